@@ -11,6 +11,11 @@ inline constexpr std::int32_t kLogLevelWarning = 3;
 inline constexpr std::int32_t kLogLevelError = 4;
 
 // Log plumbing: formatted into 256 bytes, delivered when level >= threshold and a handler is set.
+using LogHandler = void (*)(const char* message);
+void setLogHandler(LogHandler handler);
+LogHandler logHandler();
+void setLogThreshold(std::int32_t level);
+std::int32_t logThreshold();
 void log(std::int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void logHex(std::int32_t level, const std::uint8_t* bytes, std::size_t count);
 // "[MVX] [E]<function>: <reason>\n" at error level.
@@ -20,6 +25,8 @@ void logArgumentError(const char* function, const char* reason);
 using ConsoleSink = void (*)(const char* text);
 void consolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 ConsoleSink setConsoleSink(ConsoleSink sink); // returns the previous sink; null restores stderr
+// "Vexalo Morvex SDK Core Version 6.0.1" through the console sink.
+void printVersionBanner();
 
 // Byte order.
 int hostByteOrder(); // 1: little-endian

@@ -1,4 +1,5 @@
 #include "sdk/core/MorvexCore.h"
+#include "sdk/core/CoreInternal.h"
 #include "sdk/core/Moc3Format.h"
 
 namespace {
@@ -15,3 +16,13 @@ extern "C" uint32_t mvxGetSupportedMocVersion(void)
 {
     return Vexalo::Morvex::Core::Moc3::kNewestVersion;
 }
+
+namespace Vexalo::Morvex::Core {
+
+void printVersionBanner()
+{
+    consolePrintf("Vexalo Morvex SDK Core Version %d.%d.%d", static_cast<int>(kCoreVersion >> 24),
+                  static_cast<int>((kCoreVersion >> 16) & 0xff), static_cast<int>(kCoreVersion & 0xffff));
+}
+
+} // namespace Vexalo::Morvex::Core
