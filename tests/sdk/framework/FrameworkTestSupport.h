@@ -1,0 +1,108 @@
+#pragma once
+// A started and initialised framework for each test, over an allocator that counts its
+// blocks (so leaks fail the test) and can be told to run out of memory.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sdk/framework/IMorvexAllocator.h"
+#include "sdk/framework/MorvexFramework.h"
+
+namespace FrameworkTest {
+
+using namespace Vexalo::Morvex::Framework;
+
+class CountingAllocator : public IMorvexAllocator
+{
+public:
+    void* AllocateBlock(std::uint64_t size) override
+    {
+        if (failAfter == 0)
+            return nullptr;
+        if (failAfter > 0)
+            --failAfter;
+        ++live;
+        ++allocations;
+        return std::malloc(size ? size : 1);
+    }
+    void FreeBlock(void* block) override
+    {
+        --live;
+        std::free(block);
+    }
+    void* AllocateAlignedBlock(std::uint64_t size, std::uint32_t alignment) override
+    {
+        if (failAfter == 0)
+            return nullptr;
+        ++live;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void FreeAlignedBlock(void* block) override
+    {
+        --live;
+        std::free(block);
+    }
+
+    long live = 0;
+    long allocations = 0;
+    long failAfter = -1; // allocations left before every further one fails; -1: never
+};
+
+// Everything the log callback received, one entry per call.
+inline std::vector<std::string>& logLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+inline void captureLog(const char* text)
+{
+    logLines().emplace_back(text);
+}
+
+inline std::string joinedLog()
+{
+    std::string all;
+    for (const std::string& line : logLines())
+        all += line;
+    return all;
+}
+
+// Leaves the framework in its state before StartUp, whatever a test did to it.
+inline void stopFramework()
+{
+    if (MorvexFramework::HasInitialized())
+        MorvexFramework::Dispose();
+    MorvexFramework::ResetAll();
+    mvxSetLogHandler(nullptr);
+}
+
+class FrameworkFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        stopFramework();
+        logLines().clear();
+        option.LogCallback = captureLog;
+        option.MinimumLogLevel = MorvexLogLevel_Debug;
+        ASSERT_TRUE(MorvexFramework::StartUp(&allocator, &option));
+        MorvexFramework::Initialize();
+        ASSERT_TRUE(MorvexFramework::HasInitialized());
+        logLines().clear();
+    }
+
+    void TearDown() override
+    {
+        stopFramework();
+        EXPECT_EQ(allocator.live, 0) << "blocks not given back";
+    }
+
+    CountingAllocator allocator;
+    MorvexFrameworkOption option;
+};
+
+} // namespace FrameworkTest

@@ -1,0 +1,297 @@
+#include "sdk/framework/Utils/MorvexJson.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "FrameworkTestSupport.h"
+
+namespace {
+
+using namespace FrameworkTest;
+using namespace Vexalo::Morvex::Framework::Utils;
+
+// A compact picture of a value tree: [..], {key:..}, "text", numbers with %g, true, null.
+std::string describe(Value& value)
+{
+    if (value.IsArrayValue()) {
+        std::string text = "[";
+        for (int i = 0; i < value.Count(); ++i)
+            text += (i ? "," : "") + describe(value.Element(i));
+        return text + "]";
+    }
+    if (value.IsMapValue()) {
+        std::string text = "{";
+        bool first = true;
+        for (auto& entry : *value.Entries()) {
+            text += (first ? "" : ",") + std::string(entry.First.GetChars()) + ":" +
+                    (entry.Second ? describe(*entry.Second) : "~");
+            first = false;
+        }
+        return text + "}";
+    }
+    if (value.IsNullValue())
+        return "null";
+    if (value.IsBooleanValue())
+        return value.AsBool() ? "true" : "false";
+    if (value.IsFloatValue()) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%g", static_cast<double>(value.AsFloat()));
+        return number;
+    }
+    if (value.IsStringValue())
+        return "\"" + std::string(value.AsCString()) + "\"";
+    return "?";
+}
+
+struct DocumentCase
+{
+    const char* name;
+    std::string text;
+    const char* tree;  // expected tree, or null when the document must fail
+    const char* error; // expected error text when it fails
+    int line;          // 1-based line of the failure
+};
+
+std::string nested(int depth, const char* inner = "")
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::string repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+const DocumentCase kDocuments[] = {
+    {"ArrayOnLines", "[\n1,\n2\n]", "[1,2]", nullptr, 0},
+    {"NumberBeforeBracket", "[1, 2]", nullptr, "non-numeric charactor found", 1},
+    {"NumberBeforeBrace", "{\"a\":1}", nullptr, "non-numeric charactor found", 1},
+    {"NumberThenLineFeedBrace", "{\"a\":1\n}", "{a:1}", nullptr, 0},
+    {"EmptyArray", "[]", "[]", nullptr, 0},
+    {"BlankArray", "[ ]", "[]", nullptr, 0},
+    {"TrailingComma", "[1,\n]", "[1]", nullptr, 0},
+    {"OnlyRoomForTrueIsTested", "[\ntrux\n]", "[true]", nullptr, 0},
+    {"FalseAndNull", "[false,null,\n-0.25\n]", "[false,null,-0.25]", nullptr, 0},
+    {"UnicodeEscape", "\"a\\u0041\"", nullptr, "parse string/unicode escape not supported", 1},
+    {"UnknownEscapeDropped", "\"a\\qb\"", "\"ab\"", nullptr, 0},
+    {"KnownEscapes", "\"\\\"\\/\\\\\\n\\t\"", "\"\"/\\\n\t\"", nullptr, 0},
+    {"NegativeDecimal", "-1.5\n", "-1.5", nullptr, 0},
+    {"MinusAnywhere", "1-5\n", "-15", nullptr, 0},
+    {"CarriageReturnIgnored", "[2\r\n]", "[2]", nullptr, 0},
+    {"TwoDecimalPoints", "1.2.3\n", nullptr, "multiple decimal points found", 1},
+    {"ExponentRefused", "[1e5\n]", nullptr, "non-numeric charactor found", 1},
+    {"LineFeedInStringNotCounted", "[\"a\nb\",\n1 ]", nullptr, "non-numeric charactor found", 2},
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF{\"a\": true}", "{a:true}", nullptr, 0},
+    {"TextAfterRootIgnored", "[1\n]garbage", "[1]", nullptr, 0},
+    {"RepeatedKeyKeepsPlace", "{\"a\":1,\n\"b\":2,\n\"a\":3\n}", "{a:3,b:2}", nullptr, 0},
+    {"MissingValueIsEmptySlot", "{\"a\": ]}", "{a:~}", nullptr, 0},
+    {"Utf8PassesThrough", "[\"\xC3\xA4\xE2\x82\xAC\"]", "[\"\xC3\xA4\xE2\x82\xAC\"]", nullptr, 0},
+    {"HugeNumberIsInfinite", "[1" + std::string(60, '0') + "\n]", "[inf]", nullptr, 0},
+    {"VeryLongNumber", "[" + std::string(100000, '9') + "\n]", "[inf]", nullptr, 0},
+    {"LongFraction", "[0." + std::string(5000, '0') + "1\n]", "[0]", nullptr, 0},
+    {"LongString", "[\"" + std::string(70000, 'x') + "\"]", nullptr, nullptr, 0},
+    {"Nested256", nested(256), nullptr, nullptr, 0},
+    {"Nested257", nested(257), nullptr, "nesting too deep", 1},
+    {"NestedHundredThousand", std::string(100000, '['), nullptr, "nesting too deep", 1},
+    {"NestedObjects", repeated("{\"a\":", 300), nullptr, "nesting too deep", 1},
+    // Truncated and malformed documents.
+    {"Empty", "", nullptr, "illegal end of value", 1},
+    {"OnlyBlanks", "  \n ", nullptr, "illegal end of value", 2},
+    {"CommaFirst", ",", nullptr, "illegal ',' position", 1},
+    {"UnclosedString", "\"abc", nullptr, "parse string/illegal end", 1},
+    {"BackslashLast", "\"ab\\", nullptr, "parse string/escape error", 1},
+    {"UnclosedArray", "[1\n", nullptr, "illegal end of parseObject", 2},
+    {"ArrayAfterComma", "[1,\n", nullptr, "illegal end of value", 2},
+    {"ObjectWithoutKey", "{", nullptr, "key not found", 1},
+    {"ObjectAfterMember", "{\"a\":1,\n", nullptr, "':' not found", 2},
+    {"ObjectKeyOnly", "{\"a\"", nullptr, "':' not found", 1},
+    {"ObjectNoValue", "{\"a\":", nullptr, "illegal end of value", 1},
+    {"ObjectUnclosed", "{\"a\":\"b\"", nullptr, "illegal end of parseObject", 1},
+    {"ColonBeforeKey", "{:\"a\":1\n}", nullptr, "illegal ':' position", 1},
+    {"BraceBeforeColon", "{\"a\"}:1\n}", nullptr, "illegal '}' position", 1},
+    {"ShortTrue", "tru", nullptr, "parse true", 1},
+    {"ShortFalse", "fals", nullptr, "parse false", 1},
+    {"ShortNull", "nul", nullptr, "parse null", 1},
+    {"NumberAtEnd", "1", nullptr, "parse numeric/illegal end", 1},
+    {"ErrorInsideObjectInsideArray", "[\n{\"a\":[1,\n2 ]}]", nullptr, "non-numeric charactor found", 3},
+    {"BytesAfterValueSkipped", "[1,\n\"b\" 2 x]", "[1,\"b\"]", nullptr, 0},
+};
+
+class JsonDocuments : public FrameworkFixture, public testing::WithParamInterface<DocumentCase>
+{
+};
+
+TEST_P(JsonDocuments, ParseToTreeOrError)
+{
+    const DocumentCase& c = GetParam();
+    const auto size = static_cast<int>(c.text.size());
+    // A heap copy with no terminating zero behind it, so a read past the size is caught.
+    std::vector<char> bytes(c.text.begin(), c.text.end());
+    bytes.reserve(1);
+
+    MorvexJson* json = MorvexJson::Create(bytes.data(), size);
+    if (c.error) {
+        EXPECT_EQ(json, nullptr);
+        auto* probe = MorvexFramework::CreateObject<MorvexJson>(MorvexAllocationTag{});
+        EXPECT_FALSE(probe->ParseDocument(bytes.data(), size));
+        EXPECT_STREQ(probe->GetParseError(), c.error);
+        EXPECT_EQ(probe->GetLineCount() + 1, c.line);
+        MorvexJson::Delete(probe);
+        const std::string expected = "[MVX][I]Json parse error : @line " + std::to_string(c.line) + "\n\n";
+        ASSERT_FALSE(logLines().empty());
+        EXPECT_EQ(logLines().front(), expected);
+        return;
+    }
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->GetParseError(), nullptr);
+    if (c.tree) {
+        EXPECT_EQ(describe(json->RootValue()), c.tree);
+    }
+    MorvexJson::Delete(json);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JsonDocuments, testing::ValuesIn(kDocuments),
+                         [](const testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
+
+using JsonTree = FrameworkFixture;
+
+MorvexJson* parse(const std::string& text)
+{
+    return MorvexJson::Create(text.data(), static_cast<int>(text.size()));
+}
+
+TEST_F(JsonTree, ClosingBracketRootFailsWithoutParseErrorLine)
+{
+    EXPECT_EQ(parse("]"), nullptr);
+    EXPECT_TRUE(logLines().empty());
+    EXPECT_EQ(MorvexJson::Create(nullptr, 10), nullptr);
+}
+
+TEST_F(JsonTree, LongAndDeepValuesSurvive)
+{
+    MorvexJson* json = parse("[\"" + std::string(70000, 'x') + "\"]");
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->RootValue().Element(0).AsText().Length(), 70000);
+    MorvexJson::Delete(json);
+
+    json = parse(nested(256, "7\n"));
+    ASSERT_NE(json, nullptr);
+    Value* v = &json->RootValue();
+    for (int i = 0; i < 256; ++i)
+        v = &v->Element(0);
+    EXPECT_EQ(v->AsInt(), 7);
+    MorvexJson::Delete(json);
+}
+
+TEST_F(JsonTree, FailedLookupsReturnMarkedSharedValues)
+{
+    MorvexJson* json = parse("{\"list\":[1,\n2,\n3\n],\n\"n\":4\n}");
+    ASSERT_NE(json, nullptr);
+    Value& root = json->RootValue();
+
+    Value& onArray = root.Member("list").Member("x");
+    EXPECT_EQ(&onArray, &Value::SharedError());
+    EXPECT_TRUE(onArray.IsErrorValue());
+    EXPECT_STREQ(onArray.AsCString(), "Error:type mismatch");
+
+    Value& onFloat = root.Member("n").Member("x");
+    EXPECT_EQ(&onFloat, &Value::SharedNull());
+    EXPECT_TRUE(onFloat.IsNullValue());
+    EXPECT_STREQ(onFloat.AsCString(), "Error:type mismatch");
+
+    Value& outOfRange = root.Member("list").Element(5);
+    EXPECT_EQ(&outOfRange, &Value::SharedError());
+    EXPECT_STREQ(outOfRange.AsCString(), "Error:index out of bounds");
+    EXPECT_STREQ(root.Member("list").Element(-1).AsCString(), "Error:index out of bounds");
+    EXPECT_STREQ(root.Element(0).AsCString(), "Error:type mismatch");
+
+    // Chains keep failing the same way and conversions give the caller's default.
+    Value& chained = root.Member("missing").Member("deeper").Element(2);
+    EXPECT_TRUE(chained.IsErrorValue());
+    EXPECT_EQ(chained.AsInt(17), 17);
+    EXPECT_EQ(chained.AsFloat(2.5f), 2.5f);
+    EXPECT_EQ(root.Member("missing").Count(), 0);
+    MorvexJson::Delete(json);
+}
+
+TEST_F(JsonTree, MemberByStringAppendsMissingKeysButKeyListIsBuiltOnce)
+{
+    MorvexJson* json = parse("{\"a\":1,\n\"b\":\"x\"}");
+    ASSERT_NE(json, nullptr);
+    Value& root = json->RootValue();
+    EXPECT_EQ(root.Count(), 2);
+    EXPECT_TRUE(root.Member(mvxString("c")).IsNullValue());
+    EXPECT_EQ(root.Entries()->Count(), 3);
+    EXPECT_EQ(root.Count(), 2); // the key list was built before "c" was added
+    EXPECT_TRUE(root.Member("c").IsNullValue());
+    ASSERT_EQ(root.Keys()->Count(), 2);
+    EXPECT_STREQ((*root.Keys())[1].GetChars(), "b");
+    MorvexJson::Delete(json);
+}
+
+TEST_F(JsonTree, ConversionsAndMatches)
+{
+    MorvexJson* json = parse("[-2.75,\n\"t\",\ntrue,\n1" + std::string(38, '0') + "\n]");
+    ASSERT_NE(json, nullptr);
+    Value& root = json->RootValue();
+    EXPECT_EQ(root.Element(0).AsInt(), -2);
+    EXPECT_STREQ(root.Element(0).AsCString(), "-2.750000");
+    EXPECT_TRUE(root.Element(0).Matches(-2.75f));
+    EXPECT_FALSE(root.Element(0).Matches(true));
+    EXPECT_TRUE(root.Element(1).Matches("t"));
+    EXPECT_TRUE(root.Element(1).Matches(mvxString("t")));
+    EXPECT_FALSE(root.Element(1).Matches("T"));
+    EXPECT_TRUE(root.Element(2).Matches(true));
+    EXPECT_EQ(&root.Element(2), &Value::SharedTrue());
+    EXPECT_STREQ(root.Element(2).AsCString(), "true");
+    // A number beyond int's range saturates and its text is cut at 31 characters.
+    EXPECT_EQ(root.Element(3).AsInt(), 2147483647);
+    EXPECT_EQ(std::string(root.Element(3).AsCString()).size(), 31u);
+
+    // Elements of a non-array: a new list the caller owns.
+    ValueList* list = root.Element(1).Elements(nullptr);
+    EXPECT_EQ(list->Count(), 0);
+    delete list;
+    EXPECT_EQ(root.Elements(nullptr)->Count(), 4);
+    MorvexJson::Delete(json);
+}
+
+TEST_F(JsonTree, ListingOfArraysAndMaps)
+{
+    MorvexJson* json = parse("{\"a\":[1,\ntrue],\n\"b\":\"s\"}");
+    ASSERT_NE(json, nullptr);
+    EXPECT_STREQ(json->RootValue().AsCString(),
+                 "{\n\ta : \t[\n\t\t1.000000\n\t\ttrue\n\t]\n\n\tb : s\n}\n");
+    MorvexJson::Delete(json);
+}
+
+TEST_F(JsonTree, SharedValuesAreNotDestroyedWithTheTree)
+{
+    for (const char* text : {"true", "[true,\nfalse,\nnull]", "{\"a\":null,\n\"a\":true}"}) {
+        MorvexJson* json = parse(text);
+        ASSERT_NE(json, nullptr) << text;
+        MorvexJson::Delete(json);
+    }
+    EXPECT_TRUE(Value::SharedTrue().AsBool());
+    EXPECT_FALSE(Value::SharedFalse().AsBool(true));
+}
+
+TEST_F(JsonTree, OutOfMemoryFailsTheParseWithoutLeaking)
+{
+    const std::string text = "{\"a\":[1,\n\"" + std::string(300, 'x') + "\",\nnull],\n\"b\":{\"c\":2\n}}";
+    for (long budget = 0; budget < 40; ++budget) {
+        allocator.failAfter = budget;
+        MorvexJson* json = parse(text);
+        allocator.failAfter = -1;
+        MorvexJson::Delete(json);
+    }
+    MorvexJson* json = parse(text);
+    ASSERT_NE(json, nullptr);
+    MorvexJson::Delete(json);
+}
+
+} // namespace
