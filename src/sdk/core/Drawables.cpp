@@ -1,0 +1,162 @@
+// Drawables: their enabled state, mixed opacity, draw order, vertices and colours, their
+// deformation by the parent deformer, the part opacity and the y flip.
+
+#include "sdk/core/ModelStages.h"
+
+namespace Vexalo::Morvex::Core {
+namespace {
+
+// Blend mode words before moc version 6 come from the constant flags: "AddCompatible"
+// when bit 0 is set, else "MultiplyCompatible" when bit 1 is set, else "Normal".
+std::int32_t blendModeFromConstantFlags(std::uint8_t flags)
+{
+    if (flags & 0x01)
+        return 1;
+    if (flags & 0x02)
+        return 2;
+    return 0;
+}
+
+void setColor(float (&color)[4], float red, float green, float blue, float alpha)
+{
+    color[0] = red;
+    color[1] = green;
+    color[2] = blue;
+    color[3] = alpha;
+}
+
+} // namespace
+
+void initializeDrawables(ModelInstance& m)
+{
+    const std::int32_t* bindings = mocArray<std::int32_t>(m, Moc3::artMeshKeyformBindingIndices);
+    const std::int32_t* begins = mocArray<std::int32_t>(m, Moc3::artMeshKeyformBegins);
+    const std::int32_t* counts = mocArray<std::int32_t>(m, Moc3::artMeshKeyformCounts);
+    const std::int32_t* enabled = mocArray<std::int32_t>(m, Moc3::artMeshEnabledFlags);
+    const std::int32_t* parentParts = mocArray<std::int32_t>(m, Moc3::artMeshParentPartIndices);
+    const std::int32_t* parentDeformers = mocArray<std::int32_t>(m, Moc3::artMeshParentDeformerIndices);
+    const std::int32_t* vertexCounts = mocArray<std::int32_t>(m, Moc3::artMeshVertexCounts);
+    const std::uint8_t* constantFlags = mocArray<std::uint8_t>(m, Moc3::artMeshConstantFlags);
+    const bool v4 = m.version >= 4;
+    if (m.version >= 6) {
+        m.blendModes = mocArray<std::int32_t>(m, Moc3::artMeshBlendModes);
+    } else {
+        std::int32_t* words = const_cast<std::int32_t*>(m.blendModes);
+        for (std::int32_t d = 0; d < m.drawableCount; ++d)
+            words[d] = blendModeFromConstantFlags(constantFlags[d]);
+    }
+    for (std::int32_t d = 0; d < m.drawableCount; ++d) {
+        Drawable& drawable = m.drawables[d];
+        drawable.keyformBinding = keyformBindingAt(m, bindings[d]);
+        drawable.parentPart = parentParts[d] >= 0 && parentParts[d] < m.partCount ? parentParts[d] : -1;
+        drawable.parentDeformer =
+            parentDeformers[d] >= 0 && parentDeformers[d] < m.deformerCount ? parentDeformers[d] : -1;
+        drawable.enabled = enabled[d];
+        drawable.vertexCount = vertexCounts[d] < 0 ? 0 : vertexCounts[d];
+        drawable.keyformBegin = begins[d];
+        drawable.keyformCount = counts[d];
+        drawable.colorBegin = v4 ? mocArray<std::int32_t>(m, Moc3::artMeshKeyformColorBegins)[d] : 0;
+        setColor(m.multiplyColors[d], 1.0f, 1.0f, 1.0f, 1.0f);
+        setColor(m.screenColors[d], 0.0f, 0.0f, 0.0f, 1.0f);
+        m.drawableTable.capacities[d] = drawable.keyformBinding ? drawable.keyformBinding->capacity : 0;
+    }
+}
+
+void updateDrawableEnabledFlags(ModelInstance& m)
+{
+    for (std::int32_t d = 0; d < m.drawableCount; ++d) {
+        const Drawable& drawable = m.drawables[d];
+        m.drawableEnabled[d] = drawable.enabled && (drawable.parentPart < 0 || m.partEnabled[drawable.parentPart]) &&
+                               (drawable.parentDeformer < 0 || m.deformerEnabled[drawable.parentDeformer]) &&
+                               !(drawable.keyformBinding && drawable.keyformBinding->outOfRange);
+    }
+}
+
+void gatherAndMixDrawables(ModelInstance& m)
+{
+    const float* opacities = mocArray<float>(m, Moc3::artMeshKeyformOpacities);
+    const float* drawOrders = mocArray<float>(m, Moc3::artMeshKeyformDrawOrders);
+    const std::int32_t* positionBegins = mocArray<std::int32_t>(m, Moc3::artMeshKeyformPositionBegins);
+    const float* positions = mocArray<float>(m, Moc3::keyformPositions);
+    const std::int32_t keyforms = mocCount(m.moc, Moc3::artMeshKeyformCount);
+    const std::int32_t positionCount = mocCount(m.moc, Moc3::keyformPositionCount);
+    const bool v4 = m.version >= 4;
+    gatherKeyforms(
+        m.drawableTable, [&m](std::int32_t d) { return m.drawables[d].keyformBinding; },
+        [&](std::int32_t d, std::int32_t offset, std::int32_t slot) {
+            const Drawable& drawable = m.drawables[d];
+            const std::int32_t k = keyformIndex(drawable.keyformBegin, drawable.keyformCount, offset, keyforms);
+            m.drawableGatheredOpacities[slot] = k >= 0 ? opacities[k] : 0.0f;
+            m.drawableGatheredDrawOrders[slot] = k >= 0 ? drawOrders[k] : 0.0f;
+            m.drawableGatheredPositions[slot] = k >= 0 && positionBegins[k] >= 0 &&
+                                                        rangeInside(positionBegins[k], 2 * drawable.vertexCount,
+                                                                    positionCount)
+                                                    ? positions + positionBegins[k]
+                                                    : nullptr;
+            if (v4) {
+                const std::int32_t color = k >= 0 ? drawable.colorBegin + offset : -1;
+                gatherColor(m, m.drawableGatheredColors, color, color, slot);
+            }
+        });
+    gUpdateRoutines.mixFloats(m.drawableTable, m.drawableGatheredOpacities, m.opacities, m.drawableEnabled);
+    gUpdateRoutines.mixDrawOrders(m.drawableTable, m.drawableGatheredDrawOrders, m.drawOrders, m.drawableEnabled);
+    gUpdateRoutines.mixVectors(m.drawableTable, m.drawableGatheredPositions, m.vertexPositions,
+                               mocArray<std::int32_t>(m, Moc3::artMeshVertexCounts), m.drawableEnabled);
+    if (v4)
+        mixColors(m, m.drawableTable, m.drawableGatheredColors, m.drawableMixedColors, m.multiplyColors,
+                  m.screenColors, m.drawableEnabled);
+}
+
+void deformDrawables(ModelInstance& m)
+{
+    for (std::int32_t d = 0; d < m.drawableCount; ++d) {
+        const std::int32_t deformer = m.drawables[d].parentDeformer;
+        if (!m.drawableEnabled[d] || deformer < 0)
+            continue;
+        m.opacities[d] = m.opacities[d] * m.deformerOpacities[deformer];
+        if (m.deformers[deformer].transform)
+            m.deformers[deformer].transform(m, deformer, m.vertexPositions[d], m.vertexPositions[d],
+                                            m.drawables[d].vertexCount);
+    }
+}
+
+void applyDrawablePartOpacities(ModelInstance& m)
+{
+    for (std::int32_t d = 0; d < m.drawableCount; ++d) {
+        const std::int32_t part = m.drawables[d].parentPart;
+        // Under a part that owns an offscreen the offscreen applies the part's opacity.
+        if (m.drawableEnabled[d] && part >= 0 && m.partOffscreenIndices[part] == -1)
+            m.opacities[d] = m.opacities[d] * m.partEffectiveOpacities[part];
+    }
+}
+
+void applyDrawableColors(ModelInstance& m)
+{
+    for (std::int32_t d = 0; d < m.drawableCount; ++d) {
+        const std::int32_t deformer = m.drawables[d].parentDeformer;
+        if (!m.drawableEnabled[d] || deformer < 0)
+            continue;
+        float* multiply = m.multiplyColors[d];
+        float* screen = m.screenColors[d];
+        const float* accumulatedMultiply = m.deformerMultiplyColors[deformer];
+        const float* accumulatedScreen = m.deformerScreenColors[deformer];
+        for (int c = 0; c < 3; ++c) {
+            multiply[c] = clampFloat(multiply[c] * accumulatedMultiply[c], 0.0f, 1.0f);
+            const float a = accumulatedScreen[c];
+            const float s = screen[c];
+            screen[c] = clampFloat(a + s - a * s, 0.0f, 1.0f);
+        }
+        multiply[3] = 1.0f;
+        screen[3] = 1.0f;
+    }
+}
+
+void flipDrawablesY(ModelInstance& m)
+{
+    if (m.keepY)
+        return;
+    gUpdateRoutines.flipY(m.vertexPositions, mocArray<std::int32_t>(m, Moc3::artMeshVertexCounts), m.drawableEnabled,
+                          m.drawableCount);
+}
+
+} // namespace Vexalo::Morvex::Core

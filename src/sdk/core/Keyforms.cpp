@@ -1,0 +1,228 @@
+// Keyform bindings: which keyforms an object mixes for the current parameter values and
+// with which weights, and the kernels that mix gathered keyform data into outputs.
+
+#include "sdk/core/CoreInternal.h"
+#include "sdk/core/ModelStages.h"
+
+namespace Vexalo::Morvex::Core {
+namespace {
+
+void mixFloatsDefault(const CombinationTable& table, const float* gathered, float* out, const std::int32_t* flags)
+{
+    for (std::int32_t s = 0; s < table.totalCapacity; ++s)
+        table.scratch[s] = table.weights[s] * gathered[s];
+    std::int32_t first = 0;
+    for (std::int32_t i = 0; i < table.objectCount; ++i) {
+        if (!flags || flags[i]) {
+            float sum = 0.0f;
+            for (std::int32_t j = 0; j < table.counts[i]; ++j)
+                sum += table.scratch[first + j];
+            out[i] = sum;
+        }
+        first += table.capacities[i];
+    }
+}
+
+void mixDrawOrdersDefault(const CombinationTable& table, const float* gathered, std::int32_t* out,
+                          const std::int32_t* flags)
+{
+    for (std::int32_t s = 0; s < table.totalCapacity; ++s)
+        table.scratch[s] = table.weights[s] * gathered[s];
+    std::int32_t first = 0;
+    for (std::int32_t i = 0; i < table.objectCount; ++i) {
+        if (!flags || flags[i]) {
+            float sum = 0.0f;
+            for (std::int32_t j = 0; j < table.counts[i]; ++j)
+                sum += table.scratch[first + j];
+            out[i] = truncateToInt(sum + 0.001f);
+        }
+        first += table.capacities[i];
+    }
+}
+
+void mixVectorsDefault(const CombinationTable& table, const float* const* gathered, float* const* out,
+                       const std::int32_t* pointCounts, const std::int32_t* flags)
+{
+    std::int32_t first = 0;
+    for (std::int32_t i = 0; i < table.objectCount; ++i) {
+        if (!flags || flags[i]) {
+            float* vector = out[i];
+            const std::int32_t floats = 2 * (pointCounts[i] < 0 ? 0 : pointCounts[i]);
+            for (std::int32_t k = 0; k < floats; ++k)
+                vector[k] = 0.0f;
+            for (std::int32_t j = 0; j < table.counts[i]; ++j) {
+                const float* source = gathered[first + j];
+                if (!source)
+                    continue;
+                const float weight = table.weights[first + j];
+                for (std::int32_t k = 0; k < floats; ++k)
+                    vector[k] += source[k] * weight;
+            }
+        }
+        first += table.capacities[i];
+    }
+}
+
+void flipYDefault(float* const* positions, const std::int32_t* vertexCounts, const std::int32_t* flags,
+                  std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!flags[i])
+            continue;
+        float* vertices = positions[i];
+        for (std::int32_t v = 0; v < vertexCounts[i]; ++v)
+            vertices[2 * v + 1] *= -1.0f;
+    }
+}
+
+constexpr UpdateRoutines kDefaultRoutines{mixFloatsDefault, mixDrawOrdersDefault, mixVectorsDefault, flipYDefault};
+
+} // namespace
+
+// Bound statically as well, so an instance can never run with unbound kernels.
+UpdateRoutines gUpdateRoutines = kDefaultRoutines;
+
+void installDefaultRoutines()
+{
+    gUpdateRoutines = kDefaultRoutines;
+}
+
+void initializeKeyformBindings(ModelInstance& m, ParameterBinding** bindingPool, std::int32_t* offsetPool,
+                               float* weightPool)
+{
+    const std::int32_t* refs = mocArray<std::int32_t>(m, Moc3::keyformBindingParameterRefs);
+    const std::int32_t* begins = mocArray<std::int32_t>(m, Moc3::keyformBindingParameterRefBegins);
+    const std::int32_t* counts = mocArray<std::int32_t>(m, Moc3::keyformBindingParameterRefCounts);
+    const std::int32_t refCount = mocCount(m.moc, Moc3::keyformBindingParameterRefCount);
+    for (std::int32_t b = 0; b < m.keyformBindingCount; ++b) {
+        KeyformBinding& binding = m.keyformBindings[b];
+        const std::int32_t n = counts[b] < 0 ? 0 : counts[b];
+        binding.bindings = bindingPool;
+        binding.bindingCount = n;
+        binding.capacity = std::int32_t{1} << n;
+        binding.keyformOffsets = offsetPool;
+        binding.weights = weightPool;
+        binding.indexChanged = 1;
+        binding.weightChanged = 1;
+        const bool listInside = rangeInside(begins[b], n, refCount);
+        for (std::int32_t k = 0; k < n; ++k) {
+            const std::int32_t ref = listInside ? refs[begins[b] + k] : -1;
+            // A reference outside the bindings is bound to a binding that never leaves
+            // its first key, so the object stays evaluable without reading past the table.
+            bindingPool[k] = (ref >= 0 && ref < m.parameterBindingCount) ? &m.parameterBindings[ref] : nullptr;
+        }
+        bindingPool += n;
+        offsetPool += binding.capacity;
+        weightPool += binding.capacity;
+    }
+}
+
+void updateCombinations(ModelInstance& m)
+{
+    for (std::int32_t b = 0; b < m.keyformBindingCount; ++b) {
+        KeyformBinding& kb = m.keyformBindings[b];
+        bool indexChanged = false, weightChanged = false, outOfRange = false;
+        std::int32_t weighted = 0;
+        for (std::int32_t k = 0; k < kb.bindingCount; ++k) {
+            const ParameterBinding* binding = kb.bindings[k];
+            if (!binding)
+                continue;
+            if (binding->outOfRange) {
+                outOfRange = true;
+                break;
+            }
+            indexChanged |= binding->indexChanged != 0;
+            weightChanged |= binding->weightChanged != 0;
+            if (binding->weight != 0.0f)
+                ++weighted;
+        }
+        if (outOfRange) {
+            kb.outOfRange = 1;
+            kb.indexChanged = 0;
+            kb.weightChanged = 0;
+            continue;
+        }
+        if (m.fullUpdate)
+            indexChanged = weightChanged = true;
+        if (!indexChanged && !weightChanged) {
+            kb.indexChanged = 0;
+            kb.weightChanged = 0;
+            kb.outOfRange = 0;
+            continue;
+        }
+
+        const std::int32_t combinations = std::int32_t{1} << weighted;
+        for (std::int32_t j = 0; j < combinations; ++j) {
+            kb.keyformOffsets[j] = 0;
+            kb.weights[j] = 1.0f;
+        }
+        // Offsets grow by the key counts of the bindings before; saturate for absurd
+        // files so the gather's bounds check rejects them instead of wrapping.
+        std::int64_t stride = 1;
+        std::int32_t bit = 1;
+        const auto add = [&kb](std::int32_t j, std::int64_t amount) {
+            const std::int64_t sum = std::int64_t{kb.keyformOffsets[j]} + amount;
+            kb.keyformOffsets[j] = sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum);
+        };
+        for (std::int32_t k = 0; k < kb.bindingCount; ++k) {
+            const ParameterBinding* binding = kb.bindings[k];
+            const std::int32_t keyIndex = binding ? binding->keyIndex : 0;
+            const float t = binding ? binding->weight : 0.0f;
+            if (t != 0.0f) {
+                for (std::int32_t j = 0; j < combinations; ++j) {
+                    if (j & bit) {
+                        add(j, stride * (keyIndex + 1));
+                        kb.weights[j] *= t;
+                    } else {
+                        add(j, stride * keyIndex);
+                        kb.weights[j] *= 1.0f - t;
+                    }
+                }
+                bit <<= 1;
+            } else {
+                for (std::int32_t j = 0; j < combinations; ++j)
+                    add(j, stride * keyIndex);
+            }
+            stride *= binding && binding->keyCount > 0 ? binding->keyCount : 1;
+            if (stride > INT32_MAX)
+                stride = std::int64_t{INT32_MAX} + 1;
+        }
+        kb.combinationCount = combinations;
+        kb.indexChanged = indexChanged ? 1 : 0;
+        kb.weightChanged = weightChanged ? 1 : 0;
+        kb.outOfRange = 0;
+    }
+}
+
+void gatherColor(const ModelInstance& m, ColorChannels& gathered, std::int32_t multiplyIndex, std::int32_t screenIndex,
+                 std::int32_t slot)
+{
+    // A colour outside the pools mixes as the neutral colour.
+    const bool multiplyValid = multiplyIndex >= 0 && multiplyIndex < m.colorCount;
+    const bool screenValid = screenIndex >= 0 && screenIndex < m.colorCount;
+    gathered.channel[0][slot] = multiplyValid ? mocArray<float>(m, Moc3::keyformMultiplyColorReds)[multiplyIndex] : 1.0f;
+    gathered.channel[1][slot] =
+        multiplyValid ? mocArray<float>(m, Moc3::keyformMultiplyColorGreens)[multiplyIndex] : 1.0f;
+    gathered.channel[2][slot] =
+        multiplyValid ? mocArray<float>(m, Moc3::keyformMultiplyColorBlues)[multiplyIndex] : 1.0f;
+    gathered.channel[3][slot] = screenValid ? mocArray<float>(m, Moc3::keyformScreenColorReds)[screenIndex] : 0.0f;
+    gathered.channel[4][slot] = screenValid ? mocArray<float>(m, Moc3::keyformScreenColorGreens)[screenIndex] : 0.0f;
+    gathered.channel[5][slot] = screenValid ? mocArray<float>(m, Moc3::keyformScreenColorBlues)[screenIndex] : 0.0f;
+}
+
+void mixColors(const ModelInstance&, const CombinationTable& table, const ColorChannels& gathered,
+               const ColorChannels& mixed, float (*multiply)[4], float (*screen)[4], const std::int32_t* flags)
+{
+    for (int c = 0; c < 6; ++c)
+        gUpdateRoutines.mixFloats(table, gathered.channel[c], mixed.channel[c], flags);
+    for (std::int32_t i = 0; i < table.objectCount; ++i) {
+        if (flags && !flags[i])
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            multiply[i][c] = mixed.channel[c][i];
+            screen[i][c] = mixed.channel[3 + c][i];
+        }
+    }
+}
+
+} // namespace Vexalo::Morvex::Core

@@ -1,0 +1,167 @@
+#pragma once
+// The stages of a model's initialisation and update, one family per file, and the small
+// helpers they share. The pipeline order lives in ModelUpdate.cpp.
+
+#include <cmath>
+#include <cstdint>
+
+#include "sdk/core/MocRuntime.h"
+#include "sdk/core/ModelInstance.h"
+
+namespace Vexalo::Morvex::Core {
+
+// Typed, read-only view of a moc section.
+template <class T>
+inline const T* mocArray(const ModelInstance& model, int sectionNumber)
+{
+    return section<const T>(model.moc, sectionNumber);
+}
+
+// True when [begin, begin + count) lies inside a pool (an empty range always does).
+inline bool rangeInside(std::int32_t begin, std::int32_t count, std::int32_t poolCount)
+{
+    if (count == 0)
+        return true;
+    return count > 0 && begin >= 0 && std::int64_t{begin} + count <= poolCount;
+}
+
+// Keyform k of an object with keyforms [begin, begin + count) for a combination offset, or
+// -1 when the offset falls outside the object's own keyforms or the family's pool. A file
+// whose keyform counts do not match its bindings' key counts must not be read past.
+inline std::int32_t keyformIndex(std::int32_t begin, std::int32_t count, std::int32_t offset, std::int32_t poolCount)
+{
+    if (offset < 0 || offset >= count || begin < 0)
+        return -1;
+    const std::int64_t index = std::int64_t{begin} + offset;
+    return index < poolCount ? static_cast<std::int32_t>(index) : -1;
+}
+
+// Truncation toward zero into int32 that stays defined for NaN and huge values.
+inline std::int32_t truncateToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+inline float clampFloat(float value, float low, float high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+// Process-wide mixing kernels and the y flip, bound once by the first revival.
+struct UpdateRoutines {
+    void (*mixFloats)(const CombinationTable& table, const float* gathered, float* out, const std::int32_t* flags);
+    void (*mixDrawOrders)(const CombinationTable& table, const float* gathered, std::int32_t* out,
+                          const std::int32_t* flags);
+    void (*mixVectors)(const CombinationTable& table, const float* const* gathered, float* const* out,
+                       const std::int32_t* pointCounts, const std::int32_t* flags);
+    void (*flipY)(float* const* positions, const std::int32_t* vertexCounts, const std::int32_t* flags,
+                  std::int32_t count);
+};
+extern UpdateRoutines gUpdateRoutines;
+
+// Copies the keyform data of every object whose keyform binding changed into its slots:
+// `copy(object, keyformOffset, slot)` for each combination when the keyform indices changed,
+// and the combination weights when they changed.
+template <class BindingOf, class Copy>
+void gatherKeyforms(CombinationTable& table, BindingOf bindingOf, Copy copy)
+{
+    std::int32_t first = 0;
+    for (std::int32_t i = 0; i < table.objectCount; ++i) {
+        const KeyformBinding* binding = bindingOf(i);
+        const std::int32_t capacity = table.capacities[i];
+        if (binding && (binding->indexChanged || binding->weightChanged)) {
+            const std::int32_t count = binding->combinationCount < capacity ? binding->combinationCount : capacity;
+            table.counts[i] = count;
+            if (binding->indexChanged)
+                for (std::int32_t j = 0; j < count; ++j)
+                    copy(i, binding->keyformOffsets[j], first + j);
+            if (binding->weightChanged)
+                for (std::int32_t j = 0; j < count; ++j)
+                    table.weights[first + j] = binding->weights[j];
+        }
+        first += capacity;
+    }
+}
+
+// Gathers the six colour channels of keyform colour `color` (or zeros for -1) into a slot.
+void gatherColor(const ModelInstance& model, ColorChannels& gathered, std::int32_t multiplyIndex,
+                 std::int32_t screenIndex, std::int32_t slot);
+// Mixes the six channels and writes them into red, green and blue of the two colours of
+// every flagged object; alpha is left as it is.
+void mixColors(const ModelInstance& model, const CombinationTable& table, const ColorChannels& gathered,
+               const ColorChannels& mixed, float (*multiply)[4], float (*screen)[4], const std::int32_t* flags);
+
+// Parameters and keys.
+void initializeParameters(ModelInstance& model);
+void initializeParameterKeyLists(ModelInstance& model, float* keyPool);
+void normalizeParameters(ModelInstance& model);
+void searchParameterKeys(ModelInstance& model);
+
+// Keyform bindings and combinations.
+void initializeKeyformBindings(ModelInstance& model, ParameterBinding** bindingPool, std::int32_t* offsetPool,
+                               float* weightPool);
+void updateCombinations(ModelInstance& model);
+
+// Parts.
+KeyformBinding* keyformBindingAt(ModelInstance& model, std::int32_t index);
+void initializeParts(ModelInstance& model);
+void clampPartOpacities(ModelInstance& model);
+void updatePartEnabledFlags(ModelInstance& model);
+void updatePartDrawOrders(ModelInstance& model);
+void updatePartOpacities(ModelInstance& model);
+
+// Deformers.
+void initializeDeformers(ModelInstance& model);
+void updateDeformerHierarchy(ModelInstance& model);
+void gatherWarpKeyforms(ModelInstance& model);
+void gatherRotationKeyforms(ModelInstance& model);
+void mixWarpKeyforms(ModelInstance& model);
+void mixRotationKeyforms(ModelInstance& model);
+void runDeformerPass(ModelInstance& model);
+void updateWarpDeformer(ModelInstance& model, std::int32_t deformer);
+void transformByWarp(ModelInstance& model, std::int32_t deformer, const float* source, float* destination,
+                     std::int32_t pointCount);
+void updateRotationDeformer(ModelInstance& model, std::int32_t deformer);
+void transformByRotation(ModelInstance& model, std::int32_t deformer, const float* source, float* destination,
+                         std::int32_t pointCount);
+// Colours of a deformer accumulated from its own and its parent's (from moc version 4).
+void accumulateDeformerColors(ModelInstance& model, std::int32_t deformer, const float* multiply,
+                              const float* screen);
+
+// Drawables and glue.
+void initializeDrawables(ModelInstance& model);
+void updateDrawableEnabledFlags(ModelInstance& model);
+void gatherAndMixDrawables(ModelInstance& model);
+void deformDrawables(ModelInstance& model);
+void applyDrawablePartOpacities(ModelInstance& model);
+void applyDrawableColors(ModelInstance& model);
+void flipDrawablesY(ModelInstance& model);
+void initializeGlues(ModelInstance& model);
+void gatherAndMixGlues(ModelInstance& model);
+void applyGlues(ModelInstance& model);
+
+// Render orders.
+void initializeDrawOrderGroups(ModelInstance& model);
+void updateRenderOrders(ModelInstance& model);
+
+// Offscreens (moc version 6).
+void initializeOffscreens(ModelInstance& model);
+void updateOffscreens(ModelInstance& model);
+void clearDisabledOffscreens(ModelInstance& model);
+
+// Blend shapes (moc version 4 on).
+void initializeBlendShapes(ModelInstance& model, BlendShapeConstraint** constraintPool);
+void searchBlendShapeKeys(ModelInstance& model);
+void updateBlendShapeBindings(ModelInstance& model);
+void applyBlendShapes(ModelInstance& model);
+
+// The update pipeline.
+void runUpdate(ModelInstance& model);
+
+} // namespace Vexalo::Morvex::Core

@@ -1,0 +1,116 @@
+// The update pipeline: the stages in their fixed order, the snapshot taken on a reset
+// request and the drawables' dynamic flags.
+
+#include <cstring>
+
+#include "sdk/core/ModelStages.h"
+
+namespace Vexalo::Morvex::Core {
+namespace {
+
+constexpr std::uint8_t kVisible = 0x01;
+constexpr std::uint8_t kVisibilityChanged = 0x02;
+constexpr std::uint8_t kOpacityChanged = 0x04;
+constexpr std::uint8_t kDrawOrderChanged = 0x08;
+constexpr std::uint8_t kRenderOrderChanged = 0x10;
+constexpr std::uint8_t kVertexPositionsChanged = 0x20;
+constexpr std::uint8_t kBlendColorChanged = 0x40;
+
+void takeSnapshot(ModelInstance& m)
+{
+    const std::size_t count = static_cast<std::size_t>(m.drawableCount);
+    std::memcpy(m.snapshotRenderOrders, m.renderOrders, count * sizeof(std::int32_t));
+    std::memcpy(m.snapshotDrawOrders, m.drawOrders, count * sizeof(std::int32_t));
+    std::memcpy(m.snapshotOpacities, m.opacities, count * sizeof(float));
+    if (m.version >= 4) {
+        std::memcpy(m.snapshotMultiplyColors, m.multiplyColors, count * sizeof(float[4]));
+        std::memcpy(m.snapshotScreenColors, m.screenColors, count * sizeof(float[4]));
+    }
+}
+
+// Component-wise difference where NaN differs from everything.
+bool colorDiffers(const float (&a)[4], const float (&b)[4])
+{
+    for (int c = 0; c < 4; ++c)
+        if (!(a[c] == b[c]))
+            return true;
+    return false;
+}
+
+void updateDynamicFlags(ModelInstance& m)
+{
+    for (std::int32_t d = 0; d < m.drawableCount; ++d) {
+        // NaN counts as not 0, so a NaN opacity is visible.
+        const bool visible = m.drawableEnabled[d] && m.opacities[d] != 0.0f;
+        std::uint8_t& flags = m.dynamicFlags[d];
+        if (m.fullUpdate) {
+            flags = static_cast<std::uint8_t>(0x7E | (visible ? kVisible : 0));
+        } else if (m.resetRequest) {
+            std::uint8_t next = visible ? kVisible : 0;
+            if ((flags & kVisible) != next)
+                next |= kVisibilityChanged;
+            if (!(m.opacities[d] == m.snapshotOpacities[d]))
+                next |= kOpacityChanged;
+            if (m.drawOrders[d] != m.snapshotDrawOrders[d])
+                next |= kDrawOrderChanged;
+            if (m.renderOrders[d] != m.snapshotRenderOrders[d])
+                next |= kRenderOrderChanged;
+            if (m.drawableEnabled[d])
+                next |= kVertexPositionsChanged;
+            if (m.version >= 4 && (colorDiffers(m.multiplyColors[d], m.snapshotMultiplyColors[d]) ||
+                                   colorDiffers(m.screenColors[d], m.snapshotScreenColors[d])))
+                next |= kBlendColorChanged;
+            flags = next;
+        } else {
+            flags = static_cast<std::uint8_t>((flags & ~kVisible) | (visible ? kVisible : 0));
+        }
+    }
+    m.resetRequest = 0;
+}
+
+} // namespace
+
+void runUpdate(ModelInstance& m)
+{
+    const bool v4 = m.version >= 4;
+    const bool v6 = m.version >= 6;
+    if (m.resetRequest)
+        takeSnapshot(m);
+    normalizeParameters(m);
+    searchParameterKeys(m);
+    if (v4)
+        searchBlendShapeKeys(m);
+    updateCombinations(m);
+    if (v4)
+        updateBlendShapeBindings(m);
+    clampPartOpacities(m);
+    updatePartEnabledFlags(m);
+    updatePartDrawOrders(m);
+    updateDeformerHierarchy(m);
+    gatherWarpKeyforms(m);
+    gatherRotationKeyforms(m);
+    mixWarpKeyforms(m);
+    mixRotationKeyforms(m);
+    updateDrawableEnabledFlags(m);
+    gatherAndMixDrawables(m);
+    gatherAndMixGlues(m);
+    if (v6)
+        updateOffscreens(m);
+    if (v4)
+        applyBlendShapes(m);
+    runDeformerPass(m);
+    deformDrawables(m);
+    updatePartOpacities(m);
+    applyDrawablePartOpacities(m);
+    if (v4)
+        applyDrawableColors(m);
+    applyGlues(m);
+    flipDrawablesY(m);
+    updateRenderOrders(m);
+    updateDynamicFlags(m);
+    if (v6)
+        clearDisabledOffscreens(m);
+    m.fullUpdate = 0;
+}
+
+} // namespace Vexalo::Morvex::Core
