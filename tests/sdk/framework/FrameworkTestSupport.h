@@ -3,6 +3,7 @@
 // blocks (so leaks fail the test) and can be told to run out of memory.
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,29 +25,32 @@ public:
             return nullptr;
         if (failAfter > 0)
             --failAfter;
-        ++live;
+        void* block = std::malloc(size ? size : 1);
+        blocks.insert(block);
+        lastSize = size;
         ++allocations;
-        return std::malloc(size ? size : 1);
+        return block;
     }
     void FreeBlock(void* block) override
     {
-        --live;
+        // Freeing anything but a block's start would corrupt a real heap.
+        EXPECT_EQ(blocks.erase(block), 1u) << "freed an address that is no block";
         std::free(block);
     }
     void* AllocateAlignedBlock(std::uint64_t size, std::uint32_t alignment) override
     {
         if (failAfter == 0)
             return nullptr;
-        ++live;
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+        blocks.insert(block);
+        return block;
     }
-    void FreeAlignedBlock(void* block) override
-    {
-        --live;
-        std::free(block);
-    }
+    void FreeAlignedBlock(void* block) override { FreeBlock(block); }
 
-    long live = 0;
+    long live() const { return static_cast<long>(blocks.size()); }
+
+    std::set<void*> blocks;
+    std::uint64_t lastSize = 0;
     long allocations = 0;
     long failAfter = -1; // allocations left before every further one fails; -1: never
 };
@@ -98,7 +102,7 @@ protected:
     void TearDown() override
     {
         stopFramework();
-        EXPECT_EQ(allocator.live, 0) << "blocks not given back";
+        EXPECT_EQ(allocator.live(), 0) << "blocks not given back";
     }
 
     CountingAllocator allocator;

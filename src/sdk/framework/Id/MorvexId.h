@@ -23,4 +23,7 @@ private:
     mvxString _text;
 };
 
+// How the framework hands ids around: the registry's object, compared by address.
+using MorvexIdHandle = const MorvexId*;
+
 } // namespace Vexalo::Morvex::Framework

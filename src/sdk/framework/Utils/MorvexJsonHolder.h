@@ -18,6 +18,11 @@ public:
     MorvexJson* Document() const { return _json; }
 
 protected:
+    // Neither the null value nor an error value: what the readers call present.
+    static bool IsPresent(const Value& value) { return !value.IsNullValue() && !value.IsErrorValue(); }
+    // The document's root; the null value when the document did not parse.
+    Value& Root() { return _json ? _json->RootValue() : Value::SharedNull(); }
+
     MorvexJson* _json = nullptr;
 };
 
