@@ -50,6 +50,7 @@ TEST_P(WrittenImage, RevivedCountsAndSectionsMatchTheDescription)
     coretest::CapturedLog log;
     const Model model = sampleModel(version);
     Moc3Image image = writeMoc3(model, {.version = version, .bigEndian = big});
+    ASSERT_EQ(mvxHasMocConsistency(image.data(), image.size32()), 1) << log.text();
     void* moc = mvxReviveMocInPlace(image.data(), image.size32());
     ASSERT_NE(moc, nullptr) << log.text();
     EXPECT_EQ(image.data()[Format::kEndianOffset], 0);
