@@ -1,0 +1,33 @@
+#pragma once
+// Counts of the state-changing calls an immediate context has received, so tests can check
+// that callers skip redundant calls.
+
+#include "d3d11/D3D11Interfaces.h"
+
+enum D3D11_CONTEXT_CALL : UINT {
+    D3D11_CALL_OM_SET_BLEND_STATE,
+    D3D11_CALL_OM_SET_DEPTH_STENCIL_STATE,
+    D3D11_CALL_OM_SET_RENDER_TARGETS,
+    D3D11_CALL_RS_SET_STATE,
+    D3D11_CALL_RS_SET_VIEWPORTS,
+    D3D11_CALL_PS_SET_SAMPLERS,
+    D3D11_CALL_PS_SET_SHADER_RESOURCES,
+    D3D11_CALL_PS_SET_SHADER,
+    D3D11_CALL_VS_SET_SHADER,
+    D3D11_CALL_SET_CONSTANT_BUFFERS,
+    D3D11_CALL_IA_SET_INPUT_LAYOUT,
+    D3D11_CALL_IA_SET_VERTEX_BUFFERS,
+    D3D11_CALL_IA_SET_INDEX_BUFFER,
+    D3D11_CALL_UPDATE_SUBRESOURCE,
+    D3D11_CALL_MAP,
+    D3D11_CALL_COPY_RESOURCE,
+    D3D11_CALL_CLEAR_RENDER_TARGET_VIEW,
+    D3D11_CALL_CLEAR_DEPTH_STENCIL_VIEW,
+    D3D11_CALL_DRAW,
+    D3D11_CALL_DRAW_INDEXED,
+    D3D11_CALL_COUNT
+};
+
+// Zero for a context that this layer did not make.
+UINT D3D11GetCallCount(ID3D11DeviceContext* pContext, D3D11_CONTEXT_CALL call);
+void D3D11ResetCallCounts(ID3D11DeviceContext* pContext);

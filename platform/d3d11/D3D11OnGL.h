@@ -1,0 +1,51 @@
+#pragma once
+// How to obtain a device of this layer, and the few things that only exist because the
+// layer runs over OpenGL 3.3 core or OpenGL ES 3.
+//
+// Shader "bytecode" is GLSL text without a #version line (the layer adds the right one for
+// the context). Where HLSL would name a register or a semantic, the text says so with
+// pragma lines, which the layer reads and removes before compiling:
+//   #pragma d3d11 cbuffer <block name> b<N>              uniform block = constant buffer slot N
+//   #pragma d3d11 texture <sampler2D name> t<N> s<M>    reads shader resource N through sampler M
+//   #pragma d3d11 input <vertex input name> <SEMANTIC> <index>
+// Uniform blocks use layout(std140). Stage outputs and inputs meet by name.
+//
+// Direct3D conventions hold inside the layer: render targets made by the layer are y-down
+// (clip-space y = +1 is row 0, which texture coordinate v = 0 reads), clip-space depth runs
+// 0..1, viewports are given from the top-left corner, and the rasterizer's
+// FrontCounterClockwise means what it means in Direct3D.
+//
+// All calls on a device, its context and its objects run on one thread with the device's
+// GL context current (a headless device makes its own context current when needed).
+
+#include "d3d11/D3D11Interfaces.h"
+
+enum D3D11_GL_API : UINT {
+    D3D11_GL_API_OPENGL_CORE = 0,  // OpenGL 3.3 core profile
+    D3D11_GL_API_OPENGL_ES = 1,    // OpenGL ES 3.0
+};
+
+// A device on its own headless GL context (EGL, surfaceless Mesa platform). Fails with a
+// failure result and null outputs when no such context can be made (for instance when
+// Mesa's EGL is missing). Either output pointer may be null.
+HRESULT D3D11CreateDeviceOnSurfacelessEGL(D3D11_GL_API api, ID3D11Device** ppDevice,
+                                          ID3D11DeviceContext** ppImmediateContext);
+
+// A device on the GL context that is current on the calling thread (for instance the one a
+// scene graph renders with). The context must stay alive and be current whenever the
+// device or anything made from it is used or released.
+HRESULT D3D11CreateDeviceOnCurrentGLContext(ID3D11Device** ppDevice, ID3D11DeviceContext** ppImmediateContext);
+
+// The GL texture name behind a texture made by this layer (0 for staging textures).
+UINT D3D11GetGLTextureName(ID3D11Texture2D* pTexture);
+
+// A render-target view of an existing GL framebuffer whose origin is at the bottom left (a
+// window's or a scene graph's), of the given size. Drawing into it keeps the Direct3D
+// picture upright on screen. The framebuffer stays the caller's.
+HRESULT D3D11CreateRenderTargetViewOnGLFramebuffer(ID3D11Device* pDevice, UINT framebuffer, UINT width,
+                                                   UINT height, ID3D11RenderTargetView** ppRTView);
+
+// Where the layer reports shader compile and link logs and other diagnostics; stderr when
+// no sink is set. Pass null to go back to stderr.
+using D3D11MessageSink = void (*)(const char* message);
+void D3D11SetMessageSink(D3D11MessageSink sink);

@@ -1,0 +1,368 @@
+// Drawing through the layer on a headless device: orientation, winding, blending,
+// buffers, depth and read-back, on both GL flavours.
+
+#include "d3d11/testing/D3D11TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+using d3d11test::Com;
+
+namespace {
+
+constexpr char kVertexShader[] = R"(
+#pragma d3d11 input a_position POSITION 0
+#pragma d3d11 input a_uv TEXCOORD 0
+#pragma d3d11 cbuffer Params b0
+layout(std140) uniform Params { vec4 tint; vec4 depth; };
+in vec2 a_position;
+in vec2 a_uv;
+out vec2 v_uv;
+void main()
+{
+    v_uv = a_uv;
+    gl_Position = vec4(a_position, depth.x, 1.0);
+}
+)";
+
+constexpr char kColourPixelShader[] = R"(
+#pragma d3d11 cbuffer Params b0
+layout(std140) uniform Params { vec4 tint; vec4 depth; };
+in vec2 v_uv;
+out vec4 fragColor;
+void main() { fragColor = tint; }
+)";
+
+constexpr char kTexturePixelShader[] = R"(
+#pragma d3d11 texture image t0 s0
+uniform sampler2D image;
+in vec2 v_uv;
+out vec4 fragColor;
+void main() { fragColor = texture(image, v_uv); }
+)";
+
+struct Vertex {
+    float x, y, u, v;
+};
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+    bool operator==(const Rgba&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c)
+{
+    return out << '(' << int(c.r) << ',' << int(c.g) << ',' << int(c.b) << ',' << int(c.a) << ')';
+}
+
+class D3D11Drawing : public testing::TestWithParam<D3D11_GL_API> {
+protected:
+    void SetUp() override
+    {
+        gpu_ = d3d11test::createHeadlessDevice(GetParam());
+        // No silent pass: a machine without a headless GL context fails here.
+        ASSERT_TRUE(SUCCEEDED(gpu_.result)) << "no headless EGL device, result " << std::hex << gpu_.result;
+        device = gpu_.device.get();
+        context = gpu_.context.get();
+        ASSERT_TRUE(SUCCEEDED(device->CreateVertexShader(kVertexShader, sizeof kVertexShader, nullptr, &vs)));
+        ASSERT_TRUE(SUCCEEDED(device->CreatePixelShader(kColourPixelShader, sizeof kColourPixelShader, nullptr, &colourPs)));
+        ASSERT_TRUE(SUCCEEDED(device->CreatePixelShader(kTexturePixelShader, sizeof kTexturePixelShader, nullptr, &texturePs)));
+        const D3D11_INPUT_ELEMENT_DESC elements[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        };
+        ASSERT_TRUE(SUCCEEDED(device->CreateInputLayout(elements, 2, kVertexShader, sizeof kVertexShader, &layout)));
+        params = d3d11test::createBuffer(device, D3D11_BIND_CONSTANT_BUFFER, 32, nullptr);
+        ASSERT_TRUE(params);
+    }
+
+    void target(UINT width, UINT height)
+    {
+        rt = d3d11test::createRenderTarget(device, width, height);
+        ASSERT_TRUE(rt.view);
+        ID3D11RenderTargetView* views[] = {rt.view.get()};
+        context->OMSetRenderTargets(1, views, nullptr);
+        const D3D11_VIEWPORT viewport{0, 0, float(width), float(height), 0, 1};
+        context->RSSetViewports(1, &viewport);
+        const float clear[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(rt.view.get(), clear);
+    }
+
+    // Draws triangles with the colour shader (or the texture shader when a view is given).
+    void draw(const std::vector<Vertex>& vertices, const std::array<float, 4>& tint, float depth = 0.0f,
+              ID3D11ShaderResourceView* image = nullptr)
+    {
+        Com<ID3D11Buffer> vb = d3d11test::createBuffer(device, D3D11_BIND_VERTEX_BUFFER,
+                                                       UINT(vertices.size() * sizeof(Vertex)), vertices.data());
+        std::vector<std::uint16_t> indices(vertices.size());
+        for (size_t i = 0; i < indices.size(); ++i) {
+            indices[i] = std::uint16_t(i);
+        }
+        Com<ID3D11Buffer> ib = d3d11test::createBuffer(device, D3D11_BIND_INDEX_BUFFER,
+                                                       UINT(indices.size() * 2 + 2), indices.data());
+        const float data[8] = {tint[0], tint[1], tint[2], tint[3], depth, 0, 0, 0};
+        context->UpdateSubresource(params.get(), 0, nullptr, data, 0, 0);
+        const UINT stride = sizeof(Vertex);
+        const UINT offset = 0;
+        ID3D11Buffer* vbs[] = {vb.get()};
+        ID3D11Buffer* cbs[] = {params.get()};
+        context->IASetInputLayout(layout.get());
+        context->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
+        context->IASetIndexBuffer(ib.get(), DXGI_FORMAT_R16_UINT, 0);
+        context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        context->VSSetShader(vs.get(), nullptr, 0);
+        context->PSSetShader(image != nullptr ? texturePs.get() : colourPs.get(), nullptr, 0);
+        context->VSSetConstantBuffers(0, 1, cbs);
+        context->PSSetConstantBuffers(0, 1, cbs);
+        ID3D11ShaderResourceView* views[] = {image};
+        context->PSSetShaderResources(0, 1, views);
+        context->DrawIndexed(UINT(vertices.size()), 0, 0);
+    }
+
+    std::vector<Rgba> pixels()
+    {
+        const auto bytes = d3d11test::readPixels(device, context, rt.texture.get());
+        std::vector<Rgba> out(bytes.size() / 4);
+        std::memcpy(out.data(), bytes.data(), bytes.size());
+        return out;
+    }
+
+    Com<ID3D11RasterizerState> rasterizer(D3D11_CULL_MODE cull, BOOL frontCounterClockwise)
+    {
+        const D3D11_RASTERIZER_DESC desc{D3D11_FILL_SOLID, cull, frontCounterClockwise, 0, 0, 0, FALSE, FALSE, FALSE, FALSE};
+        Com<ID3D11RasterizerState> state;
+        EXPECT_TRUE(SUCCEEDED(device->CreateRasterizerState(&desc, &state)));
+        return state;
+    }
+
+    d3d11test::HeadlessDevice gpu_;
+    ID3D11Device* device = nullptr;
+    ID3D11DeviceContext* context = nullptr;
+    Com<ID3D11VertexShader> vs;
+    Com<ID3D11PixelShader> colourPs;
+    Com<ID3D11PixelShader> texturePs;
+    Com<ID3D11InputLayout> layout;
+    Com<ID3D11Buffer> params;
+    d3d11test::RenderTarget rt;
+};
+
+const std::vector<Vertex> kTopHalf = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, 0, 0, 0.5f},
+                                      {1, 1, 1, 0},  {1, 0, 1, 0.5f}, {-1, 0, 0, 0.5f}};
+const std::vector<Vertex> kFullScreen = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1},
+                                         {1, 1, 1, 0},  {1, -1, 1, 1}, {-1, -1, 0, 1}};
+
+constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+
+TEST_P(D3D11Drawing, ClearIsReadBackThroughAStagingTexture)
+{
+    target(3, 2);
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    context->ClearRenderTargetView(rt.view.get(), colour);
+    for (const Rgba& p : pixels()) {
+        EXPECT_EQ(p, (Rgba{255, 128, 0, 255}));
+    }
+}
+
+TEST_P(D3D11Drawing, ClipSpaceTopIsRowZero)
+{
+    target(4, 4);
+    draw(kTopHalf, {1, 0, 0, 1});
+    const auto image = pixels();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(image[y * 4 + x], y < 2 ? kRed : kClear) << x << ',' << y;
+        }
+    }
+}
+
+TEST_P(D3D11Drawing, ViewportIsMeasuredFromTheTopLeft)
+{
+    target(4, 4);
+    const D3D11_VIEWPORT viewport{2, 0, 2, 2, 0, 1};
+    context->RSSetViewports(1, &viewport);
+    draw(kFullScreen, {0, 1, 0, 1});
+    const auto image = pixels();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(image[y * 4 + x], x >= 2 && y < 2 ? kGreen : kClear) << x << ',' << y;
+        }
+    }
+}
+
+TEST_P(D3D11Drawing, TextureRowZeroIsReadAtVZeroAndSurvivesARenderPass)
+{
+    // Row 0 red, row 1 green; drawn to the full target, then the target itself is sampled.
+    const Rgba texels[2] = {kRed, kGreen};
+    Com<ID3D11ShaderResourceView> image = d3d11test::createTexture(device, 1, 2, DXGI_FORMAT_R8G8B8A8_UNORM, texels);
+    ASSERT_TRUE(image);
+    const D3D11_SAMPLER_DESC pointDesc{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP, 0, 0,
+                                       D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+    Com<ID3D11SamplerState> point;
+    ASSERT_TRUE(SUCCEEDED(device->CreateSamplerState(&pointDesc, &point)));
+    ID3D11SamplerState* samplers[] = {point.get()};
+    context->PSSetSamplers(0, 1, samplers);
+    target(2, 2);
+    draw(kFullScreen, {1, 1, 1, 1}, 0.0f, image.get());
+    auto first = pixels();
+    EXPECT_EQ(first[0], kRed);
+    EXPECT_EQ(first[1], kRed);
+    EXPECT_EQ(first[2], kGreen);
+    EXPECT_EQ(first[3], kGreen);
+
+    d3d11test::RenderTarget source = std::move(rt);
+    target(2, 2);
+    draw(kFullScreen, {1, 1, 1, 1}, 0.0f, source.resource.get());
+    EXPECT_EQ(pixels(), first);
+}
+
+TEST_P(D3D11Drawing, FrontCounterClockwiseCullsClockwiseTrianglesAsOnScreen)
+{
+    // On screen (y down) the first triangle runs clockwise, the second counter-clockwise.
+    const std::vector<Vertex> clockwise = {{-1, 1, 0, 0}, {1, 1, 0, 0}, {-1, -1, 0, 0}};
+    const std::vector<Vertex> counterClockwise = {{-1, 1, 0, 0}, {-1, -1, 0, 0}, {1, 1, 0, 0}};
+    struct Case {
+        D3D11_CULL_MODE cull;
+        BOOL frontCounterClockwise;
+        bool clockwiseDrawn;
+        bool counterClockwiseDrawn;
+    };
+    const Case cases[] = {
+        {D3D11_CULL_BACK, TRUE, false, true},
+        {D3D11_CULL_BACK, FALSE, true, false},
+        {D3D11_CULL_FRONT, TRUE, true, false},
+        {D3D11_CULL_NONE, TRUE, true, true},
+    };
+    for (const Case& c : cases) {
+        Com<ID3D11RasterizerState> state = rasterizer(c.cull, c.frontCounterClockwise);
+        context->RSSetState(state.get());
+        target(2, 2);
+        draw(clockwise, {1, 0, 0, 1});
+        EXPECT_EQ(pixels()[0], c.clockwiseDrawn ? kRed : kClear) << c.cull << ' ' << c.frontCounterClockwise;
+        target(2, 2);
+        draw(counterClockwise, {1, 0, 0, 1});
+        EXPECT_EQ(pixels()[0], c.counterClockwiseDrawn ? kRed : kClear) << c.cull << ' ' << c.frontCounterClockwise;
+    }
+}
+
+TEST_P(D3D11Drawing, PremultipliedOverBlending)
+{
+    D3D11_BLEND_DESC desc{};
+    desc.RenderTarget[0] = {TRUE, D3D11_BLEND_ONE, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE,
+                            D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    Com<ID3D11BlendState> over;
+    ASSERT_TRUE(SUCCEEDED(device->CreateBlendState(&desc, &over)));
+    target(1, 1);
+    const float backdrop[4] = {0, 0, 1, 1};
+    context->ClearRenderTargetView(rt.view.get(), backdrop);
+    context->OMSetBlendState(over.get(), nullptr, D3D11_DEFAULT_SAMPLE_MASK);
+    draw(kFullScreen, {0.5f, 0, 0, 0.5f});
+    const Rgba p = pixels()[0];
+    EXPECT_NEAR(p.r, 128, 1);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_NEAR(p.b, 128, 1);
+    EXPECT_EQ(p.a, 255);
+}
+
+TEST_P(D3D11Drawing, DynamicVertexBufferIsRewrittenWithWriteDiscard)
+{
+    target(2, 2);
+    Com<ID3D11Buffer> vb = d3d11test::createBuffer(device, D3D11_BIND_VERTEX_BUFFER, 6 * sizeof(Vertex), nullptr,
+                                                   D3D11_USAGE_DYNAMIC);
+    ASSERT_TRUE(vb);
+    const std::uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+    Com<ID3D11Buffer> ib = d3d11test::createBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof indices, indices);
+    const float red[8] = {1, 0, 0, 1, 0, 0, 0, 0};
+    context->UpdateSubresource(params.get(), 0, nullptr, red, 0, 0);
+    for (const auto* quad : {&kTopHalf, &kFullScreen}) {
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        ASSERT_TRUE(SUCCEEDED(context->Map(vb.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)));
+        std::memcpy(mapped.pData, quad->data(), 6 * sizeof(Vertex));
+        context->Unmap(vb.get(), 0);
+    }
+    const UINT stride = sizeof(Vertex);
+    const UINT offset = 0;
+    ID3D11Buffer* vbs[] = {vb.get()};
+    ID3D11Buffer* cbs[] = {params.get()};
+    context->IASetInputLayout(layout.get());
+    context->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
+    context->IASetIndexBuffer(ib.get(), DXGI_FORMAT_R16_UINT, 0);
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context->VSSetShader(vs.get(), nullptr, 0);
+    context->PSSetShader(colourPs.get(), nullptr, 0);
+    context->VSSetConstantBuffers(0, 1, cbs);
+    context->PSSetConstantBuffers(0, 1, cbs);
+    context->DrawIndexed(6, 0, 0);
+    for (const Rgba& p : pixels()) {
+        EXPECT_EQ(p, kRed);  // the last upload, the full-screen quad, is what was drawn
+    }
+}
+
+TEST_P(D3D11Drawing, DepthTestUsesClipDepthZeroToOne)
+{
+    rt = d3d11test::createRenderTarget(device, 2, 2);
+    D3D11_TEXTURE2D_DESC depthDesc{2, 2, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
+                                   D3D11_BIND_DEPTH_STENCIL, 0, 0};
+    Com<ID3D11Texture2D> depthTexture;
+    ASSERT_TRUE(SUCCEEDED(device->CreateTexture2D(&depthDesc, nullptr, &depthTexture)));
+    Com<ID3D11DepthStencilView> dsv;
+    ASSERT_TRUE(SUCCEEDED(device->CreateDepthStencilView(depthTexture.get(), nullptr, &dsv)));
+    ID3D11RenderTargetView* views[] = {rt.view.get()};
+    context->OMSetRenderTargets(1, views, dsv.get());
+    const D3D11_VIEWPORT viewport{0, 0, 2, 2, 0, 1};
+    context->RSSetViewports(1, &viewport);
+    const float clear[4] = {0, 0, 0, 0};
+    context->ClearRenderTargetView(rt.view.get(), clear);
+    context->ClearDepthStencilView(dsv.get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
+    const D3D11_DEPTH_STENCIL_DESC lessDesc{TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS, FALSE, 0, 0, {}, {}};
+    Com<ID3D11DepthStencilState> less;
+    ASSERT_TRUE(SUCCEEDED(device->CreateDepthStencilState(&lessDesc, &less)));
+    context->OMSetDepthStencilState(less.get(), 0);
+    Com<ID3D11RasterizerState> noCull = rasterizer(D3D11_CULL_NONE, TRUE);
+    context->RSSetState(noCull.get());
+
+    draw(kFullScreen, {1, 0, 0, 1}, 0.25f);  // nearer: drawn
+    draw(kFullScreen, {0, 1, 0, 1}, 0.5f);   // farther: hidden
+    EXPECT_EQ(pixels()[0], kRed);
+    draw(kFullScreen, {0, 1, 0, 1}, 0.1f);  // nearer still
+    EXPECT_EQ(pixels()[0], kGreen);
+}
+
+TEST_P(D3D11Drawing, CopyResourceCopiesATextureOnTheGpu)
+{
+    target(2, 2);
+    const float colour[4] = {0, 1, 0, 1};
+    context->ClearRenderTargetView(rt.view.get(), colour);
+    d3d11test::RenderTarget copy = d3d11test::createRenderTarget(device, 2, 2);
+    context->CopyResource(copy.texture.get(), rt.texture.get());
+    const auto bytes = d3d11test::readPixels(device, context, copy.texture.get());
+    ASSERT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(bytes[1], 255);
+    EXPECT_EQ(bytes[0], 0);
+}
+
+TEST_P(D3D11Drawing, UnwrittenResourcesReadAsZero)
+{
+    d3d11test::RenderTarget fresh = d3d11test::createRenderTarget(device, 2, 2);
+    for (auto byte : d3d11test::readPixels(device, context, fresh.texture.get())) {
+        EXPECT_EQ(byte, 0);
+    }
+    // A pixel shader whose constant buffer slot is empty reads zeros.
+    target(1, 1);
+    draw(kFullScreen, {1, 1, 1, 1});
+    ID3D11Buffer* none[] = {nullptr};
+    context->PSSetConstantBuffers(0, 1, none);
+    context->VSSetConstantBuffers(0, 1, none);
+    context->DrawIndexed(6, 0, 0);
+    EXPECT_EQ(pixels()[0], kClear);
+}
+
+INSTANTIATE_TEST_SUITE_P(GL, D3D11Drawing, testing::Values(D3D11_GL_API_OPENGL_CORE, D3D11_GL_API_OPENGL_ES),
+                         [](const auto& info) { return info.param == D3D11_GL_API_OPENGL_CORE ? "Core" : "ES"; });
+
+}  // namespace
