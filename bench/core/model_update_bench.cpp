@@ -1,0 +1,154 @@
+// Cost of one model update on writer-made models of three sizes, with the keyform bytes the
+// update mixes, beside a plain streaming pass over the same number of bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "moc3writer/AlignedBuffer.h"
+#include "moc3writer/Moc3Writer.h"
+#include "sdk/core/MorvexCore.h"
+
+namespace {
+
+namespace moc3 = viza::moc3;
+
+constexpr int kGrid = 4;           // warp cells per side
+constexpr int kMeshColumns = 6;    // mesh vertices per side
+constexpr int kCharacterMeshes = 60;
+
+// One character-sized block: a head warp and a rotation per 10 meshes, meshes of 36
+// vertices mixed over one or two parameters of three keys each.
+struct Workload {
+    moc3::Model model;
+    double keyformBytesPerUpdate = 0;
+};
+
+std::vector<float> meshPositions(float dx)
+{
+    std::vector<float> positions;
+    for (int r = 0; r < kMeshColumns; ++r)
+        for (int c = 0; c < kMeshColumns; ++c)
+            positions.insert(positions.end(), {c / float(kMeshColumns - 1) + dx, r / float(kMeshColumns - 1)});
+    return positions;
+}
+
+Workload makeWorkload(int copies)
+{
+    Workload w;
+    moc3::Model& m = w.model;
+    m.parts.push_back({.id = "Root"});
+    const std::vector<float> keys = {-1.0f, 0.0f, 1.0f};
+    for (int copy = 0; copy < copies; ++copy) {
+        const std::string suffix = std::to_string(copy);
+        for (int p = 0; p < 30; ++p)
+            m.parameters.push_back({.id = "P" + std::to_string(p) + "_" + suffix, .minimum = -1, .maximum = 1});
+        const std::string part = "Part" + suffix;
+        m.parts.push_back({.id = part, .parent = "Root"});
+        for (int g = 0; g < kCharacterMeshes / 10; ++g) {
+            const std::string gs = std::to_string(g) + "_" + suffix;
+            moc3::WarpDeformer warp{.id = "Warp" + gs, .parentPart = part, .rows = kGrid, .columns = kGrid,
+                                    .bilinear = true, .axes = {{"P" + std::to_string(g) + "_" + suffix, keys}}};
+            for (float dx : keys) {
+                moc3::WarpKeyform keyform;
+                for (int r = 0; r <= kGrid; ++r)
+                    for (int c = 0; c <= kGrid; ++c)
+                        keyform.grid.insert(keyform.grid.end(), {c / float(kGrid) + 0.05f * dx, r / float(kGrid)});
+                warp.keyforms.push_back(keyform);
+            }
+            w.keyformBytesPerUpdate += 2.0 * (kGrid + 1) * (kGrid + 1) * 8;
+            m.deformers.push_back(warp);
+            moc3::RotationDeformer turn{.id = "Turn" + gs, .parentPart = part, .parentDeformer = "Warp" + gs,
+                                        .axes = {{"P" + std::to_string(g + 10) + "_" + suffix, keys}}};
+            for (float angle : keys)
+                turn.keyforms.push_back({.angle = 10.0f * angle, .originX = 0.5f, .originY = 0.5f});
+            m.deformers.push_back(turn);
+            for (int i = 0; i < 10; ++i) {
+                moc3::ArtMesh mesh;
+                mesh.id = "Mesh" + std::to_string(i) + "_" + gs;
+                mesh.parentPart = part;
+                mesh.parentDeformer = i % 2 ? "Turn" + gs : "Warp" + gs;
+                mesh.uvs = meshPositions(0.0f);
+                for (int r = 0; r + 1 < kMeshColumns; ++r)
+                    for (int c = 0; c + 1 < kMeshColumns; ++c) {
+                        const auto v = static_cast<std::uint16_t>(r * kMeshColumns + c);
+                        mesh.triangles.insert(mesh.triangles.end(),
+                                              {v, std::uint16_t(v + 1), std::uint16_t(v + kMeshColumns),
+                                               std::uint16_t(v + 1), std::uint16_t(v + kMeshColumns + 1),
+                                               std::uint16_t(v + kMeshColumns)});
+                    }
+                const bool twoAxes = i % 3 == 0;
+                mesh.axes = {{"P" + std::to_string(20 + i) + "_" + suffix, keys}};
+                if (twoAxes)
+                    mesh.axes.push_back({"P" + std::to_string(g) + "_" + suffix, keys});
+                for (int k = 0; k < (twoAxes ? 9 : 3); ++k)
+                    mesh.keyforms.push_back({.drawOrder = 500.0f + i, .positions = meshPositions(0.01f * k)});
+                w.keyformBytesPerUpdate += (twoAxes ? 4.0 : 2.0) * kMeshColumns * kMeshColumns * 8;
+                m.artMeshes.push_back(mesh);
+            }
+        }
+    }
+    return w;
+}
+
+struct LoadedWorkload {
+    moc3::Moc3Image image;
+    moc3::AlignedBuffer memory;
+    mvxModelHandle model = nullptr;
+    double keyformBytes = 0;
+};
+
+LoadedWorkload load(int copies)
+{
+    Workload w = makeWorkload(copies);
+    LoadedWorkload loaded{moc3::writeMoc3(w.model, {.version = 4}), {}, nullptr, w.keyformBytesPerUpdate};
+    mvxMocHandle moc = mvxReviveMocInPlace(loaded.image.data(), loaded.image.size32());
+    const std::uint32_t size = mvxGetSizeofModel(moc);
+    loaded.memory = moc3::AlignedBuffer(size);
+    loaded.model = mvxInitializeModelInPlace(moc, loaded.memory.data(), size);
+    return loaded;
+}
+
+// Every update moves every parameter between two keys, so every object re-gathers and mixes
+// two (or four) keyforms.
+void BM_UpdateModel(benchmark::State& state)
+{
+    LoadedWorkload loaded = load(static_cast<int>(state.range(0)));
+    if (!loaded.model) {
+        state.SkipWithError("model did not initialise");
+        return;
+    }
+    float* values = mvxGetParameterValues(loaded.model);
+    const std::int32_t parameters = mvxGetParameterCount(loaded.model);
+    float phase = 0.25f;
+    for (auto _ : state) {
+        phase = phase > 0.7f ? 0.25f : phase + 0.01f;
+        for (std::int32_t p = 0; p < parameters; ++p)
+            values[p] = phase;
+        mvxUpdateModel(loaded.model);
+        benchmark::DoNotOptimize(mvxGetDrawableVertexPositions(loaded.model)[0][0]);
+    }
+    state.counters["keyform_bytes"] = loaded.keyformBytes;
+    state.counters["keyform_bytes_per_s"] =
+        benchmark::Counter(loaded.keyformBytes, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["drawables"] = mvxGetDrawableCount(loaded.model);
+}
+BENCHMARK(BM_UpdateModel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The same number of bytes read once as floats: what a pure streaming pass costs.
+void BM_StreamingPass(benchmark::State& state)
+{
+    const double bytes = makeWorkload(static_cast<int>(state.range(0))).keyformBytesPerUpdate;
+    std::vector<float> data(static_cast<std::size_t>(bytes / sizeof(float)), 1.0f);
+    for (auto _ : state) {
+        float sum = std::accumulate(data.begin(), data.end(), 0.0f);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["keyform_bytes_per_s"] = benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_StreamingPass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
