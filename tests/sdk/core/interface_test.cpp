@@ -54,6 +54,9 @@ std::intptr_t asInteger(T value)
 }
 
 #define MVX_CALL(expression) [] { return asInteger(expression); }
+#define MVX_NULL_MODEL(getter, result)                                                                         \
+    ArgumentCase{#getter, "null model", MVX_CALL(getter(nullptr)), argumentError(#getter, "\"model\" is invalid."),     \
+                 result}
 #define MVX_CALL_VOID(expression) [] { expression; return std::intptr_t{0}; }
 
 std::vector<ArgumentCase> argumentCases()
@@ -111,6 +114,50 @@ std::vector<ArgumentCase> argumentCases()
         {"mvxReadCanvasInfo", "null pixels per unit",
          MVX_CALL_VOID(mvxReadCanvasInfo(handles().model, &size, &origin, nullptr)),
          argumentError("mvxReadCanvasInfo", "\"outPixelsPerUnit\" is null."), 0},
+        // Every per-object getter refuses a null model: -1 for counts, null for arrays.
+        MVX_NULL_MODEL(mvxGetParameterCount, -1),
+        MVX_NULL_MODEL(mvxGetParameterIds, 0),
+        MVX_NULL_MODEL(mvxGetParameterTypes, 0),
+        MVX_NULL_MODEL(mvxGetParameterMinimumValues, 0),
+        MVX_NULL_MODEL(mvxGetParameterMaximumValues, 0),
+        MVX_NULL_MODEL(mvxGetParameterDefaultValues, 0),
+        MVX_NULL_MODEL(mvxGetParameterValues, 0),
+        MVX_NULL_MODEL(mvxGetParameterRepeats, 0),
+        MVX_NULL_MODEL(mvxGetParameterKeyCounts, 0),
+        MVX_NULL_MODEL(mvxGetParameterKeyValues, 0),
+        MVX_NULL_MODEL(mvxGetPartCount, -1),
+        MVX_NULL_MODEL(mvxGetPartIds, 0),
+        MVX_NULL_MODEL(mvxGetPartOpacities, 0),
+        MVX_NULL_MODEL(mvxGetPartParentPartIndices, 0),
+        MVX_NULL_MODEL(mvxGetPartOffscreenIndices, 0),
+        MVX_NULL_MODEL(mvxGetDrawableCount, -1),
+        MVX_NULL_MODEL(mvxGetDrawableIds, 0),
+        MVX_NULL_MODEL(mvxGetDrawableConstantFlags, 0),
+        MVX_NULL_MODEL(mvxGetDrawableDynamicFlags, 0),
+        MVX_NULL_MODEL(mvxGetDrawableBlendModes, 0),
+        MVX_NULL_MODEL(mvxGetDrawableTextureIndices, 0),
+        MVX_NULL_MODEL(mvxGetDrawableDrawOrders, 0),
+        MVX_NULL_MODEL(mvxGetRenderOrders, 0),
+        MVX_NULL_MODEL(mvxGetDrawableOpacities, 0),
+        MVX_NULL_MODEL(mvxGetDrawableMaskCounts, 0),
+        MVX_NULL_MODEL(mvxGetDrawableMasks, 0),
+        MVX_NULL_MODEL(mvxGetDrawableVertexCounts, 0),
+        MVX_NULL_MODEL(mvxGetDrawableVertexPositions, 0),
+        MVX_NULL_MODEL(mvxGetDrawableVertexUvs, 0),
+        MVX_NULL_MODEL(mvxGetDrawableIndexCounts, 0),
+        MVX_NULL_MODEL(mvxGetDrawableIndices, 0),
+        MVX_NULL_MODEL(mvxGetDrawableMultiplyColors, 0),
+        MVX_NULL_MODEL(mvxGetDrawableScreenColors, 0),
+        MVX_NULL_MODEL(mvxGetDrawableParentPartIndices, 0),
+        MVX_NULL_MODEL(mvxGetOffscreenCount, -1),
+        MVX_NULL_MODEL(mvxGetOffscreenBlendModes, 0),
+        MVX_NULL_MODEL(mvxGetOffscreenOpacities, 0),
+        MVX_NULL_MODEL(mvxGetOffscreenOwnerIndices, 0),
+        MVX_NULL_MODEL(mvxGetOffscreenMultiplyColors, 0),
+        MVX_NULL_MODEL(mvxGetOffscreenScreenColors, 0),
+        MVX_NULL_MODEL(mvxGetOffscreenMaskCounts, 0),
+        MVX_NULL_MODEL(mvxGetOffscreenMasks, 0),
+        MVX_NULL_MODEL(mvxGetOffscreenConstantFlags, 0),
     };
 }
 

@@ -216,3 +216,24 @@ TEST(ModelInstance, ReinitialisingTheSameMemoryStartsAfresh)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModelInstance, OffscreenGettersBelowVersionSixAnswerEmptySilently)
+{
+    LoadedModel loaded(moc3::sampleModel(5), {.version = 5});
+    mvxModelHandle model = loaded.model();
+    coretest::CapturedLog log;
+    EXPECT_EQ(mvxGetOffscreenCount(model), 0);
+    EXPECT_EQ(mvxGetOffscreenBlendModes(model), nullptr);
+    EXPECT_EQ(mvxGetOffscreenOpacities(model), nullptr);
+    EXPECT_EQ(mvxGetOffscreenOwnerIndices(model), nullptr);
+    EXPECT_EQ(mvxGetOffscreenMultiplyColors(model), nullptr);
+    EXPECT_EQ(mvxGetOffscreenScreenColors(model), nullptr);
+    EXPECT_EQ(mvxGetOffscreenMaskCounts(model), nullptr);
+    EXPECT_EQ(mvxGetOffscreenMasks(model), nullptr);
+    EXPECT_EQ(mvxGetOffscreenConstantFlags(model), nullptr);
+    EXPECT_EQ(log.text(), "");
+}
+
+} // namespace
