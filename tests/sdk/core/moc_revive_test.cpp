@@ -1,0 +1,202 @@
+// Revival: byte order, runtime record, address slots, mask cleaning and the V and winding
+// flips, on images written by the moc3 writer.
+#include <gtest/gtest.h>
+
+#include "MocTestSupport.h"
+#include "sdk/core/MocRuntime.h"
+
+using namespace viza::moc3;
+namespace Format = Vexalo::Morvex::Core::Moc3;
+using Vexalo::Morvex::Core::section;
+
+namespace {
+
+const std::string kCorrupted = "[MVX] [E]mvxReviveMocInPlace is failed. Corrupted  moc3 file.\n";
+const std::string kSize = "[MVX] [E]mvxReviveMocInPlace is failed. This moc3 size is invalid.\n";
+
+mvxMocHandle revive(Moc3Image& image)
+{
+    return mvxReviveMocInPlace(image.data(), image.size32());
+}
+
+// One art mesh with the given UVs, triangles and mask list (masks name other meshes).
+Model meshModel(std::vector<std::string> masks, std::uint8_t canvasFlags)
+{
+    Model model;
+    model.canvas.flags = canvasFlags;
+    for (const char* id : {"A", "B", "C", "D"})
+        model.artMeshes.push_back(ArtMesh::quad(id, "", 1.0f));
+    model.artMeshes[0].uvs = {0.25f, 0.25f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+    model.artMeshes[0].masks = std::move(masks);
+    return model;
+}
+
+TEST(Revival, LittleAndBigEndianTwinsReviveToTheSameSections)
+{
+    for (int version = 1; version <= 6; ++version) {
+        coretest::CapturedLog log;
+        Moc3Image little = writeMoc3(sampleModel(version), {.version = version});
+        Moc3Image big = writeMoc3(sampleModel(version), {.version = version, .bigEndian = true});
+        void* a = revive(little);
+        void* b = revive(big);
+        ASSERT_NE(a, nullptr) << log.text();
+        ASSERT_NE(b, nullptr) << log.text();
+        EXPECT_EQ(big.data()[Format::kEndianOffset], 0);
+        for (int s = 0; s < Format::sectionsInVersion(version); ++s) {
+            const std::size_t length = little.sectionLength(s);
+            const auto* x = section<const std::uint8_t>(a, s);
+            const auto* y = section<const std::uint8_t>(b, s);
+            if (Format::kSections[s].element != Format::Element::Address) {
+                EXPECT_EQ(std::memcmp(x, y, length), 0) << "v" << version << " " << Format::kSections[s].name;
+                continue;
+            }
+            // Address slots point at the same places of each buffer; section 102 waits for a model.
+            if (s == Format::parameterKeyValuePointers)
+                continue;
+            for (std::size_t i = 0; i < length / 8; ++i) {
+                std::uintptr_t p;
+                std::uintptr_t q;
+                std::memcpy(&p, x + 8 * i, 8);
+                std::memcpy(&q, y + 8 * i, 8);
+                EXPECT_EQ(p - reinterpret_cast<std::uintptr_t>(little.data()),
+                          q - reinterpret_cast<std::uintptr_t>(big.data()))
+                    << "v" << version << " " << Format::kSections[s].name << " " << i;
+            }
+        }
+    }
+}
+
+TEST(Revival, PlacesTheRecordAndFillsTheAddressSlots)
+{
+    coretest::CapturedLog log;
+    Moc3Image image = writeMoc3(sampleModel(6), {.version = 6});
+    void* moc = revive(image);
+    ASSERT_EQ(moc, image.data());
+    auto* record = Vexalo::Morvex::Core::runtimeRecord(moc);
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(record), image.data() + 1984);
+    EXPECT_EQ(record->image, image.data());
+    EXPECT_EQ(record->offsetTable, image.data() + 64);
+    EXPECT_EQ(record->self, record);
+    const char* const* meshIds = section<const char* const>(moc, Format::artMeshIdPointers);
+    EXPECT_STREQ(meshIds[2], "ArtMeshMouth");
+    const char* const* glueIds = section<const char* const>(moc, Format::glueIdPointers);
+    EXPECT_STREQ(glueIds[0], "GlueMouth");
+    const float* const* uvs = section<const float* const>(moc, Format::artMeshUvPointers);
+    EXPECT_EQ(uvs[1], section<const float>(moc, Format::uvs) + image.get<std::int32_t>(Format::artMeshUvBegins, 1));
+    const std::int32_t* const* masks = section<const std::int32_t* const>(moc, Format::offscreenMaskPointers);
+    EXPECT_EQ(masks[0][0], 0);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(Revival, RemovesNegativeMaskEntries)
+{
+    coretest::CapturedLog log;
+    Moc3Image image = writeMoc3(meshModel({"B", "C", "D"}, 0), {.version = 3});
+    image.set<std::int32_t>(Format::maskIndices, 0, -1);
+    image.set<std::int32_t>(Format::maskIndices, 2, -1);
+    ASSERT_EQ(mvxHasMocConsistency(image.data(), image.size32()), 1);
+    void* moc = revive(image);
+    ASSERT_NE(moc, nullptr);
+    EXPECT_EQ(section<const std::int32_t>(moc, Format::artMeshMaskCounts)[0], 1);
+    EXPECT_EQ(section<const std::int32_t* const>(moc, Format::artMeshMaskPointers)[0][0], 2);
+}
+
+TEST(Revival, FlipsVAndWindingUnlessTheCanvasKeepsThem)
+{
+    for (std::uint8_t flags : {std::uint8_t{0}, std::uint8_t{1}}) {
+        coretest::CapturedLog log;
+        Moc3Image image = writeMoc3(meshModel({}, flags), {.version = 2});
+        void* moc = revive(image);
+        ASSERT_NE(moc, nullptr);
+        const float* uv = section<const float* const>(moc, Format::artMeshUvPointers)[0];
+        const std::uint16_t* triangle = section<const std::uint16_t* const>(moc, Format::artMeshTriangleIndexPointers)[0];
+        EXPECT_EQ(uv[0], 0.25f);
+        EXPECT_EQ(uv[1], flags ? 0.25f : 0.75f);
+        EXPECT_EQ(std::vector<std::uint16_t>(triangle, triangle + 3),
+                  flags ? (std::vector<std::uint16_t>{0, 1, 2}) : (std::vector<std::uint16_t>{2, 1, 0}));
+        EXPECT_EQ(section<const std::uint8_t>(moc, Format::canvasInfo)[Format::kCanvasFlags], flags);
+    }
+}
+
+TEST(Revival, ASecondRevivalFlipsAgain)
+{
+    coretest::CapturedLog log;
+    Moc3Image image = writeMoc3(meshModel({}, 0), {.version = 2});
+    ASSERT_NE(revive(image), nullptr);
+    void* moc = revive(image);
+    const float* uv = section<const float* const>(moc, Format::artMeshUvPointers)[0];
+    EXPECT_EQ(uv[1], 0.25f);
+}
+
+TEST(Revival, RefusesByHeaderMagicVersionAndSize)
+{
+    coretest::CapturedLog log;
+    Moc3Image magic = writeMoc3(sampleModel(4), {.version = 4});
+    magic.setMagic("MOCX");
+    EXPECT_EQ(revive(magic), nullptr);
+    Moc3Image newer = writeMoc3(sampleModel(6), {.version = 6});
+    newer.setVersion(7);
+    EXPECT_EQ(revive(newer), nullptr);
+    Moc3Image small = writeMoc3(sampleModel(6), {.version = 6});
+    small.resize(3328);
+    EXPECT_EQ(revive(small), nullptr);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0], kCorrupted);
+    EXPECT_EQ(log.lines()[1],
+              "[MVX] [E]mvxReviveMocInPlace is failed. The Core unsupport later than moc3 ver:[6]. This moc3 ver is [7].\n");
+    EXPECT_EQ(log.lines()[2], kSize);
+    // Every call printed the banner first.
+    EXPECT_EQ(log.consoleLines().size(), 3u);
+}
+
+TEST(Revival, AVersion5ImageOf2112BytesPassesTheSizeStep)
+{
+    coretest::CapturedLog log;
+    Moc3Image image = writeMoc3(sampleModel(5), {.version = 5});
+    image.resize(2112);
+    EXPECT_EQ(revive(image), nullptr); // its sections no longer fit
+    EXPECT_EQ(log.text(), kCorrupted);
+}
+
+TEST(Revival, VersionZeroIsRevivedWithTheVersion1Layout)
+{
+    coretest::CapturedLog log;
+    Moc3Image image = writeMoc3(sampleModel(1), {.version = 0});
+    void* moc = revive(image);
+    ASSERT_EQ(moc, image.data());
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(Vexalo::Morvex::Core::runtimeRecord(moc)), image.data() + 704);
+    EXPECT_TRUE(log.lines().empty()) << log.text();
+}
+
+// The caller may skip the check; an image whose sections leave the buffer is still refused
+// before anything is written through them, and a big-endian one keeps its offset table.
+TEST(Revival, RefusesSectionsOutsideTheBuffer)
+{
+    for (bool big : {false, true}) {
+        coretest::CapturedLog log;
+        Moc3Image image = writeMoc3(sampleModel(4), {.version = 4, .bigEndian = big});
+        image.setCount(Format::maskIndexCount, 1 << 24);
+        const std::vector<std::uint8_t> table(image.data() + 64, image.data() + 704);
+        EXPECT_EQ(revive(image), nullptr);
+        EXPECT_EQ(log.text(), kCorrupted);
+        EXPECT_EQ(std::vector<std::uint8_t>(image.data() + 64, image.data() + 704), table);
+        EXPECT_EQ(image.bigEndian(), big);
+    }
+}
+
+// Unchecked ranges in mask, triangle and UV lists are skipped, not followed.
+TEST(Revival, LeavesListsOutsideTheirPoolsAlone)
+{
+    coretest::CapturedLog log;
+    Moc3Image image = writeMoc3(meshModel({"B"}, 0), {.version = 3});
+    image.set<std::int32_t>(Format::artMeshMaskBegins, 0, 1 << 20);
+    image.set<std::int32_t>(Format::artMeshTriangleIndexBegins, 0, -3);
+    image.set<std::int32_t>(Format::artMeshUvBegins, 0, 1 << 28);
+    void* moc = revive(image);
+    ASSERT_NE(moc, nullptr);
+    EXPECT_EQ(section<const std::int32_t>(moc, Format::artMeshMaskCounts)[0], 1);
+    // Mesh B, whose lists are sound, is flipped as usual.
+    EXPECT_EQ(section<const float>(moc, Format::uvs)[9], 1.0f);
+}
+
+} // namespace
