@@ -155,6 +155,13 @@ struct PhysicsSpec {
     float strandLength;  // length of the pendulum in physics units
 };
 
+// Mouth movement from audio: for each viseme ("Silence", "A", "I", "U", "E", "O") the values
+// it gives the listed parameters.
+struct MotionSyncSpec {
+    std::vector<std::string> parameters;
+    std::vector<std::pair<std::string, std::vector<float>>> visemes;
+};
+
 struct CharacterSpec {
     std::string name;
     Rect canvas;  // canvas rectangle in model units
@@ -175,6 +182,7 @@ struct CharacterSpec {
     std::vector<ExpressionSpec> expressions;
     std::vector<MotionSpec> motions;
     std::vector<PhysicsSpec> physics;
+    MotionSyncSpec motionSync;
 
     const ParameterSpec* parameter(const std::string& id) const;
     const PartSpec* part(const std::string& id) const;

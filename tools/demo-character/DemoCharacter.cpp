@@ -740,6 +740,13 @@ CharacterSpec build()
         {"PhysicsHairSide", "Side hair", headInputs, "ParamHairSide", 2.4f, 12.0f},
         {"PhysicsHairBack", "Back hair", headInputs, "ParamHairBack", 1.6f, 14.0f},
     };
+    ch.motionSync = {{"ParamMouthOpenY", "ParamMouthForm"},
+                     {{"Silence", {0.0f, 0.0f}},
+                      {"A", {1.0f, 0.0f}},
+                      {"I", {0.35f, 1.0f}},
+                      {"U", {0.35f, -1.0f}},
+                      {"E", {0.6f, 0.6f}},
+                      {"O", {0.8f, -0.7f}}}};
     return ch;
 }
 
