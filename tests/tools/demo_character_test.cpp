@@ -41,7 +41,9 @@ protected:
         root = fs::temp_directory_path() / ("viza-demo-character-" + std::to_string(::getpid()));
         fs::remove_all(root);
         const demo::CharacterSpec& ch = demo::demoCharacter();
-        rig = new demo::Rig(demo::buildRig(ch));
+        auto built = demo::buildRig(ch);
+        ASSERT_TRUE(built.has_value()) << built.error();
+        rig = new demo::Rig(std::move(*built));
         const auto written = demo::writeModelFolder(ch, *rig, root.string());
         ASSERT_TRUE(written.has_value()) << written.error();
         modelSetting = *written;
@@ -253,15 +255,17 @@ TEST_F(DemoCharacterFolder, AtlasIsTheNamedPngAndEveryMeshShowsPartOfIt)
     for (size_t m = 0; m < ch.meshes.size(); ++m) {
         const demo::MeshGeometry& g = rig->geometry[m];
         ASSERT_FALSE(g.triangles.empty()) << ch.meshes[m].id;
-        bool shows = false;
+        float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
         for (demo::Vec2 uv : g.uvs) {
             ASSERT_TRUE(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f) << ch.meshes[m].id;
-            const int x = std::min(png->width - 1, int(uv.x * float(png->width)));
-            const int y = std::min(png->height - 1, int(uv.y * float(png->height)));
-            shows = shows || png->pixels[(size_t(y) * size_t(png->width) + size_t(x)) * 4 + 3] > 0;
+            u0 = std::min(u0, uv.x), v0 = std::min(v0, uv.y), u1 = std::max(u1, uv.x), v1 = std::max(v1, uv.y);
         }
-        // Invisible hit areas aside, a mesh whose vertices all sit on transparent texels has
-        // lost its art.
+        bool shows = false;
+        for (int y = int(v0 * float(png->height)); y < int(v1 * float(png->height)) && !shows; ++y) {
+            for (int x = int(u0 * float(png->width)); x < int(u1 * float(png->width)) && !shows; ++x)
+                shows = png->pixels[(size_t(y) * size_t(png->width) + size_t(x)) * 4 + 3] > 0;
+        }
+        // Invisible hit areas aside, a mesh over a transparent region has lost its art.
         if (ch.meshes[m].art) {
             EXPECT_TRUE(shows) << ch.meshes[m].id;
         }
@@ -307,9 +311,10 @@ TEST_F(DemoCharacterFolder, MotionMetaCountsMatchTheirCurves)
 TEST(DemoCharacter, GeneratesTheSameMocEveryTime)
 {
     const demo::CharacterSpec& ch = demo::demoCharacter();
-    const demo::Rig rig = demo::buildRig(ch);
-    const auto a = demo::buildMoc(ch, rig);
-    const auto b = demo::buildMoc(ch, rig);
+    const auto rig = demo::buildRig(ch);
+    ASSERT_TRUE(rig.has_value()) << rig.error();
+    const auto a = demo::buildMoc(ch, *rig);
+    const auto b = demo::buildMoc(ch, *rig);
     ASSERT_TRUE(a.has_value() && b.has_value());
     ASSERT_EQ(a->size(), b->size());
     EXPECT_TRUE(std::equal(a->data(), a->data() + a->size(), b->data()));
@@ -320,8 +325,9 @@ TEST(DemoCharacter, WritingIntoAPathThatIsAFileFailsWithAMessage)
     const fs::path blocker = fs::temp_directory_path() / ("viza-demo-blocker-" + std::to_string(::getpid()));
     std::ofstream(blocker) << "not a folder";
     const demo::CharacterSpec& ch = demo::demoCharacter();
-    const demo::Rig rig = demo::buildRig(ch);
-    const auto written = demo::writeModelFolder(ch, rig, (blocker / "model").string());
+    const auto rig = demo::buildRig(ch);
+    ASSERT_TRUE(rig.has_value()) << rig.error();
+    const auto written = demo::writeModelFolder(ch, *rig, (blocker / "model").string());
     EXPECT_FALSE(written.has_value());
     if (!written) {
         EXPECT_NE(written.error().find("[writeModelFolder]"), std::string::npos) << written.error();

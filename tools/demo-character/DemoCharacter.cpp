@@ -471,7 +471,7 @@ CharacterSpec build()
     ch.canvas = {-0.7f, -0.78f, 0.7f, 0.82f};
     ch.pixelsPerUnit = 1000.0f;
     ch.atlasSize = 2048;
-    ch.texelsPerUnit = 1000.0f;
+    ch.texelsPerUnit = 900.0f;
 
     ch.parameterGroups = {
         {"ParamGroupFace", "Face"},   {"ParamGroupEyes", "Eyes"}, {"ParamGroupBrows", "Brows"},

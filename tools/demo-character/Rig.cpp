@@ -98,11 +98,16 @@ MeshGeometry buildGeometry(const CharacterSpec& ch, const MeshSpec& m, const Atl
 
 }  // namespace
 
-Rig buildRig(const CharacterSpec& ch)
+std::expected<Rig, std::string> buildRig(const CharacterSpec& ch)
 {
     Rig rig;
     rig.atlas = Image(ch.atlasSize, ch.atlasSize);
     rig.regions = layoutAtlas(ch);
+    for (size_t i = 0; i < ch.meshes.size(); ++i) {
+        const AtlasRegion& r = rig.regions[i];
+        if (r.x + r.width > ch.atlasSize || r.y + r.height > ch.atlasSize)
+            return std::unexpected("[buildRig] the atlas has no room for the region of " + ch.meshes[i].id);
+    }
     for (size_t i = 0; i < ch.meshes.size(); ++i) {
         const MeshSpec& m = ch.meshes[i];
         if (!m.art)
@@ -117,21 +122,34 @@ Rig buildRig(const CharacterSpec& ch)
     return rig;
 }
 
-Vec2 applyDeformer(const DeformerSpec& d, Vec2 p, const Values& v)
+Vec2 deformPoint(const CharacterSpec& ch, const DeformerSpec& d, Vec2 p, const Values& v)
 {
-    if (d.kind == DeformerKind::Warp)
-        return d.displace(p, v);
-    const float a = d.angle(v) * kPi / 180.0f;
+    const DeformerSpec* parent = ch.deformer(d.parent);
+    if (d.kind == DeformerKind::Warp) {
+        const Vec2 moved = d.displace(p, v);
+        return parent ? deformPoint(ch, *parent, moved, v) : moved;
+    }
+    // A rotation stays rigid under its parent, as the core keeps it: its origin is carried
+    // into the parent's space and its angle corrected by how the parent turns a short
+    // upward step from the origin (a tenth of a warp's height, or ten units under a rotation).
+    float degrees = d.angle(v);
+    Vec2 origin = d.origin;
+    if (parent) {
+        const float step = parent->kind == DeformerKind::Warp ? 0.1f * parent->area.height() : 10.0f;
+        origin = deformPoint(ch, *parent, d.origin, v);
+        const Vec2 up = deformPoint(ch, *parent, d.origin - Vec2{0.0f, step}, v) - origin;
+        degrees += (std::atan2(up.y, up.x) - std::atan2(-1.0f, 0.0f)) * 180.0f / kPi;
+    }
+    const float a = degrees * kPi / 180.0f;
     const Vec2 r = p - d.origin;
-    return d.origin + Vec2{r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a)};
+    return origin + Vec2{r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a)};
 }
 
 Vec2 evaluateVertex(const CharacterSpec& ch, const MeshSpec& m, Vec2 neutral, Vec2 fraction, const Values& v)
 {
-    Vec2 p = m.shape ? m.shape(neutral, fraction, v) : neutral;
-    for (const DeformerSpec* d = ch.deformer(m.parent); d; d = ch.deformer(d->parent))
-        p = applyDeformer(*d, p, v);
-    return p;
+    const Vec2 p = m.shape ? m.shape(neutral, fraction, v) : neutral;
+    const DeformerSpec* d = ch.deformer(m.parent);
+    return d ? deformPoint(ch, *d, p, v) : p;
 }
 
 Vec2 toLocalSpace(const CharacterSpec& ch, const std::string& deformerId, Vec2 p)

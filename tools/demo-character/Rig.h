@@ -3,6 +3,8 @@
 // the meshes' vertices, UVs and triangles, and the evaluation of vertices for parameter values
 // (in canvas space, as the description authors them).
 #include <cstdint>
+#include <expected>
+#include <string>
 #include <vector>
 
 #include "demo-character/CharacterSpec.h"
@@ -30,11 +32,13 @@ struct Rig {
     std::vector<MeshGeometry> geometry;   // per mesh
 };
 
-// Lays out and paints the atlas, then builds every mesh over its region.
-Rig buildRig(const CharacterSpec& character);
+// Lays out and paints the atlas, then builds every mesh over its region; fails when the
+// regions do not fit into the atlas.
+std::expected<Rig, std::string> buildRig(const CharacterSpec& character);
 
-// One point of a deformer's neutral space carried into canvas space for the given values.
-Vec2 applyDeformer(const DeformerSpec& deformer, Vec2 p, const Values& values);
+// A point of a deformer's neutral space carried through it and its parents into canvas space
+// for the given values.
+Vec2 deformPoint(const CharacterSpec& character, const DeformerSpec& deformer, Vec2 p, const Values& values);
 
 // A mesh vertex for the given values, through the mesh's own motion and its deformer chain.
 Vec2 evaluateVertex(const CharacterSpec& character, const MeshSpec& mesh, Vec2 neutral, Vec2 fraction,

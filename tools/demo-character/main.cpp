@@ -35,7 +35,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const demo::CharacterSpec& character = demo::demoCharacter();
-    const demo::Rig rig = demo::buildRig(character);
+    const auto built = demo::buildRig(character);
+    if (!built) {
+        std::fprintf(stderr, "viza-demo-character: %s\n", built.error().c_str());
+        return 1;
+    }
+    const demo::Rig& rig = *built;
     if (!folder.empty()) {
         const auto written = demo::writeModelFolder(character, rig, folder);
         if (!written) {
