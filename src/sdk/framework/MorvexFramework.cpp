@@ -101,6 +101,10 @@ void MorvexFramework::Dispose()
 
 void MorvexFramework::ResetAll()
 {
+    // Nothing is freed: the allocator may already be gone. The shared JSON values are
+    // forgotten with the registry, so a later Initialize never frees them through another
+    // allocator.
+    Utils::MorvexJson::ForgetSharedValues();
     Detail::frameworkState() = Detail::FrameworkState{};
 }
 

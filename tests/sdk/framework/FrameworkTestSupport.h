@@ -84,7 +84,8 @@ inline void stopFramework()
     mvxSetLogHandler(nullptr);
 }
 
-class FrameworkFixture : public testing::Test
+// The framework stopped before and after each test, and every block given back.
+class StoppedFrameworkFixture : public testing::Test
 {
 protected:
     void SetUp() override
@@ -93,10 +94,6 @@ protected:
         logLines().clear();
         option.LogCallback = captureLog;
         option.MinimumLogLevel = MorvexLogLevel_Debug;
-        ASSERT_TRUE(MorvexFramework::StartUp(&allocator, &option));
-        MorvexFramework::Initialize();
-        ASSERT_TRUE(MorvexFramework::HasInitialized());
-        logLines().clear();
     }
 
     void TearDown() override
@@ -107,6 +104,20 @@ protected:
 
     CountingAllocator allocator;
     MorvexFrameworkOption option;
+};
+
+// Started and initialised, with the start-up lines already cleared from the log.
+class FrameworkFixture : public StoppedFrameworkFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoppedFrameworkFixture::SetUp();
+        ASSERT_TRUE(MorvexFramework::StartUp(&allocator, &option));
+        MorvexFramework::Initialize();
+        ASSERT_TRUE(MorvexFramework::HasInitialized());
+        logLines().clear();
+    }
 };
 
 } // namespace FrameworkTest

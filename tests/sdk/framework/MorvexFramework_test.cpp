@@ -11,25 +11,7 @@ namespace {
 
 using namespace FrameworkTest;
 
-class FrameworkLifecycle : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        stopFramework();
-        logLines().clear();
-        option.LogCallback = captureLog;
-        option.MinimumLogLevel = MorvexLogLevel_Debug;
-    }
-    void TearDown() override
-    {
-        stopFramework();
-        EXPECT_EQ(allocator.live(), 0);
-    }
-
-    CountingAllocator allocator;
-    MorvexFrameworkOption option;
-};
+using FrameworkLifecycle = StoppedFrameworkFixture;
 
 TEST_F(FrameworkLifecycle, StartUpWithoutAllocatorWarnsThroughTheNewCallback)
 {
@@ -123,6 +105,27 @@ TEST_F(FrameworkLifecycle, DisposeKeepsStartUpAndResetAllStartsAfresh)
     EXPECT_GT(second.live(), 0);
     MorvexFramework::Dispose();
     EXPECT_EQ(second.live(), 0);
+}
+
+TEST_F(FrameworkLifecycle, ResetAllForgetsWithoutFreeingAndANewStartUsesOnlyItsAllocator)
+{
+    CountingAllocator first;
+    ASSERT_TRUE(MorvexFramework::StartUp(&first, &option));
+    MorvexFramework::Initialize();
+    MorvexFramework::GetIdRegistry()->Intern("kept");
+    const long held = first.live();
+    MorvexFramework::ResetAll();
+    EXPECT_EQ(first.live(), held);
+    EXPECT_FALSE(MorvexFramework::HasInitialized());
+    EXPECT_EQ(MorvexFramework::GetIdRegistry(), nullptr);
+
+    // The second allocator is asked to free only blocks it gave out (it checks each one).
+    ASSERT_TRUE(MorvexFramework::StartUp(&allocator, &option));
+    MorvexFramework::Initialize();
+    MorvexFramework::Dispose();
+    EXPECT_EQ(first.live(), held);
+    for (void* block : first.blocks)
+        std::free(block);
 }
 
 TEST_F(FrameworkLifecycle, InitializeOutOfMemoryStaysUninitialised)

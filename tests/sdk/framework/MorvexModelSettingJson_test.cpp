@@ -117,8 +117,8 @@ TEST_F(ModelSetting, ReadsEveryEntryOfACompleteFile)
     layout.ValueFor(mvxString("keep")) = 1.0f;
     EXPECT_TRUE(s.FillLayout(layout));
     ASSERT_EQ(layout.Count(), 3);
-    EXPECT_STREQ(layout.PairAt(0).First.GetChars(), "width");
-    EXPECT_FLOAT_EQ(layout.PairAt(0).Second, 2.0f);
+    EXPECT_STREQ(layout.At(0).First.GetChars(), "width");
+    EXPECT_FLOAT_EQ(layout.At(0).Second, 2.0f);
     EXPECT_FLOAT_EQ(layout.ValueFor(mvxString("center_x")), 0.5f);
     EXPECT_FLOAT_EQ(layout.ValueFor(mvxString("keep")), 1.0f);
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "sdk/framework/MorvexFramework.h"
+#include "sdk/framework/Type/mvxIndexIterator.h"
 #include "sdk/framework/Type/mvxPair.h"
 
 namespace Vexalo::Morvex::Framework {
@@ -87,41 +88,11 @@ public:
     }
 
     // No bounds test, as for a plain array.
-    Pair& PairAt(int index) { return _pairs[index]; }
-    const Pair& PairAt(int index) const { return _pairs[index]; }
+    Pair& At(int index) { return _pairs[index]; }
+    const Pair& At(int index) const { return _pairs[index]; }
 
-    template <typename Container, typename Element>
-    class IteratorBase
-    {
-    public:
-        IteratorBase() = default;
-        IteratorBase(Container* container, int index) : _index(index), _container(container) {}
-        IteratorBase& operator++()
-        {
-            ++_index;
-            return *this;
-        }
-        IteratorBase operator++(int)
-        {
-            IteratorBase before = *this;
-            ++_index;
-            return before;
-        }
-        bool operator==(const IteratorBase& other) const
-        {
-            return _index == other._index && _container == other._container;
-        }
-        bool operator!=(const IteratorBase& other) const { return !(*this == other); }
-        Element& operator*() const { return _container->PairAt(_index); }
-        Element* operator->() const { return &_container->PairAt(_index); }
-        int Index() const { return _index; }
-
-    private:
-        int _index = 0;
-        Container* _container = nullptr;
-    };
-    using iterator = IteratorBase<mvxMap, Pair>;
-    using const_iterator = IteratorBase<const mvxMap, const Pair>;
+    using iterator = mvxIndexIterator<mvxMap, Pair>;
+    using const_iterator = mvxIndexIterator<const mvxMap, const Pair>;
 
     iterator Begin() { return iterator(this, 0); }
     iterator End() { return iterator(this, _size); }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "sdk/framework/MorvexFramework.h"
+#include "sdk/framework/Type/mvxIndexIterator.h"
 
 namespace Vexalo::Morvex::Framework {
 
@@ -49,6 +50,8 @@ public:
     // No bounds test, as for a plain array.
     T& operator[](int index) { return _elements[index]; }
     const T& operator[](int index) const { return _elements[index]; }
+    T& At(int index) { return _elements[index]; }
+    const T& At(int index) const { return _elements[index]; }
 
     // Slots past the size hold no object, so a new element is always copy-constructed; for
     // pointers and numbers that is the plain copy the flag would otherwise ask for.
@@ -116,38 +119,8 @@ public:
         _capacity = 0;
     }
 
-    template <typename Container, typename Element>
-    class IteratorBase
-    {
-    public:
-        IteratorBase() = default;
-        IteratorBase(Container* container, int index) : _index(index), _container(container) {}
-        IteratorBase& operator++()
-        {
-            ++_index;
-            return *this;
-        }
-        IteratorBase operator++(int)
-        {
-            IteratorBase before = *this;
-            ++_index;
-            return before;
-        }
-        bool operator==(const IteratorBase& other) const
-        {
-            return _index == other._index && _container == other._container;
-        }
-        bool operator!=(const IteratorBase& other) const { return !(*this == other); }
-        Element& operator*() const { return (*_container)[_index]; }
-        Element* operator->() const { return &(*_container)[_index]; }
-        int Index() const { return _index; }
-
-    private:
-        int _index = 0;
-        Container* _container = nullptr;
-    };
-    using iterator = IteratorBase<mvxVector, T>;
-    using const_iterator = IteratorBase<const mvxVector, const T>;
+    using iterator = mvxIndexIterator<mvxVector, T>;
+    using const_iterator = mvxIndexIterator<const mvxVector, const T>;
 
     iterator Begin() { return iterator(this, 0); }
     iterator End() { return iterator(this, _size); }

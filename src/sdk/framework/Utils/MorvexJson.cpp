@@ -18,7 +18,6 @@ bool isDigit(char c)
 
 bool MorvexJson::CreateSharedValues()
 {
-    ReleaseSharedValues();
     Value::s_true = MorvexFramework::CreateObject<Boolean>(kTag, true);
     Value::s_false = MorvexFramework::CreateObject<Boolean>(kTag, false);
     Value::s_error = MorvexFramework::CreateObject<Error>(kTag, mvxString("ERROR"), true);
@@ -37,6 +36,12 @@ void MorvexJson::ReleaseSharedValues()
         *shared = nullptr;
     }
     MorvexFramework::DeleteObject(Value::s_emptyKeys);
+    Value::s_emptyKeys = nullptr;
+}
+
+void MorvexJson::ForgetSharedValues()
+{
+    Value::s_true = Value::s_false = Value::s_error = Value::s_null = nullptr;
     Value::s_emptyKeys = nullptr;
 }
 

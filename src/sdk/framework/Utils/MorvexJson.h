@@ -16,6 +16,9 @@ public:
     // Called by MorvexFramework::Initialize and Dispose; false when out of memory.
     static bool CreateSharedValues();
     static void ReleaseSharedValues();
+    // For MorvexFramework::ResetAll: drops the shared values without freeing them, since
+    // the allocator they came from may be gone.
+    static void ForgetSharedValues();
 
     // Deeper documents are refused, so hostile input cannot exhaust the stack.
     static constexpr int kMaxDepth = 256;

@@ -89,16 +89,27 @@ Array::~Array()
         DeleteUnlessShared(element);
 }
 
+namespace {
+// One line of a listing: indent, the key and " : " for a map entry, then the value's text.
+void appendListed(mvxString& text, const mvxString& inner, const mvxString* key, Value* value)
+{
+    Value& shown = value ? *value : Value::SharedNull();
+    text += inner;
+    if (key) {
+        text += *key;
+        text += " : ";
+    }
+    text += shown.AsText("", inner);
+    text += "\n";
+}
+} // namespace
+
 mvxString& Array::AsText(const mvxString&, const mvxString& indent)
 {
     const mvxString inner = indent + "\t";
     mvxString text = indent + "[\n";
-    for (Value* element : _elements) {
-        Value& shown = element ? *element : SharedNull();
-        text += inner;
-        text += shown.AsText("", inner);
-        text += "\n";
-    }
+    for (Value* element : _elements)
+        appendListed(text, inner, nullptr, element);
     text += indent;
     text += "]\n";
     _stringBuffer = text;
@@ -137,14 +148,8 @@ mvxString& Map::AsText(const mvxString&, const mvxString& indent)
 {
     const mvxString inner = indent + "\t";
     mvxString text = indent + "{\n";
-    for (auto& entry : _entries) {
-        Value& shown = entry.Second ? *entry.Second : SharedNull();
-        text += inner;
-        text += entry.First;
-        text += " : ";
-        text += shown.AsText("", inner);
-        text += "\n";
-    }
+    for (auto& entry : _entries)
+        appendListed(text, inner, &entry.First, entry.Second);
     text += indent;
     text += "}\n";
     _stringBuffer = text;
