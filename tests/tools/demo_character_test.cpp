@@ -17,6 +17,9 @@
 #include "moc3writer/Moc3Writer.h"
 #include "sdk/core/MorvexCore.h"
 #include "sdk/framework/FrameworkTestSupport.h"
+#include "sdk/framework/Model/MorvexCdiJson.h"
+#include "sdk/framework/Model/MorvexModelSettingJson.h"
+#include "sdk/framework/Model/MorvexModelUserData.h"
 #include "sdk/framework/Utils/MorvexJson.h"
 
 namespace {
@@ -136,6 +139,57 @@ TEST_F(DemoCharacterFolder, ModelSettingNamesFilesThatExist)
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     }
     MorvexJson::Delete(json);
+}
+
+// The framework's own readers see what the generator meant to write.
+TEST_F(DemoCharacterFolder, FrameworkReadersSeeTheSettings)
+{
+    using namespace Vexalo::Morvex::Framework;
+    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::ModelFiles files = demo::modelFiles(ch);
+    const std::string text = readFile(modelSetting);
+    auto* setting = MorvexFramework::CreateObject<MorvexModelSettingJson>(MorvexAllocationTag{}, text.data(), int(text.size()));
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(std::string(setting->GetMocPath()), files.moc);
+    EXPECT_EQ(setting->GetNumberOfTextures(), 1);
+    EXPECT_EQ(std::string(setting->GetTexturePathAt(0)), files.texture);
+    EXPECT_EQ(std::string(setting->GetTextureFolder()), ch.name + "." + std::to_string(ch.atlasSize));
+    EXPECT_EQ(std::string(setting->GetPhysicsPath()), files.physics);
+    EXPECT_EQ(std::string(setting->GetPosePath()), files.pose);
+    EXPECT_EQ(std::string(setting->GetDisplayInfoPath()), files.displayInfo);
+    EXPECT_EQ(std::string(setting->GetUserDataPath()), files.userData);
+    EXPECT_EQ(setting->GetNumberOfExpressions(), int(ch.expressions.size()));
+    EXPECT_EQ(std::string(setting->GetExpressionNameAt(0)), "Smile");
+    EXPECT_EQ(setting->GetNumberOfMotionGroups(), 2);
+    EXPECT_EQ(std::string(setting->GetMotionGroupNameAt(0)), "Idle");
+    EXPECT_EQ(setting->GetNumberOfMotions("Idle"), 1);
+    EXPECT_EQ(setting->GetNumberOfMotions("Tap"), 3);
+    EXPECT_FLOAT_EQ(setting->GetMotionFadeInSeconds("Idle", 0), 1.0f);
+    EXPECT_EQ(std::string(setting->GetMotionSoundPathAt("Idle", 0)), "");
+    ASSERT_EQ(setting->GetNumberOfEyeBlinkIds(), 2);
+    EXPECT_EQ(std::string(setting->GetEyeBlinkIdAt(0)->GetChars()), "ParamEyeLOpen");
+    ASSERT_EQ(setting->GetNumberOfLipSyncIds(), 1);
+    EXPECT_EQ(std::string(setting->GetLipSyncIdAt(0)->GetChars()), "ParamMouthOpenY");
+    ASSERT_EQ(setting->GetNumberOfHitAreas(), 2);
+    EXPECT_EQ(std::string(setting->GetHitAreaIdAt(0)->GetChars()), "HitAreaHead");
+    MorvexFramework::DeleteObject(setting);
+
+    const std::string cdiText = readFile(root / files.displayInfo);
+    MorvexCdiJson cdi(cdiText.data(), int(cdiText.size()));
+    ASSERT_EQ(cdi.GetNumberOfParameters(), int(ch.parameters.size()));
+    EXPECT_EQ(std::string(cdi.GetParameterNameAt(0)), "Angle X");
+    EXPECT_EQ(std::string(cdi.GetParameterGroupAt(0)), "ParamGroupFace");
+    EXPECT_EQ(cdi.GetNumberOfParameterGroups(), int(ch.parameterGroups.size()));
+    EXPECT_EQ(cdi.GetNumberOfParts(), int(ch.parts.size()));
+    EXPECT_EQ(cdi.GetNumberOfCombinedParameters(), 2);
+
+    const std::string userText = readFile(root / files.userData);
+    MorvexModelUserData* user = MorvexModelUserData::Create(userText.data(), int(userText.size()));
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->ArtMeshEntries().Count(), 2);
+    EXPECT_EQ(std::string(user->ArtMeshEntries()[0]->targetObject->GetChars()), "Body");
+    MorvexModelUserData::Delete(user);
+    EXPECT_EQ(FrameworkTest::joinedLog(), "");
 }
 
 // Every id a side file names must exist in the moc, or the part of the system that reads
