@@ -20,6 +20,7 @@ public:
     explicit LoadedModel(const moc3::Model& description, moc3::WriteOptions options = {})
         : m_image(moc3::writeMoc3(description, options))
     {
+        EXPECT_EQ(mvxHasMocConsistency(m_image.data(), m_image.size32()), 1);
         m_moc = mvxReviveMocInPlace(m_image.data(), m_image.size32());
         EXPECT_NE(m_moc, nullptr);
         if (!m_moc)

@@ -1,0 +1,221 @@
+// Vertex positions through warp and rotation deformers, alone and nested, against values
+// worked out by hand. The canvas keeps y as stored, so results are the deformers' own.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MocTestSupport.h"
+#include "ModelTestSupport.h"
+
+namespace {
+
+namespace moc3 = viza::moc3;
+using coretest::LoadedModel;
+
+struct Point {
+    float x, y;
+};
+
+constexpr float kTolerance = 1e-4f;
+
+// A mesh with one vertex per point, under the given deformer.
+moc3::ArtMesh meshOf(const std::string& id, const std::string& deformer, const std::vector<Point>& points)
+{
+    moc3::ArtMesh mesh;
+    mesh.id = id;
+    mesh.parentPart = "Root";
+    mesh.parentDeformer = deformer;
+    moc3::ArtMeshKeyform keyform;
+    for (const Point& p : points) {
+        keyform.positions.insert(keyform.positions.end(), {p.x, p.y});
+        mesh.uvs.insert(mesh.uvs.end(), {0.0f, 0.0f});
+    }
+    mesh.triangles = {0, 0, 0};
+    mesh.keyforms.push_back(keyform);
+    return mesh;
+}
+
+moc3::Model baseModel()
+{
+    moc3::Model model;
+    model.canvas.flags = 0x01; // keep y
+    model.parts.push_back({.id = "Root"});
+    return model;
+}
+
+moc3::WarpDeformer warpOf(const std::string& id, int columns, int rows, std::vector<float> grid, bool bilinear = false,
+                          const std::string& parent = "")
+{
+    moc3::WarpDeformer warp{.id = id, .parentPart = "Root", .parentDeformer = parent, .rows = rows,
+                            .columns = columns, .bilinear = bilinear};
+    warp.keyforms.push_back({.grid = std::move(grid)});
+    return warp;
+}
+
+moc3::RotationDeformer rotationOf(const std::string& id, float angle, Point origin, float scale,
+                                  const std::string& parent = "", bool reflectX = false)
+{
+    moc3::RotationDeformer rotation{.id = id, .parentPart = "Root", .parentDeformer = parent};
+    rotation.keyforms.push_back(
+        {.angle = angle, .originX = origin.x, .originY = origin.y, .scale = scale, .reflectX = reflectX});
+    return rotation;
+}
+
+void expectVertices(const LoadedModel& loaded, std::int32_t drawable, const std::vector<Point>& expected)
+{
+    const auto vertices = loaded.vertices(drawable);
+    ASSERT_EQ(vertices.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(vertices[i].X, expected[i].x, kTolerance);
+        EXPECT_NEAR(vertices[i].Y, expected[i].y, kTolerance);
+    }
+}
+
+// One cell with corners (0,0), (4,0), (0,2), (6,4): not affine, so every rule shows. Its
+// affine extension is T(x, y) = (-0.5, -0.5) + x (5, 1) + y (1, 3).
+const std::vector<float> kSkewedCell = {0, 0, 4, 0, 0, 2, 6, 4};
+
+struct WarpCase {
+    const char* where;
+    Point in;
+    Point out;
+};
+
+TEST(WarpDeformer, OneCellInsideOnTheBorderInTheBandAndFarAway)
+{
+    const WarpCase cases[] = {
+        {"lower triangle", {0.25f, 0.5f}, {1.0f, 1.0f}},
+        {"upper triangle", {0.75f, 0.5f}, {3.5f, 1.5f}},
+        {"right border", {1.0f, 0.5f}, {5.0f, 2.0f}},
+        {"right band, lower triangle", {2.0f, 0.5f}, {10.25f, 3.25f}},
+        {"right band, upper triangle", {2.5f, 0.5f}, {12.625f, 3.625f}},
+        {"corner band", {-1.0f, -1.0f}, {-6.5f, -4.5f}},
+        {"band below", {0.5f, 2.0f}, {4.25f, 6.25f}},
+        {"x = 3 uses the affine map", {3.0f, 0.5f}, {15.0f, 4.0f}},
+        {"far away", {4.0f, 0.5f}, {20.0f, 5.0f}},
+    };
+    moc3::Model model = baseModel();
+    model.deformers.push_back(warpOf("Warp", 1, 1, kSkewedCell));
+    std::vector<Point> in;
+    std::vector<Point> out;
+    for (const WarpCase& c : cases) {
+        in.push_back(c.in);
+        out.push_back(c.out);
+    }
+    model.artMeshes.push_back(meshOf("Mesh", "Warp", in));
+    LoadedModel loaded(model, {.version = 2});
+    const auto vertices = loaded.vertices(0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].where);
+        EXPECT_NEAR(vertices[i].X, cases[i].out.x, kTolerance);
+        EXPECT_NEAR(vertices[i].Y, cases[i].out.y, kTolerance);
+    }
+}
+
+TEST(WarpDeformer, BilinearCellAndVersionOneWithoutTheFlag)
+{
+    moc3::Model model = baseModel();
+    model.deformers.push_back(warpOf("Warp", 1, 1, kSkewedCell, true));
+    model.artMeshes.push_back(meshOf("Mesh", "Warp", {{0.75f, 0.5f}, {2.0f, 0.5f}}));
+    // The band keeps its two triangles whatever the flag.
+    expectVertices(LoadedModel(model, {.version = 2}), 0, {{3.75f, 1.75f}, {10.25f, 3.25f}});
+    expectVertices(LoadedModel(model, {.version = 1, .dropUnsupported = true}), 0, {{3.5f, 1.5f}, {10.25f, 3.25f}});
+}
+
+TEST(WarpDeformer, TwoByTwoGridPicksTheCellOfEachPoint)
+{
+    // Points (c, r) for c, r in 0..2, with the middle one moved to (1.5, 1).
+    moc3::Model model = baseModel();
+    model.deformers.push_back(warpOf("Warp", 2, 2, {0, 0, 1, 0, 2, 0, 0, 1, 1.5f, 1, 2, 1, 0, 2, 1, 2, 2, 2}));
+    model.artMeshes.push_back(meshOf("Mesh", "Warp", {{0.25f, 0.25f}, {0.4f, 0.4f}, {0.75f, 0.75f}, {0.6f, 0.6f}}));
+    expectVertices(LoadedModel(model, {.version = 2}), 0, {{0.5f, 0.5f}, {1.1f, 0.8f}, {1.5f, 1.5f}, {1.5f, 1.2f}});
+}
+
+TEST(RotationDeformer, TurnsScalesAndMirrorsAboutItsOrigin)
+{
+    moc3::Model model = baseModel();
+    model.deformers.push_back(rotationOf("Turn", 90.0f, {10, 20}, 2.0f));
+    model.deformers.push_back(rotationOf("Mirror", 0.0f, {10, 20}, 1.0f, "", true));
+    model.artMeshes.push_back(meshOf("Turned", "Turn", {{1, 0}, {0, 1}}));
+    model.artMeshes.push_back(meshOf("Mirrored", "Mirror", {{1, 0}, {3, 4}}));
+    LoadedModel loaded(model);
+    expectVertices(loaded, 0, {{10, 22}, {8, 20}});
+    expectVertices(loaded, 1, {{9, 20}, {7, 24}});
+}
+
+TEST(RotationDeformer, UnderARotatedParentTheAngleGrowsAndScalesMultiply)
+{
+    moc3::Model model = baseModel();
+    model.deformers.push_back(rotationOf("Parent", 30.0f, {0, 0}, 1.5f));
+    model.deformers.push_back(rotationOf("Child", 0.0f, {10, 0}, 2.0f, "Parent"));
+    model.artMeshes.push_back(meshOf("Mesh", "Child", {{1, 0}, {0, 0}}));
+    LoadedModel loaded(model);
+    // The child's origin (10, 0) goes through the parent: 1.5 * 10 turned by 30 degrees;
+    // the child then turns by 30 too and scales by 2 * 1.5.
+    const float c = std::cos(3.1415927f / 6), s = std::sin(3.1415927f / 6);
+    const Point origin{15 * c, 15 * s};
+    expectVertices(loaded, 0, {{origin.x + 3 * c, origin.y + 3 * s}, origin});
+}
+
+TEST(RotationDeformer, UnderAWarpThatOnlyScalesTheAngleStays)
+{
+    moc3::Model model = baseModel();
+    model.deformers.push_back(warpOf("Warp", 1, 1, {0, 0, 10, 0, 0, 10, 10, 10}));
+    model.deformers.push_back(rotationOf("Turn", 90.0f, {0.5f, 0.5f}, 1.0f, "Warp"));
+    model.artMeshes.push_back(meshOf("Mesh", "Turn", {{1, 0}}));
+    expectVertices(LoadedModel(model), 0, {{5, 6}});
+}
+
+TEST(WarpDeformer, GridUnderARotationIsCarriedIntoItsSpace)
+{
+    moc3::Model model = baseModel();
+    model.deformers.push_back(rotationOf("Turn", 90.0f, {0, 0}, 1.0f));
+    model.deformers.push_back(warpOf("Warp", 1, 1, {0, 0, 1, 0, 0, 1, 1, 1}, false, "Turn"));
+    model.artMeshes.push_back(meshOf("Mesh", "Warp", {{0.5f, 0.25f}, {1.0f, 1.0f}}));
+    expectVertices(LoadedModel(model), 0, {{-0.25f, 0.5f}, {-1.0f, 1.0f}});
+}
+
+TEST(RotationDeformer, ACollapsedParentFailsTheDirectionSearchWithAWarning)
+{
+    coretest::CapturedLog log;
+    moc3::Model model = baseModel();
+    model.deformers.push_back(warpOf("Flat", 1, 1, {3, 3, 3, 3, 3, 3, 3, 3}));
+    model.deformers.push_back(rotationOf("Turn", 0.0f, {0.5f, 0.5f}, 1.0f, "Flat"));
+    model.artMeshes.push_back(meshOf("Mesh", "Turn", {{1, 0}}));
+    LoadedModel loaded(model);
+    EXPECT_NE(log.text().find("[MVX] [W]RotationDeformer: Not found transformed Direction.\n"), std::string::npos);
+    // The angle stays uncorrected; the origin still goes through the parent.
+    expectVertices(loaded, 0, {{4, 3}});
+}
+
+TEST(Deformers, DisabledBranchesAreNotUpdated)
+{
+    moc3::Model model = baseModel();
+    model.parameters.push_back({.id = "P", .minimum = 0, .maximum = 2});
+    model.parts.push_back({.id = "Off", .parent = "Root", .enabled = false});
+    moc3::WarpDeformer outOfRange = warpOf("Ranged", 1, 1, {0, 0, 2, 0, 0, 2, 2, 2});
+    outOfRange.axes = {{"P", {0}}};
+    model.deformers.push_back(outOfRange);
+    moc3::RotationDeformer underOff = rotationOf("UnderOff", 0.0f, {5, 5}, 1.0f);
+    underOff.parentPart = "Off";
+    model.deformers.push_back(underOff);
+    model.deformers.push_back(rotationOf("Child", 0.0f, {0.5f, 0.5f}, 1.0f, "Ranged"));
+    model.artMeshes.push_back(meshOf("InRanged", "Ranged", {{0.5f, 0.5f}}));
+    model.artMeshes.push_back(meshOf("InUnderOff", "UnderOff", {{1, 1}}));
+    model.artMeshes.push_back(meshOf("InChild", "Child", {{0, 0}}));
+    LoadedModel loaded(model);
+    expectVertices(loaded, 0, {{1, 1}});
+    const std::uint8_t* flags = mvxGetDrawableDynamicFlags(loaded.model());
+    EXPECT_EQ(flags[1] & 1, 0);
+    loaded.setParameter("P", 1.0f); // the warp's only key is 0: out of range with its child
+    loaded.update();
+    EXPECT_EQ(flags[0] & 1, 0);
+    EXPECT_EQ(flags[2] & 1, 0);
+    EXPECT_EQ(flags[1] & 1, 0);
+}
+
+} // namespace
