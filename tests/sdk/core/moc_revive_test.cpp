@@ -200,3 +200,114 @@ TEST(Revival, LeavesListsOutsideTheirPoolsAlone)
 }
 
 } // namespace
+
+namespace {
+
+// A model instance over a revived image, kept with its memory.
+struct Instance {
+    AlignedBuffer memory;
+    mvxModelHandle model = nullptr;
+};
+
+Instance instantiate(Moc3Image& image)
+{
+    mvxMocHandle moc = revive(image);
+    Instance instance;
+    if (!moc)
+        return instance;
+    const std::uint32_t size = mvxGetSizeofModel(moc);
+    instance.memory = AlignedBuffer(size);
+    instance.model = mvxInitializeModelInPlace(moc, instance.memory.data(), size);
+    return instance;
+}
+
+template <class T>
+void expectSameArrays(const T* a, const T* b, std::int32_t n, const char* what)
+{
+    ASSERT_EQ(a == nullptr, b == nullptr) << what;
+    for (std::int32_t i = 0; a && i < n; ++i)
+        EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(T)), 0) << what << " " << i;
+}
+
+TEST(Revival, LittleAndBigEndianTwinsGiveTheSameGetterResults)
+{
+    for (int version = 1; version <= 6; ++version) {
+        coretest::CapturedLog log;
+        Moc3Image littleImage = writeMoc3(sampleModel(version), {.version = version});
+        Moc3Image bigImage = writeMoc3(sampleModel(version), {.version = version, .bigEndian = true});
+        Instance little = instantiate(littleImage);
+        Instance big = instantiate(bigImage);
+        ASSERT_NE(little.model, nullptr) << log.text();
+        ASSERT_NE(big.model, nullptr) << log.text();
+        // Move a parameter so the update does real work on both.
+        mvxGetParameterValues(little.model)[0] = 12.5f;
+        mvxGetParameterValues(big.model)[0] = 12.5f;
+        mvxUpdateModel(little.model);
+        mvxUpdateModel(big.model);
+        mvxModelHandle a = little.model;
+        mvxModelHandle b = big.model;
+        const std::int32_t parameters = mvxGetParameterCount(a);
+        ASSERT_EQ(parameters, mvxGetParameterCount(b));
+        expectSameArrays(mvxGetParameterMinimumValues(a), mvxGetParameterMinimumValues(b), parameters, "minima");
+        expectSameArrays(mvxGetParameterMaximumValues(a), mvxGetParameterMaximumValues(b), parameters, "maxima");
+        expectSameArrays(mvxGetParameterDefaultValues(a), mvxGetParameterDefaultValues(b), parameters, "defaults");
+        expectSameArrays(mvxGetParameterTypes(a), mvxGetParameterTypes(b), parameters, "types");
+        expectSameArrays(mvxGetParameterRepeats(a), mvxGetParameterRepeats(b), parameters, "repeats");
+        expectSameArrays(mvxGetParameterKeyCounts(a), mvxGetParameterKeyCounts(b), parameters, "key counts");
+        for (std::int32_t p = 0; p < parameters; ++p) {
+            EXPECT_STREQ(mvxGetParameterIds(a)[p], mvxGetParameterIds(b)[p]);
+            expectSameArrays(mvxGetParameterKeyValues(a)[p], mvxGetParameterKeyValues(b)[p],
+                             mvxGetParameterKeyCounts(a)[p], "keys");
+        }
+        const std::int32_t parts = mvxGetPartCount(a);
+        ASSERT_EQ(parts, mvxGetPartCount(b));
+        expectSameArrays(mvxGetPartOpacities(a), mvxGetPartOpacities(b), parts, "part opacities");
+        expectSameArrays(mvxGetPartParentPartIndices(a), mvxGetPartParentPartIndices(b), parts, "part parents");
+        expectSameArrays(mvxGetPartOffscreenIndices(a), mvxGetPartOffscreenIndices(b), parts, "part offscreens");
+        const std::int32_t drawables = mvxGetDrawableCount(a);
+        ASSERT_EQ(drawables, mvxGetDrawableCount(b));
+        expectSameArrays(mvxGetDrawableConstantFlags(a), mvxGetDrawableConstantFlags(b), drawables, "constant flags");
+        expectSameArrays(mvxGetDrawableDynamicFlags(a), mvxGetDrawableDynamicFlags(b), drawables, "dynamic flags");
+        expectSameArrays(mvxGetDrawableBlendModes(a), mvxGetDrawableBlendModes(b), drawables, "blend modes");
+        expectSameArrays(mvxGetDrawableTextureIndices(a), mvxGetDrawableTextureIndices(b), drawables, "textures");
+        expectSameArrays(mvxGetDrawableDrawOrders(a), mvxGetDrawableDrawOrders(b), drawables, "draw orders");
+        expectSameArrays(mvxGetDrawableOpacities(a), mvxGetDrawableOpacities(b), drawables, "opacities");
+        expectSameArrays(mvxGetDrawableMaskCounts(a), mvxGetDrawableMaskCounts(b), drawables, "mask counts");
+        expectSameArrays(mvxGetDrawableVertexCounts(a), mvxGetDrawableVertexCounts(b), drawables, "vertex counts");
+        expectSameArrays(mvxGetDrawableIndexCounts(a), mvxGetDrawableIndexCounts(b), drawables, "index counts");
+        expectSameArrays(mvxGetDrawableMultiplyColors(a), mvxGetDrawableMultiplyColors(b), drawables, "multiply");
+        expectSameArrays(mvxGetDrawableScreenColors(a), mvxGetDrawableScreenColors(b), drawables, "screen");
+        expectSameArrays(mvxGetDrawableParentPartIndices(a), mvxGetDrawableParentPartIndices(b), drawables, "parents");
+        const std::int32_t offscreens = mvxGetOffscreenCount(a);
+        ASSERT_EQ(offscreens, mvxGetOffscreenCount(b));
+        expectSameArrays(mvxGetRenderOrders(a), mvxGetRenderOrders(b), drawables + offscreens, "render orders");
+        for (std::int32_t d = 0; d < drawables; ++d) {
+            EXPECT_STREQ(mvxGetDrawableIds(a)[d], mvxGetDrawableIds(b)[d]);
+            const std::int32_t vertices = mvxGetDrawableVertexCounts(a)[d];
+            expectSameArrays(mvxGetDrawableVertexPositions(a)[d], mvxGetDrawableVertexPositions(b)[d], vertices,
+                             "positions");
+            expectSameArrays(mvxGetDrawableVertexUvs(a)[d], mvxGetDrawableVertexUvs(b)[d], vertices, "uvs");
+            expectSameArrays(mvxGetDrawableIndices(a)[d], mvxGetDrawableIndices(b)[d], mvxGetDrawableIndexCounts(a)[d],
+                             "indices");
+            expectSameArrays(mvxGetDrawableMasks(a)[d], mvxGetDrawableMasks(b)[d], mvxGetDrawableMaskCounts(a)[d],
+                             "masks");
+        }
+        expectSameArrays(mvxGetOffscreenBlendModes(a), mvxGetOffscreenBlendModes(b), offscreens, "offscreen modes");
+        expectSameArrays(mvxGetOffscreenOpacities(a), mvxGetOffscreenOpacities(b), offscreens, "offscreen opacities");
+        expectSameArrays(mvxGetOffscreenOwnerIndices(a), mvxGetOffscreenOwnerIndices(b), offscreens, "owners");
+        expectSameArrays(mvxGetOffscreenMultiplyColors(a), mvxGetOffscreenMultiplyColors(b), offscreens, "o multiply");
+        expectSameArrays(mvxGetOffscreenScreenColors(a), mvxGetOffscreenScreenColors(b), offscreens, "o screen");
+        expectSameArrays(mvxGetOffscreenMaskCounts(a), mvxGetOffscreenMaskCounts(b), offscreens, "o mask counts");
+        expectSameArrays(mvxGetOffscreenConstantFlags(a), mvxGetOffscreenConstantFlags(b), offscreens, "o flags");
+        mvxVector2 sizeA, originA, sizeB, originB;
+        float unitA, unitB;
+        mvxReadCanvasInfo(a, &sizeA, &originA, &unitA);
+        mvxReadCanvasInfo(b, &sizeB, &originB, &unitB);
+        EXPECT_EQ(sizeA.X, sizeB.X);
+        EXPECT_EQ(originA.Y, originB.Y);
+        EXPECT_EQ(unitA, unitB);
+        EXPECT_TRUE(log.lines().empty()) << log.text();
+    }
+}
+
+} // namespace
