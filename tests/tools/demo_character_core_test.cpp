@@ -11,6 +11,7 @@
 #include "demo-character/Rig.h"
 #include "moc3writer/AlignedBuffer.h"
 #include "sdk/core/MorvexCore.h"
+#include "tools/DemoRig.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ class DemoCharacterInCore : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        auto built = demo::buildRig(demo::demoCharacter());
-        ASSERT_TRUE(built.has_value()) << built.error();
-        rig = new demo::Rig(std::move(*built));
+        rig = &DemoTest::sharedRig();
         auto image = demo::buildMoc(demo::demoCharacter(), *rig);
         ASSERT_TRUE(image.has_value()) << image.error();
         mocBuffer = new AlignedBuffer(image->buffer());
@@ -32,9 +31,7 @@ protected:
     static void TearDownTestSuite()
     {
         delete mocBuffer;
-        delete rig;
         mocBuffer = nullptr;
-        rig = nullptr;
     }
 
     void SetUp() override
@@ -65,7 +62,7 @@ protected:
     }
 
     static inline AlignedBuffer* mocBuffer = nullptr;
-    static inline demo::Rig* rig = nullptr;
+    static inline const demo::Rig* rig = nullptr;
     AlignedBuffer moc;
     AlignedBuffer instance;
     mvxMocHandle mocHandle = nullptr;

@@ -14,6 +14,7 @@
 #include "demo-character/Generator.h"
 #include "demo-character/MocBuilder.h"
 #include "demo-character/SideFiles.h"
+#include "tools/DemoRig.h"
 #include "moc3writer/Moc3Writer.h"
 #include "sdk/core/MorvexCore.h"
 #include "sdk/framework/FrameworkTestSupport.h"
@@ -44,9 +45,8 @@ protected:
         root = fs::temp_directory_path() / ("viza-demo-character-" + std::to_string(::getpid()));
         fs::remove_all(root);
         const demo::CharacterSpec& ch = demo::demoCharacter();
-        auto built = demo::buildRig(ch);
-        ASSERT_TRUE(built.has_value()) << built.error();
-        rig = new demo::Rig(std::move(*built));
+        rig = &DemoTest::sharedRig();
+        ASSERT_FALSE(rig->geometry.empty());
         const auto written = demo::writeModelFolder(ch, *rig, root.string());
         ASSERT_TRUE(written.has_value()) << written.error();
         modelSetting = *written;
@@ -55,8 +55,6 @@ protected:
     static void TearDownTestSuite()
     {
         fs::remove_all(root);
-        delete rig;
-        rig = nullptr;
     }
 
     // A parsed document that the test must hand to MorvexJson::Delete.
@@ -81,7 +79,7 @@ protected:
 
     static inline fs::path root;
     static inline std::string modelSetting;
-    static inline demo::Rig* rig = nullptr;
+    static inline const demo::Rig* rig = nullptr;
 };
 
 TEST_F(DemoCharacterFolder, MocPassesTheConsistencyCheckAndRevives)
@@ -362,13 +360,14 @@ TEST_F(DemoCharacterFolder, MotionMetaCountsMatchTheirCurves)
     }
 }
 
+// Two separately built rigs give the same bytes, so the generated folder is reproducible.
 TEST(DemoCharacter, GeneratesTheSameMocEveryTime)
 {
     const demo::CharacterSpec& ch = demo::demoCharacter();
     const auto rig = demo::buildRig(ch);
     ASSERT_TRUE(rig.has_value()) << rig.error();
     const auto a = demo::buildMoc(ch, *rig);
-    const auto b = demo::buildMoc(ch, *rig);
+    const auto b = demo::buildMoc(ch, DemoTest::sharedRig());
     ASSERT_TRUE(a.has_value() && b.has_value());
     ASSERT_EQ(a->size(), b->size());
     EXPECT_TRUE(std::equal(a->data(), a->data() + a->size(), b->data()));
@@ -379,9 +378,7 @@ TEST(DemoCharacter, WritingIntoAPathThatIsAFileFailsWithAMessage)
     const fs::path blocker = fs::temp_directory_path() / ("viza-demo-blocker-" + std::to_string(::getpid()));
     std::ofstream(blocker) << "not a folder";
     const demo::CharacterSpec& ch = demo::demoCharacter();
-    const auto rig = demo::buildRig(ch);
-    ASSERT_TRUE(rig.has_value()) << rig.error();
-    const auto written = demo::writeModelFolder(ch, *rig, (blocker / "model").string());
+    const auto written = demo::writeModelFolder(ch, DemoTest::sharedRig(), (blocker / "model").string());
     EXPECT_FALSE(written.has_value());
     if (!written) {
         EXPECT_NE(written.error().find("[writeModelFolder]"), std::string::npos) << written.error();

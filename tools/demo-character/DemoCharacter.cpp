@@ -68,13 +68,11 @@ void paintFace(Painter& p)
 {
     for (float side : {-1.0f, 1.0f}) {
         const Shape ear = ellipse({side * 0.292f, -0.19f}, 0.042f, 0.062f);
-        p.fill(expand(ear, 0.006f), kLine);
-        p.fill(ear, kSkin);
+        p.fillOutlined(ear, kLine, 0.006f, kSkin);
         p.fill(ellipse({side * 0.298f, -0.19f}, 0.018f, 0.034f), kSkinShade);
     }
     const Shape face = faceShape();
-    p.fill(expand(face, 0.006f), kLine);
-    p.fill(face, [](Vec2 q) {
+    p.fillOutlined(face, kLine, 0.006f, [](Vec2 q) {
         // A soft shade along the lower jaw and at the sides.
         const float side = std::abs(q.x) / kFaceHalfWidth;
         const float low = smoothstep(-0.05f, 0.12f, q.y);
@@ -87,8 +85,7 @@ void paintFace(Painter& p)
 void paintNeck(Painter& p)
 {
     const Shape neck = polygon({{-0.072f, -0.02f}, {0.072f, -0.02f}, {0.082f, 0.34f}, {-0.082f, 0.34f}});
-    p.fill(expand(neck, 0.005f), kLine);
-    p.fill(neck, kSkin);
+    p.fillOutlined(neck, kLine, 0.005f, kSkin);
 }
 
 void paintNeckShadow(Painter& p)
@@ -115,8 +112,7 @@ std::vector<Vec2> bodyOutline()
 void paintBody(Painter& p)
 {
     const Shape shirt = polygon(bodyOutline());
-    p.fill(expand(shirt, 0.006f), kShirtLine);
-    p.fill(shirt, [](Vec2 q) {
+    p.fillOutlined(shirt, kShirtLine, 0.006f, [](Vec2 q) {
         const float k = smoothstep(0.25f, 0.6f, std::abs(q.x)) * 0.8f;
         return Colour{lerp(kShirt.r, kShirtShade.r, k), lerp(kShirt.g, kShirtShade.g, k),
                       lerp(kShirt.b, kShirtShade.b, k), 1.0f};
@@ -150,8 +146,7 @@ Shape hairBackShape()
 void paintHairBack(Painter& p)
 {
     const Shape hair = hairBackShape();
-    p.fill(expand(hair, 0.006f), rgb(0x2E1B17));
-    p.fill(hair, kHairBack);
+    p.fillOutlined(hair, rgb(0x2E1B17), 0.006f, kHairBack);
 }
 
 std::vector<Vec2> bangsOutline()
@@ -186,8 +181,7 @@ std::vector<Vec2> bangsOutline()
 void paintHairFront(Painter& p)
 {
     const Shape bangs = polygon(bangsOutline());
-    p.fill(expand(bangs, 0.006f), rgb(0x2E1B17));
-    p.fill(bangs, [](Vec2 q) {
+    p.fillOutlined(bangs, rgb(0x2E1B17), 0.006f, [](Vec2 q) {
         const float k = smoothstep(-0.6f, -0.3f, q.y);
         return Colour{lerp(kHairLight.r, kHair.r, k), lerp(kHairLight.g, kHair.g, k),
                       lerp(kHairLight.b, kHair.b, k), 1.0f};
@@ -218,8 +212,7 @@ void paintHairSide(Painter& p, float side)
         return quadratic({side * 0.318f, -0.32f}, {side * 0.345f, -0.05f}, {side * 0.285f, 0.17f}, t);
     }, 24);
     const Shape lock = stroke(spine, 0.10f, 0.012f);
-    p.fill(expand(lock, 0.006f), rgb(0x2E1B17));
-    p.fill(lock, kHair);
+    p.fillOutlined(lock, rgb(0x2E1B17), 0.006f, kHair);
     const auto strand = sampleCurve([side](float t) {
         return quadratic({side * 0.318f, -0.25f}, {side * 0.335f, -0.05f}, {side * 0.29f, 0.10f}, t);
     }, 12);
@@ -302,8 +295,7 @@ void paintMouth(Painter& p)
 {
     const Vec2 c = kMouthCentre;
     const Shape mouth = ellipse(c, 0.05f, 0.036f);
-    p.fill(expand(mouth, 0.0045f), kMouthLine);
-    p.fill(mouth, kMouth);
+    p.fillOutlined(mouth, kMouthLine, 0.0045f, kMouth);
     p.fill(intersect(mouth, ellipse(c + Vec2{0.0f, 0.028f}, 0.032f, 0.02f)), kTongue);
     p.fill(intersect(mouth, ellipse(c + Vec2{0.0f, -0.036f}, 0.04f, 0.012f)), rgb(0xFFFFFF));
 }
@@ -324,8 +316,7 @@ constexpr Vec2 kClipCentre{0.235f, -0.44f};
 void paintClipStar(Painter& p)
 {
     const Shape star = polygon(starPoints(kClipCentre, 0.04f));
-    p.fill(expand(star, 0.005f), rgb(0xB8860B));
-    p.fill(star, rgb(0xFFD34E));
+    p.fillOutlined(star, rgb(0xB8860B), 0.005f, rgb(0xFFD34E));
 }
 
 void paintClipHeart(Painter& p)
@@ -333,8 +324,7 @@ void paintClipHeart(Painter& p)
     const Vec2 c = kClipCentre;
     const Shape heart = unite(unite(circle(c + Vec2{-0.017f, -0.008f}, 0.02f), circle(c + Vec2{0.017f, -0.008f}, 0.02f)),
                               polygon({c + Vec2{-0.036f, -0.0f}, c + Vec2{0.036f, -0.0f}, c + Vec2{0.0f, 0.038f}}));
-    p.fill(expand(heart, 0.005f), rgb(0xB03A5B));
-    p.fill(heart, rgb(0xFF7FA6));
+    p.fillOutlined(heart, rgb(0xB03A5B), 0.005f, rgb(0xFF7FA6));
 }
 
 // --- Motion of the deformers and meshes. ---

@@ -100,12 +100,6 @@ Shape subtract(Shape a, Shape b)
             box};
 }
 
-Shape expand(Shape a, float by)
-{
-    const Rect box = a.box.grown(by);
-    return {[a = std::move(a.distance), by](Vec2 p) { return a(p) - by; }, box};
-}
-
 std::vector<Vec2> sampleCurve(const std::function<Vec2(float)>& curve, int count)
 {
     std::vector<Vec2> pts;
@@ -132,9 +126,10 @@ void Painter::fillSoft(const Shape& shape, const Shader& shader, float feather)
     paint(shape, shader, feather);
 }
 
-void Painter::paint(const Shape& shape, const Shader& shader, float feather)
+template <typename Visit>
+void Painter::scan(const Shape& shape, float margin, Visit&& visit)
 {
-    const Rect box = intersect(shape.box.grown(feather + 2.0f / scale_), area_);
+    const Rect box = intersect(shape.box.grown(margin + 2.0f / scale_), area_);
     if (box.x1 <= box.x0 || box.y1 <= box.y0)
         return;
     const int xa = int(std::floor((box.x0 - area_.x0) * scale_));
@@ -146,17 +141,36 @@ void Painter::paint(const Shape& shape, const Shader& shader, float feather)
     for (int y = std::max(ya, 0); y < std::min(yb, h); ++y) {
         for (int x = std::max(xa, 0); x < std::min(xb, w); ++x) {
             const Vec2 p{area_.x0 + (float(x) + 0.5f) / scale_, area_.y0 + (float(y) + 0.5f) / scale_};
-            const float d = shape.distance(p);
-            float coverage;
-            if (feather > 0.0f)
-                coverage = 1.0f - smoothstep(-0.5f / scale_, feather, d);
-            else
-                coverage = clamp01(0.5f - d * scale_);
-            if (coverage <= 0.0f)
-                continue;
-            atlas_.blendOver(px_ + x, py_ + y, shader(p), coverage);
+            visit(px_ + x, py_ + y, p, shape.distance(p));
         }
     }
+}
+
+void Painter::paint(const Shape& shape, const Shader& shader, float feather)
+{
+    scan(shape, feather, [&](int x, int y, Vec2 p, float d) {
+        const float coverage = feather > 0.0f ? 1.0f - smoothstep(-0.5f / scale_, feather, d) : clamp01(0.5f - d * scale_);
+        if (coverage > 0.0f)
+            atlas_.blendOver(x, y, shader(p), coverage);
+    });
+}
+
+void Painter::fillOutlined(const Shape& shape, Colour line, float width, const Shader& inside)
+{
+    scan(shape, width, [&](int x, int y, Vec2 p, float d) {
+        const float outer = clamp01(0.5f - (d - width) * scale_);
+        if (outer <= 0.0f)
+            return;
+        atlas_.blendOver(x, y, line, outer);
+        const float coverage = clamp01(0.5f - d * scale_);
+        if (coverage > 0.0f)
+            atlas_.blendOver(x, y, inside(p), coverage);
+    });
+}
+
+void Painter::fillOutlined(const Shape& shape, Colour line, float width, Colour inside)
+{
+    fillOutlined(shape, line, width, [inside](Vec2) { return inside; });
 }
 
 }  // namespace demo

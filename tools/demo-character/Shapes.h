@@ -23,8 +23,6 @@ Shape stroke(std::vector<Vec2> points, float w0, float w1);
 Shape unite(Shape a, Shape b);
 Shape intersect(Shape a, Shape b);
 Shape subtract(Shape a, Shape b);
-// Softens the edge: the shape fades over the given distance outwards.
-Shape expand(Shape a, float by);
 
 // Points of a parametric curve for t in [0, 1].
 std::vector<Vec2> sampleCurve(const std::function<Vec2(float)>& curve, int count);
@@ -38,11 +36,17 @@ public:
 
     void fill(const Shape& shape, Colour colour);
     void fill(const Shape& shape, const Shader& shader);
+    // The shape with a line of the given width around its outside, both in one pass.
+    void fillOutlined(const Shape& shape, Colour line, float width, const Shader& inside);
+    void fillOutlined(const Shape& shape, Colour line, float width, Colour inside);
     // A soft-edged fill: coverage falls off over `feather` canvas units outside the shape.
     void fillSoft(const Shape& shape, const Shader& shader, float feather);
 
 private:
     void paint(const Shape& shape, const Shader& shader, float feather);
+    // Calls visit(x, y, canvas point, distance) for every pixel of the region near the shape.
+    template <typename Visit>
+    void scan(const Shape& shape, float margin, Visit&& visit);
 
     Image& atlas_;
     Rect area_;
