@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "sdk/core/MorvexCore.h"
+
 namespace demo {
 
 namespace m3 = viza::moc3;
@@ -140,11 +142,17 @@ m3::Model mocModel(const CharacterSpec& ch, const Rig& rig)
 std::expected<m3::Moc3Image, std::string> buildMoc(const CharacterSpec& ch, const Rig& rig)
 {
     // The writer reports a broken description by throwing; that stays inside this function.
+    m3::Moc3Image image;
     try {
-        return m3::writeMoc3(mocModel(ch, rig), {.version = 6});
+        image = m3::writeMoc3(mocModel(ch, rig), {.version = 6});
     } catch (const std::exception& e) {
         return std::unexpected(std::string("[buildMoc] the moc3 writer refused the character: ") + e.what());
     }
+    // The core checks a copy, so a folder is never written with a moc the program would refuse.
+    m3::AlignedBuffer copy = image.buffer();
+    if (mvxHasMocConsistency(copy.data(), copy.size32()) != 1)
+        return std::unexpected("[buildMoc] the core finds the written moc inconsistent");
+    return image;
 }
 
 }  // namespace demo
