@@ -18,7 +18,12 @@ namespace moc3 = viza::moc3;
 class LoadedModel {
 public:
     explicit LoadedModel(const moc3::Model& description, moc3::WriteOptions options = {})
-        : m_image(moc3::writeMoc3(description, options))
+        : LoadedModel(moc3::writeMoc3(description, options))
+    {
+    }
+
+    // An image a test has changed after writing it.
+    explicit LoadedModel(moc3::Moc3Image image) : m_image(std::move(image))
     {
         EXPECT_EQ(mvxHasMocConsistency(m_image.data(), m_image.size32()), 1);
         m_moc = mvxReviveMocInPlace(m_image.data(), m_image.size32());
