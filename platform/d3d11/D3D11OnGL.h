@@ -8,6 +8,7 @@
 //   #pragma d3d11 cbuffer <block name> b<N>              uniform block = constant buffer slot N
 //   #pragma d3d11 texture <sampler2D name> t<N> s<M>    reads shader resource N through sampler M
 //   #pragma d3d11 input <vertex input name> <SEMANTIC> <index>
+//   #pragma d3d11 stage vertex|pixel                    the stage the text is for (optional)
 // Uniform blocks use layout(std140). Stage outputs and inputs meet by name.
 //
 // Direct3D conventions hold inside the layer: render targets made by the layer are y-down

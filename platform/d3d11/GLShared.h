@@ -87,6 +87,7 @@ struct ShaderBindings {
     std::vector<Block> blocks;
     std::vector<Texture> textures;
     std::vector<Input> inputs;
+    std::string stage;  // "vertex", "pixel", or empty when the text does not say
 };
 
 struct Program {

@@ -71,6 +71,10 @@ bool readPragma(const std::vector<std::string>& words, ShaderBindings& out)
         out.textures.push_back(binding);
         return true;
     }
+    if (kind == "stage" && words.size() == 4 && (words[3] == "vertex" || words[3] == "pixel") && out.stage.empty()) {
+        out.stage = words[3];
+        return true;
+    }
     if (kind == "input" && words.size() == 6) {
         ShaderBindings::Input input{words[3], words[4], 0};
         const std::string& index = words[5];
@@ -129,6 +133,12 @@ HRESULT compileShader(GLShared& gl, Stage stage, const void* bytecode, SIZE_T le
     }
     std::string body;
     if (!preprocess(textOf(bytecode, length), body, out.bindings) || body.find_first_not_of(" \t\r\n") == std::string::npos) {
+        return E_INVALIDARG;
+    }
+    // Like a shader model's program type: text made for one stage is refused by the other.
+    if (!out.bindings.stage.empty() && out.bindings.stage != (stage == Stage::Vertex ? "vertex" : "pixel")) {
+        report("[GLSL] a " + out.bindings.stage + " shader given as a " +
+               (stage == Stage::Vertex ? "vertex" : "pixel") + " shader");
         return E_INVALIDARG;
     }
     std::string source = gl.gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"

@@ -393,6 +393,12 @@ TEST_F(D3D11State, BadShadersAndLayoutsFail)
     constexpr char badPragma[] = "#pragma d3d11 cbuffer Params b99\nout vec4 c; void main() { c = vec4(1.0); }";
     EXPECT_EQ(device->CreatePixelShader(badPragma, sizeof badPragma, nullptr, &ps), E_INVALIDARG);
 
+    // Text marked for one stage is refused by the other, although it would compile there.
+    constexpr char pixelText[] = "#pragma d3d11 stage pixel\nout vec4 c; void main() { c = vec4(1.0); }";
+    EXPECT_EQ(device->CreateVertexShader(pixelText, sizeof pixelText, nullptr, &vs), E_INVALIDARG);
+    EXPECT_EQ(device->CreatePixelShader(pixelText, sizeof pixelText, nullptr, &ps), S_OK);
+    ps->Release();
+
     constexpr char vertex[] = "#pragma d3d11 input a_position POSITION 0\nin vec2 a_position;\n"
                               "void main() { gl_Position = vec4(a_position, 0.0, 1.0); }";
     const D3D11_INPUT_ELEMENT_DESC wrongSemantic[] = {

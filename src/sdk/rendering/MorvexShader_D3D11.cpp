@@ -1,0 +1,224 @@
+#include "sdk/rendering/MorvexShader_D3D11.h"
+
+#include <cstring>
+
+#include "sdk/framework/MorvexFramework.h"
+#include "sdk/rendering/MorvexEmbeddedShaders.h"
+
+namespace Vexalo::Morvex::Framework::Rendering {
+
+namespace {
+
+constexpr int kFirstNormalSet = 2;
+constexpr int kFirstBlendSet = 20;
+constexpr int kNormalVertexSet = 2;
+constexpr int kMaskedVertexSet = 3;
+constexpr int kNormalBlendVertexSet = 20;
+constexpr int kMaskedBlendVertexSet = 21;
+
+// The six pixel-program prefixes of a group, in offset order.
+constexpr const char* kVariantPrefixes[6] = {"PixelNormal",        "PixelMasked",        "PixelMaskedInverted",
+                                             "PixelNormalPremult", "PixelMaskedPremult", "PixelMaskedInvertedPremult"};
+
+// Offsets 1, 2, 4 and 5 of a group read the mask and need the masked vertex program.
+bool usesMask(int offset)
+{
+    return offset == 1 || offset == 2 || offset == 4 || offset == 5;
+}
+
+constexpr const char* kColorNames[18] = {"Normal",   "AddCompatible", "MultiplyCompatible", "Add",       "AddGlow",
+                                         "Darken",   "Multiply",      "ColorBurn",          "LinearBurn", "Lighten",
+                                         "Screen",   "ColorDodge",    "Overlay",            "SoftLight", "HardLight",
+                                         "LinearLight", "Hue",        "Color"};
+constexpr const char* kAlphaNames[5] = {"Over", "Atop", "Out", "ConjointOver", "DisjointOver"};
+
+// The colour and alpha type of a shader-composited group (0 = Normal with Atop).
+void blendOfGroup(int group, int& color, int& alpha)
+{
+    if (group < 4) {
+        color = MorvexColorBlendType_Normal;
+        alpha = group + 1;
+    } else {
+        color = MorvexColorBlendType_Add + (group - 4) / 5;
+        alpha = (group - 4) % 5;
+    }
+}
+
+} // namespace
+
+MorvexShader_D3D11::MorvexShader_D3D11()
+{
+    shaderSets.Reserve(kShaderSetCount);
+    for (int i = 0; i < kShaderSetCount; ++i)
+        shaderSets.Append(MorvexShaderSet());
+}
+
+MorvexShader_D3D11::~MorvexShader_D3D11()
+{
+    ReleaseShaderProgram();
+}
+
+int MorvexShader_D3D11::GetShaderSetBase(const MorvexBlendMode& blendMode)
+{
+    const std::int32_t color = blendMode.GetColorBlendType();
+    std::int32_t alpha = blendMode.GetAlphaBlendType();
+    if (alpha < MorvexAlphaBlendType_Atop || alpha > MorvexAlphaBlendType_DisjointOver)
+        alpha = MorvexAlphaBlendType_Over;
+    if (color == MorvexColorBlendType_AddCompatible)
+        return 8;
+    if (color == MorvexColorBlendType_MultiplyCompatible)
+        return 14;
+    if (color >= MorvexColorBlendType_Add && color <= MorvexColorBlendType_Color)
+        return 44 + 30 * (color - MorvexColorBlendType_Add) + 6 * alpha;
+    // Normal, and every colour code outside the table.
+    return alpha == MorvexAlphaBlendType_Over ? kFirstNormalSet : kFirstBlendSet + 6 * (alpha - 1);
+}
+
+void MorvexShader_D3D11::SetupShader(ID3D11Device* device)
+{
+    GenerateShaders(device);
+}
+
+void MorvexShader_D3D11::GenerateShaders(ID3D11Device* device)
+{
+    if (inputLayout)
+        return;
+    ReleaseShaderProgram();
+
+    bool built = LoadShaderProgram(device, false, kCopySet, "VertCopy", false) &&
+                 LoadShaderProgram(device, true, kCopySet, "PixelCopy", false) &&
+                 LoadShaderProgram(device, false, kSetupMaskSet, "VertSetupMask", false) &&
+                 LoadShaderProgram(device, true, kSetupMaskSet, "PixelSetupMask", false) &&
+                 LoadShaderProgram(device, false, kNormalVertexSet, "VertNormal", true) &&
+                 LoadShaderProgram(device, true, kNormalVertexSet, "PixelNormal", false) &&
+                 LoadShaderProgram(device, false, kMaskedVertexSet, "VertMasked", false) &&
+                 LoadShaderProgram(device, true, kMaskedVertexSet, "PixelMasked", false);
+
+    // Sets 4-19: Normal-Over (rest of its group), AddCompatible and MultiplyCompatible reuse
+    // the plain programs, each in a pixel shader of its own.
+    for (int set = kMaskedVertexSet + 1; built && set < kFirstBlendSet; ++set) {
+        const int offset = (set - kFirstNormalSet) % 6;
+        shaderSets[set].vertexShader =
+            shaderSets[usesMask(offset) ? kMaskedVertexSet : kNormalVertexSet].vertexShader;
+        built = LoadShaderProgram(device, true, set, kVariantPrefixes[offset], false);
+    }
+
+    char name[96];
+    for (int set = kFirstBlendSet; built && set < kShaderSetCount; ++set) {
+        const int offset = (set - kFirstBlendSet) % 6;
+        int color = 0;
+        int alpha = 0;
+        blendOfGroup((set - kFirstBlendSet) / 6, color, alpha);
+        if (set == kNormalBlendVertexSet || set == kMaskedBlendVertexSet) {
+            built = LoadShaderProgram(device, false, set,
+                                      set == kNormalBlendVertexSet ? "VertNormalBlend" : "VertMaskedBlend", false);
+        } else {
+            shaderSets[set].vertexShader =
+                shaderSets[usesMask(offset) ? kMaskedBlendVertexSet : kNormalBlendVertexSet].vertexShader;
+        }
+        if (built) {
+            MorvexFramework::FormatText(name, sizeof name, sizeof name - 1, "%sBlend%s%s", kVariantPrefixes[offset],
+                                        kColorNames[color], kAlphaNames[alpha]);
+            built = LoadShaderProgram(device, true, set, name, false);
+        }
+    }
+    if (!built)
+        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]Fail Compile shader\n");
+}
+
+void MorvexShader_D3D11::ReleaseShaderProgram()
+{
+    if (inputLayout) {
+        inputLayout->Release();
+        inputLayout = nullptr;
+    }
+    for (int i = 0; i < shaderSets.Count(); ++i) {
+        MorvexShaderSet& set = shaderSets[i];
+        if (set.ownsVertexShader && set.vertexShader) {
+            set.vertexShader->Release();
+            set.ownsVertexShader = false;
+        }
+        set.vertexShader = nullptr;
+        if (set.pixelShader) {
+            set.pixelShader->Release();
+            set.pixelShader = nullptr;
+        }
+    }
+}
+
+ID3D11VertexShader* MorvexShader_D3D11::GetVertexShader(int index) const
+{
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(shaderSets.Count()))
+        return nullptr;
+    return shaderSets[index].vertexShader;
+}
+
+ID3D11PixelShader* MorvexShader_D3D11::GetPixelShader(int index) const
+{
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(shaderSets.Count()))
+        return nullptr;
+    return shaderSets[index].pixelShader;
+}
+
+void MorvexShader_D3D11::SetupInputLayout(ID3D11DeviceContext* context) const
+{
+    if (context && inputLayout)
+        context->IASetInputLayout(inputLayout);
+}
+
+bool MorvexShader_D3D11::LoadShaderProgram(ID3D11Device* device, bool isPixelShader, int setIndex, const char* name,
+                                           bool makeInputLayout)
+{
+    if (!device || static_cast<unsigned>(setIndex) >= static_cast<unsigned>(shaderSets.Count()))
+        return false;
+    std::uint32_t length = 0;
+    const std::uint8_t* code = mvxGetEmbeddedShaderCode(name, &length);
+    if (!code || length == 0) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]Embedded CSO data not found: %s\n",
+                                  name ? name : "");
+        return false;
+    }
+    ID3DBlob* blob = nullptr;
+    if (FAILED(D3DCreateBlob(length, &blob)) || !blob) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]Fail Create Blob for shader: %s\n", name);
+        return false;
+    }
+    std::memcpy(blob->GetBufferPointer(), code, length);
+
+    MorvexShaderSet& set = shaderSets[setIndex];
+    HRESULT result = E_FAIL;
+    ID3D11VertexShader* vertexShader = nullptr;
+    ID3D11PixelShader* pixelShader = nullptr;
+    if (isPixelShader)
+        result = device->CreatePixelShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &pixelShader);
+    else
+        result = device->CreateVertexShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &vertexShader);
+    if (FAILED(result)) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]Fail Create Shader\n");
+        blob->Release();
+        return false;
+    }
+
+    if (makeInputLayout) {
+        const D3D11_INPUT_ELEMENT_DESC elements[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        };
+        if (FAILED(device->CreateInputLayout(elements, 2, blob->GetBufferPointer(), blob->GetBufferSize(),
+                                             &inputLayout))) {
+            MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]CreateVertexDeclaration failed\n");
+            inputLayout = nullptr;
+        }
+    }
+
+    if (isPixelShader) {
+        set.pixelShader = pixelShader;
+    } else {
+        set.vertexShader = vertexShader;
+        set.ownsVertexShader = true;
+    }
+    blob->Release();
+    return true;
+}
+
+} // namespace Vexalo::Morvex::Framework::Rendering
