@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "framework/DefaultAllocator.h"
 #include "sdk/framework/Model/MorvexCdiJson.h"
@@ -98,16 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > (1u << 20))
         return 0;
-    // An exact-size copy, so any read past the end is caught.
-    std::vector<char> bytes(data, data + size);
-    bytes.reserve(1);
+    // libFuzzer's buffer ends exactly at the size, so any read past it is caught.
+    const auto* text = reinterpret_cast<const char*>(data);
     const auto length = static_cast<int>(size);
 
-    if (Utils::MorvexJson* json = Utils::MorvexJson::Create(bytes.data(), length)) {
+    if (Utils::MorvexJson* json = Utils::MorvexJson::Create(text, length)) {
         walk(json->RootValue(), 0);
         Utils::MorvexJson::Delete(json);
     }
-    readAsModelFiles(bytes.data(), length);
+    readAsModelFiles(text, length);
 
     // The registry only grows; start afresh now and then so a long run stays small.
     static int runs = 0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "FrameworkTestSupport.h"
@@ -130,14 +132,14 @@ TEST_P(JsonDocuments, ParseToTreeOrError)
     const DocumentCase& c = GetParam();
     const auto size = static_cast<int>(c.text.size());
     // A heap copy with no terminating zero behind it, so a read past the size is caught.
-    std::vector<char> bytes(c.text.begin(), c.text.end());
-    bytes.reserve(1);
+    const std::unique_ptr<char[]> copy(new char[c.text.size()]);
+    std::memcpy(copy.get(), c.text.data(), c.text.size());
 
-    MorvexJson* json = MorvexJson::Create(bytes.data(), size);
+    MorvexJson* json = MorvexJson::Create(copy.get(), size);
     if (c.error) {
         EXPECT_EQ(json, nullptr);
         auto* probe = MorvexFramework::CreateObject<MorvexJson>(MorvexAllocationTag{});
-        EXPECT_FALSE(probe->ParseDocument(bytes.data(), size));
+        EXPECT_FALSE(probe->ParseDocument(copy.get(), size));
         EXPECT_STREQ(probe->GetParseError(), c.error);
         EXPECT_EQ(probe->GetLineCount() + 1, c.line);
         MorvexJson::Delete(probe);
@@ -280,6 +282,35 @@ TEST_F(JsonTree, SharedValuesAreNotDestroyedWithTheTree)
     EXPECT_FALSE(Value::SharedFalse().AsBool(true));
 }
 
+std::string manyMembers(int count)
+{
+    std::string text = "{";
+    for (int i = 0; i < count; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + "\n,";
+    // Repeats, early and late, with new values.
+    text += "\"k5\":\"five\",\"k" + std::to_string(count - 1) + "\":true,\"k0\":null}";
+    return text;
+}
+
+TEST_F(JsonTree, ManyMembersKeepTheFirstPlaceOfRepeatedKeys)
+{
+    for (int count : {6, 15, 16, 17, 64, 65, 1000}) {
+        MorvexJson* json = parse(manyMembers(count));
+        ASSERT_NE(json, nullptr) << count;
+        ValueMap& entries = *json->RootValue().Entries();
+        ASSERT_EQ(entries.Count(), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_STREQ(entries.At(i).First.GetChars(), ("k" + std::to_string(i)).c_str());
+        EXPECT_TRUE(entries.At(0).Second->IsNullValue());
+        EXPECT_STREQ(entries.At(5).Second->AsCString(), count > 6 ? "five" : "true");
+        EXPECT_TRUE(entries.At(count - 1).Second->IsBooleanValue());
+        if (count > 6) {
+            EXPECT_EQ(entries.At(6).Second->AsInt(), 6);
+        }
+        MorvexJson::Delete(json);
+    }
+}
+
 TEST_F(JsonTree, OutOfMemoryFailsTheParseWithoutLeaking)
 {
     const std::string text = "{\"a\":[1,\n\"" + std::string(300, 'x') + "\",\nnull],\n\"b\":{\"c\":2\n}}";
@@ -292,6 +323,14 @@ TEST_F(JsonTree, OutOfMemoryFailsTheParseWithoutLeaking)
     MorvexJson* json = parse(text);
     ASSERT_NE(json, nullptr);
     MorvexJson::Delete(json);
+
+    // Also while the key index of a large object is being built and grown.
+    const std::string large = manyMembers(200);
+    for (long budget = 0; budget < 700; budget += 3) {
+        allocator.failAfter = budget;
+        MorvexJson::Delete(parse(large));
+        allocator.failAfter = -1;
+    }
 }
 
 } // namespace

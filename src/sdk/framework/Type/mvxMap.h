@@ -40,6 +40,16 @@ public:
 
     bool IsExist(const K& key) const { return IndexOf(key) >= 0; }
 
+    // Appends (key, value) without looking for the key, for a caller that knows it is
+    // absent; false when there is no memory for the pair.
+    bool AppendNew(const K& key, const V& value)
+    {
+        if (!AppendPair(key))
+            return false;
+        _pairs[_size - 1].Second = value;
+        return true;
+    }
+
     // The value of the key, appending (key, zero) when it is absent. Without memory for the
     // new pair the result is a scratch zero value that belongs to no pair.
     V& ValueFor(const K& key)

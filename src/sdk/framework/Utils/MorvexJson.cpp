@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sdk/framework/MorvexFramework.h"
+#include "sdk/framework/Utils/MorvexJsonKeyIndex.h"
 
 namespace Vexalo::Morvex::Framework::Utils {
 
@@ -78,6 +79,11 @@ bool MorvexJson::ParseDocument(const char* buffer, int size)
 {
     if (size < 0)
         size = 0;
+    // A second parse starts from an empty document.
+    DeleteUnlessShared(_root);
+    _root = nullptr;
+    _error = nullptr;
+    _lineCount = 0;
     int end = 0;
     _root = ReadValue(buffer, size, 0, &end, 0);
 
@@ -359,6 +365,7 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
     auto* map = Make<Map>();
     if (!map)
         return nullptr;
+    MorvexJsonKeyIndex keys(*map->Entries());
     auto fail = [&](const char* error, int at) -> Value* {
         *end = at;
         if (error)
@@ -409,7 +416,15 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
             return fail(nullptr, valueEnd);
         // A repeated key keeps its first place and takes the new value; the old one is no
         // longer reachable and goes back to the allocator.
-        DeleteUnlessShared(map->Put(key, value));
+        const int existing = keys.Find(key);
+        if (existing >= 0) {
+            DeleteUnlessShared(map->ReplaceValueAt(existing, value));
+        } else if (map->AddEntry(key, value)) {
+            keys.Added(map->Entries()->Count() - 1);
+        } else {
+            DeleteUnlessShared(value);
+            return fail("out of memory", valueEnd);
+        }
         hadMember = true;
 
         // Separator.

@@ -197,15 +197,10 @@ KeyList* Map::Keys()
     return _keys;
 }
 
-Value* Map::Put(const mvxString& key, Value* value)
+Value* Map::ReplaceValueAt(int index, Value* value)
 {
-    const bool present = _entries.IndexOf(key) >= 0;
-    const int before = _entries.Count();
-    Value*& slot = _entries.ValueFor(key);
-    if (!present && _entries.Count() == before)
-        return value; // no room for the entry: the caller gets the value back to dispose of
-    Value* replaced = slot;
-    slot = value;
+    Value* replaced = _entries.At(index).Second;
+    _entries.At(index).Second = value;
     return replaced;
 }
 

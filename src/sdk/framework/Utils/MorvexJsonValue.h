@@ -180,10 +180,11 @@ public:
     KeyList* Keys() override;
     bool IsMapValue() const override { return true; }
 
-    // Stores the value under the key; a repeated key keeps its first place. Returns what
-    // the caller now owns: the replaced value, the given one when there was no room for
-    // it, or null.
-    Value* Put(const mvxString& key, Value* value);
+    // For the parser, which finds repeated keys itself: a new entry at the end (false
+    // without memory for it), or a new value in place of the one at an index, which is
+    // handed back to the caller.
+    bool AddEntry(const mvxString& key, Value* value) { return _entries.AppendNew(key, value); }
+    Value* ReplaceValueAt(int index, Value* value);
 
 private:
     ValueMap _entries;
