@@ -100,6 +100,8 @@ public:
     // No bounds test, as for a plain array.
     Pair& At(int index) { return _pairs[index]; }
     const Pair& At(int index) const { return _pairs[index]; }
+    Pair& PairAt(int index) { return _pairs[index]; }
+    const Pair& PairAt(int index) const { return _pairs[index]; }
 
     using iterator = mvxIndexIterator<mvxMap, Pair>;
     using const_iterator = mvxIndexIterator<const mvxMap, const Pair>;
