@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace viza::moc3 {
 
@@ -43,6 +44,20 @@ AlignedBuffer& AlignedBuffer::operator=(const AlignedBuffer& other)
 {
     if (this != &other)
         *this = AlignedBuffer(other);
+    return *this;
+}
+
+AlignedBuffer::AlignedBuffer(AlignedBuffer&& other) noexcept
+    : m_bytes(std::move(other.m_bytes)), m_size(std::exchange(other.m_size, 0))
+{
+}
+
+AlignedBuffer& AlignedBuffer::operator=(AlignedBuffer&& other) noexcept
+{
+    if (this != &other) {
+        m_bytes = std::move(other.m_bytes);
+        m_size = std::exchange(other.m_size, 0);
+    }
     return *this;
 }
 

@@ -22,8 +22,9 @@ public:
 
     AlignedBuffer(const AlignedBuffer& other);
     AlignedBuffer& operator=(const AlignedBuffer& other);
-    AlignedBuffer(AlignedBuffer&&) noexcept = default;
-    AlignedBuffer& operator=(AlignedBuffer&&) noexcept = default;
+    // A moved-from buffer is empty.
+    AlignedBuffer(AlignedBuffer&& other) noexcept;
+    AlignedBuffer& operator=(AlignedBuffer&& other) noexcept;
 
     std::uint8_t* data() { return m_bytes.get(); }
     const std::uint8_t* data() const { return m_bytes.get(); }
