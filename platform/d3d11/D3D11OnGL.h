@@ -34,7 +34,9 @@ HRESULT D3D11CreateDeviceOnSurfacelessEGL(D3D11_GL_API api, ID3D11Device** ppDev
 
 // A device on the GL context that is current on the calling thread (for instance the one a
 // scene graph renders with). The context must stay alive and be current whenever the
-// device or anything made from it is used or released.
+// device or anything made from it is used or released. Every draw and clear sets all the GL
+// state it depends on and leaves it changed, so a caller sharing the context resets its own
+// state afterwards (a scene graph's end-of-external-drawing call does).
 HRESULT D3D11CreateDeviceOnCurrentGLContext(ID3D11Device** ppDevice, ID3D11DeviceContext** ppImmediateContext);
 
 // The GL texture name behind a texture made by this layer (0 for staging textures).

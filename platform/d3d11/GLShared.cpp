@@ -48,6 +48,17 @@ void report(const std::string& message)
     }
 }
 
+std::string infoLog(GLuint name, void (*getiv)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*))
+{
+    GLint length = 0;
+    getiv(name, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    getLog(name, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
 std::shared_ptr<GLShared> GLShared::createSurfaceless(D3D11_GL_API api, HRESULT& result)
 {
     result = E_FAIL;
@@ -264,11 +275,7 @@ std::unique_ptr<Program> link(GLuint vertexShader, const ShaderBindings& vs, GLu
     GLint linked = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetProgramInfoLog(name, length, nullptr, log.data());
-        report("[GL] linking a vertex and a pixel shader failed: " + log);
+        report("[GL] linking a vertex and a pixel shader failed: " + infoLog(name, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(name);
         return nullptr;
     }

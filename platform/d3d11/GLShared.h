@@ -18,6 +18,10 @@ namespace d3d11gl {
 
 void report(const std::string& message);
 
+// The info log of a shader (or, with the program calls, of a program).
+std::string infoLog(GLuint name, void (*getiv)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*));
+
 struct ShaderBindings;
 struct Program;
 

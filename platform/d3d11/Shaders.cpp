@@ -163,12 +163,8 @@ HRESULT compileShader(GLShared& gl, Stage stage, const void* bytecode, SIZE_T le
     GLint compiled = GL_FALSE;
     glGetShaderiv(name, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE) {
-        GLint size = 0;
-        glGetShaderiv(name, GL_INFO_LOG_LENGTH, &size);
-        std::string log(static_cast<size_t>(size > 0 ? size : 1), '\0');
-        glGetShaderInfoLog(name, size, nullptr, log.data());
         report(std::string("[GLSL] compiling a ") + (stage == Stage::Vertex ? "vertex" : "pixel") +
-               " shader failed: " + log);
+               " shader failed: " + infoLog(name, glGetShaderiv, glGetShaderInfoLog));
         glDeleteShader(name);
         return E_INVALIDARG;
     }

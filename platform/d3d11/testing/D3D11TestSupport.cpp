@@ -11,18 +11,20 @@ HeadlessDevice createHeadlessDevice(D3D11_GL_API api)
     return made;
 }
 
+namespace {
+
+D3D11_TEXTURE2D_DESC textureDesc(UINT width, UINT height, DXGI_FORMAT format, UINT bindFlags)
+{
+    return {width, height, 1, 1, format, {1, 0}, D3D11_USAGE_DEFAULT, bindFlags, 0, 0};
+}
+
+}  // namespace
+
 RenderTarget createRenderTarget(ID3D11Device* device, UINT width, UINT height, DXGI_FORMAT format)
 {
     RenderTarget target;
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = width;
-    desc.Height = height;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = format;
-    desc.SampleDesc = {1, 0};
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_TEXTURE2D_DESC desc =
+        textureDesc(width, height, format, D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE);
     if (FAILED(device->CreateTexture2D(&desc, nullptr, &target.texture)) ||
         FAILED(device->CreateRenderTargetView(target.texture.get(), nullptr, &target.view)) ||
         FAILED(device->CreateShaderResourceView(target.texture.get(), nullptr, &target.resource))) {
@@ -35,15 +37,7 @@ Com<ID3D11ShaderResourceView> createTexture(ID3D11Device* device, UINT width, UI
                                             const void* pixels)
 {
     const UINT bytesPerPixel = format == DXGI_FORMAT_R32G32B32A32_FLOAT ? 16 : 4;
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = width;
-    desc.Height = height;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = format;
-    desc.SampleDesc = {1, 0};
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_TEXTURE2D_DESC desc = textureDesc(width, height, format, D3D11_BIND_SHADER_RESOURCE);
     const D3D11_SUBRESOURCE_DATA data{pixels, width * bytesPerPixel, 0};
     Com<ID3D11Texture2D> texture;
     Com<ID3D11ShaderResourceView> view;

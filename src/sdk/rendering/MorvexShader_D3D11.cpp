@@ -26,12 +26,6 @@ bool usesMask(int offset)
     return offset == 1 || offset == 2 || offset == 4 || offset == 5;
 }
 
-constexpr const char* kColorNames[18] = {"Normal",   "AddCompatible", "MultiplyCompatible", "Add",       "AddGlow",
-                                         "Darken",   "Multiply",      "ColorBurn",          "LinearBurn", "Lighten",
-                                         "Screen",   "ColorDodge",    "Overlay",            "SoftLight", "HardLight",
-                                         "LinearLight", "Hue",        "Color"};
-constexpr const char* kAlphaNames[5] = {"Over", "Atop", "Out", "ConjointOver", "DisjointOver"};
-
 // The colour and alpha type of a shader-composited group (0 = Normal with Atop).
 void blendOfGroup(int group, int& color, int& alpha)
 {
@@ -118,7 +112,8 @@ void MorvexShader_D3D11::GenerateShaders(ID3D11Device* device)
         }
         if (built) {
             MorvexFramework::FormatText(name, sizeof name, sizeof name - 1, "%sBlend%s%s", kVariantPrefixes[offset],
-                                        kColorNames[color], kAlphaNames[alpha]);
+                                        mvxGetColorBlendTypeName(color).GetChars(),
+                                        mvxGetAlphaBlendTypeName(alpha).GetChars());
             built = LoadShaderProgram(device, true, set, name, false);
         }
     }

@@ -103,23 +103,34 @@ protected:
         }
         Com<ID3D11Buffer> ib = d3d11test::createBuffer(device, D3D11_BIND_INDEX_BUFFER,
                                                        UINT(indices.size() * 2 + 2), indices.data());
-        const float data[8] = {tint[0], tint[1], tint[2], tint[3], depth, 0, 0, 0};
-        context->UpdateSubresource(params.get(), 0, nullptr, data, 0, 0);
-        const UINT stride = sizeof(Vertex);
-        const UINT offset = 0;
-        ID3D11Buffer* vbs[] = {vb.get()};
-        ID3D11Buffer* cbs[] = {params.get()};
-        context->IASetInputLayout(layout.get());
-        context->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
-        context->IASetIndexBuffer(ib.get(), DXGI_FORMAT_R16_UINT, 0);
-        context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        context->VSSetShader(vs.get(), nullptr, 0);
-        context->PSSetShader(image != nullptr ? texturePs.get() : colourPs.get(), nullptr, 0);
-        context->VSSetConstantBuffers(0, 1, cbs);
-        context->PSSetConstantBuffers(0, 1, cbs);
+        setParams(tint, depth);
+        bind(vb.get(), ib.get(), image != nullptr ? texturePs.get() : colourPs.get());
         ID3D11ShaderResourceView* views[] = {image};
         context->PSSetShaderResources(0, 1, views);
         context->DrawIndexed(UINT(vertices.size()), 0, 0);
+    }
+
+    void setParams(const std::array<float, 4>& tint, float depth)
+    {
+        const float data[8] = {tint[0], tint[1], tint[2], tint[3], depth, 0, 0, 0};
+        context->UpdateSubresource(params.get(), 0, nullptr, data, 0, 0);
+    }
+
+    // Binds geometry, shaders and the constant buffer for a triangle-list draw.
+    void bind(ID3D11Buffer* vb, ID3D11Buffer* ib, ID3D11PixelShader* ps)
+    {
+        const UINT stride = sizeof(Vertex);
+        const UINT offset = 0;
+        ID3D11Buffer* vbs[] = {vb};
+        ID3D11Buffer* cbs[] = {params.get()};
+        context->IASetInputLayout(layout.get());
+        context->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
+        context->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 0);
+        context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        context->VSSetShader(vs.get(), nullptr, 0);
+        context->PSSetShader(ps, nullptr, 0);
+        context->VSSetConstantBuffers(0, 1, cbs);
+        context->PSSetConstantBuffers(0, 1, cbs);
     }
 
     std::vector<Rgba> pixels()
@@ -277,26 +288,14 @@ TEST_P(D3D11Drawing, DynamicVertexBufferIsRewrittenWithWriteDiscard)
     ASSERT_TRUE(vb);
     const std::uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
     Com<ID3D11Buffer> ib = d3d11test::createBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof indices, indices);
-    const float red[8] = {1, 0, 0, 1, 0, 0, 0, 0};
-    context->UpdateSubresource(params.get(), 0, nullptr, red, 0, 0);
+    setParams({1, 0, 0, 1}, 0.0f);
     for (const auto* quad : {&kTopHalf, &kFullScreen}) {
         D3D11_MAPPED_SUBRESOURCE mapped{};
         ASSERT_TRUE(SUCCEEDED(context->Map(vb.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)));
         std::memcpy(mapped.pData, quad->data(), 6 * sizeof(Vertex));
         context->Unmap(vb.get(), 0);
     }
-    const UINT stride = sizeof(Vertex);
-    const UINT offset = 0;
-    ID3D11Buffer* vbs[] = {vb.get()};
-    ID3D11Buffer* cbs[] = {params.get()};
-    context->IASetInputLayout(layout.get());
-    context->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
-    context->IASetIndexBuffer(ib.get(), DXGI_FORMAT_R16_UINT, 0);
-    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    context->VSSetShader(vs.get(), nullptr, 0);
-    context->PSSetShader(colourPs.get(), nullptr, 0);
-    context->VSSetConstantBuffers(0, 1, cbs);
-    context->PSSetConstantBuffers(0, 1, cbs);
+    bind(vb.get(), ib.get(), colourPs.get());
     context->DrawIndexed(6, 0, 0);
     for (const Rgba& p : pixels()) {
         EXPECT_EQ(p, kRed);  // the last upload, the full-screen quad, is what was drawn

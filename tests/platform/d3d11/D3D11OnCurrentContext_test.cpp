@@ -1,0 +1,141 @@
+// A device adopted on a GL context the caller made, drawing into the caller's framebuffer.
+
+#include "d3d11/GL.h"
+#include "d3d11/testing/D3D11TestSupport.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using d3d11test::Com;
+
+namespace {
+
+// A GL 3.3 core context of the test's own, current on this thread, with a 4x4 framebuffer.
+class CallerContext : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        ASSERT_NE(getPlatformDisplay, nullptr);
+        display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        ASSERT_NE(display, EGL_NO_DISPLAY);
+        ASSERT_TRUE(eglInitialize(display, nullptr, nullptr));
+        ASSERT_TRUE(eglBindAPI(EGL_OPENGL_API));
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+        ASSERT_NE(context, EGL_NO_CONTEXT);
+        ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context));
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+
+    void TearDown() override
+    {
+        if (context != EGL_NO_CONTEXT) {
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteTextures(1, &texture);
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(display, context);
+        }
+    }
+
+    // GL rows, bottom row first.
+    std::vector<std::uint8_t> glRows()
+    {
+        std::vector<std::uint8_t> pixels(4 * 4 * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+};
+
+constexpr char kVertexShader[] = R"(#pragma d3d11 input a_position POSITION 0
+in vec2 a_position;
+void main() { gl_Position = vec4(a_position, 0.0, 1.0); }
+)";
+constexpr char kPixelShader[] = "out vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+
+TEST_F(CallerContext, DrawingIntoTheCallersFramebufferKeepsThePictureUpright)
+{
+    Com<ID3D11Device> device;
+    Com<ID3D11DeviceContext> immediate;
+    ASSERT_EQ(D3D11CreateDeviceOnCurrentGLContext(&device, &immediate), S_OK);
+    Com<ID3D11RenderTargetView> view;
+    ASSERT_EQ(D3D11CreateRenderTargetViewOnGLFramebuffer(device.get(), framebuffer, 4, 4, &view), S_OK);
+
+    Com<ID3D11VertexShader> vs;
+    Com<ID3D11PixelShader> ps;
+    ASSERT_EQ(device->CreateVertexShader(kVertexShader, sizeof kVertexShader, nullptr, &vs), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kPixelShader, sizeof kPixelShader, nullptr, &ps), S_OK);
+    const D3D11_INPUT_ELEMENT_DESC element{"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0};
+    Com<ID3D11InputLayout> layout;
+    ASSERT_EQ(device->CreateInputLayout(&element, 1, kVertexShader, sizeof kVertexShader, &layout), S_OK);
+    // The top half of clip space, and in the viewport the left half of the target.
+    const float topHalf[12] = {-1, 1, 1, 1, -1, 0, 1, 1, 1, 0, -1, 0};
+    Com<ID3D11Buffer> vb = d3d11test::createBuffer(device.get(), D3D11_BIND_VERTEX_BUFFER, sizeof topHalf, topHalf);
+    const D3D11_RASTERIZER_DESC noCull{D3D11_FILL_SOLID, D3D11_CULL_NONE, TRUE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+    Com<ID3D11RasterizerState> rasterizer;
+    ASSERT_EQ(device->CreateRasterizerState(&noCull, &rasterizer), S_OK);
+
+    const float clear[4] = {0, 0, 1, 1};
+    immediate->ClearRenderTargetView(view.get(), clear);
+    ID3D11RenderTargetView* views[] = {view.get()};
+    immediate->OMSetRenderTargets(1, views, nullptr);
+    const D3D11_VIEWPORT viewport{0, 0, 2, 4, 0, 1};
+    immediate->RSSetViewports(1, &viewport);
+    immediate->RSSetState(rasterizer.get());
+    immediate->IASetInputLayout(layout.get());
+    const UINT stride = 8;
+    const UINT offset = 0;
+    ID3D11Buffer* vbs[] = {vb.get()};
+    immediate->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
+    immediate->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    immediate->VSSetShader(vs.get(), nullptr, 0);
+    immediate->PSSetShader(ps.get(), nullptr, 0);
+    immediate->Draw(6, 0);
+
+    // In a bottom-left framebuffer the top of the picture is the last GL rows.
+    const auto rows = glRows();
+    for (int glRow = 0; glRow < 4; ++glRow) {
+        for (int x = 0; x < 4; ++x) {
+            const std::uint8_t* p = &rows[(glRow * 4 + x) * 4];
+            const bool red = glRow >= 2 && x < 2;
+            EXPECT_EQ(p[0], red ? 255 : 0) << x << ',' << glRow;
+            EXPECT_EQ(p[2], red ? 0 : 255) << x << ',' << glRow;
+        }
+    }
+    // The caller's framebuffer stays the caller's: releasing the view leaves it intact.
+    view.reset();
+    EXPECT_TRUE(glIsFramebuffer(framebuffer));
+}
+
+TEST_F(CallerContext, TexturesOfTheAdoptedDeviceAreGLTexturesOfThatContext)
+{
+    Com<ID3D11Device> device;
+    ASSERT_EQ(D3D11CreateDeviceOnCurrentGLContext(&device, nullptr), S_OK);
+    d3d11test::RenderTarget target = d3d11test::createRenderTarget(device.get(), 2, 2);
+    ASSERT_TRUE(target.texture);
+    const UINT name = D3D11GetGLTextureName(target.texture.get());
+    EXPECT_NE(name, 0u);
+    EXPECT_TRUE(glIsTexture(name));
+    target = {};
+    EXPECT_FALSE(glIsTexture(name));
+}
+
+}  // namespace
