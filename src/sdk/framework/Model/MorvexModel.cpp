@@ -76,7 +76,7 @@ std::int32_t resolveIndex(const MorvexId* id, const mvxVector<const MorvexId*>& 
     }
     const int known = missingIds.IndexOf(id);
     if (known >= 0)
-        return missingIds.PairAt(known).Second;
+        return missingIds.At(known).Second;
     const std::int32_t index = count + missingIds.Count();
     missingIds.ValueFor(id) = index;
     missingValues.AddKey(index);
@@ -87,13 +87,13 @@ std::int32_t resolveIndex(const MorvexId* id, const mvxVector<const MorvexId*>& 
 const float* sideValue(const mvxMap<std::int32_t, float>& values, std::int32_t index)
 {
     const int at = values.IndexOf(index);
-    return at >= 0 ? &values.PairAt(at).Second : nullptr;
+    return at >= 0 ? &values.At(at).Second : nullptr;
 }
 
 float* sideValue(mvxMap<std::int32_t, float>& values, std::int32_t index)
 {
     const int at = values.IndexOf(index);
-    return at >= 0 ? &values.PairAt(at).Second : nullptr;
+    return at >= 0 ? &values.At(at).Second : nullptr;
 }
 } // namespace
 
