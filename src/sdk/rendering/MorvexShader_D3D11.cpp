@@ -195,6 +195,10 @@ bool MorvexShader_D3D11::LoadShaderProgram(ID3D11Device* device, bool isPixelSha
     }
 
     if (makeInputLayout) {
+        if (inputLayout) {
+            inputLayout->Release();
+            inputLayout = nullptr;
+        }
         const D3D11_INPUT_ELEMENT_DESC elements[] = {
             {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
             {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
@@ -206,9 +210,15 @@ bool MorvexShader_D3D11::LoadShaderProgram(ID3D11Device* device, bool isPixelSha
         }
     }
 
+    // Loading into a filled set replaces what it held; a shared vertex shader belongs to the
+    // set that made it and is left alone.
     if (isPixelShader) {
+        if (set.pixelShader)
+            set.pixelShader->Release();
         set.pixelShader = pixelShader;
     } else {
+        if (set.ownsVertexShader && set.vertexShader)
+            set.vertexShader->Release();
         set.vertexShader = vertexShader;
         set.ownsVertexShader = true;
     }

@@ -126,6 +126,29 @@ TEST_F(DeviceFixture, BuildingTwiceKeepsTheFirstTable)
     EXPECT_EQ(shaders.GetPixelShader(300), first);
 }
 
+TEST_F(DeviceFixture, TableIsBuiltOnOpenGLES)
+{
+    d3d11test::HeadlessDevice es = d3d11test::createHeadlessDevice(D3D11_GL_API_OPENGL_ES);
+    ASSERT_TRUE(SUCCEEDED(es.result));
+    MorvexShader_D3D11 shaders;
+    shaders.SetupShader(es.device.get());
+    EXPECT_EQ(FrameworkTest::joinedLog(), "");
+    EXPECT_NE(shaders.GetInputLayout(), nullptr);
+    for (int i = 0; i < MorvexShader_D3D11::kShaderSetCount; ++i)
+        EXPECT_NE(shaders.GetPixelShader(i), nullptr) << i;
+}
+
+TEST_F(DeviceFixture, LoadingIntoAFilledSetReplacesItsShader)
+{
+    MorvexShader_D3D11 shaders;
+    ASSERT_TRUE(shaders.LoadShaderProgram(device, true, 7, "PixelNormal", false));
+    ID3D11PixelShader* first = shaders.GetPixelShader(7);
+    first->AddRef();
+    ASSERT_TRUE(shaders.LoadShaderProgram(device, true, 7, "PixelMasked", false));
+    EXPECT_NE(shaders.GetPixelShader(7), first);
+    EXPECT_EQ(first->Release(), 0u); // the table let go of the replaced shader
+}
+
 TEST_F(DeviceFixture, FailuresAreReported)
 {
     MorvexShader_D3D11 shaders;
