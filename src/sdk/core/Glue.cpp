@@ -38,12 +38,7 @@ void gatherAndMixGlues(ModelInstance& m)
 {
     const float* intensities = mocArray<float>(m, Moc3::glueKeyformIntensities);
     const std::int32_t keyforms = mocCount(m.moc, Moc3::glueKeyformCount);
-    gatherKeyforms(
-        m.glueTable, [&m](std::int32_t g) { return m.glues[g].keyformBinding; },
-        [&](std::int32_t g, std::int32_t offset, std::int32_t slot) {
-            const std::int32_t k = keyformIndex(m.glues[g].keyformBegin, m.glues[g].keyformCount, offset, keyforms);
-            m.glueGatheredIntensities[slot] = k >= 0 ? intensities[k] : 0.0f;
-        });
+    gatherScalarKeyforms(m.glueTable, m.glues, intensities, keyforms, m.glueGatheredIntensities);
     gUpdateRoutines.mixFloats(m.glueTable, m.glueGatheredIntensities, m.glueIntensities, nullptr);
 }
 

@@ -7,7 +7,10 @@
 namespace Vexalo::Morvex::Core {
 namespace {
 
-void mixFloatsDefault(const CombinationTable& table, const float* gathered, float* out, const std::int32_t* flags)
+// Products of every slot, then per flagged object the sum of its combinations' products in
+// slot order, handed to `store(object, sum)`.
+template <class Store>
+void sumProducts(const CombinationTable& table, const float* gathered, const std::int32_t* flags, Store store)
 {
     for (std::int32_t s = 0; s < table.totalCapacity; ++s)
         table.scratch[s] = table.weights[s] * gathered[s];
@@ -17,27 +20,21 @@ void mixFloatsDefault(const CombinationTable& table, const float* gathered, floa
             float sum = 0.0f;
             for (std::int32_t j = 0; j < table.counts[i]; ++j)
                 sum += table.scratch[first + j];
-            out[i] = sum;
+            store(i, sum);
         }
         first += table.capacities[i];
     }
 }
 
+void mixFloatsDefault(const CombinationTable& table, const float* gathered, float* out, const std::int32_t* flags)
+{
+    sumProducts(table, gathered, flags, [out](std::int32_t i, float sum) { out[i] = sum; });
+}
+
 void mixDrawOrdersDefault(const CombinationTable& table, const float* gathered, std::int32_t* out,
                           const std::int32_t* flags)
 {
-    for (std::int32_t s = 0; s < table.totalCapacity; ++s)
-        table.scratch[s] = table.weights[s] * gathered[s];
-    std::int32_t first = 0;
-    for (std::int32_t i = 0; i < table.objectCount; ++i) {
-        if (!flags || flags[i]) {
-            float sum = 0.0f;
-            for (std::int32_t j = 0; j < table.counts[i]; ++j)
-                sum += table.scratch[first + j];
-            out[i] = truncateToInt(sum + 0.001f);
-        }
-        first += table.capacities[i];
-    }
+    sumProducts(table, gathered, flags, [out](std::int32_t i, float sum) { out[i] = truncateToInt(sum + 0.001f); });
 }
 
 void mixVectorsDefault(const CombinationTable& table, const float* const* gathered, float* const* out,

@@ -216,7 +216,7 @@ struct ModelInstance {
     std::int32_t parameterBindingCount;
     std::int32_t keyformBindingCount;
     std::int32_t drawOrderGroupCount;
-    std::int32_t colorCount; // keyform multiply colours (equal to the screen colours)
+    std::int32_t colorCount; // entries of both keyform colour pools
 
     // Parts.
     Part* parts;

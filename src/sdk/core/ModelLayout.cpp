@@ -2,6 +2,7 @@
 // over the arrays serves both: measuring (no memory) and placing (pointers into the block),
 // so the size that is reported is exactly the size that initialisation uses.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -188,7 +189,10 @@ void layOut(const void* moc, Placer& placer, ModelInstance& m, Pools& pools)
     m.parameterBindingCount = parameterBindings;
     m.keyformBindingCount = keyformBindings;
     m.drawOrderGroupCount = groups;
-    m.colorCount = v4 ? nonNegative(mocCount(moc, Moc3::keyformMultiplyColorCount)) : 0;
+    // Both colour pools are read with one index; the shorter one bounds it.
+    m.colorCount = v4 ? nonNegative(std::min(mocCount(moc, Moc3::keyformMultiplyColorCount),
+                                             mocCount(moc, Moc3::keyformScreenColorCount)))
+                      : 0;
     m.blendShapeConstraintCount = constraintCount;
     m.blendShapeParameterBindingCount = bsParameterBindings;
     m.blendShapeKeyformBindingCount = bsKeyformBindings;

@@ -41,7 +41,7 @@ inline std::int32_t truncateToInt(float value)
 {
     if (!(value == value))
         return 0;
-    if (value >= 2147483520.0f)
+    if (value >= 2147483648.0f)
         return INT32_MAX;
     if (value <= -2147483648.0f)
         return INT32_MIN;
@@ -87,6 +87,20 @@ void gatherKeyforms(CombinationTable& table, BindingOf bindingOf, Copy copy)
         }
         first += capacity;
     }
+}
+
+// Gathers one float per keyform for objects whose records name their keyform binding and
+// keyform range (keyformBinding, keyformBegin, keyformCount).
+template <class Object>
+void gatherScalarKeyforms(CombinationTable& table, const Object* objects, const float* data, std::int32_t poolCount,
+                          float* gathered)
+{
+    gatherKeyforms(
+        table, [objects](std::int32_t i) { return objects[i].keyformBinding; },
+        [&](std::int32_t i, std::int32_t offset, std::int32_t slot) {
+            const std::int32_t k = keyformIndex(objects[i].keyformBegin, objects[i].keyformCount, offset, poolCount);
+            gathered[slot] = k >= 0 ? data[k] : 0.0f;
+        });
 }
 
 // Gathers the six colour channels of keyform colour `color` (or zeros for -1) into a slot.

@@ -4,17 +4,10 @@
 #include <cstring>
 
 #include "sdk/core/ModelStages.h"
+#include "sdk/core/MorvexCore.h"
 
 namespace Vexalo::Morvex::Core {
 namespace {
-
-constexpr std::uint8_t kVisible = 0x01;
-constexpr std::uint8_t kVisibilityChanged = 0x02;
-constexpr std::uint8_t kOpacityChanged = 0x04;
-constexpr std::uint8_t kDrawOrderChanged = 0x08;
-constexpr std::uint8_t kRenderOrderChanged = 0x10;
-constexpr std::uint8_t kVertexPositionsChanged = 0x20;
-constexpr std::uint8_t kBlendColorChanged = 0x40;
 
 void takeSnapshot(ModelInstance& m)
 {
@@ -44,25 +37,25 @@ void updateDynamicFlags(ModelInstance& m)
         const bool visible = m.drawableEnabled[d] && m.opacities[d] != 0.0f;
         std::uint8_t& flags = m.dynamicFlags[d];
         if (m.fullUpdate) {
-            flags = static_cast<std::uint8_t>(0x7E | (visible ? kVisible : 0));
+            flags = static_cast<std::uint8_t>(0x7E | (visible ? mvxDynamicFlagVisible : 0));
         } else if (m.resetRequest) {
-            std::uint8_t next = visible ? kVisible : 0;
-            if ((flags & kVisible) != next)
-                next |= kVisibilityChanged;
+            std::uint8_t next = visible ? mvxDynamicFlagVisible : 0;
+            if ((flags & mvxDynamicFlagVisible) != next)
+                next |= mvxDynamicFlagVisibilityChanged;
             if (!(m.opacities[d] == m.snapshotOpacities[d]))
-                next |= kOpacityChanged;
+                next |= mvxDynamicFlagOpacityChanged;
             if (m.drawOrders[d] != m.snapshotDrawOrders[d])
-                next |= kDrawOrderChanged;
+                next |= mvxDynamicFlagDrawOrderChanged;
             if (m.renderOrders[d] != m.snapshotRenderOrders[d])
-                next |= kRenderOrderChanged;
+                next |= mvxDynamicFlagRenderOrderChanged;
             if (m.drawableEnabled[d])
-                next |= kVertexPositionsChanged;
+                next |= mvxDynamicFlagVertexPositionsChanged;
             if (m.version >= 4 && (colorDiffers(m.multiplyColors[d], m.snapshotMultiplyColors[d]) ||
                                    colorDiffers(m.screenColors[d], m.snapshotScreenColors[d])))
-                next |= kBlendColorChanged;
+                next |= mvxDynamicFlagBlendColorChanged;
             flags = next;
         } else {
-            flags = static_cast<std::uint8_t>((flags & ~kVisible) | (visible ? kVisible : 0));
+            flags = static_cast<std::uint8_t>((flags & ~mvxDynamicFlagVisible) | (visible ? mvxDynamicFlagVisible : 0));
         }
     }
     m.resetRequest = 0;

@@ -27,6 +27,17 @@ typedef struct mvxVector4 {
 
 typedef void (*mvxLogFunction)(const char* message);
 
+/* Bits of a drawable's dynamic flag byte (mvxGetDrawableDynamicFlags). */
+enum {
+    mvxDynamicFlagVisible = 0x01,
+    mvxDynamicFlagVisibilityChanged = 0x02,
+    mvxDynamicFlagOpacityChanged = 0x04,
+    mvxDynamicFlagDrawOrderChanged = 0x08,
+    mvxDynamicFlagRenderOrderChanged = 0x10,
+    mvxDynamicFlagVertexPositionsChanged = 0x20,
+    mvxDynamicFlagBlendColorChanged = 0x40
+};
+
 /* Version and log functions. */
 uint32_t mvxGetCoreVersion(void);
 uint32_t mvxGetSupportedMocVersion(void);

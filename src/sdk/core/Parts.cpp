@@ -56,12 +56,7 @@ void updatePartDrawOrders(ModelInstance& m)
 {
     const float* drawOrders = mocArray<float>(m, Moc3::partKeyformDrawOrders);
     const std::int32_t keyforms = mocCount(m.moc, Moc3::partKeyformCount);
-    gatherKeyforms(
-        m.partTable, [&m](std::int32_t i) { return m.parts[i].keyformBinding; },
-        [&](std::int32_t i, std::int32_t offset, std::int32_t slot) {
-            const std::int32_t k = keyformIndex(m.parts[i].keyformBegin, m.parts[i].keyformCount, offset, keyforms);
-            m.partGatheredDrawOrders[slot] = k >= 0 ? drawOrders[k] : 0.0f;
-        });
+    gatherScalarKeyforms(m.partTable, m.parts, drawOrders, keyforms, m.partGatheredDrawOrders);
     gUpdateRoutines.mixDrawOrders(m.partTable, m.partGatheredDrawOrders, m.partDrawOrders, m.partEnabled);
 }
 

@@ -10,13 +10,13 @@ namespace {
 namespace moc3 = viza::moc3;
 using coretest::LoadedModel;
 
-constexpr std::uint8_t kVisible = 0x01;
-constexpr std::uint8_t kVisibilityChanged = 0x02;
-constexpr std::uint8_t kOpacityChanged = 0x04;
-constexpr std::uint8_t kDrawOrderChanged = 0x08;
-constexpr std::uint8_t kRenderOrderChanged = 0x10;
-constexpr std::uint8_t kVertexPositionsChanged = 0x20;
-constexpr std::uint8_t kBlendColorChanged = 0x40;
+constexpr std::uint8_t kVisible = mvxDynamicFlagVisible;
+constexpr std::uint8_t kVisibilityChanged = mvxDynamicFlagVisibilityChanged;
+constexpr std::uint8_t kOpacityChanged = mvxDynamicFlagOpacityChanged;
+constexpr std::uint8_t kDrawOrderChanged = mvxDynamicFlagDrawOrderChanged;
+constexpr std::uint8_t kRenderOrderChanged = mvxDynamicFlagRenderOrderChanged;
+constexpr std::uint8_t kVertexPositionsChanged = mvxDynamicFlagVertexPositionsChanged;
+constexpr std::uint8_t kBlendColorChanged = mvxDynamicFlagBlendColorChanged;
 
 // Drawable 0 "Shown" and drawable 1 "Off" (disabled) in part Root; drawable 2 "Moving" whose
 // draw order and colour follow P; drawable 3 "InSub" in part Sub.
