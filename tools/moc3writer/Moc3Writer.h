@@ -323,9 +323,11 @@ private:
 // Writes the model. Throws std::invalid_argument for a description that breaks an invariant.
 Moc3Image writeMoc3(const Model& model, const WriteOptions& options = {});
 
-// A small model that uses every family the version has: two parameters (one blend shape
-// from version 4), a part tree, a warp and a rotation deformer, three art meshes (one masked,
-// one glued), a glue, and from version 6 an offscreen. Tests and the fuzz corpus start here.
+// A small model that uses every family the version has: three parameters (one repeating)
+// and from version 4 a blend shape parameter, a part tree with a hidden part, a warp and a
+// rotation deformer under it, four art meshes (one masked, one glued, one hidden), a glue,
+// blend shapes on every target the version allows, and from version 6 an offscreen on
+// "PartFace". Tests and the fuzz corpus start here.
 Model sampleModel(int version);
 
 } // namespace viza::moc3
