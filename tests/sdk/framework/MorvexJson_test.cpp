@@ -268,7 +268,26 @@ TEST_F(JsonTree, ListingOfArraysAndMaps)
     ASSERT_NE(json, nullptr);
     EXPECT_STREQ(json->RootValue().AsCString(),
                  "{\n\ta : \t[\n\t\t1.000000\n\t\ttrue\n\t]\n\n\tb : s\n}\n");
+    EXPECT_STREQ(json->RootValue().Member("a").AsCString("", "  "), "  [\n  \t1.000000\n  \ttrue\n  ]\n");
     MorvexJson::Delete(json);
+}
+
+TEST_F(JsonTree, ListingsOfHugeTreesAreCut)
+{
+    // A wide array, and one nested so deep that its indentation alone would be huge.
+    std::string wide = "[";
+    for (int i = 0; i < 200000; ++i)
+        wide += "1,\n";
+    wide += "]";
+    std::string deep = std::string(250, '[') + wide + std::string(250, ']');
+    for (const std::string* text : {&wide, &deep}) {
+        MorvexJson* json = parse(*text);
+        ASSERT_NE(json, nullptr);
+        const mvxString& listing = json->RootValue().AsText();
+        EXPECT_EQ(listing.Length(), 1 << 20);
+        EXPECT_EQ(std::string(listing.GetChars(), 2), "[\n");
+        MorvexJson::Delete(json);
+    }
 }
 
 TEST_F(JsonTree, SharedValuesAreNotDestroyedWithTheTree)

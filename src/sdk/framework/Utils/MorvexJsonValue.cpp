@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "sdk/framework/MorvexFramework.h"
 
@@ -90,29 +91,113 @@ Array::~Array()
 }
 
 namespace {
-// One line of a listing: indent, the key and " : " for a map entry, then the value's text.
-void appendListed(mvxString& text, const mvxString& inner, const mvxString* key, Value* value)
+// Listings can be asked of any container, also of a huge or deeply nested one that a
+// hostile file made; they are written into one growing buffer and cut at this length.
+constexpr int kMaxListingLength = 1 << 20;
+
+class ListingWriter
 {
-    Value& shown = value ? *value : Value::SharedNull();
-    text += inner;
-    if (key) {
-        text += *key;
-        text += " : ";
+public:
+    ListingWriter() = default;
+    ListingWriter(const ListingWriter&) = delete;
+    ListingWriter& operator=(const ListingWriter&) = delete;
+    ~ListingWriter() { MorvexFramework::FreeMemory(_chars); }
+
+    bool Full() const { return _full; }
+    mvxString Text() const { return mvxString(_chars, _length); }
+
+    void Append(const char* text, int length)
+    {
+        if (_full || length <= 0)
+            return;
+        if (length > kMaxListingLength - _length) {
+            length = kMaxListingLength - _length;
+            _full = true;
+        }
+        if (!Reserve(_length + length)) {
+            _full = true;
+            return;
+        }
+        std::memcpy(_chars + _length, text, static_cast<std::size_t>(length));
+        _length += length;
     }
-    text += shown.AsText("", inner);
-    text += "\n";
+    void Append(const mvxString& text) { Append(text.GetChars(), text.Length()); }
+    void Append(const char* text) { Append(text, static_cast<int>(std::strlen(text))); }
+    void AppendIndent(const mvxString& base, int tabs)
+    {
+        Append(base);
+        for (int i = 0; i < tabs && !_full; ++i)
+            Append("\t", 1);
+    }
+
+private:
+    bool Reserve(int length)
+    {
+        if (length <= _capacity)
+            return true;
+        int capacity = _capacity ? _capacity : 256;
+        while (capacity < length)
+            capacity = capacity > kMaxListingLength / 2 ? kMaxListingLength : capacity * 2;
+        auto* grown = static_cast<char*>(MorvexFramework::AllocateMemory(static_cast<std::uint64_t>(capacity)));
+        if (!grown)
+            return false;
+        if (_length > 0)
+            std::memcpy(grown, _chars, static_cast<std::size_t>(_length));
+        MorvexFramework::FreeMemory(_chars);
+        _chars = grown;
+        _capacity = capacity;
+        return true;
+    }
+
+    char* _chars = nullptr;
+    int _length = 0;
+    int _capacity = 0;
+    bool _full = false;
+};
+
+// The listing of a value whose indent is the base indent and the given number of tabs:
+// containers open and close on lines of their own, their members one a line, one tab in.
+void writeListing(ListingWriter& out, Value& value, const mvxString& baseIndent, int tabs)
+{
+    const bool isMap = value.IsMapValue();
+    if (!isMap && !value.IsArrayValue()) {
+        out.Append(value.AsText("", ""));
+        return;
+    }
+    out.AppendIndent(baseIndent, tabs);
+    out.Append(isMap ? "{\n" : "[\n");
+    auto writeMember = [&](const mvxString* key, Value* member) {
+        out.AppendIndent(baseIndent, tabs + 1);
+        if (key) {
+            out.Append(*key);
+            out.Append(" : ");
+        }
+        writeListing(out, member ? *member : Value::SharedNull(), baseIndent, tabs + 1);
+        out.Append("\n");
+    };
+    if (isMap) {
+        for (auto& entry : *value.Entries()) {
+            if (out.Full())
+                break;
+            writeMember(&entry.First, entry.Second);
+        }
+    } else {
+        for (Value* element : *value.Elements()) {
+            if (out.Full())
+                break;
+            writeMember(nullptr, element);
+        }
+    }
+    out.AppendIndent(baseIndent, tabs);
+    out.Append(isMap ? "}\n" : "]\n");
 }
 } // namespace
 
 mvxString& Array::AsText(const mvxString&, const mvxString& indent)
 {
-    const mvxString inner = indent + "\t";
-    mvxString text = indent + "[\n";
-    for (Value* element : _elements)
-        appendListed(text, inner, nullptr, element);
-    text += indent;
-    text += "]\n";
-    _stringBuffer = text;
+    ListingWriter out;
+    writeListing(out, *this, indent, 0);
+    _stringBuffer = out.Text();
     return _stringBuffer;
 }
 
@@ -146,13 +231,9 @@ Map::~Map()
 
 mvxString& Map::AsText(const mvxString&, const mvxString& indent)
 {
-    const mvxString inner = indent + "\t";
-    mvxString text = indent + "{\n";
-    for (auto& entry : _entries)
-        appendListed(text, inner, &entry.First, entry.Second);
-    text += indent;
-    text += "}\n";
-    _stringBuffer = text;
+    ListingWriter out;
+    writeListing(out, *this, indent, 0);
+    _stringBuffer = out.Text();
     return _stringBuffer;
 }
 
