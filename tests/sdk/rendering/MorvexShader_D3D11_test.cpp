@@ -5,6 +5,7 @@
 #include <set>
 
 #include "RenderingTestSupport.h"
+#include "d3d11/testing/D3D11FaultyDevice.h"
 
 namespace {
 
@@ -172,6 +173,81 @@ TEST_F(DeviceFixture, FailuresAreReported)
 
     EXPECT_TRUE(shaders.LoadShaderProgram(device, false, 2, "VertNormal", true));
     EXPECT_NE(shaders.GetVertexShader(2), nullptr);
+    EXPECT_NE(shaders.GetInputLayout(), nullptr);
+}
+
+class FaultyTable : public DeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        if (!HasFatalFailure())
+            faulty = new d3d11test::FaultyDevice(device);
+    }
+    void TearDown() override
+    {
+        if (faulty)
+            faulty->Release();
+        DeviceFixture::TearDown();
+    }
+    d3d11test::FaultyDevice* faulty = nullptr;
+};
+
+using d3d11test::D3D11Creation;
+
+TEST_F(FaultyTable, AFailedInputLayoutIsOnlyAWarningAndIsRetriedLater)
+{
+    MorvexShader_D3D11 shaders;
+    faulty->failCall(D3D11Creation::InputLayout, 1);
+    shaders.SetupShader(faulty);
+    EXPECT_EQ(FrameworkTest::joinedLog(), "[MVX][W]CreateVertexDeclaration failed\n");
+    EXPECT_EQ(shaders.GetInputLayout(), nullptr);
+    for (int i = 0; i < MorvexShader_D3D11::kShaderSetCount; ++i)
+        ASSERT_NE(shaders.GetPixelShader(i), nullptr) << i;
+    shaders.SetupInputLayout(context); // nothing to bind
+    ID3D11InputLayout* bound = nullptr;
+    context->IAGetInputLayout(&bound);
+    EXPECT_EQ(bound, nullptr);
+
+    // Without a layout the table counts as unbuilt, so the next build starts over.
+    const int pixelShadersMade = faulty->calls(D3D11Creation::PixelShader);
+    shaders.GenerateShaders(faulty);
+    EXPECT_NE(shaders.GetInputLayout(), nullptr);
+    EXPECT_EQ(faulty->calls(D3D11Creation::PixelShader), 2 * pixelShadersMade);
+}
+
+TEST_F(FaultyTable, AFailedShaderStopsTheBuildAndKeepsWhatWasBuilt)
+{
+    MorvexShader_D3D11 shaders;
+    // Pixel shaders are made in set order, one per set: the tenth is set 9's.
+    faulty->failCall(D3D11Creation::PixelShader, 10);
+    shaders.SetupShader(faulty);
+    EXPECT_EQ(FrameworkTest::joinedLog(), "[MVX][W]Fail Create Shader\n[MVX][E]Fail Compile shader\n");
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NE(shaders.GetPixelShader(i), nullptr) << i;
+    EXPECT_EQ(shaders.GetPixelShader(9), nullptr);
+    for (int i = 10; i < MorvexShader_D3D11::kShaderSetCount; ++i) {
+        EXPECT_EQ(shaders.GetPixelShader(i), nullptr) << i;
+        EXPECT_EQ(shaders.GetVertexShader(i), nullptr) << i;
+    }
+    // The input layout was made before the failure, so the table is not built again.
+    ASSERT_NE(shaders.GetInputLayout(), nullptr);
+    shaders.GenerateShaders(faulty);
+    EXPECT_EQ(shaders.GetPixelShader(9), nullptr);
+}
+
+TEST_F(FaultyTable, ABuildThatFailedBeforeTheLayoutIsRetriedFromScratch)
+{
+    MorvexShader_D3D11 shaders;
+    faulty->failCall(D3D11Creation::VertexShader, 1);
+    shaders.SetupShader(faulty);
+    EXPECT_EQ(FrameworkTest::joinedLog(), "[MVX][W]Fail Create Shader\n[MVX][E]Fail Compile shader\n");
+    EXPECT_EQ(shaders.GetVertexShader(0), nullptr);
+    EXPECT_EQ(shaders.GetPixelShader(0), nullptr);
+    shaders.GenerateShaders(faulty);
+    for (int i = 0; i < MorvexShader_D3D11::kShaderSetCount; ++i)
+        ASSERT_NE(shaders.GetPixelShader(i), nullptr) << i;
     EXPECT_NE(shaders.GetInputLayout(), nullptr);
 }
 
