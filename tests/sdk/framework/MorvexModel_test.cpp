@@ -328,6 +328,33 @@ TEST_F(MorvexModelTest, ADeepPartChainIsWalkedToTheBottom)
     EXPECT_FLOAT_EQ(colors.GetDrawableMultiplyColor(0).G, 0.25f);
 }
 
+// The check refuses a part cycle; a holder made without the check must still not walk it
+// forever.
+TEST_F(MorvexModelTest, APartCycleInAnUncheckedMocEndsEveryWalk)
+{
+    moc3::Model description;
+    description.parameters.push_back({.id = "ParamA"});
+    description.parts.push_back({.id = "PartA"});
+    description.parts.push_back({.id = "PartB", .parent = "PartA"});
+    description.artMeshes.push_back(moc3::ArtMesh::quad("MeshB", "PartB", 0.5f));
+    moc3::Moc3Image image = moc3::writeMoc3(description, {.version = 4});
+    image.set<std::int32_t>(moc3::Moc3Section::partParentPartIndices, 0, 1);
+    EXPECT_FALSE(MorvexMoc::CheckMocBytesConsistency(image.data(), image.size32()));
+    MorvexMoc* moc = MorvexMoc::Create(image.data(), image.size32(), false);
+    ASSERT_NE(moc, nullptr);
+    MorvexModel* model = moc->CreateModel();
+    ASSERT_NE(model, nullptr);
+    loaded.push_back({moc, model});
+    const mvxVector<MorvexModelPartInfo> infos = model->GetPartInfos();
+    ASSERT_EQ(infos.Count(), 2);
+    EXPECT_EQ(listOf(infos[1].descendantDrawables), (std::vector<unsigned int>{0}));
+    MorvexModelMultiplyAndScreenColor& colors = model->GetColorOverrides();
+    colors.SetPartMultiplyColorEnabled(0, true);
+    colors.SetPartMultiplyColor(0, 0.5f, 0.5f, 0.5f, 1.0f);
+    EXPECT_TRUE(colors.GetDrawableMultiplyColorEnabled(0));
+    EXPECT_FLOAT_EQ(colors.GetDrawableMultiplyColor(0).R, 0.5f);
+}
+
 TEST_F(MorvexModelTest, BlendModesAreInUseForEveryMixButTheCompatibleOnes)
 {
     struct Row {
