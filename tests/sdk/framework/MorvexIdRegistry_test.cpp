@@ -1,5 +1,8 @@
 #include "sdk/framework/Id/MorvexIdRegistry.h"
 
+#include <string>
+#include <vector>
+
 #include "FrameworkTestSupport.h"
 
 namespace {
@@ -60,6 +63,42 @@ TEST_F(IdRegistry, InternAllInOrderAndGrowsPastTenIds)
     // Dispose, in the fixture, gives every id and the list back.
 }
 
+TEST_F(IdRegistry, ManyIdsStayUniqueAndFindable)
+{
+    MorvexIdRegistry& registry = *MorvexFramework::GetIdRegistry();
+    std::vector<MorvexIdHandle> ids;
+    for (int i = 0; i < 3000; ++i)
+        ids.push_back(registry.Intern(("Param" + std::to_string(i)).c_str()));
+    // Texts whose own hashes collide ("aA" and "BB" pairs) are told apart as well.
+    for (const char* text : {"aAaA", "aABB", "BBaA", "BBBB"})
+        EXPECT_EQ(registry.Intern(text), registry.Intern(mvxString(text))) << text;
+    EXPECT_EQ(registry.Count(), 3004);
+    for (int i = 0; i < 3000; i += 7) {
+        EXPECT_EQ(registry.Intern(("Param" + std::to_string(i)).c_str()), ids[static_cast<std::size_t>(i)]);
+        EXPECT_STREQ(ids[static_cast<std::size_t>(i)]->GetChars(), ("Param" + std::to_string(i)).c_str());
+    }
+    EXPECT_EQ(registry.Lookup("Param3000"), nullptr);
+    EXPECT_EQ(registry.Count(), 3004);
+}
+
+TEST_F(IdRegistry, RunningOutOfMemoryWhileGrowingKeepsEveryIdFindable)
+{
+    MorvexIdRegistry& registry = *MorvexFramework::GetIdRegistry();
+    std::vector<std::pair<std::string, MorvexIdHandle>> made;
+    for (int i = 0; i < 400; ++i) {
+        const std::string text = "Id" + std::to_string(i);
+        // Every seventh intern runs out of memory part of the way.
+        allocator.failAfter = i % 7 == 0 ? i % 3 : -1;
+        MorvexIdHandle id = registry.Intern(text.c_str());
+        allocator.failAfter = -1;
+        if (id)
+            made.emplace_back(text, id);
+    }
+    EXPECT_EQ(registry.Count(), static_cast<int>(made.size()));
+    for (const auto& [text, id] : made)
+        EXPECT_EQ(registry.Lookup(text.c_str()), id) << text;
+}
+
 TEST_F(IdRegistry, NoMemoryGivesNullAndLeavesNothingBehind)
 {
     MorvexIdRegistry& registry = *MorvexFramework::GetIdRegistry();
@@ -68,6 +107,9 @@ TEST_F(IdRegistry, NoMemoryGivesNullAndLeavesNothingBehind)
     // The id block succeeds but the list cannot grow.
     allocator.failAfter = 1;
     EXPECT_EQ(registry.Intern("y"), nullptr);
+    // The id block succeeds but its long text finds no memory.
+    allocator.failAfter = 1;
+    EXPECT_EQ(registry.Intern(std::string(100, 'z').c_str()), nullptr);
     allocator.failAfter = -1;
     EXPECT_EQ(registry.Count(), 0);
     EXPECT_NE(registry.Intern("x"), nullptr);

@@ -1,5 +1,7 @@
 #include "sdk/framework/Id/MorvexIdRegistry.h"
 
+#include <cstring>
+
 #include "sdk/framework/MorvexFramework.h"
 
 namespace Vexalo::Morvex::Framework {
@@ -28,13 +30,16 @@ const MorvexId* MorvexIdRegistry::Intern(const char* text)
         return nullptr;
     auto* id = ::new (block) MorvexId(text);
     const int before = _ids.Count();
-    _ids.Append(id);
+    // A long text whose characters found no memory would leave an id with the wrong text.
+    if (static_cast<std::size_t>(id->Text().Length()) == std::strlen(text))
+        _ids.Append(id);
     if (_ids.Count() == before) {
-        // The list could not grow: an id nobody can find again would only leak.
+        // Without room in the list an id nobody can find again would only leak.
         id->~MorvexId();
         MorvexFramework::FreeTagged(id, kTag);
         return nullptr;
     }
+    _index.Added(before);
     return id;
 }
 
@@ -47,11 +52,8 @@ const MorvexId* MorvexIdRegistry::Lookup(const char* text) const
 {
     if (!text)
         text = "";
-    for (const MorvexId* id : _ids) {
-        if (id->Text() == text)
-            return id;
-    }
-    return nullptr;
+    const int position = _index.Find(text, static_cast<int>(std::strlen(text)));
+    return position >= 0 ? _ids[position] : nullptr;
 }
 
 bool MorvexIdRegistry::Contains(const char* text) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "sdk/framework/Id/MorvexId.h"
 #include "sdk/framework/Type/mvxString.h"
+#include "sdk/framework/Type/mvxStringIndex.h"
 #include "sdk/framework/Type/mvxVector.h"
 
 namespace Vexalo::Morvex::Framework {
@@ -10,7 +11,7 @@ namespace Vexalo::Morvex::Framework {
 class MorvexIdRegistry
 {
 public:
-    MorvexIdRegistry() = default;
+    MorvexIdRegistry() : _texts{_ids}, _index(_texts) {}
     ~MorvexIdRegistry();
     MorvexIdRegistry(const MorvexIdRegistry&) = delete;
     MorvexIdRegistry& operator=(const MorvexIdRegistry&) = delete;
@@ -27,7 +28,17 @@ public:
     int Count() const { return _ids.Count(); }
 
 private:
+    struct IdTexts
+    {
+        const mvxVector<MorvexId*>& ids;
+        int Count() const { return ids.Count(); }
+        const mvxString& TextAt(int position) const { return ids[position]->Text(); }
+    };
+
     mvxVector<MorvexId*> _ids;
+    // A model brings thousands of ids; the index keeps interning them from being quadratic.
+    IdTexts _texts;
+    mvxStringIndex<IdTexts> _index;
 };
 
 } // namespace Vexalo::Morvex::Framework

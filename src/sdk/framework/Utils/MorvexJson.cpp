@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "sdk/framework/MorvexFramework.h"
-#include "sdk/framework/Utils/MorvexJsonKeyIndex.h"
+#include "sdk/framework/Type/mvxStringIndex.h"
 
 namespace Vexalo::Morvex::Framework::Utils {
 
@@ -15,6 +15,14 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// The keys of an object being parsed, for finding repeated ones quickly.
+struct MapKeys
+{
+    const ValueMap& entries;
+    int Count() const { return entries.Count(); }
+    const mvxString& TextAt(int position) const { return entries.At(position).First; }
+};
 } // namespace
 
 bool MorvexJson::CreateSharedValues()
@@ -365,7 +373,8 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
     auto* map = Make<Map>();
     if (!map)
         return nullptr;
-    MorvexJsonKeyIndex keys(*map->Entries());
+    const MapKeys mapKeys{*map->Entries()};
+    mvxStringIndex<MapKeys> keys(mapKeys);
     auto fail = [&](const char* error, int at) -> Value* {
         *end = at;
         if (error)
@@ -416,7 +425,7 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
             return fail(nullptr, valueEnd);
         // A repeated key keeps its first place and takes the new value; the old one is no
         // longer reachable and goes back to the allocator.
-        const int existing = keys.Find(key);
+        const int existing = keys.Find(key.GetChars(), key.Length());
         if (existing >= 0) {
             DeleteUnlessShared(map->ReplaceValueAt(existing, value));
         } else if (map->AddEntry(key, value)) {
