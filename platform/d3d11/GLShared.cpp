@@ -218,7 +218,9 @@ GLuint GLShared::framebufferFor(GLuint color, GLint level, GLuint depth)
     }
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    // Bound for reading too: glReadBuffer below must set the new framebuffer's read buffer,
+    // not that of whatever framebuffer a copy left bound for reading.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (color != 0) {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, level);
         const GLenum buffer = GL_COLOR_ATTACHMENT0;
@@ -232,7 +234,7 @@ GLuint GLShared::framebufferFor(GLuint color, GLint level, GLuint depth)
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
     }
     if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer);
         report("[GL] incomplete framebuffer");
         return 0;

@@ -1,0 +1,25 @@
+#pragma once
+#include "sdk/rendering/MorvexClippingContext.h"
+
+namespace Vexalo::Morvex::Framework::Rendering {
+
+class MorvexClippingManager_D3D11;
+
+class MorvexClippingContext_D3D11 : public MorvexClippingContext
+{
+public:
+    using Manager = MorvexClippingManager_D3D11;
+
+    MorvexClippingContext_D3D11(MorvexClippingManager_D3D11* manager, const std::int32_t* maskIndices,
+                                std::int32_t maskCount)
+        : MorvexClippingContext(maskIndices, maskCount), _manager(manager)
+    {
+    }
+    ~MorvexClippingContext_D3D11() override {}
+
+    MorvexClippingManager_D3D11* GetClippingManager() const { return _manager; }
+
+    MorvexClippingManager_D3D11* _manager;
+};
+
+} // namespace Vexalo::Morvex::Framework::Rendering

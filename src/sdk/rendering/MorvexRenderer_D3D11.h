@@ -1,0 +1,164 @@
+#pragma once
+#include <cstdint>
+#include <unordered_set>
+
+#include "d3d11/D3D11.h"
+#include "sdk/framework/Type/mvxMap.h"
+#include "sdk/framework/Type/mvxVector.h"
+#include "sdk/rendering/MorvexBlendMode.h"
+#include "sdk/rendering/MorvexClippingManager_D3D11.h"
+#include "sdk/rendering/MorvexDeviceInfo_D3D11.h"
+#include "sdk/rendering/MorvexOffscreenRenderTarget_D3D11.h"
+#include "sdk/rendering/MorvexRenderTarget_D3D11.h"
+#include "sdk/rendering/MorvexRenderer.h"
+
+namespace Vexalo::Morvex::Framework::Rendering {
+
+// The Direct3D 11 model renderer: per-drawable buffers in rotating buffer sets, the
+// clipping masks, the offscreen groups, the blend modes with the model's own colour
+// surfaces, and the final composite onto the caller's target. Device-wide records (shader
+// sets, render state, surface pool) are shared by every renderer on the device.
+class MorvexRenderer_D3D11 : public MorvexRenderer
+{
+public:
+    using IMorvexOffscreenRenderTarget_D3D11 =
+        IMorvexOffscreenRenderTarget<ID3D11Device, MorvexRenderTarget_D3D11, MorvexOffscreenManager_D3D11>;
+
+    // Shared settings: the number of buffer sets and the device to use.
+    static void SetContextNumAndDevice(std::int32_t count, ID3D11Device* device);
+    static std::int32_t GetContextNum() { return ContextNum; }
+    static ID3D11Device* GetCurrentDevice() { return Device; }
+    // The device's record, made on first use. It stays where it is until it is released.
+    static MorvexDeviceInfo_D3D11* GetDeviceInfo(ID3D11Device* device);
+    static void ReleaseAllDeviceInfo();
+    static void ReleaseDeviceInfo(ID3D11Device* device);
+    static int GetDeviceInfoCount();
+
+    MorvexRenderer_D3D11(std::int32_t width, std::int32_t height);
+    ~MorvexRenderer_D3D11() override;
+
+    void Initialize(MorvexModel* model, std::int32_t maskBufferCount) override;
+    void Initialize(MorvexModel* model) override;
+    void RenderModel() override;
+    void SaveRenderState() override;
+    void RestoreRenderState() override;
+    void BeginModelRenderTarget() override;
+    void EndModelRenderTarget() override;
+
+    bool UpdateDevice();
+    void SetDeviceContext(ID3D11DeviceContext* context);
+    void ClearDeviceContext() { _context = nullptr; }
+    // The view stays the caller's and must stay valid while the renderer draws.
+    void SetTextureView(std::int32_t textureIndex, ID3D11ShaderResourceView* view);
+
+    // The frame cut in three, so the caller can draw between ranges of the model's objects.
+    void BeginDrawModel();
+    void DrawObjectRange(std::int32_t first, std::int32_t end, const std::unordered_set<int>& hidden);
+    void EndDrawModel();
+
+    bool IsDrawingMask() const { return _maskContext != nullptr; }
+
+    void GetMaskTextureSize(float* width, float* height) const;
+    void GetOffscreenMaskTextureSize(float* width, float* height) const;
+    std::int32_t GetMaskTextureCount() const;
+    std::int32_t GetOffscreenMaskTextureCount() const;
+    MorvexRenderTarget_D3D11* GetMaskRenderTarget(std::int32_t bufferSet, std::int32_t index);
+    MorvexRenderTarget_D3D11* GetOffscreenMaskRenderTarget(std::int32_t bufferSet, std::int32_t index);
+    void SetMaskTextureSize(float width, float height);
+    void SetOffscreenMaskTextureSize(float width, float height);
+
+    // Read access for tools and tests.
+    ID3D11Device* GetDevice() const { return _device; }
+    MorvexDeviceInfo_D3D11* GetCurrentDeviceInfo() const { return _deviceInfo; }
+    std::int32_t GetBufferSetIndex() const { return _bufferSetIndex; }
+    std::uint32_t GetBufferSetCount() const { return _bufferSetCount; }
+    MorvexClippingManager_D3D11* GetDrawableMaskManager() const { return _drawableMaskManager; }
+    MorvexClippingManager_D3D11* GetOffscreenMaskManager() const { return _offscreenMaskManager; }
+    const mvxVector<MorvexRenderTarget_D3D11>& GetModelRenderTargets() const { return _modelRenderTargets; }
+    const mvxVector<MorvexOffscreenRenderTarget_D3D11>& GetOffscreenTargets() const { return _offscreenTargets; }
+    ID3D11Buffer* GetVertexBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
+    ID3D11Buffer* GetIndexBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
+    ID3D11Buffer* GetConstantBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
+
+private:
+    friend class MorvexClippingManager_D3D11;
+
+    void SetMaskContext(MorvexClippingContext_D3D11* context) { _maskContext = context; }
+
+    void ReleaseBuilt();
+    void ReleaseDrawableBuffers();
+    void ReleaseSharedBuffers();
+    bool CreateDrawableBuffers(std::uint32_t bufferSetCount);
+    void CreateSharedBuffers();
+    void CreateMaskTargets(MorvexClippingManager_D3D11*& manager, mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& targets,
+                           std::int32_t count, std::int32_t kind);
+    void LinkOffscreenParents(const MorvexModel& model);
+    MorvexClippingManager_D3D11* MakeMaskManager(MorvexModel& model, std::int32_t count, std::int32_t kind, float width,
+                                                 float height);
+
+    void ResetDrawState();
+    void PrepareMasks(MorvexClippingManager_D3D11* manager, mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& targets,
+                      std::int32_t kind, const MorvexMatrix44& matrix);
+    void ApplyFrameFilter();
+    void RemoveFrameFilter();
+    void BuildSortedObjects();
+    void DrawAllObjects();
+    void DrawObject(std::int32_t index, DrawableObjectType type);
+    void DrawDrawable(std::int32_t index);
+    void DrawMesh(std::int32_t index);
+    void DrawMaskMesh(std::int32_t index, std::int32_t indexCount);
+    void DrawHighPrecisionMasks(MorvexClippingContext_D3D11* clip, MorvexRenderTarget_D3D11* surface);
+    void BeginOffscreen(std::int32_t index);
+    void FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* target);
+    void CloseCurrentOffscreen();
+    void FinishAllOffscreens();
+    bool PartLiesUnder(std::int32_t part, std::int32_t ancestor) const;
+
+    // Binds the blend state of a blend mode; true when its shader needs the backdrop.
+    bool BindBlendState(const MorvexBlendMode& blendMode);
+    ID3D11ShaderResourceView* CopyBackdrop();
+    void BindShaderSet(int set);
+    void BindQuadAndDraw(ID3D11Buffer* vertexBuffer);
+    void UploadConstants(ID3D11Buffer* buffer, const MorvexMatrix44* project, const MorvexMatrix44* clip,
+                         const MorvexTextureColor& base, const MorvexTextureColor* multiply,
+                         const MorvexTextureColor* screen, const MorvexTextureColor* channel);
+    MorvexRenderTarget_D3D11* CurrentDrawSurface();
+    MorvexRenderState_D3D11* RenderState() const { return _deviceInfo ? _deviceInfo->_renderState : nullptr; }
+    std::int32_t ObjectCount() const;
+
+    static std::int32_t ContextNum;
+    static ID3D11Device* Device;
+
+    ID3D11Device* _device = nullptr;
+    MorvexDeviceInfo_D3D11* _deviceInfo = nullptr;
+    ID3D11DeviceContext* _context = nullptr;
+    ID3D11Buffer*** _vertexBuffers = nullptr;
+    ID3D11Buffer*** _indexBuffers = nullptr;
+    ID3D11Buffer*** _constantBuffers = nullptr;
+    ID3D11Buffer* _offscreenVertexBuffer = nullptr;
+    ID3D11Buffer* _offscreenConstantBuffer = nullptr;
+    ID3D11Buffer* _copyVertexBuffer = nullptr;
+    ID3D11Buffer* _copyIndexBuffer = nullptr;
+    ID3D11Buffer* _copyConstantBuffer = nullptr;
+    std::uint32_t _drawableCount = 0;
+    std::uint32_t _bufferSetCount = 0;
+    std::int32_t _bufferSetIndex = 0;
+    mvxVector<std::int32_t> _sortedObjectIndices;
+    mvxVector<DrawableObjectType> _sortedObjectTypes;
+    mvxMap<std::int32_t, ID3D11ShaderResourceView*> _textureViews;
+    mvxVector<MorvexRenderTarget_D3D11> _modelRenderTargets;
+    mvxVector<mvxVector<MorvexRenderTarget_D3D11>> _maskRenderTargets;
+    mvxVector<mvxVector<MorvexRenderTarget_D3D11>> _offscreenMaskRenderTargets;
+    MorvexClippingManager_D3D11* _drawableMaskManager = nullptr;
+    MorvexClippingManager_D3D11* _offscreenMaskManager = nullptr;
+    MorvexClippingContext_D3D11* _maskContext = nullptr;
+    MorvexClippingContext_D3D11* _drawableClipContext = nullptr;
+    MorvexClippingContext_D3D11* _offscreenClipContext = nullptr;
+    mvxVector<MorvexOffscreenRenderTarget_D3D11> _offscreenTargets;
+    IMorvexOffscreenRenderTarget_D3D11* _currentOffscreen = nullptr;
+    // One list per drawable mask set, swapped in while the frame filter shows only what is
+    // visible this frame; kept from frame to frame so the filter allocates nothing.
+    mvxVector<mvxVector<std::int32_t>*> _filterLists;
+};
+
+} // namespace Vexalo::Morvex::Framework::Rendering

@@ -1,0 +1,622 @@
+// The drawing of one model by the Direct3D 11 renderer: the frame, the walk over the render
+// order with nesting offscreens, single drawables and masks, and the final composite.
+#include <cstring>
+
+#include "sdk/framework/MorvexFramework.h"
+#include "sdk/rendering/MorvexRenderer_D3D11.h"
+
+namespace Vexalo::Morvex::Framework::Rendering {
+
+namespace {
+
+const MorvexAllocationTag kTag;
+constexpr UINT kVertexStride = 16;
+const float kNoBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+// The constant buffer every built-in program reads.
+struct ShaderConstants
+{
+    float projectMatrix[16];
+    float clipMatrix[16];
+    float baseColor[4];
+    float multiplyColor[4];
+    float screenColor[4];
+    float channelFlag[4];
+};
+static_assert(sizeof(ShaderConstants) == 192);
+
+// A shader row is a matrix column.
+void writeTransposed(float* out, const MorvexMatrix44& matrix)
+{
+    const float* e = matrix.GetElements();
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            out[r * 4 + c] = e[c * 4 + r];
+    }
+}
+
+void writeColor(float* out, const MorvexRenderer::MorvexTextureColor& color)
+{
+    out[0] = color.R;
+    out[1] = color.G;
+    out[2] = color.B;
+    out[3] = color.A;
+}
+
+bool isFixedFunction(const MorvexBlendMode& mode)
+{
+    const std::int32_t color = mode.GetColorBlendType();
+    return (color == MorvexColorBlendType_Normal && mode.GetAlphaBlendType() == MorvexAlphaBlendType_Over) ||
+           color == MorvexColorBlendType_AddCompatible || color == MorvexColorBlendType_MultiplyCompatible;
+}
+
+} // namespace
+
+std::int32_t MorvexRenderer_D3D11::ObjectCount() const
+{
+    if (!_model)
+        return 0;
+    const std::int32_t count = _model->GetDrawableCount() + _model->GetOffscreenCount();
+    // The lists were sized at Initialize; never walk past them.
+    return count < _sortedObjectIndices.Count() ? count : _sortedObjectIndices.Count();
+}
+
+void MorvexRenderer_D3D11::ResetDrawState()
+{
+    MorvexRenderState_D3D11* state = RenderState();
+    if (!state)
+        return;
+    state->SetZEnable(_context, MorvexRenderState_D3D11::Depth_Disabled, 0);
+    state->SetViewport(_context, 0.0f, 0.0f, static_cast<float>(_targetWidth), static_cast<float>(_targetHeight), 0.0f,
+                       1.0f);
+}
+
+void MorvexRenderer_D3D11::RenderModel()
+{
+    if (!_model)
+        return;
+    BeginModelRenderTarget();
+    ResetDrawState();
+    MorvexMatrix44 identity;
+    PrepareMasks(_drawableMaskManager, _maskRenderTargets, MorvexClippingManager_D3D11::kDrawables, identity);
+    PrepareMasks(_offscreenMaskManager, _offscreenMaskRenderTargets, MorvexClippingManager_D3D11::kOffscreens, _mvp);
+    DrawAllObjects();
+    if (_bufferSetCount > 0)
+        _bufferSetIndex = static_cast<std::int32_t>((static_cast<std::uint32_t>(_bufferSetIndex) + 1) % _bufferSetCount);
+    EndModelRenderTarget();
+}
+
+void MorvexRenderer_D3D11::BeginDrawModel()
+{
+    if (!_model)
+        return;
+    SaveRenderState();
+    BeginModelRenderTarget();
+    ResetDrawState();
+    MorvexMatrix44 identity;
+    PrepareMasks(_drawableMaskManager, _maskRenderTargets, MorvexClippingManager_D3D11::kDrawables, identity);
+    PrepareMasks(_offscreenMaskManager, _offscreenMaskRenderTargets, MorvexClippingManager_D3D11::kOffscreens, _mvp);
+    BuildSortedObjects();
+}
+
+void MorvexRenderer_D3D11::DrawObjectRange(std::int32_t first, std::int32_t end, const std::unordered_set<int>& hidden)
+{
+    if (!_model)
+        return;
+    const std::int32_t count = ObjectCount();
+    if (first < 0)
+        first = 0;
+    if (end > count)
+        end = count;
+    for (std::int32_t i = first; i < end; ++i) {
+        const std::int32_t index = _sortedObjectIndices[i];
+        const DrawableObjectType type = _sortedObjectTypes[i];
+        if (type == DrawableObjectType::Drawable &&
+            (index < 0 || hidden.contains(index) || !_model->IsDrawableVisible(index)))
+            continue;
+        DrawObject(index, type);
+    }
+}
+
+void MorvexRenderer_D3D11::EndDrawModel()
+{
+    if (!_model)
+        return;
+    FinishAllOffscreens();
+    if (_bufferSetCount > 0)
+        _bufferSetIndex = static_cast<std::int32_t>((static_cast<std::uint32_t>(_bufferSetIndex) + 1) % _bufferSetCount);
+    EndModelRenderTarget();
+    RestoreRenderState();
+}
+
+void MorvexRenderer_D3D11::PrepareMasks(MorvexClippingManager_D3D11* manager,
+                                        mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& targets, std::int32_t kind,
+                                        const MorvexMatrix44& matrix)
+{
+    if (!manager)
+        return;
+    float width = 0.0f;
+    float height = 0.0f;
+    manager->GetMaskTextureSize(&width, &height);
+    const auto w = static_cast<std::uint32_t>(static_cast<std::int32_t>(width));
+    const auto h = static_cast<std::uint32_t>(static_cast<std::int32_t>(height));
+    if (_bufferSetIndex >= 0 && _bufferSetIndex < targets.Count()) {
+        mvxVector<MorvexRenderTarget_D3D11>& surfaces = targets[_bufferSetIndex];
+        for (std::int32_t i = 0; i < manager->GetMaskTextureCount() && i < surfaces.Count(); ++i) {
+            if (surfaces[i].GetBufferWidth() != w || surfaces[i].GetBufferHeight() != h)
+                surfaces[i].CreateRenderTarget(_device, w, h);
+        }
+    }
+
+    const bool drawables = kind == MorvexClippingManager_D3D11::kDrawables;
+    if (drawables)
+        ApplyFrameFilter();
+    if (_highPrecisionMask)
+        manager->PrepareHighPrecisionMatrices(*_model, true, kind, matrix);
+    else
+        manager->DrawMasksForFrame(_device, _context, RenderState(), *_model, this, _bufferSetIndex, kind);
+    if (drawables)
+        RemoveFrameFilter();
+    if (!_highPrecisionMask && RenderState())
+        RenderState()->SetViewport(_context, 0.0f, 0.0f, static_cast<float>(_targetWidth),
+                                   static_cast<float>(_targetHeight), 0.0f, 1.0f);
+}
+
+void MorvexRenderer_D3D11::ApplyFrameFilter()
+{
+    if (!_drawableMaskManager)
+        return;
+    const mvxVector<MorvexClippingContext_D3D11*>& contexts = _drawableMaskManager->GetContexts();
+    while (_filterLists.Count() < contexts.Count()) {
+        mvxVector<std::int32_t>* list = MorvexFramework::CreateObject<mvxVector<std::int32_t>>(kTag);
+        if (!list)
+            return;
+        const int before = _filterLists.Count();
+        _filterLists.Append(list);
+        if (_filterLists.Count() == before) {
+            MorvexFramework::DeleteObject(list);
+            return;
+        }
+    }
+    for (int i = 0; i < contexts.Count(); ++i) {
+        MorvexClippingContext_D3D11* clip = contexts[i];
+        mvxVector<std::int32_t>* visible = _filterLists[i];
+        visible->ResizeTo(0);
+        const mvxVector<std::int32_t>& all = *clip->_clippedDrawables;
+        for (int j = 0; j < all.Count(); ++j) {
+            const std::int32_t drawable = all[j];
+            if (_model->IsDrawableVisible(drawable) && _model->GetDrawableOpacity(drawable) > 0.0f)
+                visible->Append(drawable);
+        }
+        _filterLists[i] = clip->_clippedDrawables;
+        clip->_clippedDrawables = visible;
+    }
+}
+
+void MorvexRenderer_D3D11::RemoveFrameFilter()
+{
+    if (!_drawableMaskManager)
+        return;
+    const mvxVector<MorvexClippingContext_D3D11*>& contexts = _drawableMaskManager->GetContexts();
+    for (int i = 0; i < contexts.Count() && i < _filterLists.Count(); ++i) {
+        mvxVector<std::int32_t>* saved = _filterLists[i];
+        _filterLists[i] = contexts[i]->_clippedDrawables;
+        contexts[i]->_clippedDrawables = saved;
+    }
+}
+
+void MorvexRenderer_D3D11::BuildSortedObjects()
+{
+    _currentOffscreen = nullptr;
+    const std::int32_t count = ObjectCount();
+    const std::int32_t drawables = _model->GetDrawableCount();
+    const std::int32_t* renderOrders = _model->GetRenderOrders();
+    for (std::int32_t p = 0; p < count; ++p)
+        _sortedObjectIndices[p] = -1;
+    if (!renderOrders)
+        return;
+    for (std::int32_t j = 0; j < count; ++j) {
+        const std::int32_t position = renderOrders[j];
+        // A render order from outside must never reach past the list; such an entry and
+        // any position left empty are not drawn.
+        if (position < 0 || position >= count)
+            continue;
+        if (j < drawables) {
+            _sortedObjectIndices[position] = j;
+            _sortedObjectTypes[position] = DrawableObjectType::Drawable;
+        } else {
+            _sortedObjectIndices[position] = j - drawables;
+            _sortedObjectTypes[position] = DrawableObjectType::Offscreen;
+        }
+    }
+}
+
+void MorvexRenderer_D3D11::DrawAllObjects()
+{
+    BuildSortedObjects();
+    const std::int32_t count = ObjectCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (_sortedObjectIndices[i] >= 0)
+            DrawObject(_sortedObjectIndices[i], _sortedObjectTypes[i]);
+    }
+    FinishAllOffscreens();
+}
+
+void MorvexRenderer_D3D11::DrawObject(std::int32_t index, DrawableObjectType type)
+{
+    switch (type) {
+    case DrawableObjectType::Drawable:
+        DrawDrawable(index);
+        break;
+    case DrawableObjectType::Offscreen:
+        BeginOffscreen(index);
+        break;
+    default:
+        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]Unknown drawable type: %d\n",
+                                  static_cast<int>(type));
+        break;
+    }
+}
+
+bool MorvexRenderer_D3D11::PartLiesUnder(std::int32_t part, std::int32_t ancestor) const
+{
+    const std::int32_t partCount = _model->GetPartCount();
+    for (std::int32_t steps = 0; part >= 0 && part < partCount && steps <= partCount; ++steps) {
+        if (part == ancestor)
+            return true;
+        part = _model->GetPartParentPartIndex(part);
+    }
+    return false;
+}
+
+void MorvexRenderer_D3D11::CloseCurrentOffscreen()
+{
+    IMorvexOffscreenRenderTarget_D3D11* open = _currentOffscreen;
+    if (MorvexRenderTarget_D3D11* surface = open->GetRenderTarget())
+        surface->EndDraw(_context);
+    FinishOffscreen(static_cast<MorvexOffscreenRenderTarget_D3D11*>(open));
+    _currentOffscreen = open->GetOldOffscreen();
+}
+
+void MorvexRenderer_D3D11::FinishAllOffscreens()
+{
+    while (_currentOffscreen)
+        CloseCurrentOffscreen();
+}
+
+void MorvexRenderer_D3D11::DrawDrawable(std::int32_t index)
+{
+    if (index < 0 || index >= _model->GetDrawableCount() || !_model->IsDrawableVisible(index))
+        return;
+
+    const std::int32_t* owners = _model->GetOffscreenOwnerIndices();
+    while (_currentOffscreen && owners) {
+        const std::int32_t owner = owners[_currentOffscreen->GetOffscreenIndex()];
+        if (PartLiesUnder(_model->GetDrawableParentPartIndex(index), owner))
+            break;
+        CloseCurrentOffscreen();
+    }
+
+    MorvexClippingContext_D3D11* clip = _drawableMaskManager ? _drawableMaskManager->GetDrawableContext(index) : nullptr;
+    if (_highPrecisionMask && clip && clip->_inUse)
+        DrawHighPrecisionMasks(clip, GetMaskRenderTarget(_bufferSetIndex, clip->_textureIndex));
+
+    _drawableClipContext = clip;
+    SetCulling(_model->GetDrawableCulling(index) != 0);
+    DrawMesh(index);
+}
+
+void MorvexRenderer_D3D11::DrawHighPrecisionMasks(MorvexClippingContext_D3D11* clip, MorvexRenderTarget_D3D11* surface)
+{
+    MorvexRenderState_D3D11* state = RenderState();
+    if (!state || !surface)
+        return;
+    float width = 0.0f;
+    float height = 0.0f;
+    clip->GetClippingManager()->GetMaskTextureSize(&width, &height);
+    state->SetViewport(_context, 0.0f, 0.0f, width, height, 0.0f, 1.0f);
+    surface->BeginDraw(_context);
+    surface->Clear(_context, 1.0f, 1.0f, 1.0f, 1.0f);
+    for (std::int32_t m = 0; m < clip->_maskCount; ++m) {
+        const std::int32_t mask = clip->_maskIndices[m];
+        if (mask < 0 || mask >= _model->GetDrawableCount() || !_model->DidDrawableVertexPositionsChange(mask))
+            continue;
+        SetCulling(_model->GetDrawableCulling(mask) != 0);
+        _maskContext = clip;
+        DrawMesh(mask);
+    }
+    surface->EndDraw(_context);
+    _maskContext = nullptr;
+    state->SetViewport(_context, 0.0f, 0.0f, static_cast<float>(_targetWidth), static_cast<float>(_targetHeight), 0.0f,
+                       1.0f);
+    ResetDrawState();
+}
+
+void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
+{
+    MorvexRenderState_D3D11* state = RenderState();
+    const std::int32_t indexCount = _model->GetDrawableIndexCount(index);
+    const std::int32_t textureIndex = _model->GetDrawableTextureIndex(index);
+    ID3D11ShaderResourceView* texture = nullptr;
+    if (_device && _context && state && indexCount > 0 && (_maskContext || _model->GetDrawableOpacity(index) > 0.0f) &&
+        textureIndex >= 0)
+        texture = _textureViews.ValueFor(textureIndex);
+    if (!texture) {
+        _drawableClipContext = nullptr;
+        _maskContext = nullptr;
+        return;
+    }
+
+    state->SetCullMode(_context, _culling ? MorvexRenderState_D3D11::Cull_Back : MorvexRenderState_D3D11::Cull_None);
+
+    ID3D11Buffer* vertexBuffer = GetVertexBuffer(_bufferSetIndex, index);
+    const std::int32_t vertexCount = _model->GetDrawableVertexCount(index);
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    if (vertexBuffer && vertexCount > 0 &&
+        SUCCEEDED(_context->Map(vertexBuffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+        const MorvexVec2* positions = _model->GetDrawableVertexPositions(index);
+        const MorvexVec2* uvs = _model->GetDrawableVertexUvs(index);
+        auto* out = static_cast<float*>(mapped.pData);
+        for (std::int32_t k = 0; k < vertexCount; ++k) {
+            out[4 * k + 0] = positions[k].x;
+            out[4 * k + 1] = positions[k].y;
+            out[4 * k + 2] = uvs[k].x;
+            out[4 * k + 3] = uvs[k].y;
+        }
+        _context->Unmap(vertexBuffer, 0);
+    }
+
+    ID3D11Buffer* constants = GetConstantBuffer(_bufferSetIndex, index);
+    const bool anisotropic = _maxAnisotropy >= 1.0f;
+    const std::int32_t sampler =
+        anisotropic ? MorvexRenderState_D3D11::Sampler_Anisotropic : MorvexRenderState_D3D11::Sampler_Linear;
+
+    if (_maskContext) {
+        MorvexClippingContext_D3D11* clip = _maskContext;
+        state->SetBlend(_context, MorvexRenderState_D3D11::Blend_Mask, kNoBlendFactor, 0xFFFFFFFFu);
+        ID3D11ShaderResourceView* const views[3] = {texture, nullptr, nullptr};
+        _context->PSSetShaderResources(0, 3, views);
+        state->SetSampler(_context, sampler, _maxAnisotropy, anisotropic ? _device : nullptr);
+        BindShaderSet(MorvexShader_D3D11::kSetupMaskSet);
+        const mvxRectF& region = *clip->_maskRegion;
+        const MorvexTextureColor bounds(2.0f * region.X - 1.0f, 2.0f * region.Y - 1.0f,
+                                        2.0f * (region.X + region.Width) - 1.0f,
+                                        2.0f * (region.Y + region.Height) - 1.0f);
+        UploadConstants(constants, &clip->_maskMatrix, nullptr, bounds, nullptr, nullptr,
+                        clip->GetClippingManager()->GetChannelFlag(clip->_channel));
+    } else {
+        MorvexClippingContext_D3D11* clip = _drawableClipContext;
+        const MorvexBlendMode blendMode = _model->GetDrawableBlendMode(index);
+        const bool backdrop = BindBlendState(blendMode);
+        ID3D11ShaderResourceView* views[3] = {texture, nullptr, nullptr};
+        if (clip) {
+            if (MorvexRenderTarget_D3D11* mask = GetMaskRenderTarget(_bufferSetIndex, clip->_textureIndex))
+                views[1] = mask->GetTextureView();
+        }
+        if (backdrop)
+            views[2] = CopyBackdrop();
+        _context->PSSetShaderResources(0, 3, views);
+        state->SetSampler(_context, sampler, _maxAnisotropy, anisotropic ? _device : nullptr);
+
+        const int maskOffset = !clip ? 0
+                               : _model->IsDrawableMaskInverted(index) ? MorvexShader_D3D11::kMaskedInvertedOffset
+                                                                       : MorvexShader_D3D11::kMaskedOffset;
+        BindShaderSet(MorvexShader_D3D11::GetShaderSetBase(blendMode) + maskOffset +
+                      (_premultipliedAlpha ? MorvexShader_D3D11::kPremultipliedOffset : 0));
+
+        const float opacity = _model->GetDrawableOpacity(index);
+        MorvexTextureColor base;
+        if (_model->UsesBlendModes()) {
+            // The tint is applied once, by the final composite.
+            base = _premultipliedAlpha ? MorvexTextureColor(opacity, opacity, opacity, opacity)
+                                       : MorvexTextureColor(1.0f, 1.0f, 1.0f, opacity);
+        } else {
+            base = GetTintWithOpacity(opacity);
+        }
+        const MorvexModelMultiplyAndScreenColor& colors = _model->GetColorOverrides();
+        const MorvexTextureColor multiply = colors.GetDrawableMultiplyColor(index);
+        const MorvexTextureColor screen = colors.GetDrawableScreenColor(index);
+        UploadConstants(constants, &_mvp, clip ? &clip->_drawMatrix : nullptr, base, &multiply, &screen,
+                        clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
+    }
+
+    _context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    const UINT stride = kVertexStride;
+    const UINT offset = 0;
+    _context->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
+    _context->IASetIndexBuffer(GetIndexBuffer(_bufferSetIndex, index), DXGI_FORMAT_R16_UINT, 0);
+    _context->DrawIndexed(static_cast<UINT>(indexCount), 0, 0);
+
+    _drawableClipContext = nullptr;
+    _maskContext = nullptr;
+}
+
+void MorvexRenderer_D3D11::BeginOffscreen(std::int32_t index)
+{
+    if (index < 0 || index >= _offscreenTargets.Count())
+        return;
+    MorvexOffscreenRenderTarget_D3D11* target = &_offscreenTargets[index];
+    if (_currentOffscreen == target)
+        return;
+    while (_currentOffscreen && _currentOffscreen != target && _currentOffscreen != target->GetOldOffscreen())
+        CloseCurrentOffscreen();
+
+    MorvexRenderState_D3D11* state = RenderState();
+    if (!_deviceInfo || !state)
+        return;
+    // Every offscreen surface has the size of the whole target.
+    target->SetOffscreenRenderTarget(_device, &_deviceInfo->_offscreenManager, static_cast<std::uint32_t>(_targetWidth),
+                                     static_cast<std::uint32_t>(_targetHeight));
+    if (MorvexRenderTarget_D3D11* surface = target->GetRenderTarget()) {
+        surface->BeginDraw(_context);
+        state->SetViewport(_context, 0.0f, 0.0f, static_cast<float>(_targetWidth), static_cast<float>(_targetHeight),
+                           0.0f, 1.0f);
+        surface->Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    _currentOffscreen = target;
+}
+
+void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* target)
+{
+    const std::int32_t offscreen = target->GetOffscreenIndex();
+    MorvexClippingContext_D3D11* clip =
+        _offscreenMaskManager ? _offscreenMaskManager->GetOffscreenContext(offscreen) : nullptr;
+    if (_highPrecisionMask && clip && clip->_inUse)
+        DrawHighPrecisionMasks(clip, GetOffscreenMaskRenderTarget(_bufferSetIndex, clip->_textureIndex));
+
+    _offscreenClipContext = clip;
+    SetCulling(_model->GetOffscreenCulling(offscreen) != 0);
+
+    MorvexRenderState_D3D11* state = RenderState();
+    MorvexRenderTarget_D3D11* surface = target->GetRenderTarget();
+    if (_device && _context && state && surface) {
+        state->SetCullMode(_context,
+                           _culling ? MorvexRenderState_D3D11::Cull_Back : MorvexRenderState_D3D11::Cull_None);
+        const MorvexBlendMode blendMode = _model->GetOffscreenBlendMode(offscreen);
+        BindBlendState(blendMode);
+
+        ID3D11ShaderResourceView* views[3] = {surface->GetTextureView(), nullptr, nullptr};
+        if (clip) {
+            if (MorvexRenderTarget_D3D11* mask = GetOffscreenMaskRenderTarget(_bufferSetIndex, clip->_textureIndex))
+                views[1] = mask->GetTextureView();
+        }
+        // The backdrop is what the offscreen lands on: its parent's surface, else the
+        // model's own colour surface.
+        MorvexRenderTarget_D3D11* landing = nullptr;
+        if (IMorvexOffscreenRenderTarget_D3D11* parent = target->GetOldOffscreen())
+            landing = parent->GetRenderTarget();
+        if (!landing && _modelRenderTargets.Count() > 0)
+            landing = &_modelRenderTargets[0];
+        if (landing && _modelRenderTargets.Count() > 1) {
+            MorvexRenderTarget_D3D11::CopyBuffer(_context, *landing, _modelRenderTargets[1]);
+            views[2] = _modelRenderTargets[1].GetTextureView();
+        }
+        _context->PSSetShaderResources(0, 3, views);
+        state->SetSampler(_context, MorvexRenderState_D3D11::Sampler_Point, 0.0f, nullptr);
+
+        const int maskOffset = !clip ? 3 : _model->IsOffscreenMaskInverted(offscreen) ? 5 : 4;
+        BindShaderSet(MorvexShader_D3D11::GetShaderSetBase(blendMode) + maskOffset);
+
+        const float opacity = _model->GetOffscreenOpacity(offscreen);
+        const MorvexModelMultiplyAndScreenColor& colors = _model->GetColorOverrides();
+        const MorvexTextureColor multiply = colors.GetOffscreenMultiplyColor(offscreen);
+        const MorvexTextureColor screen = colors.GetOffscreenScreenColor(offscreen);
+        MorvexMatrix44 identity;
+        UploadConstants(_offscreenConstantBuffer, &identity, clip ? &clip->_drawMatrix : nullptr,
+                        MorvexTextureColor(opacity, opacity, opacity, opacity), &multiply, &screen,
+                        clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
+        BindQuadAndDraw(_offscreenVertexBuffer);
+    }
+
+    target->StopUsingRenderTarget(_deviceInfo ? &_deviceInfo->_offscreenManager : nullptr);
+    _offscreenClipContext = nullptr;
+    _maskContext = nullptr;
+}
+
+void MorvexRenderer_D3D11::BeginModelRenderTarget()
+{
+    if (_modelRenderTargets.Count() == 0)
+        return;
+    const auto width = static_cast<std::uint32_t>(_targetWidth);
+    const auto height = static_cast<std::uint32_t>(_targetHeight);
+    for (int i = 0; i < _modelRenderTargets.Count(); ++i) {
+        if (_modelRenderTargets[i].GetBufferWidth() != width || _modelRenderTargets[i].GetBufferHeight() != height)
+            _modelRenderTargets[i].CreateRenderTarget(_device, width, height);
+    }
+    _modelRenderTargets[0].BeginDraw(_context);
+    _modelRenderTargets[0].Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void MorvexRenderer_D3D11::EndModelRenderTarget()
+{
+    if (_modelRenderTargets.Count() == 0)
+        return;
+    _modelRenderTargets[0].EndDraw(_context);
+
+    MorvexRenderState_D3D11* state = RenderState();
+    if (!_context || !state)
+        return;
+    state->SetBlend(_context, MorvexRenderState_D3D11::Blend_Composite, kNoBlendFactor, 0xFFFFFFFFu);
+    ID3D11ShaderResourceView* const views[3] = {_modelRenderTargets[0].GetTextureView(), nullptr, nullptr};
+    _context->PSSetShaderResources(0, 3, views);
+    state->SetSampler(_context, MorvexRenderState_D3D11::Sampler_Point, 0.0f, nullptr);
+    BindShaderSet(MorvexShader_D3D11::kCopySet);
+    const MorvexTextureColor base(_tint.R * _tint.A, _tint.G * _tint.A, _tint.B * _tint.A, _tint.A);
+    MorvexMatrix44 identity;
+    UploadConstants(_copyConstantBuffer, &identity, nullptr, base, nullptr, nullptr, nullptr);
+    BindQuadAndDraw(_copyVertexBuffer);
+}
+
+bool MorvexRenderer_D3D11::BindBlendState(const MorvexBlendMode& blendMode)
+{
+    MorvexRenderState_D3D11* state = RenderState();
+    std::int32_t blend = MorvexRenderState_D3D11::Blend_Overwrite;
+    if (blendMode.GetColorBlendType() == MorvexColorBlendType_AddCompatible)
+        blend = MorvexRenderState_D3D11::Blend_Add;
+    else if (blendMode.GetColorBlendType() == MorvexColorBlendType_MultiplyCompatible)
+        blend = MorvexRenderState_D3D11::Blend_Multiply;
+    else if (isFixedFunction(blendMode))
+        blend = MorvexRenderState_D3D11::Blend_Normal;
+    if (state)
+        state->SetBlend(_context, blend, kNoBlendFactor, 0xFFFFFFFFu);
+    return !isFixedFunction(blendMode);
+}
+
+MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::CurrentDrawSurface()
+{
+    if (_currentOffscreen && _currentOffscreen->GetRenderTarget())
+        return _currentOffscreen->GetRenderTarget();
+    return _modelRenderTargets.Count() > 0 ? &_modelRenderTargets[0] : nullptr;
+}
+
+ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyBackdrop()
+{
+    MorvexRenderTarget_D3D11* current = CurrentDrawSurface();
+    if (!current || _modelRenderTargets.Count() < 2)
+        return nullptr;
+    MorvexRenderTarget_D3D11::CopyBuffer(_context, *current, _modelRenderTargets[1]);
+    return _modelRenderTargets[1].GetTextureView();
+}
+
+void MorvexRenderer_D3D11::BindShaderSet(int set)
+{
+    const MorvexShader_D3D11& shader = _deviceInfo->_shader;
+    _context->VSSetShader(shader.GetVertexShader(set), nullptr, 0);
+    _context->PSSetShader(shader.GetPixelShader(set), nullptr, 0);
+}
+
+void MorvexRenderer_D3D11::BindQuadAndDraw(ID3D11Buffer* vertexBuffer)
+{
+    _context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    const UINT stride = kVertexStride;
+    const UINT offset = 0;
+    _context->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
+    _context->IASetIndexBuffer(_copyIndexBuffer, DXGI_FORMAT_R16_UINT, 0);
+    _context->DrawIndexed(6, 0, 0);
+}
+
+void MorvexRenderer_D3D11::UploadConstants(ID3D11Buffer* buffer, const MorvexMatrix44* project,
+                                           const MorvexMatrix44* clip, const MorvexTextureColor& base,
+                                           const MorvexTextureColor* multiply, const MorvexTextureColor* screen,
+                                           const MorvexTextureColor* channel)
+{
+    ShaderConstants constants;
+    std::memset(&constants, 0, sizeof constants);
+    if (project)
+        writeTransposed(constants.projectMatrix, *project);
+    if (clip)
+        writeTransposed(constants.clipMatrix, *clip);
+    writeColor(constants.baseColor, base);
+    if (multiply)
+        writeColor(constants.multiplyColor, *multiply);
+    if (screen)
+        writeColor(constants.screenColor, *screen);
+    if (channel)
+        writeColor(constants.channelFlag, *channel);
+    if (buffer)
+        _context->UpdateSubresource(buffer, 0, nullptr, &constants, 0, 0);
+    _context->VSSetConstantBuffers(0, 1, &buffer);
+    _context->PSSetConstantBuffers(0, 1, &buffer);
+}
+
+} // namespace Vexalo::Morvex::Framework::Rendering
