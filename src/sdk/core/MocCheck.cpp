@@ -551,8 +551,15 @@ private:
         const std::int32_t* minima = ints(Moc3::drawOrderGroupMinimumDrawOrders);
         const std::int32_t* types = ints(Moc3::drawOrderGroupObjectTypes);
         const std::int32_t* indices = ints(Moc3::drawOrderGroupObjectIndices);
+        // Every update walks one bucket per draw order of every group, so the widths of all
+        // groups together are bounded; authored files stay far below this.
+        constexpr std::int64_t kMaxBucketsPerUpdate = std::int64_t{1} << 20;
+        std::int64_t buckets = 0;
         for (std::int64_t g = 0; g < count(Moc3::drawOrderGroupCount); ++g) {
             if (minima[g] > maxima[g] || static_cast<std::int64_t>(maxima[g]) - minima[g] >= INT32_MAX)
+                return false;
+            buckets += static_cast<std::int64_t>(maxima[g]) - minima[g] + 1;
+            if (buckets > kMaxBucketsPerUpdate)
                 return false;
             for (std::int64_t o = objectBegins[g]; o < static_cast<std::int64_t>(objectBegins[g]) + objectCounts[g];
                  ++o) {

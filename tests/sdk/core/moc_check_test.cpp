@@ -229,6 +229,8 @@ std::vector<BrokenImage> brokenImages()
         {"draw order below its group's minimum", 4, setFloat(partKeyformDrawOrders, 1, 499.0f), kData},
         {"draw order that is not a number", 4, setFloat(artMeshKeyformDrawOrders, 6, NAN), kData},
         {"group minimum above its maximum", 4, setInt(drawOrderGroupMinimumDrawOrders, 3, 501), kData},
+        {"draw order groups wider than an update may walk", 4,
+         setInt(drawOrderGroupMaximumDrawOrders, 0, 500 + (1 << 20)), kData},
         {"odd glue point count", 5, setInt(gluePointCounts, 0, 1), kData},
         {"blend shape keyforms fewer than its keys", 4, setInt(blendShapeKeyformBindingKeyformCounts, 0, 1), kData},
         {"blend shape keyform grid past the position pool", 4,
