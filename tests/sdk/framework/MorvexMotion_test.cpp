@@ -206,6 +206,15 @@ TEST_F(MorvexMotionTest, OddSegmentListsEndAndStayInsideTheLists)
             EXPECT_EQ(motion->GetContent()->EvaluateCurve(0, 0.5f, false, 1.0f), c.at1) << c.name;
         }
     }
+    // A number too long for a float reads as infinite.
+    MotionSpec endless;
+    endless.curves = {{.id = "ParamA", .segments = {0, 0, 0, 1, 7}}};
+    std::string text = motionJson(endless);
+    text.replace(text.find("7\n]"), 1, std::string(45, '9'));
+    logLines().clear();
+    EXPECT_EQ(motionOf(text), nullptr);
+    EXPECT_NE(joinedLog().find("[MVX][W]A key of motion3.json is out of range.\n"), std::string::npos) << joinedLog();
+
     MotionSpec checked;
     checked.curves = {{.id = "ParamA", .segments = {0, 0, 9, 1, 1}}};
     EXPECT_EQ(motionOf(motionJson(checked), true), nullptr);
@@ -433,6 +442,32 @@ TEST_F(MorvexMotionTest, DegenerateCyclesNeverHang)
         }
         EXPECT_EQ(manager.HasFinished(handle), c.finishes) << c.name;
     }
+}
+
+// Once warmed up, a frame allocates nothing: the lists are sized at load time.
+TEST_F(MorvexMotionTest, SteadyFramesAllocateNothing)
+{
+    MotionSpec spec;
+    spec.duration = 1.0f;
+    spec.curves = {{.target = "Model", .id = "EyeBlink", .segments = constantCurve(0.5f, 1)},
+                   {.id = "ParamA", .segments = {0, 0, 1, 0.25f, 2, 0.75f, 8, 1, 10}},
+                   {.target = "PartOpacity", .id = "PartArmB", .segments = constantCurve(1, 1)}};
+    spec.events = {{0.1f, "a"}, {0.6f, "b"}};
+    MorvexMotion* motion = motionOf(motionJson(spec));
+    ASSERT_NE(motion, nullptr);
+    motion->SetLooping(true);
+    mvxVector<const MorvexId*> blink;
+    blink.Append(id("ParamEyeL"));
+    motion->SetEffectParameterIds(blink, blink);
+    MorvexMotionManager manager;
+    manager.SetEventCallback([](const MorvexMotionQueueManager*, const mvxString&, void*) {});
+    manager.Enqueue(motion, false);
+    for (int frame = 0; frame < 40; ++frame)
+        manager.Update(model, 1.0f / 30.0f);
+    const long before = allocator.allocations;
+    for (int frame = 0; frame < 120; ++frame)
+        manager.Update(model, 1.0f / 30.0f);
+    EXPECT_EQ(allocator.allocations, before);
 }
 
 } // namespace

@@ -119,6 +119,12 @@ bool metaFitsContent(MorvexMotionJson& json, int curveCount, int size)
         MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]Unknown segment type in motion3.json.\n");
         return refuseInconsistent();
     }
+    // Only a number too long for a float reads as infinite; it would reach the parameters
+    // as a non-number that no later frame can wash out.
+    if (!totals.finite) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]A key of motion3.json is out of range.\n");
+        return refuseInconsistent();
+    }
     const int segments = json.GetTotalSegmentCount();
     const int points = json.GetTotalPointCount();
     const int events = json.GetUserDataCount();

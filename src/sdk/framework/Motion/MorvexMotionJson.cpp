@@ -1,5 +1,7 @@
 #include "sdk/framework/Motion/MorvexMotionJson.h"
 
+#include <cmath>
+
 #include "sdk/framework/Id/MorvexIdRegistry.h"
 #include "sdk/framework/MorvexFramework.h"
 
@@ -158,7 +160,12 @@ MorvexMotionJson::CurveTotals MorvexMotionJson::CountSegments(int curveCount)
     const int listed = GetCurveListLength();
     for (int curve = 0; curve < curveCount && curve < listed && totals.valid; ++curve) {
         totals.valid = WalkSegments(
-            curve, [&totals](float, float) { ++totals.points; }, [&totals](MotionSegmentKind) { ++totals.segments; });
+            curve,
+            [&totals](float time, float value) {
+                ++totals.points;
+                totals.finite = totals.finite && std::isfinite(time) && std::isfinite(value);
+            },
+            [&totals](MotionSegmentKind) { ++totals.segments; });
     }
     return totals;
 }

@@ -54,7 +54,8 @@ public:
     {
         int points = 0;
         int segments = 0;
-        bool valid = true;
+        bool valid = true;   // every segment type is one of the four
+        bool finite = true;  // every point is a pair of finite numbers
     };
     // The points and segments of curves 0 to curveCount - 1 (missing curves add nothing).
     CurveTotals CountSegments(int curveCount);
