@@ -235,6 +235,35 @@ TEST_F(RendererFixture, FramesRotateThroughTheBufferSets)
     EXPECT_EQ(scene.renderer().GetMaskRenderTarget(2, 0), nullptr);
 }
 
+// A render order outside the list (here written into the model's array after its update)
+// is passed over; the rest of the model is still drawn, also through the split frame.
+TEST_F(RendererFixture, RenderOrderOutsideTheListIsPassedOver)
+{
+    moc3::Model model = baseModel();
+    model.artMeshes.push_back(rectMesh({.id = "Left", .x0 = -0.75f, .y0 = -0.5f, .x1 = -0.25f, .y1 = 0.5f}));
+    model.artMeshes.push_back(rectMesh({.id = "Right", .x0 = 0.25f, .y0 = -0.5f, .x1 = 0.75f, .y1 = 0.5f}));
+    LoadedModel loaded(model);
+    ASSERT_NE(loaded.model, nullptr);
+    auto& scene = makeScene(loaded.model, {solid({230, 40, 40, 255})}, {.width = 32, .height = 32});
+    const_cast<std::int32_t*>(loaded.model->GetRenderOrders())[0] = 1000000;
+
+    D3D11ResetCallCounts(context);
+    scene.draw();
+    EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_DRAW_INDEXED), 1u);
+    const auto picture = scene.read();
+    EXPECT_EQ(pixelAt(picture, 8, 16).g, 255);  // Left: not drawn
+    EXPECT_EQ(pixelAt(picture, 24, 16).g, 40);  // Right: drawn
+
+    auto& renderer = scene.renderer();
+    renderer.SetDeviceContext(context);
+    D3D11ResetCallCounts(context);
+    renderer.BeginDrawModel();
+    renderer.DrawObjectRange(-3, 1000, {});
+    renderer.EndDrawModel();
+    renderer.ClearDeviceContext();
+    EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_DRAW_INDEXED), 1u);
+}
+
 TEST_F(RendererFixture, RedundantStateCallsAreSkippedAndAFrameGivesTheStateBack)
 {
     MorvexRenderState_D3D11 state(device);
