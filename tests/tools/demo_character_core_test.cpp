@@ -142,14 +142,15 @@ TEST_F(DemoCharacterInCore, PosesMoveVerticesAsTheDescriptionSays)
     }
 }
 
-TEST_F(DemoCharacterInCore, HitAreasAreInvisibleAndEverythingElseShows)
+// Hit areas never show, nor does the second hair clip until a pose or motion picks it.
+TEST_F(DemoCharacterInCore, OnlyHitAreasAndTheSpareHairClipStartHidden)
 {
     pose({});
     const demo::CharacterSpec& ch = demo::demoCharacter();
     const float* opacities = mvxGetDrawableOpacities(model);
     for (size_t m = 0; m < ch.meshes.size(); ++m) {
-        const bool hitArea = !ch.meshes[m].art;
-        EXPECT_FLOAT_EQ(opacities[m], hitArea ? 0.0f : 1.0f) << ch.meshes[m].id;
+        const bool hidden = !ch.meshes[m].art || ch.meshes[m].id == "ClipHeart";
+        EXPECT_FLOAT_EQ(opacities[m], hidden ? 0.0f : 1.0f) << ch.meshes[m].id;
     }
 }
 

@@ -50,6 +50,7 @@ struct PartSpec {
     std::string parent;  // empty: a top-level part
     float drawOrder = 500.0f;
     bool offscreen = false;  // its contents are composed as one image
+    bool visible = true;     // shown before anything sets its opacity
 };
 
 // The keys at which an object's keyforms sit along one parameter.

@@ -504,7 +504,8 @@ CharacterSpec build()
         {"PartHairSide", "Side hair", "PartHead", 400},
         {"PartHairFront", "Front hair", "PartHead", 500, true},
         {"PartHairClipStar", "Star hair clip", "PartHead", 600},
-        {"PartHairClipHeart", "Heart hair clip", "PartHead", 600},
+        // The pose shows one clip at a time; without a pose the star shows.
+        {"PartHairClipHeart", "Heart hair clip", "PartHead", 600, false, false},
         {"PartHitAreas", "Hit areas", "", 900},
     };
 

@@ -127,6 +127,7 @@ m3::Model mocModel(const CharacterSpec& ch, const Rig& rig)
         m3::Part part;
         part.id = p.id;
         part.parent = p.parent;
+        part.visible = p.visible;
         part.keyforms = {{.drawOrder = p.drawOrder}};
         model.parts.push_back(std::move(part));
         if (p.offscreen)

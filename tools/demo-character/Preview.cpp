@@ -65,14 +65,17 @@ Image renderPreview(const CharacterSpec& ch, const Rig& rig, const Values& v, fl
         for (int x = 0; x < t.width; ++x)
             out.at(x, y) = rgb(0xEEF1F6);
     }
-    // Parts that a pose hides: all but the first of each group.
-    std::vector<std::string> hidden;
-    for (const auto& group : ch.poseGroups)
-        hidden.insert(hidden.end(), group.begin() + (group.empty() ? 0 : 1), group.end());
+    auto hidden = [&](const std::string& partId) {
+        for (const PartSpec* p = ch.part(partId); p; p = ch.part(p->parent)) {
+            if (!p->visible)
+                return true;
+        }
+        return false;
+    };
     std::vector<float> mask(size_t(t.width) * size_t(t.height));
     for (int mi : drawingOrder(ch)) {
         const MeshSpec& m = ch.meshes[size_t(mi)];
-        if (std::find(hidden.begin(), hidden.end(), m.part) != hidden.end())
+        if (hidden(m.part))
             continue;
         const float opacity = m.opacity ? m.opacity(v) : 1.0f;
         if (opacity <= 0.0f)
