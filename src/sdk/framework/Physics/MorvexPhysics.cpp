@@ -300,10 +300,9 @@ void MorvexPhysics::InitializeParticles()
     MorvexPhysicsRigTables& rig = *_physicsRig;
     for (int i = 0; i < rig.settings.Count(); ++i) {
         const MorvexPhysicsSubRig& setting = rig.settings[i];
-        if (setting.particleCount < 1 ||
-            !runFits(setting.baseParticleIndex, setting.particleCount, rig.particles.Count()))
+        MorvexPhysicsParticle* strand = StrandOf(setting);
+        if (!strand)
             continue;
-        MorvexPhysicsParticle* strand = &rig.particles[setting.baseParticleIndex];
         strand[0].initialPosition = MorvexVec2(0.0f, 0.0f);
         strand[0].lastPosition = strand[0].initialPosition;
         strand[0].lastGravity = MorvexVec2(0.0f, 1.0f);
@@ -319,6 +318,14 @@ void MorvexPhysics::InitializeParticles()
             p.force = MorvexVec2(0.0f, 0.0f);
         }
     }
+}
+
+MorvexPhysicsParticle* MorvexPhysics::StrandOf(const MorvexPhysicsSubRig& setting)
+{
+    if (setting.particleCount < 1 ||
+        !runFits(setting.baseParticleIndex, setting.particleCount, _physicsRig->particles.Count()))
+        return nullptr;
+    return &_physicsRig->particles[setting.baseParticleIndex];
 }
 
 void MorvexPhysics::ResetState()
@@ -402,10 +409,8 @@ void MorvexPhysics::Simulate(MorvexModel& model, float deltaTimeSeconds)
             MorvexVec2 translation;
             float angle = 0.0f;
             GatherInputs(model, rig, setting, parameters, _parameterCaches.GetPtr(), usableCount, translation, angle);
-            if (setting.particleCount < 1)
-                continue;
-            MorvexPhysicsParticle* strand = &rig.particles[setting.baseParticleIndex];
-            MorvexPhysicsStrand::StepStrand(strand, setting.particleCount, translation, angle, _options.wind,
+            MorvexPhysicsStrand::StepStrand(StrandOf(setting), setting.particleCount, translation, angle,
+                                            _options.wind,
                                             MorvexPhysicsStrand::kMovementThreshold *
                                                 setting.normalizationPosition.maximum,
                                             physicsDeltaTime, MorvexPhysicsStrand::kAirResistance);
@@ -422,13 +427,13 @@ void MorvexPhysics::UpdateOutputs(MorvexModel& model, int settingIndex, const Pa
 {
     MorvexPhysicsRigTables& rig = *_physicsRig;
     const MorvexPhysicsSubRig& setting = rig.settings[settingIndex];
-    const MorvexPhysicsParticle* strand = &rig.particles[setting.baseParticleIndex];
+    const MorvexPhysicsParticle* strand = StrandOf(setting);
     for (int j = 0; j < setting.outputCount; ++j) {
         MorvexPhysicsOutput& output = rig.outputs[setting.baseOutputIndex + j];
         const std::int32_t destination =
             usableIndex(model, output.destinationId, output.destinationParameterIndex, usableCount);
         const std::int32_t v = output.vertexIndex;
-        if (v < 1 || v >= setting.particleCount || !output.getValue || !output.getScale)
+        if (!strand || v < 1 || v >= setting.particleCount || !output.getValue || !output.getScale)
             continue;
         const MorvexVec2 translation = strand[v].position - strand[v - 1].position;
         const float value = output.getValue(translation, strand, v, output.reflect != 0, _options.gravity);
@@ -479,9 +484,7 @@ void MorvexPhysics::Stabilize(MorvexModel& model)
         MorvexVec2 translation;
         float angle = 0.0f;
         GatherInputs(model, rig, setting, parameters, parameters.values, parameterCount, translation, angle);
-        if (setting.particleCount < 1)
-            continue;
-        MorvexPhysicsStrand::RestStrand(&rig.particles[setting.baseParticleIndex], setting.particleCount,
+        MorvexPhysicsStrand::RestStrand(StrandOf(setting), setting.particleCount,
                                         translation, angle, _options.wind,
                                         MorvexPhysicsStrand::kMovementThreshold *
                                             setting.normalizationPosition.maximum);

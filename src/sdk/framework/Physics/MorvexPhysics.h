@@ -73,6 +73,8 @@ private:
 
     bool ReadRig(MorvexPhysicsJson& json);
     void ReleaseRig();
+    // The first particle of the strand's run; null for a strand without particles.
+    MorvexPhysicsParticle* StrandOf(const MorvexPhysicsSubRig& setting);
     static void GatherInputs(MorvexModel& model, MorvexPhysicsRigTables& rig, const MorvexPhysicsSubRig& setting,
                              const ParameterArrays& parameters, const float* values, std::int32_t usableCount,
                              MorvexVec2& translation, float& angle);
