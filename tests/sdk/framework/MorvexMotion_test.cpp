@@ -470,5 +470,30 @@ TEST_F(MorvexMotionTest, SteadyFramesAllocateNothing)
     EXPECT_EQ(allocator.allocations, before);
 }
 
+TEST_F(MorvexMotionTest, OnlyTheFirst64EffectTargetsTakePartAndRepeatingParametersWrap)
+{
+    MotionSpec spec;
+    spec.fadeIn = 0.0f;
+    spec.fadeOut = 0.0f;
+    spec.curves = {{.target = "Model", .id = "EyeBlink", .segments = constantCurve(0.5f, 1)},
+                   {.id = "ParamAngle", .segments = constantCurve(200.0f, 1)}};
+    MorvexMotion* motion = motionOf(motionJson(spec));
+    ASSERT_NE(motion, nullptr);
+    mvxVector<const MorvexId*> blink;
+    for (int i = 0; i < 64; ++i)
+        blink.Append(id(("ParamFiller" + std::to_string(i)).c_str()));
+    blink.Append(id("ParamEyeL")); // the 65th
+    motion->SetEffectParameterIds(blink, mvxVector<const MorvexId*>());
+    model->SetModelRepeatOverride(false); // the moc's own repeat flags
+    ASSERT_TRUE(model->IsParameterRepeating(model->GetParameterIndex(id("ParamAngle"))));
+    MorvexMotionQueueManager queue;
+    queue.Enqueue(motion, false);
+    queue.Advance(model, 0.5f);
+    EXPECT_EQ(value("ParamEyeL"), 1.0f) << "the 65th id is ignored";
+    EXPECT_NEAR(value("ParamFiller63"), 0.5f, 1e-6f);
+    EXPECT_NE(joinedLog().find("[MVX][D]too many eye blink targets : 65\n"), std::string::npos) << joinedLog();
+    EXPECT_NEAR(value("ParamAngle"), -160.0f, 1e-3f) << "200 wrapped into -180 .. 180";
+}
+
 } // namespace
 } // namespace FrameworkTest
