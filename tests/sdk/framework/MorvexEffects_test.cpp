@@ -87,6 +87,21 @@ TEST_F(EffectsTest, EyeBlinkStepsThroughItsPhases)
     MorvexEyeBlink::Delete(blink);
 }
 
+TEST_F(EffectsTest, EyeBlinkWithTheLibraryRandomWaitsAtMostTwiceTheIntervalLessOne)
+{
+    std::srand(7);
+    mvxVector<const MorvexId*> eyes;
+    eyes.Append(id("ParamEyeL"));
+    for (int round = 0; round < 50; ++round) {
+        MorvexEyeBlink* blink = MorvexEyeBlink::Create();
+        blink->SetBlinkParameterIds(eyes);
+        blink->ApplyBlink(model, 0.0f); // schedules the first blink
+        blink->ApplyBlink(model, 7.0f + 0.001f);
+        EXPECT_EQ(blink->GetPhase(), MorvexEyeBlink::BlinkPhase_Closing) << "round " << round;
+        MorvexEyeBlink::Delete(blink);
+    }
+}
+
 TEST_F(EffectsTest, EyeBlinkWithASeededSourceAndDegenerateTimings)
 {
     std::minstd_rand generator(12345);

@@ -39,7 +39,9 @@ void MorvexEyeBlink::Delete(MorvexEyeBlink* eyeBlink)
 
 float MorvexEyeBlink::PickNextBlinkTime()
 {
-    const int r = randomSource ? randomSource(randomData) : std::rand();
+    // The waits are spread over 0 .. kRandomMax whatever range this C library's rand has.
+    const int r = randomSource ? randomSource(randomData)
+                               : static_cast<int>(static_cast<long long>(std::rand()) * kRandomMax / RAND_MAX);
     const float wait = (blinkIntervalSeconds + blinkIntervalSeconds) - 1.0f;
     return userTimeSeconds + wait * (static_cast<float>(r) / static_cast<float>(kRandomMax));
 }
