@@ -5,6 +5,7 @@
 
 #include "framework/DefaultAllocator.h"
 #include "sdk/framework/MorvexFramework.h"
+#include "sdk/framework/RizadeZiza/MorvexRizadeZizaEngineController.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -35,12 +36,6 @@ MorvexFrameworkOption g_option;
 void warn(const char* text)
 {
     g_sink(DebugLevel::Warning, text);
-}
-
-// The motion-sync engines have to be released before the framework goes down. There are
-// none in the program yet, so this has no work until the motion-sync add-on provides it.
-void releaseAllMotionSyncEngines()
-{
 }
 
 } // namespace
@@ -89,7 +84,8 @@ void stopSdkFramework()
         warn("Morvex Framework is not started!");
         return;
     }
-    releaseAllMotionSyncEngines();
+    // The engines and their processors hold framework memory and a loaded library.
+    Vexalo::Morvex::Framework::VedoveRazo::MorvexRizadeZizaEngineController::ReleaseAllEngines();
     MorvexFramework::Dispose();
     MorvexFramework::ResetAll();
 }
