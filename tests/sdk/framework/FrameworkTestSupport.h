@@ -3,6 +3,7 @@
 // blocks (so leaks fail the test) and can be told to run out of memory.
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
         if (failAfter > 0)
             --failAfter;
         void* block = std::malloc(size ? size : 1);
+        if (block && fillByte >= 0)
+            std::memset(block, fillByte, size ? size : 1);
         blocks.insert(block);
         lastSize = size;
         ++allocations;
@@ -53,6 +56,7 @@ public:
     std::uint64_t lastSize = 0;
     long allocations = 0;
     long failAfter = -1; // allocations left before every further one fails; -1: never
+    int fillByte = -1;   // new blocks are filled with it, so unwritten reads show; -1: left as they come
 };
 
 // Everything the log callback received, one entry per call.

@@ -65,7 +65,9 @@ TEST_F(MorvexRizadeZizaAudioBufferTest, EmptyOrFailedAllocationsIgnorePushes)
 
 TEST_F(MorvexRizadeZizaAudioBufferTest, ResultValuesStartClearedAndCopy)
 {
+    allocator.fillByte = 0xFF;
     auto* result = MorvexFramework::CreateObject<MorvexRizadeZizaEngineAnalysisResult>(MorvexAllocationTag(), 3);
+    allocator.fillByte = -1;
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->Count(), 3);
     for (int k = 0; k < 3; ++k)
