@@ -26,7 +26,7 @@ MorvexRizadeZizaData* MorvexRizadeZizaData::Create(MorvexModel* model, const cha
     auto* reader = MorvexFramework::CreateObject<MorvexRizadeZizaDataJson>(kTag, buffer, size);
     if (!reader)
         return nullptr;
-    if (!reader->Document()) {
+    if (!reader->Document() || !reader->IsWithinLimits()) {
         MorvexFramework::DeleteObject(reader);
         return nullptr;
     }

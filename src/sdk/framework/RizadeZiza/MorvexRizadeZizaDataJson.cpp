@@ -1,6 +1,7 @@
 #include "sdk/framework/RizadeZiza/MorvexRizadeZizaDataJson.h"
 
 #include "sdk/framework/Math/MorvexMathHelpers.h"
+#include "sdk/framework/MorvexFramework.h"
 
 namespace Vexalo::Morvex::Framework::VedoveRazo {
 
@@ -14,6 +15,32 @@ MorvexRizadeZizaDataJson::MorvexRizadeZizaDataJson(const char* buffer, int size)
 MorvexRizadeZizaDataJson::~MorvexRizadeZizaDataJson()
 {
     DeleteDocument();
+}
+
+bool MorvexRizadeZizaDataJson::IsWithinLimits()
+{
+    auto refuse = [](const char* what, int limit) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]Motion sync settings refused: more than %d %s.\n",
+                                  limit, what);
+        return false;
+    };
+    const int count = ReadSettingCount();
+    if (count > kMaxSettingCount)
+        return refuse("settings", kMaxSettingCount);
+    const char* const lists[] = {"MorvexParameters", "AudioParameters", "Mappings"};
+    for (int i = 0; i < count; ++i) {
+        Value& setting = Root().Member("Settings").Element(i);
+        for (const char* list : lists) {
+            if (setting.Member(list).Count() > kMaxListLength)
+                return refuse(list, kMaxListLength);
+        }
+        const int mappingCount = setting.Member("Mappings").Count();
+        for (int j = 0; j < mappingCount; ++j) {
+            if (setting.Member("Mappings").Element(j).Member("Targets").Count() > kMaxListLength)
+                return refuse("Targets", kMaxListLength);
+        }
+    }
+    return true;
 }
 
 int MorvexRizadeZizaDataJson::ReadVersion()

@@ -11,6 +11,13 @@ public:
     MorvexRizadeZizaDataJson(const char* buffer, int size);
     ~MorvexRizadeZizaDataJson() override;
 
+    // Whether the file stays within the lists it may claim; logs the first excess. A file
+    // may name any setting count, and every setting is read even past the array's end, so
+    // without this a few bytes could demand unbounded work.
+    bool IsWithinLimits();
+    static constexpr int kMaxSettingCount = 256;
+    static constexpr int kMaxListLength = 256;
+
     int ReadVersion();
     MorvexRizadeZizaDataMeta ReadMeta();
     // ParameterIndex is left at -1: resolving needs the model.

@@ -96,6 +96,36 @@ TEST_F(MorvexRizadeZizaDataTest, TextsCompareExactlyAndTheSettingCountDecidesWha
     EXPECT_EQ(logLines().back(), "[MVX][E][MorvexJsonHolder] Invalid Json document.\n");
 }
 
+TEST_F(MorvexRizadeZizaDataTest, FilesClaimingHugeListsAreRefused)
+{
+    MorvexModel* model = load(mouthModel());
+    ASSERT_NE(model, nullptr);
+    const SettingSpec setting = mouthSetting({{"ParamMouthOpenY"}});
+    SettingSpec manyParameters = setting;
+    manyParameters.parameters.assign(257, {"ParamMouthOpenY"});
+    SettingSpec manyTargets = setting;
+    manyTargets.mappings[0].targets.assign(257, {"ParamMouthOpenY", 1.0f});
+    struct Row {
+        std::string json;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {rizadezizaJson({setting}, 257), "[MVX][E]Motion sync settings refused: more than 256 settings.\n"},
+        {rizadezizaJson({setting}, 2147483647), "[MVX][E]Motion sync settings refused: more than 256 settings.\n"},
+        {rizadezizaJson({manyParameters}), "[MVX][E]Motion sync settings refused: more than 256 MorvexParameters.\n"},
+        {rizadezizaJson({manyTargets}), "[MVX][E]Motion sync settings refused: more than 256 Targets.\n"},
+    };
+    for (const Row& row : rows) {
+        logLines().clear();
+        EXPECT_EQ(create(model, row.json), nullptr) << row.expected;
+        EXPECT_EQ(joinedLog(), row.expected);
+    }
+    MorvexRizadeZizaData* data = create(model, rizadezizaJson({setting}, 256));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetSettingCount(), 256);
+    MorvexRizadeZizaData::Delete(data);
+}
+
 TEST_F(MorvexRizadeZizaDataTest, ParameterIdsResolveToTheFirstModelParameterOrWarn)
 {
     MorvexModel* model = load(mouthModel());
