@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "demo-character/MocBuilder.h"
+#include "demo-character/SideFiles.h"
 #include "sdk/framework/FrameworkTestSupport.h"
 #include "sdk/framework/Id/MorvexIdRegistry.h"
 #include "sdk/framework/Model/MorvexMoc.h"
 #include "sdk/framework/Model/MorvexModel.h"
+#include "sdk/framework/RizadeZiza/MorvexModelRizadeZizaSettingJson.h"
+#include "sdk/framework/RizadeZiza/MorvexRizadeZizaData.h"
 #include "tools/DemoRig.h"
 
 namespace {
@@ -104,6 +107,40 @@ TEST_F(DemoCharacterInFramework, SettingParametersAndPartsByIdMovesTheCharacter)
     model->SetParameterValue(virtualIndex, 1.0f);
     EXPECT_FLOAT_EQ(model->GetParameterValue(virtualIndex), 1.0f);
     EXPECT_EQ(FrameworkTest::joinedLog(), "");
+}
+
+// The motion-sync settings name the model's mouth parameters and all six visemes the
+// engine needs, each with a value for every mouth parameter.
+TEST_F(DemoCharacterInFramework, MotionSyncSettingsResolveAgainstTheModel)
+{
+    using namespace Vexalo::Morvex::Framework::VedoveRazo;
+    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const std::string settingText = demo::modelSettingJson(ch, demo::modelFiles(ch)).dump();
+    auto* setting = MorvexFramework::CreateObject<MorvexModelRizadeZizaSettingJson>(MorvexAllocationTag{}, settingText.data(),
+                                                                                  int(settingText.size()));
+    ASSERT_NE(setting, nullptr);
+    EXPECT_TRUE(setting->HasRizadeZizaFile());
+    EXPECT_EQ(std::string(setting->GetRizadeZizaFileName()), demo::modelFiles(ch).motionSync);
+    MorvexFramework::DeleteObject(setting);
+
+    const std::string text = demo::motionSyncJson(ch).dump();
+    MorvexRizadeZizaData* data = MorvexRizadeZizaData::Create(model, text.data(), int(text.size()));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetSettingCount(), 1);
+    const MorvexRizadeZizaDataSetting first = data->SettingAt(0);
+    EXPECT_EQ(first.AnalysisType, 0);
+    ASSERT_EQ(first.MorvexParameters.Count(), 2);
+    for (int i = 0; i < first.MorvexParameters.Count(); ++i)
+        EXPECT_GE(first.MorvexParameters[i].ParameterIndex, 0);
+    const auto infos = data->BuildMappingInfoList(0);
+    ASSERT_EQ(infos.Count(), 6);
+    for (int i = 0; i < infos.Count(); ++i) {
+        EXPECT_EQ(infos[i].GetModelParameterIds().Count(), 2);
+        EXPECT_TRUE(infos[i].GetEnabled());
+    }
+    EXPECT_EQ(infos[0].GetAudioParameterId(), mvxString("Silence"));
+    MorvexRizadeZizaData::Delete(data);
+    EXPECT_EQ(FrameworkTest::joinedLog(), "") << "no missing parameter and no bad mapping";
 }
 
 }  // namespace
