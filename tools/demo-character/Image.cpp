@@ -57,37 +57,62 @@ void Image::bleedEdges(int passes)
             known[i] = 1;
         }
     }
-    for (int pass = 0; pass < passes; ++pass) {
-        std::vector<uint8_t> next = known;
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                const size_t i = size_t(y) * size_t(width_) + size_t(x);
-                if (known[i])
+    // Each pass gives a colour to the transparent pixels next to coloured ones; only that
+    // frontier is visited, not the whole (mostly empty) atlas.
+    std::vector<uint8_t> queued(pixels_.size(), 0);
+    std::vector<size_t> frontier;
+    auto queueNeighbours = [&](size_t i) {
+        const int x = int(i % size_t(width_));
+        const int y = int(i / size_t(width_));
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_)
                     continue;
-                Colour sum{0, 0, 0, 0};
-                int n = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx;
-                        const int ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_)
-                            continue;
-                        const size_t j = size_t(ny) * size_t(width_) + size_t(nx);
-                        if (!known[j])
-                            continue;
-                        sum.r += straight[j].r;
-                        sum.g += straight[j].g;
-                        sum.b += straight[j].b;
-                        ++n;
-                    }
-                }
-                if (n > 0) {
-                    straight[i] = {sum.r / float(n), sum.g / float(n), sum.b / float(n), 0.0f};
-                    next[i] = 1;
+                const size_t j = size_t(ny) * size_t(width_) + size_t(nx);
+                if (!known[j] && !queued[j]) {
+                    queued[j] = 1;
+                    frontier.push_back(j);
                 }
             }
         }
-        known = std::move(next);
+    };
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        if (known[i])
+            queueNeighbours(i);
+    }
+    for (int pass = 0; pass < passes && !frontier.empty(); ++pass) {
+        std::vector<size_t> current = std::move(frontier);
+        frontier.clear();
+        for (size_t i : current) {
+            const int x = int(i % size_t(width_));
+            const int y = int(i / size_t(width_));
+            Colour sum{0, 0, 0, 0};
+            int n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_)
+                        continue;
+                    const size_t j = size_t(ny) * size_t(width_) + size_t(nx);
+                    if (!known[j])
+                        continue;
+                    sum.r += straight[j].r;
+                    sum.g += straight[j].g;
+                    sum.b += straight[j].b;
+                    ++n;
+                }
+            }
+            if (n > 0)
+                straight[i] = {sum.r / float(n), sum.g / float(n), sum.b / float(n), 0.0f};
+        }
+        // Colours of this pass count only from the next pass on, as in a full sweep.
+        for (size_t i : current)
+            known[i] = 1;
+        for (size_t i : current)
+            queueNeighbours(i);
     }
     bleed_ = std::move(straight);
     bleedKnown_ = std::move(known);

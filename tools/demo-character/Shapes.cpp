@@ -138,10 +138,28 @@ void Painter::scan(const Shape& shape, float margin, Visit&& visit)
     const int yb = int(std::ceil((box.y1 - area_.y0) * scale_));
     const int w = int(std::ceil(area_.width() * scale_));
     const int h = int(std::ceil(area_.height() * scale_));
-    for (int y = std::max(ya, 0); y < std::min(yb, h); ++y) {
-        for (int x = std::max(xa, 0); x < std::min(xb, w); ++x) {
-            const Vec2 p{area_.x0 + (float(x) + 0.5f) / scale_, area_.y0 + (float(y) + 0.5f) / scale_};
-            visit(px_ + x, py_ + y, p, shape.distance(p));
+    // Blocks of pixels far from the edge are decided by the distance at their centre: the
+    // distances change by at most the distance moved (with room for the ellipse estimate).
+    constexpr int kBlock = 8;
+    const float reach = 1.5f * float(kBlock) * 0.7072f / scale_;
+    const float pixel = 1.0f / scale_;
+    auto pixelCentre = [&](float x, float y) { return Vec2{area_.x0 + x / scale_, area_.y0 + y / scale_}; };
+    const int x0 = std::max(xa, 0), x1 = std::min(xb, w);
+    const int y0 = std::max(ya, 0), y1 = std::min(yb, h);
+    for (int by = y0; by < y1; by += kBlock) {
+        for (int bx = x0; bx < x1; bx += kBlock) {
+            const int ex = std::min(bx + kBlock, x1), ey = std::min(by + kBlock, y1);
+            const float dc = shape.distance(pixelCentre(0.5f * float(bx + ex), 0.5f * float(by + ey)));
+            if (dc > reach + margin + pixel)
+                continue;  // nothing of the shape or its rim here
+            // Deep inside every pixel is more than a pixel in, which is all coverage needs.
+            const bool inside = dc < -(reach + pixel);
+            for (int y = by; y < ey; ++y) {
+                for (int x = bx; x < ex; ++x) {
+                    const Vec2 p = pixelCentre(float(x) + 0.5f, float(y) + 0.5f);
+                    visit(px_ + x, py_ + y, p, inside ? dc + reach : shape.distance(p));
+                }
+            }
         }
     }
 }
