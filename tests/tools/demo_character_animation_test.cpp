@@ -87,7 +87,7 @@ protected:
 
     std::string motionFile(const char* name)
     {
-        const demo::CharacterSpec& ch = demo::demoCharacter();
+        const demo::CharacterDescription& ch = demo::demoCharacter();
         for (size_t i = 0; i < ch.motions.size(); ++i) {
             if (ch.motions[i].name == name)
                 return files.motions[i];

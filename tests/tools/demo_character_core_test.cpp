@@ -71,7 +71,7 @@ protected:
 
 TEST_F(DemoCharacterInCore, DrawablesAreTheDescriptionsMeshesInOrder)
 {
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     ASSERT_EQ(mvxGetDrawableCount(model), int(ch.meshes.size()));
     const char** ids = mvxGetDrawableIds(model);
     const int32_t* vertexCounts = mvxGetDrawableVertexCounts(model);
@@ -103,7 +103,7 @@ TEST_F(DemoCharacterInCore, RenderOrderFollowsThePartTree)
 // description computes exactly, hence the tolerance.
 TEST_F(DemoCharacterInCore, PosesMoveVerticesAsTheDescriptionSays)
 {
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     const std::vector<std::pair<const char*, std::map<std::string, float>>> poses = {
         {"neutral", {}},
         {"head turned", {{"ParamAngleX", 30}, {"ParamAngleY", -30}}},
@@ -146,7 +146,7 @@ TEST_F(DemoCharacterInCore, PosesMoveVerticesAsTheDescriptionSays)
 TEST_F(DemoCharacterInCore, OnlyHitAreasAndTheSpareHairClipStartHidden)
 {
     pose({});
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     const float* opacities = mvxGetDrawableOpacities(model);
     for (size_t m = 0; m < ch.meshes.size(); ++m) {
         const bool hidden = !ch.meshes[m].art || ch.meshes[m].id == "ClipHeart";

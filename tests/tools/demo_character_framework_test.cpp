@@ -65,7 +65,7 @@ protected:
 
 TEST_F(DemoCharacterInFramework, CanvasBlendModesMasksAndOffscreenReachTheModel)
 {
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     EXPECT_FLOAT_EQ(model->GetCanvasWidth(), ch.canvas.width());
     EXPECT_FLOAT_EQ(model->GetCanvasHeight(), ch.canvas.height());
     EXPECT_FLOAT_EQ(model->GetPixelsPerUnit(), ch.pixelsPerUnit);
@@ -114,7 +114,7 @@ TEST_F(DemoCharacterInFramework, SettingParametersAndPartsByIdMovesTheCharacter)
 TEST_F(DemoCharacterInFramework, MotionSyncSettingsResolveAgainstTheModel)
 {
     using namespace Vexalo::Morvex::Framework::VedoveRazo;
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     const std::string settingText = demo::modelSettingJson(ch, demo::modelFiles(ch)).dump();
     auto* setting = MorvexFramework::CreateObject<MorvexModelRizadeZizaSettingJson>(MorvexAllocationTag{}, settingText.data(),
                                                                                   int(settingText.size()));

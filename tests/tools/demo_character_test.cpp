@@ -44,7 +44,7 @@ protected:
     {
         root = fs::temp_directory_path() / ("viza-demo-character-" + std::to_string(::getpid()));
         fs::remove_all(root);
-        const demo::CharacterSpec& ch = demo::demoCharacter();
+        const demo::CharacterDescription& ch = demo::demoCharacter();
         rig = &DemoTest::sharedRig();
         ASSERT_FALSE(rig->geometry.empty());
         const auto written = demo::writeModelFolder(ch, *rig, root.string());
@@ -143,7 +143,7 @@ TEST_F(DemoCharacterFolder, ModelSettingNamesFilesThatExist)
 TEST_F(DemoCharacterFolder, FrameworkReadersSeeTheSettings)
 {
     using namespace Vexalo::Morvex::Framework;
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     const demo::ModelFiles files = demo::modelFiles(ch);
     const std::string text = readFile(modelSetting);
     auto* setting = MorvexFramework::CreateObject<MorvexModelSettingJson>(MorvexAllocationTag{}, text.data(), int(text.size()));
@@ -299,7 +299,7 @@ TEST_F(DemoCharacterFolder, MocUsesMasksBlendFamiliesOffscreenAndBothDeformerKin
 
 TEST_F(DemoCharacterFolder, AtlasIsTheNamedPngAndEveryMeshShowsPartOfIt)
 {
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     const auto png = demo::readPng((root / demo::modelFiles(ch).texture).string());
     ASSERT_TRUE(png.has_value()) << png.error();
     EXPECT_EQ(png->width, ch.atlasSize);
@@ -363,7 +363,7 @@ TEST_F(DemoCharacterFolder, MotionMetaCountsMatchTheirCurves)
 // Two separately built rigs give the same bytes, so the generated folder is reproducible.
 TEST(DemoCharacter, GeneratesTheSameMocEveryTime)
 {
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     const auto rig = demo::buildRig(ch);
     ASSERT_TRUE(rig.has_value()) << rig.error();
     const auto a = demo::buildMoc(ch, *rig);
@@ -377,7 +377,7 @@ TEST(DemoCharacter, WritingIntoAPathThatIsAFileFailsWithAMessage)
 {
     const fs::path blocker = fs::temp_directory_path() / ("viza-demo-blocker-" + std::to_string(::getpid()));
     std::ofstream(blocker) << "not a folder";
-    const demo::CharacterSpec& ch = demo::demoCharacter();
+    const demo::CharacterDescription& ch = demo::demoCharacter();
     const auto written = demo::writeModelFolder(ch, DemoTest::sharedRig(), (blocker / "model").string());
     EXPECT_FALSE(written.has_value());
     if (!written) {

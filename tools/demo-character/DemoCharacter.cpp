@@ -3,7 +3,7 @@
 // centre); the moc builder converts it into each deformer's local space.
 #include <cmath>
 
-#include "demo-character/CharacterSpec.h"
+#include "demo-character/CharacterDescription.h"
 
 namespace demo {
 namespace {
@@ -454,9 +454,9 @@ const std::vector<float> kBodyAngle = {-10.0f, 0.0f, 10.0f};
 
 Rect around(Vec2 c, float rx, float ry) { return {c.x - rx, c.y - ry, c.x + rx, c.y + ry}; }
 
-CharacterSpec build()
+CharacterDescription build()
 {
-    CharacterSpec ch;
+    CharacterDescription ch;
     ch.name = "Nori";
     ch.canvas = {-0.7f, -0.78f, 0.7f, 0.82f};
     ch.pixelsPerUnit = 1000.0f;
@@ -741,9 +741,9 @@ CharacterSpec build()
 
 }  // namespace
 
-const CharacterSpec& demoCharacter()
+const CharacterDescription& demoCharacter()
 {
-    static const CharacterSpec character = build();
+    static const CharacterDescription character = build();
     return character;
 }
 

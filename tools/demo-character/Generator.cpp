@@ -36,7 +36,7 @@ std::expected<void, std::string> writeJson(const fs::path& path, const Json& jso
 
 }  // namespace
 
-std::expected<std::string, std::string> writeModelFolder(const CharacterSpec& ch, const Rig& rig, const std::string& folder)
+std::expected<std::string, std::string> writeModelFolder(const CharacterDescription& ch, const Rig& rig, const std::string& folder)
 {
     const fs::path root(folder);
     const ModelFiles files = modelFiles(ch);

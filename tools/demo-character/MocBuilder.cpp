@@ -37,7 +37,7 @@ uint8_t constantFlags(ColourBlend blend)
     }
 }
 
-m3::Deformer warpOf(const CharacterSpec& ch, const DeformerSpec& d)
+m3::Deformer warpOf(const CharacterDescription& ch, const DeformerSpec& d)
 {
     m3::WarpDeformer w;
     w.id = d.id;
@@ -61,7 +61,7 @@ m3::Deformer warpOf(const CharacterSpec& ch, const DeformerSpec& d)
     return w;
 }
 
-m3::Deformer rotationOf(const CharacterSpec& ch, const DeformerSpec& d)
+m3::Deformer rotationOf(const CharacterDescription& ch, const DeformerSpec& d)
 {
     m3::RotationDeformer r;
     r.id = d.id;
@@ -79,7 +79,7 @@ m3::Deformer rotationOf(const CharacterSpec& ch, const DeformerSpec& d)
     return r;
 }
 
-m3::ArtMesh artMeshOf(const CharacterSpec& ch, const MeshSpec& m, const MeshGeometry& g)
+m3::ArtMesh artMeshOf(const CharacterDescription& ch, const MeshSpec& m, const MeshGeometry& g)
 {
     m3::ArtMesh a;
     a.id = m.id;
@@ -111,7 +111,7 @@ m3::ArtMesh artMeshOf(const CharacterSpec& ch, const MeshSpec& m, const MeshGeom
 
 }  // namespace
 
-m3::Model mocModel(const CharacterSpec& ch, const Rig& rig)
+m3::Model mocModel(const CharacterDescription& ch, const Rig& rig)
 {
     m3::Model model;
     model.canvas.pixelsPerUnit = ch.pixelsPerUnit;
@@ -140,7 +140,7 @@ m3::Model mocModel(const CharacterSpec& ch, const Rig& rig)
     return model;
 }
 
-std::expected<m3::Moc3Image, std::string> buildMoc(const CharacterSpec& ch, const Rig& rig)
+std::expected<m3::Moc3Image, std::string> buildMoc(const CharacterDescription& ch, const Rig& rig)
 {
     // The writer reports a broken description by throwing; that stays inside this function.
     m3::Moc3Image image;

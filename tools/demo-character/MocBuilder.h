@@ -10,9 +10,9 @@ namespace demo {
 
 // The writer's object description of the character: every deformer and mesh keyform is
 // sampled from the description's functions and stored in its parent deformer's local space.
-viza::moc3::Model mocModel(const CharacterSpec& character, const Rig& rig);
+viza::moc3::Model mocModel(const CharacterDescription& character, const Rig& rig);
 
 // The moc3 image (version 6, little-endian), or the writer's refusal.
-std::expected<viza::moc3::Moc3Image, std::string> buildMoc(const CharacterSpec& character, const Rig& rig);
+std::expected<viza::moc3::Moc3Image, std::string> buildMoc(const CharacterDescription& character, const Rig& rig);
 
 }  // namespace demo

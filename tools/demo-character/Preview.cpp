@@ -41,7 +41,7 @@ void rasterise(const Target& t, Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 u
 }
 
 template <typename Shade>
-void rasteriseMesh(const CharacterSpec& ch, const Rig& rig, size_t mi, const Values& v, const Target& t, Shade&& shade)
+void rasteriseMesh(const CharacterDescription& ch, const Rig& rig, size_t mi, const Values& v, const Target& t, Shade&& shade)
 {
     const MeshSpec& m = ch.meshes[mi];
     const MeshGeometry& g = rig.geometry[mi];
@@ -56,7 +56,7 @@ void rasteriseMesh(const CharacterSpec& ch, const Rig& rig, size_t mi, const Val
 
 }  // namespace
 
-Image renderPreview(const CharacterSpec& ch, const Rig& rig, const Values& v, float pixelsPerUnit)
+Image renderPreview(const CharacterDescription& ch, const Rig& rig, const Values& v, float pixelsPerUnit)
 {
     const Target t{int(std::ceil(ch.canvas.width() * pixelsPerUnit)), int(std::ceil(ch.canvas.height() * pixelsPerUnit)),
                    ch.canvas, pixelsPerUnit};

@@ -6,6 +6,6 @@
 
 namespace demo {
 
-Image renderPreview(const CharacterSpec& character, const Rig& rig, const Values& values, float pixelsPerUnit);
+Image renderPreview(const CharacterDescription& character, const Rig& rig, const Values& values, float pixelsPerUnit);
 
 }  // namespace demo

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kPadding = 6;
 
-std::vector<AtlasRegion> layoutAtlas(const CharacterSpec& ch)
+std::vector<AtlasRegion> layoutAtlas(const CharacterDescription& ch)
 {
     // Shelf packing, tallest regions first.
     std::vector<AtlasRegion> regions(ch.meshes.size());
@@ -59,7 +59,7 @@ bool cellIsEmpty(const Image& atlas, const AtlasRegion& r, float u0, float v0, f
     return true;
 }
 
-MeshGeometry buildGeometry(const CharacterSpec& ch, const MeshSpec& m, const AtlasRegion& r, const Image& atlas)
+MeshGeometry buildGeometry(const CharacterDescription& ch, const MeshSpec& m, const AtlasRegion& r, const Image& atlas)
 {
     MeshGeometry g;
     const int cols = m.columns;
@@ -98,7 +98,7 @@ MeshGeometry buildGeometry(const CharacterSpec& ch, const MeshSpec& m, const Atl
 
 }  // namespace
 
-std::expected<Rig, std::string> buildRig(const CharacterSpec& ch)
+std::expected<Rig, std::string> buildRig(const CharacterDescription& ch)
 {
     Rig rig;
     rig.atlas = Image(ch.atlasSize, ch.atlasSize);
@@ -122,7 +122,7 @@ std::expected<Rig, std::string> buildRig(const CharacterSpec& ch)
     return rig;
 }
 
-Vec2 deformPoint(const CharacterSpec& ch, const DeformerSpec& d, Vec2 p, const Values& v)
+Vec2 deformPoint(const CharacterDescription& ch, const DeformerSpec& d, Vec2 p, const Values& v)
 {
     const DeformerSpec* parent = ch.deformer(d.parent);
     if (d.kind == DeformerKind::Warp) {
@@ -145,14 +145,14 @@ Vec2 deformPoint(const CharacterSpec& ch, const DeformerSpec& d, Vec2 p, const V
     return origin + Vec2{r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a)};
 }
 
-Vec2 evaluateVertex(const CharacterSpec& ch, const MeshSpec& m, Vec2 neutral, Vec2 fraction, const Values& v)
+Vec2 evaluateVertex(const CharacterDescription& ch, const MeshSpec& m, Vec2 neutral, Vec2 fraction, const Values& v)
 {
     const Vec2 p = m.shape ? m.shape(neutral, fraction, v) : neutral;
     const DeformerSpec* d = ch.deformer(m.parent);
     return d ? deformPoint(ch, *d, p, v) : p;
 }
 
-Vec2 toLocalSpace(const CharacterSpec& ch, const std::string& deformerId, Vec2 p)
+Vec2 toLocalSpace(const CharacterDescription& ch, const std::string& deformerId, Vec2 p)
 {
     const DeformerSpec* d = ch.deformer(deformerId);
     if (!d)
@@ -162,7 +162,7 @@ Vec2 toLocalSpace(const CharacterSpec& ch, const std::string& deformerId, Vec2 p
     return p - d->origin;
 }
 
-void forEachKeyform(const CharacterSpec& ch, const std::vector<Binding>& bindings,
+void forEachKeyform(const CharacterDescription& ch, const std::vector<Binding>& bindings,
                     const std::function<void(const Values&)>& visit)
 {
     size_t total = 1;
@@ -179,7 +179,7 @@ void forEachKeyform(const CharacterSpec& ch, const std::vector<Binding>& binding
     }
 }
 
-std::vector<int> drawingOrder(const CharacterSpec& ch)
+std::vector<int> drawingOrder(const CharacterDescription& ch)
 {
     // Walk the part tree: within each part its meshes and child parts sort by draw order,
     // keeping description order between equals.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "demo-character/CharacterSpec.h"
+#include "demo-character/CharacterDescription.h"
 #include "demo-character/Image.h"
 
 namespace demo {
@@ -34,26 +34,26 @@ struct Rig {
 
 // Lays out and paints the atlas, then builds every mesh over its region; fails when the
 // regions do not fit into the atlas.
-std::expected<Rig, std::string> buildRig(const CharacterSpec& character);
+std::expected<Rig, std::string> buildRig(const CharacterDescription& character);
 
 // A point of a deformer's neutral space carried through it and its parents into canvas space
 // for the given values.
-Vec2 deformPoint(const CharacterSpec& character, const DeformerSpec& deformer, Vec2 p, const Values& values);
+Vec2 deformPoint(const CharacterDescription& character, const DeformerSpec& deformer, Vec2 p, const Values& values);
 
 // A mesh vertex for the given values, through the mesh's own motion and its deformer chain.
-Vec2 evaluateVertex(const CharacterSpec& character, const MeshSpec& mesh, Vec2 neutral, Vec2 fraction,
+Vec2 evaluateVertex(const CharacterDescription& character, const MeshSpec& mesh, Vec2 neutral, Vec2 fraction,
                     const Values& values);
 
 // The canvas point expressed in the neutral local space of a deformer (the space its children
 // are stored in): fractions of a warp's area, or offsets from a rotation's origin.
-Vec2 toLocalSpace(const CharacterSpec& character, const std::string& deformerId, Vec2 canvasPoint);
+Vec2 toLocalSpace(const CharacterDescription& character, const std::string& deformerId, Vec2 canvasPoint);
 
 // Calls `visit` with the parameter values of every keyform of a binding list, in keyform order
 // (the first binding's keys vary fastest).
-void forEachKeyform(const CharacterSpec& character, const std::vector<Binding>& bindings,
+void forEachKeyform(const CharacterDescription& character, const std::vector<Binding>& bindings,
                     const std::function<void(const Values&)>& visit);
 
 // Mesh indices in the order they are drawn (back to front) at their neutral draw orders.
-std::vector<int> drawingOrder(const CharacterSpec& character);
+std::vector<int> drawingOrder(const CharacterDescription& character);
 
 }  // namespace demo

@@ -4,7 +4,7 @@
 
 namespace demo {
 
-ModelFiles modelFiles(const CharacterSpec& ch)
+ModelFiles modelFiles(const CharacterDescription& ch)
 {
     ModelFiles f;
     f.modelSetting = ch.name + ".model3.json";
@@ -22,7 +22,7 @@ ModelFiles modelFiles(const CharacterSpec& ch)
     return f;
 }
 
-Json modelSettingJson(const CharacterSpec& ch, const ModelFiles& f)
+Json modelSettingJson(const CharacterDescription& ch, const ModelFiles& f)
 {
     Json expressions = Json::array();
     for (size_t i = 0; i < ch.expressions.size(); ++i)
@@ -74,7 +74,7 @@ Json modelSettingJson(const CharacterSpec& ch, const ModelFiles& f)
     });
 }
 
-Json physicsJson(const CharacterSpec& ch)
+Json physicsJson(const CharacterDescription& ch)
 {
     auto vec = [](float x, float y) { return Json::object({{"X", x}, {"Y", y}}); };
     auto range = [] { return Json::object({{"Minimum", -10}, {"Default", 0}, {"Maximum", 10}}); };
@@ -127,7 +127,7 @@ Json physicsJson(const CharacterSpec& ch)
     });
 }
 
-Json poseJson(const CharacterSpec& ch)
+Json poseJson(const CharacterDescription& ch)
 {
     Json groups = Json::array();
     for (const auto& group : ch.poseGroups) {
@@ -139,7 +139,7 @@ Json poseJson(const CharacterSpec& ch)
     return Json::object({{"FadeInTime", 0.5f}, {"Groups", std::move(groups)}});
 }
 
-Json displayInfoJson(const CharacterSpec& ch)
+Json displayInfoJson(const CharacterDescription& ch)
 {
     Json parameters = Json::array();
     for (const ParameterSpec& p : ch.parameters)
@@ -164,7 +164,7 @@ Json displayInfoJson(const CharacterSpec& ch)
                          {"CombinedParameters", std::move(combined)}});
 }
 
-Json userDataJson(const CharacterSpec& ch)
+Json userDataJson(const CharacterDescription& ch)
 {
     Json entries = Json::array();
     size_t count = 0, total = 0;
@@ -244,7 +244,7 @@ Json motionJson(const MotionSpec& m)
     return root;
 }
 
-Json motionSyncJson(const CharacterSpec& ch)
+Json motionSyncJson(const CharacterDescription& ch)
 {
     const MotionSyncSpec& ms = ch.motionSync;
     Json parameters = Json::array();

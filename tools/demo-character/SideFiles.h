@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "demo-character/CharacterSpec.h"
+#include "demo-character/CharacterDescription.h"
 #include "demo-character/Json.h"
 
 namespace demo {
@@ -22,15 +22,15 @@ struct ModelFiles {
     std::vector<std::string> motions;      // per motion of the description
 };
 
-ModelFiles modelFiles(const CharacterSpec& character);
+ModelFiles modelFiles(const CharacterDescription& character);
 
-Json modelSettingJson(const CharacterSpec& character, const ModelFiles& files);
-Json physicsJson(const CharacterSpec& character);
-Json poseJson(const CharacterSpec& character);
-Json displayInfoJson(const CharacterSpec& character);
-Json userDataJson(const CharacterSpec& character);
+Json modelSettingJson(const CharacterDescription& character, const ModelFiles& files);
+Json physicsJson(const CharacterDescription& character);
+Json poseJson(const CharacterDescription& character);
+Json displayInfoJson(const CharacterDescription& character);
+Json userDataJson(const CharacterDescription& character);
 Json expressionJson(const ExpressionSpec& expression);
 Json motionJson(const MotionSpec& motion);
-Json motionSyncJson(const CharacterSpec& character);
+Json motionSyncJson(const CharacterDescription& character);
 
 }  // namespace demo

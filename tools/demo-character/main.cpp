@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: viza-demo-character <output-folder> [--preview picture.png] [--set ParamId=value ...]\n");
         return 2;
     }
-    const demo::CharacterSpec& character = demo::demoCharacter();
+    const demo::CharacterDescription& character = demo::demoCharacter();
     const auto built = demo::buildRig(character);
     if (!built) {
         std::fprintf(stderr, "viza-demo-character: %s\n", built.error().c_str());

@@ -163,7 +163,7 @@ struct MotionSyncSpec {
     std::vector<std::pair<std::string, std::vector<float>>> visemes;
 };
 
-struct CharacterSpec {
+struct CharacterDescription {
     std::string name;
     Rect canvas;  // canvas rectangle in model units
     float pixelsPerUnit = 1000.0f;
@@ -194,6 +194,6 @@ struct CharacterSpec {
 };
 
 // The demo character.
-const CharacterSpec& demoCharacter();
+const CharacterDescription& demoCharacter();
 
 }  // namespace demo

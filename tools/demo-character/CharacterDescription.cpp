@@ -1,0 +1,32 @@
+#include "demo-character/CharacterDescription.h"
+
+namespace demo {
+
+namespace {
+
+template <typename T>
+const T* findById(const std::vector<T>& list, const std::string& id)
+{
+    for (const T& item : list) {
+        if (item.id == id)
+            return &item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const ParameterSpec* CharacterDescription::parameter(const std::string& id) const { return findById(parameters, id); }
+const PartSpec* CharacterDescription::part(const std::string& id) const { return findById(parts, id); }
+const DeformerSpec* CharacterDescription::deformer(const std::string& id) const { return findById(deformers, id); }
+const MeshSpec* CharacterDescription::mesh(const std::string& id) const { return findById(meshes, id); }
+
+Values CharacterDescription::defaults() const
+{
+    Values v;
+    for (const ParameterSpec& p : parameters)
+        v.set(p.id, p.defaultValue);
+    return v;
+}
+
+}  // namespace demo
