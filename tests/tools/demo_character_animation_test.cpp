@@ -21,7 +21,7 @@
 #include "sdk/framework/Motion/MorvexExpressionMotion.h"
 #include "sdk/framework/Motion/MorvexMotion.h"
 #include "sdk/framework/Motion/MorvexMotionManager.h"
-#include "tools/DemoRig.h"
+#include "tools/DemoModelFixture.h"
 
 namespace {
 
@@ -30,33 +30,12 @@ using namespace Vexalo::Morvex::Framework;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class DemoCharacterAnimated : public FrameworkTest::FrameworkFixture
+class DemoCharacterAnimated : public DemoTest::DemoModelFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        root = fs::temp_directory_path() / ("viza-demo-animated-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        const auto written = demo::writeModelFolder(demo::demoCharacter(), DemoTest::sharedRig(), root.string());
-        ASSERT_TRUE(written.has_value()) << written.error();
-    }
-
-    static void TearDownTestSuite() { fs::remove_all(root); }
-
     void SetUp() override
     {
-        FrameworkFixture::SetUp();
-        const std::string bytes = readFile(root / files.moc);
-        moc = MorvexMoc::Create(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::uint32_t(bytes.size()), true);
-        ASSERT_NE(moc, nullptr);
-        model = moc->CreateModel();
-        ASSERT_NE(model, nullptr);
+        DemoModelFixture::SetUp();
         motions.emplace();
         expressions.emplace();
     }
@@ -66,22 +45,18 @@ protected:
         // The queues hold framework memory: they go before the framework stops.
         motions.reset();
         expressions.reset();
-        if (moc) {
-            moc->DeleteModel(model);
-            MorvexMoc::Delete(moc);
-        }
-        FrameworkFixture::TearDown();
+        DemoModelFixture::TearDown();
     }
 
     AMorvexMotion* motion(const std::string& file)
     {
-        const std::string text = readFile(root / file);
+        const std::string text = DemoTest::readFile(root / file);
         return MorvexMotion::Create(text.data(), int(text.size()), nullptr, nullptr, true);
     }
 
     AMorvexMotion* expression(const std::string& file)
     {
-        const std::string text = readFile(root / file);
+        const std::string text = DemoTest::readFile(root / file);
         return MorvexExpressionMotion::Create(text.data(), int(text.size()));
     }
 
@@ -110,10 +85,6 @@ protected:
 
     const MorvexId* id(const char* text) { return MorvexFramework::GetIdRegistry()->Intern(text); }
 
-    static inline fs::path root;
-    const demo::ModelFiles files = demo::modelFiles(demo::demoCharacter());
-    MorvexMoc* moc = nullptr;
-    MorvexModel* model = nullptr;
     std::optional<MorvexMotionManager> motions;
     std::optional<MorvexMotionManager> expressions;
 };
@@ -166,7 +137,7 @@ TEST_F(DemoCharacterAnimated, SmileExpressionFadesIn)
 
 TEST_F(DemoCharacterAnimated, PoseShowsOneHairClipAndTheSwapMotionChangesIt)
 {
-    const std::string text = readFile(root / files.pose);
+    const std::string text = DemoTest::readFile(root / files.pose);
     MorvexPose* pose = MorvexPose::Create(text.data(), int(text.size()));
     ASSERT_NE(pose, nullptr);
     const std::int32_t star = model->GetPartIndex(id("PartHairClipStar"));
@@ -187,7 +158,7 @@ TEST_F(DemoCharacterAnimated, PoseShowsOneHairClipAndTheSwapMotionChangesIt)
 
 TEST_F(DemoCharacterAnimated, EyeBlinkUsesTheModelsEyeBlinkGroup)
 {
-    const std::string text = readFile(root / files.modelSetting);
+    const std::string text = DemoTest::readFile(root / files.modelSetting);
     auto* setting = MorvexFramework::CreateObject<MorvexModelSettingJson>(MorvexAllocationTag{}, text.data(), int(text.size()));
     ASSERT_NE(setting, nullptr);
     MorvexEyeBlink* blink = MorvexEyeBlink::Create(setting);

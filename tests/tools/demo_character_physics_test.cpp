@@ -16,41 +16,22 @@
 #include "sdk/framework/Model/MorvexMoc.h"
 #include "sdk/framework/Model/MorvexModel.h"
 #include "sdk/framework/Physics/MorvexPhysics.h"
-#include "tools/DemoRig.h"
+#include "tools/DemoModelFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Vexalo::Morvex::Framework;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class DemoCharacterPhysics : public FrameworkTest::FrameworkFixture
+class DemoCharacterPhysics : public DemoTest::DemoModelFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        root = fs::temp_directory_path() / ("viza-demo-physics-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        const auto written = demo::writeModelFolder(demo::demoCharacter(), DemoTest::sharedRig(), root.string());
-        ASSERT_TRUE(written.has_value()) << written.error();
-    }
-
-    static void TearDownTestSuite() { fs::remove_all(root); }
-
     void SetUp() override
     {
-        FrameworkFixture::SetUp();
-        const std::string bytes = readFile(root / files.moc);
-        moc = MorvexMoc::Create(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::uint32_t(bytes.size()), true);
-        ASSERT_NE(moc, nullptr);
-        model = moc->CreateModel();
-        ASSERT_NE(model, nullptr);
-        const std::string rig = readFile(root / files.physics);
+        DemoModelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::string rig = DemoTest::readFile(root / files.physics);
         physics = MorvexPhysics::Create(reinterpret_cast<const std::uint8_t*>(rig.data()), std::uint32_t(rig.size()));
         ASSERT_NE(physics, nullptr) << FrameworkTest::joinedLog();
     }
@@ -58,19 +39,11 @@ protected:
     void TearDown() override
     {
         MorvexPhysics::Delete(physics);
-        if (moc) {
-            moc->DeleteModel(model);
-            MorvexMoc::Delete(moc);
-        }
-        FrameworkFixture::TearDown();
+        DemoModelFixture::TearDown();
     }
 
     std::int32_t index(const char* id) { return model->GetParameterIndex(MorvexFramework::GetIdRegistry()->Intern(id)); }
 
-    static inline fs::path root;
-    const demo::ModelFiles files = demo::modelFiles(demo::demoCharacter());
-    MorvexMoc* moc = nullptr;
-    MorvexModel* model = nullptr;
     MorvexPhysics* physics = nullptr;
 };
 
