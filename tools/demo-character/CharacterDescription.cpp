@@ -16,15 +16,15 @@ const T* findById(const std::vector<T>& list, const std::string& id)
 
 }  // namespace
 
-const ParameterSpec* CharacterDescription::parameter(const std::string& id) const { return findById(parameters, id); }
-const PartSpec* CharacterDescription::part(const std::string& id) const { return findById(parts, id); }
-const DeformerSpec* CharacterDescription::deformer(const std::string& id) const { return findById(deformers, id); }
-const MeshSpec* CharacterDescription::mesh(const std::string& id) const { return findById(meshes, id); }
+const ParameterDesc* CharacterDescription::parameter(const std::string& id) const { return findById(parameters, id); }
+const PartDesc* CharacterDescription::part(const std::string& id) const { return findById(parts, id); }
+const DeformerDesc* CharacterDescription::deformer(const std::string& id) const { return findById(deformers, id); }
+const MeshDesc* CharacterDescription::mesh(const std::string& id) const { return findById(meshes, id); }
 
 Values CharacterDescription::defaults() const
 {
     Values v;
-    for (const ParameterSpec& p : parameters)
+    for (const ParameterDesc& p : parameters)
         v.set(p.id, p.defaultValue);
     return v;
 }

@@ -29,7 +29,7 @@ private:
     std::map<std::string, float> values_;
 };
 
-struct ParameterSpec {
+struct ParameterDesc {
     std::string id;
     std::string name;
     std::string group;
@@ -39,12 +39,12 @@ struct ParameterSpec {
     bool repeat = false;
 };
 
-struct ParameterGroupSpec {
+struct ParameterGroupDesc {
     std::string id;
     std::string name;
 };
 
-struct PartSpec {
+struct PartDesc {
     std::string id;
     std::string name;
     std::string parent;  // empty: a top-level part
@@ -61,7 +61,7 @@ struct Binding {
 
 enum class DeformerKind { Warp, Rotation };
 
-struct DeformerSpec {
+struct DeformerDesc {
     DeformerKind kind = DeformerKind::Warp;
     std::string id;
     std::string name;
@@ -92,7 +92,7 @@ enum class ColourBlend : int {
     Screen = 10,
 };
 
-struct MeshSpec {
+struct MeshDesc {
     std::string id;
     std::string name;
     std::string part;
@@ -112,7 +112,7 @@ struct MeshSpec {
     std::string userData;            // text attached in the user-data file, if any
 };
 
-struct ExpressionSpec {
+struct ExpressionDesc {
     std::string name;
     struct Entry {
         std::string parameter;
@@ -123,34 +123,34 @@ struct ExpressionSpec {
 };
 
 // One curve of a motion: key times and values joined by smooth segments.
-struct CurveSpec {
+struct CurveDesc {
     std::string target;  // "Model", "Parameter" or "PartOpacity"
     std::string id;
     std::vector<std::pair<float, float>> keys;
     bool stepped = false;
 };
 
-struct MotionSpec {
+struct MotionDesc {
     std::string group;
     std::string name;
     float duration = 1.0f;
     bool loop = false;
     float fadeIn = 0.5f;
     float fadeOut = 0.5f;
-    std::vector<CurveSpec> curves;
+    std::vector<CurveDesc> curves;
     std::vector<std::pair<float, std::string>> events;
 };
 
-struct PhysicsInputSpec {
+struct PhysicsInputDesc {
     std::string parameter;
     float weight;
     std::string type;  // "X" or "Angle"
 };
 
-struct PhysicsSpec {
+struct PhysicsDesc {
     std::string id;
     std::string name;
-    std::vector<PhysicsInputSpec> inputs;
+    std::vector<PhysicsInputDesc> inputs;
     std::string output;
     float outputScale;
     float strandLength;  // length of the pendulum in physics units
@@ -158,7 +158,7 @@ struct PhysicsSpec {
 
 // Mouth movement from audio: for each viseme ("Silence", "A", "I", "U", "E", "O") the values
 // it gives the listed parameters.
-struct MotionSyncSpec {
+struct MotionSyncDesc {
     std::vector<std::string> parameters;
     std::vector<std::pair<std::string, std::vector<float>>> visemes;
 };
@@ -170,25 +170,25 @@ struct CharacterDescription {
     int atlasSize = 2048;
     float texelsPerUnit = 1000.0f;
 
-    std::vector<ParameterGroupSpec> parameterGroups;
-    std::vector<ParameterSpec> parameters;
-    std::vector<PartSpec> parts;
-    std::vector<DeformerSpec> deformers;  // parents before children
-    std::vector<MeshSpec> meshes;
+    std::vector<ParameterGroupDesc> parameterGroups;
+    std::vector<ParameterDesc> parameters;
+    std::vector<PartDesc> parts;
+    std::vector<DeformerDesc> deformers;  // parents before children
+    std::vector<MeshDesc> meshes;
     std::vector<std::vector<std::string>> poseGroups;  // parts of which one shows at a time
     std::vector<std::vector<std::string>> combinedParameters;
     std::vector<std::string> eyeBlink;
     std::vector<std::string> lipSync;
     std::vector<std::pair<std::string, std::string>> hitAreas;  // mesh id, name
-    std::vector<ExpressionSpec> expressions;
-    std::vector<MotionSpec> motions;
-    std::vector<PhysicsSpec> physics;
-    MotionSyncSpec motionSync;
+    std::vector<ExpressionDesc> expressions;
+    std::vector<MotionDesc> motions;
+    std::vector<PhysicsDesc> physics;
+    MotionSyncDesc motionSync;
 
-    const ParameterSpec* parameter(const std::string& id) const;
-    const PartSpec* part(const std::string& id) const;
-    const DeformerSpec* deformer(const std::string& id) const;
-    const MeshSpec* mesh(const std::string& id) const;
+    const ParameterDesc* parameter(const std::string& id) const;
+    const PartDesc* part(const std::string& id) const;
+    const DeformerDesc* deformer(const std::string& id) const;
+    const MeshDesc* mesh(const std::string& id) const;
     // The parameters' defaults.
     Values defaults() const;
 };

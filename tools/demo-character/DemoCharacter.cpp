@@ -509,7 +509,7 @@ CharacterDescription build()
         {"PartHitAreas", "Hit areas", "", 900},
     };
 
-    DeformerSpec bodyRotation;
+    DeformerDesc bodyRotation;
     bodyRotation.kind = DeformerKind::Rotation;
     bodyRotation.id = "RotationBody";
     bodyRotation.name = "Body lean";
@@ -518,7 +518,7 @@ CharacterDescription build()
     bodyRotation.origin = {0.0f, 0.90f};
     bodyRotation.angle = [](const Values& v) { return -0.6f * v("ParamBodyAngleZ"); };
 
-    DeformerSpec bodyWarp;
+    DeformerDesc bodyWarp;
     bodyWarp.id = "WarpBody";
     bodyWarp.name = "Body turn and breath";
     bodyWarp.part = "PartBody";
@@ -529,7 +529,7 @@ CharacterDescription build()
     bodyWarp.rows = 4;
     bodyWarp.displace = bodyLean;
 
-    DeformerSpec headRotation;
+    DeformerDesc headRotation;
     headRotation.kind = DeformerKind::Rotation;
     headRotation.id = "RotationHead";
     headRotation.name = "Head tilt";
@@ -539,7 +539,7 @@ CharacterDescription build()
     headRotation.origin = kNeckJoint;
     headRotation.angle = [](const Values& v) { return -0.5f * v("ParamAngleZ"); };
 
-    DeformerSpec faceWarp;
+    DeformerDesc faceWarp;
     faceWarp.id = "WarpFace";
     faceWarp.name = "Face turn";
     faceWarp.part = "PartHead";
@@ -553,8 +553,8 @@ CharacterDescription build()
     ch.deformers = {bodyRotation, bodyWarp, headRotation, faceWarp};
 
     auto mesh = [&](std::string id, std::string name, std::string part, std::string parent, Rect area,
-                    int columns, int rows, float drawOrder, std::function<void(Painter&)> art) -> MeshSpec& {
-        MeshSpec m;
+                    int columns, int rows, float drawOrder, std::function<void(Painter&)> art) -> MeshDesc& {
+        MeshDesc m;
         m.id = std::move(id);
         m.name = std::move(name);
         m.part = std::move(part);
@@ -569,7 +569,7 @@ CharacterDescription build()
     };
 
     {
-        MeshSpec& m = mesh("HairBack", "Back hair", "PartHairBack", "RotationHead", {-0.39f, -0.63f, 0.39f, 0.2f}, 6, 8, 500, paintHairBack);
+        MeshDesc& m = mesh("HairBack", "Back hair", "PartHairBack", "RotationHead", {-0.39f, -0.63f, 0.39f, 0.2f}, 6, 8, 500, paintHairBack);
         m.bindings = {{"ParamAngleX", kAngle}, {"ParamHairBack", kSigned}};
         m.shape = [](Vec2 q, Vec2, const Values& v) { return hairBackSway(q, v); };
     }
@@ -589,7 +589,7 @@ CharacterDescription build()
     }
     mesh("Nose", "Nose", "PartFace", "WarpFace", {-0.02f, -0.085f, 0.03f, -0.04f}, 1, 1, 520, paintNose);
     {
-        MeshSpec& m = mesh("Mouth", "Mouth", "PartFace", "WarpFace", around(kMouthCentre, 0.06f, 0.047f), 8, 6, 530, paintMouth);
+        MeshDesc& m = mesh("Mouth", "Mouth", "PartFace", "WarpFace", around(kMouthCentre, 0.06f, 0.047f), 8, 6, 530, paintMouth);
         m.bindings = {{"ParamMouthOpenY", kUnit}, {"ParamMouthForm", kSigned}};
         m.shape = [](Vec2 q, Vec2, const Values& v) { return mouthMove(q, v); };
         m.userData = "Lip sync target";
@@ -603,20 +603,20 @@ CharacterDescription build()
         const std::vector<Binding> lids = {{"ParamEye" + s + "Open", kUnit}, {"ParamEye" + s + "Smile", kUnit}};
         const std::vector<Binding> look = {{"ParamEyeBallX", kSigned}, {"ParamEyeBallY", kSigned}};
         {
-            MeshSpec& m = mesh("EyeWhite" + s, word + " eye white", part, "WarpFace", around(c, kEyeRx + 0.006f, kEyeRy + 0.006f), 6, 6, 500,
+            MeshDesc& m = mesh("EyeWhite" + s, word + " eye white", part, "WarpFace", around(c, kEyeRx + 0.006f, kEyeRy + 0.006f), 6, 6, 500,
                                [side](Painter& p) { paintEyeWhite(p, side); });
             m.bindings = lids;
             m.shape = [side](Vec2 q, Vec2, const Values& v) { return eyeLid(q, side, v); };
         }
         {
-            MeshSpec& m = mesh("Iris" + s, word + " iris", part, "WarpFace", around(c + Vec2{0.0f, 0.006f}, 0.05f, 0.05f), 4, 4, 510,
+            MeshDesc& m = mesh("Iris" + s, word + " iris", part, "WarpFace", around(c + Vec2{0.0f, 0.006f}, 0.05f, 0.05f), 4, 4, 510,
                                [side](Painter& p) { paintIris(p, side); });
             m.bindings = look;
             m.shape = [](Vec2 q, Vec2, const Values& v) { return eyeLook(q, v, 1.0f); };
             m.masks = {"EyeWhite" + s};
         }
         {
-            MeshSpec& m = mesh("Highlight" + s, word + " eye highlight", part, "WarpFace", around(c, 0.04f, 0.045f), 2, 2, 520,
+            MeshDesc& m = mesh("Highlight" + s, word + " eye highlight", part, "WarpFace", around(c, 0.04f, 0.045f), 2, 2, 520,
                                [side](Painter& p) { paintHighlight(p, side); });
             m.bindings = look;
             m.shape = [](Vec2 q, Vec2, const Values& v) { return eyeLook(q, v, 0.6f); };
@@ -624,13 +624,13 @@ CharacterDescription build()
             m.blend = side > 0.0f ? ColourBlend::AddCompatible : ColourBlend::Add;
         }
         {
-            MeshSpec& m = mesh("Lash" + s, word + " upper lash", part, "WarpFace", {c.x - 0.095f, c.y - 0.085f, c.x + 0.095f, c.y - 0.0f}, 6, 3, 530,
+            MeshDesc& m = mesh("Lash" + s, word + " upper lash", part, "WarpFace", {c.x - 0.095f, c.y - 0.085f, c.x + 0.095f, c.y - 0.0f}, 6, 3, 530,
                                [side](Painter& p) { paintLash(p, side); });
             m.bindings = lids;
             m.shape = [side](Vec2 q, Vec2, const Values& v) { return lashFollow(q, side, v); };
         }
         {
-            MeshSpec& m = mesh("Brow" + s, word + " brow", "PartBrows", "WarpFace", around({side * 0.1285f, kBrowY}, 0.075f, 0.035f), 6, 2, 500,
+            MeshDesc& m = mesh("Brow" + s, word + " brow", "PartBrows", "WarpFace", around({side * 0.1285f, kBrowY}, 0.075f, 0.035f), 6, 2, 500,
                                [side](Painter& p) { paintBrow(p, side); });
             m.bindings = {{"ParamBrow" + s + "Y", kSigned}, {"ParamBrow" + s + "Form", kSigned}};
             m.shape = [side](Vec2 q, Vec2, const Values& v) { return browMove(q, side, v); };
@@ -641,18 +641,18 @@ CharacterDescription build()
         const std::string s = side > 0.0f ? "L" : "R";
         const std::string word = side > 0.0f ? "Left" : "Right";
         const Rect area = side > 0.0f ? Rect{0.2f, -0.36f, 0.42f, 0.2f} : Rect{-0.42f, -0.36f, -0.2f, 0.2f};
-        MeshSpec& m = mesh("HairSide" + s, word + " side lock", "PartHairSide", "WarpFace", area, 3, 8, 500,
+        MeshDesc& m = mesh("HairSide" + s, word + " side lock", "PartHairSide", "WarpFace", area, 3, 8, 500,
                            [side](Painter& p) { paintHairSide(p, side); });
         m.bindings = {{"ParamHairSide", kSigned}};
         m.shape = [](Vec2 q, Vec2, const Values& v) { return hairSideSway(q, v); };
     }
     {
-        MeshSpec& m = mesh("HairFront", "Fringe", "PartHairFront", "WarpFace", kHairFrontArea, 8, 5, 500, paintHairFront);
+        MeshDesc& m = mesh("HairFront", "Fringe", "PartHairFront", "WarpFace", kHairFrontArea, 8, 5, 500, paintHairFront);
         m.bindings = {{"ParamHairFront", kSigned}};
         m.shape = [](Vec2 q, Vec2, const Values& v) { return hairFrontSway(q, v); };
     }
     {
-        MeshSpec& m = mesh("HairShine", "Hair shine", "PartHairFront", "WarpFace", {-0.3f, -0.56f, 0.3f, -0.4f}, 6, 2, 510, paintHairShine);
+        MeshDesc& m = mesh("HairShine", "Hair shine", "PartHairFront", "WarpFace", {-0.3f, -0.56f, 0.3f, -0.4f}, 6, 2, 510, paintHairShine);
         m.bindings = {{"ParamHairFront", kSigned}};
         m.shape = [](Vec2 q, Vec2, const Values& v) { return hairFrontSway(q, v); };
         m.blend = ColourBlend::Screen;
@@ -722,7 +722,7 @@ CharacterDescription build()
          {{0.5f, "clip swapped"}}},
     };
 
-    const std::vector<PhysicsInputSpec> headInputs = {
+    const std::vector<PhysicsInputDesc> headInputs = {
         {"ParamAngleX", 60, "X"}, {"ParamAngleZ", 60, "Angle"}, {"ParamBodyAngleX", 40, "X"}, {"ParamBodyAngleZ", 40, "Angle"}};
     ch.physics = {
         {"PhysicsHairFront", "Front hair", headInputs, "ParamHairFront", 1.8f, 8.0f},

@@ -37,7 +37,7 @@ uint8_t constantFlags(ColourBlend blend)
     }
 }
 
-m3::Deformer warpOf(const CharacterDescription& ch, const DeformerSpec& d)
+m3::Deformer warpOf(const CharacterDescription& ch, const DeformerDesc& d)
 {
     m3::WarpDeformer w;
     w.id = d.id;
@@ -61,7 +61,7 @@ m3::Deformer warpOf(const CharacterDescription& ch, const DeformerSpec& d)
     return w;
 }
 
-m3::Deformer rotationOf(const CharacterDescription& ch, const DeformerSpec& d)
+m3::Deformer rotationOf(const CharacterDescription& ch, const DeformerDesc& d)
 {
     m3::RotationDeformer r;
     r.id = d.id;
@@ -79,7 +79,7 @@ m3::Deformer rotationOf(const CharacterDescription& ch, const DeformerSpec& d)
     return r;
 }
 
-m3::ArtMesh artMeshOf(const CharacterDescription& ch, const MeshSpec& m, const MeshGeometry& g)
+m3::ArtMesh artMeshOf(const CharacterDescription& ch, const MeshDesc& m, const MeshGeometry& g)
 {
     m3::ArtMesh a;
     a.id = m.id;
@@ -121,9 +121,9 @@ m3::Model mocModel(const CharacterDescription& ch, const Rig& rig)
     model.canvas.originY = -ch.canvas.y0 * ch.pixelsPerUnit;
     model.canvas.flags = 0;
 
-    for (const ParameterSpec& p : ch.parameters)
+    for (const ParameterDesc& p : ch.parameters)
         model.parameters.push_back({.id = p.id, .minimum = p.minimum, .maximum = p.maximum, .defaultValue = p.defaultValue, .repeat = p.repeat});
-    for (const PartSpec& p : ch.parts) {
+    for (const PartDesc& p : ch.parts) {
         m3::Part part;
         part.id = p.id;
         part.parent = p.parent;
@@ -133,7 +133,7 @@ m3::Model mocModel(const CharacterDescription& ch, const Rig& rig)
         if (p.offscreen)
             model.offscreens.push_back({.ownerPart = p.id, .constantFlags = 0x04});
     }
-    for (const DeformerSpec& d : ch.deformers)
+    for (const DeformerDesc& d : ch.deformers)
         model.deformers.push_back(d.kind == DeformerKind::Warp ? warpOf(ch, d) : rotationOf(ch, d));
     for (size_t i = 0; i < ch.meshes.size(); ++i)
         model.artMeshes.push_back(artMeshOf(ch, ch.meshes[i], rig.geometry[i]));

@@ -43,7 +43,7 @@ void rasterise(const Target& t, Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 u
 template <typename Shade>
 void rasteriseMesh(const CharacterDescription& ch, const Rig& rig, size_t mi, const Values& v, const Target& t, Shade&& shade)
 {
-    const MeshSpec& m = ch.meshes[mi];
+    const MeshDesc& m = ch.meshes[mi];
     const MeshGeometry& g = rig.geometry[mi];
     std::vector<Vec2> pts(g.positions.size());
     for (size_t i = 0; i < pts.size(); ++i)
@@ -66,7 +66,7 @@ Image renderPreview(const CharacterDescription& ch, const Rig& rig, const Values
             out.at(x, y) = rgb(0xEEF1F6);
     }
     auto hidden = [&](const std::string& partId) {
-        for (const PartSpec* p = ch.part(partId); p; p = ch.part(p->parent)) {
+        for (const PartDesc* p = ch.part(partId); p; p = ch.part(p->parent)) {
             if (!p->visible)
                 return true;
         }
@@ -74,7 +74,7 @@ Image renderPreview(const CharacterDescription& ch, const Rig& rig, const Values
     };
     std::vector<float> mask(size_t(t.width) * size_t(t.height));
     for (int mi : drawingOrder(ch)) {
-        const MeshSpec& m = ch.meshes[size_t(mi)];
+        const MeshDesc& m = ch.meshes[size_t(mi)];
         if (hidden(m.part))
             continue;
         const float opacity = m.opacity ? m.opacity(v) : 1.0f;
@@ -84,7 +84,7 @@ Image renderPreview(const CharacterDescription& ch, const Rig& rig, const Values
         if (masked) {
             std::fill(mask.begin(), mask.end(), 0.0f);
             for (const std::string& id : m.masks) {
-                const auto it = std::find_if(ch.meshes.begin(), ch.meshes.end(), [&](const MeshSpec& s) { return s.id == id; });
+                const auto it = std::find_if(ch.meshes.begin(), ch.meshes.end(), [&](const MeshDesc& s) { return s.id == id; });
                 if (it == ch.meshes.end())
                     continue;
                 rasteriseMesh(ch, rig, size_t(it - ch.meshes.begin()), v, t, [&](int x, int y, Vec2 uv) {

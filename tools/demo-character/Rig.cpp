@@ -15,7 +15,7 @@ std::vector<AtlasRegion> layoutAtlas(const CharacterDescription& ch)
     // Shelf packing, tallest regions first.
     std::vector<AtlasRegion> regions(ch.meshes.size());
     for (size_t i = 0; i < ch.meshes.size(); ++i) {
-        const MeshSpec& m = ch.meshes[i];
+        const MeshDesc& m = ch.meshes[i];
         if (!m.art) {
             regions[i].width = regions[i].height = 8;  // invisible meshes still need UVs
             continue;
@@ -59,7 +59,7 @@ bool cellIsEmpty(const Image& atlas, const AtlasRegion& r, float u0, float v0, f
     return true;
 }
 
-MeshGeometry buildGeometry(const CharacterDescription& ch, const MeshSpec& m, const AtlasRegion& r, const Image& atlas)
+MeshGeometry buildGeometry(const CharacterDescription& ch, const MeshDesc& m, const AtlasRegion& r, const Image& atlas)
 {
     MeshGeometry g;
     const int cols = m.columns;
@@ -109,7 +109,7 @@ std::expected<Rig, std::string> buildRig(const CharacterDescription& ch)
             return std::unexpected("[buildRig] the atlas has no room for the region of " + ch.meshes[i].id);
     }
     for (size_t i = 0; i < ch.meshes.size(); ++i) {
-        const MeshSpec& m = ch.meshes[i];
+        const MeshDesc& m = ch.meshes[i];
         if (!m.art)
             continue;
         const AtlasRegion& r = rig.regions[i];
@@ -122,9 +122,9 @@ std::expected<Rig, std::string> buildRig(const CharacterDescription& ch)
     return rig;
 }
 
-Vec2 deformPoint(const CharacterDescription& ch, const DeformerSpec& d, Vec2 p, const Values& v)
+Vec2 deformPoint(const CharacterDescription& ch, const DeformerDesc& d, Vec2 p, const Values& v)
 {
-    const DeformerSpec* parent = ch.deformer(d.parent);
+    const DeformerDesc* parent = ch.deformer(d.parent);
     if (d.kind == DeformerKind::Warp) {
         const Vec2 moved = d.displace(p, v);
         return parent ? deformPoint(ch, *parent, moved, v) : moved;
@@ -145,16 +145,16 @@ Vec2 deformPoint(const CharacterDescription& ch, const DeformerSpec& d, Vec2 p, 
     return origin + Vec2{r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a)};
 }
 
-Vec2 evaluateVertex(const CharacterDescription& ch, const MeshSpec& m, Vec2 neutral, Vec2 fraction, const Values& v)
+Vec2 evaluateVertex(const CharacterDescription& ch, const MeshDesc& m, Vec2 neutral, Vec2 fraction, const Values& v)
 {
     const Vec2 p = m.shape ? m.shape(neutral, fraction, v) : neutral;
-    const DeformerSpec* d = ch.deformer(m.parent);
+    const DeformerDesc* d = ch.deformer(m.parent);
     return d ? deformPoint(ch, *d, p, v) : p;
 }
 
 Vec2 toLocalSpace(const CharacterDescription& ch, const std::string& deformerId, Vec2 p)
 {
-    const DeformerSpec* d = ch.deformer(deformerId);
+    const DeformerDesc* d = ch.deformer(deformerId);
     if (!d)
         return p;
     if (d->kind == DeformerKind::Warp)

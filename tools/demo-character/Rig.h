@@ -38,10 +38,10 @@ std::expected<Rig, std::string> buildRig(const CharacterDescription& character);
 
 // A point of a deformer's neutral space carried through it and its parents into canvas space
 // for the given values.
-Vec2 deformPoint(const CharacterDescription& character, const DeformerSpec& deformer, Vec2 p, const Values& values);
+Vec2 deformPoint(const CharacterDescription& character, const DeformerDesc& deformer, Vec2 p, const Values& values);
 
 // A mesh vertex for the given values, through the mesh's own motion and its deformer chain.
-Vec2 evaluateVertex(const CharacterDescription& character, const MeshSpec& mesh, Vec2 neutral, Vec2 fraction,
+Vec2 evaluateVertex(const CharacterDescription& character, const MeshDesc& mesh, Vec2 neutral, Vec2 fraction,
                     const Values& values);
 
 // The canvas point expressed in the neutral local space of a deformer (the space its children

@@ -15,9 +15,9 @@ ModelFiles modelFiles(const CharacterDescription& ch)
     f.displayInfo = ch.name + ".cdi3.json";
     f.userData = ch.name + ".userdata3.json";
     f.motionSync = ch.name + ".rizadeziza3.json";
-    for (const ExpressionSpec& e : ch.expressions)
+    for (const ExpressionDesc& e : ch.expressions)
         f.expressions.push_back("expressions/" + e.name + ".exp3.json");
-    for (const MotionSpec& m : ch.motions)
+    for (const MotionDesc& m : ch.motions)
         f.motions.push_back("motions/" + m.name + ".motion3.json");
     return f;
 }
@@ -29,14 +29,14 @@ Json modelSettingJson(const CharacterDescription& ch, const ModelFiles& f)
         expressions.push(Json::object({{"Name", ch.expressions[i].name}, {"File", f.expressions[i]}}));
     Json motions = Json::object();
     std::vector<std::string> groups;
-    for (const MotionSpec& m : ch.motions) {
+    for (const MotionDesc& m : ch.motions) {
         if (std::find(groups.begin(), groups.end(), m.group) == groups.end())
             groups.push_back(m.group);
     }
     for (const std::string& group : groups) {
         Json list = Json::array();
         for (size_t i = 0; i < ch.motions.size(); ++i) {
-            const MotionSpec& m = ch.motions[i];
+            const MotionDesc& m = ch.motions[i];
             if (m.group == group)
                 list.push(Json::object({{"File", f.motions[i]}, {"FadeInTime", m.fadeIn}, {"FadeOutTime", m.fadeOut}}));
         }
@@ -81,9 +81,9 @@ Json physicsJson(const CharacterDescription& ch)
     Json settings = Json::array();
     Json dictionary = Json::array();
     size_t inputs = 0, outputs = 0, vertices = 0;
-    for (const PhysicsSpec& p : ch.physics) {
+    for (const PhysicsDesc& p : ch.physics) {
         Json in = Json::array();
-        for (const PhysicsInputSpec& i : p.inputs) {
+        for (const PhysicsInputDesc& i : p.inputs) {
             in.push(Json::object({{"Source", Json::object({{"Target", "Parameter"}, {"Id", i.parameter}})},
                                   {"Weight", i.weight},
                                   {"Type", i.type},
@@ -142,13 +142,13 @@ Json poseJson(const CharacterDescription& ch)
 Json displayInfoJson(const CharacterDescription& ch)
 {
     Json parameters = Json::array();
-    for (const ParameterSpec& p : ch.parameters)
+    for (const ParameterDesc& p : ch.parameters)
         parameters.push(Json::object({{"Id", p.id}, {"GroupId", p.group}, {"Name", p.name}}));
     Json groups = Json::array();
-    for (const ParameterGroupSpec& g : ch.parameterGroups)
+    for (const ParameterGroupDesc& g : ch.parameterGroups)
         groups.push(Json::object({{"Id", g.id}, {"GroupId", ""}, {"Name", g.name}}));
     Json parts = Json::array();
-    for (const PartSpec& p : ch.parts)
+    for (const PartDesc& p : ch.parts)
         parts.push(Json::object({{"Id", p.id}, {"Name", p.name}}));
     Json combined = Json::array();
     for (const auto& list : ch.combinedParameters) {
@@ -168,7 +168,7 @@ Json userDataJson(const CharacterDescription& ch)
 {
     Json entries = Json::array();
     size_t count = 0, total = 0;
-    for (const MeshSpec& m : ch.meshes) {
+    for (const MeshDesc& m : ch.meshes) {
         if (m.userData.empty())
             continue;
         entries.push(Json::object({{"Target", "ArtMesh"}, {"Id", m.id}, {"Value", m.userData}}));
@@ -180,23 +180,23 @@ Json userDataJson(const CharacterDescription& ch)
                          {"UserData", std::move(entries)}});
 }
 
-Json expressionJson(const ExpressionSpec& e)
+Json expressionJson(const ExpressionDesc& e)
 {
     Json parameters = Json::array();
-    for (const ExpressionSpec::Entry& p : e.entries)
+    for (const ExpressionDesc::Entry& p : e.entries)
         parameters.push(Json::object({{"Id", p.parameter}, {"Value", p.value}, {"Blend", p.blend}}));
     return Json::object({{"FadeInTime", 0.5f}, {"FadeOutTime", 0.5f}, {"Parameters", std::move(parameters)}});
 }
 
-Json motionJson(const MotionSpec& m)
+Json motionJson(const MotionDesc& m)
 {
     // Model curves first, then parameters, then part opacities: the order playback expects.
-    std::vector<CurveSpec> curves = m.curves;
-    auto rank = [](const CurveSpec& c) { return c.target == "Model" ? 0 : c.target == "Parameter" ? 1 : 2; };
-    std::stable_sort(curves.begin(), curves.end(), [&](const CurveSpec& a, const CurveSpec& b) { return rank(a) < rank(b); });
+    std::vector<CurveDesc> curves = m.curves;
+    auto rank = [](const CurveDesc& c) { return c.target == "Model" ? 0 : c.target == "Parameter" ? 1 : 2; };
+    std::stable_sort(curves.begin(), curves.end(), [&](const CurveDesc& a, const CurveDesc& b) { return rank(a) < rank(b); });
     Json list = Json::array();
     size_t segments = 0, points = 0;
-    for (const CurveSpec& c : curves) {
+    for (const CurveDesc& c : curves) {
         Json flat = Json::array();
         if (!c.keys.empty()) {
             flat.push(c.keys[0].first).push(c.keys[0].second);
@@ -246,10 +246,10 @@ Json motionJson(const MotionSpec& m)
 
 Json motionSyncJson(const CharacterDescription& ch)
 {
-    const MotionSyncSpec& ms = ch.motionSync;
+    const MotionSyncDesc& ms = ch.motionSync;
     Json parameters = Json::array();
     for (const std::string& id : ms.parameters) {
-        const ParameterSpec* p = ch.parameter(id);
+        const ParameterDesc* p = ch.parameter(id);
         parameters.push(Json::object({{"Name", p ? p->name : id},
                                       {"Id", id},
                                       {"Min", p ? p->minimum : 0.0f},

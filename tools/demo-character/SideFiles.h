@@ -29,8 +29,8 @@ Json physicsJson(const CharacterDescription& character);
 Json poseJson(const CharacterDescription& character);
 Json displayInfoJson(const CharacterDescription& character);
 Json userDataJson(const CharacterDescription& character);
-Json expressionJson(const ExpressionSpec& expression);
-Json motionJson(const MotionSpec& motion);
+Json expressionJson(const ExpressionDesc& expression);
+Json motionJson(const MotionDesc& motion);
 Json motionSyncJson(const CharacterDescription& character);
 
 }  // namespace demo

@@ -234,11 +234,11 @@ void collectEvent(const MorvexMotionQueueManager*, const mvxString& text, void*)
 
 TEST_F(MotionQueueTest, DeliversEachEventOnceInTheHalfOpenWindow)
 {
-    MotionSpec spec;
-    spec.duration = 2.0f;
-    spec.curves = {{.id = "ParamA", .segments = constantCurve(1.0f, 2.0f)}};
-    spec.events = {{0.0f, "start"}, {0.5f, "half"}, {1.0f, "one"}, {1.25f, "later"}};
-    MorvexMotion* motion = motionOf(motionJson(spec));
+    MotionDesc desc;
+    desc.duration = 2.0f;
+    desc.curves = {{.id = "ParamA", .segments = constantCurve(1.0f, 2.0f)}};
+    desc.events = {{0.0f, "start"}, {0.5f, "half"}, {1.0f, "one"}, {1.25f, "later"}};
+    MorvexMotion* motion = motionOf(motionJson(desc));
     ASSERT_NE(motion, nullptr);
     MorvexMotionQueueManager queue;
     queue.Enqueue(motion, false);
@@ -266,11 +266,11 @@ void stopOnEvent(const MorvexMotionQueueManager*, const mvxString&, void*)
 
 TEST_F(MotionQueueTest, AHandlerMayStopTheMotionThatFired)
 {
-    MotionSpec spec;
-    spec.duration = 2.0f;
-    spec.curves = {{.id = "ParamA", .segments = constantCurve(1.0f, 2.0f)}};
-    spec.events = {{0.5f, "a"}, {0.6f, "b"}};
-    const std::string text = motionJson(spec);
+    MotionDesc desc;
+    desc.duration = 2.0f;
+    desc.curves = {{.id = "ParamA", .segments = constantCurve(1.0f, 2.0f)}};
+    desc.events = {{0.5f, "a"}, {0.6f, "b"}};
+    const std::string text = motionJson(desc);
     MorvexMotionQueueManager queue;
     stoppingQueue = &queue;
     queue.SetEventCallback(stopOnEvent);

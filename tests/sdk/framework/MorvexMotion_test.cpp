@@ -38,11 +38,11 @@ TEST_F(MorvexMotionTest, CurveEvaluationTable)
         {"segment code converted toward zero", {0, 0, 0.9f, 1, 10}, false, 0.5f, 5.0f},
     };
     for (const auto& c : cases) {
-        MotionSpec spec;
-        spec.duration = 2.0f;
-        spec.beziersRestricted = c.restricted;
-        spec.curves = {{.id = "ParamA", .segments = c.segments}};
-        MorvexMotion* motion = motionOf(motionJson(spec), true);
+        MotionDesc desc;
+        desc.duration = 2.0f;
+        desc.beziersRestricted = c.restricted;
+        desc.curves = {{.id = "ParamA", .segments = c.segments}};
+        MorvexMotion* motion = motionOf(motionJson(desc), true);
         ASSERT_NE(motion, nullptr) << c.name;
         EXPECT_NEAR(motion->GetContent()->EvaluateCurve(0, c.t, false, 2.0f), c.expected, 1e-4f) << c.name;
     }
@@ -68,10 +68,10 @@ TEST_F(MorvexMotionTest, SeamCorrectionLeadsTheLastKeyBackToTheFirst)
         {"at the cycle end the last value", {0, 0, 0, 2, 10}, true, cycleEnd, 10.0f},
     };
     for (const auto& c : cases) {
-        MotionSpec spec;
-        spec.duration = 2.0f;
-        spec.curves = {{.id = "ParamA", .segments = c.segments}};
-        MorvexMotion* motion = motionOf(motionJson(spec), true);
+        MotionDesc desc;
+        desc.duration = 2.0f;
+        desc.curves = {{.id = "ParamA", .segments = c.segments}};
+        MorvexMotion* motion = motionOf(motionJson(desc), true);
         ASSERT_NE(motion, nullptr) << c.name;
         EXPECT_NEAR(motion->GetContent()->EvaluateCurve(0, c.t, c.seam, cycleEnd), c.expected, 1e-3f) << c.name;
     }
@@ -79,14 +79,14 @@ TEST_F(MorvexMotionTest, SeamCorrectionLeadsTheLastKeyBackToTheFirst)
 
 TEST_F(MorvexMotionTest, ReadsMetaFadesLoopAndCurveFades)
 {
-    MotionSpec spec;
-    spec.duration = 3.0f;
-    spec.fps = 60.0f;
-    spec.loop = true;
-    spec.fadeIn = -0.5f;
-    spec.curves = {{.id = "ParamA", .segments = constantCurve(1, 3), .fadeIn = 0.0f},
+    MotionDesc desc;
+    desc.duration = 3.0f;
+    desc.fps = 60.0f;
+    desc.loop = true;
+    desc.fadeIn = -0.5f;
+    desc.curves = {{.id = "ParamA", .segments = constantCurve(1, 3), .fadeIn = 0.0f},
                    {.id = "ParamB", .segments = constantCurve(1, 3), .fadeOut = -2.0f}};
-    MorvexMotion* motion = motionOf(motionJson(spec), true);
+    MorvexMotion* motion = motionOf(motionJson(desc), true);
     ASSERT_NE(motion, nullptr);
     EXPECT_EQ(motion->GetFadeInSeconds(), 1.0f) << "a negative fade-in is replaced";
     EXPECT_EQ(motion->GetFadeOutSeconds(), 1.0f) << "an absent fade-out is 1 second";
@@ -105,9 +105,9 @@ TEST_F(MorvexMotionTest, ReadsMetaFadesLoopAndCurveFades)
     EXPECT_EQ(motion->GetContent()->loop, 1);
     EXPECT_EQ(motion->GetLoopMode(), LoopModeSeamless);
 
-    spec.fadeIn = 0.3f;
-    spec.fadeOut = 0.0f;
-    MorvexMotion* faded = motionOf(motionJson(spec));
+    desc.fadeIn = 0.3f;
+    desc.fadeOut = 0.0f;
+    MorvexMotion* faded = motionOf(motionJson(desc));
     ASSERT_NE(faded, nullptr);
     EXPECT_NEAR(faded->GetFadeInSeconds(), 0.3f, 1e-6f);
     EXPECT_EQ(faded->GetFadeOutSeconds(), 0.0f);
@@ -119,13 +119,13 @@ TEST_F(MorvexMotionTest, RefusesUnparsableAndInconsistentFiles)
     EXPECT_EQ(motionOf(broken), nullptr);
     EXPECT_NE(joinedLog().find("[MVX][E][MorvexJsonHolder] Invalid Json document.\n"), std::string::npos);
 
-    MotionSpec spec;
-    spec.curves = {{.id = "ParamA", .segments = {0, 0, 0, 1, 1}}};
-    spec.curveCount = 2;
-    spec.segmentCount = 3;
-    spec.pointCount = 4;
+    MotionDesc desc;
+    desc.curves = {{.id = "ParamA", .segments = {0, 0, 0, 1, 1}}};
+    desc.curveCount = 2;
+    desc.segmentCount = 3;
+    desc.pointCount = 4;
     logLines().clear();
-    EXPECT_EQ(motionOf(motionJson(spec), true), nullptr);
+    EXPECT_EQ(motionOf(motionJson(desc), true), nullptr);
     EXPECT_EQ(joinedLog(), "[MVX][W]The number of curves does not match the metadata.\n"
                            "[MVX][W]The number of segment does not match the metadata.\n"
                            "[MVX][W]The number of point does not match the metadata.\n"
@@ -158,15 +158,15 @@ TEST_F(MorvexMotionTest, LyingMetaCountsAreRefusedOrHarmless)
         {"CurveCount beyond 16 bits", 65536, {}, {}, {}, true, nullptr},
     };
     for (const auto& c : cases) {
-        MotionSpec spec;
-        spec.duration = 2.0f;
-        spec.curves = {{.id = "ParamA", .segments = twoSegments}};
-        spec.curveCount = c.curves;
-        spec.segmentCount = c.segments;
-        spec.pointCount = c.points;
-        spec.userDataCount = c.events;
+        MotionDesc desc;
+        desc.duration = 2.0f;
+        desc.curves = {{.id = "ParamA", .segments = twoSegments}};
+        desc.curveCount = c.curves;
+        desc.segmentCount = c.segments;
+        desc.pointCount = c.points;
+        desc.userDataCount = c.events;
         logLines().clear();
-        MorvexMotion* motion = motionOf(motionJson(spec));
+        MorvexMotion* motion = motionOf(motionJson(desc));
         EXPECT_EQ(motion != nullptr, c.accepted) << c.name;
         if (c.message) {
             EXPECT_NE(joinedLog().find(c.message), std::string::npos) << c.name << ": " << joinedLog();
@@ -197,17 +197,17 @@ TEST_F(MorvexMotionTest, OddSegmentListsEndAndStayInsideTheLists)
         {"a lone type code: its point reads (0, 0)", {0, 5, 2}, true, 0.0f},
     };
     for (const auto& c : cases) {
-        MotionSpec spec;
-        spec.curves = {{.id = "ParamA", .segments = c.segments}};
+        MotionDesc desc;
+        desc.curves = {{.id = "ParamA", .segments = c.segments}};
         logLines().clear();
-        MorvexMotion* motion = motionOf(motionJson(spec));
+        MorvexMotion* motion = motionOf(motionJson(desc));
         EXPECT_EQ(motion != nullptr, c.accepted) << c.name;
         if (motion) {
             EXPECT_EQ(motion->GetContent()->EvaluateCurve(0, 0.5f, false, 1.0f), c.at1) << c.name;
         }
     }
     // A number too long for a float reads as infinite.
-    MotionSpec endless;
+    MotionDesc endless;
     endless.curves = {{.id = "ParamA", .segments = {0, 0, 0, 1, 7}}};
     std::string text = motionJson(endless);
     text.replace(text.find("7\n]"), 1, std::string(45, '9'));
@@ -215,7 +215,7 @@ TEST_F(MorvexMotionTest, OddSegmentListsEndAndStayInsideTheLists)
     EXPECT_EQ(motionOf(text), nullptr);
     EXPECT_NE(joinedLog().find("[MVX][W]A key of motion3.json is out of range.\n"), std::string::npos) << joinedLog();
 
-    MotionSpec checked;
+    MotionDesc checked;
     checked.curves = {{.id = "ParamA", .segments = {0, 0, 9, 1, 1}}};
     EXPECT_EQ(motionOf(motionJson(checked), true), nullptr);
     EXPECT_NE(joinedLog().find("[MVX][W]Unknown segment type in motion3.json.\n"), std::string::npos);
@@ -223,13 +223,13 @@ TEST_F(MorvexMotionTest, OddSegmentListsEndAndStayInsideTheLists)
 
 TEST_F(MorvexMotionTest, FadesParametersThroughTheModel)
 {
-    MotionSpec spec;
-    spec.duration = 4.0f;
-    spec.fadeIn = 1.0f;
-    spec.fadeOut = 1.0f;
-    spec.curves = {{.id = "ParamA", .segments = constantCurve(8, 4)},
+    MotionDesc desc;
+    desc.duration = 4.0f;
+    desc.fadeIn = 1.0f;
+    desc.fadeOut = 1.0f;
+    desc.curves = {{.id = "ParamA", .segments = constantCurve(8, 4)},
                    {.id = "ParamB", .segments = constantCurve(1, 4), .fadeIn = 0.0f}};
-    MorvexMotion* motion = motionOf(motionJson(spec));
+    MorvexMotion* motion = motionOf(motionJson(desc));
     ASSERT_NE(motion, nullptr);
     MorvexMotionManager manager;
     manager.Enqueue(motion, false);
@@ -255,16 +255,16 @@ TEST_F(MorvexMotionTest, FadesParametersThroughTheModel)
 
 TEST_F(MorvexMotionTest, ModelCurvesDriveBlinkLipSyncAndOpacity)
 {
-    MotionSpec spec;
-    spec.fadeIn = 0.0f;
-    spec.fadeOut = 0.0f;
-    spec.curves = {{.target = "Model", .id = "EyeBlink", .segments = constantCurve(0.5f, 1)},
+    MotionDesc desc;
+    desc.fadeIn = 0.0f;
+    desc.fadeOut = 0.0f;
+    desc.curves = {{.target = "Model", .id = "EyeBlink", .segments = constantCurve(0.5f, 1)},
                    {.target = "Model", .id = "LipSync", .segments = constantCurve(0.25f, 1)},
                    {.target = "Model", .id = "Opacity", .segments = constantCurve(0.75f, 1)},
                    {.id = "ParamEyeL", .segments = constantCurve(0.8f, 1)},
                    {.id = "ParamMouth", .segments = constantCurve(0.5f, 1)},
                    {.target = "PartOpacity", .id = "PartArmB", .segments = constantCurve(0.5f, 1)}};
-    MorvexMotion* motion = motionOf(motionJson(spec), true);
+    MorvexMotion* motion = motionOf(motionJson(desc), true);
     ASSERT_NE(motion, nullptr);
     mvxVector<const MorvexId*> blink;
     blink.Append(id("ParamEyeL"));
@@ -293,13 +293,13 @@ TEST_F(MorvexMotionTest, ModelCurvesDriveBlinkLipSyncAndOpacity)
 
 TEST_F(MorvexMotionTest, ACurveOutOfOrderEndsThePasses)
 {
-    MotionSpec spec;
-    spec.fadeIn = 0.0f;
-    spec.fadeOut = 0.0f;
-    spec.curves = {{.id = "ParamA", .segments = constantCurve(5, 1)},
+    MotionDesc desc;
+    desc.fadeIn = 0.0f;
+    desc.fadeOut = 0.0f;
+    desc.curves = {{.id = "ParamA", .segments = constantCurve(5, 1)},
                    {.target = "Model", .id = "Opacity", .segments = constantCurve(0.5f, 1)},
                    {.id = "ParamB", .segments = constantCurve(1, 1)}};
-    MorvexMotion* motion = motionOf(motionJson(spec));
+    MorvexMotion* motion = motionOf(motionJson(desc));
     ASSERT_NE(motion, nullptr);
     MorvexMotionQueueManager queue;
     queue.Enqueue(motion, false);
@@ -318,10 +318,10 @@ void countFinished(AMorvexMotion*)
 
 TEST_F(MorvexMotionTest, ANonLoopingMotionFinishesOnceAtItsDuration)
 {
-    MotionSpec spec;
-    spec.duration = 1.0f;
-    spec.curves = {{.id = "ParamA", .segments = constantCurve(1, 1)}};
-    const std::string text = motionJson(spec);
+    MotionDesc desc;
+    desc.duration = 1.0f;
+    desc.curves = {{.id = "ParamA", .segments = constantCurve(1, 1)}};
+    const std::string text = motionJson(desc);
     MorvexMotion* motion = MorvexMotion::Create(text.data(), static_cast<int>(text.size()), countFinished);
     ASSERT_NE(motion, nullptr);
     motions.push_back(motion);
@@ -340,14 +340,14 @@ TEST_F(MorvexMotionTest, ANonLoopingMotionFinishesOnceAtItsDuration)
 
 TEST_F(MorvexMotionTest, SeamlessLoopsKeepThePhaseAndReportEachCycle)
 {
-    MotionSpec spec;
-    spec.duration = 2.0f;
-    spec.fps = 30.0f;
-    spec.fadeIn = 0.0f;
-    spec.fadeOut = 0.0f;
-    spec.curves = {{.id = "ParamA", .segments = {0, 0, 0, 2, 10}}};
-    spec.events = {{0.0f, "top"}};
-    const std::string text = motionJson(spec);
+    MotionDesc desc;
+    desc.duration = 2.0f;
+    desc.fps = 30.0f;
+    desc.fadeIn = 0.0f;
+    desc.fadeOut = 0.0f;
+    desc.curves = {{.id = "ParamA", .segments = {0, 0, 0, 2, 10}}};
+    desc.events = {{0.0f, "top"}};
+    const std::string text = motionJson(desc);
     MorvexMotion* motion = MorvexMotion::Create(text.data(), static_cast<int>(text.size()), countFinished);
     ASSERT_NE(motion, nullptr);
     motions.push_back(motion);
@@ -381,11 +381,11 @@ TEST_F(MorvexMotionTest, SeamlessLoopsKeepThePhaseAndReportEachCycle)
 
 TEST_F(MorvexMotionTest, BasicLoopsRestartAtTheCurrentTimeWithoutTheHandler)
 {
-    MotionSpec spec;
-    spec.duration = 2.0f;
-    spec.fadeIn = 0.0f;
-    spec.curves = {{.id = "ParamA", .segments = {0, 0, 0, 2, 10}}};
-    const std::string text = motionJson(spec);
+    MotionDesc desc;
+    desc.duration = 2.0f;
+    desc.fadeIn = 0.0f;
+    desc.curves = {{.id = "ParamA", .segments = {0, 0, 0, 2, 10}}};
+    const std::string text = motionJson(desc);
     MorvexMotion* motion = MorvexMotion::Create(text.data(), static_cast<int>(text.size()), countFinished);
     ASSERT_NE(motion, nullptr);
     motions.push_back(motion);
@@ -424,13 +424,13 @@ TEST_F(MorvexMotionTest, DegenerateCyclesNeverHang)
         {"negative duration, not looping", -1.0f, 30.0f, false, LoopModeSeamless, true},
     };
     for (const auto& c : cases) {
-        MotionSpec spec;
-        spec.duration = c.duration;
-        spec.fps = c.fps;
-        spec.fadeIn = 0.0f;
-        spec.fadeOut = 0.0f;
-        spec.curves = {{.id = "ParamA", .segments = {0, 3, 0, 0.001f, 3}}};
-        MorvexMotion* motion = motionOf(motionJson(spec));
+        MotionDesc desc;
+        desc.duration = c.duration;
+        desc.fps = c.fps;
+        desc.fadeIn = 0.0f;
+        desc.fadeOut = 0.0f;
+        desc.curves = {{.id = "ParamA", .segments = {0, 3, 0, 0.001f, 3}}};
+        MorvexMotion* motion = motionOf(motionJson(desc));
         ASSERT_NE(motion, nullptr) << c.name;
         motion->SetLooping(c.looping);
         motion->SetLoopMode(c.mode);
@@ -447,13 +447,13 @@ TEST_F(MorvexMotionTest, DegenerateCyclesNeverHang)
 // Once warmed up, a frame allocates nothing: the lists are sized at load time.
 TEST_F(MorvexMotionTest, SteadyFramesAllocateNothing)
 {
-    MotionSpec spec;
-    spec.duration = 1.0f;
-    spec.curves = {{.target = "Model", .id = "EyeBlink", .segments = constantCurve(0.5f, 1)},
+    MotionDesc desc;
+    desc.duration = 1.0f;
+    desc.curves = {{.target = "Model", .id = "EyeBlink", .segments = constantCurve(0.5f, 1)},
                    {.id = "ParamA", .segments = {0, 0, 1, 0.25f, 2, 0.75f, 8, 1, 10}},
                    {.target = "PartOpacity", .id = "PartArmB", .segments = constantCurve(1, 1)}};
-    spec.events = {{0.1f, "a"}, {0.6f, "b"}};
-    MorvexMotion* motion = motionOf(motionJson(spec));
+    desc.events = {{0.1f, "a"}, {0.6f, "b"}};
+    MorvexMotion* motion = motionOf(motionJson(desc));
     ASSERT_NE(motion, nullptr);
     motion->SetLooping(true);
     mvxVector<const MorvexId*> blink;
@@ -472,12 +472,12 @@ TEST_F(MorvexMotionTest, SteadyFramesAllocateNothing)
 
 TEST_F(MorvexMotionTest, OnlyTheFirst64EffectTargetsTakePartAndRepeatingParametersWrap)
 {
-    MotionSpec spec;
-    spec.fadeIn = 0.0f;
-    spec.fadeOut = 0.0f;
-    spec.curves = {{.target = "Model", .id = "EyeBlink", .segments = constantCurve(0.5f, 1)},
+    MotionDesc desc;
+    desc.fadeIn = 0.0f;
+    desc.fadeOut = 0.0f;
+    desc.curves = {{.target = "Model", .id = "EyeBlink", .segments = constantCurve(0.5f, 1)},
                    {.id = "ParamAngle", .segments = constantCurve(200.0f, 1)}};
-    MorvexMotion* motion = motionOf(motionJson(spec));
+    MorvexMotion* motion = motionOf(motionJson(desc));
     ASSERT_NE(motion, nullptr);
     mvxVector<const MorvexId*> blink;
     for (int i = 0; i < 64; ++i)

@@ -34,7 +34,7 @@ inline std::string numberList(const std::vector<float>& numbers)
     return out + "]";
 }
 
-struct CurveSpec
+struct CurveDesc
 {
     std::string target = "Parameter";
     std::string id;
@@ -43,7 +43,7 @@ struct CurveSpec
     std::optional<float> fadeOut{};
 };
 
-struct MotionSpec
+struct MotionDesc
 {
     float duration = 1.0f;
     float fps = 30.0f;
@@ -51,7 +51,7 @@ struct MotionSpec
     bool beziersRestricted = false;
     std::optional<float> fadeIn{};
     std::optional<float> fadeOut{};
-    std::vector<CurveSpec> curves;
+    std::vector<CurveDesc> curves;
     std::vector<std::pair<float, std::string>> events;
     // Meta counts as written; unset ones are the true counts.
     std::optional<int> curveCount{};
@@ -74,42 +74,42 @@ inline void countSegments(const std::vector<float>& flat, int& points, int& segm
     }
 }
 
-inline std::string motionJson(const MotionSpec& spec)
+inline std::string motionJson(const MotionDesc& desc)
 {
     int points = 0;
     int segments = 0;
-    for (const CurveSpec& curve : spec.curves)
+    for (const CurveDesc& curve : desc.curves)
         countSegments(curve.segments, points, segments);
 
     std::string out = "{\n\"Version\": 3,\n\"Meta\": {\n";
-    out += "\"Duration\": " + number(spec.duration) + ",\n";
-    out += "\"Fps\": " + number(spec.fps) + ",\n";
-    out += std::string("\"Loop\": ") + (spec.loop ? "true" : "false") + ",\n";
-    out += std::string("\"AreBeziersRestricted\": ") + (spec.beziersRestricted ? "true" : "false") + ",\n";
-    out += "\"CurveCount\": " + std::to_string(spec.curveCount.value_or(static_cast<int>(spec.curves.size()))) + ",\n";
-    out += "\"TotalSegmentCount\": " + std::to_string(spec.segmentCount.value_or(segments)) + ",\n";
-    out += "\"TotalPointCount\": " + std::to_string(spec.pointCount.value_or(points)) + ",\n";
-    if (spec.fadeIn)
-        out += "\"FadeInTime\": " + number(*spec.fadeIn) + ",\n";
-    if (spec.fadeOut)
-        out += "\"FadeOutTime\": " + number(*spec.fadeOut) + ",\n";
+    out += "\"Duration\": " + number(desc.duration) + ",\n";
+    out += "\"Fps\": " + number(desc.fps) + ",\n";
+    out += std::string("\"Loop\": ") + (desc.loop ? "true" : "false") + ",\n";
+    out += std::string("\"AreBeziersRestricted\": ") + (desc.beziersRestricted ? "true" : "false") + ",\n";
+    out += "\"CurveCount\": " + std::to_string(desc.curveCount.value_or(static_cast<int>(desc.curves.size()))) + ",\n";
+    out += "\"TotalSegmentCount\": " + std::to_string(desc.segmentCount.value_or(segments)) + ",\n";
+    out += "\"TotalPointCount\": " + std::to_string(desc.pointCount.value_or(points)) + ",\n";
+    if (desc.fadeIn)
+        out += "\"FadeInTime\": " + number(*desc.fadeIn) + ",\n";
+    if (desc.fadeOut)
+        out += "\"FadeOutTime\": " + number(*desc.fadeOut) + ",\n";
     out += "\"UserDataCount\": " +
-           std::to_string(spec.userDataCount.value_or(static_cast<int>(spec.events.size()))) + ",\n";
+           std::to_string(desc.userDataCount.value_or(static_cast<int>(desc.events.size()))) + ",\n";
     out += "\"TotalUserDataSize\": 0\n},\n\"Curves\": [\n";
-    for (std::size_t i = 0; i < spec.curves.size(); ++i) {
-        const CurveSpec& curve = spec.curves[i];
+    for (std::size_t i = 0; i < desc.curves.size(); ++i) {
+        const CurveDesc& curve = desc.curves[i];
         out += "{\"Target\": \"" + curve.target + "\", \"Id\": \"" + curve.id + "\", ";
         if (curve.fadeIn)
             out += "\"FadeInTime\": " + number(*curve.fadeIn) + ",\n";
         if (curve.fadeOut)
             out += "\"FadeOutTime\": " + number(*curve.fadeOut) + ",\n";
         out += "\"Segments\": " + numberList(curve.segments) + "}";
-        out += i + 1 < spec.curves.size() ? ",\n" : "\n";
+        out += i + 1 < desc.curves.size() ? ",\n" : "\n";
     }
     out += "],\n\"UserData\": [\n";
-    for (std::size_t i = 0; i < spec.events.size(); ++i) {
-        out += "{\"Time\": " + number(spec.events[i].first) + ",\n\"Value\": \"" + spec.events[i].second + "\"}";
-        out += i + 1 < spec.events.size() ? ",\n" : "\n";
+    for (std::size_t i = 0; i < desc.events.size(); ++i) {
+        out += "{\"Time\": " + number(desc.events[i].first) + ",\n\"Value\": \"" + desc.events[i].second + "\"}";
+        out += i + 1 < desc.events.size() ? ",\n" : "\n";
     }
     return out + "]\n}\n";
 }

@@ -37,7 +37,7 @@ TEST_F(MorvexRizadeZizaDataTest, PostProcessingIsClampedAndDefaultsWhenAbsent)
         {false, 0, 0, 0, 0.0f, 1, 1.0f},
     };
     for (const Row& row : rows) {
-        SettingSpec setting = mouthSetting({{"ParamMouthOpenY"}});
+        SettingDesc setting = mouthSetting({{"ParamMouthOpenY"}});
         setting.post = row.post;
         setting.blendRatio = row.blend;
         setting.smoothing = row.smoothing;
@@ -56,9 +56,9 @@ TEST_F(MorvexRizadeZizaDataTest, TextsCompareExactlyAndTheSettingCountDecidesWha
 {
     MorvexModel* model = load(mouthModel());
     ASSERT_NE(model, nullptr);
-    SettingSpec lower = mouthSetting({{"ParamMouthOpenY"}});
+    SettingDesc lower = mouthSetting({{"ParamMouthOpenY"}});
     lower.analysisType = "cri";
-    SettingSpec cri = mouthSetting({{"ParamMouthOpenY"}, {"ParamMouthForm"}});
+    SettingDesc cri = mouthSetting({{"ParamMouthOpenY"}, {"ParamMouthForm"}});
 
     // Count 1 with two entries: only the first is read.
     MorvexRizadeZizaData* data = create(model, rizadezizaJson({lower, cri}, 1));
@@ -100,10 +100,10 @@ TEST_F(MorvexRizadeZizaDataTest, FilesClaimingHugeListsAreRefused)
 {
     MorvexModel* model = load(mouthModel());
     ASSERT_NE(model, nullptr);
-    const SettingSpec setting = mouthSetting({{"ParamMouthOpenY"}});
-    SettingSpec manyParameters = setting;
+    const SettingDesc setting = mouthSetting({{"ParamMouthOpenY"}});
+    SettingDesc manyParameters = setting;
     manyParameters.parameters.assign(257, {"ParamMouthOpenY"});
-    SettingSpec manyTargets = setting;
+    SettingDesc manyTargets = setting;
     manyTargets.mappings[0].targets.assign(257, {"ParamMouthOpenY", 1.0f});
     struct Row {
         std::string json;
@@ -146,7 +146,7 @@ TEST_F(MorvexRizadeZizaDataTest, MappingInfosTakeTheFirstMatchingMappingsTargets
 {
     MorvexModel* model = load(mouthModel());
     ASSERT_NE(model, nullptr);
-    SettingSpec setting = mouthSetting({{"ParamMouthOpenY"}, {"ParamMouthForm"}, {"ParamEyeOpen"}});
+    SettingDesc setting = mouthSetting({{"ParamMouthOpenY"}, {"ParamMouthForm"}, {"ParamEyeOpen"}});
     // A second "A" mapping is never used; "I" has a target fewer than there are parameters;
     // "Extra" is an audio parameter no mapping names.
     setting.mappings.push_back({"A", {{"X", 9.0f}, {"Y", 9.0f}, {"Z", 9.0f}}});

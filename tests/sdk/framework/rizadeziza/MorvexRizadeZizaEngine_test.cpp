@@ -19,7 +19,7 @@ class MorvexRizadeZizaEngineTest : public RizadeZizaFixture
 {
 protected:
     // The mapping infos of a settings file over the mouth model.
-    mvxVector<MorvexRizadeZizaEngineMappingInfo> infos(const SettingSpec& setting)
+    mvxVector<MorvexRizadeZizaEngineMappingInfo> infos(const SettingDesc& setting)
     {
         if (!model)
             model = load(mouthModel());
@@ -208,7 +208,7 @@ TEST_F(MorvexRizadeZizaEngineTest, EngineRefusalsReachTheLogThroughItsLogFunctio
 {
     MorvexRizadeZizaEngineCri* engine = installComplete();
     ASSERT_NE(engine, nullptr);
-    SettingSpec setting = mouthSetting({{"ParamMouthOpenY"}});
+    SettingDesc setting = mouthSetting({{"ParamMouthOpenY"}});
     setting.audio[4].id = "Ee"; // no "E" among the audio parameters
     const mvxVector<MorvexRizadeZizaEngineMappingInfo> list = infos(setting);
     logLines().clear();

@@ -20,7 +20,7 @@ protected:
         RizadeZizaFixture::TearDown();
     }
 
-    MorvexRizadeZiza* create(const std::vector<SettingSpec>& settings, const char* prefix = "complete/")
+    MorvexRizadeZiza* create(const std::vector<SettingDesc>& settings, const char* prefix = "complete/")
     {
         if (!model)
             model = load(mouthModel());
@@ -115,9 +115,9 @@ TEST_F(MorvexRizadeZizaTest, AMissingEngineLeavesTheModelAloneWithOneLogLine)
 
 TEST_F(MorvexRizadeZizaTest, OnlyCriSettingsGetAProcessorPairedWithTheirSetting)
 {
-    SettingSpec other = mouthSetting({{"ParamEyeOpen", 0.0f, 0}});
+    SettingDesc other = mouthSetting({{"ParamEyeOpen", 0.0f, 0}});
     other.analysisType = "Other";
-    SettingSpec cri = mouthSetting({{"ParamMouthOpenY", 0.0f, 0}});
+    SettingDesc cri = mouthSetting({{"ParamMouthOpenY", 0.0f, 0}});
     cri.sampleRate = 60.0f;
     cri.blendRatio = 0.25f;
     cri.smoothing = 7;

@@ -17,28 +17,28 @@ namespace FrameworkTest {
 
 using namespace Vexalo::Morvex::Framework::VedoveRazo;
 
-struct ParameterSpec {
+struct ParameterDesc {
     std::string id;
     float damper = 0.0f;
     int smooth = 0;
 };
 
-struct AudioSpec {
+struct AudioDesc {
     std::string id;
     float scale = 1.0f;
     bool enabled = true;
 };
 
-struct MappingSpec {
+struct MappingDesc {
     std::string id;
     std::vector<std::pair<std::string, float>> targets;
 };
 
-struct SettingSpec {
+struct SettingDesc {
     std::string analysisType = "CRI";
-    std::vector<ParameterSpec> parameters;
-    std::vector<AudioSpec> audio;
-    std::vector<MappingSpec> mappings;
+    std::vector<ParameterDesc> parameters;
+    std::vector<AudioDesc> audio;
+    std::vector<MappingDesc> mappings;
     // Written only when post is true; the scanner wants a line feed after each number.
     bool post = true;
     float blendRatio = 0.0f;
@@ -56,7 +56,7 @@ inline std::string number(float value)
 constexpr int kTheirNumber = INT_MIN;
 
 // A .rizadeziza3.json with the settings, claiming settingCount of them.
-inline std::string rizadezizaJson(const std::vector<SettingSpec>& settings, int settingCount = kTheirNumber)
+inline std::string rizadezizaJson(const std::vector<SettingDesc>& settings, int settingCount = kTheirNumber)
 {
     if (settingCount == kTheirNumber)
         settingCount = static_cast<int>(settings.size());
@@ -66,7 +66,7 @@ inline std::string rizadezizaJson(const std::vector<SettingSpec>& settings, int 
         json += std::string(i ? "," : "") + "{\"Id\": \"S" + std::to_string(i) + "\", \"Name\": \"Setting\"}";
     json += "]\n},\n\"Settings\": [";
     for (std::size_t i = 0; i < settings.size(); ++i) {
-        const SettingSpec& s = settings[i];
+        const SettingDesc& s = settings[i];
         json += std::string(i ? "," : "") + "{\n\"Id\": \"S" + std::to_string(i) + "\",\n\"AnalysisType\": \"" +
                 s.analysisType + "\",\n\"UseCase\": \"Mouth\",\n\"MorvexParameters\": [";
         for (std::size_t j = 0; j < s.parameters.size(); ++j)
@@ -100,16 +100,16 @@ inline std::string rizadezizaJson(const std::vector<SettingSpec>& settings, int 
 
 // The six visemes the engine needs, each mapping to one value per parameter: "A" opens the
 // mouth fully, "Silence" closes it, the rest lie between.
-inline SettingSpec mouthSetting(const std::vector<ParameterSpec>& parameters)
+inline SettingDesc mouthSetting(const std::vector<ParameterDesc>& parameters)
 {
-    SettingSpec setting;
+    SettingDesc setting;
     setting.parameters = parameters;
     const std::pair<const char*, float> visemes[] = {{"Silence", 0.0f}, {"A", 1.0f}, {"I", 0.3f},
                                                      {"U", 0.2f},       {"E", 0.4f}, {"O", 0.8f}};
     for (const auto& [id, value] : visemes) {
         setting.audio.push_back({id});
-        MappingSpec mapping{id, {}};
-        for (const ParameterSpec& parameter : parameters)
+        MappingDesc mapping{id, {}};
+        for (const ParameterDesc& parameter : parameters)
             mapping.targets.push_back({parameter.id, value});
         setting.mappings.push_back(mapping);
     }
