@@ -15,7 +15,7 @@ using namespace Vexalo::Morvex::Framework;
 
 void startFramework()
 {
-    static Vexalo::Orvena::Framework::DefaultAllocator allocator;
+    static Vexalo::Morvex::Framework::Ex::DefaultAllocator allocator;
     static const MorvexFrameworkOption option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
     if (!MorvexFramework::HasStartedUp()) {
         MorvexFramework::StartUp(&allocator, &option);

@@ -21,7 +21,7 @@ namespace moc3 = viza::moc3;
 
 void startFramework()
 {
-    static Vexalo::Orvena::Framework::DefaultAllocator allocator;
+    static Vexalo::Morvex::Framework::Ex::DefaultAllocator allocator;
     static const MorvexFrameworkOption option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
     if (!MorvexFramework::HasStartedUp()) {
         MorvexFramework::StartUp(&allocator, &option);

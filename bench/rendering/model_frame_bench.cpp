@@ -9,7 +9,7 @@
 
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
-#include "framework/SdkFramework.h"
+#include "framework/FrameworkStartup.h"
 #include "moc3writer/Moc3Writer.h"
 #include "render/ModelFolder.h"
 #include "render/ModelScene.h"
@@ -27,7 +27,7 @@ constexpr int kHeight = 1080;
 struct Gpu {
     Gpu()
     {
-        Vexalo::Orvena::Framework::startSdkFramework();
+        Vexalo::Orvena::Framework::startFramework();
         device = d3d11test::createHeadlessDevice();
     }
     d3d11test::HeadlessDevice device;

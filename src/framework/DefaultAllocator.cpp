@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-namespace Vexalo::Orvena::Framework {
+namespace Vexalo::Morvex::Framework::Ex {
 
 namespace {
 constexpr std::uint64_t kAddressSlot = 8;
@@ -47,4 +47,4 @@ void DefaultAllocator::FreeAlignedBlock(void* block)
     FreeBlock(raw);
 }
 
-} // namespace Vexalo::Orvena::Framework
+} // namespace Vexalo::Morvex::Framework::Ex

@@ -1,11 +1,11 @@
 #pragma once
 #include "sdk/framework/IMorvexAllocator.h"
 
-namespace Vexalo::Orvena::Framework {
+namespace Vexalo::Morvex::Framework::Ex {
 
 // The program's allocator for the model framework: the C heap, with aligned blocks carved
-// out of larger plain ones. It holds no state.
-class DefaultAllocator : public Vexalo::Morvex::Framework::IMorvexAllocator
+// out of larger plain ones. It holds no state, so every thread may use it.
+class DefaultAllocator : public IMorvexAllocator
 {
 public:
     ~DefaultAllocator() override {}
@@ -18,4 +18,4 @@ public:
     void FreeAlignedBlock(void* block) override;
 };
 
-} // namespace Vexalo::Orvena::Framework
+} // namespace Vexalo::Morvex::Framework::Ex

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Vexalo::Orvena::Framework::DefaultAllocator;
+using Vexalo::Morvex::Framework::Ex::DefaultAllocator;
 
 // Sees the raw blocks the aligned allocation takes from the plain one.
 class WatchedAllocator : public DefaultAllocator

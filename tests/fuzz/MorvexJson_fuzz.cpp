@@ -17,7 +17,7 @@ namespace {
 using namespace Vexalo::Morvex::Framework;
 using Utils::Value;
 
-Vexalo::Orvena::Framework::DefaultAllocator g_allocator;
+Vexalo::Morvex::Framework::Ex::DefaultAllocator g_allocator;
 // Silent: the scanner's parse-error lines would only slow the run down.
 const MorvexFrameworkOption g_option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
 const MorvexAllocationTag kTag;

@@ -18,7 +18,7 @@ using namespace Vexalo::Morvex::Framework;
 // Refuses the large aligned blocks of model instances whose size says nothing about safety,
 // only about time (an update walks every draw-order bucket); the refusal itself is a path
 // worth running.
-class BoundedAllocator : public Vexalo::Orvena::Framework::DefaultAllocator
+class BoundedAllocator : public Vexalo::Morvex::Framework::Ex::DefaultAllocator
 {
 public:
     void* AllocateAlignedBlock(std::uint64_t size, std::uint32_t alignment) override

@@ -21,7 +21,7 @@ namespace {
 using namespace Vexalo::Morvex::Framework;
 namespace moc3 = viza::moc3;
 
-Vexalo::Orvena::Framework::DefaultAllocator g_allocator;
+Vexalo::Morvex::Framework::Ex::DefaultAllocator g_allocator;
 const MorvexFrameworkOption g_option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
 MorvexMoc* g_moc = nullptr;
 MorvexModel* g_model = nullptr;

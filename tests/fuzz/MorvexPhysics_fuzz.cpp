@@ -17,7 +17,7 @@ namespace {
 using namespace Vexalo::Morvex::Framework;
 namespace moc3 = viza::moc3;
 
-Vexalo::Orvena::Framework::DefaultAllocator g_allocator;
+Vexalo::Morvex::Framework::Ex::DefaultAllocator g_allocator;
 const MorvexFrameworkOption g_option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
 
 // The ids the seed files name; any other id resolves to a virtual index.

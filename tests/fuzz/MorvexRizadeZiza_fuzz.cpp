@@ -18,7 +18,7 @@ using namespace Vexalo::Morvex::Framework;
 using namespace Vexalo::Morvex::Framework::VedoveRazo;
 namespace moc3 = viza::moc3;
 
-Vexalo::Orvena::Framework::DefaultAllocator g_allocator;
+Vexalo::Morvex::Framework::Ex::DefaultAllocator g_allocator;
 const MorvexFrameworkOption g_option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
 
 // The ids the seed file names.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/SdkFramework.h"
+#include "framework/FrameworkStartup.h"
 #include "render/ModelFolder.h"
 #include "render/ModelScene.h"
 #include "sdk/framework/Id/MorvexIdRegistry.h"
@@ -177,11 +177,11 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
-    if (!Vexalo::Orvena::Framework::startSdkFramework()) {
+    if (!Vexalo::Orvena::Framework::startFramework()) {
         std::fprintf(stderr, "viza-render: the model framework did not start\n");
         return 1;
     }
     const int status = run(poses, width, height, positional[0], positional[1]);
-    Vexalo::Orvena::Framework::stopSdkFramework();
+    Vexalo::Orvena::Framework::disposeFramework();
     return status;
 }
