@@ -1,0 +1,43 @@
+#pragma once
+#include <initializer_list>
+#include <utility>
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+namespace Vexalo::Orvena::Framework {
+
+// One set of named tracking values (attribute id to value), as every tracking source emits it
+// and as the sample buffers and the live settings read it. Copies share their data; the first
+// write to a shared copy detaches it. A default-constructed set holds no data at all.
+class SourceParameters
+{
+public:
+    SourceParameters() = default;
+    // Every pair is stored unchanged, NaN included; a later pair with the same id wins.
+    SourceParameters(std::initializer_list<std::pair<QString, float>> pairs);
+
+    // A NaN value is ignored, so NaN is never stored through here.
+    void insert(const QString& id, float value);
+    // 0 when the id is absent; use contains() to tell an absent id from a value of 0.
+    float value(const QString& id) const { return m_values.value(id, 0.0f); }
+    bool contains(const QString& id) const { return m_values.contains(id); }
+    void remove(const QString& id) { m_values.remove(id); }
+    bool isEmpty() const { return m_values.isEmpty(); }
+    qsizetype size() const { return m_values.size(); }
+    QList<QString> keys() const { return m_values.keys(); }
+    // The other set's values win; ids only in this set stay.
+    void merge(const SourceParameters& other);
+    const QHash<QString, float>& data() const { return m_values; }
+
+    bool operator==(const SourceParameters& other) const { return m_values == other.m_values; }
+
+private:
+    QHash<QString, float> m_values;
+};
+
+} // namespace Vexalo::Orvena::Framework
+
+Q_DECLARE_METATYPE(Vexalo::Orvena::Framework::SourceParameters)
