@@ -57,6 +57,9 @@ void requireAscending(const std::vector<float>& keys, const std::string& owner)
     }
 }
 
+// Where authoring tools begin the sections of versions 1 to 5: after the 160 record slots.
+constexpr std::size_t kAuthoredSectionStart = 1984;
+
 std::int32_t truncatedDrawOrder(float drawOrder)
 {
     return static_cast<std::int32_t>(drawOrder + 0.001f);
@@ -665,7 +668,7 @@ private:
         std::vector<int> containers{0};
         groupOfContainer[0] = 0;
         for (int p = 0; p < parts; ++p) {
-            if (!childParts[p + 1].empty() || !childMeshes[p + 1].empty()) {
+            if (m_options.groupForEveryPart || !childParts[p + 1].empty() || !childMeshes[p + 1].empty()) {
                 groupOfContainer[p + 1] = static_cast<int>(containers.size());
                 containers.push_back(p + 1);
             }
@@ -715,8 +718,11 @@ private:
                 drawOrderRange(meshDrawOrders, m_columns.words[Format::artMeshKeyformBegins][m],
                                m_columns.words[Format::artMeshKeyformCounts][m], low, high);
             }
-            if (low > high)
-                low = high = 0;
+            // An empty group: no draw order lies in its range.
+            if (low > high) {
+                low = INT32_MAX;
+                high = -INT32_MAX;
+            }
             m_columns.i32(Format::drawOrderGroupTotalCounts, totals[g]);
             m_columns.i32(Format::drawOrderGroupMaximumDrawOrders, high);
             m_columns.i32(Format::drawOrderGroupMinimumDrawOrders, low);
@@ -846,6 +852,8 @@ private:
         }
         std::vector<std::int32_t> offsets(sections, 0);
         std::size_t cursor = Format::minimumFileSize(m_version);
+        if (m_options.sectionsInRuntimeArea && m_version <= 5)
+            cursor = kAuthoredSectionStart;
         for (int s = 0; s < sections; ++s) {
             const Format::SectionInfo& info = Format::kSections[s];
             cursor = (cursor + 63) / 64 * 64;

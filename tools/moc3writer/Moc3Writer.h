@@ -18,8 +18,9 @@
 //     and come in threes; glue points lie below their mesh's vertex count;
 //   - a feature the version lacks (blend shapes below 4 or 5, offscreens below 6) is refused
 //     unless WriteOptions::dropUnsupported is set.
-// Sections start 64-byte aligned after the runtime area, the file is padded to a multiple of
-// 64 bytes, and offset-table entries beyond the version stay 0.
+// Sections start 64-byte aligned after the runtime area (or inside it, see WriteOptions), the
+// file is padded to a multiple of 64 bytes, and offset-table entries beyond the version stay 0.
+// An empty draw order group stores its range as (2147483647, -2147483647).
 //
 // Moc3Image then offers the mutation helpers with which a test makes exactly the broken file
 // it needs; they read and write in the image's own byte order.
@@ -248,6 +249,12 @@ struct WriteOptions {
     bool bigEndian = false;
     // Leave out what the version cannot hold instead of refusing it.
     bool dropUnsupported = false;
+    // Versions 1 to 5: begin the sections at 1984, inside the runtime area but after the
+    // record slots revival writes for them, as authoring tools do.
+    bool sectionsInRuntimeArea = false;
+    // Give every part a draw order group, so parts without children have empty ones, as
+    // authoring tools write them.
+    bool groupForEveryPart = false;
 };
 
 // A written image with mutation helpers. Every helper keeps to the image's current byte

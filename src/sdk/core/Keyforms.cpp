@@ -207,6 +207,27 @@ void gatherColor(const ModelInstance& m, ColorChannels& gathered, std::int32_t m
     gathered.channel[5][slot] = screenValid ? mocArray<float>(m, Moc3::keyformScreenColorBlues)[screenIndex] : 0.0f;
 }
 
+KeyformColorIndices keyformColorIndices(const ModelInstance& m, int multiplySection, int screenSection)
+{
+    if (m.version < 5)
+        return {};
+    return {mocArray<std::int32_t>(m, multiplySection), mocArray<std::int32_t>(m, screenSection)};
+}
+
+void gatherKeyformColor(const ModelInstance& m, ColorChannels& gathered, const KeyformColorIndices& indices,
+                        std::int32_t colorBegin, std::int32_t k, std::int32_t offset, std::int32_t slot)
+{
+    if (k < 0) {
+        gatherColor(m, gathered, -1, -1, slot);
+    } else if (indices.multiply) {
+        gatherColor(m, gathered, indices.multiply[k], indices.screen[k], slot);
+    } else {
+        const std::int64_t color = std::int64_t{colorBegin} + offset;
+        const std::int32_t index = color > INT32_MAX ? -1 : static_cast<std::int32_t>(color);
+        gatherColor(m, gathered, index, index, slot);
+    }
+}
+
 void mixColors(const ModelInstance&, const CombinationTable& table, const ColorChannels& gathered,
                const ColorChannels& mixed, float (*multiply)[4], float (*screen)[4], const std::int32_t* flags)
 {

@@ -290,9 +290,8 @@ private:
         const std::int32_t* vertices = ints(Moc3::artMeshVertexCounts);
         const std::uint16_t* points = halves(Moc3::gluePointVertexIndices);
         for (std::int64_t g = 0; g < count(glues); ++g) {
-            // Points pair a vertex of A with a vertex of B; a point without a partner is refused.
-            if (counts[g] % 2 != 0)
-                return false;
+            // Points pair a vertex of A with a vertex of B; the update passes over a last point
+            // without a partner.
             for (std::int64_t i = begins[g]; i + 1 < static_cast<std::int64_t>(begins[g]) + counts[g]; i += 2) {
                 if (points[i] >= vertices[meshA[g]] || points[i + 1] >= vertices[meshB[g]])
                     return false;
@@ -306,8 +305,9 @@ private:
         return m_version < 2 || allFlags(Moc3::warpDeformerBilinearFlags, Moc3::warpDeformerCount);
     }
 
-    // A blend shape family: targets valid, binding ranges, and the keyform range of every
-    // binding (not only the first) over the target family's keyforms.
+    // A blend shape family: targets valid, binding ranges, and the keyform range of the first
+    // binding over the target family's keyforms. The update bounds what the later bindings
+    // select, so they are not refused.
     bool blendShapes(Count shapes, int targetSection, Count targets, Count keyforms) const
     {
         const std::int32_t* target = ints(targetSection);
@@ -319,11 +319,9 @@ private:
             if (!valid(target[s], count(targets)) ||
                 !range(bindingBegins[s], bindingCounts[s], count(Moc3::blendShapeKeyformBindingCount)))
                 return false;
-            for (std::int64_t b = bindingBegins[s]; b < static_cast<std::int64_t>(bindingBegins[s]) + bindingCounts[s];
-                 ++b) {
-                if (!range(keyformBegins[b], keyformCounts[b], count(keyforms)))
-                    return false;
-            }
+            if (bindingCounts[s] > 0 && !range(keyformBegins[bindingBegins[s]], keyformCounts[bindingBegins[s]],
+                                               count(keyforms)))
+                return false;
         }
         return true;
     }
@@ -436,56 +434,15 @@ private:
     }
 
     // --- invariants the update and the renderer index with ---------------------------------
+    //
+    // Only what protects an access, a loop or a recursion is refused here. Keyform counts
+    // that differ from the product of their keys, blend shape keyform counts, keyform draw
+    // orders outside their group's range and group totals are all bounded where the update
+    // reads them, so files that hold them still load.
 
-    bool invariants() const
-    {
-        return keyformCountsMatchKeys() && trianglesInsideMeshes() && partTreeIsAcyclic() && drawOrdersInRange() &&
-               drawOrderGroupTotals() && blendShapeKeyforms() && offscreenKeyforms();
-    }
+    bool invariants() const { return trianglesInsideMeshes() && partTreeIsAcyclic() && drawOrdersBounded(); }
 
-    // The number of keyforms an object's keyform binding can select: the product of its
-    // parameter bindings' key counts, or 0 when a count is 0 or the product outgrows the pool.
-    std::int64_t keyformsOfBinding(std::int32_t binding, std::int64_t limit) const
-    {
-        const std::int32_t* refBegins = ints(Moc3::keyformBindingParameterRefBegins);
-        const std::int32_t* refCounts = ints(Moc3::keyformBindingParameterRefCounts);
-        const std::int32_t* refs = ints(Moc3::keyformBindingParameterRefs);
-        const std::int32_t* keyCounts = ints(Moc3::parameterBindingKeyCounts);
-        std::int64_t product = 1;
-        for (std::int64_t r = refBegins[binding]; r < static_cast<std::int64_t>(refBegins[binding]) + refCounts[binding];
-             ++r) {
-            product *= keyCounts[refs[r]];
-            if (product <= 0 || product > limit)
-                return 0;
-        }
-        return product;
-    }
-
-    bool keyformCountsMatch(Count objects, int bindingSection, int countSection, Count pool) const
-    {
-        const std::int32_t* bindings = ints(bindingSection);
-        const std::int32_t* counts = ints(countSection);
-        for (std::int64_t o = 0; o < count(objects); ++o) {
-            if (counts[o] < 1 || keyformsOfBinding(bindings[o], count(pool)) != counts[o])
-                return false;
-        }
-        return true;
-    }
-
-    bool keyformCountsMatchKeys() const
-    {
-        return keyformCountsMatch(Moc3::partCount, Moc3::partKeyformBindingIndices, Moc3::partKeyformCounts,
-                                  Moc3::partKeyformCount) &&
-               keyformCountsMatch(Moc3::warpDeformerCount, Moc3::warpDeformerKeyformBindingIndices,
-                                  Moc3::warpDeformerKeyformCounts, Moc3::warpKeyformCount) &&
-               keyformCountsMatch(Moc3::rotationDeformerCount, Moc3::rotationDeformerKeyformBindingIndices,
-                                  Moc3::rotationDeformerKeyformCounts, Moc3::rotationKeyformCount) &&
-               keyformCountsMatch(Moc3::artMeshCount, Moc3::artMeshKeyformBindingIndices, Moc3::artMeshKeyformCounts,
-                                  Moc3::artMeshKeyformCount) &&
-               keyformCountsMatch(Moc3::glueCount, Moc3::glueKeyformBindingIndices, Moc3::glueKeyformCounts,
-                                  Moc3::glueKeyformCount);
-    }
-
+    // The renderer and the clipping masks index the mesh's vertices with its triangles.
     bool trianglesInsideMeshes() const
     {
         const std::int32_t* begins = ints(Moc3::artMeshTriangleIndexBegins);
@@ -493,8 +450,6 @@ private:
         const std::int32_t* vertices = ints(Moc3::artMeshVertexCounts);
         const std::uint16_t* indices = halves(Moc3::triangleIndices);
         for (std::int64_t m = 0; m < count(Moc3::artMeshCount); ++m) {
-            if (counts[m] % 3 != 0)
-                return false;
             for (std::int64_t i = begins[m]; i < static_cast<std::int64_t>(begins[m]) + counts[m]; ++i) {
                 if (indices[i] >= vertices[m])
                     return false;
@@ -503,6 +458,7 @@ private:
         return true;
     }
 
+    // The colour overrides walk the part tree down from each part; a cycle would never end.
     bool partTreeIsAcyclic() const
     {
         const std::int32_t* parents = ints(Moc3::partParentPartIndices);
@@ -518,172 +474,35 @@ private:
         return true;
     }
 
-    // The draw order the mixing produces from a keyform value, if it is a number the core
-    // can hold.
-    static bool drawOrderOf(float value, std::int64_t& drawOrder)
-    {
-        if (!std::isfinite(value) || std::fabs(value) > 1.0e9f)
-            return false;
-        drawOrder = static_cast<std::int64_t>(value + 0.001f);
-        return true;
-    }
+    // A keyform draw order is a number the core can hold.
+    static bool drawOrderHoldable(float value) { return std::isfinite(value) && std::fabs(value) <= 1.0e9f; }
 
-    bool drawOrderPoolFinite(int s, Count slot) const
+    bool drawOrderPoolHoldable(int s, Count slot) const
     {
-        std::int64_t unused;
         for (std::int64_t k = 0; k < count(slot); ++k) {
-            if (!drawOrderOf(floats(s)[k], unused))
+            if (!drawOrderHoldable(floats(s)[k]))
                 return false;
         }
         return true;
     }
 
-    // Every object of a group sorts inside the group's draw order range, whatever its
-    // keyforms mix to.
-    bool drawOrdersInRange() const
+    // Every update walks one bucket per draw order of every group, so the widths of all
+    // non-empty groups together are bounded; authored files stay far below this. A group
+    // whose minimum lies above its maximum is empty and has no buckets.
+    bool drawOrdersBounded() const
     {
-        if (!drawOrderPoolFinite(Moc3::partKeyformDrawOrders, Moc3::partKeyformCount) ||
-            !drawOrderPoolFinite(Moc3::artMeshKeyformDrawOrders, Moc3::artMeshKeyformCount))
+        if (!drawOrderPoolHoldable(Moc3::partKeyformDrawOrders, Moc3::partKeyformCount) ||
+            !drawOrderPoolHoldable(Moc3::artMeshKeyformDrawOrders, Moc3::artMeshKeyformCount))
             return false;
-        const std::int32_t* objectBegins = ints(Moc3::drawOrderGroupObjectBegins);
-        const std::int32_t* objectCounts = ints(Moc3::drawOrderGroupObjectCounts);
         const std::int32_t* maxima = ints(Moc3::drawOrderGroupMaximumDrawOrders);
         const std::int32_t* minima = ints(Moc3::drawOrderGroupMinimumDrawOrders);
-        const std::int32_t* types = ints(Moc3::drawOrderGroupObjectTypes);
-        const std::int32_t* indices = ints(Moc3::drawOrderGroupObjectIndices);
-        // Every update walks one bucket per draw order of every group, so the widths of all
-        // groups together are bounded; authored files stay far below this.
         constexpr std::int64_t kMaxBucketsPerUpdate = std::int64_t{1} << 20;
         std::int64_t buckets = 0;
         for (std::int64_t g = 0; g < count(Moc3::drawOrderGroupCount); ++g) {
-            if (minima[g] > maxima[g] || static_cast<std::int64_t>(maxima[g]) - minima[g] >= INT32_MAX)
-                return false;
+            if (minima[g] > maxima[g])
+                continue;
             buckets += static_cast<std::int64_t>(maxima[g]) - minima[g] + 1;
             if (buckets > kMaxBucketsPerUpdate)
-                return false;
-            for (std::int64_t o = objectBegins[g]; o < static_cast<std::int64_t>(objectBegins[g]) + objectCounts[g];
-                 ++o) {
-                const bool part = types[o] == 1;
-                const std::int32_t* begins = ints(part ? Moc3::partKeyformBegins : Moc3::artMeshKeyformBegins);
-                const std::int32_t* counts = ints(part ? Moc3::partKeyformCounts : Moc3::artMeshKeyformCounts);
-                const float* drawOrders = floats(part ? Moc3::partKeyformDrawOrders : Moc3::artMeshKeyformDrawOrders);
-                const std::int32_t i = indices[o];
-                for (std::int64_t k = begins[i]; k < static_cast<std::int64_t>(begins[i]) + counts[i]; ++k) {
-                    std::int64_t drawOrder = 0;
-                    drawOrderOf(drawOrders[k], drawOrder);
-                    if (drawOrder < minima[g] || drawOrder > maxima[g])
-                        return false;
-                }
-            }
-        }
-        return true;
-    }
-
-    // Each group's total is what its objects fill and no group fills more render orders than
-    // there are. A child group's base then always lies inside its parent's positions, so every
-    // render order stays below the drawable and offscreen count.
-    bool drawOrderGroupTotals() const
-    {
-        const std::int64_t groups = count(Moc3::drawOrderGroupCount);
-        const std::int32_t* objectBegins = ints(Moc3::drawOrderGroupObjectBegins);
-        const std::int32_t* objectCounts = ints(Moc3::drawOrderGroupObjectCounts);
-        const std::int32_t* totals = ints(Moc3::drawOrderGroupTotalCounts);
-        const std::int32_t* types = ints(Moc3::drawOrderGroupObjectTypes);
-        const std::int32_t* indices = ints(Moc3::drawOrderGroupObjectIndices);
-        const std::int32_t* childGroups = ints(Moc3::drawOrderGroupObjectGroupIndices);
-        const std::int32_t* partOffscreens = m_version >= 6 ? ints(Moc3::partOffscreenIndices) : nullptr;
-        const std::int64_t renderOrders = count(Moc3::artMeshCount) + count(Moc3::offscreenCount);
-        for (std::int64_t g = 0; g < groups; ++g) {
-            if (totals[g] < 0 || totals[g] > renderOrders)
-                return false;
-            std::int64_t sum = 0;
-            for (std::int64_t o = objectBegins[g]; o < static_cast<std::int64_t>(objectBegins[g]) + objectCounts[g];
-                 ++o) {
-                if (types[o] != 1) {
-                    ++sum;
-                    continue;
-                }
-                if (partOffscreens && partOffscreens[indices[o]] != -1)
-                    ++sum;
-                if (childGroups[o] != -1)
-                    sum += totals[childGroups[o]];
-            }
-            if (sum != totals[g])
-                return false;
-        }
-        return true;
-    }
-
-    // What a blend shape keyform binding selects: offsets up to its parameter binding's last
-    // key, so its keyform count must be that key count; and the points of warp and art mesh
-    // blend shape keyforms lie inside the position pool for the target's point count.
-    bool blendShapeBindingsOf(Count shapes, int targetSection, int pointCountSection, int positionBeginSection) const
-    {
-        const std::int32_t* target = ints(targetSection);
-        const std::int32_t* bindingBegins = ints(targetSection + 1);
-        const std::int32_t* bindingCounts = ints(targetSection + 2);
-        const std::int32_t* parameterBindings = ints(Moc3::blendShapeKeyformBindingParameterBindingIndices);
-        const std::int32_t* keyformBegins = ints(Moc3::blendShapeKeyformBindingKeyformBegins);
-        const std::int32_t* keyformCounts = ints(Moc3::blendShapeKeyformBindingKeyformCounts);
-        const std::int32_t* keyCounts = ints(Moc3::blendShapeParameterBindingKeyCounts);
-        for (std::int64_t s = 0; s < count(shapes); ++s) {
-            for (std::int64_t b = bindingBegins[s]; b < static_cast<std::int64_t>(bindingBegins[s]) + bindingCounts[s];
-                 ++b) {
-                if (keyformCounts[b] != keyCounts[parameterBindings[b]])
-                    return false;
-                if (pointCountSection < 0)
-                    continue;
-                const std::int64_t points = ints(pointCountSection)[target[s]];
-                for (std::int64_t k = keyformBegins[b]; k < static_cast<std::int64_t>(keyformBegins[b]) + keyformCounts[b];
-                     ++k) {
-                    if (!floatsInside(ints(positionBeginSection)[k], 2 * points, count(Moc3::keyformPositionCount)))
-                        return false;
-                }
-            }
-        }
-        return true;
-    }
-
-    bool blendShapeKeyforms() const
-    {
-        if (m_version < 4)
-            return true;
-        if (!blendShapeBindingsOf(Moc3::warpBlendShapeCount, Moc3::warpBlendShapeTargetIndices,
-                                  Moc3::warpDeformerVertexCounts, Moc3::warpKeyformPositionBegins) ||
-            !blendShapeBindingsOf(Moc3::artMeshBlendShapeCount, Moc3::artMeshBlendShapeTargetIndices,
-                                  Moc3::artMeshVertexCounts, Moc3::artMeshKeyformPositionBegins))
-            return false;
-        if (m_version >= 5 &&
-            (!blendShapeBindingsOf(Moc3::partBlendShapeCount, Moc3::partBlendShapeTargetIndices, -1, -1) ||
-             !blendShapeBindingsOf(Moc3::rotationBlendShapeCount, Moc3::rotationBlendShapeTargetIndices, -1, -1) ||
-             !blendShapeBindingsOf(Moc3::glueBlendShapeCount, Moc3::glueBlendShapeTargetIndices, -1, -1)))
-            return false;
-        return m_version < 6 ||
-               blendShapeBindingsOf(Moc3::offscreenBlendShapeCount, Moc3::offscreenBlendShapeTargetIndices, -1, -1);
-    }
-
-    // An offscreen mixes the keyforms k0 + offset of its owner part's combinations, and the
-    // colours at k0's colour index + offset: both runs must stay inside their pools.
-    bool offscreenKeyforms() const
-    {
-        if (m_version < 6)
-            return true;
-        const std::int32_t* owners = ints(Moc3::offscreenOwnerPartIndices);
-        const std::int32_t* partBegins = ints(Moc3::partKeyformBegins);
-        const std::int32_t* partCounts = ints(Moc3::partKeyformCounts);
-        const std::int32_t* firstKeyforms = ints(Moc3::partKeyformOffscreenKeyformIndices);
-        const std::int32_t* multiply = ints(Moc3::offscreenKeyformMultiplyColorIndices);
-        const std::int32_t* screen = ints(Moc3::offscreenKeyformScreenColorIndices);
-        for (std::int64_t o = 0; o < count(Moc3::offscreenCount); ++o) {
-            const std::int32_t owner = owners[o];
-            const std::int32_t k0 = firstKeyforms[partBegins[owner]];
-            if (k0 == -1)
-                continue;
-            const std::int64_t n = partCounts[owner];
-            if (!range(k0, n, count(Moc3::offscreenKeyformCount)) ||
-                !range(multiply[k0], n, count(Moc3::keyformMultiplyColorCount)) ||
-                !range(multiply[k0], n, count(Moc3::keyformScreenColorCount)) ||
-                !range(screen[k0], n, count(Moc3::keyformScreenColorCount)))
                 return false;
         }
         return true;

@@ -1,5 +1,6 @@
 #include "sdk/core/MocLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sdk/core/CoreInternal.h"
@@ -72,17 +73,45 @@ void fillSectionAddresses(RuntimeRecord& record, void* image, int version)
     }
 }
 
+// The bytes of the runtime area that revival writes for a version: the first three slots and
+// the slot of every section the version has. The slots of later versions' sections stay free,
+// and files of versions 1 to 5 place their sections there.
+WrittenSlots::WrittenSlots(int version) : m_areaStart(static_cast<std::int64_t>(Moc3::runtimeAreaOffset(version)))
+{
+    for (std::size_t slot = 0; slot < Moc3::kFirstSectionSlot; ++slot)
+        m_written[slot] = true;
+    for (int s = 0; s < Moc3::sectionsInVersion(version); ++s)
+        m_written[Moc3::kRuntimeSlotOfSection[s]] = true;
+}
+
+bool WrittenSlots::overlaps(std::int64_t start, std::int64_t length) const
+{
+    if (length <= 0)
+        return false;
+    const std::int64_t areaEnd = m_areaStart + static_cast<std::int64_t>(Moc3::kRuntimeAreaSize);
+    const std::int64_t from = std::max(start, m_areaStart);
+    const std::int64_t to = std::min(start + length, areaEnd);
+    for (std::int64_t at = from; at < to;) {
+        const std::int64_t slot = (at - m_areaStart) / 8;
+        if (m_written[static_cast<std::size_t>(slot)])
+            return true;
+        at = m_areaStart + (slot + 1) * 8;
+    }
+    return false;
+}
+
 bool sectionsPlacedWithin(const RuntimeRecord& record, const void* image, std::uint32_t size, int version,
                           bool bigEndian)
 {
     const auto base = reinterpret_cast<std::uintptr_t>(image);
-    // Sections may not begin in the header, the offset table or the runtime area: revival
-    // writes its record over the area.
-    const std::int64_t areaEnd = static_cast<std::int64_t>(Moc3::minimumFileSize(version));
+    // Sections may not begin in the header or the offset table, nor cover a slot of the
+    // runtime record that revival writes.
+    const WrittenSlots written(version);
+    const std::int64_t areaStart = static_cast<std::int64_t>(Moc3::runtimeAreaOffset(version));
     const std::int64_t end = size;
     auto* mutableRecord = const_cast<RuntimeRecord*>(&record);
     const std::uint8_t* counts = nullptr;
-    std::int64_t previousEnd = areaEnd;
+    std::int64_t previousEnd = areaStart;
     for (int s = 0; s < Moc3::sectionsInVersion(version); ++s) {
         const Moc3::SectionInfo& info = Moc3::kSections[s];
         const std::int64_t start =
@@ -94,7 +123,7 @@ bool sectionsPlacedWithin(const RuntimeRecord& record, const void* image, std::u
                 return false;
         }
         const std::int64_t length = entries * static_cast<std::int64_t>(Moc3::elementSize(info.element, version));
-        if (start < previousEnd || start > end || length > end - start)
+        if (start < previousEnd || start > end || length > end - start || written.overlaps(start, length))
             return false;
         if (length > 0 && start % static_cast<std::int64_t>(elementAlignment(info.element)) != 0)
             return false;

@@ -24,9 +24,21 @@ void reverseOffsetTable(void* image, int version);
 // of the version; the slots of other sections are left as they are.
 void fillSectionAddresses(RuntimeRecord& record, void* image, int version);
 
-// Every section of the version lies after the runtime area and inside the image, in section
-// order, with the length its count gives and its elements' alignment. The counts are read in
-// the image's byte order.
+// The record slots that revival writes for a version, as byte ranges of the image.
+class WrittenSlots {
+public:
+    explicit WrittenSlots(int version);
+    // Whether [start, start + length) covers a byte of a written slot.
+    bool overlaps(std::int64_t start, std::int64_t length) const;
+
+private:
+    std::int64_t m_areaStart;
+    bool m_written[Moc3::kRuntimeSlotCount] = {};
+};
+
+// Every section of the version lies inside the image after the offset table, clear of the
+// record slots revival writes, in section order, with the length its count gives and its
+// elements' alignment. The counts are read in the image's byte order.
 bool sectionsPlacedWithin(const RuntimeRecord& record, const void* image, std::uint32_t size, int version,
                           bool bigEndian);
 

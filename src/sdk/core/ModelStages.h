@@ -106,6 +106,18 @@ void gatherScalarKeyforms(CombinationTable& table, const Object* objects, const 
 // Gathers the six colour channels of keyform colour `color` (or zeros for -1) into a slot.
 void gatherColor(const ModelInstance& model, ColorChannels& gathered, std::int32_t multiplyIndex,
                  std::int32_t screenIndex, std::int32_t slot);
+// Where the keyforms of a family find their colours: from version 5 every keyform names its
+// multiply and its screen colour by index; in version 4 an object's keyforms use the run of
+// colours from its colour begin.
+struct KeyformColorIndices {
+    const std::int32_t* multiply = nullptr;
+    const std::int32_t* screen = nullptr;
+};
+KeyformColorIndices keyformColorIndices(const ModelInstance& model, int multiplySection, int screenSection);
+// Gathers the colours of keyform k (combination offset from the object's first keyform), or
+// the neutral colours when k is -1.
+void gatherKeyformColor(const ModelInstance& model, ColorChannels& gathered, const KeyformColorIndices& indices,
+                        std::int32_t colorBegin, std::int32_t k, std::int32_t offset, std::int32_t slot);
 // Mixes the six channels and writes them into red, green and blue of the two colours of
 // every flagged object; alpha is left as it is.
 void mixColors(const ModelInstance& model, const CombinationTable& table, const ColorChannels& gathered,

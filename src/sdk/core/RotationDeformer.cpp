@@ -36,6 +36,7 @@ void gatherRotationKeyforms(ModelInstance& m)
         data[q] = mocArray<float>(m, sources[q]);
     const std::int32_t keyforms = mocCount(m.moc, Moc3::rotationKeyformCount);
     const bool v4 = m.version >= 4;
+    const KeyformColorIndices colors = keyformColorIndices(m, Moc3::rotationKeyformMultiplyColorIndices, Moc3::rotationKeyformScreenColorIndices);
     gatherKeyforms(
         m.rotationTable, [&m](std::int32_t r) { return m.rotations[r].keyformBinding; },
         [&](std::int32_t r, std::int32_t offset, std::int32_t slot) {
@@ -43,10 +44,8 @@ void gatherRotationKeyforms(ModelInstance& m)
             const std::int32_t k = keyformIndex(rotation.keyformBegin, rotation.keyformCount, offset, keyforms);
             for (int q = 0; q < 5; ++q)
                 m.rotationGathered[q][slot] = k >= 0 ? data[q][k] : 0.0f;
-            if (v4) {
-                const std::int32_t color = k >= 0 ? rotation.colorBegin + offset : -1;
-                gatherColor(m, m.rotationGatheredColors, color, color, slot);
-            }
+            if (v4)
+                gatherKeyformColor(m, m.rotationGatheredColors, colors, rotation.colorBegin, k, offset, slot);
         });
 
     // The mirror flags are not mixed: they follow the first combination's keyform.

@@ -162,6 +162,7 @@ void gatherWarpKeyforms(ModelInstance& m)
     const std::int32_t keyforms = mocCount(m.moc, Moc3::warpKeyformCount);
     const std::int32_t positionCount = mocCount(m.moc, Moc3::keyformPositionCount);
     const bool v4 = m.version >= 4;
+    const KeyformColorIndices colors = keyformColorIndices(m, Moc3::warpKeyformMultiplyColorIndices, Moc3::warpKeyformScreenColorIndices);
     gatherKeyforms(
         m.warpTable, [&m](std::int32_t w) { return m.warps[w].keyformBinding; },
         [&](std::int32_t w, std::int32_t offset, std::int32_t slot) {
@@ -172,10 +173,8 @@ void gatherWarpKeyforms(ModelInstance& m)
                 k >= 0 && rangeInside(positionBegins[k], 2 * warp.pointCount, positionCount) && positionBegins[k] >= 0
                     ? positions + positionBegins[k]
                     : nullptr;
-            if (v4) {
-                const std::int32_t color = k >= 0 ? warp.colorBegin + offset : -1;
-                gatherColor(m, m.warpGatheredColors, color, color, slot);
-            }
+            if (v4)
+                gatherKeyformColor(m, m.warpGatheredColors, colors, warp.colorBegin, k, offset, slot);
         });
 }
 

@@ -122,6 +122,70 @@ TEST(Drawables, ColoursAccumulateAlongTheDeformerChain)
     EXPECT_FLOAT_EQ(mvxGetDrawableScreenColors(loaded.model())[1].W, 1.0f);
 }
 
+// From version 5 every keyform names its colours by index, so keyforms may share a colour.
+// Each row colours one object family with two keyforms and points keyform 1's multiply colour
+// at keyform 0's and keyform 0's screen colour at keyform 1's.
+TEST(Drawables, FromVersion5KeyformColoursAreReadThroughTheirIndices)
+{
+    namespace Format = Vexalo::Morvex::Core::Moc3;
+    struct Row {
+        const char* family;
+        int multiplyIndices;
+        int screenIndices;
+    };
+    const Row rows[] = {
+        {"art mesh", Format::artMeshKeyformMultiplyColorIndices, Format::artMeshKeyformScreenColorIndices},
+        {"warp", Format::warpKeyformMultiplyColorIndices, Format::warpKeyformScreenColorIndices},
+        {"rotation", Format::rotationKeyformMultiplyColorIndices, Format::rotationKeyformScreenColorIndices},
+    };
+    const moc3::Color lowMultiply{0.2f, 0.3f, 0.4f}, highMultiply{0.8f, 0.7f, 0.6f};
+    const moc3::Color lowScreen{0.1f, 0.0f, 0.0f}, highScreen{0.0f, 0.0f, 0.9f};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.family);
+        moc3::Model model;
+        model.parameters.push_back({.id = "P", .minimum = 0, .maximum = 1});
+        model.parts.push_back({.id = "Root"});
+        const moc3::Axes axes{{.parameter = "P", .keys = {0, 1}}};
+        moc3::ArtMesh mesh = moc3::ArtMesh::quad("Mesh", "Root", 0.1f);
+        const std::string family = row.family;
+        if (family == "warp") {
+            moc3::WarpDeformer warp{.id = "D", .parentPart = "Root", .axes = axes};
+            warp.keyforms = {{.multiply = lowMultiply, .screen = lowScreen}, {.multiply = highMultiply, .screen = highScreen}};
+            model.deformers.push_back(warp);
+            mesh.parentDeformer = "D";
+        } else if (family == "rotation") {
+            moc3::RotationDeformer turn{.id = "D", .parentPart = "Root", .axes = axes};
+            turn.keyforms = {{.multiply = lowMultiply, .screen = lowScreen}, {.multiply = highMultiply, .screen = highScreen}};
+            model.deformers.push_back(turn);
+            mesh.parentDeformer = "D";
+        } else {
+            mesh.axes = axes;
+            mesh.keyforms.push_back(mesh.keyforms[0]);
+            mesh.keyforms[0].multiply = lowMultiply;
+            mesh.keyforms[0].screen = lowScreen;
+            mesh.keyforms[1].multiply = highMultiply;
+            mesh.keyforms[1].screen = highScreen;
+        }
+        model.artMeshes.push_back(mesh);
+        moc3::Moc3Image image = moc3::writeMoc3(model, {.version = 5});
+        // As authoring tools write them, keyform j of an object names its colour begin + j.
+        ASSERT_EQ(image.get<std::int32_t>(row.multiplyIndices, 1), image.get<std::int32_t>(row.multiplyIndices, 0) + 1);
+        image.set<std::int32_t>(row.multiplyIndices, 1, image.get<std::int32_t>(row.multiplyIndices, 0));
+        image.set<std::int32_t>(row.screenIndices, 0, image.get<std::int32_t>(row.screenIndices, 1));
+        LoadedModel loaded(std::move(image));
+        for (float p : {0.0f, 1.0f}) {
+            loaded.setParameter("P", p);
+            loaded.update();
+            const mvxVector4 multiply = mvxGetDrawableMultiplyColors(loaded.model())[0];
+            const mvxVector4 screen = mvxGetDrawableScreenColors(loaded.model())[0];
+            EXPECT_FLOAT_EQ(multiply.X, lowMultiply.red) << p;
+            EXPECT_FLOAT_EQ(multiply.Z, lowMultiply.blue) << p;
+            EXPECT_FLOAT_EQ(screen.X, highScreen.red) << p;
+            EXPECT_FLOAT_EQ(screen.Z, highScreen.blue) << p;
+        }
+    }
+}
+
 TEST(Drawables, ADisabledDrawableKeepsItsLastResults)
 {
     moc3::Model model;

@@ -90,7 +90,12 @@ std::vector<BrokenImage> brokenImages()
         {"count slot of -1", 3, [](Moc3Image& i) { i.setCount(partCount, -1); }, kHeader},
         {"count that runs the sections past the file", 4, [](Moc3Image& i) { i.setCount(keyCount, 1 << 20); }, kHeader},
         // Refused beyond the format's rules: revival would write its record over it.
-        {"counts table inside the runtime area", 5, [](Moc3Image& i) { i.setSectionOffset(countTable, 1024); }, kHeader},
+        {"counts table over a record slot revival writes", 5,
+         [](Moc3Image& i) { i.setSectionOffset(countTable, 1024); }, kHeader},
+        {"counts table over the last slot revival writes for version 5", 5,
+         [](Moc3Image& i) { i.setSectionOffset(countTable, 1960); }, kHeader},
+        {"version 6 counts table over its first record slots", 6,
+         [](Moc3Image& i) { i.setSectionOffset(countTable, 1984); }, kHeader},
         // Refused beyond the format's rules: typed reads need aligned elements.
         {"misaligned int32 section", 4,
          [](Moc3Image& i) { i.setSectionOffset(partVisibleFlags, i.sectionOffset(partVisibleFlags) + 2); }, kHeader},
@@ -204,45 +209,13 @@ std::vector<BrokenImage> brokenImages()
          setIntToCount(offscreenBlendShapeTargetIndices, 0, offscreenCount), kData},
 
         // Refusals beyond the format's rules, for what the update and renderer index with.
-        {"keyform count below the product of its keys", 3, setInt(artMeshKeyformCounts, 1, 1), kData},
-        {"parameter binding keys no longer match the keyforms", 3, setInt(parameterBindingKeyCounts, 0, 2), kData},
-        {"object without keyforms", 3, setInt(glueKeyformCounts, 0, 0), kData},
         {"triangle index at the vertex count", 2, setElement<std::uint16_t>(triangleIndices, 4, 4), kData},
-        {"triangle index count not a multiple of 3", 2, setInt(artMeshTriangleIndexCounts, 0, 5), kData},
         {"part that is its own parent", 2, setInt(partParentPartIndices, 0, 0), kData},
         {"part-parent cycle", 2, setInt(partParentPartIndices, 0, 2), kData},
-        {"draw order group total that does not add up", 4,
-         [](Moc3Image& i) {
-             i.set<std::int32_t>(drawOrderGroupTotalCounts, 2, i.get<std::int32_t>(drawOrderGroupTotalCounts, 2) - 1);
-         },
-         kData},
-        {"draw order group total above the render orders", 4,
-         [](Moc3Image& i) {
-             // Both totals grow, so the sums agree; only the bound is broken.
-             for (int g : {0, 1})
-                 i.set<std::int32_t>(drawOrderGroupTotalCounts, g, i.get<std::int32_t>(drawOrderGroupTotalCounts, g) + 1);
-             i.set<std::int32_t>(drawOrderGroupObjectTypes, 2, 0);
-             i.set<std::int32_t>(drawOrderGroupObjectIndices, 2, 0);
-         },
-         kData},
-        {"draw order above its group's maximum", 4, setFloat(artMeshKeyformDrawOrders, 2, 521.0f), kData},
-        {"draw order below its group's minimum", 4, setFloat(partKeyformDrawOrders, 1, 499.0f), kData},
         {"draw order that is not a number", 4, setFloat(artMeshKeyformDrawOrders, 6, NAN), kData},
-        {"group minimum above its maximum", 4, setInt(drawOrderGroupMinimumDrawOrders, 3, 501), kData},
+        {"draw order beyond a billion", 4, setFloat(partKeyformDrawOrders, 1, 2.0e9f), kData},
         {"draw order groups wider than an update may walk", 4,
          setInt(drawOrderGroupMaximumDrawOrders, 0, 500 + (1 << 20)), kData},
-        {"odd glue point count", 5, setInt(gluePointCounts, 0, 1), kData},
-        {"blend shape keyforms fewer than its keys", 4, setInt(blendShapeKeyformBindingKeyformCounts, 0, 1), kData},
-        {"blend shape keyform grid past the position pool", 4,
-         [](Moc3Image& i) {
-             const std::int32_t k = i.get<std::int32_t>(blendShapeKeyformBindingKeyformBegins, 0) + 1;
-             i.set<std::int32_t>(warpKeyformPositionBegins, k, i.count(keyformPositionCount) - 2);
-         },
-         kData},
-        {"offscreen keyform run past the pool", 6,
-         setIntToCount(partKeyformOffscreenKeyformIndices, 1, offscreenKeyformCount, -1), kData},
-        {"offscreen colour run past the pool", 6,
-         setIntToCount(offscreenKeyformMultiplyColorIndices, 0, keyformMultiplyColorCount, -1), kData},
     };
 }
 
@@ -275,6 +248,165 @@ TEST_P(Broken, IsRefusedWithItsMessageInEitherByteOrder)
 
 INSTANTIATE_TEST_SUITE_P(EveryRule, Broken, testing::ValuesIn(brokenImages()), rowName);
 
+// Images that differ from what the writer makes but that the update reads safely: the check
+// accepts them, and revival, model creation and updates over the whole parameter range work.
+struct AcceptedImage {
+    const char* name;
+    int version;
+    Mutation mutate;
+};
+
+std::vector<AcceptedImage> acceptedImages()
+{
+    using namespace Format;
+    return {
+        {"keyform count below the product of its keys", 3, setInt(artMeshKeyformCounts, 1, 1)},
+        {"parameter binding keys no longer match the keyforms", 3, setInt(parameterBindingKeyCounts, 0, 2)},
+        {"object without keyforms", 3, setInt(glueKeyformCounts, 0, 0)},
+        {"triangle index count not a multiple of 3", 2, setInt(artMeshTriangleIndexCounts, 0, 5)},
+        {"draw order group total that does not add up", 4,
+         [](Moc3Image& i) {
+             i.set<std::int32_t>(drawOrderGroupTotalCounts, 2, i.get<std::int32_t>(drawOrderGroupTotalCounts, 2) - 1);
+         }},
+        {"draw order group total above the render orders", 4,
+         [](Moc3Image& i) {
+             for (int g : {0, 1})
+                 i.set<std::int32_t>(drawOrderGroupTotalCounts, g, i.get<std::int32_t>(drawOrderGroupTotalCounts, g) + 1);
+             i.set<std::int32_t>(drawOrderGroupObjectTypes, 2, 0);
+             i.set<std::int32_t>(drawOrderGroupObjectIndices, 2, 0);
+         }},
+        {"negative draw order group total", 4, setInt(drawOrderGroupTotalCounts, 1, -5)},
+        {"draw order above its group's maximum", 4, setFloat(artMeshKeyformDrawOrders, 2, 521.0f)},
+        {"draw order below its group's minimum", 4, setFloat(partKeyformDrawOrders, 1, 499.0f)},
+        {"group minimum above its maximum", 4, setInt(drawOrderGroupMinimumDrawOrders, 3, 501)},
+        {"empty group stored as authoring tools do", 4,
+         [](Moc3Image& i) {
+             i.set<std::int32_t>(drawOrderGroupMinimumDrawOrders, 0, 2147483647);
+             i.set<std::int32_t>(drawOrderGroupMaximumDrawOrders, 0, -2147483647);
+         }},
+        {"odd glue point count", 5, setInt(gluePointCounts, 0, 1)},
+        {"blend shape keyforms fewer than its keys", 4, setInt(blendShapeKeyformBindingKeyformCounts, 0, 1)},
+        {"blend shape keyform grid past the position pool", 4,
+         [](Moc3Image& i) {
+             const std::int32_t k = i.get<std::int32_t>(blendShapeKeyformBindingKeyformBegins, 0) + 1;
+             i.set<std::int32_t>(warpKeyformPositionBegins, k, i.count(keyformPositionCount) - 2);
+         }},
+        {"offscreen keyform run past the pool", 6,
+         setIntToCount(partKeyformOffscreenKeyformIndices, 1, offscreenKeyformCount, -1)},
+        {"offscreen colour run past the pool", 6,
+         setIntToCount(offscreenKeyformMultiplyColorIndices, 0, keyformMultiplyColorCount, -1)},
+        {"counts table after the slots revival writes for version 5", 5,
+         [](Moc3Image& i) {
+             // Slot 158 on holds sections of version 6 only; move the table there.
+             std::vector<std::uint8_t> table(i.sectionData(countTable), i.sectionData(countTable) + 256);
+             std::memcpy(i.data() + 1968, table.data(), table.size());
+             i.setSectionOffset(countTable, 1968);
+         }},
+    };
+}
+
+std::string acceptedName(const testing::TestParamInfo<AcceptedImage>& info)
+{
+    std::string name = info.param.name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return name;
+}
+
+class Accepted : public testing::TestWithParam<AcceptedImage> {};
+
+TEST_P(Accepted, ChecksRevivesAndUpdatesInEitherByteOrder)
+{
+    const AcceptedImage& row = GetParam();
+    for (bool big : {false, true}) {
+        coretest::CapturedLog log;
+        Moc3Image image = writeMoc3(sampleModel(row.version), {.version = row.version, .bigEndian = big});
+        row.mutate(image);
+        ASSERT_EQ(mvxHasMocConsistency(image.data(), image.size32()), 1) << log.text();
+        mvxMocHandle moc = mvxReviveMocInPlace(image.data(), image.size32());
+        ASSERT_NE(moc, nullptr);
+        const std::uint32_t size = mvxGetSizeofModel(moc);
+        ASSERT_GT(size, 0u);
+        AlignedBuffer memory(size);
+        mvxModelHandle model = mvxInitializeModelInPlace(moc, memory.data(), size);
+        ASSERT_NE(model, nullptr);
+        const std::int32_t parameters = mvxGetParameterCount(model);
+        const float* minima = mvxGetParameterMinimumValues(model);
+        const float* maxima = mvxGetParameterMaximumValues(model);
+        float* values = mvxGetParameterValues(model);
+        for (float t : {0.0f, 0.5f, 1.0f, 0.25f}) {
+            for (std::int32_t p = 0; p < parameters; ++p)
+                values[p] = minima[p] + t * (maxima[p] - minima[p]);
+            mvxUpdateModel(model);
+            mvxResetDrawableDynamicFlags(model);
+        }
+        const std::int32_t drawables = mvxGetDrawableCount(model);
+        const float* opacities = mvxGetDrawableOpacities(model);
+        for (std::int32_t d = 0; d < drawables; ++d)
+            EXPECT_TRUE(std::isfinite(opacities[d])) << d;
+        EXPECT_TRUE(log.lines().empty()) << log.text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateBoundsThem, Accepted, testing::ValuesIn(acceptedImages()), acceptedName);
+
+// Files of every version as authoring tools lay them out: sections from 1984 on in versions
+// 1 to 5, inside the runtime area but after the slots revival writes, and a draw order group
+// for every part, the empty ones stored as (2147483647, -2147483647). They check, revive and
+// update exactly like the writer's own layout.
+TEST(ConsistencyCheck, AuthoringToolLayoutsLoadAndUpdateLikeTheWritersOwn)
+{
+    for (int version = 1; version <= 6; ++version) {
+        for (bool big : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "version " << version << (big ? " big-endian" : ""));
+            coretest::CapturedLog log;
+            Model description = sampleModel(version);
+            description.parts.push_back({.id = "PartWithoutChildren"});
+            Moc3Image authored = writeMoc3(description, {.version = version,
+                                                                  .bigEndian = big,
+                                                                  .sectionsInRuntimeArea = true,
+                                                                  .groupForEveryPart = true});
+            Moc3Image plain = writeMoc3(description, {.version = version, .bigEndian = big});
+            if (version <= 5) {
+                EXPECT_EQ(authored.sectionOffset(Format::countTable), 1984);
+            }
+            bool emptyGroup = false;
+            for (std::int32_t g = 0; g < authored.count(Format::drawOrderGroupCount); ++g)
+                emptyGroup |= authored.get<std::int32_t>(Format::drawOrderGroupMinimumDrawOrders, g) == 2147483647 &&
+                              authored.get<std::int32_t>(Format::drawOrderGroupMaximumDrawOrders, g) == -2147483647;
+            EXPECT_TRUE(emptyGroup);
+            std::vector<std::vector<float>> outputs[2];
+            Moc3Image* images[2] = {&authored, &plain};
+            for (int which = 0; which < 2; ++which) {
+                Moc3Image& image = *images[which];
+                ASSERT_EQ(mvxHasMocConsistency(image.data(), image.size32()), 1) << log.text();
+                mvxMocHandle moc = mvxReviveMocInPlace(image.data(), image.size32());
+                ASSERT_NE(moc, nullptr);
+                const std::uint32_t size = mvxGetSizeofModel(moc);
+                AlignedBuffer memory(size);
+                mvxModelHandle model = mvxInitializeModelInPlace(moc, memory.data(), size);
+                ASSERT_NE(model, nullptr);
+                float* values = mvxGetParameterValues(model);
+                const float* maxima = mvxGetParameterMaximumValues(model);
+                for (std::int32_t p = 0; p < mvxGetParameterCount(model); ++p)
+                    values[p] = maxima[p] * 0.7f;
+                mvxUpdateModel(model);
+                for (std::int32_t d = 0; d < mvxGetDrawableCount(model); ++d) {
+                    const float* xy = &mvxGetDrawableVertexPositions(model)[d][0].X;
+                    std::vector<float> drawable(xy, xy + 2 * mvxGetDrawableVertexCounts(model)[d]);
+                    drawable.push_back(mvxGetDrawableOpacities(model)[d]);
+                    drawable.push_back(static_cast<float>(mvxGetRenderOrders(model)[d]));
+                    outputs[which].push_back(drawable);
+                }
+            }
+            EXPECT_EQ(outputs[0], outputs[1]);
+            EXPECT_TRUE(log.lines().empty()) << log.text();
+        }
+    }
+}
+
 TEST(ConsistencyCheck, ImagesBelowTheHeaderSizeAreRefusedFirst)
 {
     coretest::CapturedLog log;
@@ -284,17 +416,29 @@ TEST(ConsistencyCheck, ImagesBelowTheHeaderSizeAreRefusedFirst)
     EXPECT_EQ(log.text(), kSize);
 }
 
-TEST(ConsistencyCheck, EveryBlendShapeBindingIsTested)
+TEST(ConsistencyCheck, OnlyTheFirstBlendShapeBindingIsTested)
 {
     for (bool big : {false, true}) {
         coretest::CapturedLog log;
         Moc3Image image = twoBlendShapes(4, big);
+        Moc3Image first = image;
         ASSERT_EQ(mvxHasMocConsistency(Moc3Image(image).data(), image.size32()), 1) << log.text();
-        // The shape's first binding stays good; its second runs past the warp keyforms.
-        image.set<std::int32_t>(Format::blendShapeKeyformBindingKeyformBegins, 1, image.count(Format::warpKeyformCount) - 1);
-        log.clear();
-        EXPECT_EQ(mvxHasMocConsistency(image.data(), image.size32()), 0);
+        // The first binding running past the warp keyforms is refused.
+        first.set<std::int32_t>(Format::blendShapeKeyformBindingKeyformBegins, 0, first.count(Format::warpKeyformCount) - 1);
+        EXPECT_EQ(mvxHasMocConsistency(first.data(), first.size32()), 0);
         EXPECT_EQ(log.text(), kData);
+        // A later one is left to the update, which passes over keyforms outside the family.
+        log.clear();
+        image.set<std::int32_t>(Format::blendShapeKeyformBindingKeyformBegins, 1, image.count(Format::warpKeyformCount) - 1);
+        ASSERT_EQ(mvxHasMocConsistency(image.data(), image.size32()), 1) << log.text();
+        mvxMocHandle moc = mvxReviveMocInPlace(image.data(), image.size32());
+        ASSERT_NE(moc, nullptr);
+        AlignedBuffer memory(mvxGetSizeofModel(moc));
+        mvxModelHandle model = mvxInitializeModelInPlace(moc, memory.data(), memory.size32());
+        ASSERT_NE(model, nullptr);
+        mvxGetParameterValues(model)[1] = 1.0f;
+        mvxUpdateModel(model);
+        EXPECT_TRUE(log.lines().empty()) << log.text();
     }
 }
 
