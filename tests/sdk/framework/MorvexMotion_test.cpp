@@ -132,30 +132,28 @@ TEST_F(MorvexMotionTest, RefusesUnparsableAndInconsistentFiles)
                            "[MVX][E]Inconsistent motion3.json.\n");
 }
 
-// Without the consistency check, as the program reads motions: counts that would not fit
-// the lists, or that no document of this size could hold, are refused; harmless excess is
-// read.
-TEST_F(MorvexMotionTest, LyingMetaCountsAreRefusedOrHarmless)
+// Without the consistency check, as the program reads motions: Meta totals that disagree
+// with the curves draw a warning, and the motion is read from what the curves hold.
+TEST_F(MorvexMotionTest, LyingMetaCountsAreWarnedOfAndTheCurvesRead)
 {
     const std::vector<float> twoSegments = {0, 0, 0, 1, 10, 1, 1.25f, 10, 1.5f, 0, 2, 0};
     const struct
     {
         const char* name;
         std::optional<int> curves, segments, points, events;
-        bool accepted;
         const char* message;
     } cases[] = {
-        {"fewer points than the curves hold", {}, {}, 3, {}, false, "The number of point"},
-        {"fewer segments than the curves hold", {}, 1, {}, {}, false, "The number of segment"},
-        {"no points at all declared", {}, {}, 0, {}, false, "The number of point"},
-        {"negative point total", {}, {}, -5, {}, false, "The number of point"},
-        {"points beyond any document size", {}, {}, 2000000000, {}, false, "The number of point"},
-        {"segments beyond any document size", {}, 2000000000, {}, {}, false, "The number of segment"},
-        {"events beyond any document size", {}, {}, {}, 2000000000, false, "The number of user data"},
-        {"a few spare points and segments", {}, 5, 9, {}, true, nullptr},
-        {"fewer curves than listed", 0, {}, {}, {}, true, nullptr},
-        {"more curves than listed", 3, {}, {}, {}, true, "Unable to get segment type"},
-        {"CurveCount beyond 16 bits", 65536, {}, {}, {}, true, nullptr},
+        {"fewer points than the curves hold", {}, {}, 3, {}, "The number of point"},
+        {"fewer segments than the curves hold", {}, 1, {}, {}, "The number of segment"},
+        {"no points at all declared", {}, {}, 0, {}, "The number of point"},
+        {"negative point total", {}, {}, -5, {}, "The number of point"},
+        {"points beyond any document size", {}, {}, 2000000000, {}, "The number of point"},
+        {"segments beyond any document size", {}, 2000000000, {}, {}, "The number of segment"},
+        {"events beyond any document size", {}, {}, {}, 2000000000, "The number of user data"},
+        {"a few spare points and segments", {}, 5, 9, {}, "The number of point"},
+        {"fewer curves than listed", 0, {}, {}, {}, nullptr},
+        {"more curves than listed", 3, {}, {}, {}, "Unable to get segment type"},
+        {"CurveCount beyond 16 bits", 65536, {}, {}, {}, nullptr},
     };
     for (const auto& c : cases) {
         MotionDesc desc;
@@ -167,16 +165,37 @@ TEST_F(MorvexMotionTest, LyingMetaCountsAreRefusedOrHarmless)
         desc.userDataCount = c.events;
         logLines().clear();
         MorvexMotion* motion = motionOf(motionJson(desc));
-        EXPECT_EQ(motion != nullptr, c.accepted) << c.name;
+        ASSERT_NE(motion, nullptr) << c.name << ": " << joinedLog();
         if (c.message) {
             EXPECT_NE(joinedLog().find(c.message), std::string::npos) << c.name << ": " << joinedLog();
         }
-        if (!c.accepted) {
-            EXPECT_NE(joinedLog().find("[MVX][E]Inconsistent motion3.json.\n"), std::string::npos) << c.name;
-        }
-        if (motion && motion->GetContent()->curves.Count() > 0) {
+        EXPECT_EQ(joinedLog().find("[MVX][E]"), std::string::npos) << c.name << ": " << joinedLog();
+        EXPECT_EQ(motion->GetContent()->events.Count(), 0) << c.name;
+        if (motion->GetContent()->curves.Count() > 0) {
+            EXPECT_NEAR(motion->GetContent()->EvaluateCurve(0, 0.5f, false, 2.0f), 5.0f, 1e-5f) << c.name;
+            EXPECT_NEAR(motion->GetContent()->EvaluateCurve(0, 1.0f, false, 2.0f), 10.0f, 1e-5f) << c.name;
             EXPECT_NEAR(motion->GetContent()->EvaluateCurve(0, 3.0f, false, 2.0f), 0.0f, 1e-5f) << c.name;
         }
+    }
+}
+
+// A UserDataCount above the list delivers only the events the list holds; one below it
+// delivers that many.
+TEST_F(MorvexMotionTest, UserDataCountsThatDisagreeWithTheListDeliverOnlyListedEvents)
+{
+    for (const auto& [declared, delivered] : {std::pair{5, 2}, std::pair{1, 1}, std::pair{2, 2}}) {
+        MotionDesc desc;
+        desc.duration = 1.0f;
+        desc.curves = {{.id = "ParamA", .segments = {0, 0, 0, 1, 1}}};
+        desc.events = {{0.1f, "a"}, {0.6f, "b"}};
+        desc.userDataCount = declared;
+        MorvexMotion* motion = motionOf(motionJson(desc));
+        ASSERT_NE(motion, nullptr);
+        const mvxVector<const mvxString*>& fired = motion->CollectEvents(-1.0f, 10.0f);
+        ASSERT_EQ(fired.Count(), delivered) << declared;
+        EXPECT_EQ(std::string(fired[0]->GetChars()), "a");
+        for (int i = 0; i < fired.Count(); ++i)
+            EXPECT_EQ(std::string(fired[i]->GetChars()).find("Error"), std::string::npos) << declared;
     }
 }
 

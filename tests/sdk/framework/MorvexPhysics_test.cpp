@@ -272,8 +272,9 @@ TEST_F(MorvexPhysicsTest, StrandsShareTheTablesAndHangAlongPlusYWhateverTheFileS
     EXPECT_EQ(particle(physics, 4).position, MorvexVec2(0.0f, 4.0f)) << "each strand hangs from its own root";
 }
 
-// Counts that disagree with the lists would have the tables written past their ends.
-TEST_F(MorvexPhysicsTest, FilesWhoseCountsDisagreeWithTheirListsAreRefused)
+// Authoring tools' Meta totals can disagree with their lists: the tables are sized from the
+// lists, a warning names the total, and the rig simulates exactly as with the right totals.
+TEST_F(MorvexPhysicsTest, CountsThatDisagreeWithTheListsAreWarnedOfAndTheListsRead)
 {
     struct Row {
         const char* name;
@@ -294,18 +295,53 @@ TEST_F(MorvexPhysicsTest, FilesWhoseCountsDisagreeWithTheirListsAreRefused)
         {"negative inputs declared", with([](RigText& r) { r.inputCount = -5; }), "TotalInputCount"},
         {"more outputs declared", with([](RigText& r) { r.outputCount = 9; }), "TotalOutputCount"},
         {"fewer vertices declared", with([](RigText& r) { r.vertexCount = 1; }), "VertexCount"},
-        {"vertices declared, none listed", with([](RigText& r) {
-             r.strands[1].vertices.clear();
-             r.vertexCount = 4;
-         }),
-         "VertexCount"},
     };
+    MorvexModel* reference = load(physicsModel());
+    ASSERT_NE(reference, nullptr);
+    MorvexPhysics* right = create(base);
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(joinedLog().empty()) << joinedLog();
+    reference->SetParameterValue(kIn, 10.0f);
+    for (int step = 0; step < 5; ++step)
+        right->Simulate(*reference, kThirtieth);
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         logLines().clear();
-        EXPECT_EQ(create(json(row.rig)), nullptr) << row.name;
-        EXPECT_NE(joinedLog().find(row.logged), std::string::npos) << row.name << ": " << joinedLog();
+        MorvexPhysics* physics = create(row.rig);
+        ASSERT_NE(physics, nullptr);
+        EXPECT_NE(joinedLog().find(std::string("[MVX][W][MorvexPhysics] The file's ") + row.logged),
+                  std::string::npos)
+            << joinedLog();
+        const MorvexPhysicsRigTables& tables = *physics->GetRig();
+        EXPECT_EQ(tables.subRigCount, 2);
+        EXPECT_EQ(tables.inputs.Count(), 4);
+        EXPECT_EQ(tables.outputs.Count(), 2);
+        EXPECT_EQ(tables.particles.Count(), 4);
+        MorvexModel* model = load(physicsModel());
+        ASSERT_NE(model, nullptr);
+        model->SetParameterValue(kIn, 10.0f);
+        for (int step = 0; step < 5; ++step)
+            physics->Simulate(*model, kThirtieth);
+        EXPECT_EQ(model->GetParameterValue(kOut), reference->GetParameterValue(kOut));
     }
 
+    // A setting whose vertices are missing holds none, whatever the total says.
+    logLines().clear();
+    RigText missing = with([](RigText& r) {
+        r.strands[1].vertices.clear();
+        r.vertexCount = 4;
+    });
+    MorvexPhysics* physics = create(missing);
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics->GetRig()->particles.Count(), 2);
+    MorvexModel* model = load(physicsModel());
+    ASSERT_NE(model, nullptr);
+    physics->Simulate(*model, kThirtieth);
+    EXPECT_NE(joinedLog().find("VertexCount"), std::string::npos);
+}
+
+TEST_F(MorvexPhysicsTest, DocumentsThatAreNotJsonAreRefused)
+{
     logLines().clear();
     EXPECT_EQ(create(std::string("{\"Meta\": ")), nullptr);
     EXPECT_NE(joinedLog().find("[MVX][E][MorvexJsonHolder] Invalid Json document.\n"), std::string::npos);

@@ -108,11 +108,17 @@ bool refuseInconsistent()
     return false;
 }
 
-// Whether the lists sized from Meta can take what the file holds. Whatever the check flag,
-// a file whose curves hold more segments or points than its Meta totals is refused, since
-// they would not fit; and so are Meta counts above the document's byte count, which no
-// genuine file reaches and which would otherwise ask for any amount of memory.
-bool metaFitsContent(MorvexMotionJson& json, int curveCount, int size)
+// Sizes of the lists a motion is read into. Authoring tools' Meta totals can fall short of
+// what the curves hold, so each list takes the larger of the two; a total above the
+// document's byte count, which no genuine file reaches, is not used, so it cannot ask for
+// any amount of memory. Only unknown segment types and keys too long for a float refuse.
+struct MotionSizes {
+    int segments = 0;
+    int points = 0;
+    int events = 0;
+};
+
+bool sizesOf(MorvexMotionJson& json, int curveCount, int size, MotionSizes& sizes)
 {
     const MorvexMotionJson::CurveTotals totals = json.CountSegments(curveCount);
     if (!totals.valid) {
@@ -125,25 +131,24 @@ bool metaFitsContent(MorvexMotionJson& json, int curveCount, int size)
         MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]A key of motion3.json is out of range.\n");
         return refuseInconsistent();
     }
+    const auto larger = [size](int held, int declared) { return declared > held && declared <= size ? declared : held; };
     const int segments = json.GetTotalSegmentCount();
     const int points = json.GetTotalPointCount();
-    const int events = json.GetUserDataCount();
-    bool fits = true;
-    if (totals.segments > segments || segments > size) {
+    if (totals.segments != segments)
         MorvexFramework::PrintLog(MorvexLogLevel_Warning,
                                   "[MVX][W]The number of segment does not match the metadata.\n");
-        fits = false;
-    }
-    if (totals.points > points || points > size) {
+    if (totals.points != points)
         MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]The number of point does not match the metadata.\n");
-        fits = false;
-    }
-    if (events > size) {
+    sizes.segments = larger(totals.segments, segments);
+    sizes.points = larger(totals.points, points);
+    // Only the events the list holds are delivered.
+    const int listed = json.GetUserDataListLength();
+    const int declaredEvents = json.GetUserDataCount();
+    if (declaredEvents != listed)
         MorvexFramework::PrintLog(MorvexLogLevel_Warning,
                                   "[MVX][W]The number of user data does not match the metadata.\n");
-        fits = false;
-    }
-    return fits || refuseInconsistent();
+    sizes.events = declaredEvents < listed ? (declaredEvents > 0 ? declaredEvents : 0) : listed;
+    return true;
 }
 
 template <typename T>
@@ -190,7 +195,8 @@ void MorvexMotion::ReadJson(const char* buffer, int size, bool checkConsistency)
         return;
     }
     const std::int16_t curveCount = static_cast<std::int16_t>(json.GetCurveCount());
-    if (!metaFitsContent(json, curveCount, size))
+    MotionSizes sizes;
+    if (!sizesOf(json, curveCount, size, sizes))
         return;
 
     auto* read = MorvexFramework::CreateObject<MorvexMotionContent>(kTag);
@@ -200,13 +206,13 @@ void MorvexMotion::ReadJson(const char* buffer, int size, bool checkConsistency)
     read->loop = json.IsLoop() ? 1 : 0;
     read->curveCount = curveCount;
     read->fps = json.GetFps();
-    read->eventCount = json.GetUserDataCount();
+    read->eventCount = sizes.events;
     const bool beziersRestricted = json.AreBeziersRestricted();
     fadeInSeconds = json.HasFadeInTime() && json.GetFadeInTime() >= 0.0f ? json.GetFadeInTime() : 1.0f;
     fadeOutSeconds = json.HasFadeOutTime() && json.GetFadeOutTime() >= 0.0f ? json.GetFadeOutTime() : 1.0f;
 
-    if (!resized(read->curves, read->curveCount) || !resized(read->segments, json.GetTotalSegmentCount()) ||
-        !resized(read->points, json.GetTotalPointCount()) || !resized(read->events, read->eventCount)) {
+    if (!resized(read->curves, read->curveCount) || !resized(read->segments, sizes.segments) ||
+        !resized(read->points, sizes.points) || !resized(read->events, read->eventCount)) {
         MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]No memory for the motion's curves.\n");
         MorvexMotionContent::Delete(read);
         return;
@@ -231,7 +237,7 @@ void MorvexMotion::ReadJson(const char* buffer, int size, bool checkConsistency)
         curve.firstSegment = segmentCount;
         curve.fadeInSeconds = json.HasCurveFadeInTime(j) ? json.GetCurveFadeInTime(j) : -1.0f;
         curve.fadeOutSeconds = json.HasCurveFadeOutTime(j) ? json.GetCurveFadeOutTime(j) : -1.0f;
-        // metaFitsContent counted these same points and segments against the list sizes.
+        // sizesOf counted these same points and segments into the list sizes.
         json.WalkSegments(
             j,
             [&](float time, float value) {

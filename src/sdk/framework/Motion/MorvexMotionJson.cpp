@@ -71,6 +71,12 @@ int MorvexMotionJson::GetUserDataCount()
     return Meta("UserDataCount").AsInt(0);
 }
 
+int MorvexMotionJson::GetUserDataListLength()
+{
+    Utils::Value& list = Root().Member("UserData");
+    return list.IsArrayValue() ? list.Count() : 0;
+}
+
 int MorvexMotionJson::GetTotalUserDataSize()
 {
     return Meta("TotalUserDataSize").AsInt(0);

@@ -24,6 +24,8 @@ public:
     int GetTotalSegmentCount();
     int GetTotalPointCount();
     int GetUserDataCount();
+    // Entries the "UserData" list holds, whatever "UserDataCount" says.
+    int GetUserDataListLength();
     int GetTotalUserDataSize();
     bool HasFadeInTime();
     float GetFadeInTime();

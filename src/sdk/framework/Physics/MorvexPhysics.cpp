@@ -67,14 +67,14 @@ void assignOutputType(MorvexPhysicsOutput& output, const char* type)
     }
 }
 
-bool countMatches(const char* name, int declared, std::int64_t listed)
+// Authoring tools' totals can disagree with their lists; the lists are what is read.
+void warnIfCountDiffers(const char* name, int declared, std::int64_t listed)
 {
     if (declared == listed)
-        return true;
-    MorvexFramework::PrintLog(MorvexLogLevel_Error,
-                              "[MVX][E][MorvexPhysics] The file's %s is %d but its lists hold %lld.\n", name, declared,
-                              static_cast<long long>(listed));
-    return false;
+        return;
+    MorvexFramework::PrintLog(MorvexLogLevel_Warning,
+                              "[MVX][W][MorvexPhysics] The file's %s is %d but its lists hold %lld; the lists are read.\n",
+                              name, declared, static_cast<long long>(listed));
 }
 
 bool resized(const char* what, int count, int expected)
@@ -197,11 +197,10 @@ bool MorvexPhysics::ReadRig(MorvexPhysicsJson& json)
     MorvexPhysicsRigTables& rig = *_physicsRig;
     rig.gravity = json.GetGravity();
     rig.wind = json.GetWind();
-    rig.subRigCount = json.GetSubRigCount();
     rig.fps = json.GetFps();
 
-    // The tables are written at running indices, so the declared totals must be exactly what
-    // the lists hold; a file that disagrees is refused before anything is written.
+    // The tables are written at running indices, so they are sized from what the lists hold;
+    // the totals in Meta only draw a warning when they disagree.
     const int settingCount = json.GetSubRigListLength();
     std::int64_t inputTotal = 0;
     std::int64_t outputTotal = 0;
@@ -211,14 +210,18 @@ bool MorvexPhysics::ReadRig(MorvexPhysicsJson& json)
         outputTotal += json.GetOutputCount(i);
         particleTotal += json.GetParticleCount(i);
     }
-    const int inputCount = json.GetTotalInputCount();
-    const int outputCount = json.GetTotalOutputCount();
-    const int particleCount = json.GetVertexCount();
-    if (!countMatches("PhysicsSettingCount", rig.subRigCount, settingCount) ||
-        !countMatches("TotalInputCount", inputCount, inputTotal) ||
-        !countMatches("TotalOutputCount", outputCount, outputTotal) ||
-        !countMatches("VertexCount", particleCount, particleTotal))
+    warnIfCountDiffers("PhysicsSettingCount", json.GetSubRigCount(), settingCount);
+    warnIfCountDiffers("TotalInputCount", json.GetTotalInputCount(), inputTotal);
+    warnIfCountDiffers("TotalOutputCount", json.GetTotalOutputCount(), outputTotal);
+    warnIfCountDiffers("VertexCount", json.GetVertexCount(), particleTotal);
+    if (inputTotal > INT32_MAX || outputTotal > INT32_MAX || particleTotal > INT32_MAX) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E][MorvexPhysics] The physics file is too large.\n");
         return false;
+    }
+    rig.subRigCount = settingCount;
+    const int inputCount = static_cast<int>(inputTotal);
+    const int outputCount = static_cast<int>(outputTotal);
+    const int particleCount = static_cast<int>(particleTotal);
 
     rig.settings.ResizeTo(settingCount, MorvexPhysicsSubRig{});
     rig.inputs.ResizeTo(inputCount, MorvexPhysicsInput{});
