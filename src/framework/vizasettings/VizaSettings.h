@@ -1,0 +1,144 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QKeyCombination>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector2D>
+
+#include "framework/vizasettings/VizaSettingsDocument.h"
+
+namespace Vexalo::Orvena::Framework {
+
+// The live settings of one model or image item: holds its document, changes it only through
+// operations that mark it edited and emit their signals, and keeps the per-control state that
+// evaluation and the curve editor need. Misuse throws std::runtime_error with a fixed text, and a
+// failed operation changes nothing and emits nothing.
+class VizaSettings : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VizaSettings(QObject* parent = nullptr);
+    ~VizaSettings() override;
+
+    bool isEdited() const;
+    void setEdited(bool edited);
+    void clearEdited() { setEdited(false); }
+
+    // Where the document was read from or is to be saved; empty means the default path.
+    QString filePath() const;
+    void setFilePath(const QString& path);
+
+    // Null while no document is held. Changes made through it bypass the signals.
+    VizaSettingsDocument* document();
+    const VizaSettingsDocument* document() const;
+    // Throws "Invalid viza.json!!" for a document that breaks the validity rules, keeping the
+    // held one.
+    void loadDocument(VizaSettingsDocument document);
+    // Converts and installs the bytes, then emits loaded().
+    void loadJson(const QByteArray& json);
+    void resetDocument();
+    QByteArray toJson() const;
+
+    QString modelName() const;
+    void setModelName(const QString& name);
+    QString modelDescription() const;
+    void setModelDescription(const QString& description);
+    QString modelIconPath() const;
+    void setModelIconPath(const QString& path);
+    QString itemName() const;
+    void setItemName(const QString& name);
+    QString itemDescription() const;
+    void setItemDescription(const QString& description);
+    QString itemIconPath() const;
+    void setItemIconPath(const QString& path);
+    // The item's frame rate is kept in whole frames: 29.7 stores 29.
+    float itemFps() const;
+    void setItemFps(float fps);
+    float itemEffectorWeight() const;
+    void setItemEffectorWeight(float weight);
+    bool rizadeZizaEnabled() const;
+    void setRizadeZizaEnabled(bool enabled);
+    float physicsWeightWhole() const;
+    void setPhysicsWeightWhole(float weight);
+    void setPhysicsWeights(const QList<float>& weights);
+    // The model's icon, or the item's when the model has none.
+    QString iconPath() const;
+    bool hasItemProperty() const;
+
+    void setParameterSettings(const ParameterSettings& settings);
+    std::optional<TrackingConnection> connectionFor(const QString& controlId) const;
+    std::optional<AutomationConnection> automationConnectionFor(const QString& controlId) const;
+    std::optional<TimeConnection> timeConnectionFor(const QString& controlId) const;
+    // The tracking connection, else the automation connection, else the time connection.
+    std::optional<Connection> anyConnectionFor(const QString& controlId) const;
+    void setConnection(const TrackingConnection& connection);
+    void setAutomationConnection(const AutomationConnection& connection);
+    void addConnection(const TrackingConnection& connection);
+    void addConnection(const AutomationConnection& connection);
+    void addConnection(const TimeConnection& connection);
+    // Removes one connection of the control id and forgets its evaluation state.
+    void removeConnection(const QString& controlId);
+    // Drops every connection whose control id is not listed.
+    void retainConnections(const QStringList& controlIds);
+    // "Auto": the automation connections; "Time24h" and "Time12h": the time connections of that
+    // mode; any other text: the tracking connections fed by that source.
+    QStringList controlIdsForSource(const QString& sourceId) const;
+    static std::optional<TimeConnection::Mode> timeModeForSourceId(const QString& sourceId);
+
+signals:
+    void edited(bool edited);
+    void loaded();
+    void documentChanged(Vexalo::Orvena::Framework::VizaSettingsDocument document);
+    void modelNameChanged(const QString& name);
+    void modelDescriptionChanged(const QString& description);
+    void modelIconPathChanged(const QString& path);
+    void itemNameChanged(const QString& name);
+    void itemDescriptionChanged(const QString& description);
+    void itemIconPathChanged(const QString& path);
+    void itemFpsChanged(float fps);
+    void itemEffectorWeightChanged(float weight);
+    void curveSelectionChanged(const QString& controlId, int index, Vexalo::Orvena::Framework::CurvePointType type);
+    void curvePreSelectionChanged(const QString& controlId, int index, Vexalo::Orvena::Framework::CurvePointType type);
+    void curvePointAdded(const QString& controlId, QVector2D point);
+    void curveInterpolationTypeChanged(const QString& controlId, int index,
+                                       Vexalo::Orvena::Framework::Curve::InterpolationType type);
+    void curveReset(const QString& controlId);
+    void curveChanged(const QString& controlId);
+    void motionPropertyAdded(const QString& fileKey);
+    void motionPropertyRemoved(const QString& fileKey);
+    void motionNameChanged(const QString& fileKey, const QString& name);
+    void motionHotkeyChanged(const QString& fileKey, QKeyCombination hotkey);
+    void motionHotkeyBackgroundChanged(const QString& fileKey, bool enabled);
+    void motionHotkeyToggleChanged(const QString& fileKey, bool toggle);
+    void motionEventChanged(const QString& fileKey, const QString& event);
+    void motionFadeInChanged(const QString& fileKey, std::chrono::milliseconds fadeIn);
+    void motionFadeOutChanged(const QString& fileKey, std::chrono::milliseconds fadeOut);
+    void motionOverridingPhysicsChanged(const QString& fileKey, bool overriding);
+    void expressionPropertyAdded(const QString& fileKey);
+    void expressionPropertyRemoved(const QString& fileKey);
+    void expressionNameChanged(const QString& fileKey, const QString& name);
+    void expressionHotkeyChanged(const QString& fileKey, QKeyCombination hotkey);
+    void expressionHotkeyBackgroundChanged(const QString& fileKey, bool enabled);
+    void expressionHotkeyToggleChanged(const QString& fileKey, bool toggle);
+    void expressionIsExclusiveGroupChanged(const QString& fileKey, bool exclusive);
+    void expressionFadeInChanged(const QString& fileKey, std::chrono::milliseconds fadeIn);
+    void expressionFadeOutChanged(const QString& fileKey, std::chrono::milliseconds fadeOut);
+    void rizadeZizaEnabledChanged(bool enabled);
+    void parameterSettingsChanged();
+    void physicsWeightChanged();
+    void physicsWeightWholeChanged();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Framework
+
+Q_DECLARE_METATYPE(std::chrono::milliseconds)
