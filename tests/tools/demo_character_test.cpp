@@ -13,6 +13,7 @@
 
 #include "demo-character/Generator.h"
 #include "demo-character/MocBuilder.h"
+#include "demo-character/Shapes.h"
 #include "demo-character/SideFiles.h"
 #include "tools/DemoRig.h"
 #include "moc3writer/Moc3Writer.h"
@@ -325,6 +326,43 @@ TEST_F(DemoCharacterFolder, AtlasIsTheNamedPngAndEveryMeshShowsPartOfIt)
 }
 
 // Counts in Meta must match the curves, or playback with the consistency check refuses them.
+// Strokes with round ends must end inside their mesh, or the mesh's edge cuts them straight.
+// Each listed mesh is painted onto a larger canvas than its own rectangle: nothing lands
+// outside the rectangle.
+TEST(DemoCharacter, StrokedMeshesArePaintedInsideTheirRectangles)
+{
+    const demo::CharacterDescription& ch = demo::demoCharacter();
+    for (const char* id : {"HairShine"}) {
+        SCOPED_TRACE(id);
+        const demo::MeshDesc* mesh = ch.mesh(id);
+        ASSERT_NE(mesh, nullptr);
+        constexpr float kPixelsPerUnit = 1000.0f;
+        constexpr float kMargin = 0.05f;
+        const demo::Rect area = mesh->area;
+        const demo::Rect canvas = area.grown(kMargin);
+        const int width = static_cast<int>((canvas.x1 - canvas.x0) * kPixelsPerUnit);
+        const int height = static_cast<int>((canvas.y1 - canvas.y0) * kPixelsPerUnit);
+        demo::Image image(width, height);
+        demo::Painter painter(image, canvas, 0, 0, kPixelsPerUnit);
+        mesh->art(painter);
+        int painted = 0;
+        int outside = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (image.at(x, y).a <= 0.0f)
+                    continue;
+                ++painted;
+                const float cx = canvas.x0 + (static_cast<float>(x) + 0.5f) / kPixelsPerUnit;
+                const float cy = canvas.y0 + (static_cast<float>(y) + 0.5f) / kPixelsPerUnit;
+                if (cx < area.x0 || cx > area.x1 || cy < area.y0 || cy > area.y1)
+                    ++outside;
+            }
+        }
+        EXPECT_GT(painted, 0);
+        EXPECT_EQ(outside, 0) << "of " << painted << " painted pixels";
+    }
+}
+
 TEST_F(DemoCharacterFolder, MotionMetaCountsMatchTheirCurves)
 {
     for (const std::string& name : demo::modelFiles(demo::demoCharacter()).motions) {

@@ -197,7 +197,9 @@ void paintHairFront(Painter& p)
 
 void paintHairShine(Painter& p)
 {
-    for (auto [a0, a1] : {std::pair{1.22f, 1.42f}, std::pair{1.58f, 1.78f}}) {
+    // The arcs end short of the mesh's lower edge, so their rounded ends and the soft edge
+    // stay inside the mesh.
+    for (auto [a0, a1] : {std::pair{1.25f, 1.43f}, std::pair{1.57f, 1.75f}}) {
         const auto arc = sampleCurve([a0, a1](float t) {
             const float a = kPi * lerp(a0, a1, t);
             return Vec2{0.27f * std::cos(a), -0.24f + 0.27f * std::sin(a)};

@@ -75,7 +75,7 @@ std::expected<ModelScene*, std::string> ModelScene::create(ID3D11Device* device,
         return std::unexpected(std::string("cannot create the colour target"));
     }
 
-    Renderer::SetContextNumAndDevice(options.bufferSets, device);
+    Renderer::SetContextNumAndDevice(options.bufferSets, options.rendererDevice ? options.rendererDevice : device);
     MorvexRenderer* renderer = MorvexRenderer::Create(options.width, options.height);
     if (!renderer) {
         delete scene;
@@ -83,7 +83,8 @@ std::expected<ModelScene*, std::string> ModelScene::create(ID3D11Device* device,
     }
     scene->m_renderer = static_cast<Renderer*>(renderer);
     scene->m_renderer->SetPremultipliedAlpha(options.premultipliedAlpha);
-    scene->m_renderer->Initialize(model, options.bufferSets);
+    scene->m_renderer->SetHighPrecisionMask(options.highPrecisionMask);
+    scene->m_renderer->Initialize(model, options.maskBuffers > 0 ? options.maskBuffers : options.bufferSets);
     if (!scene->m_renderer->GetAttachedModel()) {
         delete scene;
         return std::unexpected(std::string("the renderer refused the model"));
@@ -105,6 +106,16 @@ void ModelScene::draw()
 
 void ModelScene::draw(const MorvexMatrix44& mvp)
 {
+    clear();
+    m_renderer->SetTargetSize(m_options.width, m_options.height);
+    m_renderer->SetMvp(mvp);
+    m_renderer->SetDeviceContext(m_context);
+    m_renderer->Draw();
+    m_renderer->ClearDeviceContext();
+}
+
+void ModelScene::clear()
+{
     ID3D11RenderTargetView* view = m_target.view.get();
     m_context->OMSetRenderTargets(1, &view, nullptr);
     const D3D11_VIEWPORT viewport{0.0f, 0.0f, static_cast<float>(m_options.width),
@@ -113,12 +124,8 @@ void ModelScene::draw(const MorvexMatrix44& mvp)
     const float* b = m_options.background;
     const float clear[4] = {b[0] * b[3], b[1] * b[3], b[2] * b[3], b[3]};
     m_context->ClearRenderTargetView(view, clear);
-
     m_renderer->SetTargetSize(m_options.width, m_options.height);
-    m_renderer->SetMvp(mvp);
-    m_renderer->SetDeviceContext(m_context);
-    m_renderer->Draw();
-    m_renderer->ClearDeviceContext();
+    m_renderer->SetMvp(canvasMatrix(*m_model, m_options.width, m_options.height));
 }
 
 Picture ModelScene::read()

@@ -22,6 +22,12 @@ struct SceneOptions {
     // Straight RGBA the target is cleared to before the model is drawn.
     float background[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     int bufferSets = 1;
+    // Mask textures per buffer set; 0: as many as there are buffer sets.
+    int maskBuffers = 0;
+    bool highPrecisionMask = false;
+    // The device the renderer makes its own objects on (a fault-injecting one in tests); the
+    // scene's target and textures always come from the scene's device.
+    ID3D11Device* rendererDevice = nullptr;
 };
 
 // A matrix that shows the whole canvas centred in a target of that size, keeping its aspect.
@@ -45,6 +51,9 @@ public:
     // One frame with the canvas matrix (or the given one) into the colour target.
     void draw();
     void draw(const Vexalo::Morvex::Framework::MorvexMatrix44& mvp);
+    // Clears the colour target to the background, binds it and sets its viewport, as a frame
+    // does before the model is drawn.
+    void clear();
     // The colour target as straight RGBA.
     Picture read();
 

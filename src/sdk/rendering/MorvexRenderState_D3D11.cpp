@@ -246,12 +246,17 @@ void MorvexRenderState_D3D11::EndFrame(ID3D11DeviceContext* context)
 
 void MorvexRenderState_D3D11::ResetState()
 {
+    ForgetCurrentState();
+    _saved.ReleaseAll();
+}
+
+void MorvexRenderState_D3D11::ForgetCurrentState()
+{
     _current.blendSet = false;
     _current.viewportSet = false;
     _current.depthSet = false;
     _current.cullSet = false;
     _current.samplerSet = false;
-    _saved.ReleaseAll();
 }
 
 void MorvexRenderState_D3D11::SetBlend(ID3D11DeviceContext* context, std::int32_t index, const float factor[4],

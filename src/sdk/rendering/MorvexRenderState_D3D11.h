@@ -88,6 +88,9 @@ public:
     void Restore(ID3D11DeviceContext* context);
     void EndFrame(ID3D11DeviceContext* context);
     void ResetState();
+    // Forgets what is current, so the next call of each setter reaches the context; the
+    // saved state of the frame is kept.
+    void ForgetCurrentState();
 
     void SetBlend(ID3D11DeviceContext* context, std::int32_t index, const float factor[4], std::uint32_t mask,
                   bool force = false);

@@ -108,6 +108,11 @@ void MorvexRenderer_D3D11::DrawObjectRange(std::int32_t first, std::int32_t end,
         first = 0;
     if (end > count)
         end = count;
+    // The caller may have drawn since the last range: nothing the state cache remembers can
+    // be trusted, and the viewport and depth test are set again.
+    if (MorvexRenderState_D3D11* state = RenderState())
+        state->ForgetCurrentState();
+    ResetDrawState();
     for (std::int32_t i = first; i < end; ++i) {
         const std::int32_t index = _sortedObjectIndices[i];
         const DrawableObjectType type = _sortedObjectTypes[i];
@@ -470,8 +475,9 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
     MorvexRenderState_D3D11* state = RenderState();
     MorvexRenderTarget_D3D11* surface = target->GetRenderTarget();
     if (_device && _context && state && surface) {
-        state->SetCullMode(_context,
-                           _culling ? MorvexRenderState_D3D11::Cull_Back : MorvexRenderState_D3D11::Cull_None);
+        // The copy is a full-target quad that is never mirrored: culling it could only erase
+        // the group, so it is drawn with culling off whatever the offscreen's own culling.
+        state->SetCullMode(_context, MorvexRenderState_D3D11::Cull_None);
         const MorvexBlendMode blendMode = _model->GetOffscreenBlendMode(offscreen);
         BindBlendState(blendMode);
 
@@ -537,6 +543,8 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     if (!_context || !state)
         return;
     state->SetBlend(_context, MorvexRenderState_D3D11::Blend_Composite, kNoBlendFactor, 0xFFFFFFFFu);
+    // The last drawable's cull mode is still set; the composite's quad must never be culled.
+    state->SetCullMode(_context, MorvexRenderState_D3D11::Cull_None);
     ID3D11ShaderResourceView* const views[3] = {_modelRenderTargets[0].GetTextureView(), nullptr, nullptr};
     _context->PSSetShaderResources(0, 3, views);
     state->SetSampler(_context, MorvexRenderState_D3D11::Sampler_Point, 0.0f, nullptr);
