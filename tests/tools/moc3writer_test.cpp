@@ -35,6 +35,14 @@ std::vector<Refusal> refusals()
         {"positions not two per vertex", 4, [](Model& m) { m.artMeshes[0].keyforms[0].positions.pop_back(); },
          "position floats"},
         {"glue vertex outside its mesh", 4, [](Model& m) { m.glues[0].points[0].vertexB = 9; }, "vertex"},
+        {"glue A-side vertex at its mesh's vertex count", 4,
+         [](Model& m) {
+             for (const ArtMesh& mesh : m.artMeshes)
+                 if (mesh.id == m.glues[0].meshA)
+                     m.glues[0].points[0].vertexA = static_cast<std::uint16_t>(mesh.uvs.size() / 2);
+         },
+         "vertex"},
+        {"part that is its own parent", 4, [](Model& m) { m.parts[1].parent = m.parts[1].id; }, "before it"},
         {"id of 64 bytes", 4, [](Model& m) { m.parts[2].id = std::string(64, 'x'); }, "63 bytes"},
         {"id used twice", 4, [](Model& m) { m.parameters[1].id = m.parameters[0].id; }, "twice"},
         {"keys that do not ascend", 4, [](Model& m) { m.glues[0].axes[0].keys = {-30, -30, 30}; },

@@ -164,6 +164,51 @@ TEST_F(D3D11State, NullStatesAndEmptySlotsReadBackAsNull)
     EXPECT_EQ(viewports[3].Width, 0.0f);  // unbound entries are zeroed
 }
 
+// The last slot of every kind is a slot like the others; a null blend factor reads as 1.
+TEST_F(D3D11State, LastSlotsHoldWhatIsSetAndANullBlendFactorIsOne)
+{
+    Com<ID3D11SamplerState> sampler;
+    ASSERT_TRUE(SUCCEEDED(device->CreateSamplerState(&kLinearSampler, &sampler)));
+    ID3D11SamplerState* samplers[] = {sampler.get()};
+    context->PSSetSamplers(D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT - 1, 1, samplers);
+    ID3D11SamplerState* gotSampler = nullptr;
+    context->PSGetSamplers(D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT - 1, 1, &gotSampler);
+    EXPECT_EQ(gotSampler, sampler.get());
+    if (gotSampler)
+        gotSampler->Release();
+
+    const D3D11_BUFFER_DESC desc{64, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+    Com<ID3D11Buffer> constants;
+    ASSERT_TRUE(SUCCEEDED(device->CreateBuffer(&desc, nullptr, &constants)));
+    ID3D11Buffer* buffers[] = {constants.get()};
+    const ULONG before = refs(constants.get());
+    context->PSSetConstantBuffers(D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT - 1, 1, buffers);
+    context->VSSetConstantBuffers(D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT - 1, 1, buffers);
+    EXPECT_EQ(refs(constants.get()), before + 2) << "both last slots hold the buffer";
+    ID3D11Buffer* none[] = {nullptr};
+    context->PSSetConstantBuffers(D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT - 1, 1, none);
+    context->VSSetConstantBuffers(D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT - 1, 1, none);
+    EXPECT_EQ(refs(constants.get()), before);
+
+    D3D11_BLEND_DESC blendDesc{};
+    blendDesc.RenderTarget[0] = {TRUE, D3D11_BLEND_BLEND_FACTOR, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE,
+                                 D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    Com<ID3D11BlendState> blend;
+    ASSERT_TRUE(SUCCEEDED(device->CreateBlendState(&blendDesc, &blend)));
+    const float quarter[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+    context->OMSetBlendState(blend.get(), quarter, 0xffffffffu);
+    context->OMSetBlendState(blend.get(), nullptr, 0xffffffffu);
+    ID3D11BlendState* gotBlend = nullptr;
+    float factor[4] = {};
+    UINT mask = 0;
+    context->OMGetBlendState(&gotBlend, factor, &mask);
+    EXPECT_EQ(gotBlend, blend.get());
+    for (float f : factor)
+        EXPECT_EQ(f, 1.0f);
+    if (gotBlend)
+        gotBlend->Release();
+}
+
 TEST_F(D3D11State, BoundObjectsStayAliveUntilUnbound)
 {
     Com<ID3D11SamplerState> sampler;

@@ -121,21 +121,45 @@ TEST(ParameterKeys, FirstKeyMinusStepIsInRangeWithTwoKeys)
 TEST(ParameterKeys, RepeatingParameterWrapsInternallyAndKeepsTheCallersValue)
 {
     struct Case {
+        float minimum; // the range is [minimum, minimum + 360]
         float value;
-        float opacity; // keys 0 and 360 with opacities 0 and 1: the wrapped value / 360
+        float opacity; // keys at both ends with opacities 0 and 1: (wrapped - minimum) / 360
     };
-    const Case cases[] = {{370.0f, 10.0f / 360.0f}, {-90.0f, 270.0f / 360.0f}, {720.0f, 0.0f}, {180.0f, 0.5f}};
+    const Case cases[] = {{0.0f, 370.0f, 10.0f / 360.0f},  {0.0f, -90.0f, 270.0f / 360.0f}, {0.0f, 720.0f, 0.0f},
+                          {0.0f, 180.0f, 0.5f},            {-180.0f, 190.0f, 10.0f / 360.0f},
+                          {-180.0f, -200.0f, 340.0f / 360.0f}, {100.0f, 470.0f, 10.0f / 360.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(testing::Message() << c.value << " over [" << c.minimum << ", " << c.minimum + 360 << "]");
         moc3::Model model;
-        model.parameters.push_back({.id = "Angle", .minimum = 0, .maximum = 360, .repeat = true, .decimalPlaces = 1});
+        model.parameters.push_back(
+            {.id = "Angle", .minimum = c.minimum, .maximum = c.minimum + 360, .repeat = true, .decimalPlaces = 1});
         model.parts.push_back({.id = "Root"});
-        model.artMeshes.push_back(meshWithKeyforms("Mesh", {{"Angle", {0, 360}}}, {0.0f, 1.0f}, {500, 500}));
+        model.artMeshes.push_back(
+            meshWithKeyforms("Mesh", {{"Angle", {c.minimum, c.minimum + 360}}}, {0.0f, 1.0f}, {500, 500}));
         LoadedModel loaded(model);
         loaded.setParameter("Angle", c.value);
         loaded.update();
         EXPECT_FLOAT_EQ(mvxGetParameterValues(loaded.model())[0], c.value);
         EXPECT_NEAR(mvxGetDrawableOpacities(loaded.model())[0], c.opacity, 1e-5f);
+    }
+}
+
+// Equal draw orders mixed at these weights sum to a hair below the whole number; the mix
+// adds 0.001 before truncating, so they stay what both keyforms say.
+TEST(ParameterKeys, EqualDrawOrdersMixedMidWayStayWhole)
+{
+    const std::pair<int, float> cases[] = {{100, 0.007f}, {300, 0.021f}, {500, 0.067f}, {700, 0.003f}};
+    for (const auto& [drawOrder, p] : cases) {
+        SCOPED_TRACE(testing::Message() << drawOrder << " at " << p);
+        moc3::Model model;
+        model.parameters.push_back({.id = "P", .minimum = 0, .maximum = 1});
+        model.parts.push_back({.id = "Root"});
+        const float d = static_cast<float>(drawOrder);
+        model.artMeshes.push_back(meshWithKeyforms("Mesh", {{"P", {0, 1}}}, {1.0f, 1.0f}, {d, d}));
+        LoadedModel loaded(model);
+        loaded.setParameter("P", p);
+        loaded.update();
+        EXPECT_EQ(mvxGetDrawableDrawOrders(loaded.model())[0], drawOrder);
     }
 }
 

@@ -55,6 +55,11 @@ TEST_F(ExpressionTest, ReadsFadesAndBlendsExactly)
     }
     EXPECT_EQ(parameters[0].parameterId, id("ParamA"));
 
+    MorvexExpressionMotion* noFadeOut = expressionOf("{\"FadeInTime\": 0.25, \"Parameters\": []}");
+    ASSERT_NE(noFadeOut, nullptr);
+    EXPECT_EQ(noFadeOut->GetFadeInSeconds(), 0.25f);
+    EXPECT_EQ(noFadeOut->GetFadeOutSeconds(), 1.0f) << "an absent fade-out is 1 second";
+
     MorvexExpressionMotion* broken = expressionOf("{\"Parameters\": [");
     ASSERT_NE(broken, nullptr) << "an unparsable file still gives an expression";
     EXPECT_EQ(broken->GetFadeInSeconds(), -1.0f);

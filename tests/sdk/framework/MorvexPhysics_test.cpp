@@ -433,6 +433,20 @@ TEST_F(MorvexPhysicsTest, AStepInputSwingsATwoParticleStrandAndTheOutputShowsThe
         EXPECT_EQ(physics->GetTimeRemainder(), 0.0f);
         shown = row.output;
     }
+
+    // Mobility scales the velocity a step leaves, not the step's own move.
+    MorvexModel* slowModel = load(physicsModel());
+    ASSERT_NE(slowModel, nullptr);
+    strand.vertices[1].mobility = 0.5f;
+    rig.strands = {strand};
+    MorvexPhysics* slow = create(rig);
+    ASSERT_NE(slow, nullptr);
+    slowModel->SetParameterValue(kIn, -10.0f);
+    slow->Simulate(*slowModel, kThirtieth);
+    EXPECT_NEAR(particle(slow, 1).position.x, rows[0].x, 1e-4f);
+    EXPECT_NEAR(particle(slow, 1).position.y, rows[0].y, 1e-4f);
+    EXPECT_NEAR(particle(slow, 1).velocity.x, 0.5f * rows[0].velocityX, 1e-4f);
+    EXPECT_NEAR(particle(slow, 1).velocity.y, 0.5f * rows[0].velocityY, 1e-4f);
 }
 
 // The translation is turned by the negated input angle with the new y formed from the already

@@ -63,6 +63,13 @@ TEST_F(Containers, VectorOfStringsKeepsItsElementsThroughGrowthAndCopies)
     }
     v.ResizeTo(3);
     EXPECT_EQ(v.Count(), 3);
+    // Shrunk to nothing, the vector is empty and takes elements again.
+    v.ResizeTo(0);
+    EXPECT_EQ(v.Count(), 0);
+    EXPECT_EQ(v.begin(), v.end());
+    v.Append(mvxString("again"));
+    ASSERT_EQ(v.Count(), 1);
+    EXPECT_STREQ(v[0].GetChars(), "again");
     v.ReleaseAll();
     EXPECT_EQ(v.Capacity(), 0);
 }

@@ -154,6 +154,29 @@ TEST_F(RendererFixture, MasksOnEveryChannelAndTextureClipTheirOwnDrawables)
     }
 }
 
+// The mask's layout follows the clipped mesh's bounds on each axis: a mesh far taller than
+// wide is clipped correctly from top to bottom, in both precisions.
+TEST_F(RendererFixture, TallClippedMeshIsMaskedAlongItsWholeHeight)
+{
+    for (bool highPrecision : {false, true}) {
+        SCOPED_TRACE(highPrecision ? "high precision" : "normal");
+        moc3::Model model = baseModel();
+        model.artMeshes.push_back(rectMesh({.id = "Window", .x0 = -1.0f, .y0 = -1.0f, .x1 = 0.0f, .y1 = 1.0f,
+                                            .texture = 1, .opacity = 0.0f}));
+        model.artMeshes.push_back(rectMesh({.id = "Tall", .x0 = -0.25f, .y0 = -0.9375f, .x1 = 0.25f, .y1 = 0.9375f,
+                                            .texture = 0, .drawOrder = 600.0f, .masks = {"Window"}}));
+        LoadedModel loaded(model);
+        ASSERT_NE(loaded.model, nullptr);
+        viza::render::SceneOptions options = kSmall;
+        options.highPrecisionMask = highPrecision;
+        const auto picture = render(loaded.model, {solid(kRed), solid(kMaskColour)}, options);
+        for (int y : {2, 8, 16, 24, 29}) {
+            EXPECT_PIXEL(picture, 14, y, kRed) << " row " << y;
+            EXPECT_PIXEL(picture, 18, y, kWhite) << " row " << y;
+        }
+    }
+}
+
 // An offscreen clipped by a mask, normal and inverted: the whole group shows only inside the
 // window, or only outside it.
 TEST_F(RendererFixture, OffscreenMasksClipTheWholeGroup)
