@@ -52,6 +52,14 @@ public:
             n += m.type == type;
         return n;
     }
+    // How many messages of the type contain the text.
+    int count(QtMsgType type, const std::string& text) const
+    {
+        int n = 0;
+        for (const LoggedMessage& m : messages())
+            n += m.type == type && m.text.find(text) != std::string::npos;
+        return n;
+    }
 
 private:
     static std::vector<LoggedMessage>& messages()
