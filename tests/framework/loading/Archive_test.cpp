@@ -9,7 +9,7 @@
 
 #include "framework/loading/Archive.h"
 #include "framework/loading/ArchiveTestSupport.h"
-#include "support/LogCapture.h"
+#include "framework/LogCapture.h"
 
 namespace {
 
@@ -53,13 +53,13 @@ class ArchiveTest : public ::testing::Test
 protected:
     QTemporaryDir temp;
     QString path(const QString& name) const { return temp.filePath(name); }
-    TestSupport::LogCapture log;
+    FrameworkTest::LogCapture log;
 
     void TearDown() override
     {
         if (HasFailure()) {
-            for (const auto& m : log.messages())
-                std::fprintf(stderr, "log: %s\n", qPrintable(m.text));
+            for (const auto& m : log.all())
+                std::fprintf(stderr, "log: %s\n", m.text.c_str());
         }
     }
 };
@@ -74,7 +74,7 @@ TEST_F(ArchiveTest, DemoFolderPackedAsTarGzReadsBackWithTheSamePathsAndBytes)
     EXPECT_EQ(asMap(entries), demo);
     EXPECT_EQ(pathsOf(entries), demo.keys()); // archive order is the order given
     EXPECT_EQ(listZipEntries(packed), demo.keys());
-    EXPECT_EQ(log.warnings(), 0);
+    EXPECT_EQ(log.count(QtWarningMsg), 0);
 }
 
 TEST_F(ArchiveTest, DemoFilesWrittenAsZipAreNamedByFileNameAndExtract)
@@ -128,7 +128,7 @@ TEST_F(ArchiveTest, NameRepairTouchesOnlyNamesThatWereEncodedTwice)
     EXPECT_EQ(pathsOf(entries), (QStringList{QStringLiteral("顔.png"), QStringLiteral("plain.txt"),
                                              QStringLiteral("café.png"), QStringLiteral("顔.png")}));
     // Names of characters below 256 are looked at; the Japanese one is not.
-    EXPECT_EQ(log.debugs(QStringLiteral("file name is possibly double encoded.")), 3);
+    EXPECT_EQ(log.count(QtDebugMsg, "file name is possibly double encoded."), 3);
 }
 
 TEST_F(ArchiveTest, NamesStoredWithoutTheUtf8MarkerKeepTheirBytes)
@@ -224,7 +224,7 @@ TEST_F(ArchiveTest, ExtractionNeverWritesThroughLinksThatPointOut)
     EXPECT_EQ(readFile(outside.filePath("victim.txt")), "keep");
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"victim.txt"});
     EXPECT_EQ(readFile(path("dest/inside.txt")), "fine");
-    EXPECT_EQ(log.warnings("outside the folder"), 4);
+    EXPECT_EQ(log.count(QtWarningMsg, "outside the folder"), 4);
 }
 
 TEST_F(ArchiveTest, ZipBombIsRefusedAndWritesNothing)
@@ -268,7 +268,7 @@ TEST_F(ArchiveTest, LimitsOnEntriesAndSizesEndTheRead)
     limits.maxTotalSize = 15;
     EXPECT_EQ(errorOf([&] { readZipEntries(makeArchive({{"a", std::string(8, 'x')}, {"b", std::string(8, 'y')}}), limits); }),
               "Archive is too large to unpack");
-    EXPECT_EQ(log.warnings("Archive"), 4);
+    EXPECT_EQ(log.count(QtWarningMsg, "Archive"), 4);
 }
 
 TEST_F(ArchiveTest, BytesThatAreNoArchiveOrDamagedArchivesAreErrors)
@@ -307,7 +307,7 @@ TEST_F(ArchiveTest, ZipOfSameNamedFilesHasTwoEntriesOfThatName)
     const auto entries = readZipEntriesFromFile(path("r.zip"));
     EXPECT_EQ(pathsOf(entries), (QStringList{"readme.txt", "readme.txt"}));
     EXPECT_EQ(entries[1].data, "two");
-    EXPECT_EQ(log.warnings("Failed to open for zip"), 1);
+    EXPECT_EQ(log.count(QtWarningMsg, "Failed to open for zip"), 1);
 }
 
 TEST_F(ArchiveTest, ZipFileIsReplacedWholeOrNotAtAll)
@@ -325,7 +325,7 @@ TEST_F(ArchiveTest, TarGzLeavesOutMissingFilesAndReadsRelativePathsFromTheCurren
 {
     ASSERT_TRUE(writeFile(path("there.txt"), "here"));
     const QByteArray withBase = writeTarGz({"missing.txt", "there.txt"}, temp.path());
-    EXPECT_EQ(log.warnings("Failed to open for zip"), 1);
+    EXPECT_EQ(log.count(QtWarningMsg, "Failed to open for zip"), 1);
     EXPECT_EQ(asMap(readZipEntries(withBase)), (QMap<QString, QByteArray>{{"there.txt", "here"}}));
 
     const QString previous = QDir::currentPath();
