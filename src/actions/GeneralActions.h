@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+
+#include <QObject>
+
+namespace Vexalo::Orvena::Viza {
+
+class HotkeysManager;
+class Settings;
+
+// The application-wide actions (scene switches and the like) and their hotkeys. It reaches the
+// settings and the hotkeys manager only through guarded pointers, since both may go first.
+class GeneralActions : public QObject
+{
+    Q_OBJECT
+public:
+    GeneralActions(Settings* settings, HotkeysManager* hotkeys, QObject* parent = nullptr);
+    ~GeneralActions() override;
+
+    Settings* settings() const;
+    HotkeysManager* hotkeysManager() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,388 @@
+#include "core/VizaCore.h"
+
+#include <exception>
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include "actions/GeneralActions.h"
+#include "actions/HotkeysManager.h"
+#include "app/Clipboard.h"
+#include "app/FontManager.h"
+#include "app/ImageProvider.h"
+#include "app/UploadManager.h"
+#include "core/MobileManagerBinding.h"
+#include "core/model/Model.h"
+#include "core/profile/ProfileQueue.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsBindings.h"
+#include "online/ai/AiChatManager.h"
+#include "online/ai/EmotionAnalyzer.h"
+#include "online/content/DownloadManager.h"
+#include "online/market/OrvenaApiManager.h"
+#include "online/model_uploader/FileApiManager.h"
+#include "online/rooms/CollaborationManager.h"
+#include "online/rooms/NetworkUpdater.h"
+#include "online/stt/SttManager.h"
+#include "online/stt/SubtitleService.h"
+#include "online/update/MaintenanceTool.h"
+#include "output/MediaManager.h"
+#include "output/Spout2Manager.h"
+#include "output/SyphonManager.h"
+#include "plugin/ApiPluginList.h"
+#include "plugin/ApiPluginManager.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptTemplateList.h"
+#include "tracking/audio/LipSyncManager.h"
+#include "tracking/camera/MediaPipeFaceMesh.h"
+#include "tracking/camera/MediaPipeHands.h"
+#include "tracking/mobile/MobileManager.h"
+#include "tracking/mobile/MocopiManager.h"
+
+namespace Vexalo::Orvena::Viza {
+
+// The members are declared in construction order; the managers belong to the core through the
+// QObject parent relation, so releasing this part deletes none of them.
+struct VizaCore::Impl
+{
+    QPointer<SceneManager> sceneManager;
+    SceneId currentSceneId = -1;
+    QPointer<ModelUploader::FileApiManager> fileApiManager;
+    QPointer<Settings> settings;
+    QPointer<Clipboard> clipboard;
+    QPointer<FontManager> fontManager;
+    QPointer<MediaManager> mediaManager;
+    QPointer<CollaborationManager> collaborationManager;
+    QPointer<MobileManager> mobileManager;
+    QPointer<ImageProvider> imageProvider;
+    QPointer<LipSyncManager> lipSyncManager;
+    QPointer<ApiPluginManager> apiPluginManager;
+    QPointer<ScriptManager> scriptManager;
+    QPointer<OrvenaApiManager> marketApiManager;
+    QPointer<DownloadManager> downloadManager;
+    QPointer<UploadManager> uploadManager;
+    QPointer<MaintenanceTool> maintenanceTool;
+    QPointer<HotkeysManager> hotkeysManager;
+    QPointer<MocopiManager> mocopiManager;
+    QPointer<Spout2::Manager> spout2Manager;
+    QPointer<Syphon::Manager> syphonManager;
+    QPointer<AiChatManager> aiChatManager;
+    QPointer<SttManager> sttManager;
+    QPointer<EmotionAnalyzer> emotionAnalyzer;
+    QPointer<SubtitleService> subtitleService;
+    QPointer<GeneralActions> generalActions;
+    std::shared_ptr<MediaPipeFaceMesh> faceMesh;
+    std::shared_ptr<MediaPipeHands> hands;
+    bool updateSuspended = false;
+    ModelId aiModelId = -1;
+    // Reactions whose context is another manager but which reach into the core; they are cut
+    // before this part goes, since those managers outlive it.
+    QList<QMetaObject::Connection> coreReactions;
+
+    Impl(VizaCore* core, QNetworkAccessManager* network);
+    void wireSettings(VizaCore* core);
+    void wireAi(VizaCore* core);
+};
+
+VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
+{
+    sceneManager = new SceneManager(core);
+    currentSceneId = -1;
+    fileApiManager = new ModelUploader::FileApiManager(nullptr);
+    settings = new Settings(core, core);
+    clipboard = new Clipboard(core);
+    fontManager = new FontManager(core);
+    mediaManager = new MediaManager(core);
+    collaborationManager = new CollaborationManager(network, fileApiManager, core);
+    mobileManager = new MobileManager(core);
+    imageProvider = new ImageProvider(core);
+    lipSyncManager = new LipSyncManager(core);
+    apiPluginManager = new ApiPluginManager(core);
+    scriptManager = new ScriptManager(core, core);
+    marketApiManager = new OrvenaApiManager(network, core);
+    downloadManager = new DownloadManager(network, core);
+    uploadManager = new UploadManager(network, fileApiManager, nullptr, core);
+    maintenanceTool = new MaintenanceTool(network, core);
+    hotkeysManager = new HotkeysManager(core);
+    mocopiManager = new MocopiManager(settings, core);
+    spout2Manager = new Spout2::Manager(core);
+    syphonManager = new Syphon::Manager(core);
+    aiChatManager = new AiChatManager(network, core);
+    sttManager = new SttManager(network, core);
+    emotionAnalyzer = new EmotionAnalyzer(network, core);
+    subtitleService = new SubtitleService(core);
+
+    NetworkUpdater::frameInterval = std::chrono::milliseconds(settings->collaborationFrameInterval());
+
+    faceMesh = std::make_shared<MediaPipeFaceMesh>();
+    hands = std::make_shared<MediaPipeHands>();
+
+    bindDownloadManager(settings, downloadManager);
+    settings->load();
+    bindLipSyncManager(settings, lipSyncManager);
+    bindSubtitleService(settings, subtitleService);
+    bindAiSettings(settings, aiChatManager, subtitleService);
+    bindSttManager(settings, sttManager);
+    bindEmotionAnalyzer(settings, emotionAnalyzer);
+
+    scriptManager->templateList()->load(QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator() + "scripts"));
+    sceneManager->setObjectName(QStringLiteral("Scene Manager"));
+
+    wireSettings(core);
+    generalActions = new GeneralActions(settings, hotkeysManager, core);
+    wireAi(core);
+}
+
+void VizaCore::Impl::wireSettings(VizaCore* core)
+{
+    Settings* s = settings;
+
+    std::weak_ptr<MediaPipeFaceMesh> face = faceMesh;
+    connect(s, &Settings::adaptiveSamplerEnabledChanged, core, [face](bool on) {
+        if (auto tracker = face.lock())
+            tracker->setAdaptiveSamplerEnabled(on);
+    });
+    faceMesh->setAdaptiveSamplerEnabled(s->adaptiveSamplerEnabled());
+
+    bindMobileManagerToSettings(mobileManager, s);
+
+    QPointer<HotkeysManager> hotkeys = hotkeysManager;
+    connect(s, &Settings::backgroundHotkeyChanged, core, [hotkeys](bool on) {
+        if (hotkeys)
+            hotkeys->setEnabled(on);
+    });
+    hotkeysManager->setEnabled(s->backgroundHotkey());
+
+    Framework::ScriptManager::setEnabled(s->scriptEnabled());
+    scriptManager->setEnabledScriptPaths(s->enabledScriptPaths());
+
+    mocopiManager->setEnabled(s->mocopiEnabled());
+
+    connect(spout2Manager, &Spout2::Manager::enabledChanged, s, &Settings::setSpout2Enabled);
+    connect(s, &Settings::spout2EnabledChanged, spout2Manager, &Spout2::Manager::setEnabled);
+    spout2Manager->setEnabled(s->spout2Enabled());
+    connect(syphonManager, &Syphon::Manager::enabledChanged, s, &Settings::setSyphonEnabled);
+    connect(s, &Settings::syphonEnabledChanged, syphonManager, &Syphon::Manager::setEnabled);
+    syphonManager->setEnabled(s->syphonEnabled());
+}
+
+void VizaCore::Impl::wireAi(VizaCore* core)
+{
+    sttManager->setLanguage(settings->language());
+    connect(settings, &Settings::languageChanged, sttManager, &SttManager::setLanguage);
+
+    // The recogniser's model is kept loaded only while an AI character may speak to it.
+    QPointer<SttManager> stt = sttManager;
+    auto recogniserFollowsAiModel = [core, stt] {
+        if (!stt)
+            return;
+        if (core->aiModel() && stt->hasModel() && SttManager::isSupported())
+            stt->preload();
+        else
+            stt->releaseModel();
+    };
+    connect(core, &VizaCore::aiModelChanged, sttManager, recogniserFollowsAiModel);
+    coreReactions.append(connect(sttManager, &SttManager::modelPresenceChanged, sttManager, recogniserFollowsAiModel));
+
+    connect(aiChatManager, &AiChatManager::turnCompleted, emotionAnalyzer, &EmotionAnalyzer::analyze);
+    QPointer<EmotionAnalyzer> analyzer = emotionAnalyzer;
+    connect(core, &VizaCore::aiModelChanged, emotionAnalyzer, [core, analyzer] {
+        if (analyzer)
+            analyzer->setAiCharacterPresent(core->aiModel() != nullptr);
+    });
+
+    connect(aiChatManager, &AiChatManager::assistantTextUpdated, subtitleService, &SubtitleService::showAssistantText);
+}
+
+VizaCore::VizaCore(QNetworkAccessManager* network)
+    : QObject(nullptr)
+{
+    auto impl = std::make_unique<Impl>(this, network);
+    d = std::move(impl);
+
+    bindApiPluginManager(d->settings, d->apiPluginManager);
+    d->apiPluginManager->bindDownloadManager();
+    d->scriptManager->bindDownloadManager();
+
+    connect(this, &VizaCore::modelRemoved, this, [this](ModelId id) {
+        if (d && id == d->aiModelId) {
+            d->aiModelId = -1;
+            emit aiModelChanged();
+        }
+    });
+}
+
+VizaCore::~VizaCore()
+{
+    Settings* s = d->settings;
+    if (s) {
+        QList<ApiPluginSetting> plugins;
+        if (ApiPluginManager* manager = d->apiPluginManager) {
+            ApiPluginList* list = manager->pluginList();
+            for (int row = 0; row < list->rowCount(); ++row) {
+                const ApiPluginRecord r = list->recordAt(row);
+                plugins.append({r.token, r.name, r.developer, r.version, r.icon, r.approved, r.enabled, r.autoStart,
+                                r.programPath, r.programHash, r.isTrackingDevice});
+            }
+        }
+        s->setApiPlugins(plugins);
+        if (ScriptManager* scripts = d->scriptManager)
+            s->setEnabledScriptPaths(scripts->enabledScriptPaths());
+        s->setScriptEnabled(Framework::ScriptManager::isEnabled());
+    }
+    for (const QMetaObject::Connection& connection : std::as_const(d->coreReactions))
+        disconnect(connection);
+    // The file storage client has no parent; it goes with the core. Its users hold it guarded.
+    delete d->fileApiManager.data();
+    // From here on every accessor reads null; the children go with the QObject base, the scene
+    // manager first, without any signal of the core.
+    d.reset();
+}
+
+#define VIZA_CORE_ACCESSOR(Type, name) \
+    Type* VizaCore::name() const { return d ? d->name.data() : nullptr; }
+
+VIZA_CORE_ACCESSOR(Settings, settings)
+VIZA_CORE_ACCESSOR(SceneManager, sceneManager)
+VIZA_CORE_ACCESSOR(Clipboard, clipboard)
+VIZA_CORE_ACCESSOR(FontManager, fontManager)
+VIZA_CORE_ACCESSOR(MediaManager, mediaManager)
+VIZA_CORE_ACCESSOR(CollaborationManager, collaborationManager)
+VIZA_CORE_ACCESSOR(MobileManager, mobileManager)
+VIZA_CORE_ACCESSOR(ImageProvider, imageProvider)
+VIZA_CORE_ACCESSOR(LipSyncManager, lipSyncManager)
+VIZA_CORE_ACCESSOR(ApiPluginManager, apiPluginManager)
+VIZA_CORE_ACCESSOR(ScriptManager, scriptManager)
+VIZA_CORE_ACCESSOR(OrvenaApiManager, marketApiManager)
+VIZA_CORE_ACCESSOR(DownloadManager, downloadManager)
+VIZA_CORE_ACCESSOR(UploadManager, uploadManager)
+VIZA_CORE_ACCESSOR(MaintenanceTool, maintenanceTool)
+VIZA_CORE_ACCESSOR(HotkeysManager, hotkeysManager)
+VIZA_CORE_ACCESSOR(MocopiManager, mocopiManager)
+VIZA_CORE_ACCESSOR(Spout2::Manager, spout2Manager)
+VIZA_CORE_ACCESSOR(Syphon::Manager, syphonManager)
+VIZA_CORE_ACCESSOR(AiChatManager, aiChatManager)
+VIZA_CORE_ACCESSOR(SttManager, sttManager)
+VIZA_CORE_ACCESSOR(EmotionAnalyzer, emotionAnalyzer)
+VIZA_CORE_ACCESSOR(SubtitleService, subtitleService)
+VIZA_CORE_ACCESSOR(GeneralActions, generalActions)
+
+#undef VIZA_CORE_ACCESSOR
+
+std::shared_ptr<Framework::FaceTrackingInterface> VizaCore::faceMesh() const
+{
+    return d ? d->faceMesh : nullptr;
+}
+
+std::shared_ptr<Framework::HandsTrackingInterface> VizaCore::hands() const
+{
+    return d ? d->hands : nullptr;
+}
+
+QList<Scene*> VizaCore::scenes() const
+{
+    SceneManager* manager = sceneManager();
+    if (!manager)
+        return {};
+    return manager->findChildren<Scene*>(QStringLiteral("orvena VIZA Scene"), Qt::FindDirectChildrenOnly);
+}
+
+Scene* VizaCore::scene(SceneId id) const
+{
+    for (Scene* s : scenes()) {
+        if (s->id() == id)
+            return s;
+    }
+    return nullptr;
+}
+
+Scene* VizaCore::currentScene() const
+{
+    const SceneId id = currentSceneId();
+    if (static_cast<quint64>(id) >= 10000)
+        return nullptr;
+    return scene(id);
+}
+
+Model* VizaCore::currentModel() const
+{
+    Scene* s = currentScene();
+    return s ? s->currentModel() : nullptr;
+}
+
+SceneId VizaCore::currentSceneId() const
+{
+    return d ? d->currentSceneId : -1;
+}
+
+void VizaCore::setCurrentSceneId(SceneId id)
+{
+    if (!d || id == d->currentSceneId)
+        return;
+    d->currentSceneId = id;
+    emit currentSceneChanged(currentScene());
+    emit currentModelChanged(currentModel());
+}
+
+Model* VizaCore::model(ModelId id) const
+{
+    for (Scene* s : scenes()) {
+        for (Model* m : s->models()) {
+            if (m->id() == id)
+                return m;
+        }
+    }
+    return nullptr;
+}
+
+Model* VizaCore::aiModel() const
+{
+    if (!d || static_cast<quint64>(d->aiModelId - 10000) > 9999)
+        return nullptr;
+    return model(d->aiModelId);
+}
+
+void VizaCore::update(qint64 nowNs)
+{
+    if (!d || d->updateSuspended)
+        return;
+    Framework::ProfileScope scope(Framework::ProfileQueue::Main);
+    const QList<Scene*> list = scenes();
+    if (!list.isEmpty()) {
+        ScriptManager* scripts = scriptManager();
+        if (scripts)
+            scripts->dispatchApplicationUpdate();
+        for (Scene* s : list) {
+            // One scene's failure must not stop the frame of the others.
+            try {
+                s->update(nowNs);
+            } catch (const std::exception& e) {
+                qWarning() << "[VizaCore::update] scene" << s->id() << "failed:" << e.what();
+            } catch (...) {
+                qWarning() << "[VizaCore::update] scene" << s->id() << "failed";
+            }
+        }
+        if (scripts)
+            scripts->dispatchPaint();
+    }
+    emit updated();
+}
+
+void VizaCore::setUpdateSuspended(bool suspended)
+{
+    if (d)
+        d->updateSuspended = suspended;
+}
+
+bool VizaCore::isUpdateSuspended() const
+{
+    return d && d->updateSuspended;
+}
+
+} // namespace Vexalo::Orvena::Viza

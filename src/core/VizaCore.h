@@ -1,0 +1,128 @@
+#pragma once
+#include <memory>
+
+#include <QList>
+#include <QObject>
+
+#include "core/scene/SceneIds.h"
+
+class QNetworkAccessManager;
+class MediaManager;
+
+namespace Vexalo::Orvena::Framework {
+class FaceTrackingInterface;
+class HandsTrackingInterface;
+} // namespace Vexalo::Orvena::Framework
+
+namespace Vexalo::Orvena::Spout2 {
+class Manager;
+}
+namespace Vexalo::Orvena::Syphon {
+class Manager;
+}
+
+namespace Vexalo::Orvena::Viza {
+
+class AiChatManager;
+class ApiPluginManager;
+class Clipboard;
+class CollaborationManager;
+class DownloadManager;
+class EmotionAnalyzer;
+class FontManager;
+class GeneralActions;
+class HotkeysManager;
+class ImageProvider;
+class Item;
+class LipSyncManager;
+class MaintenanceTool;
+class MobileManager;
+class MocopiManager;
+class Model;
+class OrvenaApiManager;
+class Scene;
+class SceneManager;
+class ScriptManager;
+class Settings;
+class SttManager;
+class SubtitleService;
+class UploadManager;
+
+// The hub of the application's live state. It creates and owns every manager (as QObject
+// children, destroyed in creation order after it), ties their options to the settings, hands
+// them out as guarded pointers (null once a manager is gone), keeps the current scene and drives
+// every scene once per frame.
+class VizaCore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VizaCore(QNetworkAccessManager* network);
+    ~VizaCore() override;
+
+    Settings* settings() const;
+    SceneManager* sceneManager() const;
+    Clipboard* clipboard() const;
+    FontManager* fontManager() const;
+    MediaManager* mediaManager() const;
+    CollaborationManager* collaborationManager() const;
+    MobileManager* mobileManager() const;
+    ImageProvider* imageProvider() const;
+    LipSyncManager* lipSyncManager() const;
+    ApiPluginManager* apiPluginManager() const;
+    ScriptManager* scriptManager() const;
+    OrvenaApiManager* marketApiManager() const;
+    DownloadManager* downloadManager() const;
+    UploadManager* uploadManager() const;
+    MaintenanceTool* maintenanceTool() const;
+    HotkeysManager* hotkeysManager() const;
+    MocopiManager* mocopiManager() const;
+    Spout2::Manager* spout2Manager() const;
+    Syphon::Manager* syphonManager() const;
+    AiChatManager* aiChatManager() const;
+    SttManager* sttManager() const;
+    EmotionAnalyzer* emotionAnalyzer() const;
+    SubtitleService* subtitleService() const;
+    GeneralActions* generalActions() const;
+    std::shared_ptr<Framework::FaceTrackingInterface> faceMesh() const;
+    std::shared_ptr<Framework::HandsTrackingInterface> hands() const;
+
+    // The scene manager's scenes in creation order; a fresh list on every call.
+    QList<Scene*> scenes() const;
+    Scene* scene(SceneId id) const;
+    // Only ids 0..9999 name a current scene.
+    Scene* currentScene() const;
+    Model* currentModel() const;
+    void setCurrentSceneId(SceneId id);
+    SceneId currentSceneId() const;
+    // The first model over all scenes with that id (items are not searched).
+    Model* model(ModelId id) const;
+    // Only ids 10000..19999 name the AI model.
+    Model* aiModel() const;
+
+    // One frame with the steady clock in nanoseconds: the scripts' application update, every
+    // scene, the scripts' paint, then updated(). Nothing at all while suspended.
+    void update(qint64 nowNs);
+    void setUpdateSuspended(bool suspended);
+    bool isUpdateSuspended() const;
+
+signals:
+    void updated();
+    void sceneAdded(Vexalo::Orvena::Viza::Scene* scene);
+    void sceneRemoved(Vexalo::Orvena::Viza::SceneId id);
+    void modelAdded(Vexalo::Orvena::Viza::Model* model);
+    void modelRemoved(Vexalo::Orvena::Viza::ModelId id);
+    void modelChanged(Vexalo::Orvena::Viza::ModelId last, Vexalo::Orvena::Viza::ModelId current);
+    void aiModelChanged();
+    void itemAdded(Vexalo::Orvena::Viza::Item* item);
+    void itemRemoved(Vexalo::Orvena::Viza::ItemId id);
+    void currentSceneChanged(Vexalo::Orvena::Viza::Scene* scene);
+    void currentModelChanged(Vexalo::Orvena::Viza::Model* model);
+    void trackingStarted();
+    void collaborationSceneFailed();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "core/model/Model.h"
+#include "core/scene/SceneIds.h"
+
+namespace Vexalo::Orvena::Viza {
+
+class Item;
+class VizaCore;
+
+// One scene of the core: its models and items, the current model, and the per-frame update of
+// everything in it. Its parent is the scene manager, whose parent is the core.
+class Scene : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Scene(QObject* parent = nullptr);
+    ~Scene() override;
+
+    SceneId id() const;
+    VizaCore* vizaCore() const;
+
+    // The scene's models that are not items, in child order.
+    QList<Model*> models() const;
+    Model* currentModel() const;
+
+    // One frame: every model with the steady time and the current system-clock tick count.
+    virtual void update(qint64 nowNs);
+
+signals:
+    void trackingTypeChanged(Vexalo::Orvena::Viza::ModelId id, Vexalo::Orvena::Viza::Model::TrackingType type);
+    void modelAdded(Vexalo::Orvena::Viza::Model* model);
+    void modelRemoved(Vexalo::Orvena::Viza::ModelId id);
+    void modelChanged(Vexalo::Orvena::Viza::ModelId last, Vexalo::Orvena::Viza::ModelId current);
+    void itemAdded(Vexalo::Orvena::Viza::Item* item);
+    void itemRemoved(Vexalo::Orvena::Viza::ItemId id);
+    void currentModelChanged(Vexalo::Orvena::Viza::Model* model);
+    void baseModelChanged(Vexalo::Orvena::Viza::Model* model);
+    void effectLoaded(const QJsonObject& obj);
+    void sourceErrorOccured(Vexalo::Orvena::Viza::Model::SourceErrorType type, const QString& errorString);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Viza

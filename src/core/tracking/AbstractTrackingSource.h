@@ -1,0 +1,37 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+namespace Vexalo::Orvena::Viza {
+
+// The base of every tracking source a model holds. Its type is also the tracking type that
+// models and scenes report.
+class AbstractTrackingSource : public QObject
+{
+    Q_OBJECT
+public:
+    enum Type
+    {
+        None = 0,
+        WebCamera = 1,
+        CollaborationNetwork = 2,
+        MobileNetwork = 3,
+        Hands = 4,
+        Mocopi = 5,
+        Video = 6,
+        Audio = 7,
+        Ai = 8,
+    };
+    Q_ENUM(Type)
+
+    explicit AbstractTrackingSource(QObject* parent = nullptr);
+    ~AbstractTrackingSource() override;
+
+    virtual Type type() const;
+
+signals:
+    void errorOccurred(const QString& message);
+    void finished();
+};
+
+} // namespace Vexalo::Orvena::Viza

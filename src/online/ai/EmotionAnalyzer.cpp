@@ -1,0 +1,43 @@
+#include "online/ai/EmotionAnalyzer.h"
+
+#include <QNetworkAccessManager>
+
+namespace Vexalo::Orvena::Viza {
+
+EmotionAnalyzer::EmotionAnalyzer(QNetworkAccessManager* network, QObject* parent)
+    : QObject(parent)
+    , networkManager(network)
+{
+}
+
+EmotionAnalyzer::~EmotionAnalyzer() = default;
+
+bool EmotionAnalyzer::isEnabled() const
+{
+    return enabled;
+}
+
+void EmotionAnalyzer::setEnabled(bool on)
+{
+    if (enabled == on)
+        return;
+    enabled = on;
+    emit enabledChanged();
+}
+
+bool EmotionAnalyzer::isAiCharacterPresent() const
+{
+    return aiCharacterPresent;
+}
+
+void EmotionAnalyzer::setAiCharacterPresent(bool present)
+{
+    aiCharacterPresent = present;
+}
+
+void EmotionAnalyzer::analyze(const QList<Llm::ChatMessage>& conversation)
+{
+    Q_UNUSED(conversation);
+}
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,31 @@
+#include "online/rooms/CollaborationManager.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+#include "core/VizaCore.h"
+#include "online/model_uploader/FileApiManager.h"
+
+namespace Vexalo::Orvena::Viza {
+
+struct CollaborationManager::Impl
+{
+    QPointer<QNetworkAccessManager> network;
+    QPointer<ModelUploader::FileApiManager> files;
+};
+
+CollaborationManager::CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
+                                           QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Impl>())
+{
+    d->network = network;
+    d->files = files;
+    // Items of this user that leave a scene leave the room as well.
+    if (auto* core = dynamic_cast<VizaCore*>(parent))
+        connect(core, &VizaCore::itemRemoved, this, [](qint64) {});
+}
+
+CollaborationManager::~CollaborationManager() = default;
+
+} // namespace Vexalo::Orvena::Viza

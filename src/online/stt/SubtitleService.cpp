@@ -1,0 +1,48 @@
+#include "online/stt/SubtitleService.h"
+
+namespace Vexalo::Orvena::Viza {
+
+SubtitleService::SubtitleService(QObject* parent)
+    : QObject(parent)
+{
+}
+
+SubtitleService::~SubtitleService() = default;
+
+bool SubtitleService::isEnabled() const
+{
+    return enabled;
+}
+
+void SubtitleService::setEnabled(bool on)
+{
+    if (enabled == on)
+        return;
+    enabled = on;
+    emit enabledChanged();
+}
+
+QString SubtitleService::text() const
+{
+    return currentText;
+}
+
+QString SubtitleService::wsUrl() const
+{
+    return url;
+}
+
+void SubtitleService::setWsUrl(const QString& value)
+{
+    if (url == value)
+        return;
+    url = value;
+    emit wsUrlChanged();
+}
+
+void SubtitleService::showAssistantText(const QString& text)
+{
+    currentText = text;
+}
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,8 @@
+#include "output/MediaManager.h"
+
+MediaManager::MediaManager(QObject* parent)
+    : QObject(parent)
+{
+}
+
+MediaManager::~MediaManager() = default;

@@ -1,0 +1,82 @@
+#include "script/ScriptManager.h"
+
+#include <atomic>
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include "core/VizaCore.h"
+#include "online/content/DownloadManager.h"
+#include "script/ScriptTemplateList.h"
+
+namespace Vexalo::Orvena::Viza {
+
+namespace {
+std::atomic<int> liveManagers{0};
+}
+
+struct ScriptManager::Impl
+{
+    QPointer<VizaCore> core;
+    Framework::ScriptTemplateList* templates = nullptr;
+    QStringList enabledPaths;
+    QPointer<DownloadManager> downloads;
+};
+
+ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
+    : Framework::ScriptManager(parent)
+    , d(std::make_unique<Impl>())
+{
+    if (liveManagers.fetch_add(1) > 0)
+        qWarning() << "ScriptManager is already created";
+    d->core = core;
+    d->templates = new Framework::ScriptTemplateList(this);
+}
+
+ScriptManager::~ScriptManager()
+{
+    liveManagers.fetch_sub(1);
+}
+
+VizaCore* ScriptManager::vizaCore() const
+{
+    return d->core;
+}
+
+Framework::ScriptTemplateList* ScriptManager::templateList() const
+{
+    return d->templates;
+}
+
+void ScriptManager::setEnabledScriptPaths(const QStringList& paths)
+{
+    d->enabledPaths = paths;
+}
+
+QStringList ScriptManager::enabledScriptPaths() const
+{
+    return d->enabledPaths;
+}
+
+void ScriptManager::setScriptEnabledPath(const QString& path, bool enabled)
+{
+    if (enabled) {
+        if (!d->enabledPaths.contains(path))
+            d->enabledPaths.append(path);
+    } else {
+        d->enabledPaths.removeAll(path);
+    }
+}
+
+void ScriptManager::bindDownloadManager()
+{
+    VizaCore* core = d->core;
+    DownloadManager* downloads = core ? core->downloadManager() : nullptr;
+    if (!downloads) {
+        qWarning() << "DownloadManager not available for ScriptManager";
+        return;
+    }
+    d->downloads = downloads;
+}
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,92 @@
+#include "tracking/audio/LipSyncManager.h"
+
+namespace Vexalo::Orvena::Viza {
+
+struct LipSyncManager::Impl
+{
+    bool blendWithCamera = false;
+    bool enabled = false;
+    QByteArray inputDeviceId;
+    float scale = 1.0f;
+    float threshold = 0.01f;
+};
+
+LipSyncManager::LipSyncManager(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Impl>())
+{
+}
+
+LipSyncManager::~LipSyncManager() = default;
+
+bool LipSyncManager::blendWithCamera() const
+{
+    return d->blendWithCamera;
+}
+
+void LipSyncManager::setBlendWithCamera(bool on)
+{
+    if (d->blendWithCamera == on)
+        return;
+    d->blendWithCamera = on;
+    emit blendWithCameraChanged(on);
+}
+
+bool LipSyncManager::isLipSyncEnabled() const
+{
+    return d->enabled;
+}
+
+void LipSyncManager::setLipSyncEnabled(bool on)
+{
+    if (d->enabled == on)
+        return;
+    d->enabled = on;
+    emit lipSyncEnabledChanged(on);
+}
+
+QByteArray LipSyncManager::inputDeviceId() const
+{
+    return d->inputDeviceId;
+}
+
+void LipSyncManager::setInputDeviceId(const QByteArray& id)
+{
+    if (d->inputDeviceId == id)
+        return;
+    d->inputDeviceId = id;
+    emit inputDeviceIdChanged(id);
+}
+
+float LipSyncManager::scale() const
+{
+    return d->scale;
+}
+
+void LipSyncManager::setScale(float scale)
+{
+    if (d->scale == scale)
+        return;
+    d->scale = scale;
+    emit scaleChanged(scale);
+}
+
+float LipSyncManager::threshold() const
+{
+    return d->threshold;
+}
+
+void LipSyncManager::setThreshold(float threshold)
+{
+    if (d->threshold == threshold)
+        return;
+    d->threshold = threshold;
+    emit thresholdChanged(threshold);
+}
+
+float LipSyncManager::volumePreview() const
+{
+    return 0.0f;
+}
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+
+#include <QByteArray>
+#include <QObject>
+
+namespace Vexalo::Orvena::Viza {
+
+// The microphone lip sync of the program: the chosen input device, its switch and the values
+// that shape the mouth. Without an audio back-end the input never starts.
+class LipSyncManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool blendWithCamera READ blendWithCamera WRITE setBlendWithCamera NOTIFY blendWithCameraChanged)
+    Q_PROPERTY(bool lipSyncEnabled READ isLipSyncEnabled WRITE setLipSyncEnabled NOTIFY lipSyncEnabledChanged)
+    Q_PROPERTY(float scale READ scale WRITE setScale NOTIFY scaleChanged)
+    Q_PROPERTY(float threshold READ threshold WRITE setThreshold NOTIFY thresholdChanged)
+public:
+    explicit LipSyncManager(QObject* parent = nullptr);
+    ~LipSyncManager() override;
+
+    bool blendWithCamera() const;
+    void setBlendWithCamera(bool on);
+
+    bool isLipSyncEnabled() const;
+    void setLipSyncEnabled(bool on);
+
+    QByteArray inputDeviceId() const;
+    void setInputDeviceId(const QByteArray& id);
+
+    float scale() const;
+    void setScale(float scale);
+    float threshold() const;
+    void setThreshold(float threshold);
+    float volumePreview() const;
+
+signals:
+    void blendWithCameraChanged(bool on);
+    void lipSyncEnabledChanged(bool on);
+    void inputDeviceIdChanged(const QByteArray& id);
+    void scaleChanged(float scale);
+    void thresholdChanged(float threshold);
+    void audioBufferChanged(const QByteArray& buffer);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Viza

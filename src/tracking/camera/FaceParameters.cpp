@@ -1,0 +1,33 @@
+#include "tracking/camera/FaceParameters.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <QMetaEnum>
+
+namespace Vexalo::Orvena::Framework {
+
+int FaceParameters::checked(int type)
+{
+    if (type < 0 || type >= Count)
+        throw std::out_of_range("FaceParameters index out of range");
+    return type;
+}
+
+QString FaceParameters::typeName(int type)
+{
+    if (type < 0 || type >= Count)
+        throw std::out_of_range("No matching FaceParameters::Type");
+    return QString::fromLatin1(QMetaEnum::fromType<Type>().valueToKey(type));
+}
+
+FaceParameters blendFaceParameters(const FaceParameters& from, const FaceParameters& to, float t)
+{
+    FaceParameters result;
+    for (int i = 0; i < FaceParameters::Count; ++i)
+        result.values[i] = std::lerp(from.values[i], to.values[i], t);
+    result.values[FaceParameters::FaceFound] = to.values[FaceParameters::FaceFound];
+    return result;
+}
+
+} // namespace Vexalo::Orvena::Framework

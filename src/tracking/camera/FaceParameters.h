@@ -1,0 +1,57 @@
+#pragma once
+#include <array>
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+namespace Vexalo::Orvena::Framework {
+
+// The fifteen face values of one analysed frame. The enumerator names are the attribute names
+// under which the values travel everywhere else.
+class FaceParameters
+{
+    Q_GADGET
+public:
+    enum Type
+    {
+        FaceFound,
+        Yaw,
+        Pitch,
+        Roll,
+        PositionX,
+        PositionY,
+        PositionZ,
+        BrowYLeft,
+        BrowYRight,
+        EyeOpenLeft,
+        EyeOpenRight,
+        EyeLookX,
+        EyeLookY,
+        MouthOpen,
+        MouthSpread,
+        None,
+    };
+    Q_ENUM(Type)
+
+    static constexpr int Count = None;
+
+    // Indexed access; an index outside 0..14 throws std::out_of_range.
+    float& operator[](int type) { return values.at(static_cast<std::size_t>(checked(type))); }
+    float operator[](int type) const { return values.at(static_cast<std::size_t>(checked(type))); }
+
+    // The enumerator's key; None and anything larger throw std::out_of_range.
+    static QString typeName(int type);
+
+    std::array<float, Count> values{};
+
+private:
+    static int checked(int type);
+};
+
+// Element-wise linear blend; the found flag is taken from `to`, never interpolated.
+FaceParameters blendFaceParameters(const FaceParameters& from, const FaceParameters& to, float t);
+
+} // namespace Vexalo::Orvena::Framework
+
+Q_DECLARE_METATYPE(Vexalo::Orvena::Framework::FaceParameters)

@@ -1,0 +1,24 @@
+#pragma once
+#include <QJsonObject>
+#include <QtPlugin>
+
+#include "tracking/camera/AnalyzerDisplayInfo.h"
+#include "tracking/camera/FaceParameters.h"
+#include "tracking/camera/ImageProcessingInterface.h"
+
+namespace Vexalo::Orvena::Framework {
+
+// What a face tracker adds to an image tracker. Analyzer workers call it from their own threads.
+class FaceTrackingInterface : public ImageProcessingInterface
+{
+public:
+    virtual FaceParameters result(int index) = 0;
+    virtual AnalyzerDisplayInfo displayInfo(int index) = 0;
+    virtual void setAdjusterJson(const QJsonObject& json, int index) = 0;
+    virtual QJsonObject adjusterJson(int index) = 0;
+    virtual bool isAdjusterJsonUpdated(int index) = 0;
+};
+
+} // namespace Vexalo::Orvena::Framework
+
+Q_DECLARE_INTERFACE(Vexalo::Orvena::Framework::FaceTrackingInterface, "Framework::FaceTrackingInterface")

@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+
+#include <QObject>
+
+namespace Vexalo::Orvena::Viza {
+
+// The phone tracking server: a UDP side (with an optional discovery beacon) and a USB side.
+// The transports are switched and reported here; this build opens no socket and no device.
+class MobileManager : public QObject
+{
+    Q_OBJECT
+public:
+    enum Status
+    {
+        NotRun = 0,
+        Running = 1,
+        NoReceiving = 2,
+        Received = 3,
+        Missing = 4,
+        Error = 5,
+    };
+    Q_ENUM(Status)
+
+    explicit MobileManager(QObject* parent = nullptr);
+    ~MobileManager() override;
+
+    // Refused (false) while the UDP side runs.
+    bool setUdpPort(int port);
+    int udpPort() const;
+
+    void startUdp();
+    void stopUdp();
+    bool isUdpRunning() const;
+    Status udpStatus() const;
+
+    void startUsbmux();
+    void stopUsbmux();
+    bool isUsbmuxRunning() const;
+    Status usbmuxStatus() const;
+
+    void setUdpBeaconEnabled(bool on);
+    bool isUdpBeaconEnabled() const;
+
+signals:
+    void udpPortChanged(int port);
+    void udpStatusChanged(Vexalo::Orvena::Viza::MobileManager::Status status);
+    void usbmuxStatusChanged(Vexalo::Orvena::Viza::MobileManager::Status status);
+    void udpBeaconEnabledChanged(bool on);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include <QNetworkAccessManager>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include "core/VizaCore.h"
+
+// A core over a network manager that is never used, with the data folders in Qt's test
+// locations so no test touches the user's own.
+class CoreTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override { core = std::make_unique<Vexalo::Orvena::Viza::VizaCore>(&network); }
+    void TearDown() override { core.reset(); }
+
+    QNetworkAccessManager network;
+    std::unique_ptr<Vexalo::Orvena::Viza::VizaCore> core;
+};
