@@ -42,6 +42,16 @@ HRESULT D3D11CreateDeviceOnCurrentGLContext(ID3D11Device** ppDevice, ID3D11Devic
 // The GL texture name behind a texture made by this layer (0 for staging textures).
 UINT D3D11GetGLTextureName(ID3D11Texture2D* pTexture);
 
+// A texture of the device over an existing GL texture of its context (for instance one a
+// scene graph made), with the size, format and mip levels the description gives (MipLevels
+// 0: the full chain). Only default usage, one slice, one sample, no CPU access, and shader
+// resource and render target binding. The GL texture stays its owner's: releasing the
+// Direct3D texture leaves it alone, and the owner deletes it only once every view of it is
+// released. Sampling is limited to the described levels. Render targets on it are y-down,
+// like every texture of the layer. Fails with E_INVALIDARG when the name is no texture.
+HRESULT D3D11CreateTexture2DOnGLTexture(ID3D11Device* pDevice, UINT texture, const D3D11_TEXTURE2D_DESC* pDesc,
+                                        ID3D11Texture2D** ppTexture2D);
+
 // A render-target view of an existing GL framebuffer whose origin is at the bottom left (a
 // window's or a scene graph's), of the given size. Drawing into it keeps the Direct3D
 // picture upright on screen. The framebuffer stays the caller's.

@@ -32,6 +32,8 @@ HRESULT checkUsage(D3D11_USAGE usage, UINT bind, UINT cpu, bool hasInitialData)
     }
 }
 
+}  // namespace
+
 UINT fullMipChain(UINT width, UINT height)
 {
     UINT levels = 1;
@@ -40,6 +42,8 @@ UINT fullMipChain(UINT width, UINT height)
     }
     return levels;
 }
+
+namespace {
 
 bool validBlend(UINT blend)
 {
@@ -529,6 +533,40 @@ HRESULT D3D11CreateDeviceOnCurrentGLContext(ID3D11Device** ppDevice, ID3D11Devic
         return result;
     }
     return d3d11gl::handOutDevice(std::move(gl), ppDevice, ppImmediateContext);
+}
+
+HRESULT D3D11CreateTexture2DOnGLTexture(ID3D11Device* pDevice, UINT texture, const D3D11_TEXTURE2D_DESC* pDesc,
+                                        ID3D11Texture2D** ppTexture2D)
+{
+    if (ppTexture2D != nullptr) {
+        *ppTexture2D = nullptr;
+    }
+    if (pDevice == nullptr || pDesc == nullptr || texture == 0) {
+        return E_INVALIDARG;
+    }
+    D3D11_TEXTURE2D_DESC desc = *pDesc;
+    const d3d11gl::FormatInfo* format = d3d11gl::textureFormat(desc.Format);
+    constexpr UINT kBinds = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
+    if (format == nullptr || format->depth || desc.Width == 0 || desc.Height == 0 ||
+        desc.Width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION || desc.Height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION ||
+        desc.ArraySize != 1 || desc.SampleDesc.Count != 1 || desc.SampleDesc.Quality != 0 || desc.MiscFlags != 0 ||
+        desc.Usage != D3D11_USAGE_DEFAULT || desc.CPUAccessFlags != 0 || desc.BindFlags == 0 ||
+        (desc.BindFlags & ~kBinds) != 0) {
+        return E_INVALIDARG;
+    }
+    const UINT chain = d3d11gl::fullMipChain(desc.Width, desc.Height);
+    if (desc.MipLevels == 0) {
+        desc.MipLevels = chain;
+    }
+    if (desc.MipLevels > chain) {
+        return E_INVALIDARG;
+    }
+    auto* device = static_cast<d3d11gl::Device*>(pDevice);
+    device->gl().makeCurrent();
+    if (glIsTexture(texture) == GL_FALSE) {
+        return E_INVALIDARG;
+    }
+    return d3d11gl::handOut(new d3d11gl::Texture2D(device->glShared(), desc, texture), ppTexture2D);
 }
 
 UINT D3D11GetGLTextureName(ID3D11Texture2D* pTexture)

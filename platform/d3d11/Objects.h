@@ -21,6 +21,8 @@ struct FormatInfo {
     bool depth;
 };
 const FormatInfo* textureFormat(DXGI_FORMAT format);
+// The number of levels of a full mip chain of that size.
+UINT fullMipChain(UINT width, UINT height);
 
 class Buffer final : public RefCounted<ID3D11Buffer> {
 public:
@@ -39,6 +41,8 @@ public:
 class Texture2D final : public RefCounted<ID3D11Texture2D> {
 public:
     Texture2D(std::shared_ptr<GLShared> gl, const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRESOURCE_DATA* initial);
+    // Over a GL texture made by someone else, who keeps it: destruction leaves it alone.
+    Texture2D(std::shared_ptr<GLShared> gl, const D3D11_TEXTURE2D_DESC& desc, GLuint adopted);
     ~Texture2D() override;
     void GetType(D3D11_RESOURCE_DIMENSION* dimension) override;
     void GetDesc(D3D11_TEXTURE2D_DESC* desc) override;
@@ -53,6 +57,7 @@ public:
     const D3D11_TEXTURE2D_DESC desc;
     const FormatInfo* const format;
     GLuint name = 0;
+    const bool ownsName = true;
     std::vector<unsigned char> memory;  // the CPU copy of dynamic and staging textures
     bool mapped = false;
 };

@@ -155,12 +155,26 @@ void Texture2D::upload(UINT level, UINT x, UINT y, UINT w, UINT h, const void* d
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+Texture2D::Texture2D(std::shared_ptr<GLShared> g, const D3D11_TEXTURE2D_DESC& d, GLuint adopted)
+    : gl(std::move(g)), desc(d), format(textureFormat(d.Format)), name(adopted), ownsName(false)
+{
+    // The layer's samplers filter across mip levels, so only the levels the description
+    // names may be sampled, or a one-level texture would read as incomplete.
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(desc.MipLevels - 1));
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 Texture2D::~Texture2D()
 {
     if (name != 0) {
         gl->makeCurrent();
+        // Framebuffers made for it go either way: the owner may reuse the name.
         gl->forgetTexture(name);
-        glDeleteTextures(1, &name);
+        if (ownsName) {
+            glDeleteTextures(1, &name);
+        }
     }
 }
 
