@@ -52,6 +52,10 @@ UINT D3D11GetGLTextureName(ID3D11Texture2D* pTexture);
 HRESULT D3D11CreateTexture2DOnGLTexture(ID3D11Device* pDevice, UINT texture, const D3D11_TEXTURE2D_DESC* pDesc,
                                         ID3D11Texture2D** ppTexture2D);
 
+// The number of objects (resources, views, states, shaders, input layouts, blobs) that devices of
+// this layer made and that are not destroyed yet, over the whole process; for leak checks.
+UINT D3D11GetLiveObjectCount();
+
 // A render-target view of an existing GL framebuffer whose origin is at the bottom left (a
 // window's or a scene graph's), of the given size. Drawing into it keeps the Direct3D
 // picture upright on screen. The framebuffer stays the caller's.

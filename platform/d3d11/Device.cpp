@@ -569,6 +569,11 @@ HRESULT D3D11CreateTexture2DOnGLTexture(ID3D11Device* pDevice, UINT texture, con
     return d3d11gl::handOut(new d3d11gl::Texture2D(device->glShared(), desc, texture), ppTexture2D);
 }
 
+UINT D3D11GetLiveObjectCount()
+{
+    return d3d11gl::g_liveObjects.load();
+}
+
 UINT D3D11GetGLTextureName(ID3D11Texture2D* pTexture)
 {
     return pTexture != nullptr ? static_cast<d3d11gl::Texture2D*>(pTexture)->name : 0;

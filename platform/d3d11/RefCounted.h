@@ -4,9 +4,13 @@
 
 #include "d3d11/D3D11Interfaces.h"
 
+#include <atomic>
 #include <utility>
 
 namespace d3d11gl {
+
+// Objects of every device made and not yet destroyed, for leak checks.
+inline std::atomic<UINT> g_liveObjects{0};
 
 template <class Interface>
 class RefCounted : public Interface {
@@ -22,7 +26,8 @@ public:
     }
 
 protected:
-    RefCounted() = default;
+    RefCounted() { ++g_liveObjects; }
+    ~RefCounted() override { --g_liveObjects; }
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
 

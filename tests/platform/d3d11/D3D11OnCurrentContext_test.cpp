@@ -320,4 +320,21 @@ TEST_F(CallerContext, AdoptionRefusesWhatItCannotServe)
     EXPECT_EQ(described.MipLevels, 3u);
 }
 
+TEST_F(CallerContext, TheLiveObjectCountFollowsCreationAndRelease)
+{
+    Com<ID3D11Device> device;
+    ASSERT_EQ(D3D11CreateDeviceOnCurrentGLContext(&device, nullptr), S_OK);
+    const UINT before = D3D11GetLiveObjectCount();
+    {
+        d3d11test::RenderTarget target = d3d11test::createRenderTarget(device.get(), 2, 2);
+        ASSERT_TRUE(target.texture && target.view && target.resource);
+        EXPECT_EQ(D3D11GetLiveObjectCount(), before + 3);
+        const D3D11_TEXTURE2D_DESC desc = adoptedDesc(D3D11_BIND_RENDER_TARGET);
+        Com<ID3D11Texture2D> adopted;
+        ASSERT_EQ(D3D11CreateTexture2DOnGLTexture(device.get(), texture, &desc, &adopted), S_OK);
+        EXPECT_EQ(D3D11GetLiveObjectCount(), before + 4);
+    }
+    EXPECT_EQ(D3D11GetLiveObjectCount(), before);
+}
+
 }  // namespace
