@@ -27,6 +27,7 @@ public:
     void remove(const QString& id) { m_values.remove(id); }
     bool isEmpty() const { return m_values.isEmpty(); }
     qsizetype size() const { return m_values.size(); }
+    void reserve(qsizetype size) { m_values.reserve(size); }
     QList<QString> keys() const { return m_values.keys(); }
     // The other set's values win; ids only in this set stay.
     void merge(const SourceParameters& other);

@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "tracking/SourceParameters.h"
+
+namespace Vexalo::Orvena::Framework {
+
+// The weight and value of one attribute as evaluated for one source.
+struct WeightedValue
+{
+    float weight = 0.0f;
+    float value = 0.0f;
+
+    bool operator==(const WeightedValue&) const = default;
+};
+
+// The timed samples that one tracking source pushed into a live model during the last second,
+// read back once per frame as a Gaussian-weighted mean around a slightly delayed instant.
+class SourceBuffer
+{
+public:
+    struct Sample
+    {
+        std::int64_t time = 0; // push time, ms
+        float weight = 1.0f;
+        float value = 0.0f;
+    };
+
+    // Appends a pushed set at time ms with the source's weight. Samples that are not finite
+    // are dropped; magnitudes beyond maxSampleMagnitude are held there.
+    void append(std::int64_t time, SourceParameters values, float weight);
+    // One value per attribute at the instant; may move the read lag. Empty while the buffer
+    // never received a non-empty push.
+    QHash<QString, WeightedValue> evaluate(std::int64_t time);
+    // 1 for the first smoothing window after the last non-empty push, falling to 0 at 500 ms.
+    float fade() const;
+    // 0.1 for a source that has just started, 1 after 450 ms of history; 0 for no samples.
+    static float historyFactor(const QList<Sample>& samples);
+    void dropEmptyLists();
+    // Milliseconds since the last non-empty push on the tracking clock; none before the first.
+    std::optional<std::int64_t> sincePush() const;
+
+    // Keeps the sums over a second of samples finite.
+    static constexpr float maxSampleMagnitude = 1e12f;
+
+    // Smoothing window imposed by the source; without one the window follows the setting.
+    std::optional<std::int64_t> fixedWindowMs;
+    std::int32_t rate = 0;            // pushes in the last completed second
+    std::int32_t rateCount = 0;       // pushes in the current second
+    std::int64_t rateWindowStart = 0; // ms; 0 = not started
+    // Smoothed read lag, ms. It keeps its fraction: the smoothing moves it by 2% of the distance to
+    // its target each frame, and whole milliseconds would stop it short of the target.
+    double lag = 0.0;
+    std::int64_t lastTime = 0;        // time of the last non-empty push; 0 = never
+    QHash<QString, QList<Sample>> samples;
+
+private:
+    friend class SourceBufferSet;
+
+    // An evaluation result with the read it belongs to, so that the table is reused frame after
+    // frame instead of being rebuilt.
+    struct Evaluated
+    {
+        WeightedValue value;
+        std::uint32_t read = 0;
+    };
+    // Evaluates into the reused table; the entries of this evaluation carry its number.
+    void evaluateInto(std::int64_t time);
+    void completeMouth();
+    bool holds(const QString& id) const;
+
+    std::optional<std::int64_t> pushedAt; // tracking-clock ms of the last non-empty push
+    QHash<QString, Evaluated> evaluated;
+    std::uint32_t evaluation = 0;
+};
+
+// The Gaussian kernel: the exponential in single precision, the normalisation in double.
+float normalDensity(float x, float sigma);
+
+} // namespace Vexalo::Orvena::Framework

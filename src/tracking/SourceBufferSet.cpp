@@ -1,0 +1,157 @@
+#include "tracking/SourceBufferSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "tracking/SourceAttributes.h"
+#include "tracking/TrackingTuning.h"
+
+namespace Vexalo::Orvena::Framework {
+
+namespace {
+
+constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float pi = std::numbers::pi_v<float>;
+
+float wrapAngle(float angle)
+{
+    angle = std::fmod(angle, twoPi);
+    return angle < 0.0f ? angle + twoPi : angle;
+}
+
+// Interpolates between two angles along the shorter arc (factors beyond 1 extrapolate).
+float interpolateAngle(float a, float b, float t)
+{
+    a = wrapAngle(a);
+    b = wrapAngle(b);
+    if (std::abs(b - a) <= pi)
+        return a + t * (b - a);
+    if (a < b)
+        a += twoPi;
+    else
+        b += twoPi;
+    return wrapAngle(a + t * (b - a));
+}
+
+} // namespace
+
+SourceBuffer& SourceBufferSet::buffer(const QString& key)
+{
+    return buffers[key];
+}
+
+void SourceBufferSet::dropExpired()
+{
+    buffers.removeIf([](const auto& entry) {
+        const std::optional<std::int64_t> since = entry.value().sincePush();
+        return !since || *since > 500;
+    });
+}
+
+SourceParameters SourceBufferSet::read(std::int64_t now)
+{
+    dropExpired();
+    ++reads;
+
+    const auto touch = [this](const QString& id) -> Merge& {
+        Merge& merge = merges[id];
+        if (merge.read != reads)
+            merge = {0, 0, reads};
+        return merge;
+    };
+
+    for (SourceBuffer& source : buffers) {
+        const float delay = source.rate != 0 ? std::max(1000.0f / float(source.rate), 10.0f) : 20.0f;
+        const float target = float(now - source.lastTime) + delay;
+        source.lag += double(0.02f) * (double(target) - source.lag);
+        source.evaluateInto(now - std::int64_t(source.lag));
+    }
+
+    // The union of ids: those of the newest output and those of every source.
+    if (!history.isEmpty())
+        for (auto it = history.last().data().cbegin(); it != history.last().data().cend(); ++it)
+            touch(it.key());
+    for (const SourceBuffer& source : buffers) {
+        for (auto it = source.evaluated.cbegin(); it != source.evaluated.cend(); ++it) {
+            if (it.value().read != source.evaluation)
+                continue;
+            Merge& merge = touch(it.key());
+            const WeightedValue& v = it.value().value;
+            // Cyclic attributes are summed as angles below; these sums serve the others.
+            merge.sum += v.weight * v.value;
+            merge.total += v.weight;
+        }
+    }
+
+    const float theta = 2.0f * float(std::clamp(TrackingTuning::inputCorrectionLevel, 0, 1000000)) / 1000.0f;
+    const bool predicting = history.size() == 2;
+    SourceParameters output;
+    output.reserve(lastOutputSize);
+    for (auto it = merges.begin(); it != merges.end(); ++it) {
+        Merge& merge = it.value();
+        if (merge.read != reads)
+            continue;
+        const QString& id = it.key();
+        const SourceAttributes::Attribute attribute = SourceAttributes::attribute(id);
+        const float range = attribute.max - attribute.min;
+        const bool known = predicting && history[0].contains(id) && history[1].contains(id);
+
+        if (attribute.repeat) {
+            float x = 0.0f;
+            float y = 0.0f;
+            for (const SourceBuffer& source : buffers) {
+                const auto found = source.evaluated.constFind(id);
+                if (found == source.evaluated.cend() || found.value().read != source.evaluation)
+                    continue;
+                const WeightedValue& v = found.value().value;
+                const float a = (v.value - attribute.min) * twoPi / range;
+                x += v.weight * std::cos(a);
+                y += v.weight * std::sin(a);
+            }
+            const float mean = (x == 0.0f && y == 0.0f) ? 0.0f : std::atan2(y, x);
+            if (known) {
+                const float a0 = (history[0].value(id) - attribute.min) * twoPi / range;
+                const float a1 = (history[1].value(id) - attribute.min) * twoPi / range;
+                const float predicted = interpolateAngle(a0, a1, 1.5f);
+                const float difference = predicted - mean;
+                const float d = std::abs(difference - twoPi * std::floor((difference + pi) / twoPi)) / twoPi;
+                if (theta > d) {
+                    const float u = std::min((theta / d - 1.0f) * (theta / d - 1.0f), 100.0f);
+                    x += u * std::cos(predicted);
+                    y += u * std::sin(predicted);
+                }
+            }
+            if (x != 0.0f || y != 0.0f) {
+                const float angle = wrapAngle(std::atan2(y, x));
+                output.insert(id, angle / twoPi * range + attribute.min);
+            }
+        } else {
+            float sum = merge.sum;
+            float total = merge.total;
+            if (known && attribute.max != attribute.min) {
+                const float older = history[0].value(id);
+                const float newer = history[1].value(id);
+                const float predicted = older + 1.5f * (newer - older);
+                const float t = std::abs((predicted - sum / total) / range);
+                if (theta > t) {
+                    const float v = std::min((theta / t - 1.0f) * (theta / t - 1.0f), 100.0f);
+                    sum += predicted * v;
+                    total += v;
+                }
+            }
+            if (total != 0.0f)
+                output.insert(id, sum / total);
+        }
+    }
+    lastOutputSize = output.size();
+
+    history.append(output);
+    while (history.size() > 2)
+        history.removeFirst();
+    if (merges.size() > 2 * output.size() + 64)
+        merges.removeIf([this](const auto& entry) { return entry.value().read != reads; });
+    return output;
+}
+
+} // namespace Vexalo::Orvena::Framework

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "tracking/SourceBuffer.h"
+#include "tracking/SourceParameters.h"
+
+namespace Vexalo::Orvena::Framework {
+
+// A live model's sample buffers, one per source key, and their per-frame read: every buffer is
+// evaluated at its own adaptive delay and the sources are merged into one value set, with a
+// trend prediction that removes small jitter.
+class SourceBufferSet
+{
+public:
+    // The buffer of a source key, created when missing.
+    SourceBuffer& buffer(const QString& key);
+    // Removes buffers whose last non-empty push is more than 500 ms old.
+    void dropExpired();
+    // The merged values of the frame at time ms.
+    SourceParameters read(std::int64_t now);
+
+    QHash<QString, SourceBuffer> buffers;
+    QList<SourceParameters> history; // the last two outputs, oldest first
+
+private:
+    struct Merge
+    {
+        float sum = 0.0f;
+        float total = 0.0f;
+        std::uint32_t read = 0;
+    };
+    QHash<QString, Merge> merges;
+    std::uint32_t reads = 0;
+    qsizetype lastOutputSize = 0;
+};
+
+} // namespace Vexalo::Orvena::Framework

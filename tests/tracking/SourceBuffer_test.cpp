@@ -1,0 +1,480 @@
+#include "tracking/SourceBuffer.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+#include "tracking/SourceBufferSet.h"
+#include "tracking/SourceAttributes.h"
+#include "tracking/TrackingTestSupport.h"
+
+namespace {
+
+using namespace Vexalo::Orvena::Framework;
+using TrackingTest::FakeClock;
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+// Pushes one value set at the clock's time.
+void push(SourceBuffer& buffer, const FakeClock& clock, SourceParameters values, float weight = 1.0f)
+{
+    buffer.append(clock.now(), std::move(values), weight);
+}
+
+TEST(SourceBuffer, RateDelayAndLagFollowTheSourcesRate)
+{
+    // Frames at 60 per second; the lag settles on the delay plus the mean age of the newest
+    // sample at the frames, so that reads fall between two samples of the source.
+    for (const int hz : {30, 60, 120}) {
+        FakeClock clock;
+        SourceBufferSet set;
+        const std::int64_t start = clock.now();
+        std::int64_t nextPush = start + 5;
+        int pushes = 0;
+        double ages = 0;
+        int frames = 0;
+        for (int frame = 0; frame < 60 * 8; ++frame) {
+            const std::int64_t frameTime = start + frame * 1000 / 60;
+            while (nextPush <= frameTime) {
+                clock.ms = nextPush;
+                push(set.buffer("Face"), clock, {{"Yaw", 1}});
+                ++pushes;
+                nextPush = start + 5 + std::int64_t(pushes) * 1000 / hz;
+            }
+            clock.ms = frameTime;
+            set.read(frameTime);
+            if (frame >= 60 * 4) {
+                ages += double(frameTime - set.buffers["Face"].lastTime);
+                ++frames;
+            }
+        }
+        const SourceBuffer& buffer = set.buffers["Face"];
+        EXPECT_EQ(buffer.rate, hz);
+        const double delay = std::max(1000.0 / hz, 10.0);
+        EXPECT_NEAR(buffer.lag, delay + ages / frames, 3.0) << hz;
+        if (hz == 30) {
+            EXPECT_NEAR(buffer.lag, 50, 10) << "about one and a half sample periods";
+        }
+    }
+}
+
+TEST(SourceBuffer, DelayComesFromTheRate)
+{
+    struct Case
+    {
+        std::int32_t rate;
+        double delay;
+    };
+    // 20 ms while no rate is known; 1000 / rate, but at least 10 ms.
+    for (const Case c : {Case{0, 20}, Case{30, 1000.0 / 30}, Case{100, 10}, Case{500, 10}}) {
+        FakeClock clock;
+        SourceBufferSet set;
+        push(set.buffer("A"), clock, {{"Yaw", 1}});
+        clock.advance(100);
+        set.buffers["A"].rate = c.rate;
+        set.buffers["A"].lag = 400;
+        set.read(clock.now());
+        const double target = 100 + c.delay;
+        EXPECT_NEAR(set.buffers["A"].lag, 400 + double(0.02f) * (target - 400), 1e-4) << c.rate;
+    }
+}
+
+TEST(SourceBuffer, PushesAtTheSameTimeReplaceAndCountOnce)
+{
+    FakeClock clock;
+    SourceBuffer buffer;
+    push(buffer, clock, {{"Yaw", 1}, {"Pitch", 2}});
+    push(buffer, clock, {{"Yaw", 5}});
+    EXPECT_EQ(buffer.rateCount, 1);
+    ASSERT_EQ(buffer.samples["Yaw"].size(), 1);
+    EXPECT_EQ(buffer.samples["Yaw"][0].value, 5.0f);
+    EXPECT_EQ(buffer.samples["Pitch"].size(), 1);
+
+    // An empty first push does not set the last time, so the next push at that time counts.
+    SourceBuffer fresh;
+    push(fresh, clock, {});
+    push(fresh, clock, {{"Yaw", 1}});
+    EXPECT_EQ(fresh.rateCount, 2);
+}
+
+TEST(SourceBuffer, EmptyPushesPruneButKeepTheBufferStale)
+{
+    FakeClock clock;
+    SourceBufferSet set;
+    push(set.buffer("A"), clock, {{"Yaw", 1}});
+    const std::int64_t pushed = clock.now();
+    clock.advance(400);
+    push(set.buffer("A"), clock, {});
+    clock.advance(700);
+    push(set.buffer("A"), clock, {});
+    EXPECT_TRUE(set.buffers["A"].samples.isEmpty()) << "samples older than a second are pruned";
+    EXPECT_EQ(set.buffers["A"].lastTime, pushed);
+    EXPECT_EQ(set.buffers["A"].sincePush(), 1100);
+    set.read(clock.now());
+    EXPECT_TRUE(set.buffers.isEmpty());
+
+    push(set.buffer("B"), clock, {});
+    set.read(clock.now());
+    EXPECT_TRUE(set.buffers.isEmpty()) << "a buffer fed only empty pushes goes at the next read";
+}
+
+TEST(SourceBuffer, BlinkAndBrowSync)
+{
+    struct Case
+    {
+        float range, left, right, expectedLeft, expectedRight;
+    };
+    const Case cases[] = {
+        {0.75f, 0.9f, 0.3f, 0.6f, 0.6f}, {0.75f, 0.6f, 0.0f, 0.0f, 0.0f}, {0.75f, 0.9f, 0.0f, 0.9f, 0.0f},
+        {0.75f, 1.0f, 0.1f, 1.0f, 0.1f}, {1.0f, 2.0f, 0.1f, 1.05f, 1.05f}, {0.0f, 0.4f, 0.4f, 0.4f, 0.4f},
+        {0.0f, -0.1f, -0.1f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        TrackingTuning::blinkSyncRange = c.range;
+        SourceBuffer buffer;
+        push(buffer, clock, {{"EyeOpenLeft", c.left}, {"EyeOpenRight", c.right}});
+        EXPECT_FLOAT_EQ(buffer.samples["EyeOpenLeft"][0].value, c.expectedLeft) << c.range << " " << c.left;
+        EXPECT_FLOAT_EQ(buffer.samples["EyeOpenRight"][0].value, c.expectedRight) << c.range << " " << c.right;
+    }
+    FakeClock clock;
+    TrackingTuning::blinkSyncRange = 0.25f;
+    SourceBuffer buffer;
+    push(buffer, clock, {{"BrowYLeft", 0.5f}, {"BrowYRight", 0.0f}});
+    EXPECT_FLOAT_EQ(buffer.samples["BrowYLeft"][0].value, 0.25f) << "brows sync within twice the range";
+    clock.advance(10);
+    push(buffer, clock, {{"BrowYLeft", 0.6f}, {"BrowYRight", 0.0f}});
+    EXPECT_FLOAT_EQ(buffer.samples["BrowYLeft"][1].value, 0.6f);
+}
+
+TEST(SourceBuffer, EvaluationTimeIsKeptInsideTheLastHalfSecond)
+{
+    FakeClock clock;
+    SourceBuffer buffer;
+    push(buffer, clock, {{"Yaw", 3}});
+    const std::int64_t at = clock.now();
+    buffer.lag = 10;
+    EXPECT_EQ(buffer.evaluate(at + 40).value("Yaw").value, 3.0f);
+    EXPECT_EQ(buffer.lag, 50);
+    EXPECT_FALSE(buffer.evaluate(at - 800).contains("Yaw")) << "moved to 500 ms before the newest sample";
+    EXPECT_EQ(buffer.lag, 50 - 300);
+    EXPECT_TRUE(SourceBuffer().evaluate(at).isEmpty());
+}
+
+TEST(SourceBuffer, KernelWindowFollowsTheSettingOrTheSource)
+{
+    FakeClock clock;
+    SourceBuffer buffer;
+    push(buffer, clock, {{"Yaw", 0}});
+    clock.advance(33);
+    push(buffer, clock, {{"Yaw", 10}});
+    const std::int64_t first = clock.now() - 33;
+    // Level 0: a 10 ms window; the mean is practically the nearest sample.
+    EXPECT_NEAR(buffer.evaluate(first + 5).value("Yaw").value, 0.0f, 1e-3f);
+    EXPECT_NEAR(buffer.evaluate(first + 28).value("Yaw").value, 10.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(buffer.evaluate(first + 16).value("Yaw").value + buffer.evaluate(first + 17).value("Yaw").value, 10.0f);
+
+    // Far from every sample the kernel underflows: no result for the id that frame.
+    SourceBuffer lone;
+    push(lone, clock, {{"Yaw", 1}});
+    EXPECT_TRUE(lone.evaluate(clock.now() - 20).contains("Yaw"));
+    EXPECT_FALSE(lone.evaluate(clock.now() - 24).contains("Yaw"));
+    TrackingTuning::inputCorrectionLevel = 10; // 30 ms window
+    EXPECT_TRUE(lone.evaluate(clock.now() - 66).contains("Yaw"));
+    EXPECT_FALSE(lone.evaluate(clock.now() - 70).contains("Yaw"));
+    lone.fixedWindowMs = 50;
+    EXPECT_TRUE(lone.evaluate(clock.now() - 110).contains("Yaw"));
+    // Degenerate windows stay finite.
+    for (const std::int64_t window : {std::int64_t(0), std::int64_t(-5), std::numeric_limits<std::int64_t>::max()}) {
+        lone.fixedWindowMs = window;
+        const auto result = lone.evaluate(clock.now());
+        ASSERT_TRUE(result.contains("Yaw")) << window;
+        EXPECT_FLOAT_EQ(result.value("Yaw").value, 1.0f) << window;
+    }
+}
+
+TEST(SourceBuffer, FadeAndHistoryFactor)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 10;
+    SourceBuffer buffer;
+    push(buffer, clock, {{"Yaw", 2}});
+    const auto single = buffer.evaluate(clock.now()).value("Yaw");
+    EXPECT_FLOAT_EQ(single.value, 2.0f);
+    EXPECT_FLOAT_EQ(single.weight, 0.1f) << "a fresh source counts with 0.1";
+    struct Case
+    {
+        std::int64_t since;
+        float fade;
+    };
+    for (const Case c : {Case{0, 1}, Case{30, 1}, Case{265, 0.5f}, Case{500, 0}, Case{700, 0}}) {
+        FakeClock later(clock.now() + c.since);
+        TrackingTuning::inputCorrectionLevel = 10;
+        EXPECT_NEAR(buffer.fade(), c.fade, 1e-6f) << c.since;
+    }
+    TrackingTuning::inputCorrectionLevel = 167;
+    clock.advance(450);
+    EXPECT_EQ(buffer.fade(), 1.0f);
+
+    QList<SourceBuffer::Sample> list{{0, 1, 0}, {450, 1, 0}};
+    EXPECT_FLOAT_EQ(SourceBuffer::historyFactor(list), 1.0f);
+    list[1].time = 200;
+    EXPECT_FLOAT_EQ(SourceBuffer::historyFactor(list), 0.5f);
+    EXPECT_EQ(SourceBuffer::historyFactor({}), 0.0f);
+}
+
+TEST(SourceBuffer, LimitsPullTheSmoothedValueOntoThem)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 50; // 150 ms window: much smoothing
+    SourceBuffer buffer;
+    for (const float v : {0.8f, 0.8f, 1.0f, 1.0f}) {
+        push(buffer, clock, {{"MouthOpen", v}});
+        clock.advance(10);
+    }
+    const float mouth = buffer.evaluate(clock.now() - 10).value("MouthOpen").value;
+    EXPECT_GT(mouth, 0.95f) << "the newest value sits on the limit";
+    EXPECT_LT(mouth, 1.0f);
+
+    // Eye openness snaps when more than a quarter of the kernel lies on a limit.
+    struct Case
+    {
+        float values[4];
+        float expected;
+    };
+    const Case eyes[] = {
+        {{0, 1, 1, 1}, 0.75f},
+        {{0, 0, 1, 1}, 0.0f},
+        {{0, 0, 2, 2}, 1.0f},
+        {{2, 2, 1, 1.5f}, 2.0f},
+    };
+    TrackingTuning::inputCorrectionLevel = 100000; // a flat kernel: four equal weights
+    for (const Case& c : eyes) {
+        SourceBuffer eye;
+        for (const float v : c.values) {
+            push(eye, clock, {{"EyeOpenLeft", v}});
+            clock.advance(1);
+        }
+        EXPECT_NEAR(eye.evaluate(clock.now() - 2).value("EyeOpenLeft").value, c.expected, 1e-4f)
+            << c.values[0] << c.values[1] << c.values[2] << c.values[3];
+    }
+}
+
+TEST(SourceBuffer, CyclicAttributesAverageAsAngles)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100000;
+    SourceBuffer buffer;
+    push(buffer, clock, {{"HandLeftAngleX", 170}});
+    clock.advance(1);
+    push(buffer, clock, {{"HandLeftAngleX", -170}});
+    const float value = buffer.evaluate(clock.now()).value("HandLeftAngleX").value;
+    EXPECT_NEAR(std::abs(value), 180.0f, 1e-3f) << "the mean of 170 and -170 lies at the wrap, not at 0";
+}
+
+TEST(SourceBuffer, MouthValuesStandInForEachOther)
+{
+    FakeClock clock;
+    SourceBuffer lipSync;
+    push(lipSync, clock, {{"LipSyncMouthOpen", 0.7f}, {"LipSyncMouthSpread", -0.2f}});
+    const auto fromLipSync = lipSync.evaluate(clock.now());
+    EXPECT_EQ(fromLipSync.value("MouthOpen"), fromLipSync.value("LipSyncMouthOpen"));
+    EXPECT_EQ(fromLipSync.value("MouthSpread"), fromLipSync.value("LipSyncMouthSpread"));
+
+    SourceBuffer camera;
+    push(camera, clock, {{"MouthOpen", 0}, {"MouthSpread", 0}});
+    EXPECT_FALSE(camera.evaluate(clock.now()).contains("LipSyncMouthA")) << "without blending nothing is derived";
+    TrackingTuning::blendWithCamera = true;
+    const auto closed = camera.evaluate(clock.now());
+    EXPECT_EQ(closed.value("LipSyncMouthOpen"), closed.value("MouthOpen"));
+    EXPECT_EQ(closed.value("LipSyncMouthSpread"), closed.value("MouthSpread"));
+    for (const char* vowel : {"LipSyncMouthA", "LipSyncMouthI", "LipSyncMouthU", "LipSyncMouthE", "LipSyncMouthO"}) {
+        ASSERT_TRUE(closed.contains(vowel));
+        EXPECT_EQ(closed.value(vowel).value, 0.0f) << vowel;
+        EXPECT_FLOAT_EQ(closed.value(vowel).weight, closed.value("MouthOpen").weight);
+    }
+
+    SourceBuffer open;
+    push(open, clock, {{"MouthOpen", 1}, {"MouthSpread", 0}});
+    const auto wide = open.evaluate(clock.now());
+    EXPECT_GT(wide.value("LipSyncMouthA").value, 0.98f);
+    EXPECT_LT(wide.value("LipSyncMouthE").value, 0.01f);
+    EXPECT_LT(wide.value("LipSyncMouthO").value, 0.01f);
+    SourceBuffer flat;
+    push(flat, clock, {{"MouthOpen", 0.5f}, {"MouthSpread", 1}}); // about 27 degrees: mostly I
+    const auto smile = flat.evaluate(clock.now());
+    EXPECT_GT(smile.value("LipSyncMouthI").value, smile.value("LipSyncMouthE").value);
+    EXPECT_GT(smile.value("LipSyncMouthI").value, 0.5f);
+
+    SourceBuffer withVowels;
+    push(withVowels, clock, {{"MouthOpen", 1}, {"MouthSpread", 0}, {"LipSyncMouthU", 0.3f}});
+    EXPECT_FALSE(withVowels.evaluate(clock.now()).contains("LipSyncMouthA"));
+}
+
+TEST(SourceBuffer, ValuesThatAreNotFiniteAreDroppedAndHugeOnesHeld)
+{
+    FakeClock clock;
+    SourceBuffer buffer;
+    push(buffer, clock, {{"Yaw", nan}, {"Pitch", inf}, {"Roll", -inf}, {"PositionX", 3e38f}});
+    EXPECT_FALSE(buffer.samples.contains("Yaw"));
+    EXPECT_FALSE(buffer.samples.contains("Pitch"));
+    EXPECT_FALSE(buffer.samples.contains("Roll"));
+    EXPECT_EQ(buffer.samples["PositionX"][0].value, SourceBuffer::maxSampleMagnitude);
+    clock.advance(1);
+    push(buffer, clock, {{"PositionX", 3e38f}});
+    for (const auto& value : buffer.evaluate(clock.now()))
+        EXPECT_TRUE(std::isfinite(value.value) && std::isfinite(value.weight));
+
+    SourceBuffer weighted;
+    push(weighted, clock, {{"Yaw", 1}}, nan);
+    EXPECT_TRUE(weighted.samples.isEmpty());
+    EXPECT_EQ(weighted.lastTime, 0) << "a push whose weight is not a number carries nothing";
+
+    TrackingTuning::inputCorrectionLevel = std::numeric_limits<int>::max();
+    EXPECT_TRUE(std::isfinite(buffer.evaluate(clock.now()).value("PositionX").value));
+    TrackingTuning::inputCorrectionLevel = -50;
+    EXPECT_TRUE(std::isfinite(buffer.evaluate(clock.now()).value("PositionX").value));
+}
+
+TEST(SourceBuffer, MemoryStaysBoundedForFastSources)
+{
+    FakeClock clock;
+    SourceBufferSet set;
+    for (int i = 0; i < 10000; ++i) {
+        clock.advance(1);
+        // A fresh id every push besides the steady one.
+        push(set.buffer("Fast"), clock, {{"Yaw", float(i % 7)}, {QStringLiteral("Churn%1").arg(i), 1}});
+        if (i % 16 == 0)
+            set.read(clock.now());
+    }
+    const SourceBuffer& buffer = set.buffers["Fast"];
+    EXPECT_LE(buffer.samples.value("Yaw").size(), 1001);
+    EXPECT_LE(buffer.samples.size(), 1002);
+}
+
+TEST(SourceBufferSet, MergesSourcesByWeightAndForgetsStoppedOnes)
+{
+    FakeClock clock;
+    SourceBufferSet set;
+    // Two sources with a full history, one counting three times as much.
+    for (int i = 0; i < 50; ++i) {
+        push(set.buffer("Face"), clock, {{"Yaw", 10}, {"Pitch", 4}}, 1.0f);
+        push(set.buffer("Phone"), clock, {{"Yaw", 20}}, 3.0f);
+        clock.advance(10);
+    }
+    set.buffers["Face"].lag = 10;
+    set.buffers["Phone"].lag = 10;
+    SourceParameters merged = set.read(clock.now());
+    EXPECT_NEAR(merged.value("Yaw"), 17.5f, 0.01f);
+    EXPECT_NEAR(merged.value("Pitch"), 4.0f, 1e-4f);
+
+    // The phone stops; the face goes on.
+    for (int i = 0; i < 60; ++i) {
+        push(set.buffer("Face"), clock, {{"Yaw", 10}, {"Pitch", 4}});
+        clock.advance(10);
+        merged = set.read(clock.now());
+    }
+    EXPECT_FALSE(set.buffers.contains("Phone"));
+    EXPECT_NEAR(merged.value("Yaw"), 10.0f, 1e-3f);
+
+    // Once the face has been silent for more than 500 ms the values are gone too.
+    clock.advance(501);
+    merged = set.read(clock.now());
+    EXPECT_TRUE(set.buffers.isEmpty());
+    EXPECT_FALSE(merged.contains("Yaw"));
+}
+
+TEST(SourceBufferSet, TrendPredictionPullsSmallMovesOntoTheTrend)
+{
+    const auto mergeWithHistory = [](int level, const char* id, float older, float newer, float current) {
+        FakeClock clock;
+        TrackingTuning::inputCorrectionLevel = level;
+        SourceBufferSet set;
+        push(set.buffer("A"), clock, {{id, current}});
+        set.history = {SourceParameters{{id, older}}, SourceParameters{{id, newer}}};
+        return set.read(clock.now()).value(id);
+    };
+    EXPECT_FLOAT_EQ(mergeWithHistory(0, "Yaw", 0, 1, 1.6f), 1.6f) << "level 0: no prediction";
+    EXPECT_NEAR(mergeWithHistory(100, "Yaw", 0, 1, 1.6f), 1.5f, 0.002f);
+    EXPECT_NEAR(mergeWithHistory(100, "Yaw", 0, 1, 25.0f), 25.0f, 1e-3f) << "large moves pass";
+    // Across the wrap of a cyclic attribute: from 170 and 178 the trend points to -178.
+    EXPECT_NEAR(mergeWithHistory(100, "HandLeftAngleX", 170, 178, -179), -178.0f, 0.05f);
+
+    // A single history entry disables it.
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBufferSet set;
+    push(set.buffer("A"), clock, {{"Yaw", 1.6f}});
+    set.history = {SourceParameters{{"Yaw", 1}}};
+    EXPECT_FLOAT_EQ(set.read(clock.now()).value("Yaw"), 1.6f);
+    EXPECT_EQ(set.history.size(), 2);
+}
+
+TEST(SourceBufferSet, JitteredSourceWithAGapStaysSmooth)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 10;
+    SourceBufferSet set;
+    const std::int64_t start = clock.now();
+    std::int64_t nextPush = start;
+    int pushes = 0;
+    float previous = qQNaN();
+    float biggestStep = 0;
+    int missing = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        const std::int64_t frameTime = start + frame * 1000 / 60;
+        while (nextPush <= frameTime) {
+            clock.ms = nextPush;
+            const float seconds = float(nextPush - start) / 1000.0f;
+            const bool inGap = nextPush - start > 2000 && nextPush - start < 2200;
+            if (!inGap)
+                push(set.buffer("Face"), clock, {{"Yaw", 10.0f * seconds}});
+            ++pushes;
+            // 60 pushes a second, each up to 6 ms early or late.
+            nextPush = start + std::int64_t(pushes) * 1000 / 60 + ((pushes * 7919) % 13) - 6;
+        }
+        clock.ms = frameTime;
+        const SourceParameters merged = set.read(frameTime);
+        // Right after the gap the delayed read lies inside it for a few frames.
+        if (!merged.contains("Yaw")) {
+            ++missing;
+            continue;
+        }
+        const float yaw = merged.value("Yaw");
+        if (!std::isnan(previous) && frame > 30)
+            biggestStep = std::max(biggestStep, std::abs(yaw - previous));
+        previous = yaw;
+    }
+    EXPECT_LE(missing, 20);
+    // A ramp of 10 per second moves 0.17 per frame; the jitter adds little to that, and the gap
+    // makes one catching-up step of about its own length.
+    EXPECT_LT(biggestStep, 3.0f);
+    // The value follows the ramp at the delayed read time; the trend prediction may hold it back
+    // by at most its reach, 2 × level / 1000 of the attribute's range.
+    const double readAt = double(clock.now() - start) - set.buffers["Face"].lag;
+    EXPECT_NEAR(previous, 10.0 * readAt / 1000.0, 0.02 * 60);
+}
+
+TEST(TrackingClock, TheProgramsOwnClockIsMonotonicAndCountsFrom1970)
+{
+    const std::int64_t first = TrackingClock::nowMs();
+    EXPECT_NEAR(double(first), double(QDateTime::currentMSecsSinceEpoch()), 5000.0);
+    std::int64_t last = TrackingClock::nowTicks();
+    for (int i = 0; i < 1000; ++i) {
+        const std::int64_t now = TrackingClock::nowTicks();
+        EXPECT_GE(now, last);
+        last = now;
+    }
+    {
+        FakeClock fake(42);
+        EXPECT_EQ(TrackingClock::nowMs(), 42);
+        EXPECT_EQ(TrackingClock::nowNs(), 42'000'000);
+    }
+    EXPECT_GE(TrackingClock::nowMs(), first);
+}
+
+} // namespace
