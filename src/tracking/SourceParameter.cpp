@@ -1,0 +1,49 @@
+#include "tracking/SourceParameter.h"
+
+#include "tracking/SourceAttributes.h"
+
+namespace Vexalo::Orvena::Viza {
+
+SourceParameter::SourceParameter(QObject* owner, const Framework::SourceParameters* values, const QString& id,
+                                 QObject* parent)
+    : QObject(parent)
+    , values(values)
+    , id(id)
+    , ownerModel(owner)
+{
+    setObjectName(id);
+}
+
+SourceParameter::~SourceParameter() = default;
+
+float SourceParameter::value() const
+{
+    return values ? values->value(id) : 0.0f;
+}
+
+QString SourceParameter::name() const
+{
+    return id;
+}
+
+float SourceParameter::min() const
+{
+    return Framework::SourceAttributes::attribute(id).min;
+}
+
+float SourceParameter::max() const
+{
+    return Framework::SourceAttributes::attribute(id).max;
+}
+
+float SourceParameter::base() const
+{
+    return Framework::SourceAttributes::attribute(id).base;
+}
+
+QObject* SourceParameter::owner() const
+{
+    return ownerModel;
+}
+
+} // namespace Vexalo::Orvena::Viza
