@@ -6,6 +6,7 @@
 
 #include "framework/vizasettings/VizaJson.h"
 #include "framework/vizasettings/VizaSettingsImpl.h"
+#include "tracking/SourceAttributes.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -27,6 +28,9 @@ VizaSettings::VizaSettings(QObject* parent)
         emit curveChanged(controlId);
     });
     connect(this, &VizaSettings::curveReset, this, &VizaSettings::curveChanged);
+    // A registration can change the range of a connection's source.
+    connect(SourceAttributes::instance(), &SourceAttributes::appended, this, [this] { ++d->revision; });
+    connect(SourceAttributes::instance(), &SourceAttributes::removed, this, [this] { ++d->revision; });
 }
 
 VizaSettings::~VizaSettings() = default;
@@ -69,6 +73,7 @@ void VizaSettings::loadDocument(VizaSettingsDocument document)
     if (!document.isValid())
         throw std::runtime_error("Invalid viza.json!!");
     d->document = std::move(document);
+    ++d->revision;
     emit documentChanged(*d->document);
 }
 
@@ -81,6 +86,7 @@ void VizaSettings::loadJson(const QByteArray& json)
 void VizaSettings::resetDocument()
 {
     d->document = VizaSettingsDocument();
+    ++d->revision;
 }
 
 QByteArray VizaSettings::toJson() const
@@ -199,6 +205,7 @@ bool VizaSettings::hasItemProperty() const
 void VizaSettings::setParameterSettings(const ParameterSettings& settings)
 {
     d->ensureDocument().parameterSettings = settings;
+    ++d->revision;
     setEdited(true);
     emit parameterSettingsChanged();
 }
@@ -273,8 +280,8 @@ void VizaSettings::addConnection(const TimeConnection& connection)
 void VizaSettings::removeConnection(const QString& controlId)
 {
     d->requireSettings("Failed to remove parameter settings item!").remove(controlId);
-    d->trackingStates.remove(controlId);
-    d->automationTimes.remove(controlId);
+    d->trackingStates.erase(controlId);
+    d->automationTimes.erase(controlId);
     setEdited(true);
     emit parameterSettingsChanged();
 }
@@ -284,6 +291,7 @@ void VizaSettings::retainConnections(const QStringList& controlIds)
     ParameterSettings* settings = d->parameterSettings();
     if (!settings)
         return;
+    ++d->revision;
     const auto dropped = [&](const auto& connection) { return !controlIds.contains(connection.controlId); };
     settings->trackingConnections.removeIf(dropped);
     settings->automationConnections.removeIf(dropped);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QHash>
 #include <QKeyCombination>
 #include <QMetaType>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QVector2D>
 
 #include "framework/vizasettings/VizaSettingsDocument.h"
+#include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -90,6 +92,13 @@ public:
     // mode; any other text: the tracking connections fed by that source.
     QStringList controlIdsForSource(const QString& sourceId) const;
     static std::optional<TimeConnection::Mode> timeModeForSourceId(const QString& sourceId);
+
+    // One frame: the merged tracking values become control values through the tracking
+    // connections (curve, blend with the previous frame, moving average), automation connections
+    // add their waves and time connections follow the time of day (a fraction of 24 hours).
+    // elapsed: ms since the previous frame. A control id is in the result when one of its
+    // connections produced a finite value; later kinds win over earlier ones.
+    QHash<QString, float> evaluate(std::int64_t elapsed, const SourceParameters& values, float timeOfDay);
 
 signals:
     void edited(bool edited);

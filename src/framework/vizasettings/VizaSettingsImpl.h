@@ -6,10 +6,14 @@
 #include <optional>
 #include <stdexcept>
 
+#include <unordered_map>
+#include <vector>
+
 #include <QHash>
 #include <QString>
 
 #include "framework/vizasettings/VizaSettings.h"
+#include "tracking/SourceAttributes.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -31,27 +35,68 @@ struct TrackingState
     float lastOutput = 0.0f;
 };
 
+// The connections with their control ids, attribute records and evaluation state resolved, so
+// that a frame looks nothing up by id but the source values and the results. It is rebuilt when
+// the connections change.
+struct EvaluationPlan
+{
+    struct Tracking
+    {
+        const TrackingConnection* connection;
+        QString sourceId; // kept to notice a connection changed in place
+        QString controlId;
+        SourceAttributes::Attribute attribute;
+        TrackingState* state;
+    };
+    struct Automation
+    {
+        const AutomationConnection* connection;
+        QString controlId;
+        std::int64_t* time;
+    };
+
+    std::uint64_t revision = ~std::uint64_t(0);
+    const TrackingConnection* trackingData = nullptr;
+    qsizetype trackingCount = -1;
+    const AutomationConnection* automationData = nullptr;
+    qsizetype automationCount = -1;
+    std::vector<Tracking> tracking;
+    std::vector<Automation> automation;
+};
+
 struct VizaSettings::Impl
 {
     bool edited = false;
     QString filePath;
     std::optional<VizaSettingsDocument> document;
     QHash<QString, CurveSelection> curveSelections;
-    QHash<QString, TrackingState> trackingStates;
-    QHash<QString, std::int64_t> automationTimes;
+    // Node-based, so that the plan's pointers stay valid while other controls are added.
+    std::unordered_map<QString, TrackingState> trackingStates;
+    std::unordered_map<QString, std::int64_t> automationTimes;
+    // Bumped by every change of the connections or of the attribute registry.
+    std::uint64_t revision = 0;
+    EvaluationPlan plan;
+
+    TrackingState& trackingState(const QString& controlId) { return trackingStates[controlId]; }
+    CurveSelection& curveSelection(const QString& controlId) { return curveSelections[controlId]; }
+    const EvaluationPlan& currentPlan();
 
     VizaSettingsDocument& ensureDocument()
     {
-        if (!document)
+        if (!document) {
             document.emplace();
+            ++revision;
+        }
         return *document;
     }
 
     // Replacing and removing need connections to act on; without parameter settings there are none.
     ParameterSettings& requireSettings(const char* message)
     {
-        if (ParameterSettings* settings = parameterSettings())
+        if (ParameterSettings* settings = parameterSettings()) {
+            ++revision;
             return *settings;
+        }
         throw std::runtime_error(message);
     }
 
@@ -61,6 +106,7 @@ struct VizaSettings::Impl
         VizaSettingsDocument& held = ensureDocument();
         if (!held.parameterSettings)
             held.parameterSettings.emplace();
+        ++revision;
         return *held.parameterSettings;
     }
 

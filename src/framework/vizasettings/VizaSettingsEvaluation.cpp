@@ -1,0 +1,144 @@
+#include <algorithm>
+#include <cmath>
+
+#include "framework/vizasettings/VizaSettings.h"
+#include "framework/vizasettings/VizaSettingsImpl.h"
+
+namespace Vexalo::Orvena::Framework {
+
+namespace {
+
+// Moving averages are meaningful from a level of 2; the cap keeps the history bounded.
+constexpr std::int32_t maxSmoothLevel = 1000;
+
+std::int32_t effectiveSmoothLevel(std::int32_t level)
+{
+    return level < 2 ? 0 : std::min(level, maxSmoothLevel);
+}
+
+float evaluateTracking(const TrackingConnection& connection, const SourceAttributes::Attribute& attribute,
+                       TrackingState& state, float x)
+{
+    float v = (x - attribute.base) * connection.scale + attribute.base;
+    if (attribute.max != attribute.min || std::isnan(attribute.max) || std::isnan(attribute.min))
+        v = (v - attribute.min) / (attribute.max - attribute.min);
+    v = std::isnan(v) ? 0.0f : std::max(std::min(v, 1.0f), 0.0f);
+    if (connection.invert)
+        v = 1.0f - v;
+
+    const bool jump = connection.curve.crossesDiscontinuity(state.lastInput, v, attribute.repeat);
+    state.lastInput = v;
+    const float out = connection.curve.evaluate(v);
+    state.lastOutput = out;
+    // A step in the curve takes effect in the same frame.
+    if (jump) {
+        state.value = out;
+        return out;
+    }
+
+    float w = out;
+    if (!(connection.weightForceZero && out == 0.0f) && std::isfinite(state.value))
+        w = (1.0f - connection.weight) * state.value + connection.weight * out;
+    state.value = w;
+
+    const std::int32_t level = effectiveSmoothLevel(connection.smoothLevel);
+    if (level == 0)
+        return w;
+    if (!std::isfinite(w))
+        return w;
+    state.history.push_back(w);
+    while (qsizetype(state.history.size()) >= level)
+        state.history.pop_front();
+    if (state.history.empty())
+        return w;
+    float sum = 0.0f;
+    for (const float value : state.history)
+        sum += value;
+    return sum / float(state.history.size());
+}
+
+float automationValue(const AutomationConnection& connection, std::int64_t t)
+{
+    if (connection.wave)
+        return std::sin(float(t) * 2.0f * 3.14159f / float(connection.cycle));
+    return float(t % connection.cycle) / float(connection.cycle);
+}
+
+} // namespace
+
+const EvaluationPlan& VizaSettings::Impl::currentPlan()
+{
+    const ParameterSettings* settings = parameterSettings();
+    const TrackingConnection* trackingData = settings ? settings->trackingConnections.constData() : nullptr;
+    const qsizetype trackingCount = settings ? settings->trackingConnections.size() : 0;
+    const AutomationConnection* automationData = settings ? settings->automationConnections.constData() : nullptr;
+    const qsizetype automationCount = settings ? settings->automationConnections.size() : 0;
+
+    bool valid = plan.revision == revision && plan.trackingData == trackingData && plan.trackingCount == trackingCount
+                 && plan.automationData == automationData && plan.automationCount == automationCount;
+    // Edits made straight through document() change no revision; a connection whose ids were
+    // replaced in place shows in its strings.
+    for (std::size_t i = 0; valid && i < plan.tracking.size(); ++i)
+        valid = plan.tracking[i].connection->sourceId.constData() == plan.tracking[i].sourceId.constData()
+                && plan.tracking[i].connection->controlId.constData() == plan.tracking[i].controlId.constData();
+    for (std::size_t i = 0; valid && i < plan.automation.size(); ++i)
+        valid = plan.automation[i].connection->controlId.constData() == plan.automation[i].controlId.constData();
+    if (valid)
+        return plan;
+
+    plan = EvaluationPlan();
+    plan.revision = revision;
+    plan.trackingData = trackingData;
+    plan.trackingCount = trackingCount;
+    plan.automationData = automationData;
+    plan.automationCount = automationCount;
+    if (settings) {
+        plan.tracking.reserve(std::size_t(trackingCount));
+        for (const TrackingConnection& connection : settings->trackingConnections)
+            plan.tracking.push_back({&connection, connection.sourceId, connection.controlId,
+                                     SourceAttributes::attribute(connection.sourceId),
+                                     &trackingState(connection.controlId)});
+        plan.automation.reserve(std::size_t(automationCount));
+        for (const AutomationConnection& connection : settings->automationConnections)
+            plan.automation.push_back(
+                {&connection, connection.controlId, &automationTimes[connection.controlId]});
+    }
+    return plan;
+}
+
+QHash<QString, float> VizaSettings::evaluate(std::int64_t elapsed, const SourceParameters& values, float timeOfDay)
+{
+    QHash<QString, float> result;
+    const ParameterSettings* settings = d->parameterSettings();
+    if (!settings)
+        return result;
+    const EvaluationPlan& plan = d->currentPlan();
+    result.reserve(qsizetype(plan.tracking.size() + plan.automation.size()) + settings->timeConnections.size());
+
+    const auto store = [&result](const QString& controlId, float value) {
+        if (std::isfinite(value))
+            result.insert(controlId, value);
+    };
+    const QHash<QString, float>& sourceValues = values.data();
+    for (const EvaluationPlan::Tracking& entry : plan.tracking) {
+        const auto found = sourceValues.constFind(entry.sourceId);
+        if (found == sourceValues.cend())
+            continue;
+        store(entry.controlId, evaluateTracking(*entry.connection, entry.attribute, *entry.state, found.value()));
+    }
+    for (const EvaluationPlan::Automation& entry : plan.automation) {
+        *entry.time += elapsed;
+        // A cycle of 0 has no wave; such a connection (only addable without validation) is skipped.
+        if (entry.connection->cycle == 0)
+            continue;
+        store(entry.controlId,
+              automationValue(*entry.connection, *entry.time) * entry.connection->peak + entry.connection->offset);
+    }
+    for (const TimeConnection& connection : settings->timeConnections)
+        store(connection.controlId, connection.mode == TimeConnection::Mode::Time12h
+                                        ? std::fmod(2.0f * timeOfDay, 1.0f)
+                                        : timeOfDay);
+    return result;
+}
+
+} // namespace Vexalo::Orvena::Framework

@@ -1,0 +1,208 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "framework/vizasettings/VizaSettings.h"
+#include "tracking/SourceAttributes.h"
+
+namespace {
+
+using namespace Vexalo::Orvena::Framework;
+using Type = Curve::InterpolationType;
+
+class EvaluationTest : public testing::Test
+{
+protected:
+    void SetUp() override { settings.setParameterSettings({}); }
+
+    TrackingConnection tracking(const QString& source, const QString& control)
+    {
+        TrackingConnection c;
+        c.sourceId = source;
+        c.controlId = control;
+        return c;
+    }
+    QHash<QString, float> frame(const SourceParameters& values, std::int64_t elapsed = 16, float timeOfDay = 0)
+    {
+        return settings.evaluate(elapsed, values, timeOfDay);
+    }
+
+    VizaSettings settings;
+};
+
+TEST_F(EvaluationTest, NormalisesScalesAroundTheRestValueAndInverts)
+{
+    SourceAttributes::append({"TestHalfRest", "Test", "Test", 1, 0, 0.5f, false});
+    TrackingConnection scaled = tracking("TestHalfRest", "A");
+    scaled.scale = 2;
+    settings.addConnection(scaled);
+    TrackingConnection inverted = tracking("Yaw", "B");
+    inverted.invert = true;
+    settings.addConnection(inverted);
+    settings.addConnection(tracking("NotRegistered", "C"));
+
+    EXPECT_FLOAT_EQ(frame({{"TestHalfRest", 0.75f}}).value("A"), 1.0f);
+    EXPECT_FLOAT_EQ(frame({{"TestHalfRest", 0.9f}}).value("A"), 1.0f) << "clamped";
+    EXPECT_FLOAT_EQ(frame({{"TestHalfRest", 0.6f}}).value("A"), 0.7f);
+    EXPECT_FLOAT_EQ(frame({{"Yaw", -30}}).value("B"), 1.0f) << "an input at min feeds 1 to the curve";
+    EXPECT_FLOAT_EQ(frame({{"Yaw", 15}}).value("B"), 0.25f);
+    EXPECT_FLOAT_EQ(frame({{"NotRegistered", 0.4f}}).value("C"), 0.4f) << "without range the value is only clamped";
+    EXPECT_FLOAT_EQ(frame({{"NotRegistered", qInf()}}).value("C"), 1.0f);
+    SourceAttributes::remove("TestHalfRest");
+}
+
+TEST_F(EvaluationTest, MissingSourcesProduceNothingAndBlendingContinues)
+{
+    TrackingConnection blended = tracking("MouthOpen", "A");
+    blended.weight = 0.5f;
+    settings.addConnection(blended);
+    EXPECT_FLOAT_EQ(frame({{"MouthOpen", 1}}).value("A"), 1.0f) << "the first frame takes the output unchanged";
+    EXPECT_FLOAT_EQ(frame({{"MouthOpen", 1}}).value("A"), 1.0f);
+    EXPECT_FALSE(frame({{"Yaw", 1}}).contains("A"));
+    EXPECT_FLOAT_EQ(frame({{"MouthOpen", 0}}).value("A"), 0.5f);
+    EXPECT_FLOAT_EQ(frame({{"MouthOpen", 0}}).value("A"), 0.25f);
+
+    TrackingConnection forced = blended;
+    forced.weightForceZero = true;
+    settings.setConnection(forced);
+    frame({{"MouthOpen", 1}});
+    EXPECT_FLOAT_EQ(frame({{"MouthOpen", 0}}).value("A"), 0.0f) << "an output of exactly 0 is taken at once";
+}
+
+TEST_F(EvaluationTest, MovingAverageOverTheNewestValues)
+{
+    TrackingConnection smoothed = tracking("NotRegistered", "A");
+    smoothed.smoothLevel = 3;
+    settings.addConnection(smoothed);
+    QList<float> results;
+    for (const float input : {0.1f, 0.2f, 0.3f, 0.4f})
+        results << frame({{"NotRegistered", input}}).value("A");
+    ASSERT_EQ(results.size(), 4);
+    EXPECT_FLOAT_EQ(results[0], 0.1f);
+    EXPECT_FLOAT_EQ(results[1], 0.15f);
+    EXPECT_FLOAT_EQ(results[2], 0.25f);
+    EXPECT_FLOAT_EQ(results[3], 0.35f);
+
+    // Levels without a window act as 0; huge ones are capped and stay finite.
+    for (const std::int32_t level : {1, -4, std::numeric_limits<std::int32_t>::max()}) {
+        smoothed.smoothLevel = level;
+        settings.setConnection(smoothed);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_TRUE(std::isfinite(frame({{"NotRegistered", 0.5f}}).value("A"))) << level;
+        EXPECT_FLOAT_EQ(frame({{"NotRegistered", 0.5f}}).value("A"), 0.5f) << level;
+    }
+}
+
+TEST_F(EvaluationTest, ASteppedCurveTakesEffectAtOnce)
+{
+    TrackingConnection stepped = tracking("NotRegistered", "A");
+    stepped.weight = 0.1f;
+    stepped.curve.keyframes = {{{0, 0}, std::nullopt, QVector2D(0.3f, 0), Type::Step},
+                               {{0.5f, 1}, QVector2D(0.7f, 1), QVector2D(0.3f, 1), Type::Linear},
+                               {{1, 1}, QVector2D(0.7f, 1), std::nullopt, Type::None}};
+    settings.addConnection(stepped);
+    EXPECT_FLOAT_EQ(frame({{"NotRegistered", 0.2f}}).value("A"), 0.0f);
+    EXPECT_FLOAT_EQ(frame({{"NotRegistered", 0.6f}}).value("A"), 1.0f) << "the jump skips the blend";
+    EXPECT_FLOAT_EQ(frame({{"NotRegistered", 0.7f}}).value("A"), 1.0f);
+    EXPECT_EQ(settings.document()->parameterSettings->trackingConnections.size(), 1);
+}
+
+TEST_F(EvaluationTest, AutomationWavesAndTheClock)
+{
+    settings.addConnection(AutomationConnection{"Saw", 0, 1, -1, 2, 1000, false});
+    settings.addConnection(AutomationConnection{"Sine", 0, 1, 0, 1, 1000, true});
+    QList<float> saw;
+    QList<float> sine;
+    for (int i = 0; i < 4; ++i) {
+        const auto result = frame({}, 250);
+        saw << result.value("Saw");
+        sine << result.value("Sine");
+    }
+    EXPECT_EQ(saw, (QList<float>{-0.5f, 0.0f, 0.5f, -1.0f}));
+    EXPECT_NEAR(sine[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(sine[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(sine[2], -1.0f, 1e-5f);
+
+    settings.addConnection(TimeConnection{"Half", TimeConnection::Mode::Time12h});
+    settings.addConnection(TimeConnection{"Day", TimeConnection::Mode::Time24h});
+    struct Case
+    {
+        float timeOfDay, half, day;
+    };
+    for (const Case c : {Case{0.125f, 0.25f, 0.125f}, Case{0.625f, 0.25f, 0.625f}, Case{0.25f, 0.5f, 0.25f}}) {
+        const auto result = frame({}, 16, c.timeOfDay);
+        EXPECT_FLOAT_EQ(result.value("Half"), c.half) << c.timeOfDay;
+        EXPECT_FLOAT_EQ(result.value("Day"), c.day) << c.timeOfDay;
+    }
+}
+
+TEST_F(EvaluationTest, ACycleOfZeroIsSkipped)
+{
+    // Only addable without validation, as a migrated document could hold it.
+    settings.addConnection(AutomationConnection{"Zero", 0, 1, 0.5f, 0.5f, 0, true});
+    settings.addConnection(AutomationConnection{"ZeroSaw", 0, 1, 0.5f, 0.5f, 0, false});
+    const auto result = frame({}, 100);
+    EXPECT_FALSE(result.contains("Zero"));
+    EXPECT_FALSE(result.contains("ZeroSaw"));
+}
+
+TEST_F(EvaluationTest, LaterKindsWinAndSharedControlIdsShareState)
+{
+    settings.addConnection(tracking("Yaw", "P"));
+    settings.addConnection(AutomationConnection{"P", 0, 1, 0.25f, 0, 1000, true});
+    settings.addConnection(TimeConnection{"P", TimeConnection::Mode::Time24h});
+    EXPECT_FLOAT_EQ(frame({{"Yaw", 0}}, 16, 0.75f).value("P"), 0.75f);
+    settings.removeConnection("P"); // the tracking one
+    settings.removeConnection("P"); // the automation one
+    EXPECT_FLOAT_EQ(frame({{"Yaw", 0}}, 16, 0.5f).value("P"), 0.5f);
+    settings.removeConnection("P");
+
+    // Two automation connections on one control: its time advances twice per frame.
+    ParameterSettings twice;
+    twice.automationConnections = {{"W", 0, 1, 0, 1, 1000, false}, {"W", 0, 1, 0, 1, 1000, false}};
+    settings.setParameterSettings(twice);
+    EXPECT_FLOAT_EQ(frame({}, 100).value("W"), 0.2f);
+}
+
+TEST_F(EvaluationTest, RemovingAConnectionStartsItsStateAfresh)
+{
+    TrackingConnection smoothed = tracking("NotRegistered", "A");
+    smoothed.smoothLevel = 5;
+    smoothed.weight = 0.5f;
+    settings.addConnection(smoothed);
+    frame({{"NotRegistered", 1}});
+    frame({{"NotRegistered", 1}});
+    settings.removeConnection("A");
+    settings.addConnection(smoothed);
+    EXPECT_FLOAT_EQ(frame({{"NotRegistered", 0}}).value("A"), 0.0f) << "no history and no blend from before";
+    EXPECT_EQ(settings.document()->parameterSettings->trackingConnections.size(), 1);
+}
+
+TEST_F(EvaluationTest, ConnectionsChangedThroughTheDocumentAreFollowed)
+{
+    settings.addConnection(tracking("Yaw", "A"));
+    frame({{"Yaw", 0}});
+    // Changed in place, then grown, without the object's operations.
+    settings.document()->parameterSettings->trackingConnections[0].sourceId = "Pitch";
+    EXPECT_FALSE(frame({{"Yaw", 0}}).contains("A"));
+    EXPECT_FLOAT_EQ(frame({{"Pitch", 30}}).value("A"), 1.0f);
+    for (int i = 0; i < 100; ++i)
+        settings.document()->parameterSettings->trackingConnections.append(tracking("Roll", QString::number(i)));
+    EXPECT_EQ(frame({{"Roll", -30}}).size(), 100);
+    // A source registered later gets its range.
+    settings.document()->parameterSettings->trackingConnections = {tracking("TestLater", "L")};
+    EXPECT_FLOAT_EQ(frame({{"TestLater", 5}}).value("L"), 1.0f);
+    SourceAttributes::append({"TestLater", "Test", "Test", 10, 0, 0, false});
+    EXPECT_FLOAT_EQ(frame({{"TestLater", 5}}).value("L"), 0.5f);
+    SourceAttributes::remove("TestLater");
+}
+
+TEST_F(EvaluationTest, NoDocumentOrSettingsGivesNothing)
+{
+    VizaSettings empty;
+    EXPECT_TRUE(empty.evaluate(16, {{"Yaw", 0}}, 0.5f).isEmpty());
+    empty.resetDocument();
+    EXPECT_TRUE(empty.evaluate(16, {{"Yaw", 0}}, 0.5f).isEmpty());
+}
+
+} // namespace
