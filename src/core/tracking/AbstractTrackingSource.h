@@ -2,6 +2,8 @@
 #include <QObject>
 #include <QString>
 
+#include "tracking/SourceParameters.h"
+
 namespace Vexalo::Orvena::Viza {
 
 // The base of every tracking source a model holds. Its type is also the tracking type that
@@ -30,6 +32,7 @@ public:
     virtual Type type() const;
 
 signals:
+    void parametersChanged(const Vexalo::Orvena::Framework::SourceParameters& values);
     void errorOccurred(const QString& message);
     void finished();
 };

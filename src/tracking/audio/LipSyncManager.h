@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include "tracking/SourceParameters.h"
+
 namespace Vexalo::Orvena::Viza {
 
 // The microphone lip sync of the program: the chosen input device, its switch and the values
@@ -41,6 +43,9 @@ signals:
     void scaleChanged(float scale);
     void thresholdChanged(float threshold);
     void audioBufferChanged(const QByteArray& buffer);
+    // The mouth values of the microphone: LipSyncVolume, LipSyncMouthOpen, LipSyncMouthSpread and
+    // LipSyncMouthA/I/U/E/O.
+    void sourceParametersChanged(const Vexalo::Orvena::Framework::SourceParameters& values);
 
 private:
     struct Impl;

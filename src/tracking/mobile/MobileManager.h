@@ -2,6 +2,9 @@
 #include <memory>
 
 #include <QObject>
+#include <QString>
+
+#include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -47,6 +50,9 @@ signals:
     void udpStatusChanged(Vexalo::Orvena::Viza::MobileManager::Status status);
     void usbmuxStatusChanged(Vexalo::Orvena::Viza::MobileManager::Status status);
     void udpBeaconEnabledChanged(bool on);
+    // A phone delivered a set of face values.
+    void paramsChanged(const QString& address, const QString& uuid,
+                       const Vexalo::Orvena::Framework::SourceParameters& params);
 
 private:
     struct Impl;

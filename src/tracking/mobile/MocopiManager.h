@@ -2,6 +2,9 @@
 #include <memory>
 
 #include <QObject>
+#include <QString>
+
+#include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -20,6 +23,8 @@ public:
 
 signals:
     void enabledChanged(bool on);
+    // The body values of one frame of one sender.
+    void received(const QString& address, const Vexalo::Orvena::Framework::SourceParameters& values);
 
 private:
     struct Impl;

@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+
+#include <QString>
+
+#include "core/tracking/AbstractTrackingSource.h"
+
+namespace Vexalo::Orvena::Viza {
+
+class VizaCore;
+
+// A model's body values from mocopi motion capture. It follows one sender, chosen by address;
+// frames of every other sender are ignored. While waiting, it adopts the next sender it hears.
+class MocopiSource : public AbstractTrackingSource
+{
+    Q_OBJECT
+public:
+    MocopiSource(VizaCore* core, QObject* parent = nullptr);
+    ~MocopiSource() override;
+
+    Type type() const override;
+
+    QString address() const;
+    void setAddress(const QString& address);
+    void setWaiting(bool waiting);
+    void activate() { setWaiting(true); }
+    bool isWaiting() const;
+
+    // One frame of a sender, as the mocopi receiver reports it.
+    void receive(const QString& address, const Framework::SourceParameters& values);
+
+signals:
+    void addressChanged();
+    void shiftedParametersChanged(const Vexalo::Orvena::Framework::SourceParameters& values);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Viza
