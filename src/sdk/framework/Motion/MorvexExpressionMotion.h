@@ -50,7 +50,8 @@ public:
                               mvxVector<ExpressionParameterMix>* mixes, int expressionIndex, float fadeWeight);
     mvxVector<ExpressionParameter> GetParameters() const { return parameters; }
 
-private:
+protected:
+    // Subclasses that edit an expression in memory change the list in place.
     mvxVector<ExpressionParameter> parameters;
 };
 
