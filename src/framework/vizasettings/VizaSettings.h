@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVector2D>
 
+#include "framework/ChronoMetaType.h"
+
 #include "framework/vizasettings/VizaSettingsDocument.h"
 #include "tracking/SourceParameters.h"
 
@@ -150,4 +152,3 @@ private:
 
 } // namespace Vexalo::Orvena::Framework
 
-Q_DECLARE_METATYPE(std::chrono::milliseconds)
