@@ -1,0 +1,140 @@
+#include "framework/model/Part.h"
+
+#include "framework/model/ModelData.h"
+
+namespace Vexalo::Orvena::Framework {
+
+namespace {
+
+Sdk::MorvexModel::MorvexTextureColor textureColorOf(const QColor& c)
+{
+    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
+            static_cast<float>(c.alphaF())};
+}
+
+QColor colorOf(const Sdk::MorvexModel::MorvexTextureColor& c)
+{
+    return QColor::fromRgbF(c.R, c.G, c.B, c.A);
+}
+
+} // namespace
+
+Part::Part(qint64 index, ModelData* data, QObject* parentModel) : QObject(parentModel), m_index(index), d(data)
+{
+    setObjectName(id());
+}
+
+Part::~Part() = default;
+
+QString Part::id() const
+{
+    return QString::fromUtf8(d->coreData->partIds[m_index]);
+}
+
+QString Part::name() const
+{
+    if (!d->displayInfo)
+        return {};
+    const std::string own = d->coreData->partIds[m_index];
+    for (const DisplayInfoData::Entry& entry : d->displayInfo->parts)
+        if (entry.id == own)
+            return QString::fromUtf8(entry.name.c_str());
+    return {};
+}
+
+QString Part::displayName() const
+{
+    const QString text = name();
+    return text.isEmpty() ? id() : text;
+}
+
+float Part::opacity() const
+{
+    return d->coreData->partOpacities[m_index];
+}
+
+void Part::setCoreOpacity(float value)
+{
+    float& current = d->coreData->partOpacities[m_index];
+    if (!(current == value))
+        current = value;
+}
+
+void Part::setOpacity(float value)
+{
+    m_opacityOverridden = true;
+    float clamped = value > 1.0f ? 1.0f : value;
+    if (!(clamped > 0.0f))
+        clamped = 0.0f;
+    if (clamped != m_opacityOverride)
+        m_opacityOverride = clamped;
+}
+
+Part* Part::parentPart() const
+{
+    if (!parent())
+        return nullptr;
+    const int parentIndex = d->coreData->partParentPartIndices[m_index];
+    for (Part* part : parent()->findChildren<Part*>())
+        if (part->index() == parentIndex)
+            return part;
+    return nullptr;
+}
+
+QList<Part*> Part::childParts() const
+{
+    QList<Part*> children;
+    if (!parent())
+        return children;
+    const QString own = id();
+    for (Part* part : parent()->findChildren<Part*>()) {
+        const Part* itsParent = part->parentPart();
+        if (itsParent && itsParent->id() == own)
+            children.append(part);
+    }
+    return children;
+}
+
+void Part::setMultiplyColor(const QColor& color)
+{
+    auto& colors = d->model->GetColorOverrides();
+    if (color.isValid()) {
+        colors.SetPartMultiplyColorEnabled(index(), true);
+        colors.SetPartMultiplyColor(index(), textureColorOf(color));
+    } else {
+        colors.SetPartMultiplyColorEnabled(index(), false);
+    }
+    for (Part* child : childParts())
+        child->setMultiplyColor(color);
+}
+
+void Part::setScreenColor(const QColor& color)
+{
+    auto& colors = d->model->GetColorOverrides();
+    if (color.isValid()) {
+        colors.SetPartScreenColorEnabled(index(), true);
+        colors.SetPartScreenColor(index(), textureColorOf(color));
+    } else {
+        colors.SetPartScreenColorEnabled(index(), false);
+    }
+    for (Part* child : childParts())
+        child->setScreenColor(color);
+}
+
+std::optional<QColor> Part::multiplyColor() const
+{
+    const auto& colors = d->model->GetColorOverrides();
+    if (!colors.GetPartMultiplyColorEnabled(index()))
+        return std::nullopt;
+    return colorOf(colors.GetPartMultiplyColor(index()));
+}
+
+std::optional<QColor> Part::screenColor() const
+{
+    const auto& colors = d->model->GetColorOverrides();
+    if (!colors.GetPartScreenColorEnabled(index()))
+        return std::nullopt;
+    return colorOf(colors.GetPartScreenColor(index()));
+}
+
+} // namespace Vexalo::Orvena::Framework
