@@ -43,6 +43,8 @@
 #include "tracking/camera/MediaPipeHands.h"
 #include "tracking/mobile/MobileManager.h"
 #include "tracking/mobile/MocopiManager.h"
+#include "tracking/TrackingTuning.h"
+#include "online/ai/EmotionType.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -142,6 +144,30 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
 void VizaCore::Impl::wireSettings(VizaCore* core)
 {
     Settings* s = settings;
+    using Framework::TrackingTuning;
+
+    connect(s, &Settings::inputCorrectionLevelChanged, s,
+            [](int level) { TrackingTuning::inputCorrectionLevel = level; });
+    TrackingTuning::inputCorrectionLevel = s->inputCorrectionLevel();
+
+    QPointer<Settings> guarded = s;
+    auto publishBlinkSync = [guarded] {
+        if (guarded)
+            TrackingTuning::blinkSyncRange = guarded->blinkSyncEnabled() ? guarded->blinkSyncRange() : 0.0f;
+    };
+    connect(s, &Settings::blinkSyncEnabledChanged, core, publishBlinkSync);
+    connect(s, &Settings::blinkSyncRangeChanged, core, publishBlinkSync);
+    publishBlinkSync();
+    auto publishAutoBlink = [guarded] {
+        if (guarded)
+            TrackingTuning::autoBlinkFrequency = guarded->autoBlinkEnabled() ? guarded->autoBlinkFrequency() : 0.0f;
+    };
+    connect(s, &Settings::autoBlinkEnabledChanged, core, publishAutoBlink);
+    connect(s, &Settings::autoBlinkFrequencyChanged, core, publishAutoBlink);
+    publishAutoBlink();
+    connect(s, &Settings::autoBlinkIfNoTrackingChanged, core,
+            [](bool on) { TrackingTuning::autoBlinkIfNoTracking = on; });
+    TrackingTuning::autoBlinkIfNoTracking = s->autoBlinkIfNoTracking();
 
     std::weak_ptr<MediaPipeFaceMesh> face = faceMesh;
     connect(s, &Settings::adaptiveSamplerEnabledChanged, core, [face](bool on) {
@@ -151,6 +177,10 @@ void VizaCore::Impl::wireSettings(VizaCore* core)
     faceMesh->setAdaptiveSamplerEnabled(s->adaptiveSamplerEnabled());
 
     bindMobileManagerToSettings(mobileManager, s);
+
+    connect(lipSyncManager, &LipSyncManager::blendWithCameraChanged, core,
+            [](bool on) { TrackingTuning::blendWithCamera = on; });
+    TrackingTuning::blendWithCamera = lipSyncManager->blendWithCamera();
 
     QPointer<HotkeysManager> hotkeys = hotkeysManager;
     connect(s, &Settings::backgroundHotkeyChanged, core, [hotkeys](bool on) {
@@ -195,6 +225,17 @@ void VizaCore::Impl::wireAi(VizaCore* core)
     connect(core, &VizaCore::aiModelChanged, emotionAnalyzer, [core, analyzer] {
         if (analyzer)
             analyzer->setAiCharacterPresent(core->aiModel() != nullptr);
+    });
+
+    connect(emotionAnalyzer, &EmotionAnalyzer::classified, core, [core](Framework::EmotionType type) {
+        if (Model* ai = core->aiModel())
+            ai->setEmotion(static_cast<int>(type));
+    });
+    connect(emotionAnalyzer, &EmotionAnalyzer::enabledChanged, core, [core, analyzer] {
+        if (analyzer && !analyzer->isEnabled()) {
+            if (Model* ai = core->aiModel())
+                ai->resetEmotion();
+        }
     });
 
     connect(aiChatManager, &AiChatManager::assistantTextUpdated, subtitleService, &SubtitleService::showAssistantText);

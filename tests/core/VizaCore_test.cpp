@@ -33,6 +33,7 @@
 #include "tracking/camera/MediaPipeFaceMesh.h"
 #include "tracking/mobile/MobileManager.h"
 #include "tracking/mobile/MocopiManager.h"
+#include "tracking/TrackingTuning.h"
 
 using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
@@ -385,4 +386,33 @@ TEST_F(CoreTest, TheEmotionAnalyserHearsWhetherAnAiCharacterIsPresent)
     emit core->aiModelChanged();
     EXPECT_FALSE(core->emotionAnalyzer()->isAiCharacterPresent());
     EXPECT_FALSE(core->sttManager()->isModelLoaded());
+}
+
+TEST_F(CoreTest, TrackingTuningFollowsTheSettings)
+{
+    using Framework::TrackingTuning;
+    Settings* s = core->settings();
+    EXPECT_EQ(TrackingTuning::inputCorrectionLevel, s->inputCorrectionLevel());
+    s->setInputCorrectionLevel(40);
+    EXPECT_EQ(TrackingTuning::inputCorrectionLevel, 40);
+
+    // The blink-sync range is published only while blink sync is on.
+    s->setBlinkSyncEnabled(false);
+    EXPECT_EQ(TrackingTuning::blinkSyncRange, 0.0f);
+    s->setBlinkSyncRange(0.3f);
+    EXPECT_EQ(TrackingTuning::blinkSyncRange, 0.0f);
+    s->setBlinkSyncEnabled(true);
+    EXPECT_FLOAT_EQ(TrackingTuning::blinkSyncRange, 0.3f);
+
+    s->setAutoBlinkFrequency(0.8f);
+    EXPECT_EQ(TrackingTuning::autoBlinkFrequency, 0.0f);
+    s->setAutoBlinkEnabled(true);
+    EXPECT_FLOAT_EQ(TrackingTuning::autoBlinkFrequency, 0.8f);
+
+    s->setAutoBlinkIfNoTracking(true);
+    EXPECT_TRUE(TrackingTuning::autoBlinkIfNoTracking);
+    core->lipSyncManager()->setBlendWithCamera(true);
+    EXPECT_TRUE(TrackingTuning::blendWithCamera);
+    // The settings follow the manager, since they keep its state across runs.
+    EXPECT_TRUE(s->lipSyncBlendWithCamera());
 }

@@ -1,11 +1,20 @@
 #include "core/model/Model.h"
 
+#include <cmath>
 #include <stdexcept>
 
+#include <QHash>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include "core/VizaCore.h"
 #include "core/scene/Scene.h"
+#include "core/scene/TimedFrameQueue.h"
+#include "tracking/EmotionBlend.h"
+#include "tracking/SourceAttributes.h"
+#include "tracking/SourceBufferSet.h"
+#include "tracking/TimedSourceValues.h"
+#include "tracking/TrackingClock.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -17,6 +26,33 @@ ModelId takeModelId()
         throw std::runtime_error("ID overflow");
     return next++;
 }
+
+// The values a producer may hand in: finite ones, and with `registeredOnly` only those of
+// registered tracking attributes. The set is passed on unchanged (shared) when all pass.
+Framework::SourceParameters acceptedValues(const Framework::SourceParameters& values, bool registeredOnly)
+{
+    const QHash<QString, float>& data = values.data();
+    auto accepted = [registeredOnly](const QString& id, float v) {
+        return std::isfinite(v) && (!registeredOnly || Framework::SourceAttributes::isRegistered(id));
+    };
+    bool all = true;
+    for (auto it = data.cbegin(); it != data.cend() && all; ++it)
+        all = accepted(it.key(), it.value());
+    if (all)
+        return values;
+    Framework::SourceParameters kept;
+    for (auto it = data.cbegin(); it != data.cend(); ++it) {
+        if (accepted(it.key(), it.value()))
+            kept.insert(it.key(), it.value());
+    }
+    return kept;
+}
+
+struct PushRate
+{
+    qint64 second = -1;
+    int count = 0;
+};
 } // namespace
 
 struct Model::Impl
@@ -24,6 +60,43 @@ struct Model::Impl
     ModelId id = -1;
     QPointer<QObject> scene;
     bool isItem = false;
+    qint64 lastUpdateNs = 0;
+    Framework::SourceParameters sourceValues = Framework::SourceAttributes::baseParameters();
+    Framework::SourceParameters trackingValues = Framework::SourceAttributes::baseParameters();
+    Framework::SourceBufferSet sourceBuffers;
+    QHash<QString, PushRate> pushRates;
+    bool keyCapWarned = false;
+    Framework::EmotionBlend emotion;
+    Framework::TimedSourceValues pluginSourceValues{1, 500};
+    Framework::TimedSourceValues pluginParameterValues{1, 500};
+    Framework::TimedSourceValues editorParameterValues{1, 500};
+    Framework::TimedSourceValues editorSourceValues{1, 500};
+    TimedFrameQueue collaborationParameterQueue;
+    TimedFrameQueue collaborationPartOpacityQueue;
+    TimedFrameQueue collaborationMatrixQueue;
+    int collaborationMode = 0;
+    int participantUserNo = -1;
+    QMatrix4x4 collaborationMatrix;
+
+    // Whether one more push under the key fits the bounds; counts it when it does.
+    bool admitPush(Model* model, const QString& key, qint64 timeMs)
+    {
+        if (!sourceBuffers.buffers.contains(key) && sourceBuffers.buffers.size() >= maxSourceKeys) {
+            if (!keyCapWarned) {
+                qWarning() << "[Model::pushSourceValues] too many tracking sources; ignoring" << key << "of model"
+                           << model->id();
+                keyCapWarned = true;
+            }
+            return false;
+        }
+        PushRate& rate = pushRates[key];
+        const qint64 second = timeMs / 1000;
+        if (rate.second != second) {
+            rate.second = second;
+            rate.count = 0;
+        }
+        return ++rate.count <= maxPushesPerSecond;
+    }
 };
 
 Model::Model(QObject* owner, bool isItem, QObject* parent)
@@ -58,10 +131,127 @@ VizaCore* Model::vizaCore() const
     return scene ? scene->vizaCore() : nullptr;
 }
 
-void Model::update(qint64 nowNs, qint64 ticks)
+Framework::SourceParameters Model::sourceValues() const
 {
-    Q_UNUSED(nowNs);
-    Q_UNUSED(ticks);
+    return d->sourceValues;
+}
+
+void Model::update(qint64 nowNs, qint64 wallTicks)
+{
+    if (d->lastUpdateNs == 0)
+        d->lastUpdateNs = nowNs;
+    const qint64 nowMs = wallTicks / 10000;
+
+    if (d->collaborationMode == 0) {
+        Framework::SourceParameters values;
+        values.merge(d->sourceBuffers.read(nowMs));
+        values.merge(d->pluginSourceValues.current());
+        d->trackingValues.merge(values);
+        values.merge(d->editorSourceValues.current());
+        d->sourceValues.merge(values);
+        // Forget the push counts of sources whose buffers the read dropped.
+        for (auto it = d->pushRates.begin(); it != d->pushRates.end();) {
+            if (d->sourceBuffers.buffers.contains(it.key()))
+                ++it;
+            else
+                it = d->pushRates.erase(it);
+        }
+        emit sourceValuesChanged(d->sourceValues);
+    }
+    d->lastUpdateNs = nowNs;
+}
+
+void Model::resetUpdateClock()
+{
+    d->lastUpdateNs = 0;
+}
+
+void Model::pushSourceValues(const QString& key, const Framework::SourceParameters& values, const SampleStamp& stamp)
+{
+    const qint64 timeMs = stamp.time / 10000;
+    if (!std::isfinite(stamp.weight) || !d->admitPush(this, key, timeMs))
+        return;
+    Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
+    buffer.append(timeMs, acceptedValues(values, true), stamp.weight);
+    d->sourceBuffers.buffer(key).fixedWindowMs = stamp.window;
+}
+
+void Model::pushSourceValuesNow(const QString& key, const Framework::SourceParameters& values)
+{
+    pushSourceValues(key, values, {Framework::TrackingClock::nowTicks(), 1.0f, std::nullopt});
+}
+
+void Model::setPluginSourceValues(const Framework::SourceParameters& values)
+{
+    d->pluginSourceValues.push(acceptedValues(values, true), Framework::TrackingClock::nowTicks());
+}
+
+void Model::setPluginParameterValues(const Framework::SourceParameters& values)
+{
+    d->pluginParameterValues.push(acceptedValues(values, false), Framework::TrackingClock::nowTicks());
+}
+
+void Model::previewParameterValue(const QString& parameterId, float value)
+{
+    if (std::isfinite(value))
+        d->editorParameterValues.push({{parameterId, value}}, Framework::TrackingClock::nowTicks());
+}
+
+void Model::previewSourceValue(const QString& name, float value)
+{
+    d->editorSourceValues.push(acceptedValues({{name, value}}, true), Framework::TrackingClock::nowTicks());
+}
+
+bool Model::pushCollaborationParameterValues(const QList<float>& values, qint64 ticks)
+{
+    return d->collaborationParameterQueue.push(values, ticks);
+}
+
+bool Model::pushCollaborationPartOpacities(const QList<float>& values, qint64 ticks)
+{
+    return d->collaborationPartOpacityQueue.push(values, ticks);
+}
+
+bool Model::pushCollaborationMatrix(const QMatrix4x4& matrix, qint64 ticks)
+{
+    const float* data = matrix.constData();
+    return d->collaborationMatrixQueue.push(QList<float>(data, data + 16), ticks);
+}
+
+void Model::setCollaborationMode(int mode)
+{
+    d->collaborationMode = mode == 1 ? 1 : 0;
+}
+
+int Model::collaborationMode() const
+{
+    return d->collaborationMode;
+}
+
+void Model::setCollaborationMatrix(QMatrix4x4 matrix)
+{
+    matrix(2, 3) = 0.0f;
+    d->collaborationMatrix = matrix;
+}
+
+QMatrix4x4 Model::collaborationMatrix() const
+{
+    return d->collaborationMatrix;
+}
+
+int Model::participantUserNo() const
+{
+    return d->participantUserNo;
+}
+
+void Model::setEmotion(int emotion)
+{
+    d->emotion.start(emotion);
+}
+
+void Model::resetEmotion()
+{
+    d->emotion.reset();
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,9 +1,14 @@
 #pragma once
 #include <memory>
 
+#include <QList>
+#include <QMatrix4x4>
 #include <QObject>
+#include <QString>
 
+#include "core/model/SampleStamp.h"
 #include "core/scene/SceneIds.h"
+#include "tracking/SourceParameters.h"
 #include "core/tracking/AbstractTrackingSource.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -37,12 +42,42 @@ public:
     QObject* scene() const;
     VizaCore* vizaCore() const;
 
-    // One frame: the steady clock in nanoseconds and the system clock in 100-ns ticks.
-    void update(qint64 nowNs, qint64 ticks);
+    // One frame: the steady clock in nanoseconds and the tracking clock in 100-ns ticks.
+    void update(qint64 nowNs, qint64 wallTicks);
+    void resetUpdateClock();
+
+    // The merged tracking values of the last frame.
+    Framework::SourceParameters sourceValues() const;
+
+    // Value inputs. Producers only store values here; the frame reads them at its own pace.
+    // Values of unregistered attributes and values that are not finite are dropped.
+    void pushSourceValues(const QString& key, const Framework::SourceParameters& values, const SampleStamp& stamp);
+    void pushSourceValuesNow(const QString& key, const Framework::SourceParameters& values);
+    void setPluginSourceValues(const Framework::SourceParameters& values);
+    void setPluginParameterValues(const Framework::SourceParameters& values);
+    void previewParameterValue(const QString& parameterId, float value);
+    void previewSourceValue(const QString& name, float value);
+    bool pushCollaborationParameterValues(const QList<float>& values, qint64 ticks);
+    bool pushCollaborationPartOpacities(const QList<float>& values, qint64 ticks);
+    bool pushCollaborationMatrix(const QMatrix4x4& matrix, qint64 ticks);
+    void setCollaborationMode(int mode);
+    int collaborationMode() const;
+    // Stores the participant's placement (its z translation zeroed) without moving the model.
+    void setCollaborationMatrix(QMatrix4x4 matrix);
+    QMatrix4x4 collaborationMatrix() const;
+    int participantUserNo() const;
+    void setEmotion(int emotion);
+    void resetEmotion();
+
+    // Distinct source keys a model keeps buffers for, and pushes per key and second it accepts;
+    // both far above what real trackers send, so a runaway producer cannot grow memory.
+    static constexpr qsizetype maxSourceKeys = 256;
+    static constexpr int maxPushesPerSecond = 1000;
 
 signals:
     void trackingTypeChanged(Vexalo::Orvena::Viza::Model::TrackingType type);
     void sourceErrorOccured(Vexalo::Orvena::Viza::Model::SourceErrorType type, const QString& errorString);
+    void sourceValuesChanged(const Vexalo::Orvena::Framework::SourceParameters& values);
 
 private:
     struct Impl;

@@ -1,12 +1,12 @@
 #include "core/scene/Scene.h"
 
-#include <chrono>
 #include <stdexcept>
 
 #include <QLoggingCategory>
 #include <QPointer>
 
 #include "core/VizaCore.h"
+#include "tracking/TrackingClock.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -20,13 +20,6 @@ SceneId takeSceneId()
     return next++;
 }
 
-// 100-ns ticks of the system clock since 1970-01-01 UTC.
-qint64 systemTicks()
-{
-    using namespace std::chrono;
-    return duration_cast<duration<qint64, std::ratio<1, 10'000'000>>>(system_clock::now().time_since_epoch())
-        .count();
-}
 } // namespace
 
 struct Scene::Impl
@@ -75,7 +68,7 @@ Model* Scene::currentModel() const
 
 void Scene::update(qint64 nowNs)
 {
-    const qint64 ticks = systemTicks();
+    const qint64 ticks = Framework::TrackingClock::nowTicks();
     for (Model* model : models()) {
         // A model whose frame fails is logged; the others still update.
         try {

@@ -1,0 +1,153 @@
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "tracking/TrackingClock.h"
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+
+namespace {
+constexpr qint64 tickMs = 10000;
+
+// A model in a scene of a live core, on a tracking clock the test moves by hand.
+class ModelInputsTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        previous = Framework::TrackingClock::setSource([this] { return now; });
+        scene = new Scene(core->sceneManager());
+        model = new Model(scene, false, scene);
+    }
+    void TearDown() override
+    {
+        Framework::TrackingClock::setSource(previous);
+        CoreTest::TearDown();
+    }
+
+    // Advances the clock by one frame of the given length and updates the model.
+    void frame(qint64 ms)
+    {
+        now += ms * tickMs;
+        frameNs += ms * 1'000'000;
+        model->update(frameNs, now);
+    }
+    float yaw() const { return model->sourceValues().value("Yaw"); }
+
+    qint64 now = 1'700'000'000'000LL * tickMs;
+    qint64 frameNs = 1;
+    Framework::TrackingClock::Source previous;
+    Scene* scene = nullptr;
+    Model* model = nullptr;
+};
+} // namespace
+
+TEST_F(ModelInputsTest, TwoSourcesAreMergedByWeightAndReadBackDelayed)
+{
+    QSignalSpy changed(model, &Model::sourceValuesChanged);
+    EXPECT_TRUE(model->sourceValues().contains("Yaw")); // every attribute at its default first
+
+    auto pushBoth = [&](float a, float b) {
+        model->pushSourceValues("Face1", {{"Yaw", a}}, {now, 1.0f, std::nullopt});
+        model->pushSourceValues("Mobile1", {{"Yaw", b}}, {now, 3.0f, 20});
+    };
+    for (int i = 0; i < 60; ++i) {
+        pushBoth(10.0f, 20.0f);
+        frame(16);
+    }
+    EXPECT_NEAR(yaw(), (10.0f * 1 + 20.0f * 3) / 4, 0.05f);
+    EXPECT_EQ(changed.count(), 60);
+
+    // A step of both sources shows only after the read delay.
+    pushBoth(50.0f, 50.0f);
+    frame(1);
+    EXPECT_LT(yaw(), 25.0f);
+    for (int i = 0; i < 30; ++i) {
+        pushBoth(50.0f, 50.0f);
+        frame(16);
+    }
+    EXPECT_NEAR(yaw(), 50.0f, 0.5f);
+}
+
+TEST_F(ModelInputsTest, ValuesThatAreNotFiniteOrNotRegisteredAreDropped)
+{
+    for (int i = 0; i < 40; ++i) {
+        model->pushSourceValues("Face1",
+                                {{"Yaw", std::nanf("")}, {"Pitch", INFINITY}, {"NoSuchAttribute", 3.0f}, {"Roll", 4.0f}},
+                                {now, 1.0f, std::nullopt});
+        model->pushSourceValues("Face2", {{"Roll", 100.0f}}, {now, NAN, std::nullopt});
+        frame(16);
+    }
+    const Framework::SourceParameters values = model->sourceValues();
+    EXPECT_FALSE(values.contains("NoSuchAttribute"));
+    EXPECT_TRUE(std::isfinite(values.value("Yaw")));
+    EXPECT_TRUE(std::isfinite(values.value("Pitch")));
+    EXPECT_NEAR(values.value("Roll"), 4.0f, 0.05f);
+}
+
+TEST_F(ModelInputsTest, AProducerFasterThanAnyTrackerIsCutOff)
+{
+    // Ten thousand pushes in one millisecond: only the first thousand of that second are kept,
+    // and the reading stays that of the accepted ones.
+    for (int i = 0; i < 10000; ++i)
+        model->pushSourceValues("Plugin1", {{"Yaw", i < 1000 ? 5.0f : 90.0f}}, {now, 1.0f, std::nullopt});
+    frame(30);
+    EXPECT_NEAR(yaw(), 5.0f, 0.05f);
+    for (int key = 0; key < Model::maxSourceKeys + 10; ++key)
+        model->pushSourceValues(QString("Plugin%1").arg(key), {{"Pitch", 1.0f}}, {now, 1.0f, std::nullopt});
+    frame(16);
+}
+
+TEST_F(ModelInputsTest, DirectSourceValuesOverrideTheBuffersFor500Ms)
+{
+    auto track = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            model->pushSourceValuesNow("Face1", {{"Yaw", 10.0f}});
+            frame(16);
+        }
+    };
+    track(30);
+    EXPECT_NEAR(yaw(), 10.0f, 0.05f);
+    model->setPluginSourceValues({{"Yaw", 60.0f}, {"Bad", 1.0f}});
+    track(1);
+    EXPECT_FLOAT_EQ(yaw(), 60.0f);
+    EXPECT_FALSE(model->sourceValues().contains("Bad"));
+    track(29); // 480 ms after the push: still acting
+    EXPECT_FLOAT_EQ(yaw(), 60.0f);
+    track(3);
+    EXPECT_NEAR(yaw(), 10.0f, 0.05f);
+
+    // The editor's preview wins over the plug-in's value.
+    model->setPluginSourceValues({{"Yaw", 60.0f}});
+    model->previewSourceValue("Yaw", -20.0f);
+    track(1);
+    EXPECT_FLOAT_EQ(yaw(), -20.0f);
+}
+
+TEST_F(ModelInputsTest, CollaborationInputs)
+{
+    EXPECT_TRUE(model->pushCollaborationParameterValues({1, 2}, now));
+    EXPECT_FALSE(model->pushCollaborationParameterValues({1, 2}, now - 1));
+    QMatrix4x4 m;
+    m.translate(1, 2, 3);
+    model->setCollaborationMatrix(m);
+    EXPECT_FLOAT_EQ(model->collaborationMatrix()(2, 3), 0.0f);
+    EXPECT_FLOAT_EQ(model->collaborationMatrix()(0, 3), 1.0f);
+    model->setCollaborationMode(1);
+    EXPECT_EQ(model->collaborationMode(), 1);
+    model->setCollaborationMode(7);
+    EXPECT_EQ(model->collaborationMode(), 0);
+    EXPECT_EQ(model->participantUserNo(), -1);
+
+    // A participant's model reads no buffers and emits no source values.
+    model->setCollaborationMode(1);
+    QSignalSpy changed(model, &Model::sourceValuesChanged);
+    model->pushSourceValuesNow("Face1", {{"Yaw", 10.0f}});
+    frame(16);
+    EXPECT_EQ(changed.count(), 0);
+}
