@@ -1,0 +1,144 @@
+// One frame of the live core with the demo character: three synthetic tracking sources push
+// their values, the core runs its frame (buffers read and merged into the model's source values),
+// beside the SDK's own update of the same character in the same run, so the share of each
+// layer can be read off.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QStandardPaths>
+
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "demo-character/Generator.h"
+#include "demo-character/Rig.h"
+#include "framework/FrameworkStartup.h"
+#include "sdk/framework/Model/MorvexMoc.h"
+#include "sdk/framework/Model/MorvexModel.h"
+#include "tracking/SourceAttributes.h"
+#include "tracking/TrackingClock.h"
+
+namespace {
+
+using namespace Vexalo::Orvena;
+using Vexalo::Morvex::Framework::MorvexMoc;
+using Vexalo::Morvex::Framework::MorvexModel;
+
+constexpr qint64 kFrameTicks = 166'667; // 60 Hz in 100-ns ticks
+
+std::string demoMocBytes()
+{
+    const auto folder = std::filesystem::temp_directory_path() / "viza-bench-core-demo";
+    const auto rig = demo::buildRig(demo::demoCharacter());
+    if (!rig)
+        return {};
+    const auto written = demo::writeModelFolder(demo::demoCharacter(), *rig, folder.string());
+    if (!written)
+        return {};
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".moc3") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        }
+    }
+    return {};
+}
+
+// Three sources the size of the program's own: a camera face (15 values), a phone (the next 52
+// registered attributes) and hands (the rest), each a fresh value set every frame.
+struct Sources
+{
+    Sources()
+    {
+        const auto attributes = Framework::SourceAttributes::attributes();
+        for (qsizetype i = 0; i < attributes.size(); ++i) {
+            Framework::SourceParameters& set = i < 15 ? face : (i < 67 ? phone : hands);
+            set.insert(attributes[i].id, 0.0f);
+            ids.append(attributes[i].id);
+        }
+    }
+    void vary(int frame)
+    {
+        for (Framework::SourceParameters* set : {&face, &phone, &hands}) {
+            const QList<QString> keys = set->keys();
+            for (const QString& id : keys)
+                set->insert(id, std::sin(0.05f * float(frame)) * 0.5f + 0.5f);
+        }
+    }
+    Framework::SourceParameters face, phone, hands;
+    QList<QString> ids;
+};
+
+void BM_CoreFrameThreeSources(benchmark::State& state)
+{
+    qint64 now = 1'700'000'000'000LL * 10000;
+    const auto previous = Framework::TrackingClock::setSource([&now] { return now; });
+    QNetworkAccessManager network;
+    Viza::VizaCore core(&network);
+    auto* scene = new Viza::Scene(core.sceneManager());
+    auto* model = new Viza::Model(scene, false, scene);
+    Sources sources;
+    qint64 frameNs = 1;
+    int frame = 0;
+    for (auto _ : state) {
+        sources.vary(frame++);
+        model->pushSourceValues("Face1", sources.face, {now, 1.0f, std::nullopt});
+        model->pushSourceValues("Mobile1", sources.phone, {now, 1.0f, std::nullopt});
+        model->pushSourceValues("Hands1", sources.hands, {now, 1.0f, std::nullopt});
+        core.update(frameNs);
+        now += kFrameTicks;
+        frameNs += kFrameTicks * 100;
+        benchmark::DoNotOptimize(model->sourceValues());
+    }
+    state.counters["attributes"] = double(sources.ids.size());
+    Framework::TrackingClock::setSource(previous);
+}
+BENCHMARK(BM_CoreFrameThreeSources)->Unit(benchmark::kMicrosecond);
+
+void BM_SdkUpdateDemoCharacter(benchmark::State& state)
+{
+    static const std::string bytes = demoMocBytes();
+    if (bytes.empty()) {
+        state.SkipWithError("the demo character could not be written");
+        return;
+    }
+    MorvexMoc* moc = MorvexMoc::Create(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                       std::uint32_t(bytes.size()), true);
+    MorvexModel* model = moc ? moc->CreateModel() : nullptr;
+    if (!model) {
+        state.SkipWithError("the demo character's moc did not load");
+        MorvexMoc::Delete(moc);
+        return;
+    }
+    for (auto _ : state)
+        model->Update();
+    moc->DeleteModel(model);
+    MorvexMoc::Delete(moc);
+}
+BENCHMARK(BM_SdkUpdateDemoCharacter)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    Framework::startFramework();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Framework::disposeFramework();
+    return 0;
+}
