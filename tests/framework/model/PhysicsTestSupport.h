@@ -37,11 +37,11 @@ inline QJsonObject vec(float x, float y)
 
 inline QByteArray physicsJson(const RigDoc& rig)
 {
-    QJsonArray settings;
+    QJsonArray settings{};
     int inputs = 0, outputs = 0, vertices = 0;
     for (std::size_t i = 0; i < rig.strands.size(); ++i) {
         const StrandDoc& strand = rig.strands[i];
-        QJsonArray output;
+        QJsonArray output{};
         for (const std::string& id : strand.outputs)
             output.append(QJsonObject{{"Destination", QJsonObject{{"Target", "Parameter"}, {"Id", id.c_str()}}},
                                       {"VertexIndex", 1},
