@@ -95,6 +95,47 @@ public:
     QStringList controlIdsForSource(const QString& sourceId) const;
     static std::optional<TimeConnection::Mode> timeModeForSourceId(const QString& sourceId);
 
+    // Motion and expression records by file key (exact text). A missing record makes the getters
+    // of name and hotkey and every setter throw std::runtime_error; the other getters fall back.
+    bool hasMotionProperty(const QString& fileKey) const;
+    bool hasExpressionProperty(const QString& fileKey) const;
+    void addMotionProperty(const QString& fileKey);
+    void addExpressionProperty(const QString& fileKey);
+    void removeMotionProperty(const QString& fileKey);
+    void removeExpressionProperty(const QString& fileKey);
+
+    QString motionName(const QString& fileKey) const;
+    void setMotionName(const QString& fileKey, const QString& name);
+    QKeyCombination motionHotkey(const QString& fileKey) const;
+    void setMotionHotkey(const QString& fileKey, QKeyCombination hotkey);
+    bool motionHotkeyBackground(const QString& fileKey) const;
+    void setMotionHotkeyBackground(const QString& fileKey, bool enabled);
+    bool motionHotkeyToggle(const QString& fileKey) const;
+    void setMotionHotkeyToggle(const QString& fileKey, bool toggle);
+    std::optional<std::chrono::milliseconds> motionFadeIn(const QString& fileKey) const;
+    void setMotionFadeIn(const QString& fileKey, std::chrono::milliseconds fadeIn);
+    std::optional<std::chrono::milliseconds> motionFadeOut(const QString& fileKey) const;
+    void setMotionFadeOut(const QString& fileKey, std::chrono::milliseconds fadeOut);
+    QString motionEvent(const QString& fileKey) const;
+    void setMotionEvent(const QString& fileKey, const QString& event);
+    bool motionOverridingPhysics(const QString& fileKey) const;
+    void setMotionOverridingPhysics(const QString& fileKey, bool overriding);
+
+    QString expressionName(const QString& fileKey) const;
+    void setExpressionName(const QString& fileKey, const QString& name);
+    QKeyCombination expressionHotkey(const QString& fileKey) const;
+    void setExpressionHotkey(const QString& fileKey, QKeyCombination hotkey);
+    bool expressionHotkeyBackground(const QString& fileKey) const;
+    void setExpressionHotkeyBackground(const QString& fileKey, bool enabled);
+    bool expressionHotkeyToggle(const QString& fileKey) const;
+    void setExpressionHotkeyToggle(const QString& fileKey, bool toggle);
+    std::optional<std::chrono::milliseconds> expressionFadeIn(const QString& fileKey) const;
+    void setExpressionFadeIn(const QString& fileKey, std::chrono::milliseconds fadeIn);
+    std::optional<std::chrono::milliseconds> expressionFadeOut(const QString& fileKey) const;
+    void setExpressionFadeOut(const QString& fileKey, std::chrono::milliseconds fadeOut);
+    bool expressionIsExclusiveGroup(const QString& fileKey) const;
+    void setExpressionIsExclusiveGroup(const QString& fileKey, bool exclusive);
+
     // One frame: the merged tracking values become control values through the tracking
     // connections (curve, blend with the previous frame, moving average), automation connections
     // add their waves and time connections follow the time of day (a fraction of 24 hours).
