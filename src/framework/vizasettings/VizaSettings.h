@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QVector2D>
 
+class QPainter;
+class QTransform;
+
 #include "framework/ChronoMetaType.h"
 
 #include "framework/vizasettings/VizaSettingsDocument.h"
@@ -135,6 +138,41 @@ public:
     void setExpressionFadeOut(const QString& fileKey, std::chrono::milliseconds fadeOut);
     bool expressionIsExclusiveGroup(const QString& fileKey) const;
     void setExpressionIsExclusiveGroup(const QString& fileKey, bool exclusive);
+
+    // Curve editing, on the curve of the control id's tracking connection. Without one, curve()
+    // throws std::logic_error "Null curve!!" and the edits std::runtime_error "Failed to get curve";
+    // an index outside the curve throws std::out_of_range.
+    Curve& curve(const QString& controlId);
+    const Curve& curve(const QString& controlId) const;
+    QString curveJson(const QString& controlId);
+    // False, with a warning, when there is no tracking connection or the text is no curve.
+    bool setCurveJson(const QString& controlId, const QString& json);
+    void addCurvePoint(const QString& controlId, QVector2D position);
+    void removeCurvePoint(const QString& controlId, int index);
+    void setCurvePointType(const QString& controlId, int index, Curve::InterpolationType type);
+    // Moves the selected part of the point; the selected first and last points keep their x.
+    bool moveCurvePoint(const QString& controlId, int index, QVector2D position);
+
+    // The curve editor's selection and hover state per control id.
+    void setCurveSelection(const QString& controlId, int index, CurvePointType type);
+    void clearCurveSelection(const QString& controlId);
+    void setSelectedIndex(const QString& controlId, int index);
+    std::optional<int> selectedIndex(const QString& controlId);
+    int preSelectedIndex(const QString& controlId);
+    CurvePointType selectedType(const QString& controlId);
+    std::optional<QVector2D> selectedPoint(const QString& controlId);
+    std::optional<QVector2D> selectedAnchor(const QString& controlId);
+    // As stored: x the fraction of the segment, y absolute.
+    std::optional<QVector2D> selectedPreviousControl(const QString& controlId);
+    std::optional<QVector2D> selectedNextControl(const QString& controlId);
+    // Hit tests in curve coordinates: true when an anchor, or a control of a Bezier segment,
+    // lies within 0.05.
+    bool tryPreSelectCurvePoint(const QString& controlId, QVector2D position);
+    bool trySelectCurvePoint(const QString& controlId, QVector2D position);
+    // Where the live input sits on the curve: the last normalised input and curve output.
+    QVector2D currentCurveInput(const QString& controlId);
+    // Draws the curve, its points and the live input with the transform from curve to canvas.
+    void paintCurve(const QString& controlId, QPainter* painter, const QTransform& transform);
 
     // One frame: the merged tracking values become control values through the tracking
     // connections (curve, blend with the previous frame, moving average), automation connections

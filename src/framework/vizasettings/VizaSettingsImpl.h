@@ -110,6 +110,15 @@ struct VizaSettings::Impl
         return *held.parameterSettings;
     }
 
+    // The curve an edit works on; without a tracking connection there is none.
+    Curve& editableCurve(const QString& controlId)
+    {
+        ParameterSettings* settings = parameterSettings();
+        if (TrackingConnection* connection = settings ? settings->findTrackingConnection(controlId) : nullptr)
+            return connection->curve;
+        throw std::runtime_error("Failed to get curve");
+    }
+
     ParameterSettings* parameterSettings()
     {
         return document && document->parameterSettings ? &*document->parameterSettings : nullptr;
