@@ -1,0 +1,322 @@
+#include "framework/loading/ImageLoader.h"
+
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "framework/files/ModelFileFunctions.h"
+#include "framework/loading/Archive.h"
+#include "framework/loading/HomePrefix.h"
+#include "framework/vizasettings/VizaJson.h"
+
+namespace Vexalo::Orvena::Framework {
+
+namespace {
+
+using Ex::FileErrorType;
+using Ex::FileType;
+
+constexpr qint64 BytesPerPixel = 4;
+
+std::unexpected<Ex::ImageLoadError> failure(const QString& path, FileErrorType error, FileType file)
+{
+    Ex::ImageLoadError e;
+    e.append(path.toStdString(), error, file);
+    return std::unexpected(std::move(e));
+}
+
+// A reader with the device it reads from.
+struct OpenReader
+{
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+// A picture of the load: a file, or bytes of an archive entry.
+struct Picture
+{
+    QString path;
+    QByteArray bytes;
+    bool inMemory = false;
+
+    std::unique_ptr<OpenReader> open() const
+    {
+        auto open = std::make_unique<OpenReader>();
+        if (inMemory) {
+            open->buffer.setData(bytes);
+            open->buffer.open(QIODevice::ReadOnly);
+            open->reader.setDevice(&open->buffer);
+        } else {
+            open->reader.setFileName(path);
+        }
+        return open;
+    }
+};
+
+// What a picture's header says, read before any decoding.
+struct Probe
+{
+    bool readable = false;
+    QSize size;
+    int frames = 0;
+    // All frames' pixels; 0 when the header gives no size.
+    qint64 pixels = 0;
+};
+
+Probe probe(QImageReader& reader, const ImageLimits& limits)
+{
+    Probe p;
+    if (!reader.canRead())
+        return p;
+    p.size = reader.size();
+    if (p.size.isValid() && qint64(p.size.width()) * p.size.height() > limits.maxFramePixels) {
+        qWarning() << "Picture too large to load:" << p.size;
+        return p;
+    }
+    p.frames = reader.supportsAnimation() ? reader.imageCount() : 1;
+    if (p.frames > limits.maxFrames) {
+        qWarning() << "Picture has too many frames to load:" << p.frames;
+        return p;
+    }
+    if (p.size.isValid())
+        p.pixels = qint64(p.size.width()) * p.size.height() * qMax(p.frames, 1);
+    p.readable = true;
+    return p;
+}
+
+// The factor that fits every frame of the load into the memory budget.
+double fittingScale(qint64 pixels, const ImageLimits& limits)
+{
+    const double bytes = double(pixels) * BytesPerPixel;
+    if (bytes <= double(limits.maxDecodedBytes))
+        return 1.0;
+    return std::sqrt(double(limits.maxDecodedBytes) / bytes);
+}
+
+// Frames taken so far; the guard for pictures whose header gave no size.
+class FrameBudget
+{
+public:
+    explicit FrameBudget(const ImageLimits& limits) : m_limits(limits) {}
+
+    bool take(const QImage& image)
+    {
+        if (m_frames + 1 > m_limits.maxFrames || m_bytes + image.sizeInBytes() > m_limits.maxDecodedBytes) {
+            if (!m_warned)
+                qWarning("Frames beyond the memory limit of one image item are left out");
+            m_warned = true;
+            return false;
+        }
+        ++m_frames;
+        m_bytes += image.sizeInBytes();
+        return true;
+    }
+
+private:
+    const ImageLimits m_limits;
+    int m_frames = 0;
+    qint64 m_bytes = 0;
+    bool m_warned = false;
+};
+
+bool decode(QImageReader& reader, const Probe& p, double scale, ImageFiles& files, FrameBudget& budget)
+{
+    if (!reader.canRead())
+        return false;
+    if (scale < 1.0 && p.size.isValid())
+        reader.setScaledSize(QSize(qMax(1, int(std::floor(p.size.width() * scale))),
+                                   qMax(1, int(std::floor(p.size.height() * scale)))));
+    if (!reader.supportsAnimation()) {
+        const QImage image = reader.read();
+        if (!image.isNull() && budget.take(image))
+            files.images.append(image);
+        return true;
+    }
+    for (int count = p.frames; count > 0 && reader.canRead(); --count) {
+        const QImage image = reader.read();
+        // Readers of animations know the frame delay once the first frame is read.
+        if (count == p.frames) {
+            const int delay = reader.nextImageDelay();
+            if (delay > 0)
+                files.frameDelay = delay;
+        }
+        if (image.isNull())
+            continue;
+        if (!budget.take(image))
+            break;
+        files.images.append(image);
+    }
+    return true;
+}
+
+// Probes every picture, keeps those within the limits (and the frames of the load within
+// its count), then decodes them at the one scale that fits them all.
+void readPictures(const std::vector<Picture>& pictures, ImageFiles& files, const ImageLimits& limits)
+{
+    std::vector<std::pair<const Picture*, Probe>> taken;
+    qint64 pixels = 0;
+    int frames = 0;
+    for (const Picture& picture : pictures) {
+        auto open = picture.open();
+        const Probe p = probe(open->reader, limits);
+        if (!p.readable)
+            continue;
+        if (frames + qMax(p.frames, 1) > limits.maxFrames) {
+            qWarning("Too many frames for one image item; the remaining pictures are left out");
+            break;
+        }
+        frames += qMax(p.frames, 1);
+        pixels += p.pixels;
+        taken.emplace_back(&picture, p);
+    }
+    const double scale = fittingScale(pixels, limits);
+    FrameBudget budget(limits);
+    for (const auto& [picture, p] : taken) {
+        auto open = picture->open();
+        decode(open->reader, p, scale, files, budget);
+    }
+}
+
+// The live settings beside a picture or in a picture folder; failures only log.
+void readFolderVizaJson(const QString& folder, ImageFiles& files)
+{
+    const QString name = findVizaJsonFile(folder);
+    if (name.isEmpty())
+        return;
+    const QString path = QFileInfo(QDir(folder).filePath(name)).absoluteFilePath();
+    files.vizaJsonUrl = QUrl::fromLocalFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Failed to load viza.json" << name;
+        return;
+    }
+    try {
+        files.document = convertVizaJson(file.readAll());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << e.what();
+    }
+}
+
+std::expected<ImageFiles, Ex::ImageLoadError> loadFile(const QString& filePath, const ImageLimits& limits)
+{
+    ImageFiles files;
+    files.path = filePath;
+    // A picture that decodes to no frame at all is as unreadable as one no reader takes.
+    if (!readImageFile(filePath, files, limits) || files.images.isEmpty())
+        return failure(filePath, FileErrorType::InvalidImage, FileType::GeneralImage);
+    const QFileInfo info(filePath);
+    const QString folder = info.absolutePath();
+    readFolderVizaJson(folder, files);
+    if (files.document.item.name.isEmpty())
+        files.document.item.name = info.baseName();
+    if (files.document.item.icon.isEmpty()) {
+        const QString icon = findIconFile(folder);
+        files.document.item.icon = icon.isEmpty() ? filePath : icon;
+    }
+    return files;
+}
+
+std::expected<ImageFiles, Ex::ImageLoadError> loadFolder(const QString& dirPath, const ImageLimits& limits)
+{
+    ImageFiles files;
+    files.path = homePrefix(dirPath);
+    const QStringList names = findImageFiles(dirPath);
+    std::vector<Picture> pictures;
+    for (const QString& name : names)
+        pictures.push_back({QDir(dirPath).filePath(name), {}, false});
+    readPictures(pictures, files, limits);
+    if (files.images.isEmpty())
+        return failure(dirPath, FileErrorType::Empty, FileType::GeneralAnimationDir);
+    readFolderVizaJson(files.path, files);
+    if (files.document.item.name.isEmpty())
+        files.document.item.name = QFileInfo(QDir::cleanPath(dirPath)).fileName();
+    if (files.document.item.icon.isEmpty()) {
+        const QString icon = findIconFile(dirPath);
+        files.document.item.icon = !icon.isEmpty() ? icon : names.value(0);
+    }
+    return files;
+}
+
+std::expected<ImageFiles, Ex::ImageLoadError> loadArchive(const ImageLoadRequest& request, const ImageLimits& limits)
+{
+    const QString label = request.type() == ImageLoadRequest::ZipPath ? request.zipPath : QString();
+    QList<ArchiveEntry> entries;
+    try {
+        entries = request.type() == ImageLoadRequest::ZipPath ? readZipEntriesFromFile(request.zipPath)
+                                                              : readZipEntries(request.zipData);
+    } catch (...) {
+        return failure(label, FileErrorType::Unexpected, FileType::GeneralImage);
+    }
+
+    ImageFiles files;
+    std::vector<Picture> pictures;
+    for (const ArchiveEntry& entry : entries) {
+        if (!entry.path.contains(u'/') && !entry.path.startsWith(QStringLiteral("ico_")))
+            pictures.push_back({entry.path, entry.data, true});
+    }
+    readPictures(pictures, files, limits);
+    if (files.images.isEmpty())
+        return failure(label, FileErrorType::Empty, FileType::GeneralImage);
+
+    for (const ArchiveEntry& entry : entries) {
+        if (entry.path.contains(u'/') || !isVizaJsonFileName(entry.path))
+            continue;
+        try {
+            files.document = convertVizaJson(entry.data);
+            break;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << e.what();
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+bool readImages(QImageReader& reader, ImageFiles& files, const ImageLimits& limits)
+{
+    const Probe p = probe(reader, limits);
+    if (!p.readable)
+        return false;
+    FrameBudget budget(limits);
+    return decode(reader, p, fittingScale(p.pixels, limits), files, budget);
+}
+
+bool readImageFile(const QString& path, ImageFiles& files, const ImageLimits& limits)
+{
+    QImageReader reader(path);
+    return readImages(reader, files, limits);
+}
+
+bool readImageData(const QByteArray& bytes, ImageFiles& files, const ImageLimits& limits)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readImages(reader, files, limits);
+}
+
+std::expected<ImageFiles, Ex::ImageLoadError> loadImageFiles(const ImageLoadRequest& request, const ImageLimits& limits)
+{
+    switch (request.type()) {
+    case ImageLoadRequest::File:
+        return loadFile(request.filePath, limits);
+    case ImageLoadRequest::Dir:
+        return loadFolder(request.dirPath, limits);
+    case ImageLoadRequest::ZipData:
+    case ImageLoadRequest::ZipPath:
+        return loadArchive(request, limits);
+    default:
+        return failure(QString(), FileErrorType::Unexpected, FileType::GeneralImage);
+    }
+}
+
+} // namespace Vexalo::Orvena::Framework
