@@ -44,7 +44,9 @@ inline la_ssize_t appendTo(archive*, void* client, const void* buffer, size_t le
     return la_ssize_t(length);
 }
 
-inline QByteArray makeArchive(const std::vector<RawEntry>& entries, Format format = Format::Zip)
+// `streamed`: entries written without their size up front, as streaming zip writers do (the
+// sizes follow the data in a descriptor).
+inline QByteArray makeArchive(const std::vector<RawEntry>& entries, Format format = Format::Zip, bool streamed = false)
 {
     QByteArray bytes;
     archive* a = archive_write_new();
@@ -65,7 +67,10 @@ inline QByteArray makeArchive(const std::vector<RawEntry>& entries, Format forma
         archive_entry_set_perm(entry, e.type == AE_IFDIR ? 0755 : 0644);
         if (e.type == AE_IFLNK)
             archive_entry_set_symlink(entry, e.link.c_str());
-        archive_entry_set_size(entry, e.type == AE_IFREG ? la_int64_t(e.data.size()) : 0);
+        if (streamed)
+            archive_entry_unset_size(entry);
+        else
+            archive_entry_set_size(entry, e.type == AE_IFREG ? la_int64_t(e.data.size()) : 0);
         archive_write_header(a, entry);
         if (e.type == AE_IFREG && !e.data.empty())
             archive_write_data(a, e.data.data(), e.data.size());

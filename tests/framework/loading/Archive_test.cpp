@@ -149,6 +149,18 @@ TEST_F(ArchiveTest, NamesStoredWithoutTheUtf8MarkerKeepTheirBytes)
     EXPECT_EQ(listZipEntries(zip), pathsOf(entries));
 }
 
+TEST_F(ArchiveTest, StreamedZipsAndPlainTarsReadLikeAnyOther)
+{
+    const std::string big(200000, 'q');
+    const QByteArray streamed = makeArchive({{"a.json", "{}"}, {"b.bin", big}}, Format::Zip, true);
+    const auto entries = readZipEntries(streamed);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1].data.size(), qsizetype(big.size()));
+
+    const QByteArray tar = makeArchive({{"dir/", "", AE_IFDIR}, {"dir/x.txt", "x"}}, Format::Ustar);
+    EXPECT_EQ(asMap(readZipEntries(tar)), (QMap<QString, QByteArray>{{"dir/x.txt", "x"}}));
+}
+
 TEST_F(ArchiveTest, FoldersAreSkippedAndZeroSizedFilesKept)
 {
     const QByteArray onlyFolders = makeArchive({{"a/", "", AE_IFDIR}, {"a/b/", "", AE_IFDIR}});
