@@ -1,0 +1,354 @@
+#include "framework/rendering/NativeModelRenderer.h"
+
+#include <QDebug>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <private/qrhi_p.h>
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "framework/model/Drawable.h"
+#include "framework/model/Model.h"
+#include "framework/rendering/RhiD3D11.h"
+#include "sdk/framework/Math/MorvexMatrix44.h"
+#include "sdk/framework/Model/MorvexModel.h"
+#include "sdk/rendering/MorvexRenderer_D3D11.h"
+
+namespace Vexalo::Orvena::Framework::Rendering {
+
+namespace {
+
+using Vexalo::Morvex::Framework::MorvexMatrix44;
+using Vexalo::Morvex::Framework::Rendering::MorvexRenderer;
+using Vexalo::Morvex::Framework::Rendering::MorvexRenderer_D3D11;
+
+MorvexRenderer_D3D11* asD3D11(MorvexRenderer* renderer)
+{
+    auto* d3d11 = dynamic_cast<MorvexRenderer_D3D11*>(renderer);
+    if (!d3d11)
+        qWarning() << "Failed to cast renderer to MorvexRenderer_D3D11";
+    return d3d11;
+}
+
+bool fuzzyEqual(float a, float b)
+{
+    return qFuzzyCompare(a, b);
+}
+
+} // namespace
+
+int computedMaskRenderTextureCount(const QList<QList<int>>& maskLists)
+{
+    const std::set<QList<int>> distinct(maskLists.begin(), maskLists.end());
+    return std::max(1, (static_cast<int>(distinct.size()) + 3) / 4);
+}
+
+struct NativeModelRenderer::Impl
+{
+    QPointer<Framework::Model> model;
+    QRhi* rhi = nullptr;
+    QRhiSwapChain* swapChain = nullptr;
+    MorvexRenderer* renderer = nullptr;
+    QList<QRhiTexture*> textures;
+    std::unordered_set<int> hiddenDrawables;
+    QSize maskTextureSize{-1, -1};
+    bool highPrecisionMask = true;
+    int maskRenderTextureCount = 0;
+    QList<ID3D11ShaderResourceView*> textureViews;
+
+    // Keeps a valid size within the texture sizes the QRhi can make.
+    QSize clamped(const QSize& size) const
+    {
+        if (!rhi || !size.isValid())
+            return size;
+        const int low = rhi->resourceLimit(QRhi::TextureSizeMin);
+        const int high = rhi->resourceLimit(QRhi::TextureSizeMax);
+        return QSize(std::max(std::min(size.width(), high), low), std::max(std::min(size.height(), high), low));
+    }
+
+    const RhiD3D11NativeHandles* handles() const { return rhiD3D11NativeHandles(rhi); }
+};
+
+NativeModelRenderer::NativeModelRenderer() : d(std::make_unique<Impl>()) {}
+
+NativeModelRenderer::~NativeModelRenderer()
+{
+    releaseResources();
+}
+
+bool NativeModelRenderer::setModel(Framework::Model* model)
+{
+    if (d->model) {
+        qWarning() << "Model is already set, destroying existing renderer";
+        return false;
+    }
+    // The SDK renderer is bound to the first model's instance; a new model starts afresh.
+    releaseResources();
+    d->model = model;
+    return true;
+}
+
+bool NativeModelRenderer::setRhi(QRhi* rhi, QRhiSwapChain* swapChain)
+{
+    if (d->rhi) {
+        qWarning() << "RHI is already set, destroying existing renderer";
+        return false;
+    }
+    d->rhi = rhi;
+    d->swapChain = swapChain;
+    if (rhi && d->maskTextureSize.isValid())
+        d->maskTextureSize = d->clamped(d->maskTextureSize);
+    return true;
+}
+
+bool NativeModelRenderer::isReady() const
+{
+    return d->model && d->rhi;
+}
+
+void NativeModelRenderer::setMaskTextureSize(const QSize& size)
+{
+    d->maskTextureSize = d->clamped(size);
+}
+
+QSize NativeModelRenderer::maskTextureSize() const
+{
+    return d->maskTextureSize;
+}
+
+void NativeModelRenderer::setMaskRenderTextureCount(int count)
+{
+    d->maskRenderTextureCount = count;
+    releaseResources();
+}
+
+int NativeModelRenderer::maskRenderTextureCount() const
+{
+    return d->maskRenderTextureCount;
+}
+
+void NativeModelRenderer::setHighPrecisionMask(bool enabled)
+{
+    d->highPrecisionMask = enabled;
+    releaseResources();
+}
+
+bool NativeModelRenderer::highPrecisionMask() const
+{
+    return d->highPrecisionMask;
+}
+
+void NativeModelRenderer::releaseResources()
+{
+    MorvexRenderer* renderer = std::exchange(d->renderer, nullptr);
+    QList<ID3D11ShaderResourceView*> views = std::exchange(d->textureViews, {});
+    QList<QRhiTexture*> textures = std::exchange(d->textures, {});
+    if (!renderer && views.isEmpty() && textures.isEmpty())
+        return;
+    runOnDrawingThread(d->rhi, [renderer, views, textures] {
+        // The renderer reads the views until it is gone.
+        MorvexRenderer::Delete(renderer);
+        for (ID3D11ShaderResourceView* view : views)
+            view->Release();
+        for (QRhiTexture* texture : textures)
+            texture->deleteLater();
+    });
+}
+
+void NativeModelRenderer::releaseRhi()
+{
+    releaseResources();
+    d->rhi = nullptr;
+    d->swapChain = nullptr;
+}
+
+bool NativeModelRenderer::createRenderer(const QSize& targetSize)
+{
+    releaseResources();
+    Framework::Model* model = d->model.data();
+    const RhiD3D11NativeHandles* handles = d->handles();
+    if (!model || !d->rhi || !handles || !handles->dev)
+        return false;
+    d->renderer = MorvexRenderer::Create(targetSize.width(), targetSize.height());
+    if (!d->renderer)
+        return false;
+    d->renderer->SetHighPrecisionMask(d->highPrecisionMask);
+    d->renderer->SetPremultipliedAlpha(true);
+    d->renderer->SetMaxAnisotropy(16.0f);
+
+    int maskTextures = 1;
+    if (!d->highPrecisionMask) {
+        if (d->maskRenderTextureCount > 0) {
+            maskTextures = d->maskRenderTextureCount;
+        } else {
+            QList<QList<int>> maskLists;
+            for (const Framework::Drawable* drawable : model->drawables()) {
+                if (drawable && drawable->maskCount() > 0)
+                    maskLists.append(drawable->maskIndices());
+            }
+            maskTextures = computedMaskRenderTextureCount(maskLists);
+        }
+    }
+    MorvexRenderer_D3D11* d3d11 = asD3D11(d->renderer);
+    if (!d3d11) {
+        releaseResources();
+        return false;
+    }
+    MorvexRenderer_D3D11::SetContextNumAndDevice(maskTextures, handles->dev);
+    d3d11->Initialize(model->sdkModel(), maskTextures);
+
+    bool complete = true;
+    for (int i = 0; complete && i < model->textureCount(); ++i) {
+        QImage image = model->textureImage(i);
+        image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+        QRhiTexture* texture = image.isNull() ? nullptr
+                                              : d->rhi->newTexture(QRhiTexture::RGBA8, image.size(), 1,
+                                                                   QRhiTexture::MipMapped |
+                                                                       QRhiTexture::UsedWithGenerateMips);
+        if (!texture) {
+            qWarning() << "Failed to create newTexture";
+            complete = false;
+            break;
+        }
+        if (!texture->create()) {
+            qWarning() << "Failed to create texture";
+            texture->deleteLater();
+            complete = false;
+            break;
+        }
+        QRhiResourceUpdateBatch* updates = d->rhi->nextResourceUpdateBatch();
+        updates->uploadTexture(texture, image);
+        updates->generateMips(texture);
+        if (!submitResourceUpdates(d->rhi, d->swapChain, updates)) {
+            qWarning() << "Failed to upload texture";
+            texture->deleteLater();
+            complete = false;
+            break;
+        }
+        ID3D11Texture2D* native = rhiD3D11Texture(d->rhi, texture);
+        ID3D11ShaderResourceView* view = nullptr;
+        const HRESULT result = native ? handles->dev->CreateShaderResourceView(native, nullptr, &view) : E_FAIL;
+        if (native)
+            native->Release();
+        if (FAILED(result)) {
+            qWarning() << "Failed to create shader resource view for texture";
+            texture->destroy();
+            texture->deleteLater();
+            complete = false;
+            break;
+        }
+        d->textureViews.append(view);
+        d3d11->SetTextureView(i, view);
+        d->textures.append(texture);
+    }
+    if (!complete) {
+        releaseResources();
+        return false;
+    }
+    return true;
+}
+
+bool NativeModelRenderer::beginDraw(const QMatrix4x4& mvp, const QSize& targetSize)
+{
+    if (!isReady())
+        return false;
+    if (!d->renderer && !createRenderer(targetSize)) {
+        qWarning() << "Failed to create renderer";
+        return false;
+    }
+    d->renderer->SetTargetSize(targetSize.width(), targetSize.height());
+    MorvexMatrix44 matrix;
+    matrix.SetMatrix(mvp.constData());
+    d->renderer->SetMvp(matrix);
+    const RhiD3D11NativeHandles* handles = d->handles();
+    if (!handles || !handles->dev || !handles->context) {
+        qWarning() << "Cannot get D3D11 device or context from QRhi";
+        return false;
+    }
+    MorvexRenderer_D3D11* d3d11 = asD3D11(d->renderer);
+    if (!d3d11)
+        return false;
+    d3d11->SetDeviceContext(handles->context);
+
+    Framework::Model* model = d->model.data();
+    auto* sdkModel = model->sdkModel();
+    const auto resize = [&](bool has, auto get, auto set) {
+        if (!has)
+            return;
+        float width = 0.0f;
+        float height = 0.0f;
+        (d3d11->*get)(&width, &height);
+        QSize wanted = d->maskTextureSize.isValid() ? d->maskTextureSize : targetSize;
+        if (fuzzyEqual(width, static_cast<float>(wanted.width())) &&
+            fuzzyEqual(height, static_cast<float>(wanted.height())))
+            return;
+        wanted = d->clamped(wanted);
+        if (!fuzzyEqual(width, static_cast<float>(wanted.width())) ||
+            !fuzzyEqual(height, static_cast<float>(wanted.height())))
+            (d3d11->*set)(static_cast<float>(wanted.width()), static_cast<float>(wanted.height()));
+    };
+    resize(sdkModel->HasDrawableMasks(), &MorvexRenderer_D3D11::GetMaskTextureSize,
+           &MorvexRenderer_D3D11::SetMaskTextureSize);
+    resize(sdkModel->HasOffscreenMasks(), &MorvexRenderer_D3D11::GetOffscreenMaskTextureSize,
+           &MorvexRenderer_D3D11::SetOffscreenMaskTextureSize);
+
+    d3d11->BeginDrawModel();
+    // The model draws with a viewport of the whole target, whatever was bound before it.
+    const D3D11_VIEWPORT viewport{0.0f, 0.0f, static_cast<float>(targetSize.width()),
+                                  static_cast<float>(targetSize.height()), 0.0f, 1.0f};
+    handles->context->RSSetViewports(1, &viewport);
+
+    d->hiddenDrawables.clear();
+    for (const Framework::Drawable* drawable : model->drawables()) {
+        if (drawable && !drawable->visible())
+            d->hiddenDrawables.insert(drawable->index());
+    }
+    return true;
+}
+
+bool NativeModelRenderer::drawRange(int from, int to)
+{
+    if (!isReady() || !d->renderer)
+        return false;
+    // Ranges come from the scene's layering orders: keep them inside the model's sequence.
+    const int count = d->model->drawableAndOffscreenCount();
+    if (to < 0 || to > count)
+        to = count;
+    from = std::clamp(from, 0, count);
+    MorvexRenderer_D3D11* d3d11 = asD3D11(d->renderer);
+    if (!d3d11)
+        return false;
+    d3d11->DrawObjectRange(from, to, d->hiddenDrawables);
+    return true;
+}
+
+void NativeModelRenderer::endDraw()
+{
+    if (!isReady() || !d->renderer)
+        return;
+    const RhiD3D11NativeHandles* handles = d->handles();
+    if (!handles || !handles->dev) {
+        qWarning() << "Cannot get D3D11 device or context from QRhi";
+        return;
+    }
+    MorvexRenderer_D3D11* d3d11 = asD3D11(d->renderer);
+    if (!d3d11)
+        return;
+    d3d11->EndDrawModel();
+    d3d11->ClearDeviceContext();
+}
+
+bool NativeModelRenderer::draw(const QMatrix4x4& mvp, const QSize& targetSize)
+{
+    if (!beginDraw(mvp, targetSize))
+        return false;
+    drawRange(0, -1);
+    endDraw();
+    return true;
+}
+
+} // namespace Vexalo::Orvena::Framework::Rendering
