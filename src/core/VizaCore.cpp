@@ -375,7 +375,7 @@ Model* VizaCore::model(ModelId id) const
 {
     for (Scene* s : scenes()) {
         for (Model* m : s->models()) {
-            if (m->id() == id)
+            if (static_cast<ModelId>(m->id()) == id)
                 return m;
         }
     }

@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include "core/VizaCore.h"
+#include "framework/FrameworkStartup.h"
 
 // A core over a network manager that is never used, with the data folders in Qt's test
 // locations so no test touches the user's own.
 class CoreTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    static void SetUpTestSuite()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Vexalo::Orvena::Framework::startFramework();
+    }
+    static void TearDownTestSuite() { Vexalo::Orvena::Framework::disposeFramework(); }
 
     void SetUp() override { core = std::make_unique<Vexalo::Orvena::Viza::VizaCore>(&network); }
     void TearDown() override { core.reset(); }

@@ -151,3 +151,94 @@ TEST_F(ModelInputsTest, CollaborationInputs)
     frame(16);
     EXPECT_EQ(changed.count(), 0);
 }
+
+// --- The frame of a loaded model -------------------------------------------------------------
+
+#include <QBuffer>
+#include <QImage>
+
+#include "framework/model/ModelFiles.h"
+#include "framework/model/Parameter.h"
+#include "moc3writer/Moc3Writer.h"
+
+namespace {
+Framework::ModelFiles sampleFiles()
+{
+    const viza::moc3::Moc3Image image = viza::moc3::writeMoc3(viza::moc3::sampleModel(6), {.version = 6});
+    QImage texture(4, 4, QImage::Format_RGBA8888);
+    texture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    texture.save(&buffer, "PNG");
+    Framework::ModelFiles files;
+    files.moc = "small.moc3";
+    files.textures = {"small.png"};
+    files.home = "/models/small/";
+    files.url = QUrl::fromLocalFile("/models/small/small.model3.json");
+    files.entries.insert("small.moc3", QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+    files.entries.insert("small.png", png);
+    return files;
+}
+
+class LoadedModelTest : public ModelInputsTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelInputsTest::SetUp();
+        ASSERT_FALSE(model->setModelFiles(sampleFiles()).has_value());
+        angle = model->parameter("ParamAngleX");
+        ASSERT_NE(angle, nullptr);
+    }
+    Framework::Parameter* angle = nullptr;
+};
+} // namespace
+
+TEST_F(LoadedModelTest, LiveSettingsResultsAreFractionsOfTheRangeAndDirectValuesAreUnits)
+{
+    model->applyParameterValues({{"ParamAngleX", 0.0f}, {"NoSuchParameter", 1.0f}, {"<X>", 0.5f}, {"<Y>", 1.0f}});
+    EXPECT_FLOAT_EQ(angle->baseValue(), -30.0f);
+    EXPECT_FLOAT_EQ(model->x(), 0.0f);
+    EXPECT_FLOAT_EQ(model->y(), 1.0f);
+    model->applyDirectParameterValues({{"ParamAngleX", 0.0f}, {"<X>", 0.25f}});
+    EXPECT_FLOAT_EQ(angle->baseValue(), 0.0f);
+    EXPECT_FLOAT_EQ(model->x(), 0.25f);
+}
+
+TEST_F(LoadedModelTest, APluginParameterValueActsFor500Ms)
+{
+    model->setPluginParameterValues({{"ParamAngleX", 12.0f}, {"ParamEyeOpen", NAN}});
+    frame(16);
+    EXPECT_FLOAT_EQ(angle->baseValue(), 12.0f);
+    angle->setBaseValue(0.0f);
+    frame(400);
+    EXPECT_FLOAT_EQ(angle->baseValue(), 12.0f);
+    angle->setBaseValue(0.0f);
+    frame(200);
+    EXPECT_FLOAT_EQ(angle->baseValue(), 0.0f);
+    // The editor's preview comes after the plug-in's and wins.
+    model->setPluginParameterValues({{"ParamAngleX", 12.0f}});
+    model->previewParameterValue("ParamAngleX", -5.0f);
+    frame(16);
+    EXPECT_FLOAT_EQ(angle->baseValue(), -5.0f);
+}
+
+TEST_F(LoadedModelTest, AParticipantsModelPlaysBackReceivedParameterFrames)
+{
+    model->setCollaborationMode(1);
+    const int count = model->parameterCount();
+    QList<float> first(count, 0.0f), second(count, 0.0f);
+    first[0] = 10.0f;
+    second[0] = 20.0f;
+    // A frame shorter than the parameter list sets only its leading part; one frame alone is
+    // played as it is.
+    EXPECT_TRUE(model->pushCollaborationParameterValues({first[0]}, now - 100 * tickMs));
+    frame(1);
+    EXPECT_FLOAT_EQ(model->parameters()[0]->baseValue(), 10.0f);
+    EXPECT_TRUE(model->pushCollaborationParameterValues({second[0]}, now));
+    frame(0);
+    const float played = model->parameters()[0]->baseValue();
+    EXPECT_GT(played, 10.0f);
+    EXPECT_LE(played, 20.0f);
+}

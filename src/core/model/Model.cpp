@@ -10,6 +10,12 @@
 #include "core/VizaCore.h"
 #include "core/scene/Scene.h"
 #include "core/scene/TimedFrameQueue.h"
+#include "core/settings/DayFraction.h"
+#include "core/settings/Settings.h"
+#include "framework/model/Parameter.h"
+#include "framework/model/Part.h"
+#include "framework/transform/Transform2D.h"
+#include "framework/vizasettings/VizaSettings.h"
 #include "tracking/EmotionBlend.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/SourceBufferSet.h"
@@ -19,14 +25,6 @@
 namespace Vexalo::Orvena::Viza {
 
 namespace {
-ModelId takeModelId()
-{
-    static ModelId next = 10000;
-    if (next >= 20000)
-        throw std::runtime_error("ID overflow");
-    return next++;
-}
-
 // The values a producer may hand in: finite ones, and with `registeredOnly` only those of
 // registered tracking attributes. The set is passed on unchanged (shared) when all pass.
 Framework::SourceParameters acceptedValues(const Framework::SourceParameters& values, bool registeredOnly)
@@ -57,8 +55,9 @@ struct PushRate
 
 struct Model::Impl
 {
-    ModelId id = -1;
     QPointer<QObject> scene;
+    QPointer<Framework::VizaSettings> vizaSettings;
+    QHash<QString, float> evaluated;
     bool isItem = false;
     qint64 lastUpdateNs = 0;
     Framework::SourceParameters sourceValues = Framework::SourceAttributes::baseParameters();
@@ -100,20 +99,15 @@ struct Model::Impl
 };
 
 Model::Model(QObject* owner, bool isItem, QObject* parent)
-    : QObject(parent)
+    : Framework::Model(parent)
     , d(std::make_unique<Impl>())
 {
-    d->id = takeModelId();
     d->scene = owner;
     d->isItem = isItem;
+    d->vizaSettings = findChild<Framework::VizaSettings*>();
 }
 
 Model::~Model() = default;
-
-ModelId Model::id() const
-{
-    return d->id;
-}
 
 bool Model::isItem() const
 {
@@ -131,6 +125,13 @@ VizaCore* Model::vizaCore() const
     return scene ? scene->vizaCore() : nullptr;
 }
 
+Framework::VizaSettings* Model::vizaSettings() const
+{
+    if (!d->vizaSettings)
+        throw std::runtime_error("Null live settings!!");
+    return d->vizaSettings;
+}
+
 Framework::SourceParameters Model::sourceValues() const
 {
     return d->sourceValues;
@@ -140,7 +141,11 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
 {
     if (d->lastUpdateNs == 0)
         d->lastUpdateNs = nowNs;
+    const qint64 elapsedNs = nowNs - d->lastUpdateNs;
     const qint64 nowMs = wallTicks / 10000;
+    Settings* settings = nullptr;
+    if (VizaCore* core = vizaCore())
+        settings = core->settings();
 
     if (d->collaborationMode == 0) {
         Framework::SourceParameters values;
@@ -157,8 +162,82 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
                 it = d->pushRates.erase(it);
         }
         emit sourceValuesChanged(d->sourceValues);
+
+        const float day = settings ? dayFraction(wallTicks / 10000000, settings->timeOffsetHours()) : 0.0f;
+        if (Framework::VizaSettings* live = d->vizaSettings) {
+            d->evaluated = live->evaluate(elapsedNs / 1000000, d->sourceValues, day);
+            applyParameterValues(d->evaluated);
+        }
+    } else {
+        const QList<Framework::Parameter*> params = parameters();
+        const QList<float> values = d->collaborationParameterQueue.current(wallTicks);
+        for (qsizetype i = 0; i < values.size() && i < params.size(); ++i) {
+            if (params[i])
+                params[i]->setBaseValue(values[i]);
+        }
+        const QList<float> matrix = d->collaborationMatrixQueue.current(wallTicks);
+        if (matrix.size() == 16)
+            applyCollaborationMatrix(QMatrix4x4(matrix.constData()).transposed());
+        const QList<Framework::Part*> partList = parts();
+        const QList<float> opacities = d->collaborationPartOpacityQueue.current(wallTicks);
+        if (!opacities.isEmpty() && opacities.size() == partList.size()) {
+            for (qsizetype i = 0; i < partList.size(); ++i)
+                partList[i]->setOpacity(opacities[i]);
+        }
     }
+
+    applyDirectParameterValues(d->pluginParameterValues.current().data());
+    applyDirectParameterValues(d->editorParameterValues.current().data());
+    if (settings)
+        Framework::Model::update(elapsedNs, float(settings->physicsFps()));
     d->lastUpdateNs = nowNs;
+}
+
+namespace {
+template <typename Convert>
+void applyValues(Model& model, const QHash<QString, float>& values, Convert convert)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString& id = it.key();
+        if (id.startsWith(QLatin1Char('<')))
+            continue;
+        if (Framework::Parameter* p = model.parameter(id))
+            p->setBaseValue(convert(p, it.value()));
+    }
+}
+} // namespace
+
+void Model::applyParameterValues(const QHash<QString, float>& values)
+{
+    applyValues(*this, values, [](Framework::Parameter* p, float v) {
+        return p->minimumValue() + (p->maximumValue() - p->minimumValue()) * v;
+    });
+    if (auto it = values.constFind(QStringLiteral("<X>")); it != values.cend())
+        setX(2.0f * it.value() - 1.0f);
+    if (auto it = values.constFind(QStringLiteral("<Y>")); it != values.cend())
+        setY(2.0f * it.value() - 1.0f);
+    if (auto it = values.constFind(QStringLiteral("<Z>")); it != values.cend())
+        setZoom(2.0f * it.value() - 1.0f);
+}
+
+void Model::applyDirectParameterValues(const QHash<QString, float>& values)
+{
+    applyValues(*this, values, [](Framework::Parameter*, float v) { return v; });
+    if (auto it = values.constFind(QStringLiteral("<X>")); it != values.cend())
+        setX(it.value());
+    if (auto it = values.constFind(QStringLiteral("<Y>")); it != values.cend())
+        setY(it.value());
+    if (auto it = values.constFind(QStringLiteral("<Z>")); it != values.cend())
+        setZoom(it.value());
+}
+
+void Model::applyCollaborationMatrix(QMatrix4x4 matrix)
+{
+    matrix(2, 3) = 0.0f;
+    // The placement follows the participant's moves while keeping its own place here.
+    const QMatrix4x4 moved = transform().matrix() * d->collaborationMatrix.inverted() * matrix;
+    transform().setTransform(Framework::Transform2D::fromMatrix(moved));
+    d->collaborationMatrix = matrix;
 }
 
 void Model::resetUpdateClock()

@@ -3,13 +3,19 @@
 
 #include <QList>
 #include <QMatrix4x4>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
 #include "core/model/SampleStamp.h"
+#include "framework/model/Model.h"
 #include "core/scene/SceneIds.h"
 #include "tracking/SourceParameters.h"
 #include "core/tracking/AbstractTrackingSource.h"
+
+namespace Vexalo::Orvena::Framework {
+class VizaSettings;
+}
 
 namespace Vexalo::Orvena::Viza {
 
@@ -19,7 +25,7 @@ class VizaCore;
 // One loaded character model inside a scene: its tracking sources and value inputs, scripts,
 // motions and expressions, items and live settings. A model is an ordinary (holder) model or an
 // item model; the role is fixed at construction.
-class Model : public QObject
+class Model : public Framework::Model
 {
     Q_OBJECT
 public:
@@ -35,16 +41,24 @@ public:
     Model(QObject* owner, bool isItem, QObject* parent = nullptr);
     ~Model() override;
 
-    // The model's scene-object id (10000..19999).
-    ModelId id() const;
     bool isItem() const;
     // The scene object that holds the model, null once it is gone.
     QObject* scene() const;
     VizaCore* vizaCore() const;
 
-    // One frame: the steady clock in nanoseconds and the tracking clock in 100-ns ticks.
+    // The live settings child; throws std::runtime_error when it is missing.
+    Framework::VizaSettings* vizaSettings() const;
+
+    // One frame: the steady clock in nanoseconds and the tracking clock in 100-ns ticks. A local
+    // model merges its inputs, evaluates its live settings into parameter values and advances its
+    // framework model; a participant's model plays back the received frames instead.
     void update(qint64 nowNs, qint64 wallTicks);
     void resetUpdateClock();
+    // Control id to a fraction 0..1 of the parameter's range ("<X>", "<Y>", "<Z>": the offsets).
+    void applyParameterValues(const QHash<QString, float>& values);
+    // Control id to a value in the parameter's own units.
+    void applyDirectParameterValues(const QHash<QString, float>& values);
+    void applyCollaborationMatrix(QMatrix4x4 matrix);
 
     // The merged tracking values of the last frame.
     Framework::SourceParameters sourceValues() const;
