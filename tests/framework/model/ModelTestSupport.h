@@ -80,7 +80,7 @@ inline QByteArray readFile(const QString& path)
 
 inline QString demoFolder()
 {
-    return QStringLiteral(DEMO_MODEL_DIR);
+    return QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
 }
 
 class ModelFixture : public testing::Test
