@@ -184,6 +184,32 @@ TEST(Revival, RefusesSectionsOutsideTheBuffer)
     }
 }
 
+// Revival alone, without the check, takes sections that begin after the record slots it
+// writes (as authoring tools place them in versions 1 to 5) and refuses one laid over a slot
+// it would write, leaving the image as it was.
+TEST(Revival, TakesSectionsAfterItsWrittenSlotsAndRefusesThoseOverThem)
+{
+    for (int version : {1, 4, 5}) {
+        for (bool big : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "version " << version << (big ? " big-endian" : ""));
+            coretest::CapturedLog log;
+            Moc3Image authored =
+                writeMoc3(sampleModel(version), {.version = version, .bigEndian = big, .sectionsInRuntimeArea = true});
+            ASSERT_EQ(authored.sectionOffset(Format::countTable), 1984);
+            EXPECT_NE(revive(authored), nullptr) << log.text();
+            EXPECT_EQ(authored.count(Format::partCount), 3);
+
+            Moc3Image over = writeMoc3(sampleModel(version), {.version = version, .bigEndian = big});
+            over.setSectionOffset(Format::countTable, 1024);
+            const std::vector<std::uint8_t> before(over.data() + 64, over.data() + 704);
+            log.clear();
+            EXPECT_EQ(revive(over), nullptr);
+            EXPECT_EQ(log.text(), kCorrupted);
+            EXPECT_EQ(std::vector<std::uint8_t>(over.data() + 64, over.data() + 704), before);
+        }
+    }
+}
+
 // Unchecked ranges in mask, triangle and UV lists are skipped, not followed.
 TEST(Revival, LeavesListsOutsideTheirPoolsAlone)
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,41 @@ TEST_F(RendererFixture, MultiplyGivesTheProductOverTheBackdrop)
     expectNear(pixelAt(picture, 14, 16), {100 * 200 / 255, 200 * 120 / 255, 50 * 40 / 255, 255});
     expectNear(pixelAt(picture, 26, 16), {100, 200, 50, 255});
     expectNear(pixelAt(picture, 6, 16), {200, 120, 40, 255});
+}
+
+// Files as authoring tools lay them out (sections inside the runtime area after the slots
+// revival writes, a group for every part with empty ones stored as an empty range) draw the
+// same picture as the writer's own layout, in every version.
+TEST_F(RendererFixture, AuthoringToolLayoutsDrawLikeTheWritersOwn)
+{
+    viza::render::Picture gradient;
+    gradient.width = gradient.height = 16;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            gradient.rgba.insert(gradient.rgba.end(), {std::uint8_t(x * 16), std::uint8_t(y * 16), 128, 255});
+    for (int version = 1; version <= 6; ++version) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        moc3::Model description = moc3::sampleModel(version);
+        description.parts.push_back({.id = "PartWithoutChildren"});
+        std::vector<std::uint8_t> pictures[2];
+        for (bool authored : {false, true}) {
+            moc3::Moc3Image image = moc3::writeMoc3(
+                description, {.version = version, .sectionsInRuntimeArea = authored, .groupForEveryPart = authored});
+            MorvexMoc* moc = MorvexMoc::Create(image.data(), image.size32(), true);
+            ASSERT_NE(moc, nullptr);
+            MorvexModel* model = moc->CreateModel();
+            ASSERT_NE(model, nullptr);
+            model->SetParameterValue(0, 10.0f);
+            model->Update();
+            pictures[authored] = render(model, {gradient}, {.width = 48, .height = 48}).rgba;
+            scenes.clear();
+            moc->DeleteModel(model);
+            MorvexMoc::Delete(moc);
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+        EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), 255), static_cast<long>(pictures[0].size()))
+            << "something is drawn";
+    }
 }
 
 // The tint of a blend-mode model is applied once, by the final composite.
