@@ -332,6 +332,52 @@ TEST_P(D3D11Drawing, DepthTestUsesClipDepthZeroToOne)
     EXPECT_EQ(pixels()[0], kGreen);
 }
 
+// Depth written on the CPU into a staging texture and copied to the GPU one decides the
+// depth test there: D3D's packing (depth in the low 24 bits, stencil above) survives the copy.
+TEST_P(D3D11Drawing, DepthCopiedFromStagingToTheGpuDecidesTheDepthTest)
+{
+    rt = d3d11test::createRenderTarget(device, 2, 2);
+    D3D11_TEXTURE2D_DESC depthDesc{2, 2, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
+                                   D3D11_BIND_DEPTH_STENCIL, 0, 0};
+    Com<ID3D11Texture2D> depthTexture;
+    ASSERT_TRUE(SUCCEEDED(device->CreateTexture2D(&depthDesc, nullptr, &depthTexture)));
+    D3D11_TEXTURE2D_DESC stagingDesc = depthDesc;
+    stagingDesc.Usage = D3D11_USAGE_STAGING;
+    stagingDesc.BindFlags = 0;
+    stagingDesc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+    Com<ID3D11Texture2D> staging;
+    ASSERT_TRUE(SUCCEEDED(device->CreateTexture2D(&stagingDesc, nullptr, &staging)));
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    ASSERT_EQ(context->Map(staging.get(), 0, D3D11_MAP_WRITE, 0, &mapped), S_OK);
+    for (UINT y = 0; y < 2; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(mapped.pData) + y * mapped.RowPitch);
+        for (UINT x = 0; x < 2; ++x)
+            row[x] = static_cast<std::uint32_t>(0.375 * 0xFFFFFF) | (0xFFu << 24);
+    }
+    context->Unmap(staging.get(), 0);
+    context->CopyResource(depthTexture.get(), staging.get());
+
+    Com<ID3D11DepthStencilView> dsv;
+    ASSERT_TRUE(SUCCEEDED(device->CreateDepthStencilView(depthTexture.get(), nullptr, &dsv)));
+    ID3D11RenderTargetView* views[] = {rt.view.get()};
+    context->OMSetRenderTargets(1, views, dsv.get());
+    const D3D11_VIEWPORT viewport{0, 0, 2, 2, 0, 1};
+    context->RSSetViewports(1, &viewport);
+    const float clear[4] = {0, 0, 0, 0};
+    context->ClearRenderTargetView(rt.view.get(), clear);
+    const D3D11_DEPTH_STENCIL_DESC lessDesc{TRUE, D3D11_DEPTH_WRITE_MASK_ZERO, D3D11_COMPARISON_LESS, FALSE, 0, 0, {}, {}};
+    Com<ID3D11DepthStencilState> less;
+    ASSERT_TRUE(SUCCEEDED(device->CreateDepthStencilState(&lessDesc, &less)));
+    context->OMSetDepthStencilState(less.get(), 0);
+    Com<ID3D11RasterizerState> noCull = rasterizer(D3D11_CULL_NONE, TRUE);
+    context->RSSetState(noCull.get());
+
+    draw(kFullScreen, {0, 1, 0, 1}, 0.5f);  // behind the copied depth: hidden
+    EXPECT_EQ(pixels()[0], kClear);
+    draw(kFullScreen, {1, 0, 0, 1}, 0.25f);  // in front of it: drawn
+    EXPECT_EQ(pixels()[0], kRed);
+}
+
 TEST_P(D3D11Drawing, CopyResourceCopiesATextureOnTheGpu)
 {
     target(2, 2);
