@@ -45,26 +45,13 @@ bool MorvexRenderTarget_D3D11::CreateRenderTarget(ID3D11Device* device, std::uin
     resourceDesc.Texture2D.MostDetailedMip = 0;
     resourceDesc.Texture2D.MipLevels = 1;
 
-    D3D11_TEXTURE2D_DESC depthDesc = colorDesc;
-    depthDesc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
-    depthDesc.BindFlags = D3D11_BIND_DEPTH_STENCIL;
-
-    D3D11_DEPTH_STENCIL_VIEW_DESC depthViewDesc{};
-    depthViewDesc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
-    depthViewDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
-    depthViewDesc.Flags = 0;
-    depthViewDesc.Texture2D.MipSlice = 0;
-
     if (!device || FAILED(device->CreateTexture2D(&colorDesc, nullptr, &_texture)))
         failure = "[MVX][E]Error : create offscreen texture\n";
     else if (FAILED(device->CreateRenderTargetView(_texture, &renderDesc, &_renderTargetView)))
         failure = "[MVX][E]Error : create offscreen rendertarget view\n";
     else if (FAILED(device->CreateShaderResourceView(_texture, &resourceDesc, &_textureView)))
         failure = "[MVX][E]Error : create offscreen resource view\n";
-    else if (FAILED(device->CreateTexture2D(&depthDesc, nullptr, &_depthTexture)))
-        failure = "[MVX][E]Error : create offscreen depth texture\n";
-    else if (FAILED(device->CreateDepthStencilView(_depthTexture, &depthViewDesc, &_depthView)))
-        failure = "[MVX][E]Error : create offscreen depth view\n";
+    // The renderer never tests depth on its surfaces, so they get no depth buffer.
 
     if (failure) {
         MorvexFramework::PrintLog(MorvexLogLevel_Error, "%s", failure);
@@ -80,8 +67,6 @@ void MorvexRenderTarget_D3D11::DestroyRenderTarget()
 {
     release(_backupDepth);
     release(_backupRender);
-    release(_depthView);
-    release(_depthTexture);
     release(_textureView);
     release(_renderTargetView);
     release(_texture);
@@ -98,7 +83,7 @@ void MorvexRenderTarget_D3D11::BeginDraw(ID3D11DeviceContext* context)
     // A texture must never be bound as input and output at once.
     ID3D11ShaderResourceView* const none[2] = {nullptr, nullptr};
     context->PSSetShaderResources(0, 2, none);
-    context->OMSetRenderTargets(1, &_renderTargetView, _depthView);
+    context->OMSetRenderTargets(1, &_renderTargetView, nullptr);
 }
 
 void MorvexRenderTarget_D3D11::EndDraw(ID3D11DeviceContext* context)
@@ -117,7 +102,6 @@ void MorvexRenderTarget_D3D11::Clear(ID3D11DeviceContext* context, float r, floa
         return;
     const float color[4] = {r, g, b, a};
     context->ClearRenderTargetView(_renderTargetView, color);
-    context->ClearDepthStencilView(_depthView, D3D11_CLEAR_DEPTH, 1.0f, 0);
 }
 
 void MorvexRenderTarget_D3D11::CopyBuffer(ID3D11DeviceContext* context, const MorvexRenderTarget_D3D11& source,

@@ -27,7 +27,7 @@ public:
     ID3D11Texture2D* GetTexture() const { return _texture; }
     std::uint32_t GetBufferWidth() const { return _bufferWidth; }
     std::uint32_t GetBufferHeight() const { return _bufferHeight; }
-    bool IsValid() const { return _textureView && _renderTargetView && _depthView; }
+    bool IsValid() const { return _textureView && _renderTargetView; }
 
     // Copies the whole colour texture; both surfaces have the same size.
     static void CopyBuffer(ID3D11DeviceContext* context, const MorvexRenderTarget_D3D11& source,
@@ -37,8 +37,6 @@ private:
     ID3D11Texture2D* _texture = nullptr;
     ID3D11ShaderResourceView* _textureView = nullptr;
     ID3D11RenderTargetView* _renderTargetView = nullptr;
-    ID3D11Texture2D* _depthTexture = nullptr;
-    ID3D11DepthStencilView* _depthView = nullptr;
     ID3D11RenderTargetView* _backupRender = nullptr;
     ID3D11DepthStencilView* _backupDepth = nullptr;
     std::uint32_t _bufferWidth = 0;
