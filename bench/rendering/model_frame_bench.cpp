@@ -1,12 +1,22 @@
 // One 1080p frame on the headless device (llvmpipe): the demo character, and writer-made
-// models of the demo's size and ten times it, with and without clipping masks.
+// models of the demo's size and ten times it, with and without clipping masks. Beside each,
+// its floor: plain GL drawing the same triangles with the same textures and blending, with no
+// masks, offscreens or blend shaders, read back the same way.
 
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <EGL/egl.h>
+#include <GL/glcorearb.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "d3d11/D3D11CallCounts.h"
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
 #include "framework/FrameworkStartup.h"
@@ -19,6 +29,7 @@
 namespace {
 
 using namespace Vexalo::Morvex::Framework;
+using namespace Vexalo::Morvex::Framework::Rendering;
 namespace moc3 = viza::moc3;
 
 constexpr int kWidth = 1920;
@@ -74,26 +85,278 @@ void drawFrames(benchmark::State& state, Loaded& loaded)
         state.SkipWithError("the model could not be set up");
         return;
     }
+    ID3D11DeviceContext* context = gpu().device.context.get();
+    D3D11ResetCallCounts(context);
     for (auto _ : state) {
         loaded.model->Update();
         loaded.scene->draw();
         // Waits for the frame, so the time is the frame's and not the submission's.
-        benchmark::DoNotOptimize(loaded.scene->read().rgba.data());
+        benchmark::DoNotOptimize(loaded.scene->readBack().rgba.data());
     }
+    // What a frame asks of the device: whole-surface copies and clears are what cost.
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["copies"] = D3D11GetCallCount(context, D3D11_CALL_COPY_RESOURCE) / frames;
+    state.counters["region_copies"] = D3D11GetCallCount(context, D3D11_CALL_COPY_SUBRESOURCE_REGION) / frames;
+    state.counters["clears"] = D3D11GetCallCount(context, D3D11_CALL_CLEAR_RENDER_TARGET_VIEW) / frames;
+    state.counters["draws"] = D3D11GetCallCount(context, D3D11_CALL_DRAW_INDEXED) / frames;
 }
 
-void BM_DemoCharacterFrame(benchmark::State& state)
+// --- the plain-GL floor -----------------------------------------------------------------
+
+// A GL context of its own (a second headless device), made current by hand: the peer never
+// calls the Direct3D 11 layer, so the layer's state caches stay untouched.
+struct PeerContext {
+    PeerContext()
+    {
+        device = d3d11test::createHeadlessDevice();
+        display = eglGetCurrentDisplay();
+        context = eglGetCurrentContext();
+        draw = eglGetCurrentSurface(EGL_DRAW);
+        read = eglGetCurrentSurface(EGL_READ);
+    }
+    bool makeCurrent() const { return context != EGL_NO_CONTEXT && eglMakeCurrent(display, draw, read, context); }
+    d3d11test::HeadlessDevice device;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface draw = EGL_NO_SURFACE;
+    EGLSurface read = EGL_NO_SURFACE;
+};
+
+PeerContext& peerContext()
 {
-    gpu(); // the framework reads the folder
-    const auto folder = std::filesystem::temp_directory_path() / "viza-bench-demo";
-    const auto rig = demo::buildRig(demo::demoCharacter());
-    if (!rig || !demo::writeModelFolder(demo::demoCharacter(), *rig, folder.string())) {
+    static PeerContext shared;
+    return shared;
+}
+
+constexpr const char* kPeerVertex = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+uniform mat4 mvp;
+out vec2 v_uv;
+void main() { gl_Position = mvp * vec4(position, 0.0, 1.0); v_uv = vec2(uv.x, 1.0 - uv.y); }
+)";
+
+constexpr const char* kPeerFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D image;
+uniform vec4 base;
+out vec4 colour;
+void main() { vec4 c = texture(image, v_uv) * base; colour = vec4(c.rgb * c.a, c.a); }
+)";
+
+GLuint compile(GLenum kind, const char* source)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// Every drawable of a model drawn as the renderer's plain path would: vertices uploaded each
+// frame, in render order, one draw per drawable, premultiplied "over" (or the compatible add
+// and multiply), into an RGBA8 target of the frame's size that is read back at the end.
+class PlainGlPeer {
+public:
+    PlainGlPeer(MorvexModel& model, const std::vector<viza::render::Picture>& textures) : m_model(model)
+    {
+        if (!peerContext().makeCurrent())
+            return;
+        m_program = glCreateProgram();
+        const GLuint vs = compile(GL_VERTEX_SHADER, kPeerVertex);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, kPeerFragment);
+        glAttachShader(m_program, vs);
+        glAttachShader(m_program, fs);
+        glLinkProgram(m_program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+        if (!linked)
+            return;
+        m_mvp = glGetUniformLocation(m_program, "mvp");
+        m_base = glGetUniformLocation(m_program, "base");
+        for (const viza::render::Picture& picture : textures) {
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         picture.rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            m_textures.push_back(texture);
+        }
+        glGenTextures(1, &m_target);
+        glBindTexture(GL_TEXTURE_2D, m_target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_target, 0);
+        const std::int32_t drawables = model.GetDrawableCount();
+        m_meshes.resize(static_cast<std::size_t>(drawables));
+        for (std::int32_t d = 0; d < drawables; ++d) {
+            Mesh& mesh = m_meshes[static_cast<std::size_t>(d)];
+            const std::int32_t vertices = model.GetDrawableVertexCount(d);
+            glGenVertexArrays(1, &mesh.array);
+            glBindVertexArray(mesh.array);
+            glGenBuffers(1, &mesh.positions);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.positions);
+            glBufferData(GL_ARRAY_BUFFER, vertices * 8, nullptr, GL_DYNAMIC_DRAW);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+            glEnableVertexAttribArray(0);
+            GLuint uvs = 0;
+            glGenBuffers(1, &uvs);
+            glBindBuffer(GL_ARRAY_BUFFER, uvs);
+            glBufferData(GL_ARRAY_BUFFER, vertices * 8, model.GetDrawableVertexUvs(d), GL_STATIC_DRAW);
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+            glEnableVertexAttribArray(1);
+            GLuint indices = 0;
+            glGenBuffers(1, &indices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+            mesh.indexCount = model.GetDrawableIndexCount(d);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indexCount * 2, model.GetDrawableIndices(d), GL_STATIC_DRAW);
+        }
+        glBindVertexArray(0);
+        m_pixels.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        m_ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    bool ready() const { return m_ready; }
+
+    void frame(const MorvexMatrix44& mvp)
+    {
+        peerContext().makeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glUseProgram(m_program);
+        glUniformMatrix4fv(m_mvp, 1, GL_FALSE, mvp.GetElements());
+        const std::int32_t drawables = m_model.GetDrawableCount();
+        const std::int32_t* orders = m_model.GetRenderOrders();
+        m_sorted.assign(static_cast<std::size_t>(drawables), -1);
+        for (std::int32_t d = 0; d < drawables; ++d)
+            if (orders[d] >= 0 && orders[d] < drawables)
+                m_sorted[static_cast<std::size_t>(orders[d])] = d;
+        for (std::int32_t d : m_sorted) {
+            if (d < 0 || !m_model.IsDrawableVisible(d))
+                continue;
+            const Mesh& mesh = m_meshes[static_cast<std::size_t>(d)];
+            switch (m_model.GetDrawableBlendMode(d).GetColorBlendType()) {
+            case MorvexColorBlendType_AddCompatible: glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE); break;
+            case MorvexColorBlendType_MultiplyCompatible:
+                glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                break;
+            default: glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+            }
+            const float opacity = m_model.GetDrawableOpacity(d);
+            glUniform4f(m_base, 1.0f, 1.0f, 1.0f, opacity);
+            const std::int32_t texture = m_model.GetDrawableTextureIndex(d);
+            if (texture >= 0 && texture < static_cast<std::int32_t>(m_textures.size()))
+                glBindTexture(GL_TEXTURE_2D, m_textures[static_cast<std::size_t>(texture)]);
+            glBindVertexArray(mesh.array);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.positions);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, m_model.GetDrawableVertexCount(d) * 8,
+                            m_model.GetDrawableVertexPositions(d));
+            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        }
+        glBindVertexArray(0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+        // The same straight-alpha conversion the scene's read-back does.
+        for (std::size_t i = 0; i + 3 < m_pixels.size(); i += 4) {
+            const unsigned alpha = m_pixels[i + 3];
+            if (alpha == 0 || alpha == 255)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                m_pixels[i + c] = static_cast<std::uint8_t>(std::min(255u, (m_pixels[i + c] * 255u + alpha / 2) / alpha));
+        }
+        benchmark::DoNotOptimize(m_pixels.data());
+    }
+
+private:
+    struct Mesh {
+        GLuint array = 0;
+        GLuint positions = 0;
+        GLsizei indexCount = 0;
+    };
+    MorvexModel& m_model;
+    bool m_ready = false;
+    GLuint m_program = 0;
+    GLint m_mvp = -1;
+    GLint m_base = -1;
+    GLuint m_target = 0;
+    GLuint m_framebuffer = 0;
+    std::vector<GLuint> m_textures;
+    std::vector<Mesh> m_meshes;
+    std::vector<std::int32_t> m_sorted;
+    std::vector<std::uint8_t> m_pixels;
+};
+
+// The model held as for the renderer, drawn by the peer.
+void peerFrames(benchmark::State& state, const std::uint8_t* bytes, std::uint32_t size,
+                const std::vector<viza::render::Picture>& textures)
+{
+    gpu();
+    MorvexMoc* moc = MorvexMoc::Create(bytes, size, true);
+    MorvexModel* model = moc ? moc->CreateModel() : nullptr;
+    if (!model) {
+        MorvexMoc::Delete(moc);
+        state.SkipWithError("the model could not be set up");
+        return;
+    }
+    model->Update();
+    {
+        PlainGlPeer peer(*model, textures);
+        if (!peer.ready()) {
+            state.SkipWithError("no GL context for the peer");
+        } else {
+            const MorvexMatrix44 mvp = viza::render::canvasMatrix(*model, kWidth, kHeight);
+            for (auto _ : state) {
+                model->Update();
+                peer.frame(mvp);
+            }
+        }
+    }
+    moc->DeleteModel(model);
+    MorvexMoc::Delete(moc);
+}
+
+// The demo character's folder, written once.
+const viza::render::ModelFiles* demoFiles()
+{
+    static std::optional<viza::render::ModelFiles> files = [] {
+        std::optional<viza::render::ModelFiles> read;
+        gpu();
+        const auto folder = std::filesystem::temp_directory_path() / "viza-bench-demo";
+        const auto rig = demo::buildRig(demo::demoCharacter());
+        if (!rig || !demo::writeModelFolder(demo::demoCharacter(), *rig, folder.string()))
+            return read;
+        auto loaded = viza::render::readModelFolder(folder.string());
+        if (loaded)
+            read = std::move(*loaded);
+        return read;
+    }();
+    return files ? &*files : nullptr;
+}
+
+void BM_DemoCharacterPlainGlPeer(benchmark::State& state)
+{
+    const viza::render::ModelFiles* files = demoFiles();
+    if (!files) {
         state.SkipWithError("the demo character could not be written");
         return;
     }
-    auto files = viza::render::readModelFolder(folder.string());
+    peerFrames(state, files->moc.data(), static_cast<std::uint32_t>(files->moc.size()), files->textures);
+}
+BENCHMARK(BM_DemoCharacterPlainGlPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DemoCharacterFrame(benchmark::State& state)
+{
+    const viza::render::ModelFiles* files = demoFiles();
     if (!files) {
-        state.SkipWithError(files.error().c_str());
+        state.SkipWithError("the demo character could not be written");
         return;
     }
     Loaded loaded(files->moc.data(), static_cast<std::uint32_t>(files->moc.size()), files->textures);

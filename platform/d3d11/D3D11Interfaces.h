@@ -125,6 +125,10 @@ public:
     virtual void UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
                                    const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) = 0;
     virtual void CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource) = 0;
+    // Colour textures on the GPU only, level 0 (subresource 0), depth 1.
+    virtual void CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
+                                       UINT DstZ, ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                       const D3D11_BOX* pSrcBox) = 0;
 
     virtual void IASetInputLayout(ID3D11InputLayout* pInputLayout) = 0;
     virtual void IAGetInputLayout(ID3D11InputLayout** ppInputLayout) = 0;

@@ -24,6 +24,8 @@ public:
     void UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
                            const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) override;
     void CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource) override;
+    void CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY, UINT DstZ,
+                               ID3D11Resource* pSrcResource, UINT SrcSubresource, const D3D11_BOX* pSrcBox) override;
 
     void IASetInputLayout(ID3D11InputLayout* pInputLayout) override;
     void IAGetInputLayout(ID3D11InputLayout** ppInputLayout) override;

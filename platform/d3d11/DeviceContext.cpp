@@ -409,6 +409,52 @@ void DeviceContext::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* p
     }
 }
 
+void DeviceContext::CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
+                                          UINT DstZ, ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                          const D3D11_BOX* pSrcBox)
+{
+    count(D3D11_CALL_COPY_SUBRESOURCE_REGION);
+    const ResourceRef dst = resourceOf(device_, pDstResource);
+    const ResourceRef src = resourceOf(device_, pSrcResource);
+    if (dst.texture == nullptr || src.texture == nullptr || DstSubresource != 0 || SrcSubresource != 0 || DstZ != 0) {
+        return;
+    }
+    Texture2D& d = *dst.texture;
+    Texture2D& s = *src.texture;
+    if (&d == &s || d.name == 0 || s.name == 0 || d.desc.Format != s.desc.Format || d.format->depth ||
+        d.desc.Usage == D3D11_USAGE_IMMUTABLE) {
+        return;
+    }
+    D3D11_BOX box{0, 0, 0, s.desc.Width, s.desc.Height, 1};
+    if (pSrcBox != nullptr) {
+        box = *pSrcBox;
+    }
+    // An empty box, or one that leaves either texture, copies nothing.
+    if (box.left >= box.right || box.top >= box.bottom || box.front != 0 || box.back != 1 || box.right > s.desc.Width ||
+        box.bottom > s.desc.Height || DstX > d.desc.Width || DstY > d.desc.Height ||
+        box.right - box.left > d.desc.Width - DstX || box.bottom - box.top > d.desc.Height - DstY) {
+        return;
+    }
+    GLShared& gl = device_.gl();
+    gl.makeCurrent();
+    const GLuint from = gl.framebufferFor(s.name, 0, 0);
+    const GLuint to = gl.framebufferFor(d.name, 0, 0);
+    if (from == 0 || to == 0) {
+        return;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    // Rows are stored top first, as the layer's y-down convention has them.
+    const auto x0 = static_cast<GLint>(box.left);
+    const auto y0 = static_cast<GLint>(box.top);
+    const auto x1 = static_cast<GLint>(box.right);
+    const auto y1 = static_cast<GLint>(box.bottom);
+    const auto dx = static_cast<GLint>(DstX);
+    const auto dy = static_cast<GLint>(DstY);
+    glBlitFramebuffer(x0, y0, x1, y1, dx, dy, dx + (x1 - x0), dy + (y1 - y0), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 void DeviceContext::IASetInputLayout(ID3D11InputLayout* pInputLayout)
 {
     count(D3D11_CALL_IA_SET_INPUT_LAYOUT);

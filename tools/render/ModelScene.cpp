@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sdk/framework/Model/MorvexModel.h"
 
@@ -128,21 +129,57 @@ void ModelScene::clear()
     m_renderer->SetMvp(canvasMatrix(*m_model, m_options.width, m_options.height));
 }
 
+namespace {
+
+// The target holds premultiplied colour; PNG wants it straight.
+void toStraightAlpha(std::vector<std::uint8_t>& rgba)
+{
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned alpha = rgba[i + 3];
+        if (alpha == 0 || alpha == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<std::uint8_t>(std::min(255u, (rgba[i + c] * 255u + alpha / 2) / alpha));
+    }
+}
+
+} // namespace
+
 Picture ModelScene::read()
 {
     Picture picture;
     picture.width = m_options.width;
     picture.height = m_options.height;
     picture.rgba = d3d11test::readPixels(m_device, m_context, m_target.texture.get());
-    // The target holds premultiplied colour; PNG wants it straight.
-    for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-        const unsigned alpha = picture.rgba[i + 3];
-        if (alpha == 0 || alpha == 255)
-            continue;
-        for (int c = 0; c < 3; ++c)
-            picture.rgba[i + c] = static_cast<std::uint8_t>(std::min(255u, (picture.rgba[i + c] * 255u + alpha / 2) / alpha));
-    }
+    toStraightAlpha(picture.rgba);
     return picture;
+}
+
+const Picture& ModelScene::readBack()
+{
+    m_readBack.width = m_options.width;
+    m_readBack.height = m_options.height;
+    const std::size_t row = static_cast<std::size_t>(m_options.width) * 4;
+    m_readBack.rgba.resize(row * static_cast<std::size_t>(m_options.height));
+    if (!m_staging) {
+        D3D11_TEXTURE2D_DESC desc{};
+        m_target.texture->GetDesc(&desc);
+        desc.Usage = D3D11_USAGE_STAGING;
+        desc.BindFlags = 0;
+        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        if (FAILED(m_device->CreateTexture2D(&desc, nullptr, &m_staging)))
+            return m_readBack;
+    }
+    m_context->CopyResource(m_staging.get(), m_target.texture.get());
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    if (FAILED(m_context->Map(m_staging.get(), 0, D3D11_MAP_READ, 0, &mapped)))
+        return m_readBack;
+    for (int y = 0; y < m_options.height; ++y)
+        std::memcpy(m_readBack.rgba.data() + row * static_cast<std::size_t>(y),
+                    static_cast<const std::uint8_t*>(mapped.pData) + mapped.RowPitch * static_cast<std::size_t>(y), row);
+    m_context->Unmap(m_staging.get(), 0);
+    toStraightAlpha(m_readBack.rgba);
+    return m_readBack;
 }
 
 } // namespace viza::render

@@ -56,6 +56,9 @@ public:
     void clear();
     // The colour target as straight RGBA.
     Picture read();
+    // The same into a picture the scene keeps, through a staging texture it keeps: a frame
+    // loop reads back without allocating.
+    const Picture& readBack();
 
     Renderer& renderer() { return *m_renderer; }
     ID3D11Texture2D* target() const { return m_target.texture.get(); }
@@ -69,6 +72,8 @@ private:
     SceneOptions m_options;
     std::vector<d3d11test::Com<ID3D11ShaderResourceView>> m_textures;
     d3d11test::RenderTarget m_target;
+    d3d11test::Com<ID3D11Texture2D> m_staging;
+    Picture m_readBack;
     Renderer* m_renderer = nullptr;
 };
 

@@ -112,4 +112,12 @@ void MorvexRenderTarget_D3D11::CopyBuffer(ID3D11DeviceContext* context, const Mo
     context->CopyResource(destination._texture, source._texture);
 }
 
+void MorvexRenderTarget_D3D11::CopyRegion(ID3D11DeviceContext* context, const MorvexRenderTarget_D3D11& source,
+                                          MorvexRenderTarget_D3D11& destination, const D3D11_BOX& box)
+{
+    if (!context || !source._texture || !destination._texture)
+        return;
+    context->CopySubresourceRegion(destination._texture, 0, box.left, box.top, 0, source._texture, 0, &box);
+}
+
 } // namespace Vexalo::Morvex::Framework::Rendering

@@ -32,6 +32,9 @@ public:
     // Copies the whole colour texture; both surfaces have the same size.
     static void CopyBuffer(ID3D11DeviceContext* context, const MorvexRenderTarget_D3D11& source,
                            MorvexRenderTarget_D3D11& destination);
+    // The pixels of the box, to the same place.
+    static void CopyRegion(ID3D11DeviceContext* context, const MorvexRenderTarget_D3D11& source,
+                           MorvexRenderTarget_D3D11& destination, const D3D11_BOX& box);
 
 private:
     ID3D11Texture2D* _texture = nullptr;

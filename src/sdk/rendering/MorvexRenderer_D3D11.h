@@ -116,7 +116,15 @@ private:
 
     // Binds the blend state of a blend mode; true when its shader needs the backdrop.
     bool BindBlendState(const MorvexBlendMode& blendMode);
-    ID3D11ShaderResourceView* CopyBackdrop();
+    // Copies the current surface as the backdrop, only inside the box when one is given.
+    ID3D11ShaderResourceView* CopyBackdrop(const D3D11_BOX* box);
+    // The target pixels a drawable can cover: its vertices through the model matrix, rounded
+    // out with pixels to spare and kept inside the target. False when they cannot be bounded.
+    bool DrawableTargetBounds(std::int32_t index, D3D11_BOX& box) const;
+    // Widens the box of what the current surface (an offscreen or the model's own) holds.
+    void AddDrawnBounds(const D3D11_BOX& box);
+    // A surface-sized quad confined to the box: the composites cost what was drawn.
+    void DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards);
     void BindShaderSet(int set);
     void BindQuadAndDraw(ID3D11Buffer* vertexBuffer);
     void UploadConstants(ID3D11Buffer* buffer, const MorvexMatrix44* project, const MorvexMatrix44* clip,
@@ -156,6 +164,9 @@ private:
     MorvexClippingContext_D3D11* _offscreenClipContext = nullptr;
     mvxVector<MorvexOffscreenRenderTarget_D3D11> _offscreenTargets;
     IMorvexOffscreenRenderTarget_D3D11* _currentOffscreen = nullptr;
+    // Target pixels drawn this frame into the model's colour surface and into each offscreen.
+    D3D11_BOX _modelBounds{};
+    mvxVector<D3D11_BOX> _offscreenBounds;
     // One list per drawable mask set, swapped in while the frame filter shows only what is
     // visible this frame; kept from frame to frame so the filter allocates nothing.
     mvxVector<mvxVector<std::int32_t>*> _filterLists;

@@ -1,5 +1,7 @@
 // The drawing of one model by the Direct3D 11 renderer: the frame, the walk over the render
 // order with nesting offscreens, single drawables and masks, and the final composite.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "sdk/framework/MorvexFramework.h"
@@ -8,6 +10,25 @@
 namespace Vexalo::Morvex::Framework::Rendering {
 
 namespace {
+
+bool isEmptyBox(const D3D11_BOX& box)
+{
+    return box.left >= box.right || box.top >= box.bottom;
+}
+
+void uniteBox(D3D11_BOX& into, const D3D11_BOX& box)
+{
+    if (isEmptyBox(box))
+        return;
+    if (isEmptyBox(into)) {
+        into = box;
+        return;
+    }
+    into.left = std::min(into.left, box.left);
+    into.top = std::min(into.top, box.top);
+    into.right = std::max(into.right, box.right);
+    into.bottom = std::max(into.bottom, box.bottom);
+}
 
 const MorvexAllocationTag kTag;
 constexpr UINT kVertexStride = 16;
@@ -398,8 +419,12 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
             if (MorvexRenderTarget_D3D11* mask = GetMaskRenderTarget(_bufferSetIndex, clip->_textureIndex))
                 views[1] = mask->GetTextureView();
         }
+        // What the drawable can cover: the backdrop it samples and the surface it adds to.
+        D3D11_BOX box{0, 0, 0, static_cast<UINT>(_targetWidth), static_cast<UINT>(_targetHeight), 1};
+        DrawableTargetBounds(index, box);
         if (backdrop)
-            views[2] = CopyBackdrop();
+            views[2] = CopyBackdrop(&box);
+        AddDrawnBounds(box);
         _context->PSSetShaderResources(0, 3, views);
         state->SetSampler(_context, sampler, _maxAnisotropy, anisotropic ? _device : nullptr);
 
@@ -458,6 +483,9 @@ void MorvexRenderer_D3D11::BeginOffscreen(std::int32_t index)
                            0.0f, 1.0f);
         surface->Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
     }
+    if (_offscreenBounds.Count() < _offscreenTargets.Count())
+        _offscreenBounds.ResizeTo(_offscreenTargets.Count(), D3D11_BOX{});
+    _offscreenBounds[index] = D3D11_BOX{};
     _currentOffscreen = target;
 }
 
@@ -493,8 +521,11 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
             landing = parent->GetRenderTarget();
         if (!landing && _modelRenderTargets.Count() > 0)
             landing = &_modelRenderTargets[0];
+        // Only what the group drew is composited, so only that much backdrop is needed.
+        const D3D11_BOX drawn = offscreen < _offscreenBounds.Count() ? _offscreenBounds[offscreen] : D3D11_BOX{};
         if (landing && _modelRenderTargets.Count() > 1) {
-            MorvexRenderTarget_D3D11::CopyBuffer(_context, *landing, _modelRenderTargets[1]);
+            if (!isEmptyBox(drawn))
+                MorvexRenderTarget_D3D11::CopyRegion(_context, *landing, _modelRenderTargets[1], drawn);
             views[2] = _modelRenderTargets[1].GetTextureView();
         }
         _context->PSSetShaderResources(0, 3, views);
@@ -511,7 +542,17 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
         UploadConstants(_offscreenConstantBuffer, &identity, clip ? &clip->_drawMatrix : nullptr,
                         MorvexTextureColor(opacity, opacity, opacity, opacity), &multiply, &screen,
                         clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
-        BindQuadAndDraw(_offscreenVertexBuffer);
+        // Outside what the group drew its surface is transparent, which changes nothing.
+        if (!isEmptyBox(drawn)) {
+            DrawBoxQuad(_offscreenVertexBuffer, drawn, true);
+            if (auto* parent = target->GetOldOffscreen()) {
+                const std::int32_t p = parent->GetOffscreenIndex();
+                if (p >= 0 && p < _offscreenBounds.Count())
+                    uniteBox(_offscreenBounds[p], drawn);
+            } else {
+                uniteBox(_modelBounds, drawn);
+            }
+        }
     }
 
     target->StopUsingRenderTarget(_deviceInfo ? &_deviceInfo->_offscreenManager : nullptr);
@@ -531,6 +572,7 @@ void MorvexRenderer_D3D11::BeginModelRenderTarget()
     }
     _modelRenderTargets[0].BeginDraw(_context);
     _modelRenderTargets[0].Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
+    _modelBounds = D3D11_BOX{};
 }
 
 void MorvexRenderer_D3D11::EndModelRenderTarget()
@@ -552,7 +594,42 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     const MorvexTextureColor base(_tint.R * _tint.A, _tint.G * _tint.A, _tint.B * _tint.A, _tint.A);
     MorvexMatrix44 identity;
     UploadConstants(_copyConstantBuffer, &identity, nullptr, base, nullptr, nullptr, nullptr);
-    BindQuadAndDraw(_copyVertexBuffer);
+    // Outside what the model drew its surface is transparent, which changes nothing.
+    if (!isEmptyBox(_modelBounds))
+        DrawBoxQuad(_copyVertexBuffer, _modelBounds, false);
+}
+
+void MorvexRenderer_D3D11::AddDrawnBounds(const D3D11_BOX& box)
+{
+    if (_currentOffscreen) {
+        const std::int32_t o = _currentOffscreen->GetOffscreenIndex();
+        if (o >= 0 && o < _offscreenBounds.Count())
+            uniteBox(_offscreenBounds[o], box);
+        return;
+    }
+    uniteBox(_modelBounds, box);
+}
+
+void MorvexRenderer_D3D11::DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards)
+{
+    if (!vertexBuffer || _targetWidth <= 0 || _targetHeight <= 0)
+        return;
+    const float width = static_cast<float>(_targetWidth);
+    const float height = static_cast<float>(_targetHeight);
+    const float u0 = static_cast<float>(box.left) / width;
+    const float u1 = static_cast<float>(box.right) / width;
+    const float t0 = static_cast<float>(box.top) / height;
+    const float t1 = static_cast<float>(box.bottom) / height;
+    const float x0 = 2.0f * u0 - 1.0f;
+    const float x1 = 2.0f * u1 - 1.0f;
+    const float y0 = 1.0f - 2.0f * t0;
+    const float y1 = 1.0f - 2.0f * t1;
+    const float v0 = vUpwards ? 1.0f - t0 : t0;
+    const float v1 = vUpwards ? 1.0f - t1 : t1;
+    // Top left, top right, bottom left, bottom right, as the whole-surface quads have them.
+    const float quad[16] = {x0, y0, u0, v0, x1, y0, u1, v0, x0, y1, u0, v1, x1, y1, u1, v1};
+    _context->UpdateSubresource(vertexBuffer, 0, nullptr, quad, 0, 0);
+    BindQuadAndDraw(vertexBuffer);
 }
 
 bool MorvexRenderer_D3D11::BindBlendState(const MorvexBlendMode& blendMode)
@@ -577,11 +654,53 @@ MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::CurrentDrawSurface()
     return _modelRenderTargets.Count() > 0 ? &_modelRenderTargets[0] : nullptr;
 }
 
-ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyBackdrop()
+bool MorvexRenderer_D3D11::DrawableTargetBounds(std::int32_t index, D3D11_BOX& box) const
+{
+    const std::int32_t vertexCount = _model->GetDrawableVertexCount(index);
+    const MorvexVec2* positions = _model->GetDrawableVertexPositions(index);
+    if (vertexCount <= 0 || !positions || _targetWidth <= 0 || _targetHeight <= 0)
+        return false;
+    const float* e = _mvp.GetElements();
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (std::int32_t k = 0; k < vertexCount; ++k) {
+        const float x = positions[k].x;
+        const float y = positions[k].y;
+        const float w = e[3] * x + e[7] * y + e[15];
+        if (!(w > 0.0f))
+            return false;
+        // Where the rasteriser puts the vertex: D3D's viewport, y downwards.
+        const float px = (0.5f * (e[0] * x + e[4] * y + e[12]) / w + 0.5f) * static_cast<float>(_targetWidth);
+        const float py = (0.5f - 0.5f * (e[1] * x + e[5] * y + e[13]) / w) * static_cast<float>(_targetHeight);
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+    }
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+        return false;
+    constexpr float kSpare = 2.0f;
+    const auto clampTo = [](float value, std::int32_t limit) {
+        return static_cast<UINT>(std::clamp(value, 0.0f, static_cast<float>(limit)));
+    };
+    box.left = clampTo(std::floor(left - kSpare), _targetWidth);
+    box.right = clampTo(std::ceil(right + kSpare), _targetWidth);
+    box.top = clampTo(std::floor(top - kSpare), _targetHeight);
+    box.bottom = clampTo(std::ceil(bottom + kSpare), _targetHeight);
+    box.front = 0;
+    box.back = 1;
+    return true;
+}
+
+ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyBackdrop(const D3D11_BOX* box)
 {
     MorvexRenderTarget_D3D11* current = CurrentDrawSurface();
     if (!current || _modelRenderTargets.Count() < 2)
         return nullptr;
+    if (box) {
+        if (box->left < box->right && box->top < box->bottom)
+            MorvexRenderTarget_D3D11::CopyRegion(_context, *current, _modelRenderTargets[1], *box);
+        return _modelRenderTargets[1].GetTextureView();
+    }
     MorvexRenderTarget_D3D11::CopyBuffer(_context, *current, _modelRenderTargets[1]);
     return _modelRenderTargets[1].GetTextureView();
 }

@@ -391,6 +391,31 @@ TEST_P(D3D11Drawing, CopyResourceCopiesATextureOnTheGpu)
     EXPECT_EQ(bytes[0], 0);
 }
 
+// A region copy moves only the box, to the given place, in D3D's rows (top first).
+TEST_P(D3D11Drawing, CopySubresourceRegionCopiesOnlyTheBox)
+{
+    d3d11test::RenderTarget from = d3d11test::createRenderTarget(device, 4, 4);
+    d3d11test::RenderTarget to = d3d11test::createRenderTarget(device, 4, 4);
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    context->ClearRenderTargetView(from.view.get(), red);
+    context->ClearRenderTargetView(to.view.get(), green);
+    const D3D11_BOX box{1, 0, 0, 3, 1, 1};  // two pixels of the top row
+    context->CopySubresourceRegion(to.texture.get(), 0, 0, 2, 0, from.texture.get(), 0, &box);
+    const D3D11_BOX outside{3, 0, 0, 5, 1, 1};
+    context->CopySubresourceRegion(to.texture.get(), 0, 0, 0, 0, from.texture.get(), 0, &outside);
+    const auto bytes = d3d11test::readPixels(device, context, to.texture.get());
+    ASSERT_EQ(bytes.size(), 64u);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool copied = y == 2 && x < 2;
+            const std::size_t i = static_cast<std::size_t>(y * 4 + x) * 4;
+            EXPECT_EQ(bytes[i], copied ? 255 : 0) << x << ", " << y;
+            EXPECT_EQ(bytes[i + 1], copied ? 0 : 255) << x << ", " << y;
+        }
+    }
+}
+
 TEST_P(D3D11Drawing, UnwrittenResourcesReadAsZero)
 {
     d3d11test::RenderTarget fresh = d3d11test::createRenderTarget(device, 2, 2);
