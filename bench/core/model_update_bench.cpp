@@ -1,9 +1,12 @@
 // Cost of one model update on writer-made models of three sizes, with the keyform bytes the
-// update mixes, beside a plain streaming pass over the same number of bytes.
+// update mixes, beside real read passes over the same number of bytes: a vectorised sum with
+// independent accumulators, and a copy. (A serial chain of additions runs at a fraction of
+// memory speed and would flatter the update.)
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -135,20 +138,47 @@ void BM_UpdateModel(benchmark::State& state)
     state.counters["keyform_bytes_per_s"] =
         benchmark::Counter(loaded.keyformBytes, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["drawables"] = mvxGetDrawableCount(loaded.model);
+    state.counters["ns_per_drawable"] = benchmark::Counter(
+        1e-9 * mvxGetDrawableCount(loaded.model), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateModel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The same number of bytes read once as floats: what a pure streaming pass costs.
-void BM_StreamingPass(benchmark::State& state)
+// Eight lanes of floats, as wide as the compiler may make them; four of them accumulate
+// independently, so the pass runs at the speed the memory delivers.
+typedef float Lanes __attribute__((vector_size(32)));
+
+void BM_ReadPass(benchmark::State& state)
 {
     const double bytes = makeWorkload(static_cast<int>(state.range(0))).keyformBytesPerUpdate;
-    std::vector<float> data(static_cast<std::size_t>(bytes / sizeof(float)), 1.0f);
+    const std::size_t blocks = static_cast<std::size_t>(bytes / sizeof(Lanes) + 4) / 4 * 4;
+    std::vector<Lanes> data(blocks);
+    for (Lanes& lanes : data)
+        lanes = Lanes{} + 1.0f;
     for (auto _ : state) {
-        float sum = std::accumulate(data.begin(), data.end(), 0.0f);
+        Lanes a{}, b{}, c{}, d{};
+        for (std::size_t i = 0; i < blocks; i += 4) {
+            a += data[i];
+            b += data[i + 1];
+            c += data[i + 2];
+            d += data[i + 3];
+        }
+        Lanes sum = a + b + c + d;
         benchmark::DoNotOptimize(sum);
     }
     state.counters["keyform_bytes_per_s"] = benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_StreamingPass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadPass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyPass(benchmark::State& state)
+{
+    const double bytes = makeWorkload(static_cast<int>(state.range(0))).keyformBytesPerUpdate;
+    std::vector<std::uint8_t> from(static_cast<std::size_t>(bytes), 1), to(static_cast<std::size_t>(bytes));
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.counters["keyform_bytes_per_s"] = benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CopyPass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace

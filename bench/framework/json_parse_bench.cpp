@@ -1,9 +1,20 @@
 // Parse time of the JSON scanner on document shapes the model files have, and on an
-// object with very many members, which must stay linear in its size.
+// object with very many members, which must stay linear in its size. The demo character's
+// files and a 1.4 MB motion are parsed beside a well-kept parser (RapidJSON, used here only)
+// on the same documents.
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include "demo-character/Generator.h"
+#include "demo-character/Rig.h"
 
 #include "framework/DefaultAllocator.h"
 #include "sdk/framework/MorvexFramework.h"
@@ -63,5 +74,107 @@ void BM_ParseManyMembers(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ParseManyMembers)->Arg(100)->Arg(10000)->Arg(80000)->Complexity(benchmark::oN);
+
+// --- the same documents beside RapidJSON ----------------------------------------------------
+
+// Every JSON file the demo character's folder holds.
+const std::vector<std::string>& demoDocuments()
+{
+    static const std::vector<std::string> documents = [] {
+        std::vector<std::string> texts;
+        startFramework();
+        const auto folder = std::filesystem::temp_directory_path() / "viza-bench-json-demo";
+        const auto rig = demo::buildRig(demo::demoCharacter());
+        if (!rig || !demo::writeModelFolder(demo::demoCharacter(), *rig, folder.string()))
+            return texts;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return texts;
+    }();
+    return documents;
+}
+
+// A motion as authoring tools write it: many parameter curves of bezier segments, short
+// decimals, about 1.4 MB.
+const std::vector<std::string>& bigMotion()
+{
+    static const std::vector<std::string> documents = [] {
+        std::string text = "{\n\"Version\": 3,\n\"Meta\": {\n\"Duration\": 60.0,\n\"Fps\": 30.0,\n\"Loop\": true,\n"
+                           "\"AreBeziersRestricted\": true,\n\"CurveCount\": 40,\n\"TotalSegmentCount\": 24000,\n"
+                           "\"TotalPointCount\": 72040,\n\"UserDataCount\": 0,\n\"TotalUserDataSize\": 0\n},\n"
+                           "\"Curves\": [\n";
+        char number[32];
+        for (int c = 0; c < 40; ++c) {
+            text += std::string(c ? ",\n" : "") + "{\n\"Target\": \"Parameter\",\n\"Id\": \"ParamCurve" +
+                    std::to_string(c) + "\",\n\"Segments\": [\n0,\n0";
+            for (int k = 0; k < 720; ++k) {
+                const double t = k * 0.1;
+                text += ",\n1";
+                for (int p = 1; p <= 3; ++p) {
+                    std::snprintf(number, sizeof number, ",\n%.3f,\n%.3f", t + p * 0.0333, ((k * 7 + c + p) % 61) * 0.5 - 15);
+                    text += number;
+                }
+            }
+            text += "\n]\n}";
+        }
+        text += "\n]\n}\n";
+        return std::vector<std::string>{text};
+    }();
+    return documents;
+}
+
+std::int64_t bytesOf(const std::vector<std::string>& documents)
+{
+    std::int64_t bytes = 0;
+    for (const std::string& text : documents)
+        bytes += static_cast<std::int64_t>(text.size());
+    return bytes;
+}
+
+void parseAll(benchmark::State& state, const std::vector<std::string>& documents)
+{
+    startFramework();
+    if (documents.empty()) {
+        state.SkipWithError("no documents");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& text : documents) {
+            Utils::MorvexJson* json = Utils::MorvexJson::Create(text.data(), static_cast<int>(text.size()));
+            benchmark::DoNotOptimize(json);
+            Utils::MorvexJson::Delete(json);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytesOf(documents));
+}
+
+void parseAllWithRapidJson(benchmark::State& state, const std::vector<std::string>& documents)
+{
+    if (documents.empty()) {
+        state.SkipWithError("no documents");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& text : documents) {
+            rapidjson::Document document;
+            document.Parse(text.data(), text.size());
+            benchmark::DoNotOptimize(document.HasParseError());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytesOf(documents));
+}
+
+void BM_ParseDemoFiles(benchmark::State& state) { parseAll(state, demoDocuments()); }
+void BM_ParseDemoFilesRapidJson(benchmark::State& state) { parseAllWithRapidJson(state, demoDocuments()); }
+void BM_ParseBigMotion(benchmark::State& state) { parseAll(state, bigMotion()); }
+void BM_ParseBigMotionRapidJson(benchmark::State& state) { parseAllWithRapidJson(state, bigMotion()); }
+BENCHMARK(BM_ParseDemoFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDemoFilesRapidJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseBigMotion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseBigMotionRapidJson)->Unit(benchmark::kMillisecond);
 
 } // namespace

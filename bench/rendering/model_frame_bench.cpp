@@ -397,10 +397,8 @@ moc3::ArtMesh gridMesh(const std::string& id, float x0, float y0, float side, fl
 }
 
 // Drawables scattered over the canvas; with masks, every fourth drawable clips the next three.
-void BM_SyntheticFrame(benchmark::State& state)
+moc3::Moc3Image syntheticModel(int drawables, bool masks)
 {
-    const int drawables = static_cast<int>(state.range(0));
-    const bool masks = state.range(1) != 0;
     moc3::Model description;
     description.canvas = {.pixelsPerUnit = 1000.0f, .originX = 960.0f, .originY = 540.0f, .width = 1920.0f,
                           .height = 1080.0f};
@@ -414,17 +412,38 @@ void BM_SyntheticFrame(benchmark::State& state)
             mesh.masks = {"Mesh" + std::to_string(i - i % 4)};
         description.artMeshes.push_back(std::move(mesh));
     }
-    const moc3::Moc3Image image = moc3::writeMoc3(description, {.version = 5});
+    return moc3::writeMoc3(description, {.version = 5});
+}
+
+viza::render::Picture syntheticTexture()
+{
     viza::render::Picture texture;
     texture.width = texture.height = 256;
     texture.rgba.assign(256 * 256 * 4, 200);
-    Loaded loaded(image.data(), image.size32(), {texture});
+    return texture;
+}
+
+void BM_SyntheticFrame(benchmark::State& state)
+{
+    const moc3::Moc3Image image = syntheticModel(static_cast<int>(state.range(0)), state.range(1) != 0);
+    Loaded loaded(image.data(), image.size32(), {syntheticTexture()});
     drawFrames(state, loaded);
+}
+
+void BM_SyntheticPlainGlPeer(benchmark::State& state)
+{
+    const moc3::Moc3Image image = syntheticModel(static_cast<int>(state.range(0)), state.range(1) != 0);
+    peerFrames(state, image.data(), image.size32(), {syntheticTexture()});
 }
 // The demo character has about 30 drawables. The GPU works on its own threads, so the
 // wall-clock time is the frame's time.
 BENCHMARK(BM_SyntheticFrame)
     ->ArgsProduct({{30, 300}, {0, 1}})
+    ->ArgNames({"drawables", "masks"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SyntheticPlainGlPeer)
+    ->ArgsProduct({{30, 300}, {0}})
     ->ArgNames({"drawables", "masks"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

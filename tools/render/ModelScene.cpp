@@ -56,17 +56,20 @@ std::expected<ModelScene*, std::string> ModelScene::create(ID3D11Device* device,
     scene->m_options = options;
 
     for (const Picture& picture : textures) {
-        std::vector<std::uint8_t> texels = picture.rgba;
+        // Only premultiplication needs a copy of the texels; straight ones go up as they are.
+        std::vector<std::uint8_t> premultiplied;
         if (options.premultipliedAlpha) {
-            for (std::size_t i = 0; i + 3 < texels.size(); i += 4) {
-                const unsigned alpha = texels[i + 3];
+            premultiplied = picture.rgba;
+            for (std::size_t i = 0; i + 3 < premultiplied.size(); i += 4) {
+                const unsigned alpha = premultiplied[i + 3];
                 for (int c = 0; c < 3; ++c)
-                    texels[i + c] = static_cast<std::uint8_t>((texels[i + c] * alpha + 127) / 255);
+                    premultiplied[i + c] = static_cast<std::uint8_t>((premultiplied[i + c] * alpha + 127) / 255);
             }
         }
+        const std::uint8_t* texels = options.premultipliedAlpha ? premultiplied.data() : picture.rgba.data();
         scene->m_textures.push_back(d3d11test::createTexture(device, static_cast<UINT>(picture.width),
                                                              static_cast<UINT>(picture.height),
-                                                             DXGI_FORMAT_R8G8B8A8_UNORM, texels.data()));
+                                                             DXGI_FORMAT_R8G8B8A8_UNORM, texels));
     }
 
     scene->m_target =

@@ -7,19 +7,17 @@
 namespace Vexalo::Morvex::Core {
 namespace {
 
-// Products of every slot, then per flagged object the sum of its combinations' products in
-// slot order, handed to `store(object, sum)`.
+// Per flagged object the sum of its combinations' products (weight times gathered value) in
+// slot order, handed to `store(object, sum)`. Objects that are not updated cost nothing.
 template <class Store>
 void sumProducts(const CombinationTable& table, const float* gathered, const std::int32_t* flags, Store store)
 {
-    for (std::int32_t s = 0; s < table.totalCapacity; ++s)
-        table.scratch[s] = table.weights[s] * gathered[s];
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
         if (!flags || flags[i]) {
             float sum = 0.0f;
             for (std::int32_t j = 0; j < table.counts[i]; ++j)
-                sum += table.scratch[first + j];
+                sum += table.weights[first + j] * gathered[first + j];
             store(i, sum);
         }
         first += table.capacities[i];
@@ -37,23 +35,34 @@ void mixDrawOrdersDefault(const CombinationTable& table, const float* gathered, 
     sumProducts(table, gathered, flags, [out](std::int32_t i, float sum) { out[i] = truncateToInt(sum + 0.001f); });
 }
 
+// The first combination with data writes the object's vector and the later ones add to it, so
+// the vector is written once per combination and never cleared first.
 void mixVectorsDefault(const CombinationTable& table, const float* const* gathered, float* const* out,
                        const std::int32_t* pointCounts, const std::int32_t* flags)
 {
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
         if (!flags || flags[i]) {
-            float* vector = out[i];
+            float* __restrict vector = out[i];
             const std::int32_t floats = 2 * (pointCounts[i] < 0 ? 0 : pointCounts[i]);
-            for (std::int32_t k = 0; k < floats; ++k)
-                vector[k] = 0.0f;
+            bool written = false;
             for (std::int32_t j = 0; j < table.counts[i]; ++j) {
-                const float* source = gathered[first + j];
+                const float* __restrict source = gathered[first + j];
                 if (!source)
                     continue;
                 const float weight = table.weights[first + j];
+                if (written) {
+                    for (std::int32_t k = 0; k < floats; ++k)
+                        vector[k] += source[k] * weight;
+                } else {
+                    for (std::int32_t k = 0; k < floats; ++k)
+                        vector[k] = source[k] * weight;
+                    written = true;
+                }
+            }
+            if (!written) {
                 for (std::int32_t k = 0; k < floats; ++k)
-                    vector[k] += source[k] * weight;
+                    vector[k] = 0.0f;
             }
         }
         first += table.capacities[i];
