@@ -344,7 +344,8 @@ TEST_F(ArchiveTest, TarGzLeavesOutMissingFilesAndReadsRelativePathsFromTheCurren
     ASSERT_TRUE(QDir::setCurrent(temp.path()));
     const QByteArray relative = writeTarGz({"there.txt"});
     QDir::setCurrent(previous);
-    EXPECT_EQ(relative, withBase);
+    // Compared by contents: the gzip header carries the time of writing.
+    EXPECT_EQ(asMap(readZipEntries(relative)), asMap(readZipEntries(withBase)));
 
     // Large contents are never cut: the buffer grows with the archive.
     std::string noise(3 << 20, '\0');
