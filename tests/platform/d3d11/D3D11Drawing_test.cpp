@@ -102,7 +102,7 @@ protected:
             indices[i] = std::uint16_t(i);
         }
         Com<ID3D11Buffer> ib = d3d11test::createBuffer(device, D3D11_BIND_INDEX_BUFFER,
-                                                       UINT(indices.size() * 2 + 2), indices.data());
+                                                       UINT(indices.size() * sizeof(std::uint16_t)), indices.data());
         setParams(tint, depth);
         bind(vb.get(), ib.get(), image != nullptr ? texturePs.get() : colourPs.get());
         ID3D11ShaderResourceView* views[] = {image};
