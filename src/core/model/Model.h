@@ -1,14 +1,19 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QList>
 #include <QMatrix4x4>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVector2D>
+#include <QVector3D>
 
 #include "core/model/SampleStamp.h"
 #include "framework/model/Model.h"
+#include "framework/vizasettings/Curve.h"
 #include "core/scene/SceneIds.h"
 #include "tracking/SourceParameters.h"
 #include "core/tracking/AbstractTrackingSource.h"
@@ -48,6 +53,17 @@ public:
 
     // The live settings child; throws std::runtime_error when it is missing.
     Framework::VizaSettings* vizaSettings() const;
+
+    // The connections of one control, as the editors' control parameters see them.
+    bool hasConnection(const QString& controlId) const;
+    void removeConnection(const QString& controlId);
+    // The part of the control's tracking curve the curve editor has selected, with its kind.
+    std::optional<std::pair<QVector2D, Framework::CurvePointType>> selectedCurvePoint(const QString& controlId) const;
+    // Sets the weight of the physics settings of one parameter and stores all weights in the
+    // live settings; only warns without physics.
+    void setPhysicsWeight(const QString& parameterId, float weight);
+    // The values of the transform controls "<X>", "<Y>" and "<Z>".
+    QVector3D transformValues() const;
 
     // One frame: the steady clock in nanoseconds and the tracking clock in 100-ns ticks. A local
     // model merges its inputs, evaluates its live settings into parameter values and advances its
