@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <private/qrhi_p.h>
 
+#include <utility>
+
 #include "framework/rendering/RenderBackend.h"
 #include "framework/rendering/RhiD3D11.h"
 
@@ -29,10 +31,10 @@ QRhiTexture* RhiOffscreenRenderTarget::texture() const
 
 void RhiOffscreenRenderTarget::release()
 {
-    if (d->renderTargetView) {
-        d->renderTargetView->Release();
-        d->renderTargetView = nullptr;
-    }
+    // The view is a GL object: it goes where the QRhi's context is current (a release on the
+    // GUI thread waits for the render thread's next frame).
+    if (ID3D11RenderTargetView* view = std::exchange(d->renderTargetView, nullptr))
+        runOnDrawingThread(d->rhi, [view] { view->Release(); });
     if (d->texture) {
         d->texture->deleteLater();
         d->texture = nullptr;

@@ -1,0 +1,165 @@
+#include "framework/rendering/RhiTextureItem.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSGSimpleTextureNode>
+#include <private/qrhi_p.h>
+#include <private/qsgplaintexture_p.h>
+
+#include "framework/rendering/SceneRenderer.h"
+
+namespace Vexalo::Orvena::Framework::Rendering {
+
+namespace {
+
+QRhi* rhiOf(QQuickWindow* window)
+{
+    QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
+    return renderer ? static_cast<QRhi*>(renderer->getResource(window, QSGRendererInterface::RhiResource)) : nullptr;
+}
+
+// A scene-graph texture over another view of the scene's texture. It owns that view (a
+// QRhiTexture that names the same GPU texture without owning it) and deletes it with itself.
+QSGTexture* wrapTexture(QRhi* rhi, QRhiTexture* sceneTexture)
+{
+    QRhiTexture* view = rhi->newTexture(sceneTexture->format(), sceneTexture->pixelSize(), sceneTexture->sampleCount(),
+                                        sceneTexture->flags());
+    if (!view)
+        return nullptr;
+    if (!view->createFrom(sceneTexture->nativeTexture())) {
+        delete view;
+        return nullptr;
+    }
+    auto* texture = new QSGPlainTexture;
+    texture->setTexture(view);
+    texture->setOwnsTexture(true);
+    texture->setTextureSize(view->pixelSize());
+    texture->setHasAlphaChannel(true);
+    return texture;
+}
+
+} // namespace
+
+struct RhiTextureItem::Impl
+{
+    QPointer<SceneRenderer> sceneRenderer;
+    bool renderSizeFixed = false;
+};
+
+RhiTextureItem::RhiTextureItem(QQuickItem* parent) : QQuickItem(parent), d(std::make_unique<Impl>())
+{
+    setFlag(ItemHasContents, true);
+}
+
+RhiTextureItem::~RhiTextureItem()
+{
+    if (SceneRenderer* renderer = d->sceneRenderer.data())
+        renderer->deleteLater();
+    d->sceneRenderer.clear();
+}
+
+bool RhiTextureItem::setSceneRenderer(SceneRenderer* renderer)
+{
+    if (!renderer) {
+        qWarning() << "Cannot set null SceneRenderer";
+        return false;
+    }
+    if (d->sceneRenderer) {
+        qWarning() << "SceneRenderer is already set, cannot replace it";
+        return false;
+    }
+    d->sceneRenderer = renderer;
+    renderer->initializeRhiFromWindow(window());
+    renderer->setViewportSize(renderSize());
+    connect(this, &QQuickItem::windowChanged, renderer, &SceneRenderer::initializeRhiFromWindow);
+    const auto follow = [this] {
+        if (SceneRenderer* r = d->sceneRenderer.data())
+            r->setViewportSize(renderSize());
+    };
+    connect(this, &QQuickItem::widthChanged, renderer, follow);
+    connect(this, &QQuickItem::heightChanged, renderer, follow);
+    connect(this, &RhiTextureItem::renderSizeFixedChanged, renderer, follow);
+    return true;
+}
+
+SceneRenderer* RhiTextureItem::sceneRenderer() const
+{
+    return d->sceneRenderer.data();
+}
+
+bool RhiTextureItem::isRenderSizeFixed() const
+{
+    return d->renderSizeFixed;
+}
+
+void RhiTextureItem::setRenderSizeFixed(bool fixed)
+{
+    if (d->renderSizeFixed == fixed)
+        return;
+    d->renderSizeFixed = fixed;
+    emit renderSizeFixedChanged(fixed);
+}
+
+QSize RhiTextureItem::pixelSize() const
+{
+    const QQuickWindow* w = window();
+    const qreal ratio = w ? w->effectiveDevicePixelRatio() : 1.0;
+    return (size() * ratio).toSize();
+}
+
+QSizeF RhiTextureItem::renderSize() const
+{
+    return d->renderSizeFixed ? QSizeF(pixelSize()) : size();
+}
+
+QSGNode* RhiTextureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    QQuickWindow* w = window();
+    QRhi* rhi = rhiOf(w);
+    SceneRenderer* renderer = d->sceneRenderer.data();
+    if (!w || !rhi || !renderer)
+        return oldNode;
+    const QQuickWindow::GraphicsStateInfo& info = w->graphicsStateInfo();
+    renderer->setGraphicsStateInfo(info.framesInFlight, info.currentFrameSlot);
+    if (!renderer->draw(pixelSize())) {
+        qWarning() << "RhiTextureItem: SceneRenderer::draw failed";
+        return oldNode;
+    }
+    QRhiTexture* sceneTexture = renderer->offscreenTexture();
+    if (!sceneTexture)
+        return oldNode;
+
+    auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
+    if (!node) {
+        node = new QSGSimpleTextureNode;
+        node->setOwnsTexture(true);
+        // No mirroring even where the framebuffer is y-up: the scene is drawn with Direct3D
+        // conventions, its first row at the top, as a picture uploaded from an image.
+    }
+    node->setRect(QRectF(QPointF(0, 0), size().toSize()));
+    node->markDirty(QSGNode::DirtyGeometry);
+
+    QSGTexture* current = node->texture();
+    QRhiTexture* shown = current ? current->rhiTexture() : nullptr;
+    // GL hands a freed texture name out again, so a re-made target may keep its name.
+    if (shown && shown->nativeTexture().object == sceneTexture->nativeTexture().object &&
+        shown->pixelSize() == sceneTexture->pixelSize())
+        return node;
+    if (QSGTexture* texture = wrapTexture(rhi, sceneTexture)) {
+        node->setTexture(texture);
+        node->setFiltering(QSGTexture::Linear);
+    } else {
+        qWarning() << "Failed to create QSGTexture from QRhiTexture";
+        if (!node->texture()) {
+            // A node without texture cannot be drawn.
+            if (node != oldNode)
+                delete node;
+            return oldNode;
+        }
+    }
+    return node;
+}
+
+} // namespace Vexalo::Orvena::Framework::Rendering

@@ -1,0 +1,587 @@
+#include "framework/rendering/SceneRenderer.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRgba64>
+#include <QSGRendererInterface>
+#include <private/qquickwindow_p.h>
+#include <private/qrhi_p.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "framework/image/Image.h"
+#include "framework/item/ItemBehavior.h"
+#include "framework/model/Model.h"
+#include "framework/rendering/BackgroundImageRenderer.h"
+#include "framework/rendering/ImageRenderer.h"
+#include "framework/rendering/ItemContainer.h"
+#include "framework/rendering/ModelRenderer.h"
+#include "framework/rendering/RhiD3D11.h"
+#include "framework/rendering/RhiOffscreenRenderTarget.h"
+#include "framework/rendering/delegates/SceneRendererDelegate.h"
+#include "framework/scene/Scene.h"
+#include "framework/transform/Transform2D.h"
+
+namespace Vexalo::Orvena::Framework::Rendering {
+
+namespace {
+
+constexpr qint64 kFirstModelId = 10000;
+constexpr qint64 kLastModelId = 19999;
+
+bool isModelId(qint64 id)
+{
+    return id >= kFirstModelId && id <= kLastModelId;
+}
+
+QVector2D mapped(const QMatrix4x4& matrix, const QVector2D& point)
+{
+    return matrix.map(QVector3D(point, 0.0f)).toVector2D();
+}
+
+class SceneRendererDelegateImpl final : public Framework::SceneRendererDelegate
+{
+public:
+    explicit SceneRendererDelegateImpl(SceneRenderer* renderer) : m_renderer(renderer) {}
+
+    QVector2D mapFromView(const QVector2D& point) const override
+    {
+        return m_renderer ? mapped(mvpMatrix().inverted(), point) : point;
+    }
+    QVector2D mapToView(const QVector2D& point) const override
+    {
+        return m_renderer ? mapped(mvpMatrix(), point) : point;
+    }
+    QVector2D mapToWorld(const QVector2D& point) const override
+    {
+        return m_renderer ? mapped(worldMatrix(), point) : point;
+    }
+    QMatrix4x4 projectionMatrix() const override
+    {
+        const SceneRenderer* r = m_renderer.data();
+        return r ? r->projectionMatrix() : QMatrix4x4();
+    }
+    QMatrix4x4 viewMatrix() const override
+    {
+        const SceneRenderer* r = m_renderer.data();
+        return r ? r->viewMatrix() : QMatrix4x4();
+    }
+    QMatrix4x4 worldMatrix() const override
+    {
+        const SceneRenderer* r = m_renderer.data();
+        return r ? r->worldMatrix() : QMatrix4x4();
+    }
+    QMatrix4x4 mvpMatrix() const override
+    {
+        const SceneRenderer* r = m_renderer.data();
+        return r ? r->mvpMatrix() : QMatrix4x4();
+    }
+    QMatrix4x4 localMatrix() const override
+    {
+        const SceneRenderer* r = m_renderer.data();
+        return r ? r->localMatrix() : QMatrix4x4();
+    }
+    void setMatrix(const QMatrix4x4& matrix) override
+    {
+        if (SceneRenderer* r = m_renderer.data())
+            r->setMatrix(matrix);
+    }
+    void translate(const QVector2D& offset) override
+    {
+        if (SceneRenderer* r = m_renderer.data())
+            r->translate(offset);
+    }
+    void zoom(float factor, const QVector2D& centre) override
+    {
+        if (SceneRenderer* r = m_renderer.data())
+            r->zoom(factor, centre);
+    }
+    void rotate(float degrees, const QVector2D& centre) override
+    {
+        if (SceneRenderer* r = m_renderer.data())
+            r->rotate(degrees, centre);
+    }
+    void setBackgroundColor(const QColor& color) override
+    {
+        if (SceneRenderer* r = m_renderer.data())
+            r->setBackgroundColor(color);
+    }
+    QColor backgroundColor() const override
+    {
+        const SceneRenderer* r = m_renderer.data();
+        return r ? r->backgroundColor() : QColor();
+    }
+
+private:
+    QPointer<SceneRenderer> m_renderer;
+};
+
+// One object drawn inside another model's sequence, at a position of that sequence.
+struct Layered
+{
+    int order = 0;
+    Framework::SceneObject object;
+};
+
+QRhiSwapChain* swapChainOf(QQuickWindow* window)
+{
+    return QQuickWindowPrivate::get(window)->swapchain;
+}
+
+QRhi* rhiOf(QQuickWindow* window)
+{
+    QSGRendererInterface* renderer = window->rendererInterface();
+    return renderer ? static_cast<QRhi*>(renderer->getResource(window, QSGRendererInterface::RhiResource)) : nullptr;
+}
+
+} // namespace
+
+struct SceneRenderer::Impl
+{
+    QPointer<Framework::Scene> scene;
+    QRhi* rhi = nullptr;
+    QRhiSwapChain* swapChain = nullptr;
+    RhiOffscreenRenderTarget* offscreenTarget = nullptr;
+    QColor backgroundColor = Qt::transparent;
+    BackgroundImageRenderer* backgroundRenderer = nullptr;
+    QHash<quint64, RendererNode*> renderers;
+    QList<RendererNode*> pendingReleases;
+    QSize maskTextureSize;
+    int maskRenderTextureCount = 0;
+    bool highPrecisionMask = true;
+    QSizeF viewportSize;
+    Framework::Transform2D transform;
+
+    template <class Function>
+    void forEachModelRenderer(Function&& function) const
+    {
+        for (RendererNode* node : renderers) {
+            if (auto* model = qobject_cast<ModelRenderer*>(node))
+                function(model);
+        }
+    }
+};
+
+SceneRenderer::SceneRenderer(QObject* parent) : RendererNode(parent), d(std::make_unique<Impl>())
+{
+    d->offscreenTarget = new RhiOffscreenRenderTarget(this);
+    d->backgroundRenderer = new BackgroundImageRenderer(this);
+    d->backgroundRenderer->setParentNode(this);
+}
+
+SceneRenderer::~SceneRenderer()
+{
+    // The children release what they hold on the GPU as they go, through the drawing thread.
+    d->offscreenTarget->deleteLater();
+    d->backgroundRenderer->deleteLater();
+    for (RendererNode* node : std::as_const(d->renderers))
+        node->deleteLater();
+    for (RendererNode* node : std::as_const(d->pendingReleases))
+        node->deleteLater();
+}
+
+QMatrix4x4 SceneRenderer::projectionMatrix() const
+{
+    QMatrix4x4 projection;
+    if (!d->viewportSize.isEmpty())
+        projection.scale(static_cast<float>(600.0 / d->viewportSize.width()),
+                         static_cast<float>(600.0 / d->viewportSize.height()));
+    return projection;
+}
+
+QMatrix4x4 SceneRenderer::localMatrix() const
+{
+    return d->transform.toMatrix();
+}
+
+void SceneRenderer::setRhi(QRhi* rhi, QRhiSwapChain* swapChain)
+{
+    if (!rhi)
+        return;
+    if (d->rhi) {
+        qWarning() << "SceneRenderer already has a QRhi set, cannot change it.";
+        return;
+    }
+    d->rhi = rhi;
+    d->swapChain = swapChain;
+    d->backgroundRenderer->setRhi(rhi, swapChain);
+    for (RendererNode* node : std::as_const(d->renderers))
+        node->setRhi(rhi, swapChain);
+    // The renderer may go before its QRhi: the callback must not reach it then, nor release a
+    // later QRhi when this one goes.
+    QPointer<SceneRenderer> self(this);
+    rhi->addCleanupCallback([self](QRhi* dying) {
+        if (SceneRenderer* renderer = self.data(); renderer && renderer->d->rhi == dying)
+            renderer->releaseRhi();
+    });
+}
+
+void SceneRenderer::releaseRhi()
+{
+    d->offscreenTarget->release();
+    d->backgroundRenderer->releaseRhi();
+    for (RendererNode* node : std::as_const(d->renderers))
+        node->releaseRhi();
+    for (RendererNode* node : std::as_const(d->pendingReleases))
+        node->releaseRhi();
+    d->rhi = nullptr;
+    d->swapChain = nullptr;
+}
+
+bool SceneRenderer::isReady() const
+{
+    return d->scene && d->rhi;
+}
+
+void SceneRenderer::setScene(Framework::Scene* scene)
+{
+    if (!scene || scene == d->scene.data())
+        return;
+    if (Framework::Scene* previous = d->scene.data())
+        disconnect(previous, &Framework::Scene::added, this, &SceneRenderer::addObjectRenderer);
+    d->scene = scene;
+    scene->setRendererDelegate(std::make_unique<SceneRendererDelegateImpl>(this));
+    connect(scene, &Framework::Scene::added, this, &SceneRenderer::addObjectRenderer);
+    for (const Framework::SceneObject& object : scene->objects())
+        addObjectRenderer(object);
+}
+
+Framework::Scene* SceneRenderer::scene() const
+{
+    return d->scene.data();
+}
+
+void SceneRenderer::addObjectRenderer(const Framework::SceneObject& object)
+{
+    QObject* target = object.qobject();
+    if (!target) {
+        qWarning() << "Unsupported scene object type for ID" << object.id();
+        return;
+    }
+    const quint64 id = object.id();
+    if (d->renderers.contains(id)) {
+        qWarning().nospace() << "Renderer for scene object ID " << id << " already exists";
+        return;
+    }
+    RendererNode* node = nullptr;
+    if (Framework::Model* model = object.model()) {
+        auto* renderer = new ModelRenderer(this);
+        renderer->setModel(model);
+        renderer->setMaskTextureSize(d->maskTextureSize);
+        renderer->setMaskRenderTextureCount(d->maskRenderTextureCount);
+        renderer->setHighPrecisionMask(d->highPrecisionMask);
+        node = renderer;
+    } else if (Framework::Image* image = object.image()) {
+        auto* renderer = new ImageRenderer(this);
+        renderer->setImage(image);
+        node = renderer;
+    } else {
+        qWarning() << "Unsupported scene object type for ID" << id;
+        return;
+    }
+    if (d->rhi)
+        node->setRhi(d->rhi, d->swapChain);
+    if (auto* behavior = target->findChild<Framework::ItemBehavior*>(QString(), Qt::FindDirectChildrenOnly)) {
+        auto* container = new ItemContainer(node);
+        container->setBehavior(behavior);
+        container->setParentNode(this);
+        node->setParentNode(container);
+    } else {
+        node->setParentNode(this);
+    }
+    d->renderers.insert(id, node);
+    connect(target, &QObject::destroyed, this, [this, id] {
+        if (d->renderers.isEmpty() || !d->renderers.contains(id))
+            return;
+        if (RendererNode* node = d->renderers.take(id))
+            d->pendingReleases.append(node);
+    });
+}
+
+RendererNode* SceneRenderer::rendererForObject(quint64 id) const
+{
+    return d->renderers.value(id, nullptr);
+}
+
+RendererNode* SceneRenderer::rendererForObject(const Framework::SceneObjectId& id) const
+{
+    return rendererForObject(id.id);
+}
+
+QRhi* SceneRenderer::rhi() const
+{
+    return d->rhi;
+}
+
+QRhiTexture* SceneRenderer::offscreenTexture() const
+{
+    return d->offscreenTarget->texture();
+}
+
+BackgroundImageRenderer* SceneRenderer::backgroundRenderer() const
+{
+    return d->backgroundRenderer;
+}
+
+QColor SceneRenderer::backgroundColor() const
+{
+    return d->backgroundColor;
+}
+
+void SceneRenderer::setBackgroundColor(const QColor& color)
+{
+    QRgba64 c = color.rgba64();
+    const quint32 a = c.alpha();
+    if (a == 0) {
+        c = QRgba64::fromRgba64(0, 0, 0, 0);
+    } else if (a != 65535) {
+        const auto premultiply = [a](quint32 channel) {
+            const quint32 product = channel * a;
+            return static_cast<quint16>((product + (product >> 16) + 32768u) >> 16);
+        };
+        c = QRgba64::fromRgba64(premultiply(c.red()), premultiply(c.green()), premultiply(c.blue()),
+                                static_cast<quint16>(a));
+    }
+    d->backgroundColor = QColor::fromRgba64(c);
+}
+
+void SceneRenderer::setBackgroundImage(const QImage& image)
+{
+    d->backgroundRenderer->setImage(image);
+}
+
+bool SceneRenderer::isBackgroundImageVisible() const
+{
+    return d->backgroundRenderer->isVisible();
+}
+
+void SceneRenderer::setBackgroundImageVisible(bool visible)
+{
+    d->backgroundRenderer->setVisible(visible);
+}
+
+QSize SceneRenderer::maskTextureSize() const
+{
+    return d->maskTextureSize;
+}
+
+void SceneRenderer::setMaskTextureSize(const QSize& size)
+{
+    d->maskTextureSize = size;
+    d->forEachModelRenderer([&](ModelRenderer* r) { r->setMaskTextureSize(size); });
+}
+
+int SceneRenderer::maskRenderTextureCount() const
+{
+    return d->maskRenderTextureCount;
+}
+
+void SceneRenderer::setMaskRenderTextureCount(int count)
+{
+    d->maskRenderTextureCount = count;
+    d->forEachModelRenderer([&](ModelRenderer* r) { r->setMaskRenderTextureCount(count); });
+}
+
+bool SceneRenderer::highPrecisionMask() const
+{
+    return d->highPrecisionMask;
+}
+
+void SceneRenderer::setHighPrecisionMask(bool enabled)
+{
+    d->highPrecisionMask = enabled;
+    d->forEachModelRenderer([&](ModelRenderer* r) { r->setHighPrecisionMask(enabled); });
+}
+
+void SceneRenderer::setGraphicsStateInfo(int framesInFlight, int currentFrameSlot)
+{
+    d->forEachModelRenderer([&](ModelRenderer* r) { r->setGraphicsStateInfo(framesInFlight, currentFrameSlot); });
+}
+
+QSizeF SceneRenderer::viewportSize() const
+{
+    return d->viewportSize;
+}
+
+void SceneRenderer::setViewportSize(const QSizeF& size)
+{
+    d->viewportSize = size;
+}
+
+void SceneRenderer::setMatrix(const QMatrix4x4& matrix)
+{
+    d->transform.setFromMatrix(matrix);
+    emit localMatrixChanged();
+}
+
+void SceneRenderer::translate(const QVector2D& offset)
+{
+    d->transform = d->transform.translated(offset);
+    emit localMatrixChanged();
+}
+
+void SceneRenderer::rotate(float degrees, const QVector2D& centre)
+{
+    d->transform = d->transform.rotated(degrees * 0.017453292f, centre);
+    emit localMatrixChanged();
+}
+
+void SceneRenderer::zoom(float factor, const QVector2D& centre)
+{
+    d->transform = d->transform.scaled(factor, centre);
+    emit localMatrixChanged();
+}
+
+bool SceneRenderer::draw(const QSize& targetSize)
+{
+    for (RendererNode* node : std::exchange(d->pendingReleases, {})) {
+        node->releaseRhi();
+        node->deleteLater();
+    }
+    Framework::Scene* scene = d->scene.data();
+    if (!scene || !d->rhi)
+        return false;
+    if (!isVisible())
+        return true;
+
+    RhiNativeScope native(d->rhi, d->swapChain ? d->swapChain->currentFrameCommandBuffer() : nullptr);
+    const std::optional<ScopeGuard> bound = d->offscreenTarget->switchTarget(d->rhi, targetSize, d->backgroundColor);
+    if (!bound) {
+        qWarning() << "Failed to switch render target";
+        return false;
+    }
+    d->backgroundRenderer->draw(targetSize);
+
+    QList<Framework::SceneObject> objects =
+        scene->orderedObjects(Framework::DrawOrderAscending, Framework::All);
+    QHash<quint64, QList<Layered>> interlayers;
+    QHash<quint64, QList<Layered>> wraps;
+    objects.removeIf([&](const Framework::SceneObject& object) {
+        qint64 interlayerTarget = -1;
+        int interlayerOrder = 0;
+        qint64 wrapTarget = -1;
+        int wrapOrder = 0;
+        if (const Framework::Model* model = object.model()) {
+            interlayerTarget = model->interlayerTargetModelId();
+            interlayerOrder = model->interlayerOrder();
+            wrapTarget = model->wrapTargetModelId();
+            wrapOrder = model->wrapOrder();
+        } else if (const Framework::Image* image = object.image()) {
+            interlayerTarget = static_cast<qint64>(image->interlayerTargetModelId());
+            interlayerOrder = image->interlayerOrder();
+        } else {
+            return false;
+        }
+        if (isModelId(interlayerTarget)) {
+            interlayers[static_cast<quint64>(interlayerTarget)].append({interlayerOrder, object});
+            return true;
+        }
+        if (isModelId(wrapTarget)) {
+            wraps[static_cast<quint64>(wrapTarget)].append({wrapOrder, object});
+            return true;
+        }
+        return false;
+    });
+
+    for (const Framework::SceneObject& object : std::as_const(objects)) {
+        const quint64 id = object.id();
+        RendererNode* node = rendererForObject(id);
+        if (!node)
+            continue;
+        const auto interlayer = interlayers.find(id);
+        const auto wrap = wraps.find(id);
+        auto* target = qobject_cast<ModelRenderer*>(node);
+        if (!target || (interlayer == interlayers.end() && wrap == wraps.end())) {
+            node->draw(targetSize);
+            continue;
+        }
+
+        // Wrapping models open outermost first (highest draw order) and close in reverse.
+        QList<ModelRenderer*> wrappers;
+        if (wrap != wraps.end()) {
+            QList<Layered>& list = wrap.value();
+            std::sort(list.begin(), list.end(), [](const Layered& a, const Layered& b) {
+                return a.object.drawOrder() > b.object.drawOrder();
+            });
+            for (const Layered& entry : std::as_const(list)) {
+                auto* wrapper = qobject_cast<ModelRenderer*>(rendererForObject(entry.object.id()));
+                wrappers.append(wrapper);
+                if (wrapper) {
+                    wrapper->beginDraw(targetSize);
+                    wrapper->drawRange(0, entry.order);
+                }
+            }
+        }
+
+        target->beginDraw(targetSize);
+        int drawn = 0;
+        if (interlayer != interlayers.end()) {
+            QList<Layered>& list = interlayer.value();
+            std::stable_sort(list.begin(), list.end(),
+                             [](const Layered& a, const Layered& b) { return a.order < b.order; });
+            for (const Layered& entry : std::as_const(list)) {
+                target->drawRange(drawn, entry.order);
+                drawn = entry.order;
+                if (RendererNode* inner = rendererForObject(entry.object.id()))
+                    inner->draw(targetSize);
+            }
+        }
+        target->drawRange(drawn, -1);
+        target->endDraw();
+
+        if (wrap != wraps.end()) {
+            const QList<Layered>& list = wrap.value();
+            for (qsizetype i = list.size() - 1; i >= 0; --i) {
+                if (ModelRenderer* wrapper = wrappers[i]) {
+                    wrapper->drawRange(list[i].order, -1);
+                    wrapper->endDraw();
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void SceneRenderer::initializeRhiFromWindow(QQuickWindow* window)
+{
+    if (!window)
+        return;
+    if (window->isSceneGraphInitialized() && swapChainOf(window)) {
+        setRhi(rhiOf(window), swapChainOf(window));
+        return;
+    }
+    QPointer<QQuickWindow> guarded(window);
+    connect(
+        window, &QQuickWindow::sceneGraphInitialized, this,
+        [this, guarded] {
+            QQuickWindow* window = guarded.data();
+            if (!window)
+                return;
+            if (swapChainOf(window)) {
+                setRhi(rhiOf(window), swapChainOf(window));
+                return;
+            }
+            // The frame signal comes on the render thread; the connection ends with the
+            // first frame that has a swap chain.
+            auto* waiter = new QObject(window);
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(
+                window, &QQuickWindow::beforeFrameBegin, waiter,
+                [self = QPointer<SceneRenderer>(this), guarded, waiter, connection] {
+                    QQuickWindow* window = guarded.data();
+                    if (!window || !swapChainOf(window))
+                        return;
+                    QObject::disconnect(*connection);
+                    if (SceneRenderer* renderer = self.data())
+                        renderer->setRhi(rhiOf(window), swapChainOf(window));
+                    waiter->deleteLater();
+                },
+                Qt::DirectConnection);
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace Vexalo::Orvena::Framework::Rendering

@@ -1,0 +1,87 @@
+#pragma once
+// Draws one framework scene into its offscreen texture once per frame: the background, then
+// the objects in draw order, with objects layered into a model's drawing sequence or wrapped
+// around it. It is the root of the scene's render tree: it keeps one renderer per scene
+// object, holds the scene's view transform and background colour, and supplies the
+// projection, in which one scene unit covers 300 viewport units in both directions.
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QVector2D>
+
+#include <memory>
+
+#include "framework/rendering/RendererNode.h"
+#include "framework/scene/SceneObject.h"
+
+class QQuickWindow;
+class QRhiTexture;
+
+namespace Vexalo::Orvena::Framework {
+class Scene;
+}
+
+namespace Vexalo::Orvena::Framework::Rendering {
+
+class BackgroundImageRenderer;
+
+class SceneRenderer : public RendererNode
+{
+    Q_OBJECT
+
+public:
+    explicit SceneRenderer(QObject* parent = nullptr);
+    ~SceneRenderer() override;
+
+    QMatrix4x4 projectionMatrix() const override;
+    // The scene's view transform.
+    QMatrix4x4 localMatrix() const override;
+    // Taken once; another only after releaseRhi.
+    void setRhi(QRhi* rhi, QRhiSwapChain* swapChain) override;
+    void releaseRhi() override;
+    bool isReady() const override;
+    bool draw(const QSize& targetSize) override;
+
+    // Follows the scene's objects and installs the scene's renderer delegate.
+    void setScene(Framework::Scene* scene);
+    Framework::Scene* scene() const;
+    void addObjectRenderer(const Framework::SceneObject& object);
+    RendererNode* rendererForObject(quint64 id) const;
+    RendererNode* rendererForObject(const Framework::SceneObjectId& id) const;
+    QRhi* rhi() const;
+    QRhiTexture* offscreenTexture() const;
+    BackgroundImageRenderer* backgroundRenderer() const;
+
+    // Kept premultiplied.
+    QColor backgroundColor() const;
+    void setBackgroundColor(const QColor& color);
+    void setBackgroundImage(const QImage& image);
+    bool isBackgroundImageVisible() const;
+    void setBackgroundImageVisible(bool visible);
+
+    QSize maskTextureSize() const;
+    void setMaskTextureSize(const QSize& size);
+    int maskRenderTextureCount() const;
+    void setMaskRenderTextureCount(int count);
+    bool highPrecisionMask() const;
+    void setHighPrecisionMask(bool enabled);
+    void setGraphicsStateInfo(int framesInFlight, int currentFrameSlot);
+
+    QSizeF viewportSize() const;
+    void setViewportSize(const QSizeF& size);
+
+    void setMatrix(const QMatrix4x4& matrix);
+    void translate(const QVector2D& offset);
+    void rotate(float degrees, const QVector2D& centre);
+    void zoom(float factor, const QVector2D& centre);
+
+    // Takes the window's QRhi now, or as soon as the window has one.
+    void initializeRhiFromWindow(QQuickWindow* window);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Framework::Rendering
