@@ -381,7 +381,6 @@ QString demoModelFile()
 TEST_F(RhiTest, AStillPictureOfTheDemoCharacterFillsItsFrame)
 {
     startFramework();
-    const UINT before = D3D11GetLiveObjectCount();
     const int devices = rhiD3D11DeviceCount();
     SingleFrameRenderer icons;
     const QImage first = icons.render(demoModelFile(), {.height = 300, .maskTextureSize = {}});

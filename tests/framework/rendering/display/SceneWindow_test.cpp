@@ -1,0 +1,191 @@
+// The scene shown in a Qt Quick window through the scene texture item: the same picture as
+// the scene drawn offscreen, render targets that do not pile up over resizes, and the
+// viza-scene program run headless.
+
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "d3d11/D3D11OnGL.h"
+#include "display/ModelTestSupport.h"
+#include "display/RhiTestSupport.h"
+#include "framework/rendering/RhiTextureItem.h"
+#include "framework/rendering/SceneRenderer.h"
+#include "framework/scene/Scene.h"
+
+using namespace Vexalo::Orvena::Framework::Rendering;
+using namespace scenerender_test;
+namespace Fw = Vexalo::Orvena::Framework;
+
+namespace {
+
+constexpr int kSide = 256;
+
+// A window showing a scene of the demo character.
+struct SceneWindow
+{
+    SceneWindow()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        window = std::make_unique<QQuickWindow>();
+        window->setColor(Qt::black);
+        window->resize(kSide, kSide);
+        scene = std::make_unique<Fw::Scene>();
+        model = demoModel().release();
+        if (model)
+            scene->addModel(model);
+        renderer = new SceneRenderer(scene.get());
+        renderer->setScene(scene.get());
+        item = new RhiTextureItem(window->contentItem());
+        item->setSize(QSizeF(kSide, kSide));
+        item->setSceneRenderer(renderer);
+        window->show();
+        exposed = QTest::qWaitForWindowExposed(window.get());
+    }
+    ~SceneWindow()
+    {
+        delete item;
+        window.reset();
+        scene.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void resize(int width, int height)
+    {
+        window->resize(width, height);
+        item->setSize(QSizeF(width, height));
+    }
+
+    // The item repaints when asked to, as once per application frame in the program.
+    QImage grab()
+    {
+        item->update();
+        return window->grabWindow().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    }
+
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<Fw::Scene> scene;
+    Fw::Model* model = nullptr;
+    SceneRenderer* renderer = nullptr;
+    RhiTextureItem* item = nullptr;
+    bool exposed = false;
+};
+
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double total = 0.0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgba p = pixel(a, x, y);
+            const Rgba q = pixel(b, x, y);
+            total += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return total / (3.0 * a.width() * a.height());
+}
+
+int coveredPixels(const QImage& picture)
+{
+    int covered = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const Rgba p = pixel(picture, x, y);
+            covered += (p.r + p.g + p.b) > 30;
+        }
+    return covered;
+}
+
+class SceneWindowTest : public RhiTest
+{
+protected:
+    void SetUp() override
+    {
+        RhiTest::SetUp();
+        startFramework();
+    }
+};
+
+TEST_F(SceneWindowTest, TheWindowShowsTheScenesPicture)
+{
+    SceneWindow shown;
+    ASSERT_TRUE(shown.exposed);
+    ASSERT_NE(shown.model, nullptr);
+    QTest::qWait(100);
+    const QImage grabbed = shown.grab();
+    ASSERT_EQ(grabbed.size(), QSize(kSide, kSide));
+    EXPECT_NE(shown.renderer->rhi(), nullptr);
+    EXPECT_GT(coveredPixels(grabbed), kSide * kSide / 10);
+
+    // The same scene drawn offscreen on the test's own QRhi, over black.
+    Fw::Scene scene;
+    Fw::Model* model = scene.addModel(demoModel().release());
+    ASSERT_NE(model, nullptr);
+    SceneRenderer offscreen;
+    offscreen.setScene(&scene);
+    offscreen.setViewportSize(QSizeF(kSide, kSide));
+    offscreen.setRhi(rhi, nullptr);
+    ASSERT_TRUE(offscreen.draw(QSize(kSide, kSide)));
+    const QImage expected = read(offscreen.offscreenTexture());
+    EXPECT_LT(meanDifference(grabbed, expected), 2.0);
+    offscreen.releaseRhi();
+}
+
+TEST_F(SceneWindowTest, ResizingTheWindowDoesNotPileUpRenderTargets)
+{
+    SceneWindow shown;
+    ASSERT_TRUE(shown.exposed);
+    QTest::qWait(100);
+    ASSERT_FALSE(shown.grab().isNull());
+    shown.grab();
+    const UINT settled = D3D11GetLiveObjectCount();
+    const QSize sizes[] = {{300, 200}, {180, 320}, {256, 256}, {400, 300}, {256, 256}};
+    for (const QSize& size : sizes) {
+        shown.resize(size.width(), size.height());
+        QTest::qWait(50);
+        const QImage picture = shown.grab();
+        EXPECT_EQ(picture.size(), size * shown.window->effectiveDevicePixelRatio());
+        shown.grab();
+        EXPECT_EQ(D3D11GetLiveObjectCount(), settled) << size.width() << "x" << size.height();
+    }
+    EXPECT_GT(coveredPixels(shown.grab()), 1000);
+}
+
+TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString out = folder.filePath(QStringLiteral("scene.png"));
+    QProcess program;
+    program.start(QStringLiteral(VIZA_SCENE_PROGRAM),
+                  {QStringLiteral("--size"), QStringLiteral("320x360"), QStringLiteral("--frames"), QStringLiteral("5"),
+                   QStringLiteral("--grab"), out});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QImage picture(out);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(320, 360));
+    // Something other than the window's colour covers a good part of the picture.
+    const QRgb background = qRgb(58, 62, 70);
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += (picture.pixel(x, y) & 0xffffff) != (background & 0xffffff);
+    EXPECT_GT(drawn, picture.width() * picture.height() / 10);
+}
+
+TEST(SceneProgram, AModelThatDoesNotLoadIsReportedWithExitCodeOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess program;
+    program.start(QStringLiteral(VIZA_SCENE_PROGRAM), {folder.filePath(QStringLiteral("missing.model3.json"))});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("viza-scene: "));
+}
+
+} // namespace
