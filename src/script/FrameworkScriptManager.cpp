@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "script/ScriptContext.h"
+#include "script/ScriptDirInfoList.h"
+
 namespace Vexalo::Orvena::Framework {
 
 namespace {
@@ -10,6 +13,7 @@ std::atomic<bool> scriptingEnabled{false};
 
 ScriptManager::ScriptManager(QObject* parent)
     : QObject(parent)
+    , dirInfoList(new ScriptDirInfoList(this))
 {
 }
 
@@ -48,6 +52,40 @@ void ScriptManager::dispatchPaint()
     if (!isEnabled())
         return;
     emit paintEventOccurred();
+}
+
+QList<QPointer<ScriptContext>> ScriptManager::contexts() const
+{
+    return contextList;
+}
+
+bool ScriptManager::hasContext(const QString& filePath) const
+{
+    for (const QPointer<ScriptContext>& c : contextList) {
+        if (c && c->filePath() == filePath)
+            return true;
+    }
+    return false;
+}
+
+void ScriptManager::removeContext(const QString& filePath)
+{
+    for (qsizetype i = 0; i < contextList.size(); ++i) {
+        ScriptContext* c = contextList[i];
+        if (c && c->filePath() == filePath) {
+            contextList.removeAt(i);
+            c->setEnabled(false);
+            c->deleteLater();
+            return;
+        }
+    }
+}
+
+void ScriptManager::registerContext(ScriptContext* context)
+{
+    contextList.removeIf([](const QPointer<ScriptContext>& c) { return c.isNull(); });
+    if (context && !contextList.contains(context))
+        contextList.append(context);
 }
 
 } // namespace Vexalo::Orvena::Framework

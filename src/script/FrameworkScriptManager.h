@@ -1,7 +1,13 @@
 #pragma once
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
 namespace Vexalo::Orvena::Framework {
+
+class ScriptContext;
+class ScriptDirInfoList;
 
 // The script runtime's dispatcher: the process-wide scripting switch and the per-frame hooks
 // that reach every enabled script.
@@ -24,6 +30,17 @@ public:
     // Frame end: the paint hook of every enabled script, then paintEventOccurred().
     void dispatchPaint();
 
+    // Every registered context, application and model scripts alike, in registration order.
+    QList<QPointer<ScriptContext>> contexts() const;
+    // Whether any registered context has exactly that file path.
+    bool hasContext(const QString& filePath) const;
+    // Unregisters the context with that path and deletes it later.
+    void removeContext(const QString& filePath);
+    ScriptDirInfoList* scriptDirInfoList() const { return dirInfoList; }
+
+protected:
+    void registerContext(ScriptContext* context);
+
 signals:
     void applicationUpdateEventOccurred();
     void paintEventOccurred();
@@ -31,6 +48,8 @@ signals:
 
 private:
     bool started = false;
+    QList<QPointer<ScriptContext>> contextList;
+    ScriptDirInfoList* dirInfoList = nullptr;
 };
 
 } // namespace Vexalo::Orvena::Framework

@@ -6,6 +6,9 @@
 #include <QPointer>
 
 #include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "script/ScriptContext.h"
 #include "online/content/DownloadManager.h"
 #include "script/ScriptTemplateList.h"
 
@@ -77,6 +80,40 @@ void ScriptManager::bindDownloadManager()
         return;
     }
     d->downloads = downloads;
+}
+
+} // namespace Vexalo::Orvena::Viza
+
+namespace Vexalo::Orvena::Viza {
+
+void ScriptManager::addContext(Framework::ScriptContext* context)
+{
+    if (!context)
+        return;
+    registerContext(context);
+    if (d->enabledPaths.contains(context->filePath()))
+        context->setEnabled(true);
+}
+
+QList<Framework::ScriptContext*> ScriptManager::applicationContexts() const
+{
+    QList<Framework::ScriptContext*> result;
+    for (const QPointer<Framework::ScriptContext>& c : contexts()) {
+        if (c && c->kind() == Framework::ScriptContext::Application)
+            result.append(c);
+    }
+    return result;
+}
+
+void ScriptManager::reloadModelScripts()
+{
+    VizaCore* core = d->core;
+    if (!core)
+        return;
+    for (Scene* scene : core->scenes()) {
+        for (Model* model : scene->models())
+            model->refreshScripts();
+    }
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -6,6 +6,7 @@
 #include "script/FrameworkScriptManager.h"
 
 namespace Vexalo::Orvena::Framework {
+class ScriptContext;
 class ScriptTemplateList;
 }
 
@@ -31,6 +32,13 @@ public:
     void setScriptEnabledPath(const QString& path, bool enabled);
 
     void bindDownloadManager();
+
+    // Registers the context and enables it when its path is among the enabled script paths.
+    void addContext(Framework::ScriptContext* context);
+    // The registered application scripts, in registration order.
+    QList<Framework::ScriptContext*> applicationContexts() const;
+    // Every model of every scene of the core synchronises with its scripts folder.
+    void reloadModelScripts();
 
 private:
     struct Impl;
