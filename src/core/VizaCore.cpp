@@ -21,6 +21,7 @@
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsBindings.h"
+#include "framework/loading/ModelLoadManager.h"
 #include "online/ai/AiChatManager.h"
 #include "online/ai/EmotionAnalyzer.h"
 #include "online/content/DownloadManager.h"
@@ -61,6 +62,7 @@ struct VizaCore::Impl
     QPointer<MediaManager> mediaManager;
     QPointer<CollaborationManager> collaborationManager;
     QPointer<MobileManager> mobileManager;
+    QPointer<Framework::ModelLoadManager> modelLoadManager;
     QPointer<ImageProvider> imageProvider;
     QPointer<LipSyncManager> lipSyncManager;
     QPointer<ApiPluginManager> apiPluginManager;
@@ -102,6 +104,7 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     mediaManager = new MediaManager(core);
     collaborationManager = new CollaborationManager(network, fileApiManager, core);
     mobileManager = new MobileManager(core);
+    modelLoadManager = new Framework::ModelLoadManager(core);
     imageProvider = new ImageProvider(core);
     lipSyncManager = new LipSyncManager(core);
     apiPluginManager = new ApiPluginManager(core);
@@ -120,6 +123,7 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     subtitleService = new SubtitleService(core);
 
     NetworkUpdater::frameInterval = std::chrono::milliseconds(settings->collaborationFrameInterval());
+    Model::setModelLoadManager(modelLoadManager);
 
     faceMesh = std::make_shared<MediaPipeFaceMesh>();
     hands = std::make_shared<MediaPipeHands>();
@@ -296,6 +300,7 @@ VIZA_CORE_ACCESSOR(FontManager, fontManager)
 VIZA_CORE_ACCESSOR(MediaManager, mediaManager)
 VIZA_CORE_ACCESSOR(CollaborationManager, collaborationManager)
 VIZA_CORE_ACCESSOR(MobileManager, mobileManager)
+VIZA_CORE_ACCESSOR(Framework::ModelLoadManager, modelLoadManager)
 VIZA_CORE_ACCESSOR(ImageProvider, imageProvider)
 VIZA_CORE_ACCESSOR(LipSyncManager, lipSyncManager)
 VIZA_CORE_ACCESSOR(ApiPluginManager, apiPluginManager)

@@ -11,6 +11,7 @@ class MediaManager;
 
 namespace Vexalo::Orvena::Framework {
 class FaceTrackingInterface;
+class ModelLoadManager;
 class HandsTrackingInterface;
 } // namespace Vexalo::Orvena::Framework
 
@@ -66,6 +67,7 @@ public:
     MediaManager* mediaManager() const;
     CollaborationManager* collaborationManager() const;
     MobileManager* mobileManager() const;
+    Framework::ModelLoadManager* modelLoadManager() const;
     ImageProvider* imageProvider() const;
     LipSyncManager* lipSyncManager() const;
     ApiPluginManager* apiPluginManager() const;

@@ -224,9 +224,27 @@ TEST_F(LoadedModelTest, APluginParameterValueActsFor500Ms)
     EXPECT_FLOAT_EQ(angle->baseValue(), -5.0f);
 }
 
+namespace {
+// Stands in for the participant's receiving source, which decides that received frames play.
+class ReceiveSource : public AbstractTrackingSource
+{
+public:
+    Type type() const override { return CollaborationNetwork; }
+};
+} // namespace
+
+TEST_F(LoadedModelTest, AParticipantsModelPlaysFramesOnlyWhileItsReceivingSourceDrivesIt)
+{
+    model->setCollaborationMode(1);
+    EXPECT_TRUE(model->pushCollaborationParameterValues({7.0f}, now));
+    frame(1);
+    EXPECT_NE(model->parameters()[0]->baseValue(), 7.0f);
+}
+
 TEST_F(LoadedModelTest, AParticipantsModelPlaysBackReceivedParameterFrames)
 {
     model->setCollaborationMode(1);
+    model->setFaceTrackingSource(std::make_unique<ReceiveSource>());
     const int count = model->parameterCount();
     QList<float> first(count, 0.0f), second(count, 0.0f);
     first[0] = 10.0f;

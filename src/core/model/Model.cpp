@@ -6,21 +6,41 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 
 #include "core/VizaCore.h"
+#include "framework/loading/ModelLoadManager.h"
+#include "script/ScriptManager.h"
+#include "core/model/ModelImpl.h"
+#include "core/model/ModelScripts.h"
 #include "core/scene/Scene.h"
 #include "core/scene/TimedFrameQueue.h"
 #include "core/settings/DayFraction.h"
 #include "core/settings/Settings.h"
+#include "develop/OptionValues.h"
+#include "framework/item/ItemBehavior.h"
+#include "framework/item/ItemController.h"
+#include "framework/model/Expression.h"
+#include "framework/model/Motion.h"
 #include "framework/model/Parameter.h"
 #include "framework/model/Part.h"
+#include "framework/model/Physics.h"
+#include "framework/model/VedoveRazo.h"
 #include "framework/transform/Transform2D.h"
 #include "framework/vizasettings/VizaSettings.h"
+#include "script/ScriptModel.h"
+#include "tracking/AutoBlink.h"
 #include "tracking/EmotionBlend.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/SourceBufferSet.h"
 #include "tracking/TimedSourceValues.h"
 #include "tracking/TrackingClock.h"
+#include "tracking/VoiceHeadMotion.h"
+#include "tracking/audio/AiTrackingSource.h"
+#include "tracking/audio/AudioTrackingSource.h"
+#include "tracking/audio/LipSyncManager.h"
+#include "tracking/camera/HandsAnalyzerSource.h"
+#include "tracking/mobile/MocopiSource.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -46,57 +66,14 @@ Framework::SourceParameters acceptedValues(const Framework::SourceParameters& va
     return kept;
 }
 
-struct PushRate
+QPointer<Framework::ModelLoadManager>& loadManagerSlot()
 {
-    qint64 second = -1;
-    int count = 0;
-};
+    static QPointer<Framework::ModelLoadManager> manager;
+    return manager;
+}
+
 } // namespace
 
-struct Model::Impl
-{
-    QPointer<QObject> scene;
-    QPointer<Framework::VizaSettings> vizaSettings;
-    QHash<QString, float> evaluated;
-    bool isItem = false;
-    qint64 lastUpdateNs = 0;
-    Framework::SourceParameters sourceValues = Framework::SourceAttributes::baseParameters();
-    Framework::SourceParameters trackingValues = Framework::SourceAttributes::baseParameters();
-    Framework::SourceBufferSet sourceBuffers;
-    QHash<QString, PushRate> pushRates;
-    bool keyCapWarned = false;
-    Framework::EmotionBlend emotion;
-    Framework::TimedSourceValues pluginSourceValues{1, 500};
-    Framework::TimedSourceValues pluginParameterValues{1, 500};
-    Framework::TimedSourceValues editorParameterValues{1, 500};
-    Framework::TimedSourceValues editorSourceValues{1, 500};
-    TimedFrameQueue collaborationParameterQueue;
-    TimedFrameQueue collaborationPartOpacityQueue;
-    TimedFrameQueue collaborationMatrixQueue;
-    int collaborationMode = 0;
-    int participantUserNo = -1;
-    QMatrix4x4 collaborationMatrix;
-
-    // Whether one more push under the key fits the bounds; counts it when it does.
-    bool admitPush(Model* model, const QString& key, qint64 timeMs)
-    {
-        if (!sourceBuffers.buffers.contains(key) && sourceBuffers.buffers.size() >= maxSourceKeys) {
-            if (!keyCapWarned) {
-                qWarning() << "[Model::pushSourceValues] too many tracking sources; ignoring" << key << "of model"
-                           << model->id();
-                keyCapWarned = true;
-            }
-            return false;
-        }
-        PushRate& rate = pushRates[key];
-        const qint64 second = timeMs / 1000;
-        if (rate.second != second) {
-            rate.second = second;
-            rate.count = 0;
-        }
-        return ++rate.count <= maxPushesPerSecond;
-    }
-};
 
 Model::Model(QObject* owner, bool isItem, QObject* parent)
     : Framework::Model(parent)
@@ -104,10 +81,88 @@ Model::Model(QObject* owner, bool isItem, QObject* parent)
 {
     d->scene = owner;
     d->isItem = isItem;
+    VizaCore* core = vizaCore();
+    d->scripts.model = this;
+    if (core)
+        d->scripts.scriptManager = core->scriptManager();
+
+    if (isItem)
+        d->itemBehavior = new Framework::ItemBehavior(Framework::ItemReference(this));
+    else
+        d->itemController = new Framework::ItemController(this);
+
     d->vizaSettings = findChild<Framework::VizaSettings*>();
+
+    Settings* settings = core ? core->settings() : nullptr;
+    d->handsSource = new HandsAnalyzerSource(settings, this);
+    if (core)
+        d->handsSource->setAnalyzer(core->hands());
+    connect(d->handsSource, &AbstractTrackingSource::errorOccurred, this, [this](const QString& message) {
+        setHandTrackingDeviceId(QString());
+        emit sourceErrorOccured(Camera, message);
+    });
+
+    d->mocopiSource = new MocopiSource(core, this);
+    connect(d->mocopiSource, &MocopiSource::addressChanged, this, [this] { emit mocopiAddressChanged(mocopiAddress()); });
+    connect(d->mocopiSource, &AbstractTrackingSource::parametersChanged, this,
+            [this](const Framework::SourceParameters& values) {
+                VizaCore* c = vizaCore();
+                Settings* s = c ? c->settings() : nullptr;
+                pushSourceValues(QStringLiteral("Mocopi%1").arg(mocopiAddress()), values,
+                                 {Framework::TrackingClock::nowTicks(), s ? s->mocopiWeight() : 1.0f, 50});
+            });
+
+    if (LipSyncManager* lipSync = core ? core->lipSyncManager() : nullptr) {
+        connect(lipSync, &LipSyncManager::scaleChanged, this, [this](float scale) {
+            if (Framework::VedoveRazo* sync = findChild<Framework::VedoveRazo*>())
+                sync->setVolumeRatio(scale);
+        });
+        connect(lipSync, &LipSyncManager::audioBufferChanged, this, &Model::feedRizadeZiza);
+    }
+
+    if (Framework::VizaSettings* live = d->vizaSettings) {
+        connect(live, &Framework::VizaSettings::motionEventChanged, this, [this](const QString& key, const QString& text) {
+            if (Framework::Motion* m = findMotionByName(key))
+                m->setGroupText(text);
+        });
+        connect(live, &Framework::VizaSettings::motionFadeInChanged, this,
+                [this](const QString& key, std::chrono::milliseconds ms) {
+                    if (Framework::Motion* m = findMotionByName(key))
+                        m->setFadeIn(ms);
+                });
+        connect(live, &Framework::VizaSettings::motionFadeOutChanged, this,
+                [this](const QString& key, std::chrono::milliseconds ms) {
+                    if (Framework::Motion* m = findMotionByName(key))
+                        m->setFadeOut(ms);
+                });
+        connect(live, &Framework::VizaSettings::motionOverridingPhysicsChanged, this,
+                [this](const QString& key, bool on) {
+                    if (Framework::Motion* m = findMotionByName(key))
+                        m->setOverridingPhysics(on);
+                });
+        connect(live, &Framework::VizaSettings::expressionFadeInChanged, this,
+                [this](const QString& key, std::chrono::milliseconds ms) {
+                    if (Framework::Expression* e = findExpressionByName(key))
+                        e->setFadeIn(ms);
+                });
+        connect(live, &Framework::VizaSettings::expressionFadeOutChanged, this,
+                [this](const QString& key, std::chrono::milliseconds ms) {
+                    if (Framework::Expression* e = findExpressionByName(key))
+                        e->setFadeOut(ms);
+                });
+        connect(live, &Framework::VizaSettings::expressionIsExclusiveGroupChanged, this,
+                [this](const QString& key, bool on) {
+                    if (Framework::Expression* e = findExpressionByName(key))
+                        e->setExclusiveGroup(on);
+                });
+    }
 }
 
-Model::~Model() = default;
+Model::~Model()
+{
+    // The face source may still signal into the model while it stops.
+    d->faceTrackingSource.reset();
+}
 
 bool Model::isItem() const
 {
@@ -132,10 +187,98 @@ Framework::VizaSettings* Model::vizaSettings() const
     return d->vizaSettings;
 }
 
+void Model::setModelLoadManager(Framework::ModelLoadManager* manager)
+{
+    loadManagerSlot() = manager;
+}
+
+Framework::ModelLoadManager* Model::modelLoadManager()
+{
+    return loadManagerSlot();
+}
+
+Model::Origin Model::origin() const
+{
+    return d->origin;
+}
+
+QRectF Model::initialBoundingRect() const
+{
+    return d->initialBoundingRect;
+}
+
 Framework::SourceParameters Model::sourceValues() const
 {
     return d->sourceValues;
 }
+
+AbstractTrackingSource* Model::faceTrackingSource() const
+{
+    return d->faceTrackingSource.get();
+}
+
+void Model::setFaceTrackingSource(std::unique_ptr<AbstractTrackingSource> source)
+{
+    if (source.get() == d->faceTrackingSource.get())
+        return;
+    const TrackingType before = d->faceTrackingSource ? d->faceTrackingSource->type() : AbstractTrackingSource::None;
+    d->faceTrackingSource = std::move(source);
+    const TrackingType after = d->faceTrackingSource ? d->faceTrackingSource->type() : AbstractTrackingSource::None;
+    if (before != after)
+        emit trackingTypeChanged(after);
+}
+
+bool Model::isUsingAudio() const
+{
+    return dynamic_cast<AudioTrackingSource*>(d->faceTrackingSource.get()) != nullptr;
+}
+
+bool Model::isUsingAi() const
+{
+    return dynamic_cast<AiTrackingSource*>(d->faceTrackingSource.get()) != nullptr;
+}
+
+QString Model::mocopiAddress() const
+{
+    return d->mocopiSource ? d->mocopiSource->address() : QString();
+}
+
+QString Model::handTrackingDeviceId() const
+{
+    return d->handsSource ? d->handsSource->cameraId() : QString();
+}
+
+void Model::setHandTrackingDeviceId(const QString& id)
+{
+    HandsAnalyzerSource* hands = d->handsSource;
+    if (!hands || hands->cameraId() == id)
+        return;
+    hands->setCameraId(id);
+    emit handTrackingDeviceIdChanged(hands->cameraId());
+}
+
+bool Model::isRizadeZizaEnabled() const
+{
+    return d->vizaSettings && d->vizaSettings->rizadeZizaEnabled();
+}
+
+void Model::feedRizadeZiza(const QByteArray& buffer)
+{
+    Q_UNUSED(buffer);
+    VizaCore* core = vizaCore();
+    LipSyncManager* lipSync = core ? core->lipSyncManager() : nullptr;
+    Framework::VedoveRazo* sync = findChild<Framework::VedoveRazo*>();
+    if (d->collaborationMode != 0 || !sync || !lipSync)
+        return;
+    const bool active = !isUsingAi() && isRizadeZizaEnabled() && lipSync->volumePreview() > lipSync->threshold();
+    sync->setEnabled(active);
+    // The lip-sync input delivers no samples yet; once it names its audio format the samples are
+    // converted and appended here. Until then the analysis keeps no stale state.
+    sync->reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-frame update
 
 void Model::update(qint64 nowNs, qint64 wallTicks)
 {
@@ -143,17 +286,12 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
         d->lastUpdateNs = nowNs;
     const qint64 elapsedNs = nowNs - d->lastUpdateNs;
     const qint64 nowMs = wallTicks / 10000;
-    Settings* settings = nullptr;
-    if (VizaCore* core = vizaCore())
-        settings = core->settings();
+    VizaCore* core = vizaCore();
+    Settings* settings = core ? core->settings() : nullptr;
 
     if (d->collaborationMode == 0) {
         Framework::SourceParameters values;
         values.merge(d->sourceBuffers.read(nowMs));
-        values.merge(d->pluginSourceValues.current());
-        d->trackingValues.merge(values);
-        values.merge(d->editorSourceValues.current());
-        d->sourceValues.merge(values);
         // Forget the push counts of sources whose buffers the read dropped.
         for (auto it = d->pushRates.begin(); it != d->pushRates.end();) {
             if (d->sourceBuffers.buffers.contains(it.key()))
@@ -161,36 +299,72 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
             else
                 it = d->pushRates.erase(it);
         }
+
+        auto* audio = dynamic_cast<AudioTrackingSource*>(d->faceTrackingSource.get());
+        auto* ai = dynamic_cast<AiTrackingSource*>(d->faceTrackingSource.get());
+        const bool voiceDriven = audio || ai;
+        if ((settings && settings->autoBlinkEnabled()) || voiceDriven)
+            d->eyeBlink.update(values, nowMs, voiceDriven);
+        if (voiceDriven) {
+            const float activity = audio ? audio->voiceActivity() : ai->voiceActivity();
+            d->autoBlink.update(values, nowMs, activity);
+        }
+        if (ai)
+            d->emotion.update(values, nowMs);
+        values.merge(d->pluginSourceValues.current());
+        d->trackingValues.merge(values);
+
+        d->scripts.update(d->trackingValues);
+        if (Framework::ScriptModel* scriptModel = d->scripts.scriptModel)
+            values.merge(scriptModel->vizaParameterValues()->takeWritten());
+        d->scripts.collectParameterValues();
+
+        values.merge(d->editorSourceValues.current());
+        d->sourceValues.merge(values);
         emit sourceValuesChanged(d->sourceValues);
 
         const float day = settings ? dayFraction(wallTicks / 10000000, settings->timeOffsetHours()) : 0.0f;
-        if (Framework::VizaSettings* live = d->vizaSettings) {
-            d->evaluated = live->evaluate(elapsedNs / 1000000, d->sourceValues, day);
-            applyParameterValues(d->evaluated);
-        }
+        if (Framework::VizaSettings* live = d->vizaSettings)
+            applyParameterValues(live->evaluate(elapsedNs / 1000000, d->sourceValues, day));
     } else {
-        const QList<Framework::Parameter*> params = parameters();
-        const QList<float> values = d->collaborationParameterQueue.current(wallTicks);
-        for (qsizetype i = 0; i < values.size() && i < params.size(); ++i) {
-            if (params[i])
-                params[i]->setBaseValue(values[i]);
-        }
-        const QList<float> matrix = d->collaborationMatrixQueue.current(wallTicks);
-        if (matrix.size() == 16)
-            applyCollaborationMatrix(QMatrix4x4(matrix.constData()).transposed());
-        const QList<Framework::Part*> partList = parts();
-        const QList<float> opacities = d->collaborationPartOpacityQueue.current(wallTicks);
-        if (!opacities.isEmpty() && opacities.size() == partList.size()) {
-            for (qsizetype i = 0; i < partList.size(); ++i)
-                partList[i]->setOpacity(opacities[i]);
+        const bool receiving = d->faceTrackingSource
+                               && d->faceTrackingSource->type() == AbstractTrackingSource::CollaborationNetwork;
+        if (receiving) {
+            const QList<Framework::Parameter*> params = parameters();
+            const QList<float> values = d->collaborationParameterQueue.current(wallTicks);
+            for (qsizetype i = 0; i < values.size() && i < params.size(); ++i) {
+                if (params[i])
+                    params[i]->setBaseValue(values[i]);
+            }
+            const QList<float> matrix = d->collaborationMatrixQueue.current(wallTicks);
+            if (matrix.size() == 16)
+                applyCollaborationMatrix(QMatrix4x4(matrix.constData()).transposed());
+            const QList<Framework::Part*> partList = parts();
+            const QList<float> opacities = d->collaborationPartOpacityQueue.current(wallTicks);
+            if (opacities.size() == partList.size()) {
+                for (qsizetype i = 0; i < partList.size(); ++i)
+                    partList[i]->setOpacity(opacities[i]);
+            }
         }
     }
 
     applyDirectParameterValues(d->pluginParameterValues.current().data());
+    applyDirectParameterValues(d->scripts.scriptParameterValues.current().data());
     applyDirectParameterValues(d->editorParameterValues.current().data());
     if (settings)
         Framework::Model::update(elapsedNs, float(settings->physicsFps()));
+    // The user-interface value objects come with the model's set-up; until a model has them
+    // there is nothing to refresh.
+    if (d->lastRefreshNs < nowNs - refreshIntervalNs)
+        d->lastRefreshNs = nowNs;
     d->lastUpdateNs = nowNs;
+
+    if (d->collaborationMode != 1 && elapsedNs != 0) {
+        if (Framework::Physics* p = physics()) {
+            const float keep = 1.0f - Qml::OptionValues::physicsWindDecay();
+            p->setWind(p->wind() * keep);
+        }
+    }
 }
 
 namespace {
@@ -235,15 +409,48 @@ void Model::applyCollaborationMatrix(QMatrix4x4 matrix)
 {
     matrix(2, 3) = 0.0f;
     // The placement follows the participant's moves while keeping its own place here.
-    const QMatrix4x4 moved = transform().matrix() * d->collaborationMatrix.inverted() * matrix;
-    transform().setTransform(Framework::Transform2D::fromMatrix(moved));
+    setLocalMatrix(localMatrix() * d->collaborationMatrix.inverted() * matrix);
     d->collaborationMatrix = matrix;
+}
+
+void Model::motionEventFired(const QString& text)
+{
+    userEvent(text);
+}
+
+void Model::userEvent(const QString& text)
+{
+    d->scripts.userEvent(text);
 }
 
 void Model::resetUpdateClock()
 {
     d->lastUpdateNs = 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+void Model::setPlacementMatrix(const QMatrix4x4& matrix)
+{
+    const Framework::TransformWithAspect decomposed = Framework::Transform2D::fromMatrixWithAspect(matrix);
+    const QMatrix4x4 neutral = Framework::Transform2D::toMatrixWithAspect(Framework::Transform2D{}, decomposed.aspect);
+    transform().setTransform(Framework::Transform2D::fromMatrix(matrix.inverted() * neutral), 0.0f, QEasingCurve::Linear);
+}
+
+void Model::resetPlacementToView()
+{
+    setPlacementMatrix(mvpMatrix() * localMatrix().inverted());
+}
+
+void Model::setLocalMatrix(const QMatrix4x4& matrix)
+{
+    const QMatrix4x4 t = transform().matrix();
+    transform().setTransform(Framework::Transform2D::fromMatrix(matrix * localMatrix().inverted() * t), 0.0f, QEasingCurve::Linear);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value inputs
 
 void Model::pushSourceValues(const QString& key, const Framework::SourceParameters& values, const SampleStamp& stamp)
 {

@@ -3,27 +3,38 @@
 #include <optional>
 #include <utility>
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMatrix4x4>
-#include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QVector2D>
 #include <QVector3D>
 
 #include "core/model/SampleStamp.h"
+#include "core/scene/Item.h"
+#include "core/scene/SceneIds.h"
+#include "core/tracking/AbstractTrackingSource.h"
+#include "framework/loading/LoadErrors.h"
 #include "framework/model/Model.h"
 #include "framework/vizasettings/Curve.h"
-#include "core/scene/SceneIds.h"
 #include "tracking/SourceParameters.h"
-#include "core/tracking/AbstractTrackingSource.h"
 
 namespace Vexalo::Orvena::Framework {
+class ModelLoadManager;
+class ScriptContext;
+class ScriptModel;
 class VizaSettings;
-}
+} // namespace Vexalo::Orvena::Framework
 
 namespace Vexalo::Orvena::Viza {
 
+class Item;
 class Scene;
 class VizaCore;
 
@@ -42,6 +53,16 @@ public:
         Ai = 2,
     };
     Q_ENUM(SourceErrorType)
+
+    // Where the model's files came from; scripts of anything but the user's own folder run only
+    // after the user approved them.
+    enum class Origin
+    {
+        None = 0,
+        Folder = 1,
+        Archive = 2,
+        ReceivedBytes = 3,
+    };
 
     Model(QObject* owner, bool isItem, QObject* parent = nullptr);
     ~Model() override;
@@ -65,6 +86,25 @@ public:
     // The values of the transform controls "<X>", "<Y>" and "<Z>".
     QVector3D transformValues() const;
 
+    // Every load reads through this manager; the core hands it over when it is built.
+    static void setModelLoadManager(Framework::ModelLoadManager* manager);
+    static Framework::ModelLoadManager* modelLoadManager();
+    // A .model3.json in a model folder, or a .zip archive.
+    std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> load(const QUrl& url);
+    // A model archive a collaboration peer sent.
+    std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> load(const QByteArray& bytes);
+    Origin origin() const;
+    QRectF initialBoundingRect() const;
+
+    // Scripts of the model's "scripts" folder, kept in step with the folder.
+    void refreshScripts();
+    QList<Framework::ScriptContext*> scriptContexts() const;
+    Framework::ScriptModel* scriptModel() const;
+    // Whether the user allowed this model's scripts to run. On by default only for a model read
+    // from a folder; any change of the scripts folder's content switches it off again.
+    bool areScriptsApproved() const;
+    void setScriptsApproved(bool approved);
+
     // One frame: the steady clock in nanoseconds and the tracking clock in 100-ns ticks. A local
     // model merges its inputs, evaluates its live settings into parameter values and advances its
     // framework model; a participant's model plays back the received frames instead.
@@ -75,9 +115,29 @@ public:
     // Control id to a value in the parameter's own units.
     void applyDirectParameterValues(const QHash<QString, float>& values);
     void applyCollaborationMatrix(QMatrix4x4 matrix);
+    void motionEventFired(const QString& text) override;
+    // Runs the userEvent callback of the model's scripts, then of the application scripts.
+    void userEvent(const QString& text);
+
+    // Placement from matrices, at once.
+    void setPlacementMatrix(const QMatrix4x4& matrix);
+    void resetPlacementToView();
+    void setLocalMatrix(const QMatrix4x4& matrix);
+    // The three control offsets x, y, z that "<X>", "<Y>" and "<Z>" drive.
+    QVector3D controlOffset() const { return transformValues(); }
 
     // The merged tracking values of the last frame.
     Framework::SourceParameters sourceValues() const;
+
+    // The model's one face tracking source (owned), or null.
+    AbstractTrackingSource* faceTrackingSource() const;
+    void setFaceTrackingSource(std::unique_ptr<AbstractTrackingSource> source);
+    bool isUsingAudio() const;
+    bool isUsingAi() const;
+    QString mocopiAddress() const;
+    QString handTrackingDeviceId() const;
+    void setHandTrackingDeviceId(const QString& id);
+    bool isRizadeZizaEnabled() const;
 
     // Value inputs. Producers only store values here; the frame reads them at its own pace.
     // Values of unregistered attributes and values that are not finite are dropped.
@@ -105,13 +165,46 @@ public:
     static constexpr int maxPushesPerSecond = 1000;
 
 signals:
+    void currentActiveSourceNameChanged(const QString& name);
     void trackingTypeChanged(Vexalo::Orvena::Viza::Model::TrackingType type);
+    void cameraDeviceIdChanged(const QString& id);
+    void mobileUserIdChanged(const QString& id);
+    void collaborationUserNoChanged(int userNo);
+    void isUsingHandTrackingChanged(bool using_);
+    void handTrackingDeviceIdChanged(const QString& id);
+    void audioTrackingDeviceIdChanged(const QString& id);
+    void mocopiAddressChanged(const QString& address);
+    void pluginTrackingDeviceTokenChanged(const QString& token);
     void sourceErrorOccured(Vexalo::Orvena::Viza::Model::SourceErrorType type, const QString& errorString);
+    void videoFileChanged(const QString& path);
+    void motionLoadFailed(const QStringList& errors);
+    void descriptionChanged(const QString& description);
     void sourceValuesChanged(const Vexalo::Orvena::Framework::SourceParameters& values);
+    void nameChanged(const QString& name);
+    void attached(Vexalo::Orvena::Viza::Item* item);
+    void detached(Vexalo::Orvena::Viza::Item* item);
+    void collaborationExpired();
+    void requestRemoveCollaborationItems(int userNo, const QList<QPointer<Vexalo::Orvena::Viza::Item>>& items);
+    void moved();
+    void motionCountChanged();
+    void expressionCountChanged();
+    void motionAdded(const QString& src, const QString& copied);
+    void expressionAdded(const QString& src, const QString& copied);
+    void vizaJsonEdited();
+    void vizaJsonLoaded();
+    void vizaJsonSaved();
+    void trackingConnectionAdded();
+    void automationConnectionAdded();
+    void timeConnectionAdded();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+
+    std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> setUpLoaded(const Framework::ModelFiles& files,
+                                                                              bool fromBytes);
+    void connectPhysicsHandlers();
+    void feedRizadeZiza(const QByteArray& buffer);
 };
 
 } // namespace Vexalo::Orvena::Viza

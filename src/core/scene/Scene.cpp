@@ -10,41 +10,24 @@
 
 namespace Vexalo::Orvena::Viza {
 
-namespace {
-// Scene ids come from one counter that only grows, so no id is reused within a run.
-SceneId takeSceneId()
-{
-    static SceneId next = 0;
-    if (next >= 10000)
-        throw std::runtime_error("ID overflow");
-    return next++;
-}
-
-} // namespace
+namespace Ex = Vexalo::Morvex::Framework::Ex;
 
 struct Scene::Impl
 {
-    SceneId id = -1;
     QPointer<VizaCore> core;
     QPointer<Model> currentModel;
 };
 
 Scene::Scene(QObject* parent)
-    : QObject(parent)
+    : Framework::Scene(parent)
     , d(std::make_unique<Impl>())
 {
-    d->id = takeSceneId();
     setObjectName(QStringLiteral("orvena VIZA Scene"));
     if (parent)
         d->core = dynamic_cast<VizaCore*>(parent->parent());
 }
 
 Scene::~Scene() = default;
-
-SceneId Scene::id() const
-{
-    return d->id;
-}
 
 VizaCore* Scene::vizaCore() const
 {
@@ -64,6 +47,73 @@ QList<Model*> Scene::models() const
 Model* Scene::currentModel() const
 {
     return d->currentModel;
+}
+
+namespace {
+Ex::ModelLoadError tooManyModels()
+{
+    Ex::ModelLoadError error;
+    error.append({}, Ex::FileErrorType{}, Ex::FileType::ModelJson, "Too many models in the scene");
+    return error;
+}
+} // namespace
+
+std::expected<Model*, Ex::ModelLoadError> Scene::addModel(const QUrl& url)
+{
+    qInfo() << "[Scene::addModel] Start. url:" << url;
+    if (models().size() >= maxModels)
+        return std::unexpected(tooManyModels());
+    auto* model = new Model(this, false, this);
+    std::optional<Ex::ModelLoadError> error;
+    try {
+        error = model->load(url);
+    } catch (const std::exception& e) {
+        qWarning() << "[Scene::addModel] load threw:" << e.what();
+        error = Ex::ModelLoadError();
+    }
+    if (error) {
+        qWarning() << "[Scene::createModel] model->load failed.";
+        qWarning() << "[Scene::addModel] createModel failed.";
+        model->setParent(nullptr);
+        model->deleteLater();
+        return std::unexpected(*error);
+    }
+    addModel(static_cast<Framework::Model*>(model));
+    const bool first = !d->currentModel;
+    if (first)
+        d->currentModel = model;
+    emit modelAdded(model);
+    if (first)
+        emit currentModelChanged(model);
+    return model;
+}
+
+std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QByteArray& zipData, int userNo,
+                                                                        const QMatrix4x4& matrix)
+{
+    qInfo() << "[Scene::addCollaborationModel] Start. zipData size:" << zipData.size();
+    Q_UNUSED(userNo);
+    if (models().size() >= maxModels)
+        return std::unexpected(tooManyModels());
+    auto* model = new Model(this, false, this);
+    std::optional<Ex::ModelLoadError> error;
+    try {
+        error = model->load(zipData);
+    } catch (const std::exception& e) {
+        qWarning() << "[Scene::addCollaborationModel] load threw:" << e.what();
+        error = Ex::ModelLoadError();
+    }
+    if (error) {
+        qWarning() << "[Scene::createModel] model->load failed.";
+        model->setParent(nullptr);
+        model->deleteLater();
+        return std::unexpected(*error);
+    }
+    model->setCollaborationMatrix(matrix);
+    model->setCollaborationMode(1);
+    addModel(static_cast<Framework::Model*>(model));
+    emit modelAdded(model);
+    return model;
 }
 
 void Scene::update(qint64 nowNs)

@@ -1,13 +1,19 @@
 #pragma once
+#include <expected>
 #include <memory>
 
+#include <QByteArray>
 #include <QJsonObject>
+#include <QMatrix4x4>
+#include <QUrl>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include "core/model/Model.h"
 #include "core/scene/SceneIds.h"
+#include "framework/loading/LoadErrors.h"
+#include "framework/scene/Scene.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -16,15 +22,24 @@ class VizaCore;
 
 // One scene of the core: its models and items, the current model, and the per-frame update of
 // everything in it. Its parent is the scene manager, whose parent is the core.
-class Scene : public QObject
+class Scene : public Framework::Scene
 {
     Q_OBJECT
 public:
     explicit Scene(QObject* parent = nullptr);
     ~Scene() override;
 
-    SceneId id() const;
+    SceneId id() const { return static_cast<SceneId>(Framework::Scene::id()); }
     VizaCore* vizaCore() const;
+
+    // Loads the model file or archive into a new scene model; a scene holds at most
+    // `maxModels` models.
+    std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> addModel(const QUrl& url);
+    // A model archive a collaboration peer sent, shown for that participant.
+    std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> addCollaborationModel(
+        const QByteArray& zipData, int userNo, const QMatrix4x4& matrix);
+    static constexpr int maxModels = 8;
+    using Framework::Scene::addModel;
 
     // The scene's models that are not items, in child order.
     QList<Model*> models() const;

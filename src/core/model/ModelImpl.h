@@ -1,0 +1,102 @@
+#pragma once
+// The private part of the live model, shared by the files that implement it.
+#include <memory>
+
+#include <QHash>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMatrix4x4>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include "core/model/Model.h"
+#include "core/model/ModelScripts.h"
+#include "core/scene/TimedFrameQueue.h"
+#include "framework/item/ItemBehavior.h"
+#include "framework/loading/ModelLoadManager.h"
+#include "framework/item/ItemController.h"
+#include "framework/transform/Transform2D.h"
+#include "framework/vizasettings/VizaSettings.h"
+#include "tracking/AutoBlink.h"
+#include "tracking/EmotionBlend.h"
+#include "tracking/SourceAttributes.h"
+#include "tracking/SourceBufferSet.h"
+#include "tracking/TimedSourceValues.h"
+#include "tracking/VoiceHeadMotion.h"
+#include "tracking/camera/HandsAnalyzerSource.h"
+#include "tracking/mobile/MocopiSource.h"
+
+namespace Vexalo::Orvena::Viza {
+
+struct PushRate
+{
+    qint64 second = -1;
+    int count = 0;
+};
+
+// User-interface value objects are refreshed at most this often.
+constexpr qint64 refreshIntervalNs = 33'000'000;
+
+struct Model::Impl
+{
+    QPointer<QObject> scene;
+    qint64 lastRefreshNs = 0;
+    qint64 lastUpdateNs = 0;
+    ModelScripts scripts;
+    QPointer<Framework::ItemController> itemController;
+    QPointer<Framework::ItemBehavior> itemBehavior;
+    QPointer<Framework::VizaSettings> vizaSettings;
+    Framework::SourceParameters sourceValues = Framework::SourceAttributes::baseParameters();
+    Framework::SourceParameters trackingValues = Framework::SourceAttributes::baseParameters();
+    Framework::SourceBufferSet sourceBuffers;
+    Framework::AutoBlink eyeBlink;
+    Framework::VoiceHeadMotion autoBlink;
+    Framework::EmotionBlend emotion;
+    Framework::TimedSourceValues pluginSourceValues{1, 500};
+    Framework::TimedSourceValues pluginParameterValues{1, 500};
+    Framework::TimedSourceValues editorParameterValues{1, 500};
+    Framework::TimedSourceValues editorSourceValues{1, 500};
+    TimedFrameQueue collaborationParameterQueue;
+    TimedFrameQueue collaborationPartOpacityQueue;
+    TimedFrameQueue collaborationMatrixQueue;
+    QRectF initialBoundingRect;
+    Framework::Transform2D lastTransform;
+    bool locked = false;
+    QList<QMetaObject::Connection> followLinks;
+    std::unique_ptr<AbstractTrackingSource> faceTrackingSource;
+    QPointer<HandsAnalyzerSource> handsSource;
+    QPointer<MocopiSource> mocopiSource;
+    QString pluginTrackingDeviceToken;
+    int collaborationMode = 0;
+    bool lipSyncEnabled = true;
+    int participantUserNo = -1;
+    bool collaborationLocked = false;
+    QMatrix4x4 collaborationMatrix;
+    bool isItem = false;
+    Origin origin = Origin::None;
+    QHash<QString, PushRate> pushRates;
+    bool keyCapWarned = false;
+
+    // Whether one more push under the key fits the bounds; counts it when it does.
+    bool admitPush(Model* model, const QString& key, qint64 timeMs)
+    {
+        if (!sourceBuffers.buffers.contains(key) && sourceBuffers.buffers.size() >= maxSourceKeys) {
+            if (!keyCapWarned) {
+                qWarning() << "[Model::pushSourceValues] too many tracking sources; ignoring" << key << "of model"
+                           << model->id();
+                keyCapWarned = true;
+            }
+            return false;
+        }
+        PushRate& rate = pushRates[key];
+        const qint64 second = timeMs / 1000;
+        if (rate.second != second) {
+            rate.second = second;
+            rate.count = 0;
+        }
+        return ++rate.count <= maxPushesPerSecond;
+    }
+};
+
+} // namespace Vexalo::Orvena::Viza

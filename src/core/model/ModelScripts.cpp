@@ -1,0 +1,217 @@
+#include "core/model/ModelScripts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLoggingCategory>
+#include <QVariant>
+
+#include "core/model/Model.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptDirInfoList.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptModel.h"
+#include "tracking/TrackingClock.h"
+
+namespace Vexalo::Orvena::Viza {
+
+ModelScripts::~ModelScripts()
+{
+    ScriptManager* manager = scriptManager;
+    Framework::ScriptModel* object = scriptModel;
+    if (manager && object)
+        manager->scriptDirInfoList()->removeModel(object->sceneId());
+}
+
+void ModelScripts::registerScriptDir()
+{
+    if (ScriptManager* manager = scriptManager)
+        manager->scriptDirInfoList()->addModel(model);
+}
+
+Framework::ScriptContext* ModelScripts::createContext()
+{
+    auto* context = new Framework::ModelScriptContext(scriptModel, nullptr, model);
+    context->setApproved(approved);
+    // New code in a script of a model from outside needs the user's approval again.
+    QObject::connect(context, &Framework::ScriptContext::scriptFileChanged, model, [this] {
+        if (model->origin() != Model::Origin::Folder)
+            setApproved(false);
+    });
+    return context;
+}
+
+void ModelScripts::adopt(Framework::ScriptContext* context)
+{
+    contexts.append(context);
+    if (ScriptManager* manager = scriptManager)
+        manager->addContext(context);
+}
+
+void ModelScripts::loadFromFiles(const Framework::ModelFiles& files)
+{
+    for (auto it = files.entries.cbegin(); it != files.entries.cend(); ++it) {
+        const QString& key = it.key();
+        if (!key.startsWith(QStringLiteral("scripts/")) || !key.endsWith(QStringLiteral(".js")))
+            continue;
+        Framework::ScriptContext* context = createContext();
+        context->setName(QFileInfo(key).fileName());
+        context->setFilePath(homeDir + key);
+        context->setSource(it.value());
+        context->watchFile();
+        adopt(context);
+    }
+}
+
+QString ModelScripts::scriptsDir() const
+{
+    return homeDir + QStringLiteral("scripts");
+}
+
+void ModelScripts::removeByPath(const QString& path)
+{
+    contexts.removeIf([&](const QPointer<Framework::ScriptContext>& c) { return !c || c->filePath() == path; });
+    if (ScriptManager* manager = scriptManager) {
+        manager->removeContext(path);
+        manager->setScriptEnabledPath(path, false);
+    }
+}
+
+void ModelScripts::refresh(bool initial)
+{
+    if (homeDir.isEmpty())
+        return;
+    const QDir dir(scriptsDir());
+    if (!dir.exists()) {
+        const QList<QPointer<Framework::ScriptContext>> all = contexts;
+        for (const QPointer<Framework::ScriptContext>& c : all) {
+            if (c && scriptManager)
+                scriptManager->removeContext(c->filePath());
+        }
+        contexts.clear();
+        return;
+    }
+    QStringList onDisk;
+    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.js")},
+                                                   QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name))
+        onDisk.append(info.absoluteFilePath());
+    QStringList known;
+    for (const QPointer<Framework::ScriptContext>& c : std::as_const(contexts)) {
+        if (c)
+            known.append(c->filePath());
+    }
+    bool changed = false;
+    for (const QString& path : std::as_const(onDisk)) {
+        if (known.contains(path))
+            continue;
+        Framework::ScriptContext* context = createContext();
+        context->load(path);
+        adopt(context);
+        changed = true;
+    }
+    for (const QString& path : std::as_const(known)) {
+        if (onDisk.contains(path))
+            continue;
+        removeByPath(path);
+        changed = true;
+    }
+    // What the user approved was the folder as it was; the first look at load sets that state.
+    if (changed && !initial)
+        setApproved(false);
+    if (!watcher) {
+        watcher = new QFileSystemWatcher({dir.absolutePath()}, model);
+        QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, model,
+                         [this](const QString& path) { onScriptsDirChanged(path); });
+    }
+}
+
+void ModelScripts::onScriptsDirChanged(const QString& path)
+{
+    qDebug() << "Directory Changed" << path;
+    const QFileInfoList entries = QDir(path).entryInfoList({QStringLiteral("*.js")});
+    bool changed = false;
+    for (const QFileInfo& info : entries) {
+        const QString file = info.absoluteFilePath();
+        ScriptManager* manager = scriptManager;
+        if (manager && manager->hasContext(file))
+            continue;
+        QFile probe(file);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            qWarning() << "Failed to open script!" << info;
+            continue;
+        }
+        qDebug() << "Load Script" << info;
+        Framework::ScriptContext* context = createContext();
+        context->load(file);
+        adopt(context);
+        changed = true;
+    }
+    QStringList listed;
+    for (const QFileInfo& info : entries)
+        listed.append(info.absoluteFilePath());
+    const QList<QPointer<Framework::ScriptContext>> current = contexts;
+    for (const QPointer<Framework::ScriptContext>& c : current) {
+        if (!c || listed.contains(c->filePath()))
+            continue;
+        qDebug() << "Remove Script" << c->filePath();
+        removeByPath(c->filePath());
+        changed = true;
+    }
+    // Any change of what the folder holds needs the user's approval again, even for the user's
+    // own folder: a file dropped in by another program is not what the user approved.
+    if (changed)
+        setApproved(false);
+}
+
+void ModelScripts::setApproved(bool on)
+{
+    approved = on;
+    for (const QPointer<Framework::ScriptContext>& c : std::as_const(contexts)) {
+        if (c)
+            c->setApproved(on);
+    }
+}
+
+void ModelScripts::update(const Framework::SourceParameters& trackingValues)
+{
+    Framework::ScriptModel* object = scriptModel;
+    if (object)
+        object->vizaParameterValues()->setInput(trackingValues);
+    for (const QPointer<Framework::ScriptContext>& c : std::as_const(contexts)) {
+        if (!c || !c->isActive() || !c->hasFunction(QStringLiteral("update")))
+            continue;
+        c->callUpdate(QVariant::fromValue<QObject*>(object),
+                      object ? static_cast<QObject*>(object->vizaParameterValues()) : nullptr);
+    }
+}
+
+void ModelScripts::collectParameterValues()
+{
+    Framework::ScriptModel* object = scriptModel;
+    if (!object)
+        return;
+    if (Framework::ScriptManager::isEnabled()) {
+        scriptParameterValues.push(object->parameterValues(), Framework::TrackingClock::nowTicks());
+        object->autoReset();
+    } else {
+        scriptParameterValues.entries.clear();
+    }
+}
+
+void ModelScripts::userEvent(const QString& text)
+{
+    const QString name = QStringLiteral("userEvent");
+    for (const QPointer<Framework::ScriptContext>& c : std::as_const(contexts)) {
+        if (c && c->isActive() && c->hasFunction(name))
+            c->callUserEvent(text);
+    }
+    if (ScriptManager* manager = scriptManager) {
+        for (Framework::ScriptContext* c : manager->applicationContexts()) {
+            if (c && c->isActive() && c->hasFunction(name))
+                c->callUserEvent(text);
+        }
+    }
+}
+
+} // namespace Vexalo::Orvena::Viza
