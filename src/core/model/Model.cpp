@@ -434,7 +434,10 @@ void Model::resetUpdateClock()
 void Model::setPlacementMatrix(const QMatrix4x4& matrix)
 {
     const Framework::TransformWithAspect decomposed = Framework::Transform2D::fromMatrixWithAspect(matrix);
-    const QMatrix4x4 neutral = Framework::Transform2D::toMatrixWithAspect(Framework::Transform2D{}, decomposed.aspect);
+    // A degenerate matrix has no aspect; taking none keeps the placement finite.
+    const float aspect =
+        std::isfinite(decomposed.aspect) && decomposed.aspect != 0.0f ? decomposed.aspect : 1.0f;
+    const QMatrix4x4 neutral = Framework::Transform2D::toMatrixWithAspect(Framework::Transform2D{}, aspect);
     transform().setTransform(Framework::Transform2D::fromMatrix(matrix.inverted() * neutral), 0.0f, QEasingCurve::Linear);
 }
 

@@ -1,0 +1,469 @@
+#include <cmath>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "core/settings/Settings.h"
+#include "develop/OptionValues.h"
+#include "framework/item/ItemBehavior.h"
+#include "framework/item/ItemController.h"
+#include "framework/loading/ArchiveTestSupport.h"
+#include "framework/model/Parameter.h"
+#include "framework/model/Physics.h"
+#include "framework/rendering/delegates/ModelRendererDelegate.h"
+#include "framework/vizasettings/VizaSettings.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptDirInfoList.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptModel.h"
+#include "tracking/TrackingClock.h"
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+
+namespace {
+constexpr qint64 tickMs = 10000;
+
+QString demoFolder()
+{
+    return QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
+}
+
+QString modelJsonIn(const QString& folder)
+{
+    const QStringList found = QDir(folder).entryList({QStringLiteral("*.model3.json")}, QDir::Files);
+    return found.isEmpty() ? QString() : QDir(folder).filePath(found.first());
+}
+
+// Every file of the folder as an archive entry under its relative path, plus extra entries.
+QByteArray zipOf(const QString& folder, std::vector<ArchiveFixtures::RawEntry> extra = {})
+{
+    std::vector<ArchiveFixtures::RawEntry> entries;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray data = file.readAll();
+        entries.emplace_back(QDir(folder).relativeFilePath(path).toStdString(), data.toStdString());
+    }
+    for (auto& e : extra)
+        entries.push_back(std::move(e));
+    return ArchiveFixtures::makeArchive(entries);
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// A renderer stand-in whose render matrix the test sets.
+class FakeRenderer : public Framework::ModelRendererDelegate
+{
+public:
+    QMatrix4x4 projectionMatrix() const override { return {}; }
+    QMatrix4x4 viewMatrix() const override { return {}; }
+    QMatrix4x4 worldMatrix() const override { return mvp; }
+    QMatrix4x4 mvpMatrix() const override { return mvp; }
+    void attachTo(quint64) override {}
+    void detach() override {}
+    bool isVisible() const override { return true; }
+    void setVisible(bool) override {}
+    QMatrix4x4 mvp;
+};
+
+class LiveModelTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        previous = Framework::TrackingClock::setSource([this] { return now; });
+        ASSERT_TRUE(home.isValid());
+        copyFolder(demoFolder(), home.path());
+        modelJson = modelJsonIn(home.path());
+        ASSERT_FALSE(modelJson.isEmpty());
+        scene = new Scene(core->sceneManager());
+        core->settings()->setAutoBlinkEnabled(false);
+    }
+    void TearDown() override
+    {
+        Framework::TrackingClock::setSource(previous);
+        Framework::ScriptManager::setEnabled(false);
+        CoreTest::TearDown();
+    }
+
+    Model* loadFolderModel()
+    {
+        auto added = scene->addModel(QUrl::fromLocalFile(modelJson));
+        EXPECT_TRUE(added.has_value());
+        return added.value_or(nullptr);
+    }
+
+    void frame(Model* model, qint64 ms)
+    {
+        now += ms * tickMs;
+        frameNs += ms * 1'000'000;
+        model->update(frameNs, now);
+    }
+
+    qint64 now = 1'700'000'000'000LL * tickMs;
+    qint64 frameNs = 1;
+    Framework::TrackingClock::Source previous;
+    QTemporaryDir home;
+    QString modelJson;
+    Scene* scene = nullptr;
+};
+} // namespace
+
+// --- The model object ------------------------------------------------------------------------
+
+TEST_F(LiveModelTest, TheRoleDecidesBetweenItemControllerAndItemBehaviour)
+{
+    Model holder(scene, false, nullptr);
+    Model item(scene, true, nullptr);
+    EXPECT_NE(holder.findChild<Framework::ItemController*>(), nullptr);
+    EXPECT_EQ(holder.findChild<Framework::ItemBehavior*>(), nullptr);
+    EXPECT_NE(item.findChild<Framework::ItemBehavior*>(), nullptr);
+    EXPECT_EQ(item.findChild<Framework::ItemController*>(), nullptr);
+    EXPECT_EQ(holder.vizaCore(), core.get());
+    EXPECT_NO_THROW(holder.vizaSettings());
+}
+
+TEST_F(LiveModelTest, AHandsErrorIsReportedAsACameraErrorAndDropsTheDevice)
+{
+    Model model(scene, false, nullptr);
+    QSignalSpy errors(&model, &Model::sourceErrorOccured);
+    auto* hands = model.findChild<AbstractTrackingSource*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(hands, nullptr);
+    emit hands->errorOccurred(QStringLiteral("camera gone"));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].value<Model::SourceErrorType>(), Model::Camera);
+    EXPECT_EQ(errors[0][1].toString(), QStringLiteral("camera gone"));
+    EXPECT_TRUE(model.handTrackingDeviceId().isEmpty());
+}
+
+// --- Loading ---------------------------------------------------------------------------------
+
+TEST_F(LiveModelTest, AFolderModelLoadsWithNameDefaultConnectionsAndApprovedScripts)
+{
+    QSignalSpy added(scene, &Scene::modelAdded);
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(scene->models(), QList<Model*>{model});
+    EXPECT_EQ(scene->currentModel(), model);
+    EXPECT_EQ(model->origin(), Model::Origin::Folder);
+    EXPECT_TRUE(model->areScriptsApproved());
+    EXPECT_FALSE(model->initialBoundingRect().isNull());
+    EXPECT_NE(model->scriptModel(), nullptr);
+
+    Framework::VizaSettings* live = model->vizaSettings();
+    EXPECT_EQ(live->modelName(), model->Framework::Model::name());
+    const Framework::VizaSettingsDocument* doc = live->document();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->parameterSettings.has_value());
+    EXPECT_NE(doc->parameterSettings->findTrackingConnection("ParamAngleX"), nullptr);
+    EXPECT_NE(doc->parameterSettings->findTrackingConnection("<X>"), nullptr);
+}
+
+TEST_F(LiveModelTest, AZipModelLoadsWithItsArchivedScriptsUnapproved)
+{
+    const QString zipPath = QDir(home.path()).filePath("demo.ZIP");
+    ASSERT_TRUE(writeFile(zipPath, zipOf(demoFolder(), {{"scripts/hello.js", "function update() {}"},
+                                                        {"scripts/LOUD.JS", "function update() {}"}})));
+    auto added = scene->addModel(QUrl::fromLocalFile(zipPath));
+    ASSERT_TRUE(added.has_value());
+    Model* model = *added;
+    EXPECT_EQ(model->origin(), Model::Origin::Archive);
+    EXPECT_FALSE(model->areScriptsApproved());
+    const QList<Framework::ScriptContext*> contexts = model->scriptContexts();
+    ASSERT_EQ(contexts.size(), 1); // the suffix is tested case-sensitively
+    EXPECT_EQ(contexts[0]->name(), "hello.js");
+    EXPECT_EQ(contexts[0]->source(), "function update() {}");
+    EXPECT_FALSE(contexts[0]->isApproved());
+
+    // Even an enabled script of an archive does not run before the user approved it.
+    Framework::ScriptManager::setEnabled(true);
+    contexts[0]->setEnabled(true);
+    EXPECT_FALSE(contexts[0]->isActive());
+    model->setScriptsApproved(true);
+    EXPECT_TRUE(contexts[0]->isActive());
+}
+
+TEST_F(LiveModelTest, AReceivedModelGetsARestrictedScriptObjectAndNoDefaultConnections)
+{
+    auto added = scene->addCollaborationModel(zipOf(demoFolder()), 3, QMatrix4x4());
+    ASSERT_TRUE(added.has_value());
+    Model* model = *added;
+    EXPECT_EQ(model->origin(), Model::Origin::ReceivedBytes);
+    EXPECT_EQ(model->collaborationMode(), 1);
+    EXPECT_TRUE(model->scriptContexts().isEmpty());
+    ASSERT_NE(model->scriptModel(), nullptr);
+    EXPECT_TRUE(model->scriptModel()->isRestricted());
+    EXPECT_TRUE(model->scriptModel()->homeDir().isEmpty());
+    const Framework::VizaSettingsDocument* doc = model->vizaSettings()->document();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->parameterSettings.has_value());
+    EXPECT_TRUE(doc->parameterSettings->isEmpty());
+}
+
+TEST_F(LiveModelTest, ARefusedLoadLeavesNothingBehind)
+{
+    QFile::remove(modelJson);
+    auto refused = scene->addModel(QUrl::fromLocalFile(modelJson));
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_TRUE(scene->models().isEmpty());
+
+    // Damaged moc beside a live-settings file: the refused model keeps no file path a later
+    // save could write over the user's file with.
+    copyFolder(demoFolder(), home.path());
+    ASSERT_TRUE(writeFile(QDir(home.path()).filePath("demo.viza.json"), "{\"Version\":\"3.0\"}"));
+    for (const QString& moc : QDir(home.path()).entryList({"*.moc3"}, QDir::Files))
+        ASSERT_TRUE(writeFile(QDir(home.path()).filePath(moc), QByteArray(4096, '\x07')));
+    Model model(scene, false, nullptr);
+    EXPECT_TRUE(model.load(QUrl::fromLocalFile(modelJson)).has_value());
+    EXPECT_TRUE(model.vizaSettings()->filePath().isEmpty());
+    EXPECT_TRUE(model.load(QByteArray("not an archive")).has_value());
+}
+
+// --- Scripts folder --------------------------------------------------------------------------
+
+TEST_F(LiveModelTest, TheScriptsFolderIsFollowedAndAnyChangeClearsTheApproval)
+{
+    const QString scripts = QDir(home.path()).filePath("scripts");
+    ASSERT_TRUE(writeFile(scripts + "/a.js", "1"));
+    ASSERT_TRUE(writeFile(scripts + "/b.js", "2"));
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->scriptContexts().size(), 2);
+    EXPECT_TRUE(model->areScriptsApproved());
+    ScriptManager* manager = core->scriptManager();
+    EXPECT_TRUE(manager->hasContext(QFileInfo(scripts + "/a.js").absoluteFilePath()));
+    ASSERT_EQ(manager->scriptDirInfoList()->entries().size(), 1);
+
+    // "Reload Script": one removed, one added.
+    QFile::remove(scripts + "/a.js");
+    ASSERT_TRUE(writeFile(scripts + "/c.js", "3"));
+    manager->reloadModelScripts();
+    QStringList names;
+    for (Framework::ScriptContext* c : model->scriptContexts())
+        names.append(c->name());
+    EXPECT_EQ(names, (QStringList{"b.js", "c.js"}));
+    EXPECT_FALSE(model->areScriptsApproved());
+    QTest::qWait(0);
+    EXPECT_FALSE(manager->hasContext(QFileInfo(scripts + "/a.js").absoluteFilePath()));
+
+    // The folder watcher: a file dropped in while running.
+    model->setScriptsApproved(true);
+    ASSERT_TRUE(writeFile(scripts + "/d.js", "4"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->scriptContexts().size() == 3; }, 5000));
+    EXPECT_FALSE(model->areScriptsApproved());
+
+    // The whole folder gone.
+    QDir(scripts).removeRecursively();
+    model->refreshScripts();
+    EXPECT_TRUE(model->scriptContexts().isEmpty());
+}
+
+TEST_F(LiveModelTest, ScriptValuesReachTheModelOnlyWhileScriptingIsOn)
+{
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    Framework::Parameter* angle = model->parameter("ParamAngleX");
+    ASSERT_NE(angle, nullptr);
+    Framework::ScriptModel* object = model->scriptModel();
+
+    object->setScriptValue("ParamAngleX", 7.0f, true);
+    frame(model, 16);
+    EXPECT_NE(angle->baseValue(), 7.0f);
+
+    Framework::ScriptManager::setEnabled(true);
+    frame(model, 16);
+    EXPECT_FLOAT_EQ(angle->baseValue(), 7.0f);
+    EXPECT_TRUE(object->parameterValues().isEmpty()); // reset after use
+
+    // A tracking value written by a script overrides for that frame only.
+    object->vizaParameterValues()->write("Yaw", 25.0f);
+    frame(model, 16);
+    EXPECT_FLOAT_EQ(model->sourceValues().value("Yaw"), 25.0f);
+}
+
+// --- The frame -------------------------------------------------------------------------------
+
+TEST_F(LiveModelTest, TrackingValuesMoveHeadAndEyesThroughTheDefaultConnections)
+{
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    Framework::Parameter* angle = model->parameter("ParamAngleX");
+    Framework::Parameter* eye = model->parameter("ParamEyeLOpen");
+    ASSERT_NE(angle, nullptr);
+    ASSERT_NE(eye, nullptr);
+    const float restAngle = angle->baseValue();
+    for (int i = 0; i < 90; ++i) {
+        model->pushSourceValuesNow("Face1", {{"FaceFound", 1.0f}, {"Yaw", 25.0f}, {"EyeOpenLeft", 0.0f}});
+        frame(model, 16);
+    }
+    EXPECT_GT(angle->baseValue(), restAngle + 5.0f);
+    EXPECT_LT(eye->baseValue(), 0.2f);
+    for (int i = 0; i < 90; ++i) {
+        model->pushSourceValuesNow("Face1", {{"FaceFound", 1.0f}, {"Yaw", -25.0f}, {"EyeOpenLeft", 1.0f}});
+        frame(model, 16);
+    }
+    EXPECT_LT(angle->baseValue(), restAngle - 5.0f);
+    EXPECT_GT(eye->baseValue(), 0.8f);
+}
+
+TEST_F(LiveModelTest, WindDecaysOncePerFrameWithElapsedTimeButNotForAParticipant)
+{
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    Framework::Physics* physics = model->physics();
+    ASSERT_NE(physics, nullptr);
+    model->resetUpdateClock();
+    physics->setWind({1.0f, 0.0f});
+    model->update(frameNs, now); // the first frame counts no time
+    EXPECT_FLOAT_EQ(physics->wind().x(), 1.0f);
+    frame(model, 16);
+    EXPECT_FLOAT_EQ(physics->wind().x(), 0.9f);
+    Qml::OptionValues::setPhysicsWindDecay(0.5f);
+    frame(model, 16);
+    EXPECT_FLOAT_EQ(physics->wind().x(), 0.45f);
+    Qml::OptionValues::setPhysicsWindDecay(0.1f);
+    model->setCollaborationMode(1);
+    frame(model, 16);
+    EXPECT_FLOAT_EQ(physics->wind().x(), 0.45f);
+}
+
+// --- Gravity and wind ------------------------------------------------------------------------
+
+TEST_F(LiveModelTest, GravityFollowsTheSettingAndTheModelsTurn)
+{
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    Framework::Physics* physics = model->physics();
+    ASSERT_NE(physics, nullptr);
+    Settings* settings = core->settings();
+
+    QMatrix4x4 upsideDown;
+    upsideDown.rotate(180.0f, 0, 0, 1);
+    model->setLocalMatrix(upsideDown * model->localMatrix());
+    settings->setPhysicsGravity(false);
+    settings->setPhysicsGravity(true);
+    EXPECT_LT(physics->gravity().y(), 0.0f); // still downwards when the model stands on its head
+    settings->setPhysicsGravity(false);
+    EXPECT_EQ(physics->gravity(), QVector2D(0.0f, -1.0f));
+
+    auto renderer = std::make_unique<FakeRenderer>();
+    FakeRenderer* fake = renderer.get();
+    model->setRendererDelegate(std::move(renderer));
+    settings->setPhysicsGravity(true);
+    fake->mvp.setToIdentity();
+    fake->mvp.rotate(90.0f, 0, 0, 1);
+    emit model->worldMatrixChanged(fake->mvp);
+    EXPECT_NEAR(physics->gravity().x(), 1.0f, 1e-5f);
+    EXPECT_NEAR(physics->gravity().y(), 0.0f, 1e-5f);
+}
+
+TEST_F(LiveModelTest, MovingTheModelBlowsWindAndAZeroScaleGivesNoInfiniteWind)
+{
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    Framework::Physics* physics = model->physics();
+    ASSERT_NE(physics, nullptr);
+    core->settings()->setPhysicsWind(true);
+    core->settings()->setPhysicsGravity(false);
+    auto renderer = std::make_unique<FakeRenderer>();
+    FakeRenderer* fake = renderer.get();
+    model->setRendererDelegate(std::move(renderer));
+
+    physics->setWind({});
+    fake->mvp.setToIdentity();
+    fake->mvp.translate(0.5f, 0.25f);
+    emit model->worldMatrixChanged(fake->mvp); // against the start: the whole displacement
+    EXPECT_NEAR(physics->wind().x(), 0.5f, 1e-5f);
+    EXPECT_NEAR(physics->wind().y(), 0.25f, 1e-5f);
+
+    // A turn across the wrap counts as the small turn it is.
+    physics->setWind({});
+    fake->mvp.setToIdentity();
+    fake->mvp.translate(0.5f, 0.25f);
+    fake->mvp.rotate(179.0f, 0, 0, 1);
+    emit model->worldMatrixChanged(fake->mvp);
+    physics->setWind({});
+    fake->mvp.setToIdentity();
+    fake->mvp.translate(0.5f, 0.25f);
+    fake->mvp.rotate(-179.0f, 0, 0, 1);
+    emit model->worldMatrixChanged(fake->mvp);
+    EXPECT_NEAR(physics->wind().x(), 0.02f, 1e-3f);
+
+    fake->mvp = QMatrix4x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    emit model->worldMatrixChanged(fake->mvp);
+    fake->mvp.setToIdentity();
+    emit model->worldMatrixChanged(fake->mvp);
+    EXPECT_TRUE(std::isfinite(physics->wind().x()));
+    EXPECT_TRUE(std::isfinite(physics->wind().y()));
+}
+
+// --- Placement -------------------------------------------------------------------------------
+
+TEST_F(LiveModelTest, PlacementFromMatricesRoundTrips)
+{
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy moved(&model->transform(), &Framework::InterpolatedTransform2D::matrixChanged);
+    model->setPlacementMatrix(QMatrix4x4());
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(model->transform().currentTransform(), Framework::Transform2D{});
+
+    QMatrix4x4 target;
+    target.translate(0.3f, -0.2f);
+    target.rotate(30.0f, 0, 0, 1);
+    target.scale(0.5f, 0.5f);
+    model->setLocalMatrix(target);
+    const QMatrix4x4 local = model->localMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(local.constData()[i], target.constData()[i], 1e-4f) << i;
+    const Framework::Transform2D before = model->transform().currentTransform();
+    model->setLocalMatrix(model->localMatrix());
+    const Framework::Transform2D after = model->transform().currentTransform();
+    EXPECT_NEAR(after.scale, before.scale, 1e-5f);
+    EXPECT_NEAR(after.angle, before.angle, 1e-5f);
+    EXPECT_NEAR(after.x, before.x, 1e-5f);
+
+    // Under an outer matrix the model sits at the neutral placement.
+    QMatrix4x4 outer;
+    outer.translate(1.0f, 0.5f);
+    outer.scale(2.0f, 2.0f);
+    model->setPlacementMatrix(outer);
+    const QMatrix4x4 shown = outer * model->transform().matrix();
+    EXPECT_TRUE(qFuzzyCompare(shown, QMatrix4x4()));
+
+    // A singular matrix inverts to the identity: the neutral matrix alone is applied.
+    model->setPlacementMatrix(QMatrix4x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(std::isfinite(model->transform().currentTransform().scale));
+    EXPECT_EQ(model->controlOffset(), QVector3D(model->x(), model->y(), model->zoom()));
+}
