@@ -154,6 +154,14 @@ struct SceneRenderer::Impl
     bool highPrecisionMask = true;
     QSizeF viewportSize;
     Framework::Transform2D transform;
+    // The QRhi's cleanup list is touched only where the QRhi draws, so the callback is added
+    // at the first draw rather than where the QRhi is handed over (possibly the GUI thread).
+    bool cleanupRegistered = false;
+    // The window whose scene graph teardown is followed, and the one the QRhi came from.
+    QPointer<QQuickWindow> watchedWindow;
+    QPointer<QQuickWindow> rhiWindow;
+
+    void watchRhi(SceneRenderer* owner);
 
     template <class Function>
     void forEachModelRenderer(Function&& function) const
@@ -210,9 +218,16 @@ void SceneRenderer::setRhi(QRhi* rhi, QRhiSwapChain* swapChain)
     d->backgroundRenderer->setRhi(rhi, swapChain);
     for (RendererNode* node : std::as_const(d->renderers))
         node->setRhi(rhi, swapChain);
+}
+
+void SceneRenderer::Impl::watchRhi(SceneRenderer* owner)
+{
+    if (cleanupRegistered || !rhi)
+        return;
+    cleanupRegistered = true;
     // The renderer may go before its QRhi: the callback must not reach it then, nor release a
     // later QRhi when this one goes.
-    QPointer<SceneRenderer> self(this);
+    QPointer<SceneRenderer> self(owner);
     rhi->addCleanupCallback([self](QRhi* dying) {
         if (SceneRenderer* renderer = self.data(); renderer && renderer->d->rhi == dying)
             renderer->releaseRhi();
@@ -229,6 +244,8 @@ void SceneRenderer::releaseRhi()
         node->releaseRhi();
     d->rhi = nullptr;
     d->swapChain = nullptr;
+    d->cleanupRegistered = false;
+    d->rhiWindow.clear();
 }
 
 bool SceneRenderer::isReady() const
@@ -444,6 +461,7 @@ bool SceneRenderer::draw(const QSize& targetSize)
     Framework::Scene* scene = d->scene.data();
     if (!scene || !d->rhi)
         return false;
+    d->watchRhi(this);
     if (!isVisible())
         return true;
 
@@ -545,12 +563,35 @@ bool SceneRenderer::draw(const QSize& targetSize)
     return true;
 }
 
+void SceneRenderer::takeRhiOf(QQuickWindow* window)
+{
+    QRhi* rhi = rhiOf(window);
+    const bool taken = rhi && !d->rhi;
+    setRhi(rhi, swapChainOf(window));
+    if (taken)
+        d->rhiWindow = window;
+}
+
 void SceneRenderer::initializeRhiFromWindow(QQuickWindow* window)
 {
     if (!window)
         return;
+    if (d->watchedWindow != window) {
+        // A QRhi that never drew has no cleanup callback yet; the window's teardown, on its
+        // render thread with the context current, releases it all the same.
+        d->watchedWindow = window;
+        connect(
+            window, &QQuickWindow::sceneGraphInvalidated, this,
+            [self = QPointer<SceneRenderer>(this), guarded = QPointer<QQuickWindow>(window)] {
+                SceneRenderer* renderer = self.data();
+                QQuickWindow* window = guarded.data();
+                if (renderer && window && renderer->d->rhi && renderer->d->rhiWindow == window)
+                    renderer->releaseRhi();
+            },
+            Qt::DirectConnection);
+    }
     if (window->isSceneGraphInitialized() && swapChainOf(window)) {
-        setRhi(rhiOf(window), swapChainOf(window));
+        takeRhiOf(window);
         return;
     }
     QPointer<QQuickWindow> guarded(window);
@@ -561,7 +602,7 @@ void SceneRenderer::initializeRhiFromWindow(QQuickWindow* window)
             if (!window)
                 return;
             if (swapChainOf(window)) {
-                setRhi(rhiOf(window), swapChainOf(window));
+                takeRhiOf(window);
                 return;
             }
             // The frame signal comes on the render thread; the connection ends with the
@@ -576,7 +617,7 @@ void SceneRenderer::initializeRhiFromWindow(QQuickWindow* window)
                         return;
                     QObject::disconnect(*connection);
                     if (SceneRenderer* renderer = self.data())
-                        renderer->setRhi(rhiOf(window), swapChainOf(window));
+                        renderer->takeRhiOf(window);
                     waiter->deleteLater();
                 },
                 Qt::DirectConnection);

@@ -80,6 +80,8 @@ public:
     void initializeRhiFromWindow(QQuickWindow* window);
 
 private:
+    void takeRhiOf(QQuickWindow* window);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -14,6 +14,8 @@
 #include "display/ModelTestSupport.h"
 #include "display/RhiTestSupport.h"
 #include "framework/image/Image.h"
+#include "framework/item/ItemBehavior.h"
+#include "framework/transform/InterpolatedTransform2D.h"
 #include "framework/rendering/ImageRenderer.h"
 #include "framework/rendering/ModelRenderer.h"
 #include "framework/rendering/RhiOffscreenRenderTarget.h"
@@ -120,6 +122,22 @@ TEST_F(SceneDrawing, ObjectsAreDrawnInDrawOrderOverTheBackgroundColour)
     const QImage under = drawScene();
     EXPECT_EQ(at(under, host, -0.4f, 0.0f), kGreen);
     EXPECT_EQ(at(under, host, 0.4f, 0.0f), kRed);
+
+    // A second model over the right half, on top, between the image and the first model,
+    // and at the bottom.
+    Fw::Model* second = add(modelOf({rectangle("Half", 0.0f, -0.8f, 0.8f, 0.8f, 0, 500.0f)}, {solid(Qt::yellow)}), 3);
+    image->setDrawOrder(2);
+    const QImage top = drawScene();
+    EXPECT_EQ(at(top, host, -0.4f, 0.0f), kBlue);
+    EXPECT_EQ(at(top, host, 0.4f, 0.0f), kYellow);
+    image->setDrawOrder(0);
+    second->setDrawOrder(2);
+    const QImage noImage = drawScene();
+    EXPECT_EQ(at(noImage, host, -0.4f, 0.0f), kGreen);
+    EXPECT_EQ(at(noImage, host, 0.4f, 0.0f), kYellow);
+    second->setDrawOrder(0);
+    const QImage secondBelow = drawScene();
+    EXPECT_EQ(at(secondBelow, host, 0.4f, 0.0f), kRed);
 }
 
 TEST_F(SceneDrawing, ALayeredObjectIsDrawnInsideItsTargetsSequence)
@@ -199,6 +217,61 @@ TEST_F(SceneDrawing, AnObjectLayeredIntoALayeredModelIsNotDrawn)
     const QImage picture = drawScene();
     EXPECT_EQ(at(picture, outer, -0.4f, 0.0f), kRed);
     EXPECT_EQ(at(picture, outer, 0.4f, 0.0f), kGreen);
+}
+
+// The centre of the blue pixels, in pixels; (-1, -1) when there are none.
+QPointF blueCentre(const QImage& picture)
+{
+    double x = 0.0;
+    double y = 0.0;
+    int count = 0;
+    for (int py = 0; py < picture.height(); ++py)
+        for (int px = 0; px < picture.width(); ++px) {
+            const Rgba c = pixel(picture, px, py);
+            if (c.b > 200 && c.r < 60 && c.g < 60) {
+                x += px + 0.5;
+                y += py + 0.5;
+                ++count;
+            }
+        }
+    return count ? QPointF(x / count, y / count) : QPointF(-1, -1);
+}
+
+TEST_F(SceneDrawing, AnAttachedItemFollowsItsModelFromFrameToFrame)
+{
+    Fw::Model* host = add(modelOf({rectangle("Body", -0.8f, -0.8f, 0.8f, 0.8f, 0, 500.0f)}, {solid(Qt::red)}), 1);
+    // A small blue item; its behaviour is there when the scene takes it.
+    auto* image = new Fw::Image;
+    new Fw::VizaSettings(image);
+    image->setImages({solid(Qt::blue, 4)});
+    image->transform()->setTransform({0.15f, 0.0f, 0.0f, 0.0f});
+    new Fw::ItemBehavior(Fw::ItemReference(image));
+    scene->addImage(image);
+    image->setDrawOrder(2);
+    image->setRenderParent(host->id());
+
+    const auto hostPixel = [&] {
+        const QVector3D ndc = renderer->rendererForObject(host->id())->mvpMatrix().map(QVector3D(0, 0, 0));
+        return QPointF((ndc.x() + 1.0) / 2.0 * kSide, (1.0 - ndc.y()) / 2.0 * kSide);
+    };
+    const QPointF start = blueCentre(drawScene());
+    ASSERT_GE(start.x(), 0.0);
+    const QPointF hostStart = hostPixel();
+    for (const float x : {0.1f, 0.25f, -0.2f}) {
+        host->setX(x);
+        const QPointF moved = blueCentre(drawScene());
+        const QPointF expected = start + (hostPixel() - hostStart);
+        EXPECT_NEAR(moved.x(), expected.x(), 1.0) << x;
+        EXPECT_NEAR(moved.y(), expected.y(), 1.0) << x;
+    }
+    EXPECT_GT(std::abs(hostPixel().x() - hostStart.x()), 3.0);
+
+    // Detached, it stays in the scene while the model moves on.
+    image->resetRenderParent();
+    const QPointF left = blueCentre(drawScene());
+    host->setX(0.3f);
+    const QPointF stayed = blueCentre(drawScene());
+    EXPECT_NEAR(stayed.x(), left.x(), 0.5);
 }
 
 TEST_F(SceneDrawing, AHiddenSceneLeavesItsTargetAlone)

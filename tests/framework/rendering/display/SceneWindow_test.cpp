@@ -49,7 +49,7 @@ struct SceneWindow
     }
     ~SceneWindow()
     {
-        delete item;
+        delete item.data();
         window.reset();
         scene.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -72,7 +72,7 @@ struct SceneWindow
     std::unique_ptr<Fw::Scene> scene;
     Fw::Model* model = nullptr;
     SceneRenderer* renderer = nullptr;
-    RhiTextureItem* item = nullptr;
+    QPointer<RhiTextureItem> item;
     bool exposed = false;
 };
 
@@ -152,6 +152,26 @@ TEST_F(SceneWindowTest, ResizingTheWindowDoesNotPileUpRenderTargets)
         EXPECT_EQ(D3D11GetLiveObjectCount(), settled) << size.width() << "x" << size.height();
     }
     EXPECT_GT(coveredPixels(shown.grab()), 1000);
+}
+
+TEST_F(SceneWindowTest, ClosingTheWindowReleasesWhatTheSceneHeldOnItsQRhi)
+{
+    const UINT before = D3D11GetLiveObjectCount();
+    SceneWindow shown;
+    ASSERT_TRUE(shown.exposed);
+    QTest::qWait(100);
+    ASSERT_GT(coveredPixels(shown.grab()), 1000);
+    EXPECT_GT(D3D11GetLiveObjectCount(), before);
+    QPointer<SceneRenderer> renderer = shown.renderer;
+    shown.window.reset();
+    // The item went with the window and asked for its renderer to be deleted later; by then
+    // the renderer has let go of the window's QRhi and everything made on it.
+    ASSERT_FALSE(renderer.isNull());
+    EXPECT_EQ(renderer->rhi(), nullptr);
+    EXPECT_EQ(renderer->offscreenTexture(), nullptr);
+    EXPECT_EQ(D3D11GetLiveObjectCount(), before);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(renderer.isNull());
 }
 
 TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
