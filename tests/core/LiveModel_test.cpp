@@ -467,3 +467,47 @@ TEST_F(LiveModelTest, PlacementFromMatricesRoundTrips)
     EXPECT_TRUE(std::isfinite(model->transform().currentTransform().scale));
     EXPECT_EQ(model->controlOffset(), QVector3D(model->x(), model->y(), model->zoom()));
 }
+
+// --- Loading off the GUI thread --------------------------------------------------------------
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTimer>
+
+TEST_F(LiveModelTest, ALargeArchiveLoadsWhileTheEventLoopKeepsRunning)
+{
+    // 100 MB that do not compress, beside the model, stored as they are.
+    QByteArray blob(100 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32*>(blob.data()), blob.size() / 4);
+    const QString zipPath = QDir(home.path()).filePath("large.zip");
+    ASSERT_TRUE(writeFile(zipPath, zipOf(demoFolder(), {{"extra/blob.bin", blob.toStdString()}})));
+    blob.clear();
+
+    int ticks = 0;
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        ++ticks;
+    });
+    timer.start(5);
+    auto future = scene->addModelAsync(QUrl::fromLocalFile(zipPath));
+    sinceTick.restart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 60000));
+    timer.stop();
+    const auto result = future.result();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(scene->models(), QList<Model*>{*result});
+    EXPECT_EQ((*result)->origin(), Model::Origin::Archive);
+    EXPECT_GT(ticks, 0);
+    // Only building the model runs on the GUI thread; reading the archive does not block it.
+    EXPECT_LT(longestGapMs, 2000);
+
+    auto refused = scene->addModelAsync(QUrl::fromLocalFile(QDir(home.path()).filePath("missing.zip")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isFinished(); }, 10000));
+    EXPECT_FALSE(refused.result().has_value());
+    EXPECT_EQ(scene->models().size(), 1);
+}

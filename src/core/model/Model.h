@@ -1,9 +1,11 @@
 #pragma once
+#include <expected>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QMatrix4x4>
@@ -22,6 +24,7 @@
 #include "core/tracking/AbstractTrackingSource.h"
 #include "framework/loading/LoadErrors.h"
 #include "framework/model/Model.h"
+#include "framework/model/ModelFiles.h"
 #include "framework/vizasettings/Curve.h"
 #include "tracking/SourceParameters.h"
 
@@ -93,6 +96,10 @@ public:
     std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> load(const QUrl& url);
     // A model archive a collaboration peer sent.
     std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> load(const QByteArray& bytes);
+    // As load(url), but the files are read and unpacked on a worker thread so the GUI keeps
+    // running; the model is built on its own thread once they are in. A model destroyed
+    // meanwhile cancels the result.
+    QFuture<std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError>> loadAsync(const QUrl& url);
     Origin origin() const;
     QRectF initialBoundingRect() const;
 
@@ -201,6 +208,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 
+    std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> finishUrlLoad(
+        const QString& path,
+        const std::expected<Framework::ModelFiles, Vexalo::Morvex::Framework::Ex::ModelLoadError>& result);
     std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> setUpLoaded(const Framework::ModelFiles& files,
                                                                               bool fromBytes);
     void connectPhysicsHandlers();

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLineF>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -59,7 +60,11 @@ std::optional<ModelLoadError> Model::load(const QUrl& url)
         qWarning() << "[Model::load] ModelLoadManager::load failed.";
         return setUpFailure();
     }
-    const Framework::ModelLoadManager::Result result = manager->load(path, profiler);
+    return finishUrlLoad(path, manager->load(path, profiler));
+}
+
+std::optional<ModelLoadError> Model::finishUrlLoad(const QString& path, const Framework::ModelLoadManager::Result& result)
+{
     if (!result) {
         qWarning() << "[Model::load] ModelLoadManager::load failed.";
         return result.error();
@@ -67,6 +72,27 @@ std::optional<ModelLoadError> Model::load(const QUrl& url)
     d->origin = path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? Origin::Archive : Origin::Folder;
     qInfo() << "[Model::load] File loading complete. entries:" << result->entries.size();
     return setUpLoaded(*result, false);
+}
+
+QFuture<std::optional<ModelLoadError>> Model::loadAsync(const QUrl& url)
+{
+    qInfo() << "[Model::load] Start. url:" << url;
+    const QString path = url.toLocalFile();
+    // Reading and unpacking happen on a worker with a manager and progress object of its own
+    // (both keep nothing between loads); the model is built here, on the GUI thread.
+    return QtConcurrent::run([path] {
+               Framework::ModelLoadManager manager;
+               Framework::ModelLoadProgress progress;
+               return manager.load(path, &progress);
+           })
+        .then(this, [this, path](const Framework::ModelLoadManager::Result& result) {
+            try {
+                return finishUrlLoad(path, result);
+            } catch (const std::exception& e) {
+                qWarning() << "[Model::load] set-up failed:" << e.what();
+                return std::optional<ModelLoadError>(setUpFailure());
+            }
+        });
 }
 
 std::optional<ModelLoadError> Model::load(const QByteArray& bytes)

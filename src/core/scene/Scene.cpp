@@ -78,6 +78,12 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addModel(const QUrl& url)
         model->deleteLater();
         return std::unexpected(*error);
     }
+    insertModel(model);
+    return model;
+}
+
+void Scene::insertModel(Model* model)
+{
     addModel(static_cast<Framework::Model*>(model));
     const bool first = !d->currentModel;
     if (first)
@@ -85,7 +91,29 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addModel(const QUrl& url)
     emit modelAdded(model);
     if (first)
         emit currentModelChanged(model);
-    return model;
+}
+
+QFuture<std::expected<Model*, Ex::ModelLoadError>> Scene::addModelAsync(const QUrl& url)
+{
+    qInfo() << "[Scene::addModel] Start. url:" << url;
+    if (models().size() >= maxModels)
+        return QtFuture::makeReadyFuture(std::expected<Model*, Ex::ModelLoadError>(std::unexpected(tooManyModels())));
+    auto* model = new Model(this, false, this);
+    QPointer<Model> guarded = model;
+    return model->loadAsync(url).then(this, [this, guarded](const std::optional<Ex::ModelLoadError>& error)
+                                                -> std::expected<Model*, Ex::ModelLoadError> {
+        Model* loaded = guarded;
+        if (!loaded)
+            return std::unexpected(Ex::ModelLoadError());
+        if (error) {
+            qWarning() << "[Scene::createModel] model->load failed.";
+            loaded->setParent(nullptr);
+            loaded->deleteLater();
+            return std::unexpected(*error);
+        }
+        insertModel(loaded);
+        return loaded;
+    });
 }
 
 std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QByteArray& zipData, int userNo,

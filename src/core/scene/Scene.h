@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QFuture>
 #include <QJsonObject>
 #include <QMatrix4x4>
 #include <QUrl>
@@ -35,6 +36,8 @@ public:
     // Loads the model file or archive into a new scene model; a scene holds at most
     // `maxModels` models.
     std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> addModel(const QUrl& url);
+    // As addModel, with the files read on a worker thread; the GUI keeps running meanwhile.
+    QFuture<std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError>> addModelAsync(const QUrl& url);
     // A model archive a collaboration peer sent, shown for that participant.
     std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> addCollaborationModel(
         const QByteArray& zipData, int userNo, const QMatrix4x4& matrix);
@@ -61,6 +64,8 @@ signals:
     void sourceErrorOccured(Vexalo::Orvena::Viza::Model::SourceErrorType type, const QString& errorString);
 
 private:
+    void insertModel(Model* model);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
