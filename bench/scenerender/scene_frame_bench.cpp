@@ -76,6 +76,9 @@ struct Setup
         renderer = std::make_unique<SceneRenderer>();
         renderer->setScene(scene.get());
         renderer->setViewportSize(QSizeF(kWidth, kHeight));
+        // The SDK-only frame keeps its default clipping-mask buffers; without a size the
+        // scene's follow the target size.
+        renderer->setMaskTextureSize(QSize(256, 256));
         renderer->setRhi(rhi.get(), nullptr);
         ready = true;
     }

@@ -132,9 +132,9 @@ TEST_F(SceneDrawing, ObjectsAreDrawnInDrawOrderOverTheBackgroundColour)
     EXPECT_EQ(at(top, host, 0.4f, 0.0f), kYellow);
     image->setDrawOrder(0);
     second->setDrawOrder(2);
-    const QImage noImage = drawScene();
-    EXPECT_EQ(at(noImage, host, -0.4f, 0.0f), kGreen);
-    EXPECT_EQ(at(noImage, host, 0.4f, 0.0f), kYellow);
+    const QImage imageBelow = drawScene();
+    EXPECT_EQ(at(imageBelow, host, -0.4f, 0.0f), kGreen);
+    EXPECT_EQ(at(imageBelow, host, 0.4f, 0.0f), kYellow);
     second->setDrawOrder(0);
     const QImage secondBelow = drawScene();
     EXPECT_EQ(at(secondBelow, host, 0.4f, 0.0f), kRed);
