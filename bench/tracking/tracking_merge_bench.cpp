@@ -1,7 +1,8 @@
 // One frame of a live model's tracking input: three sources (a 30 Hz camera and two 60 Hz
 // devices) push a value for each of N attributes, and the model reads and merges the three
 // buffers at 60 frames per second. N = 49 is the program's own attribute set; the other sizes
-// show that the cost grows linearly with the attributes.
+// show that the cost grows linearly with the attributes. The second argument is the input
+// correction level: 100 (the setting's default) smooths over a 300 ms window, 10 over 30 ms.
 
 #include <cmath>
 #include <cstdint>
@@ -46,7 +47,7 @@ SourceParameters valuesAt(const QList<QString>& ids, std::int64_t ms, float phas
 void mergeFrame(benchmark::State& state)
 {
     TrackingClock::setSource([] { return fakeMs * 10000; });
-    TrackingTuning::inputCorrectionLevel = 10;
+    TrackingTuning::inputCorrectionLevel = int(state.range(1));
     const QList<QString> ids = attributeIds(int(state.range(0)));
 
     SourceBufferSet set;
@@ -79,7 +80,7 @@ void mergeFrame(benchmark::State& state)
 void readOnly(benchmark::State& state)
 {
     TrackingClock::setSource([] { return fakeMs * 10000; });
-    TrackingTuning::inputCorrectionLevel = 10;
+    TrackingTuning::inputCorrectionLevel = int(state.range(1));
     const QList<QString> ids = attributeIds(int(state.range(0)));
     SourceBufferSet set;
     for (int i = 0; i < 60; ++i) {
@@ -97,5 +98,8 @@ void readOnly(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(mergeFrame)->Arg(16)->Arg(49)->Arg(98)->Arg(196)->Unit(benchmark::kMicrosecond);
-BENCHMARK(readOnly)->Arg(49)->Arg(196)->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeFrame)
+    ->ArgsProduct({{16, 49, 98, 196}, {10, 100}})
+    ->ArgNames({"attributes", "correction"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(readOnly)->ArgsProduct({{49, 196}, {10, 100}})->ArgNames({"attributes", "correction"})->Unit(benchmark::kMicrosecond);

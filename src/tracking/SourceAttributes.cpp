@@ -83,6 +83,7 @@ bool SourceAttributes::appendRecord(const Attribute& attribute)
         return false;
     m_index.insert(attribute.id, int(m_attributes.size()));
     m_attributes.append(attribute);
+    ++m_revision;
     emit appended(attribute);
     return true;
 }
@@ -101,6 +102,7 @@ void SourceAttributes::remove(const QString& id)
     const int position = found.value();
     registry->m_attributes.removeAt(position);
     registry->m_index.erase(found);
+    ++registry->m_revision;
     for (auto it = registry->m_index.begin(); it != registry->m_index.end(); ++it)
         if (it.value() > position)
             --it.value();
@@ -119,6 +121,11 @@ SourceAttributes::Attribute SourceAttributes::attribute(const QString& id)
     if (found == registry->m_index.cend())
         return {};
     return registry->m_attributes.at(found.value());
+}
+
+std::uint64_t SourceAttributes::revision()
+{
+    return instance()->m_revision;
 }
 
 QList<SourceAttributes::Attribute> SourceAttributes::attributes()

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <QHash>
 #include <QList>
 #include <QMetaType>
@@ -42,6 +44,9 @@ public:
     static QList<Attribute> attributes();
     // The rest value of every registered attribute.
     static SourceParameters baseParameters();
+    // Changes with every registration and removal, so per-frame code can keep the records it
+    // uses and look them up again only when the registry changed.
+    static std::uint64_t revision();
 
 signals:
     void appended(const Vexalo::Orvena::Framework::SourceAttributes::Attribute& attribute);
@@ -53,6 +58,7 @@ private:
 
     QList<Attribute> m_attributes;
     QHash<QString, int> m_index;
+    std::uint64_t m_revision = 1;
 };
 
 } // namespace Vexalo::Orvena::Framework

@@ -93,46 +93,45 @@ void SourceBuffer::append(std::int64_t time, SourceParameters values, float weig
     dropEmptyLists();
 
     // Only finite samples count: one NaN or infinity would poison every sum it enters.
-    QHash<QString, float> finite;
-    if (std::isfinite(weight)) {
-        for (auto it = values.data().cbegin(); it != values.data().cend(); ++it)
-            if (std::isfinite(it.value()))
-                finite.insert(it.key(), clampFloat(it.value(), -maxSampleMagnitude, maxSampleMagnitude));
-    }
-    if (finite.isEmpty())
+    const QHash<QString, float>& pushed = values.data();
+    if (!std::isfinite(weight)
+        || std::none_of(pushed.cbegin(), pushed.cend(), [](float v) { return std::isfinite(v); }))
         return;
 
     lastTime = time;
     pushedAt = TrackingClock::nowMs();
 
+    const auto held = [&pushed](const QString& id) -> std::optional<float> {
+        const auto found = pushed.constFind(id);
+        if (found == pushed.cend() || !std::isfinite(found.value()))
+            return std::nullopt;
+        return clampFloat(found.value(), -maxSampleMagnitude, maxSampleMagnitude);
+    };
     const float sync = TrackingTuning::blinkSyncRange;
-    const auto left = finite.find(eyeOpenLeft);
-    const auto right = finite.find(eyeOpenRight);
-    if (left != finite.end() && right != finite.end()) {
-        const float l = left.value();
-        const float r = right.value();
-        if (sync == 1.0f || sync >= std::abs(l - r)) {
-            const float both = (l <= 0.0f || r <= 0.0f) ? 0.0f : (l + r) * 0.5f;
-            left.value() = both;
-            right.value() = both;
-        }
+    std::optional<float> eyes;
+    if (const auto l = held(eyeOpenLeft), r = held(eyeOpenRight); l && r) {
+        if (sync == 1.0f || sync >= std::abs(*l - *r))
+            eyes = (*l <= 0.0f || *r <= 0.0f) ? 0.0f : (*l + *r) * 0.5f;
     }
-    const auto browLeft = finite.find(browYLeft);
-    const auto browRight = finite.find(browYRight);
-    if (browLeft != finite.end() && browRight != finite.end()) {
-        const float l = browLeft.value();
-        const float r = browRight.value();
-        if (sync == 1.0f || 2.0f * sync >= std::abs(l - r)) {
-            browLeft.value() = (l + r) * 0.5f;
-            browRight.value() = (l + r) * 0.5f;
-        }
+    std::optional<float> brows;
+    if (const auto l = held(browYLeft), r = held(browYRight); l && r) {
+        if (sync == 1.0f || 2.0f * sync >= std::abs(*l - *r))
+            brows = (*l + *r) * 0.5f;
     }
 
-    for (auto it = finite.cbegin(); it != finite.cend(); ++it) {
-        QList<Sample>& list = samples[it.key()];
+    for (auto it = pushed.cbegin(); it != pushed.cend(); ++it) {
+        if (!std::isfinite(it.value()))
+            continue;
+        const QString& id = it.key();
+        float value = clampFloat(it.value(), -maxSampleMagnitude, maxSampleMagnitude);
+        if (eyes && (id == eyeOpenLeft || id == eyeOpenRight))
+            value = *eyes;
+        else if (brows && (id == browYLeft || id == browYRight))
+            value = *brows;
+        QList<Sample>& list = samples[id];
         while (!list.isEmpty() && list.last().time >= time)
             list.removeLast();
-        list.append({time, weight, it.value()});
+        list.append({time, weight, value});
     }
 }
 
@@ -200,27 +199,51 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     const float sigma = float(window) * 0.5f / std::numbers::pi_v<float>;
     // Beyond 14.5 sigma the kernel's exponential underflows to exactly 0, so samples there add
     // nothing and need not be visited.
-    const double reach = 14.5 * double(sigma) + 1.0;
-    const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
-    const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
-    const float twoSigmaSquared = 2.0f * sigma * sigma;
-    const double scale = std::sqrt(2.0 * std::numbers::pi * double(sigma) * double(sigma));
+    const double farthest = 14.5 * double(sigma);
+    // The kernel's normalisation cancels in every ratio below, so it is left out.
+    const float exponentScale = -1.0f / (2.0f * sigma * sigma);
+    const std::uint64_t registry = SourceAttributes::revision();
 
     for (auto entry = samples.cbegin(); entry != samples.cend(); ++entry) {
         const QList<Sample>& list = entry.value();
         if (list.isEmpty())
             continue;
         const QString& id = entry.key();
-        const auto begin = std::lower_bound(list.cbegin(), list.cend(), from,
+
+        // Only samples near the instant count. Against the sample nearest to it, one farther
+        // than sqrt(d0^2 + 32 sigma^2) weighs less than e^-16, so the window ends there: a few
+        // sigma around the instant, or farther out only when the data has a gap there.
+        const auto at = std::lower_bound(list.cbegin(), list.cend(), t,
+                                         [](const Sample& s, std::int64_t v) { return s.time < v; });
+        double nearest = farthest + 2.0;
+        if (at != list.cend())
+            nearest = std::min(nearest, double(at->time - t));
+        if (at != list.cbegin())
+            nearest = std::min(nearest, double(t - (at - 1)->time));
+        const double sigmaSquared = double(sigma) * double(sigma);
+        const double reach = std::min(std::sqrt(nearest * nearest + 32.0 * sigmaSquared), farthest) + 1.0;
+        const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
+        const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
+        const auto begin = std::lower_bound(list.cbegin(), at, from,
                                             [](const Sample& s, std::int64_t v) { return s.time < v; });
-        const auto end = std::upper_bound(begin, list.cend(), to,
+        const auto end = std::upper_bound(at, list.cend(), to,
                                           [](std::int64_t v, const Sample& s) { return v < s.time; });
         if (begin == end)
             continue;
 
-        const SourceAttributes::Attribute attribute = SourceAttributes::attribute(id);
-        const float range = attribute.max - attribute.min;
-        if (attribute.repeat && attribute.max == attribute.min)
+        Evaluated& slot = evaluated[id];
+        if (slot.revision != registry) {
+            const SourceAttributes::Attribute attribute = SourceAttributes::attribute(id);
+            slot.min = attribute.min;
+            slot.max = attribute.max;
+            slot.repeat = attribute.repeat;
+            slot.eye = id == eyeOpenLeft || id == eyeOpenRight;
+            slot.revision = registry;
+        }
+        const float min = slot.min;
+        const float max = slot.max;
+        const float range = max - min;
+        if (slot.repeat && max == min)
             continue;
 
         float kernelSum = 0.0f;
@@ -232,20 +255,20 @@ void SourceBuffer::evaluateInto(std::int64_t t)
         float sinSum = 0.0f;
         for (auto s = begin; s != end; ++s) {
             const float x = float(t - s->time);
-            const float k = float(double(std::exp(-(x * x) / twoSigmaSquared)) / scale);
+            const float k = std::exp(x * x * exponentScale);
             if (k == 0.0f)
                 continue;
             kernelSum += k;
             weightSum += k * s->weight;
-            if (attribute.repeat) {
-                const float a = (s->value - attribute.min) * twoPi / range;
+            if (slot.repeat) {
+                const float a = (s->value - min) * twoPi / range;
                 cosSum += k * std::cos(a);
                 sinSum += k * std::sin(a);
             } else {
                 valueSum += k * s->value;
-                if (s->value <= attribute.min)
+                if (s->value <= min)
                     low += k;
-                if (s->value >= attribute.max)
+                if (s->value >= max)
                     high += k;
             }
         }
@@ -254,34 +277,43 @@ void SourceBuffer::evaluateInto(std::int64_t t)
 
         WeightedValue result;
         result.weight = weightSum / kernelSum * fading * historyFactor(list);
-        if (attribute.repeat) {
+        if (slot.repeat) {
             const float angle = wrapAngle(toPolar(cosSum, sinSum).angle);
-            result.value = angle / twoPi * range + attribute.min;
+            result.value = angle / twoPi * range + min;
         } else {
             float mean = valueSum / kernelSum;
             low /= kernelSum;
             high /= kernelSum;
-            if (id != eyeOpenLeft && id != eyeOpenRight) {
+            if (!slot.eye) {
                 // A value that reaches its limit is pulled onto it despite the smoothing.
                 const float last = list.last().value;
-                if (last <= attribute.min && mean > attribute.min)
-                    mean = mean + low * low * (attribute.min - mean);
-                if (last >= attribute.max && mean < attribute.max)
-                    mean = mean + high * high * (attribute.max - mean);
+                if (last <= min && mean > min)
+                    mean = mean + low * low * (min - mean);
+                if (last >= max && mean < max)
+                    mean = mean + high * high * (max - mean);
             } else if (low > 0.25f && !(high > 0.25f)) {
-                mean = std::min(attribute.min, mean);
+                mean = std::min(min, mean);
             } else if (low <= 0.25f && high > 0.25f) {
-                mean = std::max(attribute.max, mean);
+                mean = std::max(max, mean);
             }
             result.value = mean;
         }
-        evaluated[id] = {result, evaluation};
+        slot.value = result;
+        slot.read = evaluation;
     }
     completeMouth();
 
     // Forget ids the source no longer sends once they clearly outnumber the live ones.
     if (evaluated.size() > 2 * samples.size() + 64)
         evaluated.removeIf([this](const auto& entry) { return entry.value().read != evaluation; });
+}
+
+// Keeps the entry's cached record, so derived values cost no registry lookup either.
+void SourceBuffer::put(const QString& id, WeightedValue value)
+{
+    Evaluated& slot = evaluated[id];
+    slot.value = value;
+    slot.read = evaluation;
 }
 
 void SourceBuffer::completeMouth()
@@ -291,13 +323,7 @@ void SourceBuffer::completeMouth()
     const bool lo = holds(lipSyncOpen);
     const bool ls = holds(lipSyncSpread);
     const bool vowels = holds(vowelA) || holds(vowelI) || holds(vowelU) || holds(vowelE) || holds(vowelO);
-    const auto copy = [this](const QString& from, const QString& to) {
-        const WeightedValue value = evaluated.value(from).value;
-        evaluated[to] = {value, evaluation};
-    };
-    const auto put = [this](const QString& id, float weight, float value) {
-        evaluated[id] = {{weight, value}, evaluation};
-    };
+    const auto copy = [this](const QString& from, const QString& to) { put(to, evaluated.value(from).value); };
 
     if (lo && !mo)
         copy(lipSyncOpen, mouthOpen);
@@ -326,11 +352,11 @@ void SourceBuffer::completeMouth()
         const float g180 = bump(3.141592653589793);
         const float total = g30 + g60 + g90 + g135 + g180;
         const float q = polar.length - 0.2f;
-        put(vowelI, weight, clampFloat(2 * q, 0, 1) * g30 / total);
-        put(vowelE, weight, clampFloat(q, 0, 1.25f) * g60 / total);
-        put(vowelA, weight, clampFloat(1.5f * q, 0, 1) * g90 / total);
-        put(vowelO, weight, clampFloat(q, 0, 1.25f) * g135 / total);
-        put(vowelU, weight, clampFloat(2 * q, 0, 1) * g180 / total);
+        put(vowelI, {weight, clampFloat(2 * q, 0, 1) * g30 / total});
+        put(vowelE, {weight, clampFloat(q, 0, 1.25f) * g60 / total});
+        put(vowelA, {weight, clampFloat(1.5f * q, 0, 1) * g90 / total});
+        put(vowelO, {weight, clampFloat(q, 0, 1.25f) * g135 / total});
+        put(vowelU, {weight, clampFloat(2 * q, 0, 1) * g180 / total});
     }
 }
 

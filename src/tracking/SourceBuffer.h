@@ -68,10 +68,17 @@ private:
     {
         WeightedValue value;
         std::uint32_t read = 0;
+        // The id's registry record as far as evaluation needs it, valid for one registry revision.
+        std::uint64_t revision = 0;
+        float min = 0.0f;
+        float max = 0.0f;
+        bool repeat = false;
+        bool eye = false; // eye openness snaps by the share of the window at its limits
     };
     // Evaluates into the reused table; the entries of this evaluation carry its number.
     void evaluateInto(std::int64_t time);
     void completeMouth();
+    void put(const QString& id, WeightedValue value);
     bool holds(const QString& id) const;
 
     std::optional<std::int64_t> pushedAt; // tracking-clock ms of the last non-empty push

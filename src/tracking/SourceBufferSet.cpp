@@ -56,8 +56,11 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
 
     const auto touch = [this](const QString& id) -> Merge& {
         Merge& merge = merges[id];
-        if (merge.read != reads)
-            merge = {0, 0, reads};
+        if (merge.read != reads) {
+            merge.sum = 0.0f;
+            merge.total = 0.0f;
+            merge.read = reads;
+        }
         return merge;
     };
 
@@ -88,12 +91,24 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     const bool predicting = history.size() == 2;
     SourceParameters output;
     output.reserve(lastOutputSize);
+    const std::uint64_t registry = SourceAttributes::revision();
     for (auto it = merges.begin(); it != merges.end(); ++it) {
         Merge& merge = it.value();
         if (merge.read != reads)
             continue;
         const QString& id = it.key();
-        const SourceAttributes::Attribute attribute = SourceAttributes::attribute(id);
+        if (merge.revision != registry) {
+            const SourceAttributes::Attribute record = SourceAttributes::attribute(id);
+            merge.min = record.min;
+            merge.max = record.max;
+            merge.repeat = record.repeat;
+            merge.revision = registry;
+        }
+        const struct
+        {
+            float min, max;
+            bool repeat;
+        } attribute{merge.min, merge.max, merge.repeat};
         const float range = attribute.max - attribute.min;
         const bool known = predicting && history[0].contains(id) && history[1].contains(id);
 

@@ -32,6 +32,11 @@ private:
         float sum = 0.0f;
         float total = 0.0f;
         std::uint32_t read = 0;
+        // The id's range and cyclic flag, valid for one registry revision.
+        std::uint64_t revision = 0;
+        float min = 0.0f;
+        float max = 0.0f;
+        bool repeat = false;
     };
     QHash<QString, Merge> merges;
     std::uint32_t reads = 0;
