@@ -99,6 +99,17 @@ int coveredPixels(const QImage& picture)
     return covered;
 }
 
+// The pixels of the program's picture that are not its window's colour.
+int drawnPixels(const QImage& picture)
+{
+    const QRgb background = qRgb(58, 62, 70) & 0xffffff;
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += (picture.pixel(x, y) & 0xffffff) != background;
+    return drawn;
+}
+
 class SceneWindowTest : public RhiTest
 {
 protected:
@@ -188,13 +199,27 @@ TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
     const QImage picture(out);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(320, 360));
-    // Something other than the window's colour covers a good part of the picture.
-    const QRgb background = qRgb(58, 62, 70);
-    int drawn = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            drawn += (picture.pixel(x, y) & 0xffffff) != (background & 0xffffff);
-    EXPECT_GT(drawn, picture.width() * picture.height() / 10);
+    EXPECT_GT(drawnPixels(picture), picture.width() * picture.height() / 10);
+}
+
+TEST(SceneProgram, OnADenseScreenTheSceneIsDrawnInDevicePixels)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString out = folder.filePath(QStringLiteral("dense.png"));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VIZA_SCENE_PROGRAM),
+                  {QStringLiteral("--size"), QStringLiteral("200x240"), QStringLiteral("--frames"), QStringLiteral("3"),
+                   QStringLiteral("--grab"), out});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QImage picture(out);
+    ASSERT_EQ(picture.size(), QSize(300, 360));
+    // The viewport is the item's logical size: the character's face fills the small window.
+    EXPECT_GT(drawnPixels(picture), 300 * 360 / 2);
 }
 
 TEST(SceneProgram, AModelThatDoesNotLoadIsReportedWithExitCodeOne)
