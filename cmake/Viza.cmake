@@ -34,7 +34,8 @@ function(viza_test name)
 endfunction()
 
 # viza_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n])
-# Built only in the fuzz build tree; runs for a bounded time as a CTest test.
+# Built only in the fuzz build tree; runs for a bounded time as a CTest test. Any sanitizer
+# report (undefined behaviour included, see the compile options) or leak fails the test.
 function(viza_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;DEPS" ${ARGN})
   if(NOT VIZA_FUZZ)
@@ -43,12 +44,19 @@ function(viza_fuzzer name)
   if(NOT ARG_SECONDS)
     set(ARG_SECONDS 20)
   endif()
+  # Reports name functions and lines when a symbolizer is at hand.
+  find_program(VIZA_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
+  set(symbolizer)
+  if(VIZA_SYMBOLIZER)
+    set(symbolizer ASAN_SYMBOLIZER_PATH=${VIZA_SYMBOLIZER})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ${symbolizer}
             $<TARGET_FILE:${name}> -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048
             -print_final_stats=1 ${work} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)

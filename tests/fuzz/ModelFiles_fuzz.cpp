@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include "FuzzSupport.h"
 #include "framework/FrameworkStartup.h"
 #include "framework/loading/ModelLoader.h"
 #include "framework/model/Model.h"
@@ -50,6 +51,7 @@ void setUp()
     static char name[] = "model_files_fuzzer";
     static char* argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
+    fuzz::quietCore();
     Fw::startFramework(nullptr,
                        Vexalo::Morvex::Framework::MorvexFrameworkOption{nullptr, Vexalo::Morvex::Framework::MorvexLogLevel_Silent});
     const moc3::Moc3Image image = moc3::writeMoc3(moc3::sampleModel(6), {.version = 6});

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "framework/DefaultAllocator.h"
+#include "FuzzSupport.h"
 #include "sdk/framework/Model/MorvexCdiJson.h"
 #include "sdk/framework/Model/MorvexModelSettingJson.h"
 #include "sdk/framework/Model/MorvexModelUserData.h"
@@ -17,7 +17,7 @@ namespace {
 using namespace Vexalo::Morvex::Framework;
 using Utils::Value;
 
-Vexalo::Morvex::Framework::Ex::DefaultAllocator g_allocator;
+fuzz::FuzzAllocator g_allocator;
 // Silent: the scanner's parse-error lines would only slow the run down.
 const MorvexFrameworkOption g_option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
 const MorvexAllocationTag kTag;
@@ -88,6 +88,7 @@ void readAsModelFiles(const char* data, int size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fuzz::quietCore();
     MorvexFramework::StartUp(&g_allocator, &g_option);
     MorvexFramework::Initialize();
     return 0;
@@ -100,12 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // libFuzzer's buffer ends exactly at the size, so any read past it is caught.
     const auto* text = reinterpret_cast<const char*>(data);
     const auto length = static_cast<int>(size);
-
-    if (Utils::MorvexJson* json = Utils::MorvexJson::Create(text, length)) {
-        walk(json->RootValue(), 0);
-        Utils::MorvexJson::Delete(json);
+    {
+        const fuzz::ArmedAllocation armed(g_allocator, fuzz::fold(data, size));
+        if (Utils::MorvexJson* json = Utils::MorvexJson::Create(text, length)) {
+            walk(json->RootValue(), 0);
+            Utils::MorvexJson::Delete(json);
+        }
+        readAsModelFiles(text, length);
     }
-    readAsModelFiles(text, length);
 
     // The registry only grows; start afresh now and then so a long run stays small.
     static int runs = 0;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/DefaultAllocator.h"
+#include "FuzzSupport.h"
 #include "sdk/framework/Id/MorvexIdRegistry.h"
 #include "sdk/framework/Model/MorvexMoc.h"
 #include "sdk/framework/Model/MorvexModel.h"
@@ -18,12 +18,12 @@ using namespace Vexalo::Morvex::Framework;
 // Refuses the large aligned blocks of model instances whose size says nothing about safety,
 // only about time (an update walks every draw-order bucket); the refusal itself is a path
 // worth running.
-class BoundedAllocator : public Vexalo::Morvex::Framework::Ex::DefaultAllocator
+class BoundedAllocator : public fuzz::FuzzAllocator
 {
 public:
     void* AllocateAlignedBlock(std::uint64_t size, std::uint32_t alignment) override
     {
-        return size > kLargestBlock ? nullptr : DefaultAllocator::AllocateAlignedBlock(size, alignment);
+        return size > kLargestBlock ? nullptr : FuzzAllocator::AllocateAlignedBlock(size, alignment);
     }
 
 private:
@@ -33,13 +33,15 @@ private:
 BoundedAllocator g_allocator;
 const MorvexFrameworkOption g_option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
 
-void exercise(MorvexModel& model, const std::uint8_t* data, std::size_t size)
+void exercise(MorvexModel& model, const std::uint8_t* data, std::size_t size, std::uint32_t hash)
 {
     const std::int32_t parameters = model.GetParameterCount();
     const std::int32_t parts = model.GetPartCount();
     const std::int32_t drawables = model.GetDrawableCount();
     const std::int32_t offscreens = model.GetOffscreenCount();
-    model.SetModelRepeatOverride(data[0] & 1);
+    // The program switches the override off once a model is made, so repeating parameters
+    // wrap; now and then it stays on.
+    model.SetModelRepeatOverride((hash >> 11 & 7u) == 7u);
     for (std::int32_t p = 0; p < parameters; ++p) {
         const float value = static_cast<float>(data[(static_cast<std::size_t>(p) * 5) % size]) - 100.0f;
         model.SetParameterValue(model.GetParameterId(p), value, 0.5f);
@@ -80,20 +82,26 @@ void exercise(MorvexModel& model, const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::quietCore();
+    MorvexFramework::StartUp(&g_allocator, &g_option);
+    MorvexFramework::Initialize();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (!MorvexFramework::HasStartedUp()) {
-        MorvexFramework::StartUp(&g_allocator, &g_option);
-        MorvexFramework::Initialize();
-    }
     if (size == 0 || size > (16u << 20))
         return 0;
+    const std::uint32_t hash = fuzz::fold(data, size);
+    const fuzz::ArmedAllocation armed(g_allocator, hash);
     MorvexMoc* moc = MorvexMoc::Create(data, static_cast<std::uint32_t>(size), true);
     if (!moc)
         return 0;
     MorvexModel* model = moc->CreateModel();
     if (model)
-        exercise(*model, data, size);
+        exercise(*model, data, size, hash);
     moc->DeleteModel(model);
     MorvexMoc::Delete(moc);
     return 0;

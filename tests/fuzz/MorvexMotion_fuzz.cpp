@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "framework/DefaultAllocator.h"
+#include "FuzzSupport.h"
 #include "moc3writer/Moc3Writer.h"
 #include "sdk/framework/Effect/MorvexPose.h"
 #include "sdk/framework/Id/MorvexIdRegistry.h"
@@ -21,7 +21,7 @@ namespace {
 using namespace Vexalo::Morvex::Framework;
 namespace moc3 = viza::moc3;
 
-Vexalo::Morvex::Framework::Ex::DefaultAllocator g_allocator;
+fuzz::FuzzAllocator g_allocator;
 const MorvexFrameworkOption g_option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
 MorvexMoc* g_moc = nullptr;
 MorvexModel* g_model = nullptr;
@@ -38,6 +38,9 @@ void makeModel()
     const moc3::Moc3Image image = moc3::writeMoc3(description, {.version = 4});
     g_moc = MorvexMoc::Create(image.data(), image.size32(), true);
     g_model = g_moc ? g_moc->CreateModel() : nullptr;
+    // As the program does once a model is made, so ParamTurn wraps.
+    if (g_model)
+        g_model->SetModelRepeatOverride(false);
 }
 
 void eventSink(const MorvexMotionQueueManager*, const mvxString& text, void*)
@@ -45,10 +48,12 @@ void eventSink(const MorvexMotionQueueManager*, const mvxString& text, void*)
     (void)text.Length();
 }
 
-// Frame times taken from the input: zero, tiny, negative and huge deltas all come up.
-float deltaAt(const std::uint8_t* data, std::size_t size, int frame)
+// Frame times taken from the input: zero, tiny, negative and huge deltas all come up. Mixed
+// with the fold of the whole input, since a document's first bytes hardly ever change.
+float deltaAt(const std::uint8_t* data, std::size_t size, std::uint32_t hash, int frame)
 {
-    const std::uint8_t byte = data[static_cast<std::size_t>(frame * 7) % size];
+    const auto byte = static_cast<std::uint8_t>(data[static_cast<std::size_t>(frame * 7) % size] ^
+                                                (hash >> (frame % 4 * 8)));
     switch (byte % 6) {
     case 0:
         return 0.0f;
@@ -63,26 +68,31 @@ float deltaAt(const std::uint8_t* data, std::size_t size, int frame)
     }
 }
 
-void playMotion(const char* text, int length, const std::uint8_t* data, std::size_t size, bool check)
+void playMotion(const char* text, int length, const std::uint8_t* data, std::size_t size, bool check,
+                std::uint32_t hash)
 {
     MorvexMotion* motion = MorvexMotion::Create(text, length, nullptr, nullptr, check);
     if (!motion)
         return;
-    mvxVector<const MorvexId*> ids;
-    ids.Append(MorvexFramework::GetIdRegistry()->Intern("ParamEyeLOpen"));
-    motion->SetEffectParameterIds(ids, ids);
-    motion->SetLooping(data[0] & 1);
-    motion->SetLoopMode(data[0] & 2 ? LoopModeSeamless : LoopModeBasic);
+    // The eyes blink and the mouth follows the voice, as the model's groups name them.
+    mvxVector<const MorvexId*> blinkIds;
+    blinkIds.Append(MorvexFramework::GetIdRegistry()->Intern("ParamEyeLOpen"));
+    mvxVector<const MorvexId*> lipSyncIds;
+    lipSyncIds.Append(MorvexFramework::GetIdRegistry()->Intern("ParamMouthOpenY"));
+    motion->SetEffectParameterIds(blinkIds, lipSyncIds);
+    // Taken from the whole input: the first byte of a document is always the same.
+    motion->SetLooping(hash >> 16 & 1u);
+    motion->SetLoopMode(hash >> 17 & 1u ? LoopModeSeamless : LoopModeBasic);
     motion->HasOpacityCurve();
     motion->GetOpacityCurveId(motion->FindOpacityCurve());
     MorvexMotionManager manager;
     manager.SetEventCallback(eventSink);
     manager.EnqueueWithPriority(motion, true, 1);
     for (int frame = 0; frame < 12; ++frame)
-        manager.Update(g_model, deltaAt(data, size, frame));
+        manager.Update(g_model, deltaAt(data, size, hash, frame));
 }
 
-void playExpression(const char* text, int length, const std::uint8_t* data, std::size_t size)
+void playExpression(const char* text, int length, const std::uint8_t* data, std::size_t size, std::uint32_t hash)
 {
     MorvexExpressionMotion* expression = MorvexExpressionMotion::Create(text, length);
     if (!expression)
@@ -95,16 +105,16 @@ void playExpression(const char* text, int length, const std::uint8_t* data, std:
     MorvexMotionManager manager;
     manager.Enqueue(expression, true);
     for (int frame = 0; frame < 4; ++frame)
-        manager.Update(g_model, deltaAt(data, size, frame));
+        manager.Update(g_model, deltaAt(data, size, hash, frame));
 }
 
-void playPose(const char* text, int length, const std::uint8_t* data, std::size_t size)
+void playPose(const char* text, int length, const std::uint8_t* data, std::size_t size, std::uint32_t hash)
 {
     MorvexPose* pose = MorvexPose::Create(text, length);
     if (!pose)
         return;
     for (int frame = 0; frame < 4; ++frame)
-        pose->ApplyPose(g_model, deltaAt(data, size, frame));
+        pose->ApplyPose(g_model, deltaAt(data, size, hash, frame));
     MorvexPose::Delete(pose);
 }
 
@@ -112,6 +122,7 @@ void playPose(const char* text, int length, const std::uint8_t* data, std::size_
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fuzz::quietCore();
     MorvexFramework::StartUp(&g_allocator, &g_option);
     MorvexFramework::Initialize();
     makeModel();
@@ -125,9 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // libFuzzer's buffer ends exactly at the size, so any read past it is caught.
     const auto* text = reinterpret_cast<const char*>(data);
     const auto length = static_cast<int>(size);
-    playMotion(text, length, data, size, false);
-    playMotion(text, length, data, size, true);
-    playExpression(text, length, data, size);
-    playPose(text, length, data, size);
+    const std::uint32_t hash = fuzz::fold(data, size);
+    const fuzz::ArmedAllocation armed(g_allocator, hash);
+    playMotion(text, length, data, size, false, hash);
+    playMotion(text, length, data, size, true, hash);
+    playExpression(text, length, data, size, hash);
+    playPose(text, length, data, size, hash);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/DefaultAllocator.h"
+#include "FuzzSupport.h"
 #include "moc3writer/Moc3Writer.h"
 #include "sdk/framework/Model/MorvexMoc.h"
 #include "sdk/framework/Model/MorvexModel.h"
@@ -17,7 +17,7 @@ namespace {
 using namespace Vexalo::Morvex::Framework;
 namespace moc3 = viza::moc3;
 
-Vexalo::Morvex::Framework::Ex::DefaultAllocator g_allocator;
+fuzz::FuzzAllocator g_allocator;
 const MorvexFrameworkOption g_option{nullptr, MorvexLogLevel_Silent, nullptr, nullptr};
 
 // The ids the seed files name; any other id resolves to a virtual index.
@@ -51,10 +51,29 @@ void run(MorvexModel& model, MorvexPhysics& physics)
     physics.Simulate(model, 0.016f);
 }
 
+void loadAndRun(const std::uint8_t* data, std::size_t size)
+{
+    const fuzz::ArmedAllocation armed(g_allocator, fuzz::fold(data, size));
+    MorvexPhysics* physics = MorvexPhysics::Create(data, static_cast<std::uint32_t>(size));
+    if (!physics)
+        return;
+    const moc3::Moc3Image& image = mocImage();
+    MorvexMoc* moc = MorvexMoc::Create(image.data(), image.size32(), false);
+    MorvexModel* model = moc ? moc->CreateModel() : nullptr;
+    if (model)
+        run(*model, *physics);
+    if (moc) {
+        moc->DeleteModel(model);
+        MorvexMoc::Delete(moc);
+    }
+    MorvexPhysics::Delete(physics);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fuzz::quietCore();
     MorvexFramework::StartUp(&g_allocator, &g_option);
     MorvexFramework::Initialize();
     return 0;
@@ -65,19 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bounds the strands a file can hold, and with them the work of one input.
     if (size > (1u << 16))
         return 0;
-    MorvexPhysics* physics = MorvexPhysics::Create(data, static_cast<std::uint32_t>(size));
-    if (physics) {
-        const moc3::Moc3Image& image = mocImage();
-        MorvexMoc* moc = MorvexMoc::Create(image.data(), image.size32(), false);
-        MorvexModel* model = moc ? moc->CreateModel() : nullptr;
-        if (model)
-            run(*model, *physics);
-        if (moc) {
-            moc->DeleteModel(model);
-            MorvexMoc::Delete(moc);
-        }
-        MorvexPhysics::Delete(physics);
-    }
+    loadAndRun(data, size);
 
     // The registry only grows; start afresh now and then, with nothing holding an id.
     static int runs = 0;

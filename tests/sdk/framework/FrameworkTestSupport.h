@@ -22,7 +22,7 @@ class CountingAllocator : public IMorvexAllocator
 public:
     void* AllocateBlock(std::uint64_t size) override
     {
-        if (failAfter == 0)
+        if (attempts++ == failOnly || failAfter == 0)
             return nullptr;
         if (failAfter > 0)
             --failAfter;
@@ -42,7 +42,7 @@ public:
     }
     void* AllocateAlignedBlock(std::uint64_t size, std::uint32_t alignment) override
     {
-        if (failAfter == 0)
+        if (attempts++ == failOnly || failAfter == 0)
             return nullptr;
         void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
         blocks.insert(block);
@@ -56,6 +56,8 @@ public:
     std::uint64_t lastSize = 0;
     long allocations = 0;
     long failAfter = -1; // allocations left before every further one fails; -1: never
+    long attempts = 0;   // allocation calls so far, failed ones included
+    long failOnly = -1;  // the call with this number (from 0) fails and later ones succeed; -1: none
     int fillByte = -1;   // new blocks are filled with it, so unwritten reads show; -1: left as they come
 };
 

@@ -340,6 +340,36 @@ TEST_F(MorvexPhysicsTest, CountsThatDisagreeWithTheListsAreWarnedOfAndTheListsRe
     EXPECT_NE(joinedLog().find("VertexCount"), std::string::npos);
 }
 
+// One allocation failing alone, at every point of a load: the file is refused or the rig is
+// whole, and the simulation stays within its tables either way.
+TEST_F(MorvexPhysicsTest, ASingleFailedAllocationAnywhereInALoadLeavesNoBrokenRig)
+{
+    // More strands than a list's first capacity, so the per-strand lists grow on the way.
+    RigText rig;
+    rig.strands.assign(24, swingingStrand());
+    const std::string text = json(rig);
+    MorvexModel* model = load(physicsModel());
+    ASSERT_NE(model, nullptr);
+    for (long failing = 0;; ++failing) {
+        allocator.attempts = 0;
+        allocator.failOnly = failing;
+        MorvexPhysics* physics = MorvexPhysics::Create(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                       static_cast<std::uint32_t>(text.size()));
+        const bool failed = allocator.attempts > failing;
+        allocator.failOnly = -1;
+        if (physics) {
+            model->SetParameterValue(kIn, -10.0f);
+            for (int frame = 0; frame < 3; ++frame)
+                physics->Simulate(*model, 0.1f);
+            MorvexPhysics::Delete(physics);
+        }
+        if (!failed) {
+            EXPECT_NE(physics, nullptr) << "nothing failed, yet the file was refused";
+            break;
+        }
+    }
+}
+
 TEST_F(MorvexPhysicsTest, DocumentsThatAreNotJsonAreRefused)
 {
     logLines().clear();

@@ -227,9 +227,15 @@ bool MorvexPhysics::ReadRig(MorvexPhysicsJson& json)
     rig.inputs.ResizeTo(inputCount, MorvexPhysicsInput{});
     rig.outputs.ResizeTo(outputCount, MorvexPhysicsOutput{});
     rig.particles.ResizeTo(particleCount, MorvexPhysicsParticle{});
+    // Sized once: growing them strand by strand would copy the earlier strands' values, and
+    // a copy that finds no memory comes out empty.
     _currentRigOutputs.ResizeTo(0);
     _previousRigOutputs.ResizeTo(0);
+    _currentRigOutputs.ResizeTo(settingCount, PhysicsOutput{});
+    _previousRigOutputs.ResizeTo(settingCount, PhysicsOutput{});
     if (!resized("strands", rig.settings.Count(), settingCount) || !resized("inputs", rig.inputs.Count(), inputCount) ||
+        !resized("output values", _currentRigOutputs.Count(), settingCount) ||
+        !resized("output values", _previousRigOutputs.Count(), settingCount) ||
         !resized("outputs", rig.outputs.Count(), outputCount) ||
         !resized("particles", rig.particles.Count(), particleCount))
         return false;
@@ -260,13 +266,9 @@ bool MorvexPhysics::ReadRig(MorvexPhysicsJson& json)
 
         setting.outputCount = json.GetOutputCount(i);
         setting.baseOutputIndex = outputIndex;
-        PhysicsOutput values;
-        values.output.ResizeTo(setting.outputCount, 0.0f);
-        _currentRigOutputs.Append(values);
-        _previousRigOutputs.Append(values);
-        if (!resized("output values", _currentRigOutputs.Count(), i + 1) ||
-            !resized("output values", _previousRigOutputs.Count(), i + 1) ||
-            !resized("output values", _currentRigOutputs[i].output.Count(), setting.outputCount) ||
+        _currentRigOutputs[i].output.ResizeTo(setting.outputCount, 0.0f);
+        _previousRigOutputs[i].output.ResizeTo(setting.outputCount, 0.0f);
+        if (!resized("output values", _currentRigOutputs[i].output.Count(), setting.outputCount) ||
             !resized("output values", _previousRigOutputs[i].output.Count(), setting.outputCount))
             return false;
         for (int j = 0; j < setting.outputCount; ++j) {

@@ -247,7 +247,8 @@ void MorvexRizadeZiza::AnalyzeProcessor(MorvexProcessorInfo& info)
         offset = processed < linearCount - offset ? offset + processed : linearCount;
 
         for (int j = 0; j < setting->MorvexParameters.Count(); ++j) {
-            if (j >= result->Count() || j >= info.SmoothedValues.Count())
+            // The per-parameter lists can come out short when memory ran out while they grew.
+            if (j >= result->Count() || j >= info.SmoothedValues.Count() || j >= info.DampedValues.Count())
                 break;
             const float value = result->Values()[j];
             if (std::isnan(value))

@@ -42,7 +42,10 @@ bool MorvexRizadeZizaMappingInfoList::Fill(const mvxVector<MorvexRizadeZizaEngin
             MorvexFramework::AllocateMemory(sizeof(float) * static_cast<std::uint64_t>(values.Count())));
         auto* idCopies = static_cast<char**>(
             MorvexFramework::AllocateMemory(sizeof(char*) * static_cast<std::uint64_t>(ids.Count())));
-        bool complete = audioId && (values.Count() == 0 || valueCopy) && (ids.Count() == 0 || idCopies);
+        // The engine reads as many values as there are ids; an info whose lists came out
+        // short (out of memory while it was built) would make it read past the copy.
+        bool complete = audioId && values.Count() == ids.Count() && (values.Count() == 0 || valueCopy) &&
+                        (ids.Count() == 0 || idCopies);
         if (valueCopy && values.Count() > 0)
             std::memcpy(valueCopy, values.GetPtr(), sizeof(float) * static_cast<std::size_t>(values.Count()));
         for (int k = 0; idCopies && k < ids.Count(); ++k) {

@@ -10,6 +10,7 @@
 #include "sdk/framework/RizadeZiza/MorvexRizadeZizaData.h"
 #include "sdk/framework/RizadeZiza/MorvexRizadeZizaEngineAnalysisResult.h"
 #include "sdk/framework/RizadeZiza/MorvexRizadeZizaEngineCri.h"
+#include "sdk/framework/RizadeZiza/MorvexRizadeZizaMappingInfoList.h"
 #include "sdk/framework/RizadeZiza/MorvexRizadeZizaProcessorCri.h"
 
 namespace FrameworkTest {
@@ -202,6 +203,31 @@ TEST_F(MorvexRizadeZizaEngineTest, ProcessorsOpenWithinTheEnginesLimits)
     engine->Release(true);
     EXPECT_EQ(MorvexRizadeZizaEngineController::FindEngine(EngineType_CriAnalyzer), nullptr);
     EXPECT_FALSE(isLoaded("complete"));
+}
+
+// An out-of-memory build can leave an info with fewer values than ids; the engine reads as
+// many values as there are ids, so such a list never reaches it.
+TEST_F(MorvexRizadeZizaEngineTest, InfosWithFewerValuesThanIdsOpenNoProcessor)
+{
+    MorvexRizadeZizaEngineCri* engine = installComplete();
+    ASSERT_NE(engine, nullptr);
+    FakeEngineState* state = loadedEngineState("complete");
+    ASSERT_NE(state, nullptr);
+    mvxVector<MorvexRizadeZizaEngineMappingInfo> list =
+        infos(mouthSetting({{"ParamMouthOpenY"}, {"ParamMouthForm"}, {"ParamEyeOpen"}}));
+    ASSERT_EQ(list.Count(), 6);
+    mvxVector<float> oneValue;
+    oneValue.Append(0.5f);
+    list[1] = MorvexRizadeZizaEngineMappingInfo(list[1].AudioParameterId(), list[1].ModelParameterIds(), oneValue,
+                                                list[1].GetScale(), list[1].GetEnabled());
+
+    MorvexRizadeZizaMappingInfoList* records = MorvexRizadeZizaMappingInfoList::Create();
+    ASSERT_NE(records, nullptr);
+    EXPECT_FALSE(records->Fill(list));
+    MorvexRizadeZizaMappingInfoList::Delete(records);
+
+    EXPECT_EQ(engine->OpenProcessor(list, 48000), nullptr);
+    EXPECT_EQ(state->liveContexts, 0);
 }
 
 TEST_F(MorvexRizadeZizaEngineTest, EngineRefusalsReachTheLogThroughItsLogFunction)

@@ -265,6 +265,36 @@ TEST_F(MorvexRizadeZizaTest, ReleasedEnginesLeaveLiveObjectsHarmless)
     EXPECT_EQ(loadedEngineState("complete")->liveContexts, 0);
 }
 
+// One allocation failing alone, anywhere in making the object: it is refused or it analyses
+// within whatever its per-parameter lists hold.
+TEST_F(MorvexRizadeZizaTest, ASingleFailedAllocationAnywhereLeavesAnObjectThatStaysInBounds)
+{
+    model = load(mouthModel());
+    ASSERT_NE(model, nullptr);
+    const std::string json =
+        rizadezizaJson({mouthSetting({{"ParamMouthOpenY", 0.1f, 50}, {"ParamMouthForm"}, {"ParamEyeOpen"}})});
+    buffer.Allocate(64, true);
+    for (long failing = 0;; ++failing) {
+        allocator.attempts = 0;
+        allocator.failOnly = failing;
+        object = MorvexRizadeZiza::Create(model, json.data(), static_cast<int>(json.size()), 48000, "complete/");
+        const bool failed = allocator.attempts > failing;
+        allocator.failOnly = -1;
+        if (object) {
+            for (int p = 0; p < object->GetProcessorCount(); ++p)
+                object->AttachAudioBuffer(p, &buffer);
+            for (int frame = 0; frame < 3; ++frame) {
+                push(0.5f, 8);
+                object->Update(model, 0.05f);
+            }
+            MorvexRizadeZiza::Delete(object);
+            object = nullptr;
+        }
+        if (!failed)
+            break;
+    }
+}
+
 TEST_F(MorvexRizadeZizaTest, NullOrUnusableSettingsGiveNoObject)
 {
     model = load(mouthModel());
