@@ -6,10 +6,12 @@
 #include <stdexcept>
 
 #include <QDebug>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "framework/model/Model.h"
 #include "tracking/SourceAttributes.h"
 
 namespace Vexalo::Orvena::Framework {
@@ -524,6 +526,19 @@ VizaSettingsDocument convertVizaJson(const QByteArray& text)
         readVizaJson(converted, document);
     }
     return document;
+}
+
+QString defaultVizaJsonPath(const QObject* settings)
+{
+    const auto* model = settings ? qobject_cast<const Model*>(settings->parent()) : nullptr;
+    if (!model)
+        return {};
+    QString name = model->name();
+    if (name.isEmpty()) {
+        qWarning("default.viza.json!!");
+        name = QStringLiteral("default");
+    }
+    return QDir(model->homeDir()).filePath(QStringLiteral("%1.viza.json").arg(name));
 }
 
 } // namespace Vexalo::Orvena::Framework

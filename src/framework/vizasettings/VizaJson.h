@@ -3,6 +3,9 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QString>
+
+class QObject;
 
 #include "framework/vizasettings/VizaSettingsDocument.h"
 
@@ -32,5 +35,10 @@ void setVizaJsonConverter(std::shared_ptr<ConverterInterface> converter);
 // The document of any supported version's text; the reader's and the converter's exceptions
 // pass through. Not validated: the live settings do that when the document is loaded.
 VizaSettingsDocument convertVizaJson(const QByteArray& text);
+
+// Where the live settings of a model are saved when they came from no file: "<name>.viza.json"
+// in the model's home folder ("default.viza.json", with a warning, for a model without a name).
+// Empty for live settings whose parent is no model, such as an image item's.
+QString defaultVizaJsonPath(const QObject* settings);
 
 } // namespace Vexalo::Orvena::Framework
