@@ -21,6 +21,7 @@
 #include "output/SyphonManager.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "core/model/Model.h"
+#include "framework/loading/ModelLoadManager.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
@@ -415,4 +416,16 @@ TEST_F(CoreTest, TrackingTuningFollowsTheSettings)
     EXPECT_TRUE(TrackingTuning::blendWithCamera);
     // The settings follow the manager, since they keep its state across runs.
     EXPECT_TRUE(s->lipSyncBlendWithCamera());
+}
+
+TEST_F(CoreTest, EveryModelLoadGoesThroughTheCoresLoadManager)
+{
+    Framework::ModelLoadManager* manager = core->modelLoadManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(Model::modelLoadManager(), manager);
+    const QObjectList children = core->children();
+    EXPECT_LT(children.indexOf(core->mobileManager()), children.indexOf(manager));
+    EXPECT_LT(children.indexOf(manager), children.indexOf(core->lipSyncManager()));
+    core.reset();
+    EXPECT_EQ(Model::modelLoadManager(), nullptr);
 }

@@ -59,7 +59,10 @@ void ModelScripts::loadFromFiles(const Framework::ModelFiles& files)
         context->setName(QFileInfo(key).fileName());
         context->setFilePath(homeDir + key);
         context->setSource(it.value());
-        context->watchFile();
+        // Scripts of an archive have no file of their own; a relative path would watch
+        // whatever lies in the working folder.
+        if (!homeDir.isEmpty())
+            context->watchFile();
         adopt(context);
     }
 }
