@@ -108,6 +108,7 @@ private:
     void DrawMesh(std::int32_t index);
     void DrawMaskMesh(std::int32_t index, std::int32_t indexCount);
     void DrawHighPrecisionMasks(MorvexClippingContext_D3D11* clip, MorvexRenderTarget_D3D11* surface);
+    void ForgetDrawnMasks();
     void BeginOffscreen(std::int32_t index);
     void FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* target);
     void CloseCurrentOffscreen();
@@ -164,6 +165,10 @@ private:
     MorvexClippingContext_D3D11* _offscreenClipContext = nullptr;
     mvxVector<MorvexOffscreenRenderTarget_D3D11> _offscreenTargets;
     IMorvexOffscreenRenderTarget_D3D11* _currentOffscreen = nullptr;
+    // In high-precision mode: the mask sets whose masks the drawable and the offscreen mask
+    // surfaces hold now, so the next object with the same set does not draw them again.
+    MorvexClippingContext_D3D11* _drawnDrawableMasks = nullptr;
+    MorvexClippingContext_D3D11* _drawnOffscreenMasks = nullptr;
     // Target pixels drawn this frame into the model's colour surface and into each offscreen.
     D3D11_BOX _modelBounds{};
     mvxVector<D3D11_BOX> _offscreenBounds;

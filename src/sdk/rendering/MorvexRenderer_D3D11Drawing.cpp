@@ -92,10 +92,17 @@ void MorvexRenderer_D3D11::ResetDrawState()
                        1.0f);
 }
 
+void MorvexRenderer_D3D11::ForgetDrawnMasks()
+{
+    _drawnDrawableMasks = nullptr;
+    _drawnOffscreenMasks = nullptr;
+}
+
 void MorvexRenderer_D3D11::RenderModel()
 {
     if (!_model)
         return;
+    ForgetDrawnMasks();
     BeginModelRenderTarget();
     ResetDrawState();
     MorvexMatrix44 identity;
@@ -112,6 +119,7 @@ void MorvexRenderer_D3D11::BeginDrawModel()
     if (!_model)
         return;
     SaveRenderState();
+    ForgetDrawnMasks();
     BeginModelRenderTarget();
     ResetDrawState();
     MorvexMatrix44 identity;
@@ -133,6 +141,7 @@ void MorvexRenderer_D3D11::DrawObjectRange(std::int32_t first, std::int32_t end,
     // be trusted, and the viewport and depth test are set again.
     if (MorvexRenderState_D3D11* state = RenderState())
         state->ForgetCurrentState();
+    ForgetDrawnMasks();
     ResetDrawState();
     for (std::int32_t i = first; i < end; ++i) {
         const std::int32_t index = _sortedObjectIndices[i];
@@ -324,8 +333,12 @@ void MorvexRenderer_D3D11::DrawDrawable(std::int32_t index)
     }
 
     MorvexClippingContext_D3D11* clip = _drawableMaskManager ? _drawableMaskManager->GetDrawableContext(index) : nullptr;
-    if (_highPrecisionMask && clip && clip->_inUse)
+    // Every set is drawn over the same whole surface, so the masks drawn for the previous
+    // clipped drawable are still there when this one shares its set.
+    if (_highPrecisionMask && clip && clip->_inUse && clip != _drawnDrawableMasks) {
         DrawHighPrecisionMasks(clip, GetMaskRenderTarget(_bufferSetIndex, clip->_textureIndex));
+        _drawnDrawableMasks = clip;
+    }
 
     _drawableClipContext = clip;
     SetCulling(_model->GetDrawableCulling(index) != 0);
@@ -494,8 +507,10 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
     const std::int32_t offscreen = target->GetOffscreenIndex();
     MorvexClippingContext_D3D11* clip =
         _offscreenMaskManager ? _offscreenMaskManager->GetOffscreenContext(offscreen) : nullptr;
-    if (_highPrecisionMask && clip && clip->_inUse)
+    if (_highPrecisionMask && clip && clip->_inUse && clip != _drawnOffscreenMasks) {
         DrawHighPrecisionMasks(clip, GetOffscreenMaskRenderTarget(_bufferSetIndex, clip->_textureIndex));
+        _drawnOffscreenMasks = clip;
+    }
 
     _offscreenClipContext = clip;
     SetCulling(_model->GetOffscreenCulling(offscreen) != 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RendererTestSupport.h"
+#include "d3d11/D3D11CallCounts.h"
 #include "d3d11/testing/D3D11FaultyDevice.h"
 
 namespace {
@@ -151,6 +152,49 @@ TEST_F(RendererFixture, MasksOnEveryChannelAndTextureClipTheirOwnDrawables)
             EXPECT_PIXEL(picture, x, 48, inverted ? kWhite : colour) << " band " << i;
             EXPECT_PIXEL(picture, x, 16, inverted ? colour : kWhite) << " band " << i;
         }
+    }
+}
+
+// High precision: drawables that follow one another with one mask set find its masks
+// still drawn; another set in between draws them again. The picture is that of masks drawn
+// before every drawable.
+TEST_F(RendererFixture, HighPrecisionMasksAreDrawnOncePerRunOfOneSet)
+{
+    moc3::Model model = baseModel();
+    model.artMeshes.push_back(rectMesh({.id = "WindowA", .x0 = -1.0f, .y0 = 0.0f, .x1 = 1.0f, .y1 = 1.0f,
+                                        .texture = 2, .opacity = 0.0f}));
+    model.artMeshes.push_back(rectMesh({.id = "WindowB", .x0 = -1.0f, .y0 = -1.0f, .x1 = 1.0f, .y1 = 0.0f,
+                                        .texture = 2, .opacity = 0.0f}));
+    // Draw orders: A-clipped, A-clipped, B-clipped, A-clipped, in four vertical bands.
+    const struct {
+        const char* id;
+        const char* mask;
+        float drawOrder;
+    } bands[] = {{"Band0", "WindowA", 600.0f}, {"Band1", "WindowA", 610.0f}, {"Band2", "WindowB", 620.0f},
+                 {"Band3", "WindowA", 630.0f}};
+    for (int i = 0; i < 4; ++i) {
+        const float x0 = -1.0f + 0.5f * static_cast<float>(i);
+        model.artMeshes.push_back(rectMesh({.id = bands[i].id, .x0 = x0, .y0 = -1.0f, .x1 = x0 + 0.5f, .y1 = 1.0f,
+                                            .texture = i % 2, .drawOrder = bands[i].drawOrder,
+                                            .masks = {bands[i].mask}}));
+    }
+    LoadedModel loaded(model);
+    ASSERT_NE(loaded.model, nullptr);
+    viza::render::SceneOptions options{.width = 64, .height = 64};
+    options.highPrecisionMask = true;
+    auto& scene = makeScene(loaded.model, {solid(kRed), solid(kBlue), solid(kMaskColour)}, options);
+    D3D11ResetCallCounts(context);
+    scene.draw();
+    // Masks A, bands 0 and 1, mask B, band 2, mask A again, band 3.
+    EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_DRAW_INDEXED), 7u);
+    const auto picture = scene.read();
+    for (int i = 0; i < 4; ++i) {
+        const int x = i * 16 + 8;
+        const Rgba colour = i % 2 == 0 ? kRed : kBlue;
+        // Window A is the lower half of the target, window B the upper half.
+        const bool lower = i != 2;
+        EXPECT_PIXEL(picture, x, 48, lower ? colour : kWhite) << " band " << i;
+        EXPECT_PIXEL(picture, x, 16, lower ? kWhite : colour) << " band " << i;
     }
 }
 
