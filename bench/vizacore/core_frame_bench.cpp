@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -105,6 +106,81 @@ void BM_CoreFrameThreeSources(benchmark::State& state)
     Framework::TrackingClock::setSource(previous);
 }
 BENCHMARK(BM_CoreFrameThreeSources)->Unit(benchmark::kMicrosecond);
+
+// The demo character's folder, written once; empty when it cannot be.
+QString demoModelJson()
+{
+    static const QString path = [] {
+        const auto folder = std::filesystem::temp_directory_path() / "viza-bench-core-live-demo";
+        const auto rig = demo::buildRig(demo::demoCharacter());
+        if (!rig)
+            return QString();
+        const auto written = demo::writeModelFolder(demo::demoCharacter(), *rig, folder.string());
+        return written ? QString::fromStdString(*written) : QString();
+    }();
+    return path;
+}
+
+// One whole core frame with the demo character loaded as a live model (its default
+// connections), driven by the three sources: buffers, merge, live settings, object layer and
+// the SDK update together.
+void BM_CoreFrameDemoCharacterLive(benchmark::State& state)
+{
+    const QString modelJson = demoModelJson();
+    if (modelJson.isEmpty()) {
+        state.SkipWithError("the demo character could not be written");
+        return;
+    }
+    qint64 now = 1'700'000'000'000LL * 10000;
+    const auto previous = Framework::TrackingClock::setSource([&now] { return now; });
+    QNetworkAccessManager network;
+    Viza::VizaCore core(&network);
+    auto* scene = new Viza::Scene(core.sceneManager());
+    auto added = scene->addModel(QUrl::fromLocalFile(modelJson));
+    if (!added) {
+        state.SkipWithError("the demo character did not load");
+        Framework::TrackingClock::setSource(previous);
+        return;
+    }
+    Viza::Model* model = *added;
+    Sources sources;
+    qint64 frameNs = 1;
+    int frame = 0;
+    for (auto _ : state) {
+        sources.vary(frame++);
+        model->pushSourceValues("Face1", sources.face, {now, 1.0f, std::nullopt});
+        model->pushSourceValues("Mobile1", sources.phone, {now, 1.0f, std::nullopt});
+        model->pushSourceValues("Hands1", sources.hands, {now, 1.0f, std::nullopt});
+        core.update(frameNs);
+        now += kFrameTicks;
+        frameNs += kFrameTicks * 100;
+    }
+    Framework::TrackingClock::setSource(previous);
+}
+BENCHMARK(BM_CoreFrameDemoCharacterLive)->Unit(benchmark::kMicrosecond);
+
+// The object layer's update of the same live model alone (motions, physics, pose, core update),
+// without tracking inputs or live settings: the frame above less this is the live layer's share.
+void BM_ObjectLayerUpdateDemoCharacter(benchmark::State& state)
+{
+    const QString modelJson = demoModelJson();
+    if (modelJson.isEmpty()) {
+        state.SkipWithError("the demo character could not be written");
+        return;
+    }
+    QNetworkAccessManager network;
+    Viza::VizaCore core(&network);
+    auto* scene = new Viza::Scene(core.sceneManager());
+    auto added = scene->addModel(QUrl::fromLocalFile(modelJson));
+    if (!added) {
+        state.SkipWithError("the demo character did not load");
+        return;
+    }
+    Framework::Model* model = *added;
+    for (auto _ : state)
+        model->update(kFrameTicks * 100, 60.0f);
+}
+BENCHMARK(BM_ObjectLayerUpdateDemoCharacter)->Unit(benchmark::kMicrosecond);
 
 void BM_SdkUpdateDemoCharacter(benchmark::State& state)
 {
