@@ -511,3 +511,59 @@ TEST_F(LiveModelTest, ALargeArchiveLoadsWhileTheEventLoopKeepsRunning)
     EXPECT_FALSE(refused.result().has_value());
     EXPECT_EQ(scene->models().size(), 1);
 }
+
+// --- More of loading -------------------------------------------------------------------------
+
+#include "framework/model/Motion.h"
+#include "framework/vizasettings/VizaJson.h"
+
+TEST_F(LiveModelTest, StoredConnectionsAreKeptAndOnlyASectionlessFileGetsTheDefaults)
+{
+    Framework::VizaSettingsDocument stored;
+    Framework::ParameterSettings connections;
+    Framework::TrackingConnection only;
+    only.sourceId = "Pitch";
+    only.controlId = "ParamAngleX";
+    connections.trackingConnections.append(only);
+    stored.parameterSettings = connections;
+    const QString vizaJson = QDir(home.path()).filePath("mine.viza.json");
+    ASSERT_TRUE(writeFile(vizaJson, Framework::writeVizaJson(stored)));
+    Model* kept = loadFolderModel();
+    ASSERT_NE(kept, nullptr);
+    const Framework::VizaSettingsDocument* doc = kept->vizaSettings()->document();
+    ASSERT_TRUE(doc && doc->parameterSettings);
+    ASSERT_EQ(doc->parameterSettings->trackingConnections.size(), 1);
+    EXPECT_EQ(doc->parameterSettings->trackingConnections[0].sourceId, "Pitch");
+
+    stored.parameterSettings.reset();
+    ASSERT_TRUE(writeFile(vizaJson, Framework::writeVizaJson(stored)));
+    Model* filled = loadFolderModel();
+    ASSERT_NE(filled, nullptr);
+    doc = filled->vizaSettings()->document();
+    ASSERT_TRUE(doc && doc->parameterSettings);
+    EXPECT_GT(doc->parameterSettings->trackingConnections.size(), 1);
+}
+
+TEST_F(LiveModelTest, ABadMotionIsReportedAfterLoadAndTheFirstUpdateStartsNoIdleMotion)
+{
+    ASSERT_TRUE(writeFile(QDir(home.path()).filePath("motions/Nod.motion3.json"), "{ broken"));
+    Model model(scene, false, nullptr);
+    model.setIdleMotionEnabled(true);
+    QSignalSpy failed(&model, &Model::motionLoadFailed);
+    ASSERT_FALSE(model.load(QUrl::fromLocalFile(modelJson)).has_value());
+    EXPECT_EQ(failed.count(), 0); // only on a later turn of the event loop
+    EXPECT_TRUE(model.isIdleMotionEnabled());
+    for (Framework::Motion* motion : model.motions())
+        EXPECT_FALSE(motion->playing()) << motion->name().toStdString();
+    QTest::qWait(0);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed[0][0].toStringList().size(), 1);
+
+    Model clean(scene, false, nullptr);
+    QFile::remove(QDir(home.path()).filePath("motions/Nod.motion3.json"));
+    copyFolder(demoFolder(), home.path());
+    QSignalSpy none(&clean, &Model::motionLoadFailed);
+    ASSERT_FALSE(clean.load(QUrl::fromLocalFile(modelJson)).has_value());
+    QTest::qWait(0);
+    EXPECT_EQ(none.count(), 0);
+}
