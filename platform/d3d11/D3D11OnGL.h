@@ -28,7 +28,9 @@ enum D3D11_GL_API : UINT {
 
 // A device on its own headless GL context (EGL, surfaceless Mesa platform). Fails with a
 // failure result and null outputs when no such context can be made (for instance when
-// Mesa's EGL is missing). Either output pointer may be null.
+// Mesa's EGL is missing). Either output pointer may be null. The context is the layer's
+// alone: its draws remember the GL state they set there and skip calls that would change
+// nothing.
 HRESULT D3D11CreateDeviceOnSurfacelessEGL(D3D11_GL_API api, ID3D11Device** ppDevice,
                                           ID3D11DeviceContext** ppImmediateContext);
 

@@ -325,6 +325,8 @@ void DeviceContext::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* p
     const ResourceRef src = resourceOf(device_, pSrcResource);
     GLShared& gl = device_.gl();
     gl.makeCurrent();
+    // Copies bind framebuffers and switch the scissor test outside the draw state.
+    gl.cache.forget();
     if (dst.buffer != nullptr && src.buffer != nullptr) {
         Buffer& d = *dst.buffer;
         Buffer& s = *src.buffer;
@@ -442,9 +444,9 @@ void DeviceContext::CopySubresourceRegion(ID3D11Resource* pDstResource, UINT Dst
     if (from == 0 || to == 0) {
         return;
     }
-    glDisable(GL_SCISSOR_TEST);
+    gl.cache.setCap(GLStateCache::ScissorTest, false);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    gl.cache.bindDrawFramebuffer(to);
     // Rows are stored top first, as the layer's y-down convention has them.
     const auto x0 = static_cast<GLint>(box.left);
     const auto y0 = static_cast<GLint>(box.top);
@@ -714,9 +716,9 @@ void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetV
             return;
         }
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.cache.bindDrawFramebuffer(framebuffer);
+    gl.cache.setCap(GLStateCache::ScissorTest, false);
+    gl.cache.colorMask(true, true, true, true);
     glClearBufferfv(GL_COLOR, 0, ColorRGBA);
 }
 
@@ -734,9 +736,9 @@ void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilV
     if (framebuffer == 0) {
         return;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    gl.cache.bindDrawFramebuffer(framebuffer);
+    gl.cache.setCap(GLStateCache::ScissorTest, false);
+    gl.cache.depthMask(true);
     glStencilMask(0xff);
     const GLint stencil = Stencil;
     const bool depth = (ClearFlags & D3D11_CLEAR_DEPTH) != 0;
@@ -756,7 +758,7 @@ bool DeviceContext::bindOutput(bool& flipY, UINT& targetHeight, GLuint& colorTex
     DepthStencilView* depth = state_.depthStencilView.get();
     colorTexture = 0;
     if (target != nullptr && !target->texture) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->outsideFramebuffer);
+        device_.gl().cache.bindDrawFramebuffer(target->outsideFramebuffer);
         flipY = false;
         targetHeight = target->outsideHeight;
         return true;
@@ -771,7 +773,7 @@ bool DeviceContext::bindOutput(bool& flipY, UINT& targetHeight, GLuint& colorTex
     if (framebuffer == 0) {
         return false;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    device_.gl().cache.bindDrawFramebuffer(framebuffer);
     flipY = true;
     targetHeight = target != nullptr ? target->texture->height(static_cast<UINT>(level)) : depth->texture->height(0);
     colorTexture = color;
@@ -797,14 +799,15 @@ bool DeviceContext::prepareDraw(Program*& program, INT baseVertex)
     if (program == nullptr) {
         return false;
     }
-    glUseProgram(program->name);
+    GLStateCache& cache = gl.cache;
+    cache.useProgram(program->name);
     const float ySign = flipY ? -1.0f : 1.0f;
     if (program->ySignLocation >= 0 && program->ySign != ySign) {
         glUniform1f(program->ySignLocation, ySign);
         program->ySign = ySign;
     }
 
-    glBindVertexArray(gl.vertexArray);
+    cache.bindVertexArray(gl.vertexArray);
     GLuint wanted = 0;
     for (const auto& attribute : program->attributes) {
         const InputLayout::Element* element = nullptr;
@@ -823,31 +826,28 @@ bool DeviceContext::prepareDraw(Program*& program, INT baseVertex)
                                                     : 0;
         if (buffer == nullptr || buffer->name == 0 || offset < 0) {
             // Direct3D reads zeros where no buffer feeds an input.
-            glDisableVertexAttribArray(location);
-            glVertexAttrib4f(location, 0, 0, 0, 0);
+            cache.setConstantZeroAttribute(location);
             continue;
         }
-        glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
         const auto stride = static_cast<GLsizei>(state_.strides[element->slot]);
-        const auto* pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));
+        const auto pointer = static_cast<std::uintptr_t>(offset);
         switch (element->format) {
         case DXGI_FORMAT_R32_UINT:
-            glVertexAttribIPointer(location, 1, GL_UNSIGNED_INT, stride, pointer);
+            cache.setAttribute(location, buffer->name, GLStateCache::UintAttribute, 1, stride, pointer);
             break;
         case DXGI_FORMAT_R8G8B8A8_UNORM:
-            glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, pointer);
+            cache.setAttribute(location, buffer->name, GLStateCache::Unorm8Attribute, 4, stride, pointer);
             break;
         default:
-            glVertexAttribPointer(location, static_cast<GLint>(vertexFormatSize(element->format) / 4), GL_FLOAT,
-                                  GL_FALSE, stride, pointer);
+            cache.setAttribute(location, buffer->name, GLStateCache::FloatAttribute,
+                               static_cast<GLint>(vertexFormatSize(element->format) / 4), stride, pointer);
             break;
         }
-        glEnableVertexAttribArray(location);
         wanted |= 1u << location;
     }
     for (GLuint location = 0; location < 32; ++location) {
         if ((enabledAttributes_ & ~wanted & (1u << location)) != 0) {
-            glDisableVertexAttribArray(location);
+            cache.disableAttribute(location);
         }
     }
     enabledAttributes_ = wanted;
@@ -860,22 +860,21 @@ bool DeviceContext::prepareDraw(Program*& program, INT baseVertex)
         // A missing or short buffer reads as zeros, as in Direct3D.
         const bool usable = buffer != nullptr && buffer->name != 0 &&
                             static_cast<GLint>(buffer->desc.ByteWidth) >= block.size;
-        glBindBufferBase(GL_UNIFORM_BUFFER, block.binding, usable ? buffer->name : gl.nullUniformBuffer);
+        cache.bindUniformBlock(block.binding, usable ? buffer->name : gl.nullUniformBuffer);
     }
 
     for (const auto& texture : program->textures) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
         ShaderResourceView* view = state_.psResources[texture.textureSlot].get();
         GLuint name = view != nullptr ? view->texture->name : 0;
         // A texture that is also the output reads as unbound, as Direct3D unbinds it.
         if (name == 0 || name == outputTexture) {
             name = gl.nullTexture;
         }
-        glBindTexture(GL_TEXTURE_2D, name);
         SamplerState* sampler = state_.psSamplers[texture.samplerSlot].get();
-        glBindSampler(static_cast<GLuint>(texture.unit), sampler != nullptr ? sampler->name : gl.defaultSampler);
+        cache.bindTexture(static_cast<GLuint>(texture.unit), name,
+                          sampler != nullptr ? sampler->name : gl.defaultSampler);
     }
-    glActiveTexture(GL_TEXTURE0);
+    cache.activeTexture(0);
 
     applyFixedFunction(flipY, targetHeight);
     return true;
@@ -884,36 +883,33 @@ bool DeviceContext::prepareDraw(Program*& program, INT baseVertex)
 void DeviceContext::applyFixedFunction(bool flipY, UINT targetHeight)
 {
     GLShared& gl = device_.gl();
+    GLStateCache& cache = gl.cache;
     const D3D11_RASTERIZER_DESC& rs = state_.rasterizer ? state_.rasterizer->desc : kDefaultRasterizer;
     if (rs.CullMode == D3D11_CULL_NONE) {
-        glDisable(GL_CULL_FACE);
+        cache.setCap(GLStateCache::CullFace, false);
     } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(rs.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK);
+        cache.setCap(GLStateCache::CullFace, true);
+        cache.cullFace(rs.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK);
     }
     // Flipping y to keep row 0 at the top mirrors the winding that GL sees.
     const bool counterClockwiseInGL = flipY ? !rs.FrontCounterClockwise : rs.FrontCounterClockwise;
-    glFrontFace(counterClockwiseInGL ? GL_CCW : GL_CW);
+    cache.frontFace(counterClockwiseInGL ? GL_CCW : GL_CW);
     if (gl.depthClamp) {
-        if (rs.DepthClipEnable) {
-            glDisable(GL_DEPTH_CLAMP);
-        } else {
-            glEnable(GL_DEPTH_CLAMP);
-        }
+        cache.setCap(GLStateCache::DepthClamp, !rs.DepthClipEnable);
     }
     if (rs.DepthBias != 0 || rs.SlopeScaledDepthBias != 0.0f) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(rs.SlopeScaledDepthBias, static_cast<float>(rs.DepthBias));
+        cache.setCap(GLStateCache::PolygonOffsetFill, true);
+        cache.polygonOffset(rs.SlopeScaledDepthBias, static_cast<float>(rs.DepthBias));
     } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        cache.setCap(GLStateCache::PolygonOffsetFill, false);
     }
     if (!gl.gles) {
-        glPolygonMode(GL_FRONT_AND_BACK, rs.FillMode == D3D11_FILL_WIREFRAME ? GL_LINE : GL_FILL);
-        glDisable(GL_FRAMEBUFFER_SRGB);
+        cache.polygonMode(rs.FillMode == D3D11_FILL_WIREFRAME ? GL_LINE : GL_FILL);
+        cache.setCap(GLStateCache::FramebufferSrgb, false);
     }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DITHER);
-    glDisable(GL_RASTERIZER_DISCARD);
+    cache.setCap(GLStateCache::ScissorTest, false);
+    cache.setCap(GLStateCache::Dither, false);
+    cache.setCap(GLStateCache::RasterizerDiscard, false);
 
     const D3D11_VIEWPORT viewport = state_.viewportCount > 0 ? state_.viewports[0] : D3D11_VIEWPORT{};
     const auto x = static_cast<GLint>(viewport.TopLeftX);
@@ -921,45 +917,37 @@ void DeviceContext::applyFixedFunction(bool flipY, UINT targetHeight)
     const auto h = static_cast<GLsizei>(viewport.Height);
     const GLint y = flipY ? static_cast<GLint>(viewport.TopLeftY)
                           : static_cast<GLint>(targetHeight) - static_cast<GLint>(viewport.TopLeftY) - h;
-    glViewport(x, y, w, h);
-    if (gl.gles) {
-        glDepthRangef(viewport.MinDepth, viewport.MaxDepth);
-    } else {
-        glDepthRange(viewport.MinDepth, viewport.MaxDepth);
-    }
+    cache.viewport(x, y, w, h);
+    cache.depthRange(viewport.MinDepth, viewport.MaxDepth, gl.gles);
 
     static const D3D11_BLEND_DESC kDefaultBlend = defaultBlend();
     const D3D11_BLEND_DESC& blend = state_.blend ? state_.blend->desc : kDefaultBlend;
     const D3D11_RENDER_TARGET_BLEND_DESC& rt = blend.RenderTarget[0];
     const UINT mask = rt.RenderTargetWriteMask;
-    glColorMask((mask & D3D11_COLOR_WRITE_ENABLE_RED) != 0, (mask & D3D11_COLOR_WRITE_ENABLE_GREEN) != 0,
-                (mask & D3D11_COLOR_WRITE_ENABLE_BLUE) != 0, (mask & D3D11_COLOR_WRITE_ENABLE_ALPHA) != 0);
+    cache.colorMask((mask & D3D11_COLOR_WRITE_ENABLE_RED) != 0, (mask & D3D11_COLOR_WRITE_ENABLE_GREEN) != 0,
+                    (mask & D3D11_COLOR_WRITE_ENABLE_BLUE) != 0, (mask & D3D11_COLOR_WRITE_ENABLE_ALPHA) != 0);
     if (rt.BlendEnable) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(blendFactor(rt.SrcBlend), blendFactor(rt.DestBlend), blendFactor(rt.SrcBlendAlpha),
-                            blendFactor(rt.DestBlendAlpha));
-        glBlendEquationSeparate(blendEquation(rt.BlendOp), blendEquation(rt.BlendOpAlpha));
-        glBlendColor(state_.blendFactor[0], state_.blendFactor[1], state_.blendFactor[2], state_.blendFactor[3]);
+        cache.setCap(GLStateCache::Blend, true);
+        cache.blendFunc(blendFactor(rt.SrcBlend), blendFactor(rt.DestBlend), blendFactor(rt.SrcBlendAlpha),
+                        blendFactor(rt.DestBlendAlpha));
+        cache.blendEquation(blendEquation(rt.BlendOp), blendEquation(rt.BlendOpAlpha));
+        cache.blendColor(state_.blendFactor[0], state_.blendFactor[1], state_.blendFactor[2], state_.blendFactor[3]);
     } else {
-        glDisable(GL_BLEND);
+        cache.setCap(GLStateCache::Blend, false);
     }
-    if (blend.AlphaToCoverageEnable) {
-        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    } else {
-        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    }
+    cache.setCap(GLStateCache::SampleAlphaToCoverage, blend.AlphaToCoverageEnable != FALSE);
 
     const D3D11_DEPTH_STENCIL_DESC& ds = state_.depthStencil ? state_.depthStencil->desc : kDefaultDepthStencil;
     const bool hasDepth = static_cast<bool>(state_.depthStencilView);
     if (ds.DepthEnable && hasDepth) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(comparisonFunction(ds.DepthFunc));
-        glDepthMask(ds.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL ? GL_TRUE : GL_FALSE);
+        cache.setCap(GLStateCache::DepthTest, true);
+        cache.depthFunc(comparisonFunction(ds.DepthFunc));
+        cache.depthMask(ds.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL);
     } else {
-        glDisable(GL_DEPTH_TEST);
+        cache.setCap(GLStateCache::DepthTest, false);
     }
     if (ds.StencilEnable && hasDepth) {
-        glEnable(GL_STENCIL_TEST);
+        cache.setCap(GLStateCache::StencilTest, true);
         const auto ref = static_cast<GLint>(state_.stencilRef);
         glStencilFuncSeparate(GL_FRONT, comparisonFunction(ds.FrontFace.StencilFunc), ref, ds.StencilReadMask);
         glStencilFuncSeparate(GL_BACK, comparisonFunction(ds.BackFace.StencilFunc), ref, ds.StencilReadMask);
@@ -969,7 +957,7 @@ void DeviceContext::applyFixedFunction(bool flipY, UINT targetHeight)
                             stencilOp(ds.BackFace.StencilPassOp));
         glStencilMask(ds.StencilWriteMask);
     } else {
-        glDisable(GL_STENCIL_TEST);
+        cache.setCap(GLStateCache::StencilTest, false);
     }
 }
 
@@ -1002,7 +990,7 @@ void DeviceContext::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT Ba
     if (!prepareDraw(program, baseInPointers ? BaseVertexLocation : 0)) {
         return;
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name);
+    device_.gl().cache.bindElementBuffer(indices->name);
     const size_t offset = state_.indexOffset + static_cast<size_t>(StartIndexLocation) * (shortIndices ? 2 : 4);
     const auto* pointer = reinterpret_cast<const void*>(offset);
     const GLenum type = shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
@@ -1017,6 +1005,7 @@ void DeviceContext::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT Ba
 void DeviceContext::ClearState()
 {
     device_.gl().makeCurrent();
+    device_.gl().cache.forget();
     state_ = State{};
 }
 

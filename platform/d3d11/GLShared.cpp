@@ -115,6 +115,7 @@ std::shared_ptr<GLShared> GLShared::adoptCurrent(HRESULT& result)
     if (!shared->initialise(result)) {
         return nullptr;
     }
+    shared->cache.setEnabled(false);
     return shared;
 }
 
@@ -216,6 +217,7 @@ GLuint GLShared::framebufferFor(GLuint color, GLint level, GLuint depth)
     if (auto found = framebuffers_.find(key); found != framebuffers_.end()) {
         return found->second;
     }
+    cache.forget();
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     // Bound for reading too: glReadBuffer below must set the new framebuffer's read buffer,
@@ -245,6 +247,8 @@ GLuint GLShared::framebufferFor(GLuint color, GLint level, GLuint depth)
 
 void GLShared::forgetTexture(GLuint texture)
 {
+    // The name may come back for another texture.
+    cache.forget();
     for (auto it = framebuffers_.begin(); it != framebuffers_.end();) {
         if (std::get<0>(it->first) == texture || std::get<2>(it->first) == texture) {
             glDeleteFramebuffers(1, &it->second);
@@ -327,6 +331,8 @@ Program* GLShared::programFor(GLuint vertexShader, const ShaderBindings& vs, GLu
     auto found = programs_.find(key);
     if (found == programs_.end()) {
         // A pair that failed to link is remembered as null so it is not linked again per draw.
+        // Linking binds the new program.
+        cache.forget();
         found = programs_.emplace(key, link(vertexShader, vs, pixelShader, ps)).first;
     }
     return found->second.get();
@@ -334,6 +340,7 @@ Program* GLShared::programFor(GLuint vertexShader, const ShaderBindings& vs, GLu
 
 void GLShared::forgetShader(GLuint shader)
 {
+    cache.forget();
     for (auto it = programs_.begin(); it != programs_.end();) {
         if (it->first.first == shader || it->first.second == shader) {
             if (it->second) {

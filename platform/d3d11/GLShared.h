@@ -6,6 +6,7 @@
 
 #include "d3d11/D3D11OnGL.h"
 #include "d3d11/GL.h"
+#include "d3d11/GLStateCache.h"
 
 #include <map>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     GLuint defaultSampler = 0;       // the sampler an unbound sampler slot means
     GLuint nullUniformBuffer = 0;    // zeros: what an unbound constant buffer reads
     static constexpr GLsizeiptr kNullUniformBufferSize = 65536;
+
+    // What the draws last set; off on an adopted context, whose owner makes GL calls of its own.
+    GLStateCache cache;
 
     // A framebuffer with the given colour texture level and depth texture (either may be
     // 0); 0 when GL reports it incomplete.

@@ -68,6 +68,8 @@ Buffer::~Buffer()
 {
     if (name != 0) {
         gl->makeCurrent();
+        // The name may come back for another buffer.
+        gl->cache.forget();
         glDeleteBuffers(1, &name);
     }
 }
@@ -104,6 +106,7 @@ Texture2D::Texture2D(std::shared_ptr<GLShared> g, const D3D11_TEXTURE2D_DESC& d,
         return;
     }
     glGenTextures(1, &name);
+    gl->cache.forget();
     glBindTexture(GL_TEXTURE_2D, name);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -146,6 +149,7 @@ void Texture2D::upload(UINT level, UINT x, UINT y, UINT w, UINT h, const void* d
         }
         bytes = packed.data();
     }
+    gl->cache.forget();
     glBindTexture(GL_TEXTURE_2D, name);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -160,6 +164,7 @@ Texture2D::Texture2D(std::shared_ptr<GLShared> g, const D3D11_TEXTURE2D_DESC& d,
 {
     // The layer's samplers filter across mip levels, so only the levels the description
     // names may be sampled, or a one-level texture would read as incomplete.
+    gl->cache.forget();
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(desc.MipLevels - 1));
@@ -306,6 +311,7 @@ SamplerState::SamplerState(std::shared_ptr<GLShared> g, const D3D11_SAMPLER_DESC
 SamplerState::~SamplerState()
 {
     gl->makeCurrent();
+    gl->cache.forget();
     glDeleteSamplers(1, &name);
 }
 

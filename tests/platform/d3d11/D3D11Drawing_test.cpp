@@ -280,6 +280,108 @@ TEST_P(D3D11Drawing, PremultipliedOverBlending)
     EXPECT_EQ(p.a, 255);
 }
 
+// Draws that follow one another with nothing in between that makes the layer forget what it
+// set: each draw still gets its own viewport, blending, shader, texture and target, whether
+// it changes them or goes back to what an earlier draw had.
+TEST_P(D3D11Drawing, EachDrawGetsItsOwnStateWhenOnlySomeOfItChanges)
+{
+    const Rgba redTexel = kRed;
+    const Rgba blueTexel{0, 0, 255, 255};
+    Com<ID3D11ShaderResourceView> red = d3d11test::createTexture(device, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &redTexel);
+    Com<ID3D11ShaderResourceView> blue = d3d11test::createTexture(device, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &blueTexel);
+    ASSERT_TRUE(red && blue);
+    D3D11_BLEND_DESC desc{};
+    desc.RenderTarget[0] = {TRUE, D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE,
+                            D3D11_BLEND_ONE, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    Com<ID3D11BlendState> add;
+    ASSERT_TRUE(SUCCEEDED(device->CreateBlendState(&desc, &add)));
+    Com<ID3D11Buffer> vb = d3d11test::createBuffer(device, D3D11_BIND_VERTEX_BUFFER,
+                                                   UINT(kFullScreen.size() * sizeof(Vertex)), kFullScreen.data());
+    const std::uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+    Com<ID3D11Buffer> ib = d3d11test::createBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof indices, indices);
+    ASSERT_TRUE(vb && ib);
+    d3d11test::RenderTarget other = d3d11test::createRenderTarget(device, 4, 1);
+    ASSERT_TRUE(other.view);
+    target(4, 1);
+    setParams({0, 1, 0, 1}, 0.0f);
+
+    struct Step {
+        ID3D11RenderTargetView* into;
+        float x;
+        ID3D11BlendState* blend;
+        ID3D11ShaderResourceView* image; // null: the constant colour (green)
+    };
+    const Step steps[] = {
+        {rt.view.get(), 0, nullptr, red.get()},
+        {rt.view.get(), 1, add.get(), nullptr},
+        {other.view.get(), 0, nullptr, blue.get()},
+        {rt.view.get(), 2, nullptr, blue.get()},
+        {rt.view.get(), 3, nullptr, red.get()},
+        {rt.view.get(), 1, add.get(), red.get()}, // green + red
+        {other.view.get(), 1, add.get(), nullptr},
+    };
+    for (const Step& step : steps) {
+        ID3D11RenderTargetView* views[] = {step.into};
+        context->OMSetRenderTargets(1, views, nullptr);
+        const D3D11_VIEWPORT viewport{step.x, 0, 1, 1, 0, 1};
+        context->RSSetViewports(1, &viewport);
+        context->OMSetBlendState(step.blend, nullptr, D3D11_DEFAULT_SAMPLE_MASK);
+        bind(vb.get(), ib.get(), step.image != nullptr ? texturePs.get() : colourPs.get());
+        ID3D11ShaderResourceView* images[] = {step.image};
+        context->PSSetShaderResources(0, 1, images);
+        context->DrawIndexed(6, 0, 0);
+    }
+    const std::vector<Rgba> expected = {kRed, {255, 255, 0, 255}, blueTexel, kRed};
+    EXPECT_EQ(pixels(), expected);
+    const auto bytes = d3d11test::readPixels(device, context, other.texture.get());
+    ASSERT_EQ(bytes.size(), 16u);
+    EXPECT_EQ((Rgba{bytes[0], bytes[1], bytes[2], bytes[3]}), blueTexel);
+    EXPECT_EQ((Rgba{bytes[4], bytes[5], bytes[6], bytes[7]}), kGreen);
+    EXPECT_EQ((Rgba{bytes[8], bytes[9], bytes[10], bytes[11]}), kClear);
+}
+
+// A vertex buffer or texture released and another made in its place (GL may hand out the
+// same name) is the one the next draw reads.
+TEST_P(D3D11Drawing, ABufferOrTextureMadeAfterAReleaseIsTheOneDrawn)
+{
+    const std::uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+    Com<ID3D11Buffer> ib = d3d11test::createBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof indices, indices);
+    ASSERT_TRUE(ib);
+    const std::vector<Rgba> texels = {kRed, {0, 0, 255, 255}, kGreen};
+    target(3, 1);
+    for (bool newTextures : {false, true}) {
+        SCOPED_TRACE(newTextures ? "new textures" : "new vertex buffers");
+        const float clear[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(rt.view.get(), clear);
+        std::vector<Com<ID3D11ShaderResourceView>> kept;
+        for (const Rgba& texel : texels)
+            kept.push_back(d3d11test::createTexture(device, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &texel));
+        Com<ID3D11Buffer> keptVb = d3d11test::createBuffer(device, D3D11_BIND_VERTEX_BUFFER,
+                                                           UINT(kFullScreen.size() * sizeof(Vertex)), kFullScreen.data());
+        for (UINT i = 0; i < texels.size(); ++i) {
+            Com<ID3D11Buffer> vb;
+            Com<ID3D11ShaderResourceView> image;
+            if (newTextures)
+                image = d3d11test::createTexture(device, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, &texels[i]);
+            else
+                vb = d3d11test::createBuffer(device, D3D11_BIND_VERTEX_BUFFER,
+                                             UINT(kFullScreen.size() * sizeof(Vertex)), kFullScreen.data());
+            const D3D11_VIEWPORT viewport{float(i), 0, 1, 1, 0, 1};
+            context->RSSetViewports(1, &viewport);
+            bind(newTextures ? keptVb.get() : vb.get(), ib.get(), texturePs.get());
+            ID3D11ShaderResourceView* images[] = {newTextures ? image.get() : kept[i].get()};
+            context->PSSetShaderResources(0, 1, images);
+            context->DrawIndexed(6, 0, 0);
+            ID3D11ShaderResourceView* none[] = {nullptr};
+            context->PSSetShaderResources(0, 1, none);
+            ID3D11Buffer* noBuffer[] = {nullptr};
+            const UINT zero = 0;
+            context->IASetVertexBuffers(0, 1, noBuffer, &zero, &zero);
+        }
+        EXPECT_EQ(pixels(), texels);
+    }
+}
+
 TEST_P(D3D11Drawing, DynamicVertexBufferIsRewrittenWithWriteDiscard)
 {
     target(2, 2);
