@@ -109,6 +109,8 @@ private:
     void DrawMaskMesh(std::int32_t index, std::int32_t indexCount);
     void DrawHighPrecisionMasks(MorvexClippingContext_D3D11* clip, MorvexRenderTarget_D3D11* surface);
     void ForgetDrawnMasks();
+    // The caller may bind shaders and constant buffers between frames and ranges.
+    void ForgetBoundShaders();
     void BeginOffscreen(std::int32_t index);
     void FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* target);
     void CloseCurrentOffscreen();
@@ -169,6 +171,12 @@ private:
     // surfaces hold now, so the next object with the same set does not draw them again.
     MorvexClippingContext_D3D11* _drawnDrawableMasks = nullptr;
     MorvexClippingContext_D3D11* _drawnOffscreenMasks = nullptr;
+    // The shaders and the constant buffer (slot 0 of both stages) this renderer bound last.
+    ID3D11VertexShader* _boundVertexShader = nullptr;
+    ID3D11PixelShader* _boundPixelShader = nullptr;
+    ID3D11Buffer* _boundConstantBuffer = nullptr;
+    bool _shadersKnown = false;
+    bool _constantBufferKnown = false;
     // Target pixels drawn this frame into the model's colour surface and into each offscreen.
     D3D11_BOX _modelBounds{};
     mvxVector<D3D11_BOX> _offscreenBounds;

@@ -98,11 +98,18 @@ void MorvexRenderer_D3D11::ForgetDrawnMasks()
     _drawnOffscreenMasks = nullptr;
 }
 
+void MorvexRenderer_D3D11::ForgetBoundShaders()
+{
+    _shadersKnown = false;
+    _constantBufferKnown = false;
+}
+
 void MorvexRenderer_D3D11::RenderModel()
 {
     if (!_model)
         return;
     ForgetDrawnMasks();
+    ForgetBoundShaders();
     BeginModelRenderTarget();
     ResetDrawState();
     MorvexMatrix44 identity;
@@ -120,6 +127,7 @@ void MorvexRenderer_D3D11::BeginDrawModel()
         return;
     SaveRenderState();
     ForgetDrawnMasks();
+    ForgetBoundShaders();
     BeginModelRenderTarget();
     ResetDrawState();
     MorvexMatrix44 identity;
@@ -142,6 +150,7 @@ void MorvexRenderer_D3D11::DrawObjectRange(std::int32_t first, std::int32_t end,
     if (MorvexRenderState_D3D11* state = RenderState())
         state->ForgetCurrentState();
     ForgetDrawnMasks();
+    ForgetBoundShaders();
     ResetDrawState();
     for (std::int32_t i = first; i < end; ++i) {
         const std::int32_t index = _sortedObjectIndices[i];
@@ -157,6 +166,7 @@ void MorvexRenderer_D3D11::EndDrawModel()
 {
     if (!_model)
         return;
+    ForgetBoundShaders();
     FinishAllOffscreens();
     if (_bufferSetCount > 0)
         _bufferSetIndex = static_cast<std::int32_t>((static_cast<std::uint32_t>(_bufferSetIndex) + 1) % _bufferSetCount);
@@ -723,8 +733,16 @@ ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyBackdrop(const D3D11_BOX* bo
 void MorvexRenderer_D3D11::BindShaderSet(int set)
 {
     const MorvexShader_D3D11& shader = _deviceInfo->_shader;
-    _context->VSSetShader(shader.GetVertexShader(set), nullptr, 0);
-    _context->PSSetShader(shader.GetPixelShader(set), nullptr, 0);
+    ID3D11VertexShader* vertex = shader.GetVertexShader(set);
+    ID3D11PixelShader* pixel = shader.GetPixelShader(set);
+    // Within a frame nothing but this renderer binds shaders, so what it bound last is bound.
+    if (!_shadersKnown || vertex != _boundVertexShader)
+        _context->VSSetShader(vertex, nullptr, 0);
+    if (!_shadersKnown || pixel != _boundPixelShader)
+        _context->PSSetShader(pixel, nullptr, 0);
+    _boundVertexShader = vertex;
+    _boundPixelShader = pixel;
+    _shadersKnown = true;
 }
 
 void MorvexRenderer_D3D11::BindQuadAndDraw(ID3D11Buffer* vertexBuffer)
@@ -757,8 +775,12 @@ void MorvexRenderer_D3D11::UploadConstants(ID3D11Buffer* buffer, const MorvexMat
         writeColor(constants.channelFlag, *channel);
     if (buffer)
         _context->UpdateSubresource(buffer, 0, nullptr, &constants, 0, 0);
+    if (_constantBufferKnown && buffer == _boundConstantBuffer)
+        return;
     _context->VSSetConstantBuffers(0, 1, &buffer);
     _context->PSSetConstantBuffers(0, 1, &buffer);
+    _boundConstantBuffer = buffer;
+    _constantBufferKnown = true;
 }
 
 } // namespace Vexalo::Morvex::Framework::Rendering

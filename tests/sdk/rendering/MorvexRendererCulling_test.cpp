@@ -279,6 +279,13 @@ TEST_F(RendererFixture, SplitFrameDrawsEachRangeWhateverTheCallerSetBetween)
     const float factor[4] = {1, 1, 1, 1};
     context->OMSetBlendState(writesNothing, factor, 0xFFFFFFFFu);
     context->RSSetViewports(1, &corner);
+    // Shaders and constant buffers of the caller's own: the mask set's, and none.
+    const auto& shaders = MorvexRenderer_D3D11::GetDeviceInfo(device)->_shader;
+    context->VSSetShader(shaders.GetVertexShader(1), nullptr, 0);
+    context->PSSetShader(shaders.GetPixelShader(1), nullptr, 0);
+    ID3D11Buffer* noBuffer = nullptr;
+    context->VSSetConstantBuffers(0, 1, &noBuffer);
+    context->PSSetConstantBuffers(0, 1, &noBuffer);
     renderer.DrawObjectRange(1, 2, {});
     renderer.EndDrawModel();
     renderer.ClearDeviceContext();

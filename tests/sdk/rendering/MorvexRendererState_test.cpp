@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "RendererTestSupport.h"
@@ -237,6 +238,30 @@ TEST_F(RendererFixture, FramesRotateThroughTheBufferSets)
 
 // A render order outside the list (here written into the model's array after its update)
 // is passed over; the rest of the model is still drawn, also through the split frame.
+// Drawables that share a shader set bind it once per frame; each binds its own constant
+// buffer. The next frame binds again, as the caller may have bound others in between.
+TEST_F(RendererFixture, ShadersAreBoundOnlyWhenTheyChange)
+{
+    moc3::Model model = baseModel();
+    for (int i = 0; i < 3; ++i) {
+        const float x0 = -0.9f + 0.6f * static_cast<float>(i);
+        model.artMeshes.push_back(rectMesh({.id = "Quad" + std::to_string(i), .x0 = x0, .y0 = -0.5f, .x1 = x0 + 0.5f,
+                                            .y1 = 0.5f, .drawOrder = 500.0f + static_cast<float>(i)}));
+    }
+    LoadedModel loaded(model);
+    ASSERT_NE(loaded.model, nullptr);
+    auto& scene = makeScene(loaded.model, {solid({230, 40, 40, 255})}, {.width = 32, .height = 32});
+    for (int frame = 0; frame < 2; ++frame) {
+        D3D11ResetCallCounts(context);
+        scene.draw();
+        EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_DRAW_INDEXED), 3u);
+        EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_VS_SET_SHADER), 1u);
+        EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_PS_SET_SHADER), 1u);
+        // Vertex and pixel stage per drawable.
+        EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_SET_CONSTANT_BUFFERS), 6u);
+    }
+}
+
 TEST_F(RendererFixture, RenderOrderOutsideTheListIsPassedOver)
 {
     moc3::Model model = baseModel();
