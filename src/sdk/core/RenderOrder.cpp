@@ -10,6 +10,17 @@ constexpr std::int32_t kPartObject = 1;
 constexpr std::int32_t kDrawableObject = 0;
 constexpr std::int32_t kIgnoredObject = -1; // names no valid object; gets no render order
 
+// Where an object sorts in its group; a disabled one sorts first. Ignored objects keep
+// their key, so they never count as moved.
+std::int32_t sortKeyOf(const ModelInstance& m, const DrawOrderGroup& group, const DrawOrderGroupObject& object)
+{
+    if (object.type == kPartObject)
+        return m.partEnabled[object.index] ? m.partDrawOrders[object.index] : group.minimum;
+    if (object.type == kDrawableObject)
+        return m.drawableEnabled[object.index] ? m.drawOrders[object.index] : group.minimum;
+    return object.sortKey;
+}
+
 } // namespace
 
 void initializeDrawOrderGroups(ModelInstance& m)
@@ -51,6 +62,17 @@ void initializeDrawOrderGroups(ModelInstance& m)
 
 void updateRenderOrders(ModelInstance& m)
 {
+    // The render orders follow from the objects' sort keys alone (the group layout never
+    // changes), so when no key moved since the last walk they are still right.
+    bool changed = m.fullUpdate != 0;
+    for (std::int32_t g = 0; g < m.drawOrderGroupCount && !changed; ++g) {
+        const DrawOrderGroup& group = m.drawOrderGroups[g];
+        for (std::int32_t o = 0; o < group.objectCount && !changed; ++o)
+            changed = sortKeyOf(m, group, group.objects[o]) != group.objects[o].sortKey;
+    }
+    if (!changed)
+        return;
+
     const bool v6 = m.version >= 6;
     for (std::int32_t g = 0; g < m.drawOrderGroupCount; ++g) {
         DrawOrderGroup& group = m.drawOrderGroups[g];
@@ -63,12 +85,9 @@ void updateRenderOrders(ModelInstance& m)
 
         for (std::int32_t o = 0; o < group.objectCount; ++o) {
             DrawOrderGroupObject& object = group.objects[o];
-            if (object.type == kPartObject)
-                object.sortKey = m.partEnabled[object.index] ? m.partDrawOrders[object.index] : group.minimum;
-            else if (object.type == kDrawableObject)
-                object.sortKey = m.drawableEnabled[object.index] ? m.drawOrders[object.index] : group.minimum;
-            else
+            if (object.type != kPartObject && object.type != kDrawableObject)
                 continue;
+            object.sortKey = sortKeyOf(m, group, object);
             // A draw order outside the group's range sorts at the nearer end; it never
             // indexes past the bucket lists.
             std::int64_t bucket = std::int64_t{object.sortKey} - group.minimum;

@@ -65,6 +65,29 @@ TEST(RenderOrders, GroupsNestedPartsAndOffscreens)
     }
 }
 
+// Render orders follow every update that moves a draw order, and stay put through updates
+// that move none, also when a move is undone.
+TEST(RenderOrders, FollowEachUpdateThatMovesADrawOrder)
+{
+    LoadedModel loaded(groupModel(), {.version = 6});
+    mvxModelHandle model = loaded.model();
+    const auto orders = [&] {
+        const int32_t* o = mvxGetRenderOrders(model);
+        return std::vector<int>(o, o + mvxGetDrawableCount(model) + mvxGetOffscreenCount(model));
+    };
+    const std::vector<int> atRest = {5, 0, 6, 1, 4, 3, 2};
+    const std::vector<int> moved = {2, 0, 3, 1, 6, 5, 4};
+    const struct {
+        float p;
+        const std::vector<int>& expected;
+    } steps[] = {{0.0f, atRest}, {0.0f, atRest}, {1.0f, moved}, {1.0f, moved}, {0.0f, atRest}, {1.0f, moved}};
+    for (const auto& step : steps) {
+        loaded.setParameter("P", step.p);
+        loaded.update();
+        EXPECT_EQ(orders(), step.expected) << "P = " << step.p;
+    }
+}
+
 TEST(RenderOrders, ADrawOrderOutsideItsGroupRangeStaysInsideTheBuckets)
 {
     // A file whose group range is narrower than its meshes' draw orders: the sort puts the
