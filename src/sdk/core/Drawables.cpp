@@ -106,16 +106,23 @@ void gatherAndMixDrawables(ModelInstance& m)
                   m.screenColors, m.drawableEnabled);
 }
 
-void deformDrawables(ModelInstance& m)
+void deformDrawables(ModelInstance& m, bool flipY)
 {
     for (std::int32_t d = 0; d < m.drawableCount; ++d) {
-        const std::int32_t deformer = m.drawables[d].parentDeformer;
-        if (!m.drawableEnabled[d] || deformer < 0)
+        if (!m.drawableEnabled[d])
             continue;
-        m.opacities[d] = m.opacities[d] * m.deformerOpacities[deformer];
-        if (m.deformers[deformer].transform)
-            m.deformers[deformer].transform(m, deformer, m.vertexPositions[d], m.vertexPositions[d],
-                                            m.drawables[d].vertexCount);
+        const std::int32_t deformer = m.drawables[d].parentDeformer;
+        float* vertices = m.vertexPositions[d];
+        if (deformer >= 0) {
+            m.opacities[d] = m.opacities[d] * m.deformerOpacities[deformer];
+            if (m.deformers[deformer].transform)
+                m.deformers[deformer].transform(m, deformer, vertices, vertices, m.drawables[d].vertexCount);
+        }
+        // While the vertices are still at hand, instead of another pass over all of them.
+        if (flipY) {
+            for (std::int32_t v = 0; v < m.drawables[d].vertexCount; ++v)
+                vertices[2 * v + 1] *= -1.0f;
+        }
     }
 }
 

@@ -164,7 +164,8 @@ void accumulateDeformerColors(ModelInstance& model, std::int32_t deformer, const
 void initializeDrawables(ModelInstance& model);
 void updateDrawableEnabledFlags(ModelInstance& model);
 void gatherAndMixDrawables(ModelInstance& model);
-void deformDrawables(ModelInstance& model);
+// With flipY the drawables' y is also turned downwards, as flipDrawablesY would do later.
+void deformDrawables(ModelInstance& model, bool flipY);
 void applyDrawablePartOpacities(ModelInstance& model);
 void applyDrawableColors(ModelInstance& model);
 void flipDrawablesY(ModelInstance& model);

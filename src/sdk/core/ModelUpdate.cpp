@@ -92,13 +92,17 @@ void runUpdate(ModelInstance& m)
     if (v4)
         applyBlendShapes(m);
     runDeformerPass(m);
-    deformDrawables(m);
+    // Glue mixes the vertices of two drawables that may not both be flipped, so with glues
+    // the flip waits until after it.
+    const bool flipWhileDeforming = !m.keepY && m.glueCount == 0;
+    deformDrawables(m, flipWhileDeforming);
     updatePartOpacities(m);
     applyDrawablePartOpacities(m);
     if (v4)
         applyDrawableColors(m);
     applyGlues(m);
-    flipDrawablesY(m);
+    if (!flipWhileDeforming)
+        flipDrawablesY(m);
     updateRenderOrders(m);
     updateDynamicFlags(m);
     if (v6)

@@ -87,6 +87,36 @@ TEST(Drawables, YIsFlippedUnlessTheCanvasKeepsIt)
     }
 }
 
+// The flip gives exactly the negated y of a canvas that keeps it, for meshes under a
+// deformer and free ones, with and without glue between them, over several updates.
+TEST(Drawables, FlippedYIsTheKeptYNegatedWithDeformersAndGlue)
+{
+    for (bool glued : {false, true}) {
+        SCOPED_TRACE(glued ? "glued" : "no glue");
+        moc3::Model model = gluedPair(1.0f, 0.25f, 0.75f);
+        if (!glued)
+            model.glues.clear();
+        moc3::RotationDeformer turn{.id = "Turn", .parentPart = "Root"};
+        turn.keyforms.push_back({.angle = 30.0f, .originX = 0.5f, .originY = 0.25f, .scale = 1.5f});
+        model.deformers.push_back(turn);
+        model.artMeshes[0].parentDeformer = "Turn";
+        model.canvas.flags = 0x01;
+        LoadedModel kept(model, {.version = 3});
+        model.canvas.flags = 0x00;
+        LoadedModel flipped(model, {.version = 3});
+        for (int update = 0; update < 3; ++update) {
+            kept.update();
+            flipped.update();
+            for (int d = 0; d < 2; ++d) {
+                for (int v = 0; v < 4; ++v) {
+                    EXPECT_EQ(flipped.vertices(d)[v].X, kept.vertices(d)[v].X) << d << " " << v;
+                    EXPECT_EQ(flipped.vertices(d)[v].Y, -kept.vertices(d)[v].Y) << d << " " << v;
+                }
+            }
+        }
+    }
+}
+
 TEST(Drawables, ColoursAccumulateAlongTheDeformerChain)
 {
     moc3::Model model;
