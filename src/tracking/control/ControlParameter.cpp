@@ -312,7 +312,7 @@ ControlParameter::InterpolationType ControlParameter::interpolationType(int inde
 {
     const Framework::Curve& curve = liveSettings()->curve(m_controlId);
     if (index < 0 || index >= curve.keyframes.size())
-        throw std::out_of_range("Invalid curve point index!!");
+        throw std::out_of_range("Curve point index out of range");
     return interpolationTypeOf(int(curve.keyframes[index].type));
 }
 

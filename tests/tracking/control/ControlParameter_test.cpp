@@ -241,10 +241,14 @@ TEST_F(ControlParameterTest, CurveFailuresAreReportedNotCrashed)
     odd.curve.keyframes[1].type = Framework::Curve::InterpolationType(7);
     settings()->setConnection(odd);
     EXPECT_EQ(failure<std::runtime_error>([&] { eyeOpen.interpolationType(1); }), "Unknown interpolation type!!");
-    EXPECT_EQ(failure<std::out_of_range>([&] { eyeOpen.interpolationType(3); }), "Invalid curve point index!!");
-    EXPECT_EQ(failure<std::out_of_range>([&] { eyeOpen.interpolationType(-1); }), "Invalid curve point index!!");
+    EXPECT_EQ(failure<std::out_of_range>([&] { eyeOpen.interpolationType(3); }), "Curve point index out of range");
+    EXPECT_EQ(failure<std::out_of_range>([&] { eyeOpen.interpolationType(-1); }), "Curve point index out of range");
     EXPECT_EQ(failure<std::runtime_error>([&] { eyeOpen.setInterpolationType(0, Type(9)); }), "Unknown interpolation type!!");
     EXPECT_EQ(failure<std::runtime_error>([&] { eyeOpen.selectedIndexValue(); }), "No curve point is selected!!");
+    for (const int index : {-1, 3, 99})
+        EXPECT_EQ(failure<std::out_of_range>([&] { eyeOpen.removePoint(index); }), "Curve point index out of range")
+            << index;
+    EXPECT_EQ(eyeOpen.curvePoints()->size(), 3);
 
     VexaloControlParameter smile("ParamSmile", model);
     EXPECT_EQ(failure<std::logic_error>([&] { smile.interpolationType(0); }), "Null curve!!");
