@@ -251,10 +251,11 @@ void DeviceContext::Unmap(ID3D11Resource* pResource, UINT Subresource)
     if (Buffer* buffer = resource.buffer; buffer != nullptr && buffer->mapped) {
         buffer->mapped = false;
         if (buffer->desc.Usage == D3D11_USAGE_DYNAMIC) {
-            glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->name);
+            GLStateCache& cache = device_.gl().cache;
+            cache.bindCopyWriteBuffer(buffer->name);
             // A fresh store per upload, so a draw still reading the old contents is not waited for.
             glBufferData(GL_COPY_WRITE_BUFFER, buffer->desc.ByteWidth, buffer->memory.data(), GL_STREAM_DRAW);
-            glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+            cache.releaseCopyWriteBuffer();
         }
     }
     if (Texture2D* texture = resource.texture; texture != nullptr && texture->mapped) {
@@ -290,9 +291,10 @@ void DeviceContext::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubr
             left = pDstBox->left;
             right = pDstBox->right;
         }
-        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->name);
+        GLStateCache& cache = device_.gl().cache;
+        cache.bindCopyWriteBuffer(buffer->name);
         glBufferSubData(GL_COPY_WRITE_BUFFER, left, right - left, pSrcData);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        cache.releaseCopyWriteBuffer();
         return;
     }
     if (Texture2D* texture = resource.texture; texture != nullptr) {

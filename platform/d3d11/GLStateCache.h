@@ -48,6 +48,7 @@ public:
     void forget()
     {
         drawFramebuffer_ = kUnknown;
+        copyWriteBuffer_ = kUnknown;
         program_ = kUnknown;
         vertexArray_ = kUnknown;
         arrayBuffer_ = kUnknown;
@@ -92,6 +93,18 @@ public:
     {
         if (change(drawFramebuffer_, framebuffer))
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    }
+    // Uploads go through the copy-write binding; with the cache on the buffer stays bound
+    // for the next upload, otherwise the binding is put back to none afterwards.
+    void bindCopyWriteBuffer(GLuint buffer)
+    {
+        if (change(copyWriteBuffer_, buffer))
+            glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+    }
+    void releaseCopyWriteBuffer()
+    {
+        if (!enabled_)
+            glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
     void useProgram(GLuint program)
     {
@@ -312,6 +325,7 @@ private:
 
     bool enabled_ = true;
     GLuint drawFramebuffer_;
+    GLuint copyWriteBuffer_;
     GLuint program_;
     GLuint vertexArray_;
     GLuint arrayBuffer_;

@@ -58,10 +58,10 @@ Buffer::Buffer(std::shared_ptr<GLShared> g, const D3D11_BUFFER_DESC& d, const vo
         initial = zeros.data();
     }
     glGenBuffers(1, &name);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+    gl->cache.bindCopyWriteBuffer(name);
     glBufferData(GL_COPY_WRITE_BUFFER, desc.ByteWidth, initial,
                  desc.Usage == D3D11_USAGE_DYNAMIC ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    gl->cache.releaseCopyWriteBuffer();
 }
 
 Buffer::~Buffer()
