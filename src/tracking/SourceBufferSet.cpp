@@ -110,7 +110,19 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             bool repeat;
         } attribute{merge.min, merge.max, merge.repeat};
         const float range = attribute.max - attribute.min;
-        const bool known = predicting && history[0].contains(id) && history[1].contains(id);
+        // The id's two previous outputs, each found once.
+        float older = 0.0f;
+        float newer = 0.0f;
+        bool known = false;
+        if (predicting) {
+            const auto first = history[0].data().constFind(id);
+            const auto second = history[1].data().constFind(id);
+            known = first != history[0].data().cend() && second != history[1].data().cend();
+            if (known) {
+                older = first.value();
+                newer = second.value();
+            }
+        }
 
         if (attribute.repeat) {
             float x = 0.0f;
@@ -126,8 +138,8 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             }
             const float mean = (x == 0.0f && y == 0.0f) ? 0.0f : std::atan2(y, x);
             if (known) {
-                const float a0 = (history[0].value(id) - attribute.min) * twoPi / range;
-                const float a1 = (history[1].value(id) - attribute.min) * twoPi / range;
+                const float a0 = (older - attribute.min) * twoPi / range;
+                const float a1 = (newer - attribute.min) * twoPi / range;
                 const float predicted = interpolateAngle(a0, a1, 1.5f);
                 const float difference = predicted - mean;
                 const float d = std::abs(difference - twoPi * std::floor((difference + pi) / twoPi)) / twoPi;
@@ -145,8 +157,6 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             float sum = merge.sum;
             float total = merge.total;
             if (known && attribute.max != attribute.min) {
-                const float older = history[0].value(id);
-                const float newer = history[1].value(id);
                 const float predicted = older + 1.5f * (newer - older);
                 const float t = std::abs((predicted - sum / total) / range);
                 if (theta > t) {
