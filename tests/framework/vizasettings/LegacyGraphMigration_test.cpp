@@ -4,14 +4,18 @@
 #include <stdexcept>
 #include <string>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "../LogCapture.h"
 #include "LegacyDocumentWriter.h"
 #include "framework/vizasettings/VizaJson.h"
+#include "framework/vizasettings/VizaJsonFile.h"
 
 namespace {
 
@@ -282,6 +286,45 @@ TEST(LegacyGraphMigration, MigratedDocumentReadsAsTheHandWrittenOne)
     EXPECT_EQ(fromLegacy.parameterSettings->trackingConnections.size(), 1);
     EXPECT_EQ(fromLegacy.parameterSettings->automationConnections.size(), 1);
     EXPECT_TRUE(fromLegacy.isValid());
+}
+
+// Saving over an old document keeps it as a backup unless it converts into a valid one.
+TEST(LegacyGraphMigration, SavingOverAnOldFileKeepsWhatCannotBeConverted)
+{
+    LegacyDocumentWriter w;
+    const QByteArray convertible =
+        w.document(2, {w.graph({w.node("SourceNode", "\"key\": \"EyeOpenLeft\"", 0), w.node("ResultNode", "\"key\": \"ParamEyeLOpen\"")})});
+    LegacyDocumentWriter v;
+    // Converts, but into an automation connection of cycle 0, which no document accepts.
+    const QByteArray invalid = v.document(2, {v.graph({v.node("ResultNode", "\"key\": \"ParamBreath\"")})});
+    const QByteArray unreadable = R"({"major": 2, "animation": {"ptr_wrapper": {"id": 7}}})";
+    const QByteArray saved = R"({"major": 3, "minor": 0, "model": {"name": "New"}})";
+
+    setVizaJsonConverter(std::make_shared<MigratingConverter>());
+    struct Case
+    {
+        const char* name;
+        QByteArray old;
+        bool backup;
+    };
+    for (const Case& c : {Case{"convertible", convertible, false}, Case{"invalid once converted", invalid, true},
+                          Case{"not convertible", unreadable, true}}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fox.viza.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.old);
+        file.close();
+        const auto result = writeVizaJsonFile(path, saved);
+        ASSERT_TRUE(result.has_value()) << c.name;
+        EXPECT_EQ(!result->isEmpty(), c.backup) << c.name;
+        if (c.backup) {
+            QFile backup(*result);
+            ASSERT_TRUE(backup.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_EQ(backup.readAll(), c.old) << c.name;
+        }
+    }
+    setVizaJsonConverter(nullptr);
 }
 
 } // namespace
