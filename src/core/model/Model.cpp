@@ -93,6 +93,14 @@ Model::Model(QObject* owner, bool isItem, QObject* parent)
 
     d->vizaSettings = findChild<Framework::VizaSettings*>();
 
+    d->expressionDelayTimer = new QTimer(this);
+    d->expressionDelayTimer->setObjectName(QStringLiteral("expressionDelayTimer"));
+    d->expressionDelayTimer->setSingleShot(true);
+    connect(d->expressionDelayTimer, &QTimer::timeout, this, [this] {
+        if (ExpressionAction* pending = d->pendingExpressionAction)
+            pending->setActive(true);
+    });
+
     Settings* settings = core ? core->settings() : nullptr;
     d->handsSource = new HandsAnalyzerSource(settings, this);
     if (core)

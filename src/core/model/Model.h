@@ -3,10 +3,13 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <chrono>
+#include <variant>
 
 #include <QByteArray>
 #include <QFuture>
 #include <QHash>
+#include <QKeyCombination>
 #include <QList>
 #include <QMatrix4x4>
 #include <QObject>
@@ -37,8 +40,13 @@ class VizaSettings;
 
 namespace Vexalo::Orvena::Viza {
 
+class ControlParameter;
+class ExpressionAction;
 class Item;
+class MotionAction;
 class Scene;
+class SourceParameter;
+class VexaloControlParameter;
 class VizaCore;
 
 // One loaded character model inside a scene: its tracking sources and value inputs, scripts,
@@ -145,6 +153,89 @@ public:
     QString handTrackingDeviceId() const;
     void setHandTrackingDeviceId(const QString& id);
     bool isRizadeZizaEnabled() const;
+
+    // Motion and expression properties by file key (or "Clear", "Stop"). A getter gives the
+    // default when the live settings hold no entry, and creates none; a store creates the entry
+    // first. A missing hotkey reads as Qt::Key_unknown.
+    QString expressionName(const QString& key) const;
+    std::optional<std::chrono::milliseconds> expressionFadeIn(const QString& key) const;
+    std::optional<std::chrono::milliseconds> expressionFadeOut(const QString& key) const;
+    QKeyCombination expressionHotkey(const QString& key) const;
+    bool expressionHotkeyBackground(const QString& key) const;
+    bool expressionHotkeyToggle(const QString& key) const;
+    bool expressionIsExclusiveGroup(const QString& key) const;
+    QString motionName(const QString& key) const;
+    QString motionEvent(const QString& key) const;
+    std::optional<std::chrono::milliseconds> motionFadeIn(const QString& key) const;
+    std::optional<std::chrono::milliseconds> motionFadeOut(const QString& key) const;
+    QKeyCombination motionHotkey(const QString& key) const;
+    bool motionHotkeyBackground(const QString& key) const;
+    bool motionHotkeyToggle(const QString& key) const;
+    bool motionOverridingPhysics(const QString& key) const;
+
+    enum class ExpressionField
+    {
+        FadeIn,
+        FadeOut,
+        Hotkey,
+        Background,
+        Toggle,
+        ExclusiveGroup,
+        Name,
+    };
+    enum class MotionField
+    {
+        Event,
+        FadeIn,
+        FadeOut,
+        Hotkey,
+        Background,
+        Toggle,
+        Name,
+        OverridingPhysics,
+    };
+    using PropertyValue = std::variant<std::chrono::milliseconds, QKeyCombination, bool, QString>;
+    // Stores one field; a value of the wrong kind for the field throws std::logic_error.
+    void storeExpressionProperty(const QString& key, ExpressionField field, const PropertyValue& value);
+    void storeMotionProperty(const QString& key, MotionField field, const PropertyValue& value);
+
+    // The user-interface objects: control parameters, source parameters and actions, children
+    // of the model. setupUi creates them once; rebuildUi replaces them.
+    void setupUi();
+    void rebuildUi();
+    QList<ExpressionAction*> expressionActions() const;
+    QList<MotionAction*> motionActions() const;
+    // Null for an index outside the model's expressions (motions) or its actions.
+    ExpressionAction* expressionActionAt(int index) const;
+    MotionAction* motionActionAt(int index) const;
+    QList<ControlParameter*> controlParameters() const;
+    QList<SourceParameter*> sourceParameters() const;
+    SourceParameter* sourceParameter(const QString& name) const;
+    void addSourceParameter(const QString& name);
+    QList<VexaloControlParameter*> physicsControlParameters() const;
+    int physicsControlParameterCount() const;
+    // kind 0: parameter controls, 1: transform controls, 2: any control; other kinds give null.
+    ControlParameter* controlParameter(const QString& controlId, int kind) const;
+    // Whether a parameter control (not "<X>", "<Y>", "<Z>") has the id.
+    bool hasControl(const QString& controlId) const;
+    QList<QObject*> actionObjects() const;
+
+    // Playing by index of the framework model's lists. A negative index throws std::logic_error
+    // (but resetExpression gives false); an index past the end gives false.
+    bool startMotion(int index);
+    bool stopMotion(int index);
+    bool startExpression(int index);
+    bool resetExpression(int index);
+    bool clearExpressions();
+    bool stopMotions();
+    // True when the model takes care of starting the action's exclusive expression itself.
+    bool startExclusiveExpression(ExpressionAction* action);
+    ExpressionAction* activeExclusiveExpressionAction(ExpressionAction* except = nullptr) const;
+    void enforceExclusiveExpression(ExpressionAction* action);
+    // Key events of the phone app, fired on the hotkey actions that bear the key.
+    void activateHotkeyTrigger(QKeyCombination key);
+    void deactivateHotkeyTrigger(QKeyCombination key);
+    void triggerAction(QKeyCombination key);
 
     // Value inputs. Producers only store values here; the frame reads them at its own pace.
     // Values of unregistered attributes and values that are not finite are dropped.

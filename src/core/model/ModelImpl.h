@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
 
 #include "core/model/Model.h"
+#include "actions/ModelActions.h"
 #include "core/model/ModelScripts.h"
 #include "core/scene/TimedFrameQueue.h"
 #include "framework/item/ItemBehavior.h"
@@ -77,6 +79,12 @@ struct Model::Impl
     Origin origin = Origin::None;
     QHash<QString, PushRate> pushRates;
     bool keyCapWarned = false;
+    QList<QObject*> controlParameterObjects;
+    QList<QObject*> sourceParameterObjects;
+    QList<QObject*> actionObjects;
+    QList<VexaloControlParameter*> physicsControlObjects;
+    QTimer* expressionDelayTimer = nullptr;
+    QPointer<ExpressionAction> pendingExpressionAction;
 
     // Whether one more push under the key fits the bounds; counts it when it does.
     bool admitPush(Model* model, const QString& key, qint64 timeMs)

@@ -1,0 +1,397 @@
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "actions/ModelActions.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "core/settings/Settings.h"
+#include "framework/model/Expression.h"
+#include "framework/model/Motion.h"
+#include "framework/model/Physics.h"
+#include "framework/vizasettings/VizaSettings.h"
+#include "tracking/SourceAttributes.h"
+#include "tracking/SourceParameter.h"
+#include "tracking/control/TransformControlParameter.h"
+#include "tracking/control/VexaloControlParameter.h"
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+using namespace std::chrono_literals;
+
+namespace {
+void copyDemoTo(const QString& to)
+{
+    const QString from = QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+// Runs the event loop until the condition holds or a second has passed.
+template<typename F>
+bool waitFor(F condition)
+{
+    QDeadlineTimer deadline(1000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+class ModelActionsTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        copyDemoTo(home.path());
+        scene = new Scene(core->sceneManager());
+        auto added = scene->addModel(QUrl::fromLocalFile(home.filePath(QStringLiteral("Nori.model3.json"))));
+        ASSERT_TRUE(added.has_value());
+        model = *added;
+        model->setupUi();
+        ASSERT_GE(model->expressionCount(), 3);
+        ASSERT_GE(model->motionCount(), 3);
+    }
+
+    Framework::VizaSettings* live() { return model->vizaSettings(); }
+    ExpressionAction* expressionAction(int i) { return model->expressionActionAt(i); }
+    QTimer* delayTimer() { return model->findChild<QTimer*>(QStringLiteral("expressionDelayTimer")); }
+
+    QTemporaryDir home;
+    Scene* scene = nullptr;
+    Model* model = nullptr;
+};
+} // namespace
+
+// --- Properties ------------------------------------------------------------------------------
+
+TEST_F(ModelActionsTest, GettersGiveDefaultsWithoutCreatingEntries)
+{
+    const QString key = QStringLiteral("nothing/here.exp3.json");
+    EXPECT_EQ(model->expressionHotkey(key).toCombined(), int(Qt::Key_unknown));
+    EXPECT_EQ(model->motionHotkey(key).toCombined(), int(Qt::Key_unknown));
+    EXPECT_TRUE(model->expressionName(key).isEmpty());
+    EXPECT_FALSE(model->expressionFadeIn(key).has_value());
+    EXPECT_FALSE(model->motionFadeOut(key).has_value());
+    EXPECT_TRUE(model->expressionHotkeyBackground(key));
+    EXPECT_TRUE(model->expressionHotkeyToggle(key));
+    EXPECT_TRUE(model->motionHotkeyBackground(key));
+    EXPECT_TRUE(model->motionHotkeyToggle(key));
+    EXPECT_FALSE(model->expressionIsExclusiveGroup(key));
+    EXPECT_FALSE(model->motionOverridingPhysics(key));
+    EXPECT_TRUE(model->motionEvent(key).isEmpty());
+    EXPECT_FALSE(live()->hasExpressionProperty(key));
+    EXPECT_FALSE(live()->hasMotionProperty(key));
+
+    // An entry whose hotkey text is empty also means no hotkey.
+    live()->addExpressionProperty(key);
+    EXPECT_EQ(model->expressionHotkey(key).toCombined(), int(Qt::Key_unknown));
+}
+
+TEST_F(ModelActionsTest, StoresCreateTheEntryAndRoundTripEveryField)
+{
+    const QString m = QStringLiteral("motions/Nod.motion3.json");
+    const QString e = QStringLiteral("expressions/Smile.exp3.json");
+    const QKeyCombination ctrlA(Qt::ControlModifier, Qt::Key_A);
+    if (live()->hasMotionProperty(m))
+        live()->removeMotionProperty(m);
+    model->storeMotionProperty(m, Model::MotionField::Hotkey, ctrlA);
+    ASSERT_TRUE(live()->hasMotionProperty(m));
+    EXPECT_TRUE(model->motionHotkeyBackground(m));
+    EXPECT_TRUE(model->motionHotkeyToggle(m));
+    EXPECT_EQ(model->motionHotkey(m), ctrlA);
+
+    model->storeMotionProperty(m, Model::MotionField::Name, QStringLiteral("nod"));
+    model->storeMotionProperty(m, Model::MotionField::FadeIn, 250ms);
+    model->storeMotionProperty(m, Model::MotionField::FadeOut, 300ms);
+    model->storeMotionProperty(m, Model::MotionField::Background, false);
+    model->storeMotionProperty(m, Model::MotionField::Toggle, false);
+    model->storeMotionProperty(m, Model::MotionField::OverridingPhysics, true);
+    EXPECT_EQ(model->motionName(m), QStringLiteral("nod"));
+    EXPECT_EQ(model->motionFadeIn(m), 250ms);
+    EXPECT_EQ(model->motionFadeOut(m), 300ms);
+    EXPECT_FALSE(model->motionHotkeyBackground(m));
+    EXPECT_FALSE(model->motionHotkeyToggle(m));
+    EXPECT_TRUE(model->motionOverridingPhysics(m));
+
+    model->storeExpressionProperty(e, Model::ExpressionField::Name, QStringLiteral("smile"));
+    model->storeExpressionProperty(e, Model::ExpressionField::Hotkey, ctrlA);
+    model->storeExpressionProperty(e, Model::ExpressionField::FadeOut, 400ms);
+    model->storeExpressionProperty(e, Model::ExpressionField::ExclusiveGroup, true);
+    EXPECT_EQ(model->expressionName(e), QStringLiteral("smile"));
+    EXPECT_EQ(model->expressionHotkey(e), ctrlA);
+    EXPECT_EQ(model->expressionFadeOut(e), 400ms);
+    EXPECT_TRUE(model->expressionIsExclusiveGroup(e));
+
+    // The framework objects follow the entries that drive playback.
+    Framework::Expression* smile = model->findExpressionByName(e);
+    ASSERT_NE(smile, nullptr);
+    EXPECT_EQ(smile->fadeOut(), 400ms);
+    EXPECT_TRUE(smile->exclusiveGroup());
+    Framework::Motion* nod = model->findMotionByName(m);
+    ASSERT_NE(nod, nullptr);
+    EXPECT_EQ(nod->fadeIn(), 250ms);
+    EXPECT_TRUE(nod->overridingPhysics());
+
+    // And the whole set survives the document's own text.
+    Framework::VizaSettings copy;
+    copy.loadJson(live()->toJson());
+    EXPECT_EQ(copy.motionName(m), QStringLiteral("nod"));
+    EXPECT_EQ(copy.motionHotkey(m), ctrlA);
+    EXPECT_EQ(copy.expressionFadeOut(e), 400ms);
+    EXPECT_TRUE(copy.expressionIsExclusiveGroup(e));
+
+    EXPECT_THROW(model->storeMotionProperty(m, Model::MotionField::FadeIn, QStringLiteral("x")), std::logic_error);
+}
+
+TEST_F(ModelActionsTest, StoringTheSameValueTwiceSignalsOnce)
+{
+    const QString e = QStringLiteral("expressions/Angry.exp3.json");
+    model->storeExpressionProperty(e, Model::ExpressionField::FadeIn, 120ms);
+    live()->setEdited(false);
+    QSignalSpy changed(live(), &Framework::VizaSettings::expressionFadeInChanged);
+    model->storeExpressionProperty(e, Model::ExpressionField::FadeIn, 130ms);
+    model->storeExpressionProperty(e, Model::ExpressionField::FadeIn, 130ms);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(live()->isEdited());
+}
+
+TEST_F(ModelActionsTest, EventNamesDriveTheMotionAndFixedKeysTouchNothing)
+{
+    const QString m = QStringLiteral("motions/ShakeHead.motion3.json");
+    model->storeMotionProperty(m, Model::MotionField::Event, QStringLiteral("Loop"));
+    EXPECT_EQ(model->findMotionByName(m)->eventName(), QStringLiteral("Loop"));
+
+    QList<Framework::Motion*> before = model->motions();
+    QStringList events;
+    for (auto* motion : before)
+        events << motion->eventName();
+    model->storeMotionProperty(QStringLiteral("Stop"), Model::MotionField::FadeIn, 10ms);
+    model->storeMotionProperty(QStringLiteral("Clear"), Model::MotionField::Event, QStringLiteral("Loop"));
+    QStringList after;
+    for (auto* motion : model->motions())
+        after << motion->eventName();
+    EXPECT_EQ(after, events);
+}
+
+// --- User-interface objects ------------------------------------------------------------------
+
+TEST_F(ModelActionsTest, SetupCreatesOneObjectPerParameterAttributeMotionAndExpression)
+{
+    const QList<ControlParameter*> controls = model->controlParameters();
+    ASSERT_EQ(controls.size(), model->parameters().size() + 3);
+    EXPECT_EQ(controls[0]->controlId(), model->parameters()[0]->id());
+    EXPECT_EQ(model->controlParameter(QStringLiteral("<Y>"), 1)->controlId(), QStringLiteral("<Y>"));
+    EXPECT_EQ(model->controlParameter(QStringLiteral("<Y>"), 0), nullptr);
+    EXPECT_NE(model->controlParameter(QStringLiteral("<Y>"), 2), nullptr);
+    EXPECT_EQ(model->controlParameter(QStringLiteral("<Y>"), 3), nullptr);
+    EXPECT_FALSE(model->hasControl(QStringLiteral("<X>")));
+    EXPECT_TRUE(model->hasControl(model->parameters()[0]->id()));
+
+    EXPECT_EQ(model->sourceParameters().size(), Framework::SourceAttributes::attributes().size());
+    const QString first = Framework::SourceAttributes::attributes().first().id;
+    ASSERT_NE(model->sourceParameter(first), nullptr);
+    EXPECT_EQ(model->sourceParameter(QStringLiteral("NoSuchValue")), nullptr);
+    model->addSourceParameter(QStringLiteral("NoSuchValue"));
+    EXPECT_NE(model->sourceParameter(QStringLiteral("NoSuchValue")), nullptr);
+
+    EXPECT_EQ(model->motionActions().size(), model->motionCount());
+    EXPECT_EQ(model->expressionActions().size(), model->expressionCount());
+    for (int i = 0; i < model->expressionCount(); ++i)
+        EXPECT_EQ(model->expressionActionAt(i)->expression(), model->expressions()[i]);
+    for (int i : {-1, model->expressionCount()})
+        EXPECT_EQ(model->expressionActionAt(i), nullptr) << i;
+    EXPECT_EQ(model->motionActionAt(model->motionCount()), nullptr);
+    EXPECT_NE(model->findChild<ClearMotionAction*>(), nullptr);
+    EXPECT_NE(model->findChild<StopMotionAction*>(), nullptr);
+    EXPECT_NE(model->findChild<ClearExpressionAction*>(), nullptr);
+    EXPECT_EQ(model->actionObjects().size(), model->motionCount() + model->expressionCount() + 3);
+
+    // A motion without an event name plays as "Normal"; physics outputs have controls.
+    EXPECT_EQ(model->motions()[1]->eventName(), QStringLiteral("Normal"));
+    ASSERT_NE(model->physics(), nullptr);
+    EXPECT_EQ(model->physicsControlParameterCount(), model->physics()->outputParameterIds().size());
+
+    QSignalSpy counted(model, &Model::motionCountChanged);
+    model->setupUi();
+    EXPECT_EQ(counted.count(), 0);
+    EXPECT_EQ(model->controlParameters().size(), controls.size());
+}
+
+TEST_F(ModelActionsTest, RebuildingReplacesEveryObject)
+{
+    QPointer<ExpressionAction> old = expressionAction(0);
+    QPointer<ControlParameter> oldControl = model->controlParameters().first();
+    model->rebuildUi();
+    EXPECT_NE(expressionAction(0), old.data());
+    EXPECT_EQ(model->controlParameters().size(), model->parameters().size() + 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(oldControl.isNull());
+}
+
+TEST_F(ModelActionsTest, ActionsReadAndWriteTheirHotkeysThroughTheLiveSettings)
+{
+    ExpressionAction* action = expressionAction(0);
+    const QString key = action->key();
+    action->trigger()->setKeyCombination(QKeyCombination(Qt::AltModifier, Qt::Key_1).toCombined());
+    EXPECT_EQ(model->expressionHotkey(key), QKeyCombination(Qt::AltModifier, Qt::Key_1));
+    action->setHotkeyToggle(false);
+    EXPECT_FALSE(model->expressionHotkeyToggle(key));
+    live()->setExpressionHotkeyBackground(key, false);
+    EXPECT_FALSE(action->trigger()->isBackgroundEnabled());
+}
+
+// --- Playing ---------------------------------------------------------------------------------
+
+TEST_F(ModelActionsTest, IndicesAreChecked)
+{
+    EXPECT_THROW(model->startMotion(-1), std::logic_error);
+    EXPECT_THROW(model->stopMotion(-1), std::logic_error);
+    EXPECT_THROW(model->startExpression(-1), std::logic_error);
+    EXPECT_FALSE(model->resetExpression(-1));
+    EXPECT_FALSE(model->startMotion(model->motionCount()));
+    EXPECT_FALSE(model->stopMotion(model->motionCount()));
+    EXPECT_FALSE(model->startExpression(model->expressionCount()));
+    EXPECT_FALSE(model->resetExpression(model->expressionCount()));
+}
+
+TEST_F(ModelActionsTest, StartingAndStoppingByIndex)
+{
+    EXPECT_TRUE(model->startExpression(1));
+    EXPECT_TRUE(model->expressions()[1]->playing());
+    EXPECT_TRUE(model->startExpression(1)); // already playing: warns, still true
+    EXPECT_TRUE(model->resetExpression(1));
+    EXPECT_FALSE(model->expressions()[1]->playing());
+
+    Framework::Motion* a = model->motions()[1];
+    Framework::Motion* b = model->motions()[2];
+    ASSERT_TRUE(model->startMotion(1));
+    ASSERT_TRUE(a->playing());
+    // A stop at any index stops every running motion.
+    EXPECT_TRUE(model->stopMotion(2));
+    static_cast<Framework::Model*>(model)->update(16'000'000, 30.0f);
+    EXPECT_TRUE(a->isFinished());
+    EXPECT_FALSE(a->playing());
+}
+
+TEST_F(ModelActionsTest, ExclusiveExpressionsWaitForTheFadeOutWhenSetSo)
+{
+    core->settings()->setExclusiveExpressionViaDefault(true);
+    ExpressionAction* a = expressionAction(0);
+    ExpressionAction* b = expressionAction(1);
+    ExpressionAction* c = expressionAction(2);
+    for (ExpressionAction* x : {a, b, c})
+        x->setExclusiveGroup(true);
+    a->setFadeOut(500ms);
+    a->setActive(true);
+    ASSERT_TRUE(a->isActive());
+
+    b->setActive(true);
+    EXPECT_FALSE(a->isActive());
+    EXPECT_FALSE(b->isActive());
+    ASSERT_TRUE(delayTimer()->isActive());
+    EXPECT_EQ(delayTimer()->interval(), 500);
+
+    c->setActive(true); // replaces b as the one that waits
+    EXPECT_FALSE(c->isActive());
+    delayTimer()->setInterval(1);
+    delayTimer()->start();
+    EXPECT_TRUE(waitFor([c] { return c->isActive(); }));
+    EXPECT_FALSE(b->isActive());
+
+    // Activating the active one again starts no timer.
+    c->setActive(true);
+    EXPECT_FALSE(delayTimer()->isActive());
+    EXPECT_TRUE(c->isActive());
+}
+
+TEST_F(ModelActionsTest, ExclusiveExpressionsReplaceEachOtherAtOnceOtherwise)
+{
+    core->settings()->setExclusiveExpressionViaDefault(false);
+    ExpressionAction* a = expressionAction(0);
+    ExpressionAction* b = expressionAction(1);
+    ExpressionAction* c = expressionAction(2);
+    a->setExclusiveGroup(true);
+    b->setExclusiveGroup(true);
+    a->setActive(true);
+    b->setActive(true);
+    EXPECT_FALSE(a->isActive());
+    EXPECT_TRUE(b->isActive());
+    EXPECT_FALSE(delayTimer()->isActive());
+
+    // Outside the group nothing waits and nothing is replaced.
+    c->setActive(true);
+    EXPECT_TRUE(b->isActive());
+    EXPECT_TRUE(c->isActive());
+    // Joining the group makes the other member give way.
+    c->setExclusiveGroup(true);
+    EXPECT_FALSE(b->isActive());
+    EXPECT_TRUE(c->isActive());
+}
+
+TEST_F(ModelActionsTest, ClearingForgetsAWaitingExpression)
+{
+    core->settings()->setExclusiveExpressionViaDefault(true);
+    ExpressionAction* a = expressionAction(0);
+    ExpressionAction* b = expressionAction(1);
+    a->setExclusiveGroup(true);
+    b->setExclusiveGroup(true);
+    a->setFadeOut(200ms);
+    a->setActive(true);
+    b->setActive(true);
+    ASSERT_TRUE(delayTimer()->isActive());
+    model->findChild<ClearExpressionAction*>()->clear();
+    EXPECT_FALSE(delayTimer()->isActive());
+    EXPECT_FALSE(a->isActive());
+    EXPECT_FALSE(b->isActive());
+}
+
+TEST_F(ModelActionsTest, PhoneKeysFireTheActionsThatBearThem)
+{
+    const QKeyCombination key(Qt::ControlModifier, Qt::Key_F2);
+    ExpressionAction* toggled = expressionAction(0);
+    ExpressionAction* held = expressionAction(1);
+    toggled->trigger()->setKeyCombination(key.toCombined());
+    held->trigger()->setKeyCombination(key.toCombined());
+    held->setHotkeyToggle(false);
+
+    model->activateHotkeyTrigger(key);
+    EXPECT_FALSE(toggled->isActive());
+    EXPECT_TRUE(held->isActive());
+    model->triggerAction(key);
+    EXPECT_TRUE(toggled->isActive());
+    model->deactivateHotkeyTrigger(key);
+    EXPECT_FALSE(held->isActive());
+    model->triggerAction(key);
+    EXPECT_FALSE(toggled->isActive());
+
+    QSignalSpy fired(toggled, &Action::triggered);
+    model->triggerAction(QKeyCombination(Qt::Key_F3));
+    model->triggerAction(QKeyCombination::fromCombined(Qt::Key_unknown));
+    EXPECT_EQ(fired.count(), 0);
+}
+
+TEST_F(ModelActionsTest, MotionActionsStartAndStopTheirMotion)
+{
+    MotionAction* action = model->motionActionAt(1);
+    action->trigger()->setKeyCombination(Qt::Key_M);
+    action->setHotkeyToggle(false);
+    model->activateHotkeyTrigger(QKeyCombination(Qt::Key_M));
+    EXPECT_TRUE(model->motions()[1]->playing());
+    model->deactivateHotkeyTrigger(QKeyCombination(Qt::Key_M));
+    EXPECT_FALSE(model->motions()[1]->playing());
+}
