@@ -271,17 +271,18 @@ void Model::discard(QObject* object)
 
 void Model::watchMotion(Motion* motion)
 {
-    connect(motion, &QObject::destroyed, this, [this](QObject* gone) {
+    // The typed pointer is kept: by the time `destroyed` fires the object is only a QObject.
+    connect(motion, &QObject::destroyed, this, [this, motion] {
         // A motion destroyed behind the model's back must not stay listed.
-        if (m_motions.removeOne(static_cast<Motion*>(gone)))
+        if (m_motions.removeOne(motion))
             qCritical("Invalid remove motion!");
     });
 }
 
 void Model::watchExpression(Expression* expression)
 {
-    connect(expression, &QObject::destroyed, this, [this](QObject* gone) {
-        if (m_expressions.removeOne(static_cast<Expression*>(gone)))
+    connect(expression, &QObject::destroyed, this, [this, expression] {
+        if (m_expressions.removeOne(expression))
             qCritical("Invalid remove expression!");
     });
 }

@@ -124,8 +124,9 @@ int Model::loadMoc(const QByteArray& bytes)
         auto* parameter = new Parameter(static_cast<quint64>(i), d.get(), this);
         m_parameters.append(parameter);
         m_parameterIndex.insert(parameter->id(), static_cast<int>(m_parameters.size() - 1));
-        connect(parameter, &QObject::destroyed, this, [this](QObject* gone) {
-            m_parameters.removeOne(static_cast<Parameter*>(gone));
+        // The typed pointer is kept: by the time `destroyed` fires the object is only a QObject.
+        connect(parameter, &QObject::destroyed, this, [this, parameter] {
+            m_parameters.removeOne(parameter);
             m_parameterIndex.clear();
             for (qsizetype k = 0; k < m_parameters.size(); ++k)
                 m_parameterIndex.insert(m_parameters[k]->id(), static_cast<int>(k));
@@ -134,14 +135,14 @@ int Model::loadMoc(const QByteArray& bytes)
     for (qint64 i = 0; i < core.partCount; ++i) {
         auto* part = new Part(i, d.get(), this);
         m_parts.append(part);
-        connect(part, &QObject::destroyed, this, [this](QObject* gone) { m_parts.removeOne(static_cast<Part*>(gone)); });
+        connect(part, &QObject::destroyed, this, [this, part] { m_parts.removeOne(part); });
     }
     for (qint64 i = 0; i < core.drawableCount; ++i) {
         auto* drawable = new Drawable(i, d.get(), this);
         m_drawables.append(drawable);
         m_drawableIndex.insert(drawable->id(), static_cast<int>(m_drawables.size() - 1));
-        connect(drawable, &QObject::destroyed, this, [this](QObject* gone) {
-            m_drawables.removeOne(static_cast<Drawable*>(gone));
+        connect(drawable, &QObject::destroyed, this, [this, drawable] {
+            m_drawables.removeOne(drawable);
             m_drawableIndex.clear();
             for (qsizetype k = 0; k < m_drawables.size(); ++k)
                 m_drawableIndex.insert(m_drawables[k]->id(), static_cast<int>(k));
@@ -151,8 +152,8 @@ int Model::loadMoc(const QByteArray& bytes)
         auto* offscreen = new Offscreen(i, d.get(), this);
         m_offscreens.append(offscreen);
         m_offscreenIndex.insert(offscreen->id(), static_cast<int>(m_offscreens.size() - 1));
-        connect(offscreen, &QObject::destroyed, this, [this](QObject* gone) {
-            m_offscreens.removeOne(static_cast<Offscreen*>(gone));
+        connect(offscreen, &QObject::destroyed, this, [this, offscreen] {
+            m_offscreens.removeOne(offscreen);
             m_offscreenIndex.clear();
             for (qsizetype k = 0; k < m_offscreens.size(); ++k)
                 m_offscreenIndex.insert(m_offscreens[k]->id(), static_cast<int>(k));
