@@ -443,11 +443,14 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
                 views[1] = mask->GetTextureView();
         }
         // What the drawable can cover: the backdrop it samples and the surface it adds to.
-        D3D11_BOX box{0, 0, 0, static_cast<UINT>(_targetWidth), static_cast<UINT>(_targetHeight), 1};
-        DrawableTargetBounds(index, box);
-        if (backdrop)
-            views[2] = CopyBackdrop(&box);
-        AddDrawnBounds(box);
+        // Drawn straight into the caller's target, nothing needs to know.
+        if (backdrop || _currentOffscreen || _modelRenderTargets.Count() > 0) {
+            D3D11_BOX box{0, 0, 0, static_cast<UINT>(_targetWidth), static_cast<UINT>(_targetHeight), 1};
+            DrawableTargetBounds(index, box);
+            if (backdrop)
+                views[2] = CopyBackdrop(&box);
+            AddDrawnBounds(box);
+        }
         _context->PSSetShaderResources(0, 3, views);
         state->SetSampler(_context, sampler, _maxAnisotropy, anisotropic ? _device : nullptr);
 
