@@ -54,6 +54,8 @@ Gpu& gpu()
 struct Loaded {
     Loaded(const std::uint8_t* bytes, std::uint32_t size, const std::vector<viza::render::Picture>& textures)
     {
+        // The framework starts with the device, whichever benchmark runs first.
+        gpu();
         moc = MorvexMoc::Create(bytes, size, true);
         model = moc ? moc->CreateModel() : nullptr;
         if (!model)
