@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include "CoreFixture.h"
 #include "actions/ModelActions.h"
 #include "core/model/Model.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "tracking/mobile/MobileReceiveSource.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
@@ -394,4 +398,175 @@ TEST_F(ModelActionsTest, MotionActionsStartAndStopTheirMotion)
     EXPECT_TRUE(model->motions()[1]->playing());
     model->deactivateHotkeyTrigger(QKeyCombination(Qt::Key_M));
     EXPECT_FALSE(model->motions()[1]->playing());
+}
+
+// --- Face tracking source --------------------------------------------------------------------
+
+namespace {
+using FaceSourceTest = ModelActionsTest;
+QList<int> types(const QSignalSpy& spy)
+{
+    QList<int> list;
+    for (const QList<QVariant>& args : spy)
+        list << args.at(0).toInt();
+    return list;
+}
+} // namespace
+
+TEST_F(FaceSourceTest, AFailedCameraLeavesTheSlotEmptyWhateverWasThere)
+{
+    model->setMobileUserId(QStringLiteral("phone-1"));
+    ASSERT_EQ(model->trackingSourceType(), AbstractTrackingSource::MobileNetwork);
+    QPointer<AbstractTrackingSource> phone = model->faceTrackingSource();
+    QSignalSpy typeChanged(model, &Model::trackingTypeChanged);
+    QSignalSpy idChanged(model, &Model::cameraDeviceIdChanged);
+    model->setCameraDeviceId(QStringLiteral("no-such-camera"));
+    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::None);
+    EXPECT_EQ(model->faceTrackingSource(), nullptr);
+    EXPECT_TRUE(phone.isNull());
+    ASSERT_FALSE(typeChanged.isEmpty());
+    EXPECT_EQ(types(typeChanged).last(), int(AbstractTrackingSource::None));
+    EXPECT_EQ(idChanged.count(), 0);
+
+    // The same with a video file.
+    model->setVideoFile(QStringLiteral("/nowhere/video.mp4"));
+    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::None);
+}
+
+TEST_F(FaceSourceTest, PhoneSelectionWaitingAndConnecting)
+{
+    QSignalSpy ids(model, &Model::mobileUserIdChanged);
+    QSignalSpy typeChanged(model, &Model::trackingTypeChanged);
+    model->setMobileUserId(QString()); // no phone source yet: nothing to change
+    EXPECT_EQ(ids.count(), 0);
+    EXPECT_EQ(model->faceTrackingSource(), nullptr);
+
+    model->setMobileWaiting();
+    QPointer<AbstractTrackingSource> first = model->faceTrackingSource();
+    model->setMobileWaiting();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(model->isMobileWaiting());
+    ASSERT_EQ(ids.count(), 2);
+    EXPECT_EQ(ids[1][0].toString(), QString());
+    EXPECT_EQ(types(typeChanged), QList<int>{int(AbstractTrackingSource::MobileNetwork)});
+
+    Framework::SourceParameters values;
+    values.insert(Framework::SourceAttributes::attributes().first().id, 0.5f);
+    MobileReceiveSource::receiveParameters(QStringLiteral("10.0.0.7"), QString(), values);
+    EXPECT_FALSE(model->isMobileWaiting());
+    EXPECT_EQ(model->mobileUserId(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(ids.last()[0].toString(), QStringLiteral("10.0.0.7"));
+
+    // Keys pressed on that phone fire the model's actions.
+    ExpressionAction* action = expressionAction(0);
+    action->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F5).toCombined());
+    MobileReceiveSource::receiveKeyClicked(QStringLiteral("10.0.0.7"), QKeyCombination(Qt::Key_F5));
+    EXPECT_TRUE(action->isActive());
+    MobileReceiveSource::receiveKeyClicked(QStringLiteral("10.0.0.9"), QKeyCombination(Qt::Key_F5));
+    EXPECT_TRUE(action->isActive());
+
+    // Replacing a connected phone by an empty id follows the bare key, not waiting.
+    model->setMobileUserId(QString());
+    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::MobileNetwork);
+    EXPECT_FALSE(model->isMobileWaiting());
+}
+
+TEST_F(FaceSourceTest, AMicrophoneThatDoesNotStartKeepsThePreviousSource)
+{
+    QSignalSpy deviceChanged(model, &Model::audioTrackingDeviceIdChanged);
+    model->setAudioTrackingDeviceId(QString());
+    EXPECT_EQ(deviceChanged.count(), 0);
+
+    model->setUsingAi(true);
+    QPointer<AbstractTrackingSource> ai = model->faceTrackingSource();
+    QSignalSpy errors(model, &Model::sourceErrorOccured);
+    model->setAudioTrackingDeviceId(QStringLiteral("no-such-microphone"));
+    EXPECT_EQ(model->faceTrackingSource(), ai.data());
+    EXPECT_TRUE(model->isUsingAi());
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].value<Model::SourceErrorType>(), Model::Audio);
+    EXPECT_EQ(errors[0][1].toString(), QStringLiteral("音声トラッキングを開始できませんでした"));
+}
+
+TEST_F(FaceSourceTest, VoiceSwitchesOnlyActOnTheirOwnKind)
+{
+    QSignalSpy typeChanged(model, &Model::trackingTypeChanged);
+    model->setUsingAi(true);
+    QPointer<AbstractTrackingSource> ai = model->faceTrackingSource();
+    model->setUsingAi(true);
+    EXPECT_EQ(model->faceTrackingSource(), ai.data());
+    EXPECT_EQ(typeChanged.count(), 1);
+    model->setUsingAudio(false);
+    EXPECT_TRUE(model->isUsingAi());
+    model->setUsingAi(false);
+    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::None);
+    EXPECT_TRUE(ai.isNull());
+    model->setUsingAi(false);
+    EXPECT_EQ(types(typeChanged), (QList<int>{int(AbstractTrackingSource::Ai), int(AbstractTrackingSource::None)}));
+}
+
+TEST_F(FaceSourceTest, AParticipantsDisconnectEmptiesAnUnlockedModel)
+{
+    QSignalSpy numbers(model, &Model::collaborationUserNoChanged);
+    model->setCollaborationUserNo(4);
+    EXPECT_EQ(model->collaborationUserNo(), 4);
+    EXPECT_EQ(numbers.count(), 1);
+    model->setCollaborationUserNo(4);
+    EXPECT_EQ(numbers.count(), 1);
+
+    CollaborationReceiveSource::find(4)->setEnabled(false);
+    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::None);
+    EXPECT_EQ(CollaborationReceiveSource::find(4), nullptr);
+}
+
+TEST_F(FaceSourceTest, ACollaborationModelIsLockedForGood)
+{
+    QSignalSpy removeItems(model, &Model::requestRemoveCollaborationItems);
+    QMatrix4x4 placement;
+    placement.translate(1, 2, 3);
+    model->setupCollaborationModel(9, placement);
+    EXPECT_TRUE(model->isCollaborationLocked());
+    EXPECT_EQ(model->collaborationUserNo(), 9);
+    EXPECT_EQ(model->collaborationMode(), 1);
+    EXPECT_EQ(model->participantUserNo(), 9);
+    EXPECT_EQ(model->collaborationMatrix()(2, 3), 0.0f);
+    EXPECT_FALSE(model->isIdleMotionEnabled());
+    // The participant's model has no motion or expression actions of its own.
+    EXPECT_EQ(model->expressionActionAt(0), nullptr);
+    EXPECT_TRUE(model->motionActions().isEmpty());
+    EXPECT_NE(model->findChild<ClearExpressionAction*>(), nullptr);
+    EXPECT_EQ(model->controlParameters().size(), model->parameters().size() + 3);
+
+    QSignalSpy expired(model, &Model::collaborationExpired);
+    QSignalSpy typeChanged(model, &Model::trackingTypeChanged);
+    for (auto select : std::initializer_list<std::function<void()>>{
+             [this] { model->setCameraDeviceId(QStringLiteral("cam")); },
+             [this] { model->setMobileWaiting(); },
+             [this] { model->setMobileUserId(QStringLiteral("p")); },
+             [this] { model->setCollaborationUserNo(3); },
+             [this] { model->setUsingAi(true); },
+             [this] { model->clearFaceTrackingSource(); },
+         })
+        select();
+    EXPECT_EQ(model->collaborationUserNo(), 9);
+    EXPECT_EQ(typeChanged.count(), 0);
+
+    CollaborationReceiveSource::find(9)->setEnabled(false);
+    EXPECT_EQ(expired.count(), 1);
+    EXPECT_EQ(model->collaborationUserNo(), 9);
+
+    // The participant's values reach the model under its own key.
+    Framework::SourceParameters values;
+    values.insert(Framework::SourceAttributes::attributes().first().id, 0.25f);
+    CollaborationReceiveSource::receive(9, values, 1'700'000'000'000LL * 10000);
+    EXPECT_EQ(removeItems.count(), 0);
+}
+
+TEST_F(FaceSourceTest, ReplacingAParticipantAsksToRemoveItsItems)
+{
+    model->setCollaborationUserNo(2);
+    QSignalSpy removeItems(model, &Model::requestRemoveCollaborationItems);
+    model->setUsingAi(true);
+    ASSERT_EQ(removeItems.count(), 1);
+    EXPECT_EQ(removeItems[0][0].toInt(), 2);
 }

@@ -149,6 +149,29 @@ public:
     void setFaceTrackingSource(std::unique_ptr<AbstractTrackingSource> source);
     bool isUsingAudio() const;
     bool isUsingAi() const;
+    // The face tracking source: at most one of webcam, video file, phone, collaboration
+    // participant, microphone or AI voice. A collaboration-locked model refuses every change.
+    int trackingSourceType() const;
+    QString cameraDeviceId() const;
+    QString videoFile() const;
+    QString mobileUserId() const;
+    bool isMobileWaiting() const;
+    int collaborationUserNo() const;
+    QString audioTrackingDeviceId() const;
+    bool isCollaborationLocked() const;
+    void setCameraDeviceId(const QString& deviceId);
+    void setVideoFile(const QString& path);
+    void setMobileUserId(const QString& userId);
+    void setMobileWaiting();
+    void setCollaborationUserNo(int userNo);
+    void setAudioTrackingDeviceId(const QString& deviceId);
+    void setUsingAudio(bool enable);
+    void setUsingAi(bool enable);
+    void clearFaceTrackingSource();
+    void setupCollaborationModel(int userNo, QMatrix4x4 matrix);
+    void requestBlink(bool doubleBlink);
+    void setLipSyncEnabled(bool enabled);
+    bool isLipSyncEnabled() const;
     QString mocopiAddress() const;
     QString handTrackingDeviceId() const;
     void setHandTrackingDeviceId(const QString& id);
