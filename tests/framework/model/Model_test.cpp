@@ -1,5 +1,6 @@
 #include "framework/model/Model.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include <QSignalSpy>
@@ -48,27 +49,39 @@ TEST(ModelIdentity, AFreshModelHasItsDefaults)
 
 TEST(ModelIdentity, IdsCountUpAndRunOutAfter19999)
 {
-    startFramework();
-    auto first = std::make_unique<Model>();
-    const quint64 start = first->id();
-    EXPECT_EQ(Model().id(), start + 1);
-    FrameworkTest::LogCapture log;
-    quint64 last = start + 1;
-    std::string failure;
-    for (;;) {
-        try {
-            last = Model().id();
-        } catch (const std::runtime_error& e) {
-            failure = e.what();
-            break;
-        }
-    }
-    EXPECT_EQ(last, 19999u);
-    EXPECT_EQ(failure, "ID overflow");
-    EXPECT_TRUE(log.contains(QtWarningMsg, "Model ids are running low"));
-    EXPECT_TRUE(log.contains(QtCriticalMsg, "ID overflow"));
-    // Every later attempt fails the same way.
-    EXPECT_THROW(Model(), std::runtime_error);
+    // In a fresh process, so that the ids this takes are not missing from other tests.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            startFramework();
+            auto first = std::make_unique<Model>();
+            const quint64 start = first->id();
+            if (Model().id() != start + 1)
+                std::exit(2);
+            FrameworkTest::LogCapture log;
+            quint64 last = start + 1;
+            std::string failure;
+            for (;;) {
+                try {
+                    last = Model().id();
+                } catch (const std::runtime_error& e) {
+                    failure = e.what();
+                    break;
+                }
+            }
+            if (last != 19999u || failure != "ID overflow")
+                std::exit(3);
+            if (!log.contains(QtWarningMsg, "Model ids are running low") || !log.contains(QtCriticalMsg, "ID overflow"))
+                std::exit(4);
+            // Every later attempt fails the same way.
+            try {
+                Model again;
+                std::exit(5);
+            } catch (const std::runtime_error&) {
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ModelIdentity, NoModelWhileTheFrameworkIsStopped)

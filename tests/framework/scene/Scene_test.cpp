@@ -1,5 +1,6 @@
 #include "framework/scene/Scene.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include <QSignalSpy>
@@ -58,23 +59,34 @@ protected:
 
 TEST(SceneIds, CountUpAndRunOutAfter9999)
 {
-    auto first = std::make_unique<Scene>();
-    const quint64 start = first->id();
-    EXPECT_LT(start, 10000u);
-    EXPECT_EQ(Scene().id(), start + 1);
-    quint64 last = start + 1;
-    std::string failure;
-    for (;;) {
-        try {
-            last = Scene().id();
-        } catch (const std::runtime_error& e) {
-            failure = e.what();
-            break;
-        }
-    }
-    EXPECT_EQ(last, 9999u);
-    EXPECT_EQ(failure, "ID overflow");
-    EXPECT_THROW(Scene(), std::runtime_error);
+    // In a fresh process, so that the ids this takes are not missing from other tests.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto first = std::make_unique<Scene>();
+            const quint64 start = first->id();
+            if (start >= 10000u || Scene().id() != start + 1)
+                std::exit(2);
+            quint64 last = start + 1;
+            std::string failure;
+            for (;;) {
+                try {
+                    last = Scene().id();
+                } catch (const std::runtime_error& e) {
+                    failure = e.what();
+                    break;
+                }
+            }
+            if (last != 9999u || failure != "ID overflow")
+                std::exit(3);
+            try {
+                Scene again;
+                std::exit(4);
+            } catch (const std::runtime_error&) {
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SceneTest, AddingAnnouncesTheObjectThenTheCount)
