@@ -39,9 +39,9 @@ struct Gpu {
     Gpu()
     {
         Vexalo::Orvena::Framework::startFramework();
-        device = d3d11test::createHeadlessDevice();
+        device = d3d11headless::createHeadlessDevice();
     }
-    d3d11test::HeadlessDevice device;
+    d3d11headless::HeadlessDevice device;
 };
 
 Gpu& gpu()
@@ -110,14 +110,14 @@ void drawFrames(benchmark::State& state, Loaded& loaded)
 struct PeerContext {
     PeerContext()
     {
-        device = d3d11test::createHeadlessDevice();
+        device = d3d11headless::createHeadlessDevice();
         display = eglGetCurrentDisplay();
         context = eglGetCurrentContext();
         draw = eglGetCurrentSurface(EGL_DRAW);
         read = eglGetCurrentSurface(EGL_READ);
     }
     bool makeCurrent() const { return context != EGL_NO_CONTEXT && eglMakeCurrent(display, draw, read, context); }
-    d3d11test::HeadlessDevice device;
+    d3d11headless::HeadlessDevice device;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface draw = EGL_NO_SURFACE;

@@ -29,7 +29,7 @@ namespace moc3 = viza::moc3;
 // Draws three frames of the model and returns 0 when it could.
 int drawFrames(const std::uint8_t* bytes, std::uint32_t size, const std::vector<viza::render::Picture>& textures)
 {
-    d3d11test::HeadlessDevice gpu = d3d11test::createHeadlessDevice();
+    d3d11headless::HeadlessDevice gpu = d3d11headless::createHeadlessDevice();
     MorvexMoc* moc = MorvexMoc::Create(bytes, size, true);
     MorvexModel* model = moc ? moc->CreateModel() : nullptr;
     if (!model)

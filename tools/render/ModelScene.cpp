@@ -67,13 +67,13 @@ std::expected<ModelScene*, std::string> ModelScene::create(ID3D11Device* device,
             }
         }
         const std::uint8_t* texels = options.premultipliedAlpha ? premultiplied.data() : picture.rgba.data();
-        scene->m_textures.push_back(d3d11test::createTexture(device, static_cast<UINT>(picture.width),
+        scene->m_textures.push_back(d3d11headless::createTexture(device, static_cast<UINT>(picture.width),
                                                              static_cast<UINT>(picture.height),
                                                              DXGI_FORMAT_R8G8B8A8_UNORM, texels));
     }
 
     scene->m_target =
-        d3d11test::createRenderTarget(device, static_cast<UINT>(options.width), static_cast<UINT>(options.height));
+        d3d11headless::createRenderTarget(device, static_cast<UINT>(options.width), static_cast<UINT>(options.height));
     if (!scene->m_target.view) {
         delete scene;
         return std::unexpected(std::string("cannot create the colour target"));
@@ -153,7 +153,7 @@ Picture ModelScene::read()
     Picture picture;
     picture.width = m_options.width;
     picture.height = m_options.height;
-    picture.rgba = d3d11test::readPixels(m_device, m_context, m_target.texture.get());
+    picture.rgba = d3d11headless::readPixels(m_device, m_context, m_target.texture.get());
     toStraightAlpha(picture.rgba);
     return picture;
 }

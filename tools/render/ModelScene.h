@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "d3d11/testing/D3D11TestSupport.h"
+#include "d3d11/D3D11Headless.h"
 #include "render/PngFile.h"
 #include "sdk/framework/Math/MorvexMatrix44.h"
 #include "sdk/framework/Model/MorvexModel.h"
@@ -70,9 +70,9 @@ private:
     ID3D11DeviceContext* m_context = nullptr;
     Vexalo::Morvex::Framework::MorvexModel* m_model = nullptr;
     SceneOptions m_options;
-    std::vector<d3d11test::Com<ID3D11ShaderResourceView>> m_textures;
-    d3d11test::RenderTarget m_target;
-    d3d11test::Com<ID3D11Texture2D> m_staging;
+    std::vector<d3d11headless::Com<ID3D11ShaderResourceView>> m_textures;
+    d3d11headless::RenderTarget m_target;
+    d3d11headless::Com<ID3D11Texture2D> m_staging;
     Picture m_readBack;
     Renderer* m_renderer = nullptr;
 };

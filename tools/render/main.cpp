@@ -101,7 +101,7 @@ int run(bool poses, int width, int height, const std::string& folder, const std:
     model->Update();
     model->SaveParameters();
 
-    auto gpu = d3d11test::createHeadlessDevice();
+    auto gpu = d3d11headless::createHeadlessDevice();
     int status = 0;
     if (FAILED(gpu.result)) {
         std::fprintf(stderr, "viza-render: no headless EGL device\n");

@@ -1,8 +1,8 @@
-#include "d3d11/testing/D3D11TestSupport.h"
+#include "d3d11/D3D11Headless.h"
 
 #include <cstring>
 
-namespace d3d11test {
+namespace d3d11headless {
 
 HeadlessDevice createHeadlessDevice(D3D11_GL_API api)
 {
@@ -116,4 +116,4 @@ std::vector<float> readFloatPixels(ID3D11Device* device, ID3D11DeviceContext* co
     return floats;
 }
 
-}  // namespace d3d11test
+}  // namespace d3d11headless
