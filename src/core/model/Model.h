@@ -86,6 +86,26 @@ public:
     // The live settings child; throws std::runtime_error when it is missing.
     Framework::VizaSettings* vizaSettings() const;
 
+    // The live settings' file. After a scene model loads: default connections and, for a model
+    // folder without a viza.json, a first one written beside the model; then the user-interface
+    // objects, rebuilt whenever the live settings are loaded again.
+    void initAnimationGraph();
+    // Throws std::runtime_error ("File not found!!", "Failed to open viza.json file!!",
+    // "Invalid viza.json!!").
+    void loadVizaJson(const QUrl& url);
+    // Throws std::logic_error for a URL that is no local file, std::runtime_error when the file
+    // cannot be written. Saving never changes the live settings' file path.
+    void saveVizaJson(const QUrl& url);
+    void saveVizaJson();
+    // Merges the connections and physics weights of another viza.json's text.
+    void pasteVizaJson(const QByteArray& bytes);
+    void addTrackingConnection(const QString& sourceName, const QString& controlId);
+    void addAutomationConnection(const QString& controlId, float minimum, float maximum);
+    void addTimeConnection(const QString& controlId, int mode);
+    bool swapConnectionSources(const QString& sourceA, const QString& sourceB);
+    QList<ControlParameter*> connectedControlParameters(const QString& sourceName) const;
+    bool isVizaJsonEdited() const;
+
     // The connections of one control, as the editors' control parameters see them.
     bool hasConnection(const QString& controlId) const;
     void removeConnection(const QString& controlId);

@@ -12,6 +12,10 @@
 #include "script/ScriptManager.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
+
+#include <QFile>
+
+#include "framework/vizasettings/VizaJson.h"
 #include "core/model/ModelImpl.h"
 #include "core/model/ModelLoadSimpleProfiler.h"
 #include "core/model/ModelScripts.h"
@@ -108,6 +112,24 @@ std::optional<ModelLoadError> Model::load(const QByteArray& bytes)
     return setUpLoaded(*result, true);
 }
 
+namespace {
+bool vizaJsonReadable(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return false;
+    try {
+        Framework::convertVizaJson(bytes);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+} // namespace
+
 std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& files, bool fromBytes)
 {
     Framework::VizaSettings* live = d->vizaSettings;
@@ -127,6 +149,13 @@ std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& fi
         }
         if (!fromBytes)
             qInfo() << "[Model::load] setModelFiles complete.";
+        // The folder's viza.json may have been refused (damaged, or of a newer version). The
+        // live settings then hold no document of it and must not be saved under its name.
+        if (live && files.vizaJsonUrl.isLocalFile() && !vizaJsonReadable(files.vizaJsonUrl.toLocalFile())) {
+            qWarning() << "[Model::load] The viza.json could not be read and is left as it is:"
+                       << files.vizaJsonUrl.toLocalFile();
+            live->setFilePath(QString());
+        }
         const QStringList failures = motionLoadErrors;
         if (!failures.isEmpty()) {
             qWarning() << "[Model::load] Motion load failures:" << failures;

@@ -84,6 +84,15 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addModel(const QUrl& url)
 
 void Scene::insertModel(Model* model)
 {
+    // Failures here cost the model its first viza.json or its objects, never its place.
+    try {
+        if (model->isItem())
+            model->setupUi();
+        else
+            model->initAnimationGraph();
+    } catch (const std::exception& e) {
+        qWarning() << "[Scene::addModel] set-up after load failed:" << e.what();
+    }
     addModel(static_cast<Framework::Model*>(model));
     const bool first = !d->currentModel;
     if (first)
