@@ -3,6 +3,9 @@
 // picture shows the pose that the same parameter values give the model drawn on its own.
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -99,10 +102,20 @@ TEST_F(LiveSceneWindowTest, TrackedValuesPoseTheModelInTheWindow)
     core.settings()->setAutoBlinkEnabled(false);
     auto* scene = new Viza::Scene(core.sceneManager());
 
-    const QStringList found =
-        QDir(QString::fromStdString(demoFolder().string())).entryList({QStringLiteral("*.model3.json")}, QDir::Files);
+    // A copy, since the scene writes the model's first viza.json beside it.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString from = QString::fromStdString(demoFolder().string());
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString target = QDir(home.path()).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+    const QStringList found = QDir(home.path()).entryList({QStringLiteral("*.model3.json")}, QDir::Files);
     ASSERT_FALSE(found.isEmpty());
-    const QString modelJson = QString::fromStdString(demoFolder().string()) + QLatin1Char('/') + found.first();
+    const QString modelJson = home.filePath(found.first());
     auto added = scene->addModel(QUrl::fromLocalFile(modelJson));
     ASSERT_TRUE(added.has_value());
     Viza::Model* model = *added;
