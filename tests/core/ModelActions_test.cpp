@@ -570,3 +570,17 @@ TEST_F(FaceSourceTest, ReplacingAParticipantAsksToRemoveItsItems)
     ASSERT_EQ(removeItems.count(), 1);
     EXPECT_EQ(removeItems[0][0].toInt(), 2);
 }
+
+TEST_F(ModelActionsTest, ViewsOfTheValuesAreToldAtMostEvery33Ms)
+{
+    QSignalSpy source(model->sourceParameters().first(), &SourceParameter::valueChanged);
+    QSignalSpy control(model->controlParameters().first(), &ControlParameter::valueChanged);
+    const qint64 ticks = 1'700'000'000'000LL * 10000;
+    qint64 ns = 1'000'000'000;
+    for (int i = 0; i < 10; ++i, ns += 10'000'000)
+        model->update(ns, ticks + i * 100'000);
+    // 100 ms of frames every 10 ms: told on the first and then after each 33 ms.
+    EXPECT_EQ(source.count(), control.count());
+    EXPECT_GE(source.count(), 3);
+    EXPECT_LE(source.count(), 4);
+}

@@ -40,6 +40,8 @@
 #include "tracking/audio/AudioTrackingSource.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/camera/HandsAnalyzerSource.h"
+#include "tracking/SourceParameter.h"
+#include "tracking/control/ControlParameter.h"
 #include "tracking/mobile/MocopiSource.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -361,10 +363,18 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
     applyDirectParameterValues(d->editorParameterValues.current().data());
     if (settings)
         Framework::Model::update(elapsedNs, float(settings->physicsFps()));
-    // The user-interface value objects come with the model's set-up; until a model has them
-    // there is nothing to refresh.
-    if (d->lastRefreshNs < nowNs - refreshIntervalNs)
+    // Views of the values are told at most every 33 ms, not every frame.
+    if (!d->sourceParameterObjects.isEmpty() && d->lastRefreshNs < nowNs - refreshIntervalNs) {
+        for (QObject* object : std::as_const(d->sourceParameterObjects)) {
+            auto* source = static_cast<SourceParameter*>(object);
+            emit source->valueChanged(source->value());
+        }
+        for (QObject* object : std::as_const(d->controlParameterObjects)) {
+            auto* control = static_cast<ControlParameter*>(object);
+            emit control->valueChanged(control->value());
+        }
         d->lastRefreshNs = nowNs;
+    }
     d->lastUpdateNs = nowNs;
 
     if (d->collaborationMode != 1 && elapsedNs != 0) {
