@@ -15,6 +15,7 @@
 #include "app/ImageProvider.h"
 #include "app/UploadManager.h"
 #include "core/MobileManagerBinding.h"
+#include "core/VizaJsonConverter.h"
 #include "core/model/Model.h"
 #include "core/profile/ProfileQueue.h"
 #include "core/scene/Scene.h"
@@ -127,6 +128,8 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
 
     faceMesh = std::make_shared<MediaPipeFaceMesh>();
     hands = std::make_shared<MediaPipeHands>();
+    // The process-wide slot is the converter's only owner.
+    Framework::setVizaJsonConverter(std::make_shared<VizaJsonConverter>());
 
     bindDownloadManager(settings, downloadManager);
     settings->load();
