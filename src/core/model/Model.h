@@ -263,6 +263,17 @@ public:
     bool hasControl(const QString& controlId) const;
     QList<QObject*> actionObjects() const;
 
+    // A motion or expression file added while the model runs: a file from outside is copied
+    // into the home folder (over a file of that name, which a failed copy leaves intact), gets
+    // its property entry and its action. Adding an existing one gives its action again.
+    // addExpression throws std::logic_error for a path that is no file and std::runtime_error
+    // when the copy, the open or the read fails; addMotion gives the error text instead.
+    ExpressionAction* addExpression(const QString& path);
+    std::expected<MotionAction*, QString> addMotion(const QString& path);
+    // By the full path; the file stays on disk. False when no expression (motion) has the path.
+    bool removeExpression(const QString& path);
+    bool removeMotion(const QString& path);
+
     // Playing by index of the framework model's lists. A negative index throws std::logic_error
     // (but resetExpression gives false); an index past the end gives false.
     bool startMotion(int index);
