@@ -100,7 +100,8 @@ TEST_F(ModelVizaJsonTest, AnUnreadableFileIsNeverReplacedByDefaults)
     const QList<QByteArray> unread = {
         QByteArrayLiteral("{ this is not json"),
         QByteArrayLiteral("{\"major\": 99, \"minor\": 0, \"parameterSettings\": \"a later format\"}"),
-        QByteArrayLiteral("{\"major\": 1, \"minor\": 0}"),
+        // An old node-graph document whose graph cannot be converted.
+        QByteArrayLiteral("{\"major\": 2, \"animation\": {\"ptr_wrapper\": {\"id\": 7}}}"),
     };
     int kept = 0;
     for (const QByteArray& text : unread) {
