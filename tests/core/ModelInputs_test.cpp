@@ -154,29 +154,23 @@ TEST_F(ModelInputsTest, CollaborationInputs)
 
 // --- The frame of a loaded model -------------------------------------------------------------
 
-#include <QBuffer>
-#include <QImage>
 
 #include "framework/model/ModelFiles.h"
+#include "framework/model/ModelTestSupport.h"
 #include "framework/model/Parameter.h"
 #include "moc3writer/Moc3Writer.h"
 
 namespace {
 Framework::ModelFiles sampleFiles()
 {
-    const viza::moc3::Moc3Image image = viza::moc3::writeMoc3(viza::moc3::sampleModel(6), {.version = 6});
-    QImage texture(4, 4, QImage::Format_RGBA8888);
-    texture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    texture.save(&buffer, "PNG");
+    const QByteArray moc = ModelTest::mocBytes(viza::moc3::sampleModel(6));
+    const QByteArray png = ModelTest::pngBytes();
     Framework::ModelFiles files;
     files.moc = "small.moc3";
     files.textures = {"small.png"};
     files.home = "/models/small/";
     files.url = QUrl::fromLocalFile("/models/small/small.model3.json");
-    files.entries.insert("small.moc3", QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+    files.entries.insert("small.moc3", moc);
     files.entries.insert("small.png", png);
     return files;
 }

@@ -38,18 +38,6 @@ namespace {
 constexpr int kSide = 256;
 constexpr qint64 kFrameMs = 16;
 
-double meanDifference(const QImage& a, const QImage& b)
-{
-    double total = 0.0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const Rgba p = pixel(a, x, y);
-            const Rgba q = pixel(b, x, y);
-            total += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        }
-    return total / (3.0 * a.width() * a.height());
-}
-
 class LiveSceneWindowTest : public RhiTest
 {
 protected:

@@ -78,10 +78,13 @@ inline QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+#ifdef VIZA_DEMO_CHARACTER_DIR
+// Test programs that use the demo character are given its generated folder.
 inline QString demoFolder()
 {
     return QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
 }
+#endif
 
 class ModelFixture : public testing::Test
 {

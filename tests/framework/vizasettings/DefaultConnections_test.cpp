@@ -1,10 +1,9 @@
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include "framework/FrameworkStartup.h"
 #include "framework/model/Model.h"
 #include "framework/model/ModelFiles.h"
+#include "framework/model/ModelTestSupport.h"
 #include "framework/model/Parameter.h"
 #include "framework/vizasettings/DefaultConnections.h"
 #include "moc3writer/Moc3Writer.h"
@@ -20,18 +19,13 @@ std::unique_ptr<Model> modelWith(std::vector<moc3::Parameter> extra)
     moc3::Model description = moc3::sampleModel(6);
     for (moc3::Parameter& p : extra)
         description.parameters.push_back(p);
-    const moc3::Moc3Image image = moc3::writeMoc3(description, {.version = 6});
-    QImage texture(4, 4, QImage::Format_RGBA8888);
-    texture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    texture.save(&buffer, "PNG");
+    const QByteArray moc = ModelTest::mocBytes(description);
+    const QByteArray png = ModelTest::pngBytes();
     ModelFiles files;
     files.moc = "m.moc3";
     files.textures = {"m.png"};
     files.home = "/models/m/";
-    files.entries.insert("m.moc3", QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+    files.entries.insert("m.moc3", moc);
     files.entries.insert("m.png", png);
     auto model = std::make_unique<Model>();
     EXPECT_FALSE(model->setModelFiles(files).has_value());

@@ -1,11 +1,10 @@
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include "framework/FrameworkStartup.h"
 #include "framework/LogCapture.h"
 #include "framework/model/Model.h"
 #include "framework/model/ModelFiles.h"
+#include "framework/model/ModelTestSupport.h"
 #include "framework/vizasettings/VizaJson.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "moc3writer/Moc3Writer.h"
@@ -24,18 +23,13 @@ protected:
 
 TEST_F(DefaultVizaJsonPath, NamedAfterTheModelInItsFolder)
 {
-    const viza::moc3::Moc3Image image = viza::moc3::writeMoc3(viza::moc3::sampleModel(6), {.version = 6});
-    QImage texture(4, 4, QImage::Format_RGBA8888);
-    texture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    texture.save(&buffer, "PNG");
+    const QByteArray moc = ModelTest::mocBytes(viza::moc3::sampleModel(6));
+    const QByteArray png = ModelTest::pngBytes();
     ModelFiles files;
     files.moc = "Fox.moc3";
     files.textures = {"Fox.png"};
     files.home = "/models/fox/";
-    files.entries.insert("Fox.moc3", QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+    files.entries.insert("Fox.moc3", moc);
     files.entries.insert("Fox.png", png);
     Model model;
     ASSERT_FALSE(model.setModelFiles(files).has_value());

@@ -3,8 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <QBuffer>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -16,6 +14,7 @@
 #include "framework/FrameworkStartup.h"
 #include "framework/LogCapture.h"
 #include "framework/model/ModelFiles.h"
+#include "framework/model/ModelTestSupport.h"
 #include "framework/model/Parameter.h"
 #include "framework/model/PhysicsTestSupport.h"
 #include "framework/vizasettings/VizaSettings.h"
@@ -36,20 +35,15 @@ namespace {
 // ParamHairSwing from ParamAngleX.
 Framework::ModelFiles sampleFiles()
 {
-    const viza::moc3::Moc3Image image = viza::moc3::writeMoc3(viza::moc3::sampleModel(6), {.version = 6});
-    QImage texture(4, 4, QImage::Format_RGBA8888);
-    texture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    texture.save(&buffer, "PNG");
+    const QByteArray moc = ModelTest::mocBytes(viza::moc3::sampleModel(6));
+    const QByteArray png = ModelTest::pngBytes();
     Framework::ModelFiles files;
     files.moc = "small.moc3";
     files.textures = {"small.png"};
     files.physics = "small.physics3.json";
     files.home = "/models/small/";
     files.url = QUrl::fromLocalFile("/models/small/small.model3.json");
-    files.entries.insert("small.moc3", QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+    files.entries.insert("small.moc3", moc);
     files.entries.insert("small.png", png);
     files.entries.insert("small.physics3.json", ModelTest::physicsJson({}));
     return files;

@@ -61,4 +61,7 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c);
 // True when every channel lies within the tolerance.
 bool near(const Rgba& a, const Rgba& b, int tolerance = 2);
 
+// The mean difference of the colour channels of two pictures of one size, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b);
+
 } // namespace scenerender_test

@@ -76,18 +76,6 @@ struct SceneWindow
     bool exposed = false;
 };
 
-double meanDifference(const QImage& a, const QImage& b)
-{
-    double total = 0.0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const Rgba p = pixel(a, x, y);
-            const Rgba q = pixel(b, x, y);
-            total += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        }
-    return total / (3.0 * a.width() * a.height());
-}
-
 int coveredPixels(const QImage& picture)
 {
     int covered = 0;
