@@ -214,7 +214,7 @@ TEST_F(LiveModelTest, AZipModelLoadsWithItsArchivedScriptsUnapproved)
     EXPECT_TRUE(contexts[0]->isActive());
 }
 
-TEST_F(LiveModelTest, AReceivedModelGetsARestrictedScriptObjectAndNoDefaultConnections)
+TEST_F(LiveModelTest, AReceivedModelGetsARestrictedScriptObjectAndIsLockedToItsParticipant)
 {
     auto added = scene->addCollaborationModel(zipOf(demoFolder()), 3, QMatrix4x4());
     ASSERT_TRUE(added.has_value());
@@ -225,7 +225,15 @@ TEST_F(LiveModelTest, AReceivedModelGetsARestrictedScriptObjectAndNoDefaultConne
     ASSERT_NE(model->scriptModel(), nullptr);
     EXPECT_TRUE(model->scriptModel()->isRestricted());
     EXPECT_TRUE(model->scriptModel()->homeDir().isEmpty());
-    const Framework::VizaSettingsDocument* doc = model->vizaSettings()->document();
+    // The scene makes it the participant's locked model.
+    EXPECT_TRUE(model->isCollaborationLocked());
+    EXPECT_EQ(model->collaborationUserNo(), 3);
+    EXPECT_TRUE(model->expressionActions().isEmpty());
+
+    // Loading the bytes alone leaves the connections empty.
+    Model received(scene, false, nullptr);
+    ASSERT_FALSE(received.load(zipOf(demoFolder())).has_value());
+    const Framework::VizaSettingsDocument* doc = received.vizaSettings()->document();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->parameterSettings.has_value());
     EXPECT_TRUE(doc->parameterSettings->isEmpty());

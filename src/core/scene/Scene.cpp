@@ -129,7 +129,6 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QBy
                                                                         const QMatrix4x4& matrix)
 {
     qInfo() << "[Scene::addCollaborationModel] Start. zipData size:" << zipData.size();
-    Q_UNUSED(userNo);
     if (models().size() >= maxModels)
         return std::unexpected(tooManyModels());
     auto* model = new Model(this, false, this);
@@ -146,8 +145,12 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QBy
         model->deleteLater();
         return std::unexpected(*error);
     }
-    model->setCollaborationMatrix(matrix);
-    model->setCollaborationMode(1);
+    try {
+        model->initAnimationGraph();
+        model->setupCollaborationModel(userNo, matrix);
+    } catch (const std::exception& e) {
+        qWarning() << "[Scene::addCollaborationModel] set-up after load failed:" << e.what();
+    }
     addModel(static_cast<Framework::Model*>(model));
     emit modelAdded(model);
     return model;
