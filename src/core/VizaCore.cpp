@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -395,6 +396,32 @@ Model* VizaCore::aiModel() const
     if (!d || static_cast<quint64>(d->aiModelId - 10000) > 9999)
         return nullptr;
     return model(d->aiModelId);
+}
+
+void VizaCore::setAiModel(Model* model)
+{
+    if (!d)
+        return;
+    const ModelId id = model ? static_cast<ModelId>(model->id()) : -1;
+    if (id == d->aiModelId)
+        return;
+    if (model) {
+        model->setUsingAi(true);
+        if (!model->isUsingAi()) {
+            qWarning("Failed to enable AI tracking; not registering as AI model");
+            return;
+        }
+    }
+    // The new model takes the source before the old one gives it up.
+    if (Model* previous = aiModel(); previous && previous != model)
+        previous->setUsingAi(false);
+    d->aiModelId = id;
+    emit aiModelChanged();
+}
+
+void VizaCore::quit()
+{
+    QCoreApplication::quit();
 }
 
 void VizaCore::update(qint64 nowNs)

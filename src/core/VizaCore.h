@@ -100,6 +100,11 @@ public:
     Model* model(ModelId id) const;
     // Only ids 10000..19999 name the AI model.
     Model* aiModel() const;
+    // The one model whose face follows the AI chat's voice; null clears. A model that does not
+    // take the AI source (its tracking is locked) leaves the previous AI model in place.
+    void setAiModel(Model* model);
+    // Leaves the application's event loop.
+    void quit();
 
     // One frame with the steady clock in nanoseconds: the scripts' application update, every
     // scene, the scripts' paint, then updated(). Nothing at all while suspended.

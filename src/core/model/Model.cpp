@@ -248,6 +248,12 @@ bool Model::isUsingAi() const
     return dynamic_cast<AiTrackingSource*>(d->faceTrackingSource.get()) != nullptr;
 }
 
+bool Model::isAiModel() const
+{
+    const VizaCore* core = vizaCore();
+    return core && core->aiModel() == this;
+}
+
 QString Model::mocopiAddress() const
 {
     return d->mocopiSource ? d->mocopiSource->address() : QString();

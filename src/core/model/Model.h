@@ -106,6 +106,24 @@ public:
     QList<ControlParameter*> connectedControlParameters(const QString& sourceName) const;
     bool isVizaJsonEdited() const;
 
+    // The live settings' item name for an item model that has one, else their model name, else
+    // their item name. displayName falls back to the model file's base name, then "No Name".
+    QString name() const;
+    QString displayName() const override;
+    // A participant's received icon through the image provider, else the live settings' icon
+    // file when it is a readable image inside the home folder; else empty.
+    QUrl iconUrl() const override;
+    QUrl modelUrl() const;
+    // The scene-object lock; no signal.
+    bool isLocked() const;
+    void setLocked(bool locked);
+    // The display names of parameters the display information does not list, a line each.
+    QString missingDisplayInfoReport() const;
+    // Write through to the live settings (the motion-sync switch only for a model with motion
+    // sync; the whole physics weight also without physics).
+    void setRizadeZizaEnabled(bool enabled);
+    void setPhysicsWeightWhole(float weight);
+
     // The connections of one control, as the editors' control parameters see them.
     bool hasConnection(const QString& controlId) const;
     void removeConnection(const QString& controlId);
@@ -187,6 +205,8 @@ public:
     void setAudioTrackingDeviceId(const QString& deviceId);
     void setUsingAudio(bool enable);
     void setUsingAi(bool enable);
+    // Whether the core that owns the model's scene has this very model as its AI model.
+    bool isAiModel() const;
     void clearFaceTrackingSource();
     void setupCollaborationModel(int userNo, QMatrix4x4 matrix);
     void requestBlink(bool doubleBlink);

@@ -41,7 +41,7 @@ void Model::initAnimationGraph()
         Framework::buildDefaultConnections(defaults, *this);
         live->setParameterSettings(defaults);
         const QString home = homeDir();
-        if (!home.isEmpty() && !name().isEmpty() && !home.startsWith(QLatin1Char(':'))) {
+        if (!home.isEmpty() && !Framework::Model::name().isEmpty() && !home.startsWith(QLatin1Char(':'))) {
             const QStringList unread = vizaJsonFilesIn(home);
             if (!unread.isEmpty()) {
                 qWarning() << "[Model::initAnimationGraph] The model folder's viza.json could not be read; it is"
