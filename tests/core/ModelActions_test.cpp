@@ -31,17 +31,6 @@ using namespace Vexalo::Orvena::Viza;
 using namespace std::chrono_literals;
 
 namespace {
-void copyDemoTo(const QString& to)
-{
-    const QString from = QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
 
 // Runs the event loop until the condition holds or a second has passed.
 template<typename F>
@@ -60,7 +49,7 @@ protected:
     {
         CoreTest::SetUp();
         ASSERT_TRUE(home.isValid());
-        copyDemoTo(home.path());
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
         scene = new Scene(core->sceneManager());
         auto added = scene->addModel(QUrl::fromLocalFile(home.filePath(QStringLiteral("Nori.model3.json"))));
         ASSERT_TRUE(added.has_value());

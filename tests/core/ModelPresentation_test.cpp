@@ -25,14 +25,7 @@ protected:
     {
         CoreTest::SetUp();
         ASSERT_TRUE(home.isValid() && outside.isValid());
-        const QString from = QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString target = QDir(home.path()).filePath(QDir(from).relativeFilePath(path));
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(path, target);
-        }
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
         scene = new Scene(core->sceneManager());
     }
 

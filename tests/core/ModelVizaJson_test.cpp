@@ -19,17 +19,6 @@ using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
 
 namespace {
-void copyDemoTo(const QString& to)
-{
-    const QString from = QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -51,7 +40,7 @@ protected:
     {
         CoreTest::SetUp();
         ASSERT_TRUE(home.isValid());
-        copyDemoTo(home.path());
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
         // The demo folder may bring its own; these tests start from a folder without one.
         for (const QString& f : QDir(home.path()).entryList({QStringLiteral("*.viza.json")}, QDir::Files))
             QFile::remove(home.filePath(f));

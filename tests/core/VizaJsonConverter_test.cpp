@@ -74,17 +74,6 @@ TEST(VizaJsonConverter, AGraphThatCannotBeReadFailsTheReadInsteadOfVanishing)
     EXPECT_THROW(converter.convert(R"({"major": 2, "animation": {"ptr_wrapper": {"id": 7}}})"), std::exception);
 }
 
-void copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
-
 bool writeFile(const QString& path, const QByteArray& data)
 {
     QFile file(path);
