@@ -19,6 +19,7 @@
 #include "core/VizaJsonConverter.h"
 #include "core/model/Model.h"
 #include "core/profile/ProfileQueue.h"
+#include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
@@ -341,6 +342,18 @@ QList<Scene*> VizaCore::scenes() const
     if (!manager)
         return {};
     return manager->findChildren<Scene*>(QStringLiteral("orvena VIZA Scene"), Qt::FindDirectChildrenOnly);
+}
+
+Item* VizaCore::item(SceneObjectId id) const
+{
+    for (Scene* s : scenes()) {
+        for (Item* candidate : s->items()) {
+            QObject* wrapped = candidate->object();
+            if (wrapped && candidate->sceneObjectId().id == id.id)
+                return candidate;
+        }
+    }
+    return nullptr;
 }
 
 Scene* VizaCore::scene(SceneId id) const

@@ -98,6 +98,8 @@ public:
     SceneId currentSceneId() const;
     // The first model over all scenes with that id (items are not searched).
     Model* model(ModelId id) const;
+    // The first item over all scenes whose object has the id's number (the kind is not compared).
+    Item* item(SceneObjectId id) const;
     // Only ids 10000..19999 name the AI model.
     Model* aiModel() const;
     // The one model whose face follows the AI chat's voice; null clears. A model that does not

@@ -25,6 +25,7 @@
 #include "core/scene/Item.h"
 #include "core/scene/SceneIds.h"
 #include "core/tracking/AbstractTrackingSource.h"
+#include "framework/item/AttachPoint.h"
 #include "framework/loading/LoadErrors.h"
 #include "framework/model/Model.h"
 #include "framework/model/ModelFiles.h"
@@ -48,6 +49,10 @@ class Scene;
 class SourceParameter;
 class VexaloControlParameter;
 class VizaCore;
+
+// Where an item is pinned on a holder: the holder, its drawable, the triangle, the weights of
+// the anchor and of the control point beside it, and the anchor in the holder's space.
+using AttachTarget = Framework::AttachPoint;
 
 // One loaded character model inside a scene: its tracking sources and value inputs, scripts,
 // motions and expressions, items and live settings. A model is an ordinary (holder) model or an
@@ -310,6 +315,27 @@ public:
     void activateHotkeyTrigger(QKeyCombination key);
     void deactivateHotkeyTrigger(QKeyCombination key);
     void triggerAction(QKeyCombination key);
+
+    // Makes this model take over the leader's tracking selection from now on; null follows
+    // nothing and keeps the current sources.
+    void followTracking(Model* leader);
+
+    // Items pinned to this model's drawables. Only ordinary (holder) models take items; an
+    // item model asks ownerModel() for the holder it is pinned to. attach, attachItem and
+    // attachAt throw for an item whose wrapped object is gone or cannot follow a model; detach
+    // throws std::invalid_argument for a null item or one this model does not hold.
+    QList<Item*> attachedItems() const;
+    bool isAttached(Item* item) const;
+    void attach(Item* item, const AttachTarget& target);
+    // A stored target, used as it stands; an unknown drawable id leaves the drawable null.
+    void attachItem(Item* item, const QString& drawableId, int index0, int index1, int index2, QVector3D weight,
+                    QVector3D controlWeight, QVector2D attachPosition);
+    // Pins the item to the front-most drawable under the view point that accepts items; the
+    // drawable's id, or empty text when nothing was attached.
+    QString attachAt(Item* item, const QVector2D& viewPoint);
+    void detach(Item* item);
+    void detachAll();
+    Model* ownerModel() const;
 
     // Value inputs. Producers only store values here; the frame reads them at its own pace.
     // Values of unregistered attributes and values that are not finite are dropped.

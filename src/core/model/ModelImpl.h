@@ -48,6 +48,8 @@ struct Model::Impl
     ModelScripts scripts;
     QPointer<Framework::ItemController> itemController;
     QPointer<Framework::ItemBehavior> itemBehavior;
+    // Per attached object: drops its entries when it is destroyed while still listed.
+    QHash<QObject*, QMetaObject::Connection> itemLifetimeLinks;
     QPointer<Framework::VizaSettings> vizaSettings;
     Framework::SourceParameters sourceValues = Framework::SourceAttributes::baseParameters();
     Framework::SourceParameters trackingValues = Framework::SourceAttributes::baseParameters();

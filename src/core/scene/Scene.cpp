@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "core/VizaCore.h"
+#include "core/scene/Item.h"
 #include "tracking/TrackingClock.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -167,6 +168,16 @@ void Scene::update(qint64 nowNs)
             qWarning() << "[Scene::update] model" << model->id() << "failed:" << e.what();
         } catch (...) {
             qWarning() << "[Scene::update] model" << model->id() << "failed";
+        }
+    }
+    // Items after the models, so that they follow the drawables where this frame left them.
+    for (Item* item : items()) {
+        try {
+            item->update(nowNs);
+        } catch (const std::exception& e) {
+            qWarning() << "[Scene::update] item failed:" << e.what();
+        } catch (...) {
+            qWarning() << "[Scene::update] item failed";
         }
     }
 }

@@ -46,6 +46,12 @@ public:
 
     // The scene's models that are not items, in child order.
     QList<Model*> models() const;
+    // The scene's items (models and pictures), in the scene's object order.
+    QList<Item*> items() const;
+    // A stored item: a ".model3.json" becomes an item model, anything else is read as a
+    // picture. On success it has the draw order and the matrix and is in the scene.
+    std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> restoreItem(const QUrl& url,
+                                                                                 const QMatrix4x4& matrix, int order);
     Model* currentModel() const;
 
     // One frame: every model with the steady time and the current system-clock tick count.
@@ -65,6 +71,8 @@ signals:
 
 private:
     void insertModel(Model* model);
+    std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> createItem(const QUrl& url);
+    void insertItem(Item* item);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,0 +1,94 @@
+// The items of a scene: the list, and items made from stored files.
+#include <QDebug>
+#include <QFileInfo>
+
+#include "core/model/Model.h"
+#include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "framework/image/Image.h"
+#include "framework/item/ItemBehavior.h"
+#include "framework/loading/ImageLoadManager.h"
+
+namespace Vexalo::Orvena::Viza {
+
+namespace Ex = Vexalo::Morvex::Framework::Ex;
+
+QList<Item*> Scene::items() const
+{
+    QList<Item*> result;
+    for (const Framework::SceneObject& object : objects()) {
+        QObject* wrapped = object.qobject();
+        if (!wrapped || !wrapped->findChild<Framework::ItemBehavior*>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        if (Item* item = wrapped->findChild<Item*>(QString(), Qt::FindDirectChildrenOnly))
+            result.append(item);
+    }
+    return result;
+}
+
+std::expected<Item*, Ex::AnyLoadError> Scene::createItem(const QUrl& url)
+{
+    if (!url.isLocalFile()) {
+        Ex::UnknownLoadError error;
+        error.append(url.toString().toStdString(), Ex::FileErrorType{}, Ex::FileType{}, "Unsupported URL");
+        return std::unexpected(Ex::AnyLoadError(std::move(error)));
+    }
+    const QString path = url.toLocalFile();
+    if (path.endsWith(QStringLiteral(".model3.json"), Qt::CaseInsensitive)) {
+        auto* model = new Model(this, true, this);
+        std::optional<Ex::ModelLoadError> error;
+        try {
+            error = model->load(url);
+        } catch (const std::exception& e) {
+            qWarning() << "[Scene::createItem] load threw:" << e.what();
+            error = Ex::ModelLoadError();
+        }
+        if (error) {
+            model->setParent(nullptr);
+            model->deleteLater();
+            return std::unexpected(Ex::AnyLoadError(std::move(*error)));
+        }
+        auto* item = new Item(model);
+        try {
+            model->setupUi();
+        } catch (const std::exception& e) {
+            qWarning() << "[Scene::createItem] set-up after load failed:" << e.what();
+        }
+        return item;
+    }
+
+    Framework::ImageLoadManager loader;
+    Framework::ImageLoadManager::Result files = loader.load(path, nullptr);
+    if (!files)
+        return std::unexpected(Ex::AnyLoadError(std::move(files.error())));
+    auto* image = new Framework::Image(this);
+    auto* item = new Item(image);
+    image->applyLoadResult(*files);
+    return item;
+}
+
+void Scene::insertItem(Item* item)
+{
+    if (Model* model = item->model())
+        addModel(static_cast<Framework::Model*>(model));
+    else if (Framework::Image* image = item->image())
+        addImage(image);
+    emit itemAdded(item);
+}
+
+std::expected<Item*, Ex::AnyLoadError> Scene::restoreItem(const QUrl& url, const QMatrix4x4& matrix, int order)
+{
+    auto created = createItem(url);
+    if (!created)
+        return created;
+    Item* item = *created;
+    if (Model* model = item->model())
+        model->setDrawOrder(order);
+    else if (Framework::Image* image = item->image())
+        image->setDrawOrder(order);
+    item->setTransformMatrix(matrix);
+    insertItem(item);
+    return item;
+}
+
+} // namespace Vexalo::Orvena::Viza
