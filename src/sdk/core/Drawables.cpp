@@ -115,10 +115,12 @@ void deformDrawables(ModelInstance& m, bool flipY)
         float* vertices = m.vertexPositions[d];
         if (deformer >= 0) {
             m.opacities[d] = m.opacities[d] * m.deformerOpacities[deformer];
-            if (m.deformers[deformer].transform)
-                m.deformers[deformer].transform(m, deformer, vertices, vertices, m.drawables[d].vertexCount);
+            // The transform turns y as it writes, instead of another pass over the vertices.
+            if (m.deformers[deformer].transform) {
+                m.deformers[deformer].transform(m, deformer, vertices, vertices, m.drawables[d].vertexCount, flipY);
+                continue;
+            }
         }
-        // While the vertices are still at hand, instead of another pass over all of them.
         if (flipY) {
             for (std::int32_t v = 0; v < m.drawables[d].vertexCount; ++v)
                 vertices[2 * v + 1] *= -1.0f;

@@ -8,19 +8,37 @@ namespace Vexalo::Morvex::Core {
 namespace {
 
 // Per flagged object the sum of its combinations' products (weight times gathered value) in
-// slot order, handed to `store(object, sum)`. Objects that are not updated cost nothing.
+// slot order, handed to `store(object, sum)`. Objects that are not updated cost nothing. The
+// usual one, two and four combinations are written out, with the same additions in the same
+// order as the general loop, so the sums stay bit for bit the same.
 template <class Store>
 void sumProducts(const CombinationTable& table, const float* gathered, const std::int32_t* flags, Store store)
 {
+    const float* __restrict weights = table.weights;
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
+        const std::int32_t capacity = table.capacities[i];
         if (!flags || flags[i]) {
+            const float* w = weights + first;
+            const float* g = gathered + first;
             float sum = 0.0f;
-            for (std::int32_t j = 0; j < table.counts[i]; ++j)
-                sum += table.weights[first + j] * gathered[first + j];
+            switch (table.counts[i]) {
+            case 1:
+                sum = sum + w[0] * g[0];
+                break;
+            case 2:
+                sum = sum + w[0] * g[0] + w[1] * g[1];
+                break;
+            case 4:
+                sum = sum + w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3];
+                break;
+            default:
+                for (std::int32_t j = 0; j < table.counts[i]; ++j)
+                    sum += w[j] * g[j];
+            }
             store(i, sum);
         }
-        first += table.capacities[i];
+        first += capacity;
     }
 }
 
@@ -35,30 +53,81 @@ void mixDrawOrdersDefault(const CombinationTable& table, const float* gathered, 
     sumProducts(table, gathered, flags, [out](std::int32_t i, float sum) { out[i] = truncateToInt(sum + 0.001f); });
 }
 
-// The first combination with data writes the object's vector and the later ones add to it, so
-// the vector is written once per combination and never cleared first.
+// Up to four sources mixed into a vector in one pass: the first pass writes it, later passes
+// add to it, so a vector is written once per four combinations and never cleared first. Each
+// element sees the same products added in the same order as one pass per combination would.
+template <int Sources, bool Continue>
+void mixPass(float* __restrict vector, const float* const* sources, const float* weights, std::int32_t floats)
+{
+    const float* __restrict s0 = sources[0];
+    const float* __restrict s1 = sources[Sources > 1 ? 1 : 0];
+    const float* __restrict s2 = sources[Sources > 2 ? 2 : 0];
+    const float* __restrict s3 = sources[Sources > 3 ? 3 : 0];
+    const float w0 = weights[0];
+    const float w1 = Sources > 1 ? weights[1] : 0.0f;
+    const float w2 = Sources > 2 ? weights[2] : 0.0f;
+    const float w3 = Sources > 3 ? weights[3] : 0.0f;
+    for (std::int32_t k = 0; k < floats; ++k) {
+        float v = Continue ? vector[k] + s0[k] * w0 : s0[k] * w0;
+        if constexpr (Sources > 1)
+            v = v + s1[k] * w1;
+        if constexpr (Sources > 2)
+            v = v + s2[k] * w2;
+        if constexpr (Sources > 3)
+            v = v + s3[k] * w3;
+        vector[k] = v;
+    }
+}
+
+template <bool Continue>
+void mixPass(float* vector, const float* const* sources, const float* weights, std::int32_t count, std::int32_t floats)
+{
+    switch (count) {
+    case 1:
+        mixPass<1, Continue>(vector, sources, weights, floats);
+        break;
+    case 2:
+        mixPass<2, Continue>(vector, sources, weights, floats);
+        break;
+    case 3:
+        mixPass<3, Continue>(vector, sources, weights, floats);
+        break;
+    default:
+        mixPass<4, Continue>(vector, sources, weights, floats);
+        break;
+    }
+}
+
 void mixVectorsDefault(const CombinationTable& table, const float* const* gathered, float* const* out,
                        const std::int32_t* pointCounts, const std::int32_t* flags)
 {
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
         if (!flags || flags[i]) {
-            float* __restrict vector = out[i];
+            float* vector = out[i];
             const std::int32_t floats = 2 * (pointCounts[i] < 0 ? 0 : pointCounts[i]);
             bool written = false;
+            // Combinations without data are skipped; the others go four at a time.
+            const float* sources[4];
+            float weights[4];
+            std::int32_t pending = 0;
             for (std::int32_t j = 0; j < table.counts[i]; ++j) {
-                const float* __restrict source = gathered[first + j];
+                const float* source = gathered[first + j];
                 if (!source)
                     continue;
-                const float weight = table.weights[first + j];
-                if (written) {
-                    for (std::int32_t k = 0; k < floats; ++k)
-                        vector[k] += source[k] * weight;
-                } else {
-                    for (std::int32_t k = 0; k < floats; ++k)
-                        vector[k] = source[k] * weight;
+                sources[pending] = source;
+                weights[pending] = table.weights[first + j];
+                if (++pending == 4) {
+                    written ? mixPass<true>(vector, sources, weights, pending, floats)
+                            : mixPass<false>(vector, sources, weights, pending, floats);
                     written = true;
+                    pending = 0;
                 }
+            }
+            if (pending > 0) {
+                written ? mixPass<true>(vector, sources, weights, pending, floats)
+                        : mixPass<false>(vector, sources, weights, pending, floats);
+                written = true;
             }
             if (!written) {
                 for (std::int32_t k = 0; k < floats; ++k)

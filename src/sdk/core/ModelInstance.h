@@ -79,8 +79,9 @@ struct Part {
 };
 
 using DeformerUpdate = void (*)(ModelInstance& model, std::int32_t deformer);
+// With flipY the points' y is also turned downwards as they are written.
 using DeformerTransform = void (*)(ModelInstance& model, std::int32_t deformer, const float* source, float* destination,
-                                   std::int32_t pointCount);
+                                   std::int32_t pointCount, bool flipY);
 
 struct Deformer {
     KeyformBinding* keyformBinding;

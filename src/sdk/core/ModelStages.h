@@ -152,10 +152,10 @@ void mixRotationKeyforms(ModelInstance& model);
 void runDeformerPass(ModelInstance& model);
 void updateWarpDeformer(ModelInstance& model, std::int32_t deformer);
 void transformByWarp(ModelInstance& model, std::int32_t deformer, const float* source, float* destination,
-                     std::int32_t pointCount);
+                     std::int32_t pointCount, bool flipY);
 void updateRotationDeformer(ModelInstance& model, std::int32_t deformer);
 void transformByRotation(ModelInstance& model, std::int32_t deformer, const float* source, float* destination,
-                         std::int32_t pointCount);
+                         std::int32_t pointCount, bool flipY);
 // Colours of a deformer accumulated from its own and its parent's (from moc version 4).
 void accumulateDeformerColors(ModelInstance& model, std::int32_t deformer, const float* multiply,
                               const float* screen);

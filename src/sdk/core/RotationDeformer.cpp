@@ -89,7 +89,7 @@ void updateRotationDeformer(ModelInstance& m, std::int32_t d)
         const float origin[2] = {m.rotationOriginXs[r], m.rotationOriginYs[r]};
         float carried[2] = {origin[0], origin[1]};
         if (transform)
-            transform(m, parent, origin, carried, 1);
+            transform(m, parent, origin, carried, 1, false);
 
         float directionX = 0.0f, directionY = baseY;
         bool found = false;
@@ -97,14 +97,14 @@ void updateRotationDeformer(ModelInstance& m, std::int32_t d)
         for (int attempt = 0; attempt < kDirectionAttempts && !found && transform; ++attempt) {
             const float ahead[2] = {origin[0] + 0.0f * step, origin[1] + baseY * step};
             float moved[2];
-            transform(m, parent, ahead, moved, 1);
+            transform(m, parent, ahead, moved, 1, false);
             float dx = moved[0] - carried[0], dy = moved[1] - carried[1];
             if (!(dx == 0.0f && dy == 0.0f)) {
                 directionX = dx, directionY = dy, found = true;
                 break;
             }
             const float behind[2] = {origin[0] - 0.0f * step, origin[1] - baseY * step};
-            transform(m, parent, behind, moved, 1);
+            transform(m, parent, behind, moved, 1, false);
             dx = moved[0] - carried[0], dy = moved[1] - carried[1];
             if (!(dx == 0.0f && dy == 0.0f)) {
                 directionX = -dx, directionY = -dy, found = true;
@@ -130,8 +130,44 @@ void updateRotationDeformer(ModelInstance& m, std::int32_t d)
         accumulateDeformerColors(m, d, m.rotationMultiplyColors[r], m.rotationScreenColors[r]);
 }
 
+namespace {
+
+struct RotationFrame {
+    float xx, xy, yx, yy, originX, originY;
+};
+
+// The points are read before they are written, so one array may be both source and
+// destination; each gets its own loop, so the compiler can vectorise both without a
+// run-time overlap test that an in-place call would fail.
+template <bool FlipY>
+void rotatePoints(const RotationFrame& f, const float* __restrict source, float* __restrict destination,
+                  std::int32_t pointCount)
+{
+    for (std::int32_t i = 0; i < pointCount; ++i) {
+        const float x = source[2 * i];
+        const float y = source[2 * i + 1];
+        destination[2 * i] = y * f.xy + x * f.xx + f.originX;
+        const float ry = y * f.yy + x * f.yx + f.originY;
+        destination[2 * i + 1] = FlipY ? ry * -1.0f : ry;
+    }
+}
+
+template <bool FlipY>
+void rotatePointsInPlace(const RotationFrame& f, float* __restrict points, std::int32_t pointCount)
+{
+    for (std::int32_t i = 0; i < pointCount; ++i) {
+        const float x = points[2 * i];
+        const float y = points[2 * i + 1];
+        points[2 * i] = y * f.xy + x * f.xx + f.originX;
+        const float ry = y * f.yy + x * f.yx + f.originY;
+        points[2 * i + 1] = FlipY ? ry * -1.0f : ry;
+    }
+}
+
+} // namespace
+
 void transformByRotation(ModelInstance& m, std::int32_t d, const float* source, float* destination,
-                         std::int32_t pointCount)
+                         std::int32_t pointCount, bool flipY)
 {
     const std::int32_t r = m.deformers[d].specificIndex;
     const float theta = (m.rotations[r].baseAngle + m.rotationAngles[r]) * kPi / 180.0f;
@@ -140,16 +176,18 @@ void transformByRotation(ModelInstance& m, std::int32_t d, const float* source, 
     const float sigma = m.rotationScales[r];
     const float rhoX = m.rotationReflectXs[r] ? -1.0f : 1.0f;
     const float rhoY = m.rotationReflectYs[r] ? -1.0f : 1.0f;
-    const float originX = m.rotationOriginXs[r];
-    const float originY = m.rotationOriginYs[r];
-    const float xx = sigma * K * rhoX, xy = -S * sigma * rhoY;
-    const float yx = sigma * S * rhoX, yy = sigma * K * rhoY;
-    for (std::int32_t i = 0; i < pointCount; ++i) {
-        const float x = source[2 * i];
-        const float y = source[2 * i + 1];
-        destination[2 * i] = y * xy + x * xx + originX;
-        destination[2 * i + 1] = y * yy + x * yx + originY;
-    }
+    const RotationFrame frame{.xx = sigma * K * rhoX,
+                              .xy = -S * sigma * rhoY,
+                              .yx = sigma * S * rhoX,
+                              .yy = sigma * K * rhoY,
+                              .originX = m.rotationOriginXs[r],
+                              .originY = m.rotationOriginYs[r]};
+    if (source == destination)
+        flipY ? rotatePointsInPlace<true>(frame, destination, pointCount)
+              : rotatePointsInPlace<false>(frame, destination, pointCount);
+    else
+        flipY ? rotatePoints<true>(frame, source, destination, pointCount)
+              : rotatePoints<false>(frame, source, destination, pointCount);
 }
 
 } // namespace Vexalo::Morvex::Core

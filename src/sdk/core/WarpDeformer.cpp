@@ -16,12 +16,18 @@ Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(Point a, float s) { return {a.x * s, a.y * s}; }
 Point operator*(float s, Point a) { return {s * a.x, s * a.y}; }
 
-// Grid sampling for one transform call; the affine approximation is made on first need.
+// Grid sampling for one transform call, with the affine map that extends the grid outside it.
+// The map's frame is made up front: it costs a few products, and the band around the grid
+// needs it for up to three corners per point.
 class WarpGrid {
 public:
     WarpGrid(const float* points, std::int32_t columns, std::int32_t rows)
         : points_(points), columns_(columns), rows_(rows)
     {
+        const Point q00 = at(0, 0), q10 = at(columns_, 0), q01 = at(0, rows_), q11 = at(columns_, rows_);
+        ex_ = ((q10 - q01) + (q11 - q00)) * 0.5f;
+        ey_ = ((q11 - q00) - (q10 - q01)) * 0.5f;
+        origin_ = (q00 + q10 + q01 + q11) * 0.25f - (q11 - q00) * 0.5f;
     }
 
     Point at(std::int32_t column, std::int32_t row) const
@@ -30,15 +36,8 @@ public:
         return {points_[2 * i], points_[2 * i + 1]};
     }
 
-    Point affine(float x, float y)
+    Point affine(float x, float y) const
     {
-        if (!affineReady_) {
-            const Point q00 = at(0, 0), q10 = at(columns_, 0), q01 = at(0, rows_), q11 = at(columns_, rows_);
-            ex_ = ((q10 - q01) + (q11 - q00)) * 0.5f;
-            ey_ = ((q11 - q00) - (q10 - q01)) * 0.5f;
-            origin_ = (q00 + q10 + q01 + q11) * 0.25f - (q11 - q00) * 0.5f;
-            affineReady_ = true;
-        }
         return {origin_.x + ex_.x * x + ey_.x * y, origin_.y + ex_.y * x + ey_.y * y};
     }
 
@@ -46,7 +45,6 @@ private:
     const float* points_;
     std::int32_t columns_;
     std::int32_t rows_;
-    bool affineReady_ = false;
     Point ex_{}, ey_{}, origin_{};
 };
 
@@ -70,22 +68,29 @@ Point triangleInCell(Point k00, Point k10, Point k01, Point k11, float u, float 
 
 enum class Band { Low, Inside, High };
 
-Point transformPoint(WarpGrid& grid, std::int32_t C, std::int32_t R, bool bilinear, float x, float y)
+bool insideGrid(float x, float y) { return 0.0f <= x && x < 1.0f && 0.0f <= y && y < 1.0f; }
+
+// A point of the unit square, in its grid cell.
+template <bool Bilinear>
+[[gnu::always_inline]] inline Point transformInside(const WarpGrid& grid, std::int32_t C, std::int32_t R, float x, float y)
 {
-    if (0.0f <= x && x < 1.0f && 0.0f <= y && y < 1.0f) {
-        const std::int32_t cx = cellOf(x, C);
-        const std::int32_t cy = cellOf(y, R);
-        const float tx = x * static_cast<float>(C) - static_cast<float>(cx);
-        const float ty = y * static_cast<float>(R) - static_cast<float>(cy);
-        const Point p00 = grid.at(cx, cy), p10 = grid.at(cx + 1, cy);
-        const Point p01 = grid.at(cx, cy + 1), p11 = grid.at(cx + 1, cy + 1);
-        if (bilinear)
-            return (1.0f - tx) * (1.0f - ty) * p00 + tx * (1.0f - ty) * p10 + (1.0f - tx) * ty * p01 +
-                   tx * ty * p11;
-        if (tx + ty <= 1.0f)
-            return tx * p10 + (1.0f - tx - ty) * p00 + ty * p01;
-        return (1.0f - tx) * p01 + (tx - 1.0f + ty) * p11 + (1.0f - ty) * p10;
-    }
+    const std::int32_t cx = cellOf(x, C);
+    const std::int32_t cy = cellOf(y, R);
+    const float tx = x * static_cast<float>(C) - static_cast<float>(cx);
+    const float ty = y * static_cast<float>(R) - static_cast<float>(cy);
+    const Point p00 = grid.at(cx, cy), p10 = grid.at(cx + 1, cy);
+    const Point p01 = grid.at(cx, cy + 1), p11 = grid.at(cx + 1, cy + 1);
+    if constexpr (Bilinear)
+        return (1.0f - tx) * (1.0f - ty) * p00 + tx * (1.0f - ty) * p10 + (1.0f - tx) * ty * p01 + tx * ty * p11;
+    if (tx + ty <= 1.0f)
+        return tx * p10 + (1.0f - tx - ty) * p00 + ty * p01;
+    return (1.0f - tx) * p01 + (tx - 1.0f + ty) * p11 + (1.0f - ty) * p10;
+}
+
+// A point outside the unit square: the affine map far out, the band around the grid near it.
+// Kept out of line so the loop over the points inside stays small.
+[[gnu::noinline]] Point transformOutside(const WarpGrid& grid, std::int32_t C, std::int32_t R, float x, float y)
+{
     if (!(-2.0f < x && x < 3.0f && -2.0f < y && y < 3.0f))
         return grid.affine(x, y);
 
@@ -198,7 +203,7 @@ void updateWarpDeformer(ModelInstance& m, std::int32_t d)
         m.deformerScales[d] = 1.0f;
     } else {
         if (m.deformers[parent].transform)
-            m.deformers[parent].transform(m, parent, m.warpGrids[w], m.warpGrids[w], m.warps[w].pointCount);
+            m.deformers[parent].transform(m, parent, m.warpGrids[w], m.warpGrids[w], m.warps[w].pointCount, false);
         m.deformerOpacities[d] = m.warpOpacities[w] * m.deformerOpacities[parent];
         m.deformerScales[d] = m.deformerScales[parent];
     }
@@ -206,23 +211,44 @@ void updateWarpDeformer(ModelInstance& m, std::int32_t d)
         accumulateDeformerColors(m, d, m.warpMultiplyColors[w], m.warpScreenColors[w]);
 }
 
+namespace {
+
+template <bool Bilinear, bool FlipY>
+void warpPoints(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* source, float* destination,
+                std::int32_t pointCount)
+{
+    for (std::int32_t i = 0; i < pointCount; ++i) {
+        const float x = source[2 * i];
+        const float y = source[2 * i + 1];
+        const Point p = insideGrid(x, y) ? transformInside<Bilinear>(grid, C, R, x, y)
+                                         : transformOutside(grid, C, R, x, y);
+        destination[2 * i] = p.x;
+        destination[2 * i + 1] = FlipY ? p.y * -1.0f : p.y;
+    }
+}
+
+} // namespace
+
 void transformByWarp(ModelInstance& m, std::int32_t d, const float* source, float* destination,
-                     std::int32_t pointCount)
+                     std::int32_t pointCount, bool flipY)
 {
     const WarpDeformer& warp = m.warps[m.deformers[d].specificIndex];
     const std::int32_t w = m.deformers[d].specificIndex;
     if (warp.columns < 1 || warp.rows < 1) {
-        for (std::int32_t i = 0; i < 2 * pointCount; ++i)
-            destination[i] = source[i];
+        for (std::int32_t i = 0; i < pointCount; ++i) {
+            destination[2 * i] = source[2 * i];
+            destination[2 * i + 1] = flipY ? source[2 * i + 1] * -1.0f : source[2 * i + 1];
+        }
         return;
     }
-    WarpGrid grid(m.warpGrids[w], warp.columns, warp.rows);
-    for (std::int32_t i = 0; i < pointCount; ++i) {
-        const Point p = transformPoint(grid, warp.columns, warp.rows, warp.bilinear != 0, source[2 * i],
-                                       source[2 * i + 1]);
-        destination[2 * i] = p.x;
-        destination[2 * i + 1] = p.y;
-    }
+    const WarpGrid grid(m.warpGrids[w], warp.columns, warp.rows);
+    const std::int32_t C = warp.columns, R = warp.rows;
+    if (warp.bilinear)
+        flipY ? warpPoints<true, true>(grid, C, R, source, destination, pointCount)
+              : warpPoints<true, false>(grid, C, R, source, destination, pointCount);
+    else
+        flipY ? warpPoints<false, true>(grid, C, R, source, destination, pointCount)
+              : warpPoints<false, false>(grid, C, R, source, destination, pointCount);
 }
 
 } // namespace Vexalo::Morvex::Core
