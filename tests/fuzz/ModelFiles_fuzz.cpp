@@ -15,6 +15,7 @@
 #include "framework/FrameworkStartup.h"
 #include "framework/loading/ModelLoader.h"
 #include "framework/model/Model.h"
+#include "framework/model/testing/ModelIdReset.h"
 #include "moc3writer/Moc3Writer.h"
 #include "sdk/framework/MorvexFramework.h"
 
@@ -115,5 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     {"model/texture.png", g_png}};
     if (const auto record = Fw::loadModelFilesFromZip(entries, nullptr))
         build(*record);
+
+    // Both models are gone; without this a long run would use up the model ids after some
+    // thousand inputs, and every later input would stop at the model's construction.
+    Fw::resetModelIdsForTesting();
     return 0;
 }

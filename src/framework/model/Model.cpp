@@ -58,6 +58,12 @@ T* byIndex(const QList<T*>& list, const QHash<QString, int>& index, const QStrin
 
 } // namespace
 
+// Declared only in testing/ModelIdReset.h, which code of the program may not include.
+void resetModelIdsForTesting()
+{
+    g_nextModelId = kFirstModelId;
+}
+
 Model::Model(QObject* parent) : QObject(parent), m_id(takeModelId()), d(std::make_unique<ModelData>())
 {
     if (!isFrameworkStarted())

@@ -11,6 +11,7 @@
 #include "framework/model/Offscreen.h"
 #include "framework/model/Parameter.h"
 #include "framework/model/Part.h"
+#include "framework/model/testing/ModelIdReset.h"
 #include "framework/rendering/delegates/ModelRendererDelegate.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "sdk/framework/Model/MorvexModel.h"
@@ -79,6 +80,36 @@ TEST(ModelIdentity, IdsCountUpAndRunOutAfter19999)
                 std::exit(5);
             } catch (const std::runtime_error&) {
             }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ModelIdentity, TheTestingResetGivesIdsFromTheFirstAgain)
+{
+    // A fuzz harness builds a model per input, far more than the id range holds.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            startFramework();
+            FrameworkTest::LogCapture log;
+            try {
+                for (;;)
+                    Model();
+            } catch (const std::runtime_error&) {
+            }
+            Fw::resetModelIdsForTesting();
+            if (Model().id() != 10000u)
+                std::exit(2);
+            // A second exhaustion ends at the same id, so the counter really starts over.
+            quint64 last = 0;
+            try {
+                for (;;)
+                    last = Model().id();
+            } catch (const std::runtime_error&) {
+            }
+            if (last != 19999u)
+                std::exit(3);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
