@@ -37,6 +37,7 @@
 #include "tracking/TrackingClock.h"
 #include "tracking/VoiceHeadMotion.h"
 #include "tracking/audio/AiTrackingSource.h"
+#include "tracking/audio/AudioConversion.h"
 #include "tracking/audio/AudioTrackingSource.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/camera/HandsAnalyzerSource.h"
@@ -280,7 +281,6 @@ bool Model::isRizadeZizaEnabled() const
 
 void Model::feedRizadeZiza(const QByteArray& buffer)
 {
-    Q_UNUSED(buffer);
     VizaCore* core = vizaCore();
     LipSyncManager* lipSync = core ? core->lipSyncManager() : nullptr;
     Framework::VedoveRazo* sync = findChild<Framework::VedoveRazo*>();
@@ -288,9 +288,12 @@ void Model::feedRizadeZiza(const QByteArray& buffer)
         return;
     const bool active = !isUsingAi() && isRizadeZizaEnabled() && lipSync->volumePreview() > lipSync->threshold();
     sync->setEnabled(active);
-    // The lip-sync input delivers no samples yet; once it names its audio format the samples are
-    // converted and appended here. Until then the analysis keeps no stale state.
-    sync->reset();
+    if (sync->isEnabled()) {
+        const QAudioFormat format = lipSync->audioFormat();
+        sync->appendSamples(Audio::convertToFormat(buffer, format), format.sampleRate());
+    } else {
+        sync->reset();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

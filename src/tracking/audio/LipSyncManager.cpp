@@ -9,6 +9,13 @@ struct LipSyncManager::Impl
     QByteArray inputDeviceId;
     float scale = 1.0f;
     float threshold = 0.01f;
+    QAudioFormat format = [] {
+        QAudioFormat f;
+        f.setSampleFormat(QAudioFormat::Float);
+        f.setChannelCount(1);
+        f.setSampleRate(48000);
+        return f;
+    }();
 };
 
 LipSyncManager::LipSyncManager(QObject* parent)
@@ -87,6 +94,11 @@ void LipSyncManager::setThreshold(float threshold)
 float LipSyncManager::volumePreview() const
 {
     return 0.0f;
+}
+
+QAudioFormat LipSyncManager::audioFormat() const
+{
+    return d->format;
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include <QAudioFormat>
 #include <QByteArray>
 #include <QObject>
 
@@ -35,6 +36,8 @@ public:
     float threshold() const;
     void setThreshold(float threshold);
     float volumePreview() const;
+    // The format of the running input's blocks, those that audioBufferChanged carries.
+    QAudioFormat audioFormat() const;
 
 signals:
     void blendWithCameraChanged(bool on);
