@@ -260,6 +260,8 @@ VizaCore::VizaCore(QNetworkAccessManager* network)
     d->apiPluginManager->bindDownloadManager();
     d->scriptManager->bindDownloadManager();
 
+    wireCollaboration();
+
     connect(this, &VizaCore::modelRemoved, this, [this](ModelId id) {
         if (d && id == d->aiModelId) {
             d->aiModelId = -1;
@@ -429,6 +431,14 @@ void VizaCore::setAiModel(Model* model)
     if (Model* previous = aiModel(); previous && previous != model)
         previous->setUsingAi(false);
     d->aiModelId = id;
+    emit aiModelChanged();
+}
+
+void VizaCore::forgetAiModel()
+{
+    if (!d)
+        return;
+    d->aiModelId = -1;
     emit aiModelChanged();
 }
 

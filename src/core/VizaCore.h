@@ -1,8 +1,12 @@
 #pragma once
 #include <memory>
+#include <utility>
 
+#include <QByteArray>
 #include <QList>
+#include <QMatrix4x4>
 #include <QObject>
+#include <QUrl>
 
 #include "core/scene/SceneIds.h"
 
@@ -108,6 +112,28 @@ public:
     // Leaves the application's event loop.
     void quit();
 
+    // An empty scene, adopted at once.
+    Scene* createScene();
+    // Relays the scene's model and item signals as the core's own, makes it current and
+    // announces it.
+    Scene* adoptScene(Scene* scene);
+    // Loads a model file or archive into a new scene, adopted only once the model is in. Only
+    // local files load. Throws std::runtime_error ("Invalid URL!!", "File not found!!",
+    // "Failed to load model!"); a failed load leaves no scene behind.
+    std::pair<Model*, Scene*> loadModelFromUrl(const QUrl& url);
+    // A participant's model archive in a new scene; throws as loadModelFromUrl.
+    std::pair<Model*, Scene*> addCollaborationScene(const QByteArray& zipData, int userNo, const QMatrix4x4& matrix);
+    // False when the core does not hold the scene. The last scene leaves its layout and effect
+    // in the settings for the next start. The scene is deleted later.
+    bool removeScene(Scene* scene);
+
+    // One application script context per script file of the scripts folder; contexts of
+    // files that are gone are dropped.
+    void initialLoad();
+    // Rebuilds the scene stored in the settings: models, their state and devices, items and
+    // effect, then starts the scripts. A record that fails is logged and skipped.
+    void createInitialScene();
+
     // One frame with the steady clock in nanoseconds: the scripts' application update, every
     // scene, the scripts' paint, then updated(). Nothing at all while suspended.
     void update(qint64 nowNs);
@@ -130,6 +156,11 @@ signals:
     void collaborationSceneFailed();
 
 private:
+    void wireCollaboration();
+    void onCollaborationModelReceived(int userNo, const QByteArray& zipData, const QMatrix4x4& matrix);
+    // Forgets the AI model without touching its source (its scene is going away).
+    void forgetAiModel();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -37,6 +37,12 @@ bool ScriptManager::isStarted() const
 void ScriptManager::start()
 {
     started = true;
+    if (isEnabled()) {
+        for (const QPointer<ScriptContext>& context : contexts()) {
+            if (context && context->isEnabled())
+                context->start();
+        }
+    }
     emit startEventOccurred();
 }
 

@@ -104,6 +104,18 @@ void ScriptContext::callUpdate(const QVariant&, QObject*) {}
 
 void ScriptContext::callUserEvent(const QString&) {}
 
+void ScriptContext::start() {}
+
+void ScriptContext::callOnModelAdd(QObject*) {}
+
+ApplicationScriptContext::ApplicationScriptContext(QObject* parent, QObject* core)
+    : ScriptContext(Application, parent)
+    , m_core(core)
+{
+}
+
+ApplicationScriptContext::~ApplicationScriptContext() = default;
+
 ModelScriptContext::ModelScriptContext(ScriptModel* model, QObject*, QObject* parent)
     : ScriptContext(ModelScript, parent)
     , m_model(model)

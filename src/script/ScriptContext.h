@@ -57,6 +57,9 @@ public:
     // The per-frame model call; nothing without a runtime.
     virtual void callUpdate(const QVariant& model, QObject* parameterValues);
     virtual void callUserEvent(const QString& text);
+    // The script's start and onModelAdd callbacks; nothing without a runtime.
+    virtual void start();
+    virtual void callOnModelAdd(QObject* scriptModel);
 
 signals:
     void enabledChanged(bool enabled);
@@ -75,6 +78,20 @@ private:
     bool m_approved = true;
     bool m_changed = false;
     QPointer<QFileSystemWatcher> m_watcher;
+};
+
+// A script of the application's scripts folder; it sees the core.
+class ApplicationScriptContext : public ScriptContext
+{
+    Q_OBJECT
+public:
+    ApplicationScriptContext(QObject* parent, QObject* core);
+    ~ApplicationScriptContext() override;
+
+    QObject* core() const { return m_core; }
+
+private:
+    QPointer<QObject> m_core;
 };
 
 // A script of a model: its globals include the model's script object.

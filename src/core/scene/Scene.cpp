@@ -5,8 +5,11 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "actions/ModelActions.h"
 #include "core/VizaCore.h"
 #include "core/scene/Item.h"
+#include "framework/model/Drawable.h"
+#include "framework/model/Offscreen.h"
 #include "tracking/TrackingClock.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -17,6 +20,7 @@ struct Scene::Impl
 {
     QPointer<VizaCore> core;
     QPointer<Model> currentModel;
+    QJsonObject effect;
 };
 
 Scene::Scene(QObject* parent)
@@ -26,6 +30,8 @@ Scene::Scene(QObject* parent)
     setObjectName(QStringLiteral("orvena VIZA Scene"));
     if (parent)
         d->core = dynamic_cast<VizaCore*>(parent->parent());
+    // The effect layers load the document; the scene keeps it so that it can be stored again.
+    connect(this, &Scene::effectLoaded, this, [this](const QJsonObject& obj) { d->effect = obj; });
 }
 
 Scene::~Scene() = default;
@@ -95,6 +101,7 @@ void Scene::insertModel(Model* model)
         qWarning() << "[Scene::addModel] set-up after load failed:" << e.what();
     }
     addModel(static_cast<Framework::Model*>(model));
+    connectModelSignals(model);
     const bool first = !d->currentModel;
     if (first)
         d->currentModel = model;
@@ -153,8 +160,214 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QBy
         qWarning() << "[Scene::addCollaborationModel] set-up after load failed:" << e.what();
     }
     addModel(static_cast<Framework::Model*>(model));
+    connectModelSignals(model);
+    emit modelChanged(static_cast<ModelId>(model->id()), static_cast<ModelId>(model->id()));
     emit modelAdded(model);
     return model;
+}
+
+void Scene::connectModelSignals(Model* model)
+{
+    QPointer<Model> guarded = model;
+    connect(model, &Model::trackingTypeChanged, this, [this, guarded](Model::TrackingType type) {
+        if (guarded)
+            emit trackingTypeChanged(static_cast<ModelId>(guarded->id()), type);
+    });
+    connect(model, &Model::sourceErrorOccured, this, &Scene::sourceErrorOccured);
+}
+
+QList<Model*> Scene::collaborationModels(int userNo) const
+{
+    QList<Model*> result;
+    for (Model* model : models()) {
+        if (model->trackingSourceType() == AbstractTrackingSource::CollaborationNetwork
+            && model->collaborationUserNo() == userNo)
+            result.append(model);
+    }
+    return result;
+}
+
+bool Scene::removeModel(Model* model)
+{
+    if (!model || model->parent() != this || model->isItem())
+        return false;
+    const ModelId id = static_cast<ModelId>(model->id());
+    model->setParent(nullptr);
+    model->deleteLater();
+    Framework::Scene::removeModel(static_cast<Framework::Model*>(model));
+    const bool wasCurrent = d->currentModel == model;
+    if (wasCurrent) {
+        const QList<Model*> rest = models();
+        d->currentModel = rest.isEmpty() ? nullptr : rest.first();
+    }
+    if (wasCurrent)
+        emit currentModelChanged(d->currentModel);
+    emit modelRemoved(id);
+    return true;
+}
+
+std::expected<Model*, Ex::ModelLoadError> Scene::changeCollaborationModel(ModelId targetId, const QByteArray& zipData,
+                                                                           const QMatrix4x4& matrix)
+{
+    qInfo() << "[Scene::changeCollaborationModel] Start. targetId:" << targetId << "zipData size:" << zipData.size();
+    Model* old = nullptr;
+    for (Model* model : models()) {
+        if (static_cast<ModelId>(model->id()) == targetId)
+            old = model;
+    }
+    // Never touch a model that is not there.
+    if (!old) {
+        Ex::ModelLoadError error;
+        error.append(std::to_string(targetId), Ex::FileErrorType{}, Ex::FileType::ModelJson,
+                     "No such model in the scene");
+        return std::unexpected(error);
+    }
+    const int order = old->drawOrder();
+    const QMatrix4x4 placement = old->localMatrix();
+    const int userNo = old->collaborationUserNo();
+    removeModel(old);
+
+    auto* model = new Model(this, false, this);
+    std::optional<Ex::ModelLoadError> error;
+    try {
+        error = model->load(zipData);
+    } catch (const std::exception& e) {
+        qWarning() << "[Scene::changeCollaborationModel] load threw:" << e.what();
+        error = Ex::ModelLoadError();
+    }
+    if (error) {
+        qWarning() << "[Scene::createModel] model->load failed.";
+        model->setParent(nullptr);
+        model->deleteLater();
+        return std::unexpected(*error);
+    }
+    try {
+        model->initAnimationGraph();
+        model->setDrawOrder(order);
+        model->setLocalMatrix(placement);
+        model->setupCollaborationModel(userNo, matrix);
+    } catch (const std::exception& e) {
+        qWarning() << "[Scene::changeCollaborationModel] set-up after load failed:" << e.what();
+    }
+    addModel(static_cast<Framework::Model*>(model));
+    connectModelSignals(model);
+    emit modelChanged(static_cast<ModelId>(model->id()), static_cast<ModelId>(model->id()));
+    emit modelAdded(model);
+    if (!d->currentModel) {
+        d->currentModel = model;
+        emit currentModelChanged(model);
+    }
+    return model;
+}
+
+std::expected<Model*, Ex::ModelLoadError> Scene::restoreModel(const QUrl& url, const QMatrix4x4& matrix, int order,
+                                                               const QList<DrawableSetting>& drawables,
+                                                               const QList<OffscreenSetting>& offscreens)
+{
+    qInfo() << "[Scene::restoreModel] Start. url:" << url;
+    auto* model = new Model(this, false, this);
+    std::optional<Ex::ModelLoadError> error;
+    try {
+        error = model->load(url);
+    } catch (const std::exception& e) {
+        qWarning() << "[Scene::restoreModel] load threw:" << e.what();
+        error = Ex::ModelLoadError();
+    }
+    if (error) {
+        qWarning() << "[Scene::createModel] model->load failed.";
+        model->setParent(nullptr);
+        model->deleteLater();
+        return std::unexpected(*error);
+    }
+    model->setDrawOrder(order);
+    model->setLocalMatrix(matrix);
+    for (const DrawableSetting& setting : drawables) {
+        Framework::Drawable* drawable = model->drawable(setting.id);
+        if (!drawable) {
+            qWarning() << "Drawable not found:" << setting.id;
+            continue;
+        }
+        if (setting.visible)
+            drawable->setVisible(*setting.visible);
+        if (setting.itemAttachEnabled)
+            drawable->setItemAttachEnabled(*setting.itemAttachEnabled);
+        if (setting.multiplyColor)
+            drawable->setMultiplyColor(*setting.multiplyColor);
+        if (setting.screenColor)
+            drawable->setScreenColor(*setting.screenColor);
+    }
+    for (const OffscreenSetting& setting : offscreens) {
+        Framework::Offscreen* offscreen = model->offscreen(setting.id);
+        if (!offscreen) {
+            qWarning() << "Offscreen not found:" << setting.id;
+            continue;
+        }
+        if (setting.multiplyColor)
+            offscreen->setMultiplyColor(*setting.multiplyColor);
+        if (setting.screenColor)
+            offscreen->setScreenColor(*setting.screenColor);
+    }
+    insertModel(model);
+    return model;
+}
+
+SceneIniLayout Scene::iniLayout() const
+{
+    SceneIniLayout layout;
+    layout.matrix = localMatrix();
+    for (Model* model : models()) {
+        ModelGroupSetting record;
+        record.path = model->modelUrl().toLocalFile();
+        record.matrix = model->localMatrix();
+        record.order = model->drawOrder();
+        const QList<ExpressionAction*> expressions = model->expressionActions();
+        for (int i = 0; i < expressions.size(); ++i) {
+            if (expressions[i]->isActive())
+                record.actExpIndices.append(i);
+        }
+        record.usingMobile = model->trackingSourceType() == AbstractTrackingSource::MobileNetwork;
+        record.cameraId = model->cameraDeviceId();
+        record.handCameraId = model->handTrackingDeviceId();
+        const QString mocopi = model->mocopiAddress();
+        record.usingMocopi = !mocopi.isEmpty() && mocopi != QLatin1String("OFF");
+        record.audioDeviceId = model->audioTrackingDeviceId();
+        record.usingAi = model->isUsingAi();
+        record.lipSyncEnabled = model->isLipSyncEnabled();
+        for (Framework::Drawable* drawable : model->drawables()) {
+            DrawableSetting setting;
+            setting.id = drawable->id();
+            if (!drawable->visible())
+                setting.visible = false;
+            if (!drawable->itemAttachEnabled())
+                setting.itemAttachEnabled = false;
+            setting.multiplyColor = drawable->multiplyColor();
+            setting.screenColor = drawable->screenColor();
+            if (setting.visible || setting.itemAttachEnabled || setting.multiplyColor || setting.screenColor)
+                record.drawables.append(setting);
+        }
+        for (Framework::Offscreen* offscreen : model->offscreens()) {
+            OffscreenSetting setting;
+            setting.id = offscreen->id();
+            setting.multiplyColor = offscreen->multiplyColor();
+            setting.screenColor = offscreen->screenColor();
+            if (setting.multiplyColor || setting.screenColor)
+                record.offscreens.append(setting);
+        }
+        layout.modelGroups.append(record);
+    }
+    layout.effect = d->effect;
+    return layout;
+}
+
+QJsonObject Scene::effectJson() const
+{
+    return d->effect;
+}
+
+bool Scene::remove()
+{
+    VizaCore* core = vizaCore();
+    return core && core->removeScene(this);
 }
 
 void Scene::update(qint64 nowNs)

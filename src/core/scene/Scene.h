@@ -13,6 +13,7 @@
 
 #include "core/model/Model.h"
 #include "core/scene/SceneIds.h"
+#include "core/settings/SceneIniLayout.h"
 #include "framework/loading/LoadErrors.h"
 #include "framework/scene/Scene.h"
 
@@ -43,6 +44,19 @@ public:
         const QByteArray& zipData, int userNo, const QMatrix4x4& matrix);
     static constexpr int maxModels = 8;
     using Framework::Scene::addModel;
+    // Replaces a participant's model by one loaded from new bytes, in its place and draw order.
+    // The old model is removed first, so after a failed load it is gone.
+    std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> changeCollaborationModel(
+        ModelId targetId, const QByteArray& zipData, const QMatrix4x4& matrix);
+    // A model of the stored start-up scene, with its recorded transform, draw order and
+    // drawable and offscreen overrides.
+    std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> restoreModel(
+        const QUrl& url, const QMatrix4x4& matrix, int order, const QList<DrawableSetting>& drawables,
+        const QList<OffscreenSetting>& offscreens);
+    // Takes the model out of the scene and deletes it later; false for null or a model that is
+    // not one of the scene's.
+    bool removeModel(Model* model);
+    using Framework::Scene::removeModel;
 
     // The scene's models that are not items, in child order.
     QList<Model*> models() const;
@@ -53,6 +67,15 @@ public:
     std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> restoreItem(const QUrl& url,
                                                                                  const QMatrix4x4& matrix, int order);
     Model* currentModel() const;
+    // The models a participant's tracking drives, in model order.
+    QList<Model*> collaborationModels(int userNo) const;
+
+    // What the next start restores: the scene's transform and a record of each model.
+    SceneIniLayout iniLayout() const;
+    // The effect document last loaded into the scene.
+    QJsonObject effectJson() const;
+    // Asks the core to remove this scene; false when the core does not hold it.
+    bool remove();
 
     // One frame: every model with the steady time and the current system-clock tick count.
     virtual void update(qint64 nowNs);
@@ -73,6 +96,7 @@ private:
     void insertModel(Model* model);
     std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> createItem(const QUrl& url);
     void insertItem(Item* item);
+    void connectModelSignals(Model* model);
 
     struct Impl;
     std::unique_ptr<Impl> d;
