@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
@@ -26,8 +28,9 @@ namespace {
 using namespace Vexalo::Morvex::Framework;
 namespace moc3 = viza::moc3;
 
-// Draws three frames of the model and returns 0 when it could.
-int drawFrames(const std::uint8_t* bytes, std::uint32_t size, const std::vector<viza::render::Picture>& textures)
+// Draws three frames of the model and returns 0 when it could. The decoded textures are let
+// go once they are on the device, as a program does with its atlas after the upload.
+int drawFrames(const std::uint8_t* bytes, std::uint32_t size, std::vector<viza::render::Picture> textures)
 {
     d3d11headless::HeadlessDevice gpu = d3d11headless::createHeadlessDevice();
     MorvexMoc* moc = MorvexMoc::Create(bytes, size, true);
@@ -42,6 +45,7 @@ int drawFrames(const std::uint8_t* bytes, std::uint32_t size, const std::vector<
     if (!scene)
         return 1;
     std::unique_ptr<viza::render::ModelScene> owned(*scene);
+    std::vector<viza::render::Picture>().swap(textures);
     for (int frame = 0; frame < 3; ++frame) {
         model->Update();
         owned->draw();
@@ -72,7 +76,7 @@ int drawDemo()
     auto files = viza::render::readModelFolder(demoFolder().string());
     if (!files)
         return 1;
-    return drawFrames(files->moc.data(), static_cast<std::uint32_t>(files->moc.size()), files->textures);
+    return drawFrames(files->moc.data(), static_cast<std::uint32_t>(files->moc.size()), std::move(files->textures));
 }
 
 int drawQuad()
