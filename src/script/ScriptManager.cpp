@@ -90,6 +90,9 @@ void ScriptManager::addContext(Framework::ScriptContext* context)
 {
     if (!context)
         return;
+    // A context handed over without an owner lives as long as the manager.
+    if (!context->parent())
+        context->setParent(this);
     registerContext(context);
     if (d->enabledPaths.contains(context->filePath()))
         context->setEnabled(true);

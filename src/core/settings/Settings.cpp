@@ -735,7 +735,7 @@ void Settings::reloadApplicationScripts()
 {
     d->applicationScripts.clear();
     const QDir dir(scriptsFolder());
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.js")}, QDir::Files, QDir::Name);
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.js")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files)
         d->applicationScripts.append(file.absoluteFilePath());
     emit applicationScriptsChanged();

@@ -1,0 +1,159 @@
+#include <exception>
+#include <stdexcept>
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include "actions/ModelActions.h"
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/ItemRestore.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "core/settings/SceneIniLayout.h"
+#include "core/settings/Settings.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptManager.h"
+
+namespace Vexalo::Orvena::Viza {
+
+void VizaCore::initialLoad()
+{
+    Settings* s = settings();
+    ScriptManager* scripts = scriptManager();
+    if (!s || !scripts)
+        return;
+    s->reloadApplicationScripts();
+    const QStringList wanted = s->applicationScripts();
+
+    QStringList loaded;
+    for (const QPointer<Framework::ScriptContext>& context : scripts->contexts()) {
+        if (context && context->kind() == Framework::ScriptContext::Application)
+            loaded.append(context->filePath());
+    }
+
+    for (const QString& path : wanted) {
+        if (loaded.contains(path))
+            continue;
+        auto* context = new Framework::ApplicationScriptContext(nullptr, this);
+        // A file that cannot be read still gets its context, so the user sees it listed.
+        context->load(path);
+        scripts->addContext(context);
+    }
+    for (const QString& path : std::as_const(loaded)) {
+        if (wanted.contains(path))
+            continue;
+        scripts->removeContext(path);
+        scripts->setScriptEnabledPath(path, false);
+    }
+}
+
+namespace {
+
+// The stored state of one restored model that is not its placement.
+void restoreModelState(VizaCore* core, Model* model, const ModelGroupSetting& record)
+{
+    for (int index : record.actExpIndices) {
+        if (ExpressionAction* action = model->expressionActionAt(index))
+            action->setActive(true);
+    }
+    for (int index : record.actMtnIndices) {
+        if (MotionAction* action = model->motionActionAt(index))
+            action->start();
+    }
+    if (!record.audioDeviceId.isEmpty())
+        model->setAudioTrackingDeviceId(record.audioDeviceId);
+    if (record.usingAi)
+        core->setAiModel(model);
+}
+
+void restoreTrackingDevices(Model* model, const ModelGroupSetting& record)
+{
+    if (record.usingMobile) {
+        qDebug() << model->name() << "use mobile";
+        model->setMobileWaiting();
+    } else if (!record.cameraId.isEmpty()) {
+        qDebug() << model->name() << "use webcam" << record.cameraId;
+        model->setCameraDeviceId(record.cameraId);
+    }
+    if (!record.handCameraId.isEmpty()) {
+        qDebug() << model->name() << "use hand tracking" << record.handCameraId;
+        model->setHandTrackingDeviceId(record.handCameraId);
+    }
+}
+
+} // namespace
+
+void VizaCore::createInitialScene()
+{
+    Settings* s = settings();
+    if (!s)
+        return;
+    const SceneIniLayout layout = s->sceneIniLayout();
+    QStringList modelPaths;
+    QPointer<Scene> designated;
+
+    for (const ModelGroupSetting& record : layout.modelGroups) {
+        modelPaths.append(record.path);
+        const QUrl url = QUrl::fromLocalFile(record.path);
+        Model* model = nullptr;
+        QPointer<Scene> created;
+        try {
+            Scene* target = designated;
+            if (!target) {
+                created = new Scene(sceneManager());
+                target = created;
+            }
+            auto restored = target->restoreModel(url, record.matrix, record.order, record.drawables, record.offscreens);
+            if (!restored)
+                throw std::runtime_error("Failed to load model!");
+            model = *restored;
+            if (created) {
+                created->setTransform(layout.matrix);
+                adoptScene(created);
+                designated = created;
+                created = nullptr;
+            }
+            restoreModelState(this, model, record);
+            if (s->autoCamera())
+                restoreTrackingDevices(model, record);
+        } catch (const std::exception& e) {
+            // A scene made for this record goes with it; the next record tries a new one.
+            if (created) {
+                created->setParent(nullptr);
+                created->deleteLater();
+            }
+            qWarning() << "Failed to load! " << url;
+            qWarning() << e.what();
+            continue;
+        }
+        model->setLipSyncEnabled(record.lipSyncEnabled);
+    }
+
+    if (scenes().isEmpty())
+        designated = createScene();
+
+    if (designated) {
+        for (const ItemGroupSetting& record : layout.itemGroups) {
+            // One bad record costs that item only.
+            try {
+                auto restored = restoreStoredItem(*designated, record, modelPaths);
+                if (!restored)
+                    qWarning().noquote() << restored.error();
+            } catch (const std::exception& e) {
+                qWarning() << "Failed to restore item" << record.path << e.what();
+            }
+        }
+        emit designated->effectLoaded(layout.effect);
+    } else {
+        // Scenes that were there before took nothing of the stored one.
+        qWarning() << "No stored model could be restored; the stored items and effect are left out";
+    }
+
+    if (ScriptManager* scripts = scriptManager())
+        scripts->start();
+}
+
+} // namespace Vexalo::Orvena::Viza

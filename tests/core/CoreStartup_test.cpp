@@ -1,0 +1,281 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "actions/ModelActions.h"
+#include "core/model/Model.h"
+#include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "core/settings/SceneIniLayout.h"
+#include "core/settings/Settings.h"
+#include "framework/LogCapture.h"
+#include "framework/model/Drawable.h"
+#include "script/FrameworkScriptManager.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptManager.h"
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+
+namespace {
+
+class CoreStartupTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        qRegisterMetaType<Model*>();
+        ASSERT_TRUE(root.isValid());
+        for (const char* name : {"A", "B", "Hat", "Probe"})
+            copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), QDir(root.path()).filePath(name));
+
+        // A drawable of the demo character that an item can be pinned to.
+        Scene probe;
+        auto loaded = probe.addModel(QUrl::fromLocalFile(modelPath("Probe")));
+        ASSERT_TRUE(loaded.has_value());
+        for (Framework::Drawable* drawable : (*loaded)->drawables()) {
+            if (drawable->vertexCount() >= 3) {
+                pinDrawable = drawable->id();
+                break;
+            }
+        }
+        ASSERT_FALSE(pinDrawable.isEmpty());
+        firstDrawable = (*loaded)->drawables().first()->id();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CoreTest::TearDown();
+    }
+
+    QString modelPath(const char* folder) const
+    {
+        return QDir(root.path()).filePath(QStringLiteral("%1/Nori.model3.json").arg(folder));
+    }
+
+    // A gone model first, then A (with its state and devices) and B; an item for the gone model,
+    // one pinned to A, and one whose file is gone.
+    SceneIniLayout storedLayout() const
+    {
+        SceneIniLayout layout;
+        layout.matrix.translate(0.1f, 0.2f);
+        layout.effect = QJsonObject{{"filter", "sepia"}};
+
+        ModelGroupSetting gone;
+        gone.path = modelPath("Gone");
+        ModelGroupSetting a;
+        a.path = modelPath("A");
+        a.matrix.translate(-0.3f, 0.0f);
+        a.order = 3;
+        a.actExpIndices = {1, 99, -1};
+        a.actMtnIndices = {0, 1000};
+        a.usingMobile = true;
+        a.cameraId = "cam0";
+        a.handCameraId = "hand0";
+        a.usingAi = true;
+        a.lipSyncEnabled = false;
+        a.drawables = {DrawableSetting{firstDrawable, false, std::nullopt, std::nullopt, std::nullopt},
+                       DrawableSetting{"NoSuchDrawable", false, std::nullopt, std::nullopt, std::nullopt}};
+        ModelGroupSetting b;
+        b.path = modelPath("B");
+        b.order = 5;
+        layout.modelGroups = {gone, a, b};
+
+        ItemGroupSetting forGone;
+        forGone.path = modelPath("Hat");
+        forGone.order = 6;
+        forGone.modelIndex = 0;
+        forGone.drawableId = pinDrawable;
+        ItemGroupSetting pinned = forGone;
+        pinned.order = 7;
+        pinned.modelIndex = 1;
+        pinned.index0 = 0;
+        pinned.index1 = 1;
+        pinned.index2 = 2;
+        pinned.weight = QVector3D(0.2f, 0.3f, 0.5f);
+        pinned.controlWeight = QVector3D(0.2f, 0.3f, 0.5f);
+        ItemGroupSetting missing;
+        missing.path = QDir(root.path()).filePath("gone.png");
+        layout.itemGroups = {forGone, pinned, missing};
+        return layout;
+    }
+
+    QTemporaryDir root;
+    QString pinDrawable;
+    QString firstDrawable;
+};
+
+} // namespace
+
+TEST_F(CoreStartupTest, StoredSceneComesBackWithoutTheModelThatIsGone)
+{
+    Settings* settings = core->settings();
+    settings->setAutoCamera(true);
+    settings->setSceneIniLayout(storedLayout());
+    settings->setLastEffect(storedLayout().effect);
+    QSignalSpy sceneAdded(core.get(), &VizaCore::sceneAdded);
+    QSignalSpy modelAdded(core.get(), &VizaCore::modelAdded);
+    QSignalSpy started(core->scriptManager(), &Framework::ScriptManager::startEventOccurred);
+
+    FrameworkTest::LogCapture log;
+    core->createInitialScene();
+
+    ASSERT_EQ(core->scenes().size(), 1);
+    Scene* scene = core->scenes().first();
+    EXPECT_EQ(core->currentScene(), scene);
+    EXPECT_EQ(sceneAdded.size(), 1);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Failed to load! "));
+    EXPECT_TRUE(log.contains(QtWarningMsg, modelPath("Gone").toStdString()));
+    EXPECT_TRUE(log.has(QtWarningMsg, "Failed to load model!"));
+
+    const QList<Model*> models = scene->models();
+    ASSERT_EQ(models.size(), 2);
+    Model* a = models[0];
+    Model* b = models[1];
+    EXPECT_EQ(a->modelUrl(), QUrl::fromLocalFile(modelPath("A")));
+    EXPECT_EQ(b->modelUrl(), QUrl::fromLocalFile(modelPath("B")));
+    // The first model came with its scene; the second was announced.
+    ASSERT_EQ(modelAdded.size(), 1);
+    EXPECT_EQ(modelAdded.at(0).at(0).value<Model*>(), b);
+
+    EXPECT_EQ(a->drawOrder(), 3);
+    EXPECT_EQ(b->drawOrder(), 5);
+    EXPECT_TRUE(qFuzzyCompare(a->localMatrix(), storedLayout().modelGroups[1].matrix));
+    EXPECT_FALSE(a->drawable(firstDrawable)->visible());
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Drawable not found:"));
+
+    // State: only the indices the model has; the AI role; the lip-sync switch per model.
+    for (int i = 0; i < a->expressionActions().size(); ++i)
+        EXPECT_EQ(a->expressionActionAt(i)->isActive(), i == 1) << i;
+    EXPECT_EQ(core->aiModel(), a);
+    EXPECT_FALSE(a->isLipSyncEnabled());
+    EXPECT_TRUE(b->isLipSyncEnabled());
+
+    // Devices: the phone wins over the stored camera; the hand camera is asked for anyway.
+    EXPECT_TRUE(a->isMobileWaiting());
+    EXPECT_TRUE(log.contains(QtDebugMsg, "use mobile"));
+    EXPECT_FALSE(log.contains(QtDebugMsg, "use webcam"));
+    EXPECT_TRUE(log.contains(QtDebugMsg, "use hand tracking"));
+
+    // Items: the one for the gone model stays free, the one for A is pinned, the gone file is
+    // left out with its error.
+    const QList<Item*> items = scene->items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->attachedModel(), nullptr);
+    EXPECT_EQ(items[1]->attachedModel(), a);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Failed to attach model!!"));
+
+    EXPECT_EQ(scene->effectJson(), storedLayout().effect);
+    EXPECT_EQ(started.size(), 1);
+}
+
+TEST_F(CoreStartupTest, WithoutAutoCameraTheDevicesStayOffAndTheRestComesBack)
+{
+    Settings* settings = core->settings();
+    settings->setAutoCamera(false);
+    SceneIniLayout layout = storedLayout();
+    layout.itemGroups.clear();
+    settings->setSceneIniLayout(layout);
+
+    FrameworkTest::LogCapture log;
+    core->createInitialScene();
+
+    ASSERT_EQ(core->scenes().size(), 1);
+    Model* a = core->scenes().first()->models().value(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isMobileWaiting());
+    // The AI role is no device: it drives the face whatever the switch says.
+    EXPECT_EQ(a->trackingSourceType(), AbstractTrackingSource::Ai);
+    EXPECT_TRUE(a->handTrackingDeviceId().isEmpty());
+    EXPECT_FALSE(log.contains(QtDebugMsg, "use mobile"));
+    EXPECT_FALSE(log.contains(QtDebugMsg, "use hand tracking"));
+    EXPECT_TRUE(a->expressionActionAt(1)->isActive());
+    EXPECT_EQ(core->aiModel(), a);
+    EXPECT_FALSE(a->isLipSyncEnabled());
+}
+
+TEST_F(CoreStartupTest, NothingStoredGivesOneEmptySceneWithTheStoredEffect)
+{
+    SceneIniLayout layout;
+    layout.effect = QJsonObject{{"filter", "none"}};
+    core->settings()->setSceneIniLayout(layout);
+    core->settings()->setLastEffect(layout.effect);
+    QSignalSpy started(core->scriptManager(), &Framework::ScriptManager::startEventOccurred);
+
+    core->createInitialScene();
+
+    ASSERT_EQ(core->scenes().size(), 1);
+    Scene* scene = core->scenes().first();
+    EXPECT_EQ(core->currentScene(), scene);
+    EXPECT_TRUE(scene->models().isEmpty());
+    EXPECT_EQ(scene->effectJson(), layout.effect);
+    EXPECT_EQ(started.size(), 1);
+
+    // A later call while a scene exists adds nothing but still starts the scripts.
+    core->createInitialScene();
+    EXPECT_EQ(core->scenes().size(), 1);
+    EXPECT_EQ(started.size(), 2);
+}
+
+TEST_F(CoreStartupTest, ApplicationScriptsFollowTheScriptsFolder)
+{
+    const QDir folder(Settings::scriptsFolder());
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const QString keep = folder.filePath("startup_keep.js");
+    const QString dropped = folder.filePath("startup_dropped.js");
+    const QString early = folder.filePath("Startup_early.js");
+    const QString later = folder.filePath("startup_later.js");
+    for (const QString& path : {keep, dropped, early}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("function start() {}");
+    }
+    ScriptManager* scripts = core->scriptManager();
+    scripts->setEnabledScriptPaths({dropped, later});
+
+    auto ours = [&] {
+        QStringList paths;
+        for (Framework::ScriptContext* context : scripts->applicationContexts()) {
+            if (QFileInfo(context->filePath()).fileName().startsWith("startup_", Qt::CaseInsensitive))
+                paths << context->filePath();
+        }
+        return paths;
+    };
+
+    core->initialLoad();
+    // Name order, whatever the letter case.
+    EXPECT_EQ(ours(), (QStringList{dropped, early, keep}));
+    for (Framework::ScriptContext* context : scripts->applicationContexts()) {
+        if (context->filePath() == dropped)
+            EXPECT_TRUE(context->isEnabled());
+        if (context->filePath() == keep)
+            EXPECT_FALSE(context->isEnabled());
+    }
+
+    ASSERT_TRUE(QFile::remove(dropped));
+    QFile file(later);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("function start() {}");
+    file.close();
+
+    core->initialLoad();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ours(), (QStringList{early, keep, later}));
+    EXPECT_FALSE(scripts->enabledScriptPaths().contains(dropped));
+    for (Framework::ScriptContext* context : scripts->applicationContexts()) {
+        if (context->filePath() == later)
+            EXPECT_TRUE(context->isEnabled());
+    }
+    // Loading again with nothing changed keeps the same contexts.
+    core->initialLoad();
+    EXPECT_EQ(ours(), (QStringList{early, keep, later}));
+
+    for (const QString& path : {keep, early, later})
+        QFile::remove(path);
+}
