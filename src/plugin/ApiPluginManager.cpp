@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
 #include "online/content/DownloadManager.h"
 #include "plugin/ApiPluginList.h"
 
@@ -71,6 +73,38 @@ void ApiPluginManager::bindDownloadManager()
         return;
     }
     d->downloads = downloads;
+}
+
+int ApiPluginManager::pushTrackingValues(const QString& token, const Framework::SourceParameters& values)
+{
+    // An empty token would match every model that chose no plug-in.
+    if (token.isEmpty())
+        return 0;
+    bool heard = false;
+    for (int row = 0; row < d->list->rowCount(); ++row) {
+        const ApiPluginRecord record = d->list->recordAt(row);
+        if (record.token == token) {
+            heard = record.isTrackingDevice && record.approved && record.enabled;
+            break;
+        }
+    }
+    if (!heard)
+        return 0;
+    auto* core = dynamic_cast<VizaCore*>(parent());
+    if (!core)
+        return 0;
+    const QString key = QStringLiteral("Plugin%1").arg(token);
+    int reached = 0;
+    for (Scene* scene : core->scenes()) {
+        // Item models take over their leader's choice, so they are fed too.
+        for (Model* model : scene->findChildren<Model*>()) {
+            if (model->isCollaborationLocked() || model->pluginTrackingDeviceToken() != token)
+                continue;
+            model->pushSourceValuesNow(key, values);
+            ++reached;
+        }
+    }
+    return reached;
 }
 
 } // namespace Vexalo::Orvena::Viza

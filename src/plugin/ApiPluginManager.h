@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "plugin/ApiPluginRecord.h"
+#include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -28,6 +29,13 @@ public:
 
     // Connects to the download manager of the core this manager belongs to.
     void bindDownloadManager();
+
+    // Tracking values a plug-in sent, under "Plugin<token>", into every model of the core's
+    // scenes that chose this plug-in and is not collaboration-locked. The token must be the one
+    // the plug-in's connection was approved with, never one read from the message itself. Only
+    // an installed, approved and enabled tracking-device plug-in is heard; the number of models
+    // reached is returned.
+    int pushTrackingValues(const QString& token, const Framework::SourceParameters& values);
 
 signals:
     void portChanged(int port);

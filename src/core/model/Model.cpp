@@ -104,24 +104,7 @@ Model::Model(QObject* owner, bool isItem, QObject* parent)
             pending->setActive(true);
     });
 
-    Settings* settings = core ? core->settings() : nullptr;
-    d->handsSource = new HandsAnalyzerSource(settings, this);
-    if (core)
-        d->handsSource->setAnalyzer(core->hands());
-    connect(d->handsSource, &AbstractTrackingSource::errorOccurred, this, [this](const QString& message) {
-        setHandTrackingDeviceId(QString());
-        emit sourceErrorOccured(Camera, message);
-    });
-
-    d->mocopiSource = new MocopiSource(core, this);
-    connect(d->mocopiSource, &MocopiSource::addressChanged, this, [this] { emit mocopiAddressChanged(mocopiAddress()); });
-    connect(d->mocopiSource, &AbstractTrackingSource::parametersChanged, this,
-            [this](const Framework::SourceParameters& values) {
-                VizaCore* c = vizaCore();
-                Settings* s = c ? c->settings() : nullptr;
-                pushSourceValues(QStringLiteral("Mocopi%1").arg(mocopiAddress()), values,
-                                 {Framework::TrackingClock::nowTicks(), s ? s->mocopiWeight() : 1.0f, 50});
-            });
+    connectDevices(core);
 
     if (LipSyncManager* lipSync = core ? core->lipSyncManager() : nullptr) {
         connect(lipSync, &LipSyncManager::scaleChanged, this, [this](float scale) {
@@ -253,30 +236,6 @@ bool Model::isAiModel() const
 {
     const VizaCore* core = vizaCore();
     return core && core->aiModel() == this;
-}
-
-QString Model::mocopiAddress() const
-{
-    return d->mocopiSource ? d->mocopiSource->address() : QString();
-}
-
-QString Model::handTrackingDeviceId() const
-{
-    return d->handsSource ? d->handsSource->cameraId() : QString();
-}
-
-void Model::setHandTrackingDeviceId(const QString& id)
-{
-    HandsAnalyzerSource* hands = d->handsSource;
-    if (!hands || hands->cameraId() == id)
-        return;
-    hands->setCameraId(id);
-    emit handTrackingDeviceIdChanged(hands->cameraId());
-}
-
-bool Model::isRizadeZizaEnabled() const
-{
-    return d->vizaSettings && d->vizaSettings->rizadeZizaEnabled();
 }
 
 void Model::feedRizadeZiza(const QByteArray& buffer)

@@ -215,12 +215,27 @@ public:
     void clearFaceTrackingSource();
     void setupCollaborationModel(int userNo, QMatrix4x4 matrix);
     void requestBlink(bool doubleBlink);
+    // The feeds besides the face source. Hand tracking runs while its camera does; mocopi and
+    // plug-in values reach the model only from the sender and the plug-in chosen here. A
+    // collaboration-locked model refuses every non-empty choice and accepts clearing.
+    QString handTrackingDeviceId() const;
+    bool isUsingHandTracking() const;
+    void setHandTrackingDeviceId(const QString& deviceId);
+    QString mocopiAddress() const;
+    void setMocopiAddress(const QString& address);
+    void activateMocopiSource();
+    bool isMocopiWaiting() const;
+    // Off for a participant's model whatever the switch says.
     void setLipSyncEnabled(bool enabled);
     bool isLipSyncEnabled() const;
-    QString mocopiAddress() const;
-    QString handTrackingDeviceId() const;
-    void setHandTrackingDeviceId(const QString& id);
     bool isRizadeZizaEnabled() const;
+    QString pluginTrackingDeviceToken() const;
+    void setPluginTrackingDeviceToken(const QString& token);
+
+    // Makes this model take over the leader's tracking selection, now and whenever it changes,
+    // through its own commands and with its own sources; null ends the link and keeps the
+    // sources as they are.
+    void followTracking(Model* leader);
 
     // Motion and expression properties by file key (or "Clear", "Stop"). A getter gives the
     // default when the live settings hold no entry, and creates none; a store creates the entry
@@ -316,10 +331,6 @@ public:
     void deactivateHotkeyTrigger(QKeyCombination key);
     void triggerAction(QKeyCombination key);
 
-    // Makes this model take over the leader's tracking selection from now on; null follows
-    // nothing and keeps the current sources.
-    void followTracking(Model* leader);
-
     // Items pinned to this model's drawables. Only ordinary (holder) models take items; an
     // item model asks ownerModel() for the holder it is pinned to. attach, attachItem and
     // attachAt throw for an item whose wrapped object is gone or cannot follow a model; detach
@@ -405,6 +416,9 @@ private:
     std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> setUpLoaded(const Framework::ModelFiles& files,
                                                                               bool fromBytes);
     void connectPhysicsHandlers();
+    void connectDevices(VizaCore* core);
+    void receiveHandValues(const Framework::SourceParameters& values);
+    void receiveMicrophoneValues(const Framework::SourceParameters& values);
     void feedRizadeZiza(const QByteArray& buffer);
 };
 

@@ -381,14 +381,4 @@ void Model::requestBlink(bool doubleBlink)
     d->eyeBlink.requestBlink(doubleBlink);
 }
 
-void Model::setLipSyncEnabled(bool enabled)
-{
-    d->lipSyncEnabled = enabled;
-}
-
-bool Model::isLipSyncEnabled() const
-{
-    return d->lipSyncEnabled;
-}
-
 } // namespace Vexalo::Orvena::Viza

@@ -1,5 +1,7 @@
 #include "tracking/audio/LipSyncManager.h"
 
+#include "tracking/SourceAttributes.h"
+
 namespace Vexalo::Orvena::Viza {
 
 struct LipSyncManager::Impl
@@ -22,6 +24,21 @@ LipSyncManager::LipSyncManager(QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Impl>())
 {
+    // The mouth values are tracking attributes, so models take them into their buffers and
+    // live settings can connect them; an id registered already keeps its first record.
+    struct Row
+    {
+        const char* id;
+        float min;
+    };
+    static const Row rows[] = {
+        {"LipSyncVolume", 0.0f},  {"LipSyncMouthOpen", 0.0f}, {"LipSyncMouthSpread", -1.0f},
+        {"LipSyncMouthA", 0.0f},  {"LipSyncMouthI", 0.0f},    {"LipSyncMouthU", 0.0f},
+        {"LipSyncMouthE", 0.0f},  {"LipSyncMouthO", 0.0f},
+    };
+    for (const Row& row : rows)
+        Framework::SourceAttributes::append(
+            {QString::fromLatin1(row.id), QStringLiteral("LipSync"), QStringLiteral("Mouth"), 1.0f, row.min, 0.0f, false});
 }
 
 LipSyncManager::~LipSyncManager() = default;

@@ -1,0 +1,387 @@
+#include <cmath>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "core/settings/Settings.h"
+#include "framework/model/Parameter.h"
+#include "plugin/ApiPluginManager.h"
+#include "tracking/TrackingClock.h"
+#include "tracking/audio/LipSyncManager.h"
+#include "tracking/camera/HandsAnalyzerSource.h"
+#include "tracking/mobile/MobileReceiveSource.h"
+#include "tracking/mobile/MocopiManager.h"
+#include "tracking/mobile/MocopiSource.h"
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+
+namespace {
+constexpr qint64 tickMs = 10000;
+
+// A bare model in a scene of a live core, on a tracking clock the test moves by hand.
+class ModelDevicesTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        previous = Framework::TrackingClock::setSource([this] { return now; });
+        scene = new Scene(core->sceneManager());
+        model = new Model(scene, false, scene);
+    }
+    void TearDown() override
+    {
+        Framework::TrackingClock::setSource(previous);
+        CoreTest::TearDown();
+    }
+
+    void frame(qint64 ms = 16)
+    {
+        now += ms * tickMs;
+        frameNs += ms * 1'000'000;
+        model->update(frameNs, now);
+    }
+    // Runs frames, calling feed before each, long enough for the buffers to settle.
+    template <typename Feed>
+    void settle(Feed feed, int frames = 60)
+    {
+        for (int i = 0; i < frames; ++i) {
+            feed();
+            frame();
+        }
+    }
+    float value(const char* name) const { return model->sourceValues().value(QLatin1String(name)); }
+    HandsAnalyzerSource* hands() const { return model->findChild<HandsAnalyzerSource*>(); }
+    MocopiSource* mocopi() const { return model->findChild<MocopiSource*>(); }
+
+    qint64 now = 1'700'000'000'000LL * tickMs;
+    qint64 frameNs = 1;
+    Framework::TrackingClock::Source previous;
+    Scene* scene = nullptr;
+    Model* model = nullptr;
+};
+} // namespace
+
+// --- Hands ----------------------------------------------------------------------------------
+
+TEST_F(ModelDevicesTest, HandValuesArePushedPerHandWeightedByTheirFoundValue)
+{
+    ASSERT_NE(hands(), nullptr);
+    // A second source at weight 1 shows each hand sample's weight w through the merge:
+    // hands' 1 against its 0 reads w / (w + 1).
+    struct Case
+    {
+        float leftFound;
+        float rightFound;
+        bool rightPresent;
+        float leftOpen;  // expected merged HandLeftOpen
+        float rightOpen; // expected merged HandRightOpen
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, true, 0.5f, 0.5f},
+        {1.0f, 0.0f, true, 0.5f, 0.1f / 1.1f},   // the lost hand still weighs 0.1
+        {1.0f, 0.0f, false, 0.5f, 0.1f / 1.1f},  // as does a hand without its found value
+        {0.05f, 0.5f, true, 0.1f / 1.1f, 0.5f / 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "left " << c.leftFound << " right " << c.rightFound);
+        settle([&] {
+            Framework::SourceParameters set{{"HandLeftFound", c.leftFound},
+                                            {"HandLeftOpen", 1.0f},
+                                            {"HandRightOpen", 1.0f},
+                                            {"HandBothFound", 1.0f},
+                                            {"Yaw", 20.0f}}; // no hand value: dropped
+            if (c.rightPresent)
+                set.insert("HandRightFound", c.rightFound);
+            emit hands()->parametersChanged(set);
+            model->pushSourceValuesNow("Other", {{"HandLeftOpen", 0.0f}, {"HandRightOpen", 0.0f}});
+        });
+        EXPECT_NEAR(value("HandLeftOpen"), c.leftOpen, 0.01f);
+        EXPECT_NEAR(value("HandRightOpen"), c.rightOpen, 0.01f);
+        EXPECT_NEAR(value("Yaw"), 0.0f, 1e-4f);
+    }
+}
+
+TEST_F(ModelDevicesTest, HandDeviceSelection)
+{
+    QSignalSpy ids(model, &Model::handTrackingDeviceIdChanged);
+    QSignalSpy running(model, &Model::isUsingHandTrackingChanged);
+    QSignalSpy errors(model, &Model::sourceErrorOccured);
+
+    // This build's cameras never start: the failure is reported as a camera error, hand
+    // tracking stays off and the change signal carries an empty id.
+    model->setHandTrackingDeviceId("cam0");
+    EXPECT_FALSE(model->isUsingHandTracking());
+    EXPECT_TRUE(model->handTrackingDeviceId().isEmpty());
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.first().at(0).value<Model::SourceErrorType>(), Model::Camera);
+    ASSERT_GE(ids.count(), 1);
+    EXPECT_TRUE(ids.last().at(0).toString().isEmpty());
+    EXPECT_TRUE(running.isEmpty());
+
+    // Every call reports, also one that changes nothing.
+    ids.clear();
+    model->setHandTrackingDeviceId(QString());
+    model->setHandTrackingDeviceId(QString());
+    EXPECT_EQ(ids.count(), 2);
+
+    // A participant's model refuses a camera and accepts stopping.
+    model->setupCollaborationModel(4, QMatrix4x4());
+    ids.clear();
+    errors.clear();
+    model->setHandTrackingDeviceId("cam1");
+    EXPECT_TRUE(ids.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(hands()->cameraId().isEmpty());
+    model->setHandTrackingDeviceId(QString());
+    EXPECT_EQ(ids.count(), 1);
+}
+
+// --- Mocopi ---------------------------------------------------------------------------------
+
+TEST_F(ModelDevicesTest, OnlyTheChosenMocopiSenderReachesTheModel)
+{
+    MocopiManager* receiver = core->mocopiManager();
+    QSignalSpy address(model, &Model::mocopiAddressChanged);
+    auto send = [&](const char* from, float yaw) {
+        settle([&] { emit receiver->received(QLatin1String(from), {{"Yaw", yaw}}); });
+    };
+
+    send("10.0.0.2", 10.0f); // nobody chosen yet
+    EXPECT_NEAR(value("Yaw"), 0.0f, 1e-4f);
+
+    model->setMocopiAddress("10.0.0.2");
+    ASSERT_EQ(address.count(), 1);
+    EXPECT_EQ(address.first().at(0).toString(), "10.0.0.2");
+    send("10.0.0.3", -20.0f); // another sender
+    EXPECT_NEAR(value("Yaw"), 0.0f, 1e-4f);
+    send("10.0.0.2", 10.0f);
+    EXPECT_NEAR(value("Yaw"), 10.0f, 0.05f);
+
+    // Waiting adopts the next sender heard, which from then on is the only one.
+    model->activateMocopiSource();
+    EXPECT_TRUE(model->isMocopiWaiting());
+    emit receiver->received("10.0.0.7", {{"Yaw", 5.0f}});
+    EXPECT_FALSE(model->isMocopiWaiting());
+    EXPECT_EQ(model->mocopiAddress(), "10.0.0.7");
+    EXPECT_EQ(address.last().at(0).toString(), "10.0.0.7");
+    send("10.0.0.2", 25.0f);
+    send("10.0.0.7", 5.0f);
+    EXPECT_NEAR(value("Yaw"), 5.0f, 0.05f);
+
+    // A participant's model refuses a sender but may clear its choice.
+    model->setupCollaborationModel(4, QMatrix4x4());
+    model->setMocopiAddress("10.0.0.9");
+    EXPECT_EQ(model->mocopiAddress(), "10.0.0.7");
+    model->setMocopiAddress(QString());
+    EXPECT_TRUE(model->mocopiAddress().isEmpty());
+}
+
+TEST_F(ModelDevicesTest, MocopiSamplesWeighWhatTheSettingsSay)
+{
+    core->settings()->setMocopiWeight(3.0f);
+    model->setMocopiAddress("10.0.0.2");
+    settle([&] {
+        emit core->mocopiManager()->received("10.0.0.2", {{"Yaw", 20.0f}});
+        model->pushSourceValuesNow("Other", {{"Yaw", 0.0f}});
+    });
+    EXPECT_NEAR(value("Yaw"), 20.0f * 3.0f / 4.0f, 0.1f);
+
+    // Without a core there are no settings: weight 1.
+    Model alone(nullptr, false);
+    auto* source = alone.findChild<MocopiSource*>();
+    ASSERT_NE(source, nullptr);
+    alone.setMocopiAddress("10.0.0.2");
+    for (int i = 0; i < 60; ++i) {
+        source->receive("10.0.0.2", {{"Yaw", 20.0f}});
+        alone.pushSourceValuesNow("Other", {{"Yaw", 0.0f}});
+        now += 16 * tickMs;
+        frameNs += 16'000'000;
+        alone.update(frameNs, now);
+    }
+    EXPECT_NEAR(alone.sourceValues().value("Yaw"), 10.0f, 0.1f);
+}
+
+// --- Phone ----------------------------------------------------------------------------------
+
+TEST_F(ModelDevicesTest, OnlyTheChosenPhoneReachesTheModel)
+{
+    model->setMobileUserId("192.168.0.5");
+    auto send = [&](const char* from, float yaw) {
+        settle([&] { MobileReceiveSource::receiveParameters(QLatin1String(from), "phone", {{"Yaw", yaw}}); });
+    };
+    send("192.168.0.6", 15.0f);
+    EXPECT_NEAR(value("Yaw"), 0.0f, 1e-4f);
+    send("192.168.0.5", -12.0f);
+    EXPECT_NEAR(value("Yaw"), -12.0f, 0.05f);
+}
+
+// --- Microphone -----------------------------------------------------------------------------
+
+TEST_F(ModelDevicesTest, MicrophoneValuesWeighByTheirVowels)
+{
+    LipSyncManager* lipSync = core->lipSyncManager();
+    ASSERT_NE(lipSync, nullptr);
+    // Weight 10^(2s-1) within 0.1..10, seen against a second source at weight 1.
+    struct Case
+    {
+        float vowelSum;
+        float weight;
+    };
+    const Case cases[] = {{0.0f, 0.1f}, {0.25f, std::pow(10.0f, -0.5f)}, {0.5f, 1.0f}, {1.0f, 10.0f}, {3.0f, 10.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vowelSum);
+        settle([&] {
+            // The sum is spread over two vowels; a broken one counts as nothing.
+            emit lipSync->sourceParametersChanged({{"LipSyncVolume", 1.0f},
+                                                   {"LipSyncMouthA", c.vowelSum / 2},
+                                                   {"LipSyncMouthO", c.vowelSum / 2},
+                                                   {"LipSyncMouthU", NAN}});
+            model->pushSourceValuesNow("Other", {{"LipSyncVolume", 0.0f}});
+        });
+        EXPECT_NEAR(value("LipSyncVolume"), c.weight / (c.weight + 1.0f), 0.01f);
+    }
+}
+
+TEST_F(ModelDevicesTest, MicrophoneValuesAreIgnoredWhileOffForTheAiVoiceAndForAParticipant)
+{
+    LipSyncManager* lipSync = core->lipSyncManager();
+    auto speak = [&] { settle([&] { emit lipSync->sourceParametersChanged({{"LipSyncVolume", 0.8f}}); }); };
+
+    model->setLipSyncEnabled(false);
+    speak();
+    EXPECT_NEAR(value("LipSyncVolume"), 0.0f, 1e-4f);
+
+    model->setLipSyncEnabled(true);
+    model->setUsingAi(true);
+    ASSERT_TRUE(model->isUsingAi());
+    speak();
+    EXPECT_NEAR(value("LipSyncVolume"), 0.0f, 1e-4f);
+
+    model->setUsingAi(false);
+    speak();
+    EXPECT_NEAR(value("LipSyncVolume"), 0.8f, 0.01f);
+
+    Model participant(scene, false, scene);
+    EXPECT_TRUE(participant.isLipSyncEnabled());
+    participant.setupCollaborationModel(2, QMatrix4x4());
+    EXPECT_FALSE(participant.isLipSyncEnabled());
+    EXPECT_FALSE(participant.isRizadeZizaEnabled());
+}
+
+// --- Plug-in tracking device ----------------------------------------------------------------
+
+TEST_F(ModelDevicesTest, PluginTokenSelection)
+{
+    QSignalSpy tokens(model, &Model::pluginTrackingDeviceTokenChanged);
+    model->setPluginTrackingDeviceToken("tok-a");
+    model->setPluginTrackingDeviceToken("tok-a");
+    ASSERT_EQ(tokens.count(), 1);
+    EXPECT_EQ(tokens.first().at(0).toString(), "tok-a");
+
+    model->setupCollaborationModel(5, QMatrix4x4());
+    model->setPluginTrackingDeviceToken("tok-b");
+    EXPECT_EQ(model->pluginTrackingDeviceToken(), "tok-a");
+    model->setPluginTrackingDeviceToken(QString());
+    EXPECT_TRUE(model->pluginTrackingDeviceToken().isEmpty());
+    EXPECT_EQ(tokens.count(), 2);
+}
+
+TEST_F(ModelDevicesTest, PluginValuesReachOnlyModelsThatChoseAnApprovedTrackingDevice)
+{
+    ApiPluginManager* plugins = core->apiPluginManager();
+    ASSERT_NE(plugins, nullptr);
+    auto plugin = [](const char* token, bool tracking, bool approved, bool enabled) {
+        ApiPluginRecord r;
+        r.token = QLatin1String(token);
+        r.isTrackingDevice = tracking;
+        r.approved = approved;
+        r.enabled = enabled;
+        return r;
+    };
+    plugins->addPlugin(plugin("good", true, true, true));
+    plugins->addPlugin(plugin("notracking", false, true, true));
+    plugins->addPlugin(plugin("unapproved", true, false, true));
+    plugins->addPlugin(plugin("disabled", true, true, false));
+    plugins->addPlugin(plugin("", true, true, true));
+
+    Model* other = new Model(scene, false, scene);
+    Model* locked = new Model(scene, false, scene);
+    Model* none = new Model(scene, false, scene); // chose no plug-in
+    model->setPluginTrackingDeviceToken("good");
+    other->setPluginTrackingDeviceToken("unapproved");
+    locked->setPluginTrackingDeviceToken("good");
+    locked->setupCollaborationModel(7, QMatrix4x4());
+
+    struct Case
+    {
+        const char* token;
+        int reached;
+    };
+    const Case cases[] = {{"good", 1},      {"notracking", 0}, {"unapproved", 0},
+                          {"disabled", 0},  {"", 0},           {"unknown", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        EXPECT_EQ(plugins->pushTrackingValues(QLatin1String(c.token), {{"Yaw", 18.0f}}), c.reached);
+    }
+    frame();
+    frame();
+    EXPECT_GT(value("Yaw"), 1.0f);
+    for (Model* m : {other, locked, none}) {
+        m->update(frameNs, now);
+        EXPECT_NEAR(m->sourceValues().value("Yaw"), 0.0f, 1e-4f);
+    }
+}
+
+// --- Lip sync on a real model ---------------------------------------------------------------
+
+namespace {
+class LipSyncModelTest : public ModelDevicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelDevicesTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
+        const QStringList found = QDir(home.path()).entryList({QStringLiteral("*.model3.json")}, QDir::Files);
+        ASSERT_FALSE(found.isEmpty());
+        core->settings()->setAutoBlinkEnabled(false);
+        auto added = scene->addModel(QUrl::fromLocalFile(QDir(home.path()).filePath(found.first())));
+        ASSERT_TRUE(added.has_value());
+        model = *added;
+    }
+    QTemporaryDir home;
+};
+} // namespace
+
+TEST_F(LipSyncModelTest, TheMicrophoneOpensAndClosesTheMouth)
+{
+    Framework::Parameter* mouth = model->parameter("ParamMouthOpenY");
+    ASSERT_NE(mouth, nullptr);
+    LipSyncManager* lipSync = core->lipSyncManager();
+    auto speak = [&](float open, float vowel) {
+        settle([&] {
+            emit lipSync->sourceParametersChanged(
+                {{"LipSyncVolume", open}, {"LipSyncMouthOpen", open}, {"LipSyncMouthA", vowel}});
+        });
+    };
+    speak(0.0f, 0.0f);
+    const float closed = mouth->baseValue();
+    speak(1.0f, 0.6f);
+    EXPECT_GT(mouth->baseValue(), closed + 0.5f * (mouth->maximumValue() - closed));
+    speak(0.0f, 0.0f);
+    EXPECT_NEAR(mouth->baseValue(), closed, 0.05f);
+
+    // Switched off, the microphone no longer moves it.
+    model->setLipSyncEnabled(false);
+    speak(1.0f, 0.6f);
+    EXPECT_NEAR(mouth->baseValue(), closed, 0.05f);
+}
