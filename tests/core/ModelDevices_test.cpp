@@ -354,6 +354,7 @@ protected:
         const QStringList found = QDir(home.path()).entryList({QStringLiteral("*.model3.json")}, QDir::Files);
         ASSERT_FALSE(found.isEmpty());
         core->settings()->setAutoBlinkEnabled(false);
+        delete model; // the bare model would be the scene's first
         auto added = scene->addModel(QUrl::fromLocalFile(QDir(home.path()).filePath(found.first())));
         ASSERT_TRUE(added.has_value());
         model = *added;
@@ -384,4 +385,158 @@ TEST_F(LipSyncModelTest, TheMicrophoneOpensAndClosesTheMouth)
     model->setLipSyncEnabled(false);
     speak(1.0f, 0.6f);
     EXPECT_NEAR(mouth->baseValue(), closed, 0.05f);
+}
+
+// --- Following another model's tracking -----------------------------------------------------
+
+namespace {
+class FollowTrackingTest : public ModelDevicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelDevicesTest::SetUp();
+        leader = model;
+        follower = new Model(scene, true, scene);
+    }
+    Model* leader = nullptr;
+    Model* follower = nullptr;
+};
+} // namespace
+
+TEST_F(FollowTrackingTest, TheFollowerTakesOverTheSelectionAndEveryLaterChange)
+{
+    leader->setMobileUserId("phone-1");
+    leader->setMocopiAddress("10.0.0.2");
+    leader->setPluginTrackingDeviceToken("tok-1");
+    follower->followTracking(leader);
+    EXPECT_EQ(follower->trackingSourceType(), AbstractTrackingSource::MobileNetwork);
+    EXPECT_EQ(follower->mobileUserId(), "phone-1");
+    EXPECT_NE(follower->faceTrackingSource(), leader->faceTrackingSource()); // its own source
+    EXPECT_EQ(follower->mocopiAddress(), "10.0.0.2");
+    EXPECT_EQ(follower->pluginTrackingDeviceToken(), "tok-1");
+
+    leader->setMobileUserId("phone-2");
+    leader->setMocopiAddress("10.0.0.3");
+    leader->setPluginTrackingDeviceToken("tok-2");
+    EXPECT_EQ(follower->mobileUserId(), "phone-2");
+    EXPECT_EQ(follower->mocopiAddress(), "10.0.0.3");
+    EXPECT_EQ(follower->pluginTrackingDeviceToken(), "tok-2");
+
+    // A face source other than webcam or phone empties the follower's slot; a phone again
+    // is installed by the device signal after the type.
+    leader->setUsingAi(true);
+    EXPECT_EQ(follower->trackingSourceType(), AbstractTrackingSource::None);
+    leader->setMobileUserId("phone-3");
+    EXPECT_EQ(follower->mobileUserId(), "phone-3");
+
+    // The follower's phone values are its own and reach it under its own key.
+    settle([&] { MobileReceiveSource::receiveParameters("phone-3", "phone", {{"Yaw", 9.0f}}); });
+    follower->update(frameNs, now);
+    EXPECT_NEAR(follower->sourceValues().value("Yaw"), 9.0f, 0.05f);
+
+    // Hand choices of the leader are mirrored, also when they fail or clear.
+    QSignalSpy hands(follower, &Model::handTrackingDeviceIdChanged);
+    QSignalSpy errors(follower, &Model::sourceErrorOccured);
+    emit leader->handTrackingDeviceIdChanged("cam-9");
+    EXPECT_FALSE(hands.isEmpty());
+    EXPECT_EQ(errors.count(), 1); // the follower tried its own camera
+    hands.clear();
+    emit leader->handTrackingDeviceIdChanged(QString());
+    EXPECT_EQ(hands.count(), 1);
+}
+
+TEST_F(FollowTrackingTest, AWaitingPhoneLeaderMovesTheFollowerOnceItsPhoneConnects)
+{
+    follower->setMobileUserId("phone-a");
+    follower->followTracking(leader);
+    EXPECT_EQ(follower->trackingSourceType(), AbstractTrackingSource::None); // leader has none
+
+    follower->setMobileUserId("phone-a");
+    leader->setMobileWaiting();
+    EXPECT_TRUE(follower->mobileUserId().isEmpty());
+    MobileReceiveSource::receiveParameters("phone-b", "phone", {{"Yaw", 1.0f}});
+    EXPECT_EQ(leader->mobileUserId(), "phone-b");
+    EXPECT_EQ(follower->mobileUserId(), "phone-b");
+}
+
+TEST_F(FollowTrackingTest, ANewLeaderOrNoneEndsTheOldLink)
+{
+    Model* other = new Model(scene, false, scene);
+    leader->setMobileUserId("phone-1");
+    follower->followTracking(leader);
+    follower->followTracking(other); // other has no face source
+    EXPECT_EQ(follower->trackingSourceType(), AbstractTrackingSource::None);
+    leader->setMobileUserId("phone-2");
+    EXPECT_TRUE(follower->mobileUserId().isEmpty());
+    other->setMocopiAddress("10.0.0.5");
+    EXPECT_EQ(follower->mocopiAddress(), "10.0.0.5");
+
+    // Following nothing keeps the sources as they are.
+    other->setMobileUserId("phone-3");
+    follower->followTracking(nullptr);
+    EXPECT_EQ(follower->mobileUserId(), "phone-3");
+    other->setMobileUserId("phone-4");
+    EXPECT_EQ(follower->mobileUserId(), "phone-3");
+
+    // A leader that is gone leaves nothing behind, and a model never follows itself.
+    follower->followTracking(other);
+    delete other;
+    follower->followTracking(nullptr);
+    follower->followTracking(follower);
+    follower->setMocopiAddress("10.0.0.6");
+    EXPECT_EQ(follower->mocopiAddress(), "10.0.0.6");
+}
+
+TEST_F(FollowTrackingTest, ALockedFollowerRefusesChoicesButAcceptsClearing)
+{
+    follower->setMocopiAddress("10.0.0.1");
+    follower->setPluginTrackingDeviceToken("tok-0");
+    follower->setupCollaborationModel(3, QMatrix4x4());
+    leader->setMobileUserId("phone-1");
+    follower->followTracking(leader);
+    EXPECT_EQ(follower->trackingSourceType(), AbstractTrackingSource::CollaborationNetwork);
+    // The leader's empty mocopi and token choices are carried out.
+    EXPECT_TRUE(follower->mocopiAddress().isEmpty());
+    EXPECT_TRUE(follower->pluginTrackingDeviceToken().isEmpty());
+    leader->setMocopiAddress("10.0.0.2");
+    leader->setPluginTrackingDeviceToken("tok-1");
+    EXPECT_TRUE(follower->mocopiAddress().isEmpty());
+    EXPECT_TRUE(follower->pluginTrackingDeviceToken().isEmpty());
+    leader->setUsingAi(true);
+    EXPECT_EQ(follower->trackingSourceType(), AbstractTrackingSource::CollaborationNetwork);
+}
+
+// --- Item models of a scene follow its base model --------------------------------------------
+
+TEST_F(LipSyncModelTest, FreeItemModelsFollowTheScenesBaseModel)
+{
+    const QString file =
+        QDir(home.path()).filePath(QDir(home.path()).entryList({QStringLiteral("*.model3.json")}, QDir::Files).first());
+    Model* first = model;
+    EXPECT_EQ(scene->baseModel(), first);
+    auto secondAdded = scene->addModel(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(secondAdded.has_value());
+    Model* second = *secondAdded;
+    EXPECT_EQ(scene->baseModel(), first);
+
+    first->setMobileUserId("phone-1");
+    second->setMobileUserId("phone-2");
+    auto restored = scene->restoreItem(QUrl::fromLocalFile(file), QMatrix4x4(), 10);
+    ASSERT_TRUE(restored.has_value());
+    Model* item = (*restored)->model();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->mobileUserId(), "phone-1");
+    first->setMocopiAddress("10.0.0.4");
+    EXPECT_EQ(item->mocopiAddress(), "10.0.0.4");
+
+    // The base model goes: the free item model follows the next one.
+    QSignalSpy baseChanged(scene, &Scene::baseModelChanged);
+    delete first;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(baseChanged.count(), 1);
+    EXPECT_EQ(baseChanged.first().at(0).value<Model*>(), second);
+    EXPECT_EQ(item->mobileUserId(), "phone-2");
+    second->setMobileUserId("phone-3");
+    EXPECT_EQ(item->mobileUserId(), "phone-3");
 }

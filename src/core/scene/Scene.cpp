@@ -16,11 +16,20 @@ namespace Vexalo::Orvena::Viza {
 
 namespace Ex = Vexalo::Morvex::Framework::Ex;
 
+namespace {
+// Whether an item model is pinned to a holder; a pinned one follows its holder instead.
+bool isAttachedItemModel(const Model* model)
+{
+    return model->ownerModel() != nullptr;
+}
+} // namespace
+
 struct Scene::Impl
 {
     QPointer<VizaCore> core;
     QPointer<Model> currentModel;
     QJsonObject effect;
+    QPointer<Model> baseModel;
 };
 
 Scene::Scene(QObject* parent)
@@ -32,6 +41,14 @@ Scene::Scene(QObject* parent)
         d->core = dynamic_cast<VizaCore*>(parent->parent());
     // The effect layers load the document; the scene keeps it so that it can be stored again.
     connect(this, &Scene::effectLoaded, this, [this](const QJsonObject& obj) { d->effect = obj; });
+    // A new item model that is not attached follows the base model; the scene re-checks its
+    // base model whenever a model leaves it.
+    connect(this, &Scene::itemAdded, this, [this](Item* item) {
+        Model* model = item ? item->model() : nullptr;
+        if (model && model->isItem() && !isAttachedItemModel(model))
+            model->followTracking(baseModel());
+    });
+    connect(this, &Scene::modelRemoved, this, &Scene::refreshBaseModel);
 }
 
 Scene::~Scene() = default;
@@ -54,6 +71,32 @@ QList<Model*> Scene::models() const
 Model* Scene::currentModel() const
 {
     return d->currentModel;
+}
+
+Model* Scene::baseModel() const
+{
+    for (Model* model : models()) {
+        if (!model->isCollaborationLocked())
+            return model;
+    }
+    return nullptr;
+}
+
+void Scene::refreshBaseModel()
+{
+    Model* base = baseModel();
+    if (base == d->baseModel.data())
+        return;
+    // A base model deleted without a removal signal must still move the followers on.
+    if (base)
+        connect(base, &QObject::destroyed, this, &Scene::refreshBaseModel,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    d->baseModel = base;
+    for (Model* model : findChildren<Model*>()) {
+        if (model->isItem() && !isAttachedItemModel(model))
+            model->followTracking(base);
+    }
+    emit baseModelChanged(base);
 }
 
 namespace {
@@ -108,6 +151,7 @@ void Scene::insertModel(Model* model)
     emit modelAdded(model);
     if (first)
         emit currentModelChanged(model);
+    refreshBaseModel();
 }
 
 QFuture<std::expected<Model*, Ex::ModelLoadError>> Scene::addModelAsync(const QUrl& url)
@@ -163,6 +207,7 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QBy
     connectModelSignals(model);
     emit modelChanged(static_cast<ModelId>(model->id()), static_cast<ModelId>(model->id()));
     emit modelAdded(model);
+    refreshBaseModel();
     return model;
 }
 

@@ -76,6 +76,9 @@ public:
     QJsonObject effectJson() const;
     // Asks the core to remove this scene; false when the core does not hold it.
     bool remove();
+    // The first scene model that is neither an item nor collaboration-locked, or null. Item
+    // models that are not attached to a holder follow its tracking selection.
+    Model* baseModel() const;
 
     // One frame: every model with the steady time and the current system-clock tick count.
     virtual void update(qint64 nowNs);
@@ -97,6 +100,7 @@ private:
     std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> createItem(const QUrl& url);
     void insertItem(Item* item);
     void connectModelSignals(Model* model);
+    void refreshBaseModel();
 
     struct Impl;
     std::unique_ptr<Impl> d;
