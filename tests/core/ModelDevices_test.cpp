@@ -343,7 +343,7 @@ TEST_F(ModelDevicesTest, PluginValuesReachOnlyModelsThatChoseAnApprovedTrackingD
 // --- Lip sync on a real model ---------------------------------------------------------------
 
 namespace {
-class LipSyncModelTest : public ModelDevicesTest
+class DemoModelTest : public ModelDevicesTest
 {
 protected:
     void SetUp() override
@@ -363,7 +363,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LipSyncModelTest, TheMicrophoneOpensAndClosesTheMouth)
+TEST_F(DemoModelTest, TheMicrophoneOpensAndClosesTheMouth)
 {
     Framework::Parameter* mouth = model->parameter("ParamMouthOpenY");
     ASSERT_NE(mouth, nullptr);
@@ -509,7 +509,7 @@ TEST_F(FollowTrackingTest, ALockedFollowerRefusesChoicesButAcceptsClearing)
 
 // --- Item models of a scene follow its base model --------------------------------------------
 
-TEST_F(LipSyncModelTest, FreeItemModelsFollowTheScenesBaseModel)
+TEST_F(DemoModelTest, FreeItemModelsFollowTheScenesBaseModel)
 {
     const QString file =
         QDir(home.path()).filePath(QDir(home.path()).entryList({QStringLiteral("*.model3.json")}, QDir::Files).first());
@@ -530,7 +530,19 @@ TEST_F(LipSyncModelTest, FreeItemModelsFollowTheScenesBaseModel)
     first->setMocopiAddress("10.0.0.4");
     EXPECT_EQ(item->mocopiAddress(), "10.0.0.4");
 
-    // The base model goes: the free item model follows the next one.
+    // An item pinned to a holder follows that holder, whatever the base model does.
+    auto thirdAdded = scene->addModel(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(thirdAdded.has_value());
+    Model* third = *thirdAdded;
+    third->setMobileUserId("phone-9");
+    auto pinnedRestored = scene->restoreItem(QUrl::fromLocalFile(file), QMatrix4x4(), 11);
+    ASSERT_TRUE(pinnedRestored.has_value());
+    Model* pinned = (*pinnedRestored)->model();
+    EXPECT_EQ(pinned->mobileUserId(), "phone-1");
+    third->attachItem(*pinnedRestored, "NoSuchDrawable", 0, 1, 2, QVector3D(1, 0, 0), QVector3D(1, 0, 0), QVector2D());
+    EXPECT_EQ(pinned->mobileUserId(), "phone-9");
+
+    // The base model goes: the free item model follows the next one, the pinned one stays.
     QSignalSpy baseChanged(scene, &Scene::baseModelChanged);
     delete first;
     QCoreApplication::processEvents();
@@ -539,4 +551,5 @@ TEST_F(LipSyncModelTest, FreeItemModelsFollowTheScenesBaseModel)
     EXPECT_EQ(item->mobileUserId(), "phone-2");
     second->setMobileUserId("phone-3");
     EXPECT_EQ(item->mobileUserId(), "phone-3");
+    EXPECT_EQ(pinned->mobileUserId(), "phone-9");
 }

@@ -30,17 +30,11 @@ Framework::ItemBehavior* behaviorOf(const Framework::ItemReference& object)
     return object.qobject()->findChild<Framework::ItemBehavior*>();
 }
 
-// The scene's first ordinary model that is not locked to a collaboration participant.
+// The scene's base model, which free item models follow.
 Model* mainModelOf(QObject* sceneObject)
 {
     auto* scene = qobject_cast<Scene*>(sceneObject);
-    if (!scene)
-        return nullptr;
-    for (Model* model : scene->models()) {
-        if (!model->isCollaborationLocked())
-            return model;
-    }
-    return nullptr;
+    return scene ? scene->baseModel() : nullptr;
 }
 
 } // namespace
