@@ -460,3 +460,29 @@ TEST_F(ModelItemsTest, AStoredItemWhoseFileIsMissingIsAnErrorAndAddsNothing)
     EXPECT_TRUE(scene->items().isEmpty());
     EXPECT_TRUE(holder->attachedItems().isEmpty());
 }
+
+TEST_F(ModelItemsTest, RemovingTheHolderFreesItsItemsWhereTheyAre)
+{
+    Item* item = modelItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(holder->attachAt(item, holder->mapToView(starPoint())).isEmpty());
+    for (int i = 0; i < 10; ++i) {
+        holder->previewParameterValue("ParamAngleX", 30.0f);
+        frame();
+    }
+    QMatrix4x4 flatHost = holder->localMatrix();
+    flatHost(2, 3) = 0.0f;
+    const QMatrix4x4 onScreen = flatHost * item->behavior()->followTransform().toMatrix() * item->transformMatrix();
+    QSignalSpy detached(holder, &Model::detached);
+
+    ASSERT_TRUE(scene->removeModel(holder));
+    EXPECT_EQ(detached.count(), 1);
+    EXPECT_FALSE(item->isAttached());
+    EXPECT_EQ(scene->items(), QList<Item*>{item});
+    const QMatrix4x4 after = item->transformMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(after.constData()[i], onScreen.constData()[i], 1e-4f) << i;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame();
+    EXPECT_FALSE(item->isAttached());
+}

@@ -238,6 +238,13 @@ bool Scene::removeModel(Model* model)
         return false;
     const ModelId id = static_cast<ModelId>(model->id());
     model->setParent(nullptr);
+    // Its items stay in the scene, free where they are on screen, and follow the scene's main
+    // model, which can no longer be this one.
+    try {
+        model->detachAll();
+    } catch (const std::exception& e) {
+        qWarning() << "[Scene::removeModel] detaching its items failed:" << e.what();
+    }
     model->deleteLater();
     Framework::Scene::removeModel(static_cast<Framework::Model*>(model));
     const bool wasCurrent = d->currentModel == model;
