@@ -81,6 +81,8 @@ const DocumentCase kDocuments[] = {
     {"UnicodeEscape", "\"a\\u0041\"", nullptr, "parse string/unicode escape not supported", 1},
     {"UnknownEscapeDropped", "\"a\\qb\"", "\"ab\"", nullptr, 0},
     {"KnownEscapes", "\"\\\"\\/\\\\\\n\\t\"", "\"\"/\\\n\t\"", nullptr, 0},
+    // The key's decoded text must survive the decoding of its value.
+    {"EscapedKeyAndValue", "{\"k\\\"ey\": \"v\\\\al\",\n\"k\\\"ey\": \"w\\tx\"}", "{k\"ey:\"w\tx\"}", nullptr, 0},
     {"NegativeDecimal", "-1.5\n", "-1.5", nullptr, 0},
     {"MinusAnywhere", "1-5\n", "-15", nullptr, 0},
     {"CarriageReturnIgnored", "[2\r\n]", "[2]", nullptr, 0},
@@ -178,6 +180,15 @@ TEST_F(JsonTree, LongAndDeepValuesSurvive)
     MorvexJson* json = parse("[\"" + std::string(70000, 'x') + "\"]");
     ASSERT_NE(json, nullptr);
     EXPECT_EQ(json->RootValue().Element(0).AsText().Length(), 70000);
+    MorvexJson::Delete(json);
+
+    // Decoded texts larger than any block of the document's memory.
+    json = parse("{\"" + repeated("\\n", 50000) + "\": \"" + repeated("a\\/", 40000) + "\"}");
+    ASSERT_NE(json, nullptr);
+    ValueMap& entries = *json->RootValue().Entries();
+    ASSERT_EQ(entries.Count(), 1);
+    EXPECT_EQ(std::string(entries.At(0).First.GetChars()), std::string(50000, '\n'));
+    EXPECT_EQ(std::string(entries.At(0).Second->AsCString()), repeated("a/", 40000));
     MorvexJson::Delete(json);
 
     json = parse(nested(256, "7\n"));
@@ -332,16 +343,24 @@ TEST_F(JsonTree, ManyMembersKeepTheFirstPlaceOfRepeatedKeys)
 
 TEST_F(JsonTree, OutOfMemoryFailsTheParseWithoutLeaking)
 {
-    const std::string text = "{\"a\":[1,\n\"" + std::string(300, 'x') + "\",\nnull],\n\"b\":{\"c\":2\n}}";
-    for (long budget = 0; budget < 40; ++budget) {
-        allocator.failAfter = budget;
-        MorvexJson* json = parse(text);
-        allocator.failAfter = -1;
-        MorvexJson::Delete(json);
-    }
+    // Long texts (a value and a key) need blocks of their own.
+    const std::string longKey(100, 'k');
+    const std::string text = "{\"a\":[1,\n\"" + std::string(300, 'x') + "\",\nnull],\n\"b\":{\"c\":2\n},\n\"" + longKey +
+                             "\":\"e\\tf\"}";
     MorvexJson* json = parse(text);
     ASSERT_NE(json, nullptr);
+    const std::string tree = describe(json->RootValue());
     MorvexJson::Delete(json);
+    for (long budget = 0; budget < 40; ++budget) {
+        allocator.failAfter = budget;
+        json = parse(text);
+        allocator.failAfter = -1;
+        // Either the whole document or nothing, never one with a text left blank.
+        if (json) {
+            EXPECT_EQ(describe(json->RootValue()), tree) << budget;
+        }
+        MorvexJson::Delete(json);
+    }
 
     // Also while the key index of a large object is being built and grown.
     const std::string large = manyMembers(200);
@@ -350,6 +369,32 @@ TEST_F(JsonTree, OutOfMemoryFailsTheParseWithoutLeaking)
         MorvexJson::Delete(parse(large));
         allocator.failAfter = -1;
     }
+}
+
+TEST_F(JsonTree, ValuesComeFromAFewBlocksGivenBackWithTheDocument)
+{
+    // Tens of thousands of values, as in a long motion: numbers, texts, nulls, small objects.
+    std::string text = "{\"Curves\": [\n";
+    for (int c = 0; c < 500; ++c) {
+        text += "{\"Id\": \"Param" + std::to_string(c) + "\",\n\"On\": null,\n\"Segments\": [\n";
+        for (int k = 0; k < 60; ++k)
+            text += std::to_string(k * 0.5) + ",\n";
+        text += "1\n]},\n";
+    }
+    text += "]}";
+    const long before = allocator.allocations;
+    MorvexJson* json = parse(text);
+    ASSERT_NE(json, nullptr);
+    // The containers' own lists still grow in steps: a few allocations a container, none a value.
+    EXPECT_LT(allocator.allocations - before, 5000);
+    EXPECT_EQ(json->RootValue().Member("Curves").Count(), 500);
+    EXPECT_EQ(json->RootValue().Member("Curves").Element(499).Member("Segments").Element(60).AsInt(), 1);
+
+    // A second parse into the same document gives the first one's memory back.
+    const long live = allocator.live();
+    ASSERT_TRUE(json->ParseDocument(text.data(), static_cast<int>(text.size())));
+    EXPECT_EQ(allocator.live(), live);
+    MorvexJson::Delete(json);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "sdk/framework/Utils/MorvexJson.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "sdk/framework/MorvexFramework.h"
@@ -24,6 +25,36 @@ struct MapKeys
     const mvxString& TextAt(int position) const { return entries.At(position).First; }
 };
 } // namespace
+
+void* ValueArena::AllocateInNewBlock(std::size_t size, std::size_t alignment)
+{
+    // A block holds its link first; a request larger than the usual block gets one of its own size.
+    const std::size_t header = sizeof(Block);
+    if (size > SIZE_MAX / 2 || alignment > SIZE_MAX / 4)
+        return nullptr;
+    const std::size_t needed = header + alignment + size;
+    const std::size_t blockSize = std::max(_nextBlockSize, needed);
+    auto* block = static_cast<Block*>(MorvexFramework::AllocateMemory(blockSize));
+    if (!block)
+        return nullptr;
+    block->previous = _last;
+    _last = block;
+    _next = reinterpret_cast<std::uintptr_t>(block) + header;
+    _end = reinterpret_cast<std::uintptr_t>(block) + blockSize;
+    _nextBlockSize = std::min(_nextBlockSize * 2, kMaxBlockSize);
+    return Allocate(size, alignment);
+}
+
+void ValueArena::Release()
+{
+    while (_last) {
+        Block* previous = _last->previous;
+        MorvexFramework::FreeMemory(_last);
+        _last = previous;
+    }
+    _next = _end = 0;
+    _nextBlockSize = kFirstBlockSize;
+}
 
 bool MorvexJson::CreateSharedValues()
 {
@@ -76,11 +107,17 @@ void MorvexJson::Delete(MorvexJson* json)
 
 MorvexJson::~MorvexJson()
 {
+    Clear();
+}
+
+void MorvexJson::Clear()
+{
     DeleteUnlessShared(_root);
     _root = nullptr;
     for (Value* value : _fileNulls)
-        MorvexFramework::DeleteObject(value);
+        DestroyValue(value);
     _fileNulls.ReleaseAll();
+    _arena.Release();
 }
 
 bool MorvexJson::ParseDocument(const char* buffer, int size)
@@ -88,8 +125,7 @@ bool MorvexJson::ParseDocument(const char* buffer, int size)
     if (size < 0)
         size = 0;
     // A second parse starts from an empty document.
-    DeleteUnlessShared(_root);
-    _root = nullptr;
+    Clear();
     _error = nullptr;
     _lineCount = 0;
     int end = 0;
@@ -111,9 +147,13 @@ bool MorvexJson::ParseDocument(const char* buffer, int size)
 template <typename T, typename... Args>
 T* MorvexJson::Make(Args&&... args)
 {
-    T* value = MorvexFramework::CreateObject<T>(kTag, std::forward<Args>(args)...);
-    if (!value)
+    void* block = _arena.Allocate(sizeof(T), alignof(T));
+    if (!block) {
         Fail("out of memory");
+        return nullptr;
+    }
+    T* value = ::new (block) T(std::forward<Args>(args)...);
+    value->_inArena = true;
     return value;
 }
 
@@ -134,10 +174,17 @@ Value* MorvexJson::ReadValue(const char* buffer, int size, int start, int* end, 
             ++_lineCount;
             break;
         case '"': {
-            const mvxString text = ReadString(buffer, size, i + 1, end);
-            if (_error)
+            StringToken text;
+            if (!ReadString(buffer, size, i + 1, end, &text))
                 return nullptr;
-            return Make<String>(text);
+            auto* string = Make<String>(text.chars, text.length);
+            // A long text whose own block could not be had comes out blank.
+            if (string && string->_stringBuffer.Length() != text.length) {
+                DestroyValue(string);
+                Fail("out of memory");
+                return nullptr;
+            }
+            return string;
         }
         case '[':
         case '{':
@@ -187,7 +234,7 @@ Value* MorvexJson::ReadValue(const char* buffer, int size, int start, int* end, 
                 const int before = _fileNulls.Count();
                 _fileNulls.Append(null);
                 if (_fileNulls.Count() == before) {
-                    MorvexFramework::DeleteObject(null);
+                    DestroyValue(null);
                     Fail("out of memory");
                     return nullptr;
                 }
@@ -207,37 +254,49 @@ Value* MorvexJson::ReadValue(const char* buffer, int size, int start, int* end, 
     return nullptr;
 }
 
-mvxString MorvexJson::ReadString(const char* buffer, int size, int start, int* end)
+bool MorvexJson::ReadString(const char* buffer, int size, int start, int* end, StringToken* token)
 {
     *end = start;
+    *token = StringToken{"", 0};
     if (_error)
-        return mvxString();
+        return false;
     if (!buffer) {
         Fail("string is null");
-        return mvxString();
+        return false;
     }
 
-    // Find the closing quote first, so the text is decoded in one piece of known size.
+    // Find the closing quote first: a text without escapes is used where it stands, any
+    // other is decoded in one piece of known size.
     int close = -1;
+    bool escaped = false;
     for (int i = start; i < size; ++i) {
         if (buffer[i] == '\\') {
+            escaped = true;
             ++i;
         } else if (buffer[i] == '"') {
             close = i;
             break;
         }
     }
-    const int limit = close >= 0 ? close : size;
-
-    char local[kStackStringSize];
-    const int bound = limit > start ? limit - start : 0;
-    char* out = local;
-    if (bound > kStackStringSize) {
-        out = static_cast<char*>(MorvexFramework::AllocateMemory(static_cast<std::uint64_t>(bound)));
-        if (!out) {
-            Fail("out of memory");
-            return mvxString();
+    if (!escaped) {
+        if (close < 0) {
+            *end = size;
+            Fail("parse string/illegal end");
+            return false;
         }
+        *end = close + 1;
+        *token = StringToken{buffer + start, close - start};
+        return true;
+    }
+
+    const int limit = close >= 0 ? close : size;
+    const int bound = limit > start ? limit - start : 0;
+    // The decoded text stays in the arena until the document goes, so a key read before its
+    // value is still there after the value.
+    auto* out = static_cast<char*>(_arena.Allocate(static_cast<std::size_t>(bound), 1));
+    if (!out) {
+        Fail("out of memory");
+        return false;
     }
 
     int length = 0;
@@ -249,10 +308,8 @@ mvxString MorvexJson::ReadString(const char* buffer, int size, int start, int* e
         }
         if (i + 1 >= size) {
             Fail("parse string/escape error");
-            if (out != local)
-                MorvexFramework::FreeMemory(out);
             *end = size;
-            return mvxString();
+            return false;
         }
         switch (buffer[++i]) {
         case '"': out[length++] = '"'; break;
@@ -268,17 +325,14 @@ mvxString MorvexJson::ReadString(const char* buffer, int size, int start, int* e
         }
     }
 
-    mvxString text;
     if (close < 0) {
         *end = size;
         Fail("parse string/illegal end");
-    } else {
-        *end = close + 1;
-        text = mvxString(out, length);
+        return false;
     }
-    if (out != local)
-        MorvexFramework::FreeMemory(out);
-    return text;
+    *end = close + 1;
+    *token = StringToken{out, length};
+    return !_error;
 }
 
 Value* MorvexJson::ReadNumber(const char* buffer, int size, int start, int* end)
@@ -335,7 +389,7 @@ Value* MorvexJson::ReadArray(const char* buffer, int size, int start, int* end, 
         Value* value = ReadValue(buffer, size, position, &valueEnd, depth);
         if (_error) {
             *end = valueEnd;
-            MorvexFramework::DeleteObject(array);
+            DestroyValue(array);
             return nullptr;
         }
         if (value) {
@@ -343,7 +397,7 @@ Value* MorvexJson::ReadArray(const char* buffer, int size, int start, int* end, 
             array->Add(value);
             if (array->Count() == before) {
                 DeleteUnlessShared(value);
-                MorvexFramework::DeleteObject(array);
+                DestroyValue(array);
                 Fail("out of memory");
                 return nullptr;
             }
@@ -363,7 +417,7 @@ Value* MorvexJson::ReadArray(const char* buffer, int size, int start, int* end, 
         position = i + 1;
     }
     *end = size;
-    MorvexFramework::DeleteObject(array);
+    DestroyValue(array);
     Fail("illegal end of parseObject");
     return nullptr;
 }
@@ -379,7 +433,7 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
         *end = at;
         if (error)
             Fail(error);
-        MorvexFramework::DeleteObject(map);
+        DestroyValue(map);
         return nullptr;
     };
 
@@ -404,8 +458,8 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
             return fail(hadMember ? "':' not found" : "key not found", size);
 
         int keyEnd = i + 1;
-        const mvxString key = ReadString(buffer, size, i + 1, &keyEnd);
-        if (_error)
+        StringToken key;
+        if (!ReadString(buffer, size, i + 1, &keyEnd, &key))
             return fail(nullptr, keyEnd);
 
         // Colon.
@@ -425,10 +479,10 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
             return fail(nullptr, valueEnd);
         // A repeated key keeps its first place and takes the new value; the old one is no
         // longer reachable and goes back to the allocator.
-        const int existing = keys.Find(key.GetChars(), key.Length());
+        const int existing = keys.Find(key.chars, key.length);
         if (existing >= 0) {
             DeleteUnlessShared(map->ReplaceValueAt(existing, value));
-        } else if (map->AddEntry(key, value)) {
+        } else if (map->AddEntry(key.chars, key.length, value)) {
             keys.Added(map->Entries()->Count() - 1);
         } else {
             DeleteUnlessShared(value);

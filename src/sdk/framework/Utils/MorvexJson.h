@@ -1,7 +1,52 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "sdk/framework/Utils/MorvexJsonValue.h"
 
 namespace Vexalo::Morvex::Framework::Utils {
+
+// Memory for the values of one document, handed out in order from a few large blocks and
+// given back all at once with the document: a file of many values costs a few allocations
+// rather than one a value. Objects placed here still get their destructors run by their
+// owners (for what they hold elsewhere); only their own memory is never freed one by one.
+class ValueArena
+{
+public:
+    ValueArena() = default;
+    ValueArena(const ValueArena&) = delete;
+    ValueArena& operator=(const ValueArena&) = delete;
+    ~ValueArena() { Release(); }
+
+    // Room for size bytes at the alignment (a power of two), or null without memory.
+    void* Allocate(std::size_t size, std::size_t alignment)
+    {
+        const std::uintptr_t at = (_next + (alignment - 1)) & ~static_cast<std::uintptr_t>(alignment - 1);
+        if (_next != 0 && at <= _end && size <= _end - at) {
+            _next = at + size;
+            return reinterpret_cast<void*>(at);
+        }
+        return AllocateInNewBlock(size, alignment);
+    }
+
+    // Gives every block back; what was placed in them must be destroyed already.
+    void Release();
+
+private:
+    struct Block
+    {
+        Block* previous;
+    };
+    static constexpr std::size_t kFirstBlockSize = 4096;
+    static constexpr std::size_t kMaxBlockSize = std::size_t{1} << 20;
+
+    void* AllocateInNewBlock(std::size_t size, std::size_t alignment);
+
+    Block* _last = nullptr;
+    std::uintptr_t _next = 0;
+    std::uintptr_t _end = 0;
+    std::size_t _nextBlockSize = kFirstBlockSize;
+};
 
 // A parsed document. The scanner follows the framework's own rules rather than general
 // JSON, because model files and the program's writers rely on them: a number must be
@@ -37,7 +82,15 @@ public:
 
 private:
     Value* ReadValue(const char* buffer, int size, int start, int* end, int depth);
-    mvxString ReadString(const char* buffer, int size, int start, int* end);
+    // The text of a string token: where it stands in the buffer or, when it has escapes,
+    // decoded into the arena. Valid as long as the document.
+    struct StringToken
+    {
+        const char* chars;
+        int length;
+    };
+    // False with the error set when the string does not parse.
+    bool ReadString(const char* buffer, int size, int start, int* end, StringToken* token);
     Value* ReadNumber(const char* buffer, int size, int start, int* end);
     Value* ReadArray(const char* buffer, int size, int start, int* end, int depth);
     Value* ReadObject(const char* buffer, int size, int start, int* end, int depth);
@@ -45,6 +98,8 @@ private:
     template <typename T, typename... Args>
     T* Make(Args&&... args);
     void Fail(const char* error) { _error = error; }
+    // Destroys the tree and the file's nulls and gives their memory back.
+    void Clear();
 
     const char* _error = nullptr;
     int _lineCount = 0;
@@ -52,6 +107,8 @@ private:
     // Each null in the file is a value of its own that, answering true to IsShared, no
     // container destroys; the document keeps them to give them back.
     ValueList _fileNulls;
+    // Holds every value the parser made.
+    ValueArena _arena;
 };
 
 } // namespace Vexalo::Morvex::Framework::Utils

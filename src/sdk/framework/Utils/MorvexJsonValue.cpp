@@ -20,10 +20,20 @@ Value* Value::s_error = nullptr;
 Value* Value::s_null = nullptr;
 KeyList* Value::s_emptyKeys = nullptr;
 
+void DestroyValue(Value* value)
+{
+    if (!value)
+        return;
+    if (value->_inArena)
+        value->~Value();
+    else
+        MorvexFramework::DeleteObject(value);
+}
+
 void DeleteUnlessShared(Value* value)
 {
     if (value && !value->IsShared())
-        MorvexFramework::DeleteObject(value);
+        DestroyValue(value);
 }
 
 ValueList* Value::Elements(ValueList* defaultValue)
@@ -276,6 +286,20 @@ KeyList* Map::Keys()
             _keys->Append(entry.First);
     }
     return _keys;
+}
+
+bool Map::AddEntry(const char* key, int keyLength, Value* value)
+{
+    // The key is written in place: building it apart first would copy and hash it twice.
+    static const mvxString blank;
+    if (!_entries.AppendNew(blank, nullptr))
+        return false;
+    auto& entry = _entries.At(_entries.Count() - 1);
+    entry.First.AppendChars(key, keyLength);
+    if (entry.First.Length() != keyLength)
+        return false;
+    entry.Second = value;
+    return true;
 }
 
 Value* Map::ReplaceValueAt(int index, Value* value)

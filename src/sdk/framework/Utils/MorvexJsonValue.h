@@ -63,8 +63,13 @@ public:
     static KeyList& SharedEmptyKeys() { return *s_emptyKeys; }
 
 protected:
+    Value(const char* characters, int length) : _stringBuffer(characters, length) {}
+
     friend class MorvexJson;
+    friend void DestroyValue(Value* value);
     mvxString _stringBuffer;
+    // Made by the parser in its document's arena, which frees the memory with the document.
+    bool _inArena = false;
 
     static Value* s_true;
     static Value* s_false;
@@ -78,6 +83,7 @@ class String : public Value
 public:
     explicit String(const mvxString& text) { _stringBuffer = text; }
     explicit String(const char* text) { _stringBuffer = text; }
+    String(const char* characters, int length) : Value(characters, length) {}
 
     mvxString& AsText(const mvxString& = "", const mvxString& = "") override { return _stringBuffer; }
     bool IsStringValue() const override { return true; }
@@ -183,7 +189,9 @@ public:
     // For the parser, which finds repeated keys itself: a new entry at the end (false
     // without memory for it), or a new value in place of the one at an index, which is
     // handed back to the caller.
-    bool AddEntry(const mvxString& key, Value* value) { return _entries.AppendNew(key, value); }
+    // Without memory for the key, an entry with a blank key and no value may stay behind,
+    // for a map that is given up anyway; the value stays the caller's.
+    bool AddEntry(const char* key, int keyLength, Value* value);
     Value* ReplaceValueAt(int index, Value* value);
 
 private:
@@ -191,6 +199,9 @@ private:
     KeyList* _keys = nullptr;
 };
 
+// Destroys a value whatever it answers to IsShared; a value of a document's arena leaves its
+// memory to the arena.
+void DestroyValue(Value* value);
 // Destroys a value unless it is null or shared.
 void DeleteUnlessShared(Value* value);
 
