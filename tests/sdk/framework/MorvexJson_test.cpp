@@ -273,6 +273,25 @@ TEST_F(JsonTree, ConversionsAndMatches)
     MorvexJson::Delete(json);
 }
 
+TEST_F(JsonTree, TextsOfNumbersAndListingsAreMadeOnRequestAndGivenBack)
+{
+    MorvexJson* json = parse("{\"n\": [0.5,\n\"" + std::string(100, 'y') + "\",\nnull,\n{}]}");
+    ASSERT_NE(json, nullptr);
+    Value& list = json->RootValue().Member("n");
+    // Without memory for it a number's text is still answered.
+    allocator.failAfter = 0;
+    EXPECT_STREQ(list.Element(0).AsCString(), "0.500000");
+    allocator.failAfter = -1;
+    // With memory, the text stays the value's own until the document goes.
+    const mvxString& text = list.Element(0).AsText();
+    EXPECT_EQ(&list.Element(0).AsText(), &text);
+    EXPECT_STREQ(text.GetChars(), "0.500000");
+    EXPECT_EQ(list.Element(1).AsText().Length(), 100);
+    EXPECT_STREQ(list.Element(2).AsCString(), "NullValue");
+    EXPECT_GT(json->RootValue().AsText().Length(), 100);
+    MorvexJson::Delete(json);
+}
+
 TEST_F(JsonTree, ListingOfArraysAndMaps)
 {
     MorvexJson* json = parse("{\"a\":[1,\ntrue],\n\"b\":\"s\"}");

@@ -10,11 +10,39 @@ namespace Vexalo::Morvex::Framework::Utils {
 
 namespace {
 const MorvexAllocationTag kTag;
-constexpr int kStackStringSize = 256;
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// The characters one scan acts on; a scan passes over runs of all others (indentation,
+// skipped bytes) in a tight loop.
+struct StopSet
+{
+    bool stops[256] = {};
+
+    constexpr explicit StopSet(const char* characters, bool digits = false)
+    {
+        for (; *characters; ++characters)
+            stops[static_cast<unsigned char>(*characters)] = true;
+        for (int c = '0'; digits && c <= '9'; ++c)
+            stops[c] = true;
+    }
+};
+
+constexpr StopSet kValueStops("\n\"[{],tfn-", true);
+constexpr StopSet kStringStops("\\\"");
+constexpr StopSet kArraySeparatorStops("\n,]");
+constexpr StopSet kKeyStops("\n\":}");
+constexpr StopSet kColonStops("\n:}");
+constexpr StopSet kObjectSeparatorStops("\n,}");
+
+int skipTo(const StopSet& set, const char* buffer, int i, int size)
+{
+    while (i < size && !set.stops[static_cast<unsigned char>(buffer[i])])
+        ++i;
+    return i;
 }
 
 // The keys of an object being parsed, for finding repeated ones quickly.
@@ -54,6 +82,11 @@ void ValueArena::Release()
     }
     _next = _end = 0;
     _nextBlockSize = kFirstBlockSize;
+}
+
+void ValueArena::ExpectAbout(std::size_t bytes)
+{
+    _nextBlockSize = std::clamp(bytes, kFirstBlockSize, kMaxBlockSize);
 }
 
 bool MorvexJson::CreateSharedValues()
@@ -128,6 +161,9 @@ bool MorvexJson::ParseDocument(const char* buffer, int size)
     Clear();
     _error = nullptr;
     _lineCount = 0;
+    // The values of model files take about four times the room of their text; one block
+    // then holds a small document whole.
+    _arena.ExpectAbout(static_cast<std::size_t>(size) * 4 + 256);
     int end = 0;
     _root = ReadValue(buffer, size, 0, &end, 0);
 
@@ -168,6 +204,9 @@ Value* MorvexJson::ReadValue(const char* buffer, int size, int start, int* end, 
     }
 
     for (int i = start; i < size; ++i) {
+        i = skipTo(kValueStops, buffer, i, size);
+        if (i >= size)
+            break;
         const char c = buffer[i];
         switch (c) {
         case '\n':
@@ -179,7 +218,7 @@ Value* MorvexJson::ReadValue(const char* buffer, int size, int start, int* end, 
                 return nullptr;
             auto* string = Make<String>(text.chars, text.length);
             // A long text whose own block could not be had comes out blank.
-            if (string && string->_stringBuffer.Length() != text.length) {
+            if (string && string->AsText().Length() != text.length) {
                 DestroyValue(string);
                 Fail("out of memory");
                 return nullptr;
@@ -270,6 +309,9 @@ bool MorvexJson::ReadString(const char* buffer, int size, int start, int* end, S
     int close = -1;
     bool escaped = false;
     for (int i = start; i < size; ++i) {
+        i = skipTo(kStringStops, buffer, i, size);
+        if (i >= size)
+            break;
         if (buffer[i] == '\\') {
             escaped = true;
             ++i;
@@ -405,6 +447,9 @@ Value* MorvexJson::ReadArray(const char* buffer, int size, int start, int* end, 
 
         int i = valueEnd;
         for (; i < size; ++i) {
+            i = skipTo(kArraySeparatorStops, buffer, i, size);
+            if (i >= size)
+                break;
             if (buffer[i] == '\n') {
                 ++_lineCount;
             } else if (buffer[i] == ',') {
@@ -442,6 +487,9 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
     for (;;) {
         // Key.
         for (; i < size; ++i) {
+            i = skipTo(kKeyStops, buffer, i, size);
+            if (i >= size)
+                break;
             const char c = buffer[i];
             if (c == '\n') {
                 ++_lineCount;
@@ -464,7 +512,10 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
 
         // Colon.
         i = keyEnd;
-        for (; i < size && buffer[i] != ':'; ++i) {
+        for (;; ++i) {
+            i = skipTo(kColonStops, buffer, i, size);
+            if (i >= size || buffer[i] == ':')
+                break;
             if (buffer[i] == '\n')
                 ++_lineCount;
             else if (buffer[i] == '}')
@@ -478,7 +529,7 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
         if (_error)
             return fail(nullptr, valueEnd);
         // A repeated key keeps its first place and takes the new value; the old one is no
-        // longer reachable and goes back to the allocator.
+        // longer reachable and is destroyed.
         const int existing = keys.Find(key.chars, key.length);
         if (existing >= 0) {
             DeleteUnlessShared(map->ReplaceValueAt(existing, value));
@@ -492,6 +543,9 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
 
         // Separator.
         for (i = valueEnd; i < size; ++i) {
+            i = skipTo(kObjectSeparatorStops, buffer, i, size);
+            if (i >= size)
+                break;
             if (buffer[i] == '\n') {
                 ++_lineCount;
             } else if (buffer[i] == ',') {

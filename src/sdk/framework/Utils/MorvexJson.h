@@ -31,6 +31,8 @@ public:
 
     // Gives every block back; what was placed in them must be destroyed already.
     void Release();
+    // The size of the first block, for a caller that can tell how much it will need.
+    void ExpectAbout(std::size_t bytes);
 
 private:
     struct Block

@@ -32,7 +32,17 @@ void DestroyValue(Value* value)
 
 void DeleteUnlessShared(Value* value)
 {
-    if (value && !value->IsShared())
+    if (!value)
+        return;
+    // Numbers and texts are never shared; a short text lives inside its value.
+    if (value->_inArena && !value->_madeText) {
+        if (value->_holding == Value::Holding::OnlyMade)
+            return;
+        if (value->_holding == Value::Holding::OwnText &&
+            static_cast<String*>(value)->_stringBuffer.Length() <= mvxString::kMaxInlineLength)
+            return;
+    }
+    if (!value->IsShared())
         DestroyValue(value);
 }
 
@@ -61,9 +71,27 @@ KeyList* Value::Keys()
     return s_emptyKeys;
 }
 
+Value::~Value()
+{
+    MorvexFramework::DeleteObject(_madeText);
+}
+
+mvxString& Value::TextBuffer()
+{
+    if (!_madeText)
+        _madeText = MorvexFramework::CreateObject<mvxString>(kTag);
+    if (!_madeText) {
+        // Without memory the text goes to a scratch string of no value's, as a failed map
+        // lookup does.
+        static thread_local mvxString scratch;
+        return scratch;
+    }
+    return *_madeText;
+}
+
 Value* Value::MarkFailed(const char* text)
 {
-    _stringBuffer = text;
+    TextBuffer() = text;
     return s_null;
 }
 
@@ -72,8 +100,9 @@ mvxString& Float::AsText(const mvxString&, const mvxString&)
     // "%f" of a large value runs past 31 characters; the text is cut there.
     char buffer[32];
     MorvexFramework::FormatText(buffer, sizeof buffer, sizeof buffer - 1, "%f", static_cast<double>(_value));
-    _stringBuffer = buffer;
-    return _stringBuffer;
+    mvxString& text = TextBuffer();
+    text = buffer;
+    return text;
 }
 
 int Float::AsInt(int)
@@ -90,8 +119,9 @@ int Float::AsInt(int)
 
 mvxString& Boolean::AsText(const mvxString&, const mvxString&)
 {
-    _stringBuffer = _value ? "true" : "false";
-    return _stringBuffer;
+    mvxString& text = TextBuffer();
+    text = _value ? "true" : "false";
+    return text;
 }
 
 Array::~Array()
@@ -207,8 +237,9 @@ mvxString& Array::AsText(const mvxString&, const mvxString& indent)
 {
     ListingWriter out;
     writeListing(out, *this, indent, 0);
-    _stringBuffer = out.Text();
-    return _stringBuffer;
+    mvxString& text = TextBuffer();
+    text = out.Text();
+    return text;
 }
 
 Value& Array::Member(const char*)
@@ -243,8 +274,9 @@ mvxString& Map::AsText(const mvxString&, const mvxString& indent)
 {
     ListingWriter out;
     writeListing(out, *this, indent, 0);
-    _stringBuffer = out.Text();
-    return _stringBuffer;
+    mvxString& text = TextBuffer();
+    text = out.Text();
+    return text;
 }
 
 int Map::Count()
@@ -292,6 +324,10 @@ bool Map::AddEntry(const char* key, int keyLength, Value* value)
 {
     // The key is written in place: building it apart first would copy and hash it twice.
     static const mvxString blank;
+    // Room for the few members objects of model files have, in a block the allocator
+    // keeps among its small ones.
+    if (_entries.Capacity() == 0)
+        _entries.Reserve(kFirstCapacity, true);
     if (!_entries.AppendNew(blank, nullptr))
         return false;
     auto& entry = _entries.At(_entries.Count() - 1);

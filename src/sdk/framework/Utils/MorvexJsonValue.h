@@ -19,7 +19,7 @@ public:
     Value() = default;
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
-    virtual ~Value() {}
+    virtual ~Value();
 
     virtual mvxString& AsText(const mvxString& defaultValue = "", const mvxString& indent = "") = 0;
     virtual const char* AsCString(const mvxString& defaultValue = "", const mvxString& indent = "")
@@ -63,13 +63,27 @@ public:
     static KeyList& SharedEmptyKeys() { return *s_emptyKeys; }
 
 protected:
-    Value(const char* characters, int length) : _stringBuffer(characters, length) {}
-
     friend class MorvexJson;
     friend void DestroyValue(Value* value);
-    mvxString _stringBuffer;
+    friend void DeleteUnlessShared(Value* value);
+
+    // What a value may hold besides its own memory. A value of an arena that holds nothing
+    // else need not be destroyed at all, so a large document is not walked leaf by leaf.
+    enum class Holding : unsigned char
+    {
+        Anything,  // destroyed as usual
+        OnlyMade,  // only a text made on request
+        OwnText,   // that, and its own text
+    };
+
+    // The text AsText answers and MarkFailed writes. Numbers, containers and the like only
+    // make one when asked, so that a document of many values stays small.
+    virtual mvxString& TextBuffer();
+
+    mvxString* _madeText = nullptr;
     // Made by the parser in its document's arena, which frees the memory with the document.
     bool _inArena = false;
+    Holding _holding = Holding::Anything;
 
     static Value* s_true;
     static Value* s_false;
@@ -81,15 +95,21 @@ protected:
 class String : public Value
 {
 public:
-    explicit String(const mvxString& text) { _stringBuffer = text; }
-    explicit String(const char* text) { _stringBuffer = text; }
-    String(const char* characters, int length) : Value(characters, length) {}
+    explicit String(const mvxString& text) : _stringBuffer(text) { _holding = Holding::OwnText; }
+    explicit String(const char* text) : _stringBuffer(text) { _holding = Holding::OwnText; }
+    String(const char* characters, int length) : _stringBuffer(characters, length) { _holding = Holding::OwnText; }
 
     mvxString& AsText(const mvxString& = "", const mvxString& = "") override { return _stringBuffer; }
     bool IsStringValue() const override { return true; }
     bool Matches(const char* text) const override { return _stringBuffer == text; }
     bool Matches(const mvxString& text) const override { return _stringBuffer == text; }
     using Value::Matches;
+
+protected:
+    friend void DeleteUnlessShared(Value* value);
+    mvxString& TextBuffer() override { return _stringBuffer; }
+
+    mvxString _stringBuffer;
 };
 
 class Error : public String
@@ -112,7 +132,7 @@ private:
 class Float : public Value
 {
 public:
-    explicit Float(float value) : _value(value) {}
+    explicit Float(float value) : _value(value) { _holding = Holding::OnlyMade; }
 
     mvxString& AsText(const mvxString& = "", const mvxString& = "") override;
     int AsInt(int defaultValue = 0) override;
@@ -144,11 +164,17 @@ private:
 class NullValue : public Value
 {
 public:
-    NullValue() { _stringBuffer = "NullValue"; }
+    NullValue() : _stringBuffer("NullValue") {}
 
     mvxString& AsText(const mvxString& = "", const mvxString& = "") override { return _stringBuffer; }
     bool IsNullValue() const override { return true; }
     bool IsShared() const override { return true; }
+
+protected:
+    mvxString& TextBuffer() override { return _stringBuffer; }
+
+private:
+    mvxString _stringBuffer;
 };
 
 class Array : public Value
@@ -195,6 +221,8 @@ public:
     Value* ReplaceValueAt(int index, Value* value);
 
 private:
+    static constexpr int kFirstCapacity = 8;
+
     ValueMap _entries;
     KeyList* _keys = nullptr;
 };
