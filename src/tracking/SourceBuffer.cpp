@@ -84,13 +84,18 @@ void SourceBuffer::append(std::int64_t time, SourceParameters values, float weig
         ++rateCount;
     }
 
+    bool emptied = false;
     for (QList<Sample>& list : samples) {
         qsizetype old = 0;
         while (old < list.size() && list[old].time < time - 1000)
             ++old;
-        list.remove(0, old);
+        if (old > 0) {
+            list.remove(0, old);
+            emptied = emptied || list.isEmpty();
+        }
     }
-    dropEmptyLists();
+    if (emptied)
+        dropEmptyLists();
 
     // Only finite samples count: one NaN or infinity would poison every sum it enters.
     const QHash<QString, float>& pushed = values.data();
@@ -203,7 +208,9 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     // The kernel's normalisation cancels in every ratio below, so it is left out.
     const float exponentScale = -1.0f / (2.0f * sigma * sigma);
     const std::uint64_t registry = SourceAttributes::revision();
-
+    // The ids of one push share its time, so each sample time's kernel value is worked out once
+    // per evaluation and found again for the other ids by walking both in time order.
+    kernel.clear();
     for (auto entry = samples.cbegin(); entry != samples.cend(); ++entry) {
         const QList<Sample>& list = entry.value();
         if (list.isEmpty())
@@ -253,9 +260,15 @@ void SourceBuffer::evaluateInto(std::int64_t t)
         float high = 0.0f;
         float cosSum = 0.0f;
         float sinSum = 0.0f;
+        std::size_t cursor = 0;
         for (auto s = begin; s != end; ++s) {
-            const float x = float(t - s->time);
-            const float k = std::exp(x * x * exponentScale);
+            while (cursor < kernel.size() && kernel[cursor].time < s->time)
+                ++cursor;
+            if (cursor == kernel.size() || kernel[cursor].time != s->time) {
+                const float x = float(t - s->time);
+                kernel.insert(kernel.begin() + std::ptrdiff_t(cursor), {s->time, std::exp(x * x * exponentScale)});
+            }
+            const float k = kernel[cursor].value;
             if (k == 0.0f)
                 continue;
             kernelSum += k;

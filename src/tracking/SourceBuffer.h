@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QHash>
 #include <QList>
@@ -81,9 +82,17 @@ private:
     void put(const QString& id, WeightedValue value);
     bool holds(const QString& id) const;
 
+    struct KernelValue
+    {
+        std::int64_t time;
+        float value;
+    };
+
     std::optional<std::int64_t> pushedAt; // tracking-clock ms of the last non-empty push
     QHash<QString, Evaluated> evaluated;
     std::uint32_t evaluation = 0;
+    // The kernel by sample time for the evaluation under way, sorted by time; kept for its capacity.
+    std::vector<KernelValue> kernel;
 };
 
 // The Gaussian kernel: the exponential in single precision, the normalisation in double.

@@ -71,10 +71,25 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         source.evaluateInto(now - std::int64_t(source.lag));
     }
 
+    // While the history holds this set's own last outputs, every id keeps its part of them in
+    // its merge record, which spares looking each id up in those outputs.
+    const bool ownHistory = !history.isEmpty() && history.last().data().isSharedWith(ownOutputs[1])
+                            && (history.size() == 1 || history.first().data().isSharedWith(ownOutputs[0]));
+
     // The union of ids: those of the newest output and those of every source.
-    if (!history.isEmpty())
+    if (ownHistory) {
+        for (auto it = merges.begin(); it != merges.end(); ++it) {
+            Merge& merge = it.value();
+            if (merge.newerRead == reads - 1 && merge.read != reads) {
+                merge.sum = 0.0f;
+                merge.total = 0.0f;
+                merge.read = reads;
+            }
+        }
+    } else if (!history.isEmpty()) {
         for (auto it = history.last().data().cbegin(); it != history.last().data().cend(); ++it)
             touch(it.key());
+    }
     for (const SourceBuffer& source : buffers) {
         for (auto it = source.evaluated.cbegin(); it != source.evaluated.cend(); ++it) {
             if (it.value().read != source.evaluation)
@@ -114,7 +129,13 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         float older = 0.0f;
         float newer = 0.0f;
         bool known = false;
-        if (predicting) {
+        if (predicting && ownHistory) {
+            known = merge.newerRead == reads - 1 && merge.olderRead == reads - 2;
+            if (known) {
+                older = merge.older;
+                newer = merge.newer;
+            }
+        } else if (predicting) {
             const auto first = history[0].data().constFind(id);
             const auto second = history[1].data().constFind(id);
             known = first != history[0].data().cend() && second != history[1].data().cend();
@@ -151,7 +172,10 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             }
             if (x != 0.0f || y != 0.0f) {
                 const float angle = wrapAngle(std::atan2(y, x));
-                output.insert(id, angle / twoPi * range + attribute.min);
+                const float value = angle / twoPi * range + attribute.min;
+                output.insert(id, value);
+                if (!std::isnan(value))
+                    merge.remember(value, reads);
             }
         } else {
             float sum = merge.sum;
@@ -165,8 +189,12 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
                     total += v;
                 }
             }
-            if (total != 0.0f)
-                output.insert(id, sum / total);
+            if (total != 0.0f) {
+                const float value = sum / total;
+                output.insert(id, value);
+                if (!std::isnan(value))
+                    merge.remember(value, reads);
+            }
         }
     }
     lastOutputSize = output.size();
@@ -174,6 +202,8 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     history.append(output);
     while (history.size() > 2)
         history.removeFirst();
+    ownOutputs[0] = ownOutputs[1];
+    ownOutputs[1] = output.data();
     if (merges.size() > 2 * output.size() + 64)
         merges.removeIf([this](const auto& entry) { return entry.value().read != reads; });
     return output;

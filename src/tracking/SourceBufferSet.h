@@ -37,8 +37,23 @@ private:
         float min = 0.0f;
         float max = 0.0f;
         bool repeat = false;
+        // The id's values in the last two outputs and the reads that gave them.
+        float older = 0.0f;
+        float newer = 0.0f;
+        std::uint32_t olderRead = 0;
+        std::uint32_t newerRead = 0;
+
+        void remember(float value, std::uint32_t read)
+        {
+            older = newer;
+            olderRead = newerRead;
+            newer = value;
+            newerRead = read;
+        }
     };
     QHash<QString, Merge> merges;
+    // Shallow copies of the last two outputs, to tell them in the history.
+    QHash<QString, float> ownOutputs[2];
     std::uint32_t reads = 0;
     qsizetype lastOutputSize = 0;
 };

@@ -1,5 +1,6 @@
 #include "tracking/SourceParameters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vexalo::Orvena::Framework {
@@ -20,6 +21,12 @@ void SourceParameters::insert(const QString& id, float value)
 
 void SourceParameters::merge(const SourceParameters& other)
 {
+    // Into an empty set the other's table is shared instead of rebuilt, unless it holds a NaN.
+    if (m_values.isEmpty()
+        && std::none_of(other.m_values.cbegin(), other.m_values.cend(), [](float v) { return std::isnan(v); })) {
+        m_values = other.m_values;
+        return;
+    }
     for (auto it = other.m_values.cbegin(); it != other.m_values.cend(); ++it)
         insert(it.key(), it.value());
 }

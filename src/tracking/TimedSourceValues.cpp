@@ -28,7 +28,8 @@ void TimedSourceValues::push(const SourceParameters& values, std::int64_t ticks)
 
 void TimedSourceValues::prune(std::int64_t ticks)
 {
-    if (maxAgeMs <= 0)
+    // Iterating an empty table for writing would allocate one.
+    if (maxAgeMs <= 0 || entries.isEmpty())
         return;
     const auto ageMs = [ticks](const TimedValue& v) { return (ticks - v.time) / 10000; };
     for (auto it = entries.begin(); it != entries.end();) {
@@ -47,6 +48,8 @@ void TimedSourceValues::prune(std::int64_t ticks)
 
 SourceParameters TimedSourceValues::current()
 {
+    if (entries.isEmpty())
+        return {};
     prune(TrackingClock::nowTicks());
     SourceParameters values;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)

@@ -108,7 +108,7 @@ Model::Model(QObject* owner, bool isItem, QObject* parent)
 
     if (LipSyncManager* lipSync = core ? core->lipSyncManager() : nullptr) {
         connect(lipSync, &LipSyncManager::scaleChanged, this, [this](float scale) {
-            if (Framework::VedoveRazo* sync = findChild<Framework::VedoveRazo*>())
+            if (Framework::VedoveRazo* sync = rizadeZiza())
                 sync->setVolumeRatio(scale);
         });
         connect(lipSync, &LipSyncManager::audioBufferChanged, this, &Model::feedRizadeZiza);
@@ -242,7 +242,7 @@ void Model::feedRizadeZiza(const QByteArray& buffer)
 {
     VizaCore* core = vizaCore();
     LipSyncManager* lipSync = core ? core->lipSyncManager() : nullptr;
-    Framework::VedoveRazo* sync = findChild<Framework::VedoveRazo*>();
+    Framework::VedoveRazo* sync = rizadeZiza();
     if (d->collaborationMode != 0 || !sync || !lipSync)
         return;
     const bool active = !isUsingAi() && isRizadeZizaEnabled() && lipSync->volumePreview() > lipSync->threshold();

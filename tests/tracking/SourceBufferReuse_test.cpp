@@ -1,0 +1,82 @@
+// What a frame's read keeps from one read to the next (kernel values by sample time, each id's
+// part of the last two outputs) must give what working everything out afresh gives, bit for bit.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "tracking/SourceBuffer.h"
+#include "tracking/SourceBufferSet.h"
+#include "tracking/TrackingTestSupport.h"
+
+namespace {
+
+using namespace Vexalo::Orvena::Framework;
+using TrackingTest::FakeClock;
+
+SourceParameters deepCopy(const SourceParameters& values)
+{
+    SourceParameters copy;
+    for (auto it = values.data().cbegin(); it != values.data().cend(); ++it)
+        copy.insert(QString(it.key().constData(), it.key().size()), it.value());
+    return copy;
+}
+
+TEST(SourceBufferReuse, IdsPushedAtDifferentTimesReadAsIfEachWereAlone)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBuffer both, yawOnly, pitchOnly;
+    for (int push = 0; push < 90; ++push) {
+        clock.advance(push % 4 == 1 ? 7 : 16);
+        const float yaw = 20.0f * std::sin(0.2f * float(push));
+        const float pitch = float(push % 5);
+        // Pitch comes with every third push only.
+        const bool withPitch = push % 3 == 0;
+        SourceParameters values{{"Yaw", yaw}};
+        if (withPitch)
+            values.insert("Pitch", pitch);
+        both.append(clock.now(), values, 1.0f);
+        yawOnly.append(clock.now(), {{"Yaw", yaw}}, 1.0f);
+        if (withPitch)
+            pitchOnly.append(clock.now(), {{"Pitch", pitch}}, 1.0f);
+        // Compared after pushes that end both alone-buffers at the same time, which bounds a read.
+        if (push < 40 || !withPitch)
+            continue;
+        for (const std::int64_t behind : {0, 9, 33, 120}) {
+            const QHash<QString, WeightedValue> read = both.evaluate(clock.now() - behind);
+            ASSERT_TRUE(read.contains("Yaw") && read.contains("Pitch"));
+            EXPECT_EQ(read.value("Yaw"), yawOnly.evaluate(clock.now() - behind).value("Yaw")) << push;
+            EXPECT_EQ(read.value("Pitch"), pitchOnly.evaluate(clock.now() - behind).value("Pitch")) << push;
+        }
+    }
+}
+
+TEST(SourceBufferReuse, TrendPredictionFromItsOwnOutputsEqualsThatFromAGivenHistory)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBufferSet own, given;
+    for (int frame = 0; frame < 160; ++frame) {
+        const float phase = 0.15f * float(frame);
+        SourceParameters face{{"Yaw", 30.0f * std::sin(phase)}, {"HandLeftAngleX", std::fmod(7.0f * frame, 360.0f) - 180.0f}};
+        // An id that comes and goes, and one source that stops for a while.
+        if (frame % 100 < 40)
+            face.insert("MouthOpen", std::max(0.0f, std::sin(3 * phase)));
+        for (SourceBufferSet* set : {&own, &given}) {
+            set->buffer("Face").append(clock.now(), face, 1.0f);
+            if (frame < 60 || frame > 100)
+                set->buffer("Phone").append(clock.now(), {{"Yaw", 10.0f}, {"Pitch", 2.0f + 0.01f * float(frame)}}, 2.0f);
+        }
+        clock.advance(16);
+        // The same history, but as tables of its own: the read must look the values up there.
+        QList<SourceParameters> copies;
+        for (const SourceParameters& output : given.history)
+            copies.append(deepCopy(output));
+        given.history = copies;
+        const SourceParameters a = own.read(clock.now());
+        const SourceParameters b = given.read(clock.now());
+        ASSERT_EQ(a.data(), b.data()) << "frame " << frame;
+    }
+}
+
+} // namespace
