@@ -57,7 +57,7 @@ void mixDrawOrdersDefault(const CombinationTable& table, const float* gathered, 
 // add to it, so a vector is written once per four combinations and never cleared first. Each
 // element sees the same products added in the same order as one pass per combination would.
 template <int Sources, bool Continue>
-void mixPass(float* __restrict vector, const float* const* sources, const float* weights, std::int32_t floats)
+MVX_VECTOR_KERNEL void mixPass(float* __restrict vector, const float* const* sources, const float* weights, std::int32_t floats)
 {
     const float* __restrict s0 = sources[0];
     const float* __restrict s1 = sources[Sources > 1 ? 1 : 0];

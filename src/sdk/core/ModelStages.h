@@ -48,6 +48,15 @@ inline std::int32_t truncateToInt(float value)
     return static_cast<std::int32_t>(value);
 }
 
+// Loops over vertex arrays are also built for AVX2 and picked at load time where the processor
+// has it. AVX2 brings no fused multiply-add, so each product and sum is rounded as before and
+// the results stay bit for bit the same.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define MVX_VECTOR_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define MVX_VECTOR_KERNEL
+#endif
+
 inline float clampFloat(float value, float low, float high)
 {
     return value < low ? low : (value > high ? high : value);

@@ -140,7 +140,7 @@ struct RotationFrame {
 // destination; each gets its own loop, so the compiler can vectorise both without a
 // run-time overlap test that an in-place call would fail.
 template <bool FlipY>
-void rotatePoints(const RotationFrame& f, const float* __restrict source, float* __restrict destination,
+MVX_VECTOR_KERNEL void rotatePoints(const RotationFrame& f, const float* __restrict source, float* __restrict destination,
                   std::int32_t pointCount)
 {
     for (std::int32_t i = 0; i < pointCount; ++i) {
@@ -153,7 +153,7 @@ void rotatePoints(const RotationFrame& f, const float* __restrict source, float*
 }
 
 template <bool FlipY>
-void rotatePointsInPlace(const RotationFrame& f, float* __restrict points, std::int32_t pointCount)
+MVX_VECTOR_KERNEL void rotatePointsInPlace(const RotationFrame& f, float* __restrict points, std::int32_t pointCount)
 {
     for (std::int32_t i = 0; i < pointCount; ++i) {
         const float x = points[2 * i];

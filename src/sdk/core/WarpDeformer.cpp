@@ -14,7 +14,6 @@ struct Point {
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(Point a, float s) { return {a.x * s, a.y * s}; }
-Point operator*(float s, Point a) { return {s * a.x, s * a.y}; }
 
 // Grid sampling for one transform call, with the affine map that extends the grid outside it.
 // The map's frame is made up front: it costs a few products, and the band around the grid
@@ -29,6 +28,8 @@ public:
         ey_ = ((q11 - q00) - (q10 - q01)) * 0.5f;
         origin_ = (q00 + q10 + q01 + q11) * 0.25f - (q11 - q00) * 0.5f;
     }
+
+    const float* points() const { return points_; }
 
     Point at(std::int32_t column, std::int32_t row) const
     {
@@ -70,23 +71,6 @@ enum class Band { Low, Inside, High };
 
 bool insideGrid(float x, float y) { return 0.0f <= x && x < 1.0f && 0.0f <= y && y < 1.0f; }
 
-// A point of the unit square, in its grid cell.
-template <bool Bilinear>
-[[gnu::always_inline]] inline Point transformInside(const WarpGrid& grid, std::int32_t C, std::int32_t R, float x, float y)
-{
-    const std::int32_t cx = cellOf(x, C);
-    const std::int32_t cy = cellOf(y, R);
-    const float tx = x * static_cast<float>(C) - static_cast<float>(cx);
-    const float ty = y * static_cast<float>(R) - static_cast<float>(cy);
-    const Point p00 = grid.at(cx, cy), p10 = grid.at(cx + 1, cy);
-    const Point p01 = grid.at(cx, cy + 1), p11 = grid.at(cx + 1, cy + 1);
-    if constexpr (Bilinear)
-        return (1.0f - tx) * (1.0f - ty) * p00 + tx * (1.0f - ty) * p10 + (1.0f - tx) * ty * p01 + tx * ty * p11;
-    if (tx + ty <= 1.0f)
-        return tx * p10 + (1.0f - tx - ty) * p00 + ty * p01;
-    return (1.0f - tx) * p01 + (tx - 1.0f + ty) * p11 + (1.0f - ty) * p10;
-}
-
 // A point outside the unit square: the affine map far out, the band around the grid near it.
 // Kept out of line so the loop over the points inside stays small.
 [[gnu::noinline]] Point transformOutside(const WarpGrid& grid, std::int32_t C, std::int32_t R, float x, float y)
@@ -121,16 +105,17 @@ template <bool Bilinear>
         cy = cellOf(y, R);
         v = y * static_cast<float>(R) - static_cast<float>(cy);
     }
+    // Grid lines as unit coordinates, divided only by the cells that use them.
     const float fc = static_cast<float>(C), fr = static_cast<float>(R);
-    const float y0 = static_cast<float>(cy) / fr, y1 = static_cast<float>(cy + 1) / fr;
-    const float x0 = static_cast<float>(cx) / fc, x1 = static_cast<float>(cx + 1) / fc;
+    const auto column = [fc](std::int32_t c) { return static_cast<float>(c) / fc; };
+    const auto row = [fr](std::int32_t r) { return static_cast<float>(r) / fr; };
     Point k00, k10, k01, k11;
     if (bx == Band::Low) {
         if (by == Band::Low) {
             k00 = grid.affine(-2.0f, -2.0f), k10 = grid.affine(0.0f, -2.0f), k01 = grid.affine(-2.0f, 0.0f);
             k11 = grid.at(0, 0);
         } else if (by == Band::Inside) {
-            k00 = grid.affine(-2.0f, y0), k10 = grid.at(0, cy), k01 = grid.affine(-2.0f, y1), k11 = grid.at(0, cy + 1);
+            k00 = grid.affine(-2.0f, row(cy)), k10 = grid.at(0, cy), k01 = grid.affine(-2.0f, row(cy + 1)), k11 = grid.at(0, cy + 1);
         } else {
             k00 = grid.affine(-2.0f, 1.0f), k10 = grid.at(0, R), k01 = grid.affine(-2.0f, 3.0f);
             k11 = grid.affine(0.0f, 3.0f);
@@ -140,18 +125,20 @@ template <bool Bilinear>
             k00 = grid.affine(1.0f, -2.0f), k10 = grid.affine(3.0f, -2.0f), k01 = grid.at(C, 0);
             k11 = grid.affine(3.0f, 0.0f);
         } else if (by == Band::Inside) {
-            k00 = grid.at(C, cy), k10 = grid.affine(3.0f, y0), k01 = grid.at(C, cy + 1), k11 = grid.affine(3.0f, y1);
+            k00 = grid.at(C, cy), k10 = grid.affine(3.0f, row(cy)), k01 = grid.at(C, cy + 1);
+            k11 = grid.affine(3.0f, row(cy + 1));
         } else {
             k00 = grid.at(C, R), k10 = grid.affine(3.0f, 1.0f), k01 = grid.affine(1.0f, 3.0f);
             k11 = grid.affine(3.0f, 3.0f);
         }
     } else {
         if (by == Band::Low) {
-            k00 = grid.affine(x0, -2.0f), k10 = grid.affine(x1, -2.0f), k01 = grid.at(cx, 0), k11 = grid.at(cx + 1, 0);
+            k00 = grid.affine(column(cx), -2.0f), k10 = grid.affine(column(cx + 1), -2.0f), k01 = grid.at(cx, 0);
+            k11 = grid.at(cx + 1, 0);
         } else {
             // Below the grid (y >= 1); a point inside on both axes was handled above.
-            k00 = grid.at(cx, R), k10 = grid.at(cx + 1, R), k01 = grid.affine(x0, 3.0f);
-            k11 = grid.affine(x1, 3.0f);
+            k00 = grid.at(cx, R), k10 = grid.at(cx + 1, R), k01 = grid.affine(column(cx), 3.0f);
+            k11 = grid.affine(column(cx + 1), 3.0f);
         }
     }
     return triangleInCell(k00, k10, k01, k11, u, v);
@@ -213,17 +200,74 @@ void updateWarpDeformer(ModelInstance& m, std::int32_t d)
 
 namespace {
 
+// The points go in chunks, in four loops each: the cells and where the points lie in them
+// (vectorised), the four cell corners per point, their mix (vectorised), and the writes, where
+// points outside the grid take the band or the affine map. The mix keeps the products and sums
+// of the cell formulas in their order, so the points come out bit for bit as mixed one by one.
 template <bool Bilinear, bool FlipY>
-void warpPoints(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* source, float* destination,
-                std::int32_t pointCount)
+MVX_VECTOR_KERNEL void warpPoints(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* source,
+                                  float* destination, std::int32_t pointCount)
 {
-    for (std::int32_t i = 0; i < pointCount; ++i) {
-        const float x = source[2 * i];
-        const float y = source[2 * i + 1];
-        const Point p = insideGrid(x, y) ? transformInside<Bilinear>(grid, C, R, x, y)
-                                         : transformOutside(grid, C, R, x, y);
-        destination[2 * i] = p.x;
-        destination[2 * i + 1] = FlipY ? p.y * -1.0f : p.y;
+    constexpr std::int32_t kChunk = 64;
+    const float fc = static_cast<float>(C), fr = static_cast<float>(R);
+    const std::int32_t stride = C + 1;
+    const float* points = grid.points();
+    std::int32_t first[kChunk], inside[kChunk];
+    float tx[kChunk], ty[kChunk];
+    float x00[kChunk], y00[kChunk], x10[kChunk], y10[kChunk], x01[kChunk], y01[kChunk], x11[kChunk], y11[kChunk];
+    float outX[kChunk], outY[kChunk];
+    for (std::int32_t base = 0; base < pointCount; base += kChunk) {
+        const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
+        const float* from = source + 2 * base;
+        for (std::int32_t j = 0; j < count; ++j) {
+            const float x = from[2 * j];
+            const float y = from[2 * j + 1];
+            const bool in = insideGrid(x, y);
+            // A point outside is placed at 0 here, which keeps the conversion defined and its
+            // corners inside the grid; the last loop does not use them.
+            const float sx = in ? x : 0.0f;
+            const float sy = in ? y : 0.0f;
+            std::int32_t cx = static_cast<std::int32_t>(sx * fc);
+            std::int32_t cy = static_cast<std::int32_t>(sy * fr);
+            cx = cx >= C ? C - 1 : cx;
+            cy = cy >= R ? R - 1 : cy;
+            cx = cx < 0 ? 0 : cx;
+            cy = cy < 0 ? 0 : cy;
+            tx[j] = sx * fc - static_cast<float>(cx);
+            ty[j] = sy * fr - static_cast<float>(cy);
+            first[j] = 2 * (cy * stride + cx);
+            inside[j] = in ? 1 : 0;
+        }
+        for (std::int32_t j = 0; j < count; ++j) {
+            const float* low = points + first[j];
+            const float* high = low + 2 * stride;
+            x00[j] = low[0], y00[j] = low[1], x10[j] = low[2], y10[j] = low[3];
+            x01[j] = high[0], y01[j] = high[1], x11[j] = high[2], y11[j] = high[3];
+        }
+        for (std::int32_t j = 0; j < count; ++j) {
+            const float u = tx[j], v = ty[j];
+            if constexpr (Bilinear) {
+                const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
+                const float w01 = (1.0f - u) * v, w11 = u * v;
+                outX[j] = w00 * x00[j] + w10 * x10[j] + w01 * x01[j] + w11 * x11[j];
+                outY[j] = w00 * y00[j] + w10 * y10[j] + w01 * y01[j] + w11 * y11[j];
+            } else {
+                const float a = 1.0f - u - v, b = u - 1.0f + v;
+                const bool lower = u + v <= 1.0f;
+                const float lowerX = u * x10[j] + a * x00[j] + v * x01[j];
+                const float lowerY = u * y10[j] + a * y00[j] + v * y01[j];
+                const float upperX = (1.0f - u) * x01[j] + b * x11[j] + (1.0f - v) * x10[j];
+                const float upperY = (1.0f - u) * y01[j] + b * y11[j] + (1.0f - v) * y10[j];
+                outX[j] = lower ? lowerX : upperX;
+                outY[j] = lower ? lowerY : upperY;
+            }
+        }
+        float* to = destination + 2 * base;
+        for (std::int32_t j = 0; j < count; ++j) {
+            const Point p = inside[j] ? Point{outX[j], outY[j]} : transformOutside(grid, C, R, from[2 * j], from[2 * j + 1]);
+            to[2 * j] = p.x;
+            to[2 * j + 1] = FlipY ? p.y * -1.0f : p.y;
+        }
     }
 }
 
