@@ -135,6 +135,52 @@ TEST(WarpDeformer, TwoByTwoGridPicksTheCellOfEachPoint)
     expectVertices(LoadedModel(model, {.version = 2}), 0, {{0.5f, 0.5f}, {1.1f, 0.8f}, {1.5f, 1.5f}, {1.5f, 1.2f}});
 }
 
+// A grid laid out by an affine map maps every point by that map, inside the grid, in the band
+// and beyond it, cell by cell or bilinearly. Many points in a mixed order, in two meshes, with
+// y kept or turned down, show that each point is mapped as itself and written where it came from.
+TEST(WarpDeformer, AnAffineGridMapsLongMixedPointListsByItsMap)
+{
+    const auto affine = [](float x, float y) { return Point{2.0f + 3.0f * x + 0.5f * y, -1.0f + 0.25f * x + 2.0f * y}; };
+    const int columns = 3, rows = 2;
+    std::vector<float> grid;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c) {
+            const Point p = affine(static_cast<float>(c) / columns, static_cast<float>(r) / rows);
+            grid.insert(grid.end(), {p.x, p.y});
+        }
+    // Runs of points inside, on the borders, in the band and far out, in an order that
+    // does not repeat with any short period.
+    std::vector<Point> first, second;
+    for (int i = 0; i < 150; ++i) {
+        const float x = -3.0f + 7.0f * static_cast<float>((i * 37) % 101) / 100.0f;
+        const float y = -3.0f + 7.0f * static_cast<float>((i * 53) % 89) / 88.0f;
+        const bool near = i % 3 != 0; // two thirds land in or next to the grid
+        first.push_back(near ? Point{x * 0.25f + 0.4f, y * 0.25f + 0.5f} : Point{x, y});
+    }
+    for (int i = 0; i < 70; ++i)
+        second.push_back({static_cast<float>(i % 10) / 9.0f, static_cast<float>(i / 10) / 6.0f});
+
+    for (const bool bilinear : {false, true}) {
+        for (const bool keepY : {true, false}) {
+            SCOPED_TRACE(std::string(bilinear ? "bilinear" : "two triangles") + (keepY ? ", y kept" : ", y down"));
+            moc3::Model model = baseModel();
+            model.canvas.flags = keepY ? 0x01 : 0x00;
+            model.deformers.push_back(warpOf("Warp", columns, rows, grid, bilinear));
+            model.artMeshes.push_back(meshOf("First", "Warp", first));
+            model.artMeshes.push_back(meshOf("Second", "Warp", second));
+            const LoadedModel loaded(model, {.version = 2});
+            for (std::int32_t d = 0; d < 2; ++d) {
+                std::vector<Point> expected;
+                for (const Point& p : d == 0 ? first : second) {
+                    const Point q = affine(p.x, p.y);
+                    expected.push_back({q.x, keepY ? q.y : -q.y});
+                }
+                expectVertices(loaded, d, expected);
+            }
+        }
+    }
+}
+
 TEST(RotationDeformer, TurnsScalesAndMirrorsAboutItsOrigin)
 {
     moc3::Model model = baseModel();
