@@ -573,3 +573,23 @@ TEST_F(ModelActionsTest, ViewsOfTheValuesAreToldAtMostEvery33Ms)
     EXPECT_GE(source.count(), 3);
     EXPECT_LE(source.count(), 4);
 }
+
+TEST_F(ModelActionsTest, ViewsAreToldTheCurrentValueOfTheirSourceAndAbsentOnesZero)
+{
+    SourceParameter* yaw = model->sourceParameter(QStringLiteral("Yaw"));
+    ASSERT_NE(yaw, nullptr);
+    model->addSourceParameter(QStringLiteral("NoSuchValue"));
+    QSignalSpy told(yaw, &SourceParameter::valueChanged);
+    QSignalSpy absent(model->sourceParameter(QStringLiteral("NoSuchValue")), &SourceParameter::valueChanged);
+    qint64 ticks = 1'700'000'000'000LL * 10000;
+    qint64 ns = 1'000'000'000;
+    for (int i = 0; i < 40; ++i, ns += 16'000'000, ticks += 160'000) {
+        model->pushSourceValues(QStringLiteral("Face1"), {{QStringLiteral("Yaw"), 12.0f}}, {ticks, 1.0f, std::nullopt});
+        model->update(ns, ticks);
+    }
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_FLOAT_EQ(told.last().at(0).toFloat(), model->sourceValues().value(QStringLiteral("Yaw")));
+    EXPECT_NEAR(told.last().at(0).toFloat(), 12.0f, 0.5f);
+    ASSERT_FALSE(absent.isEmpty());
+    EXPECT_EQ(absent.last().at(0).toFloat(), 0.0f);
+}
