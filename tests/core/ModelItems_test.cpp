@@ -486,3 +486,27 @@ TEST_F(ModelItemsTest, RemovingTheHolderFreesItsItemsWhereTheyAre)
     frame();
     EXPECT_FALSE(item->isAttached());
 }
+
+TEST_F(ModelItemsTest, ADetachedItemModelFollowsTheScenesMainModelOrNone)
+{
+    Item* item = modelItem();
+    ASSERT_NE(item, nullptr);
+    Model* follower = item->model();
+    ASSERT_FALSE(holder->attachAt(item, holder->mapToView(starPoint())).isEmpty());
+    holder->setMobileUserId("phone-1");
+    EXPECT_EQ(follower->mobileUserId(), "phone-1");
+
+    // The holder is the scene's main model, so the freed item keeps following it.
+    holder->detach(item);
+    holder->setMobileUserId("phone-2");
+    EXPECT_EQ(follower->mobileUserId(), "phone-2");
+
+    // With every scene model locked to a participant, a freed item follows nothing.
+    ASSERT_FALSE(holder->attachAt(item, holder->mapToView(starPoint())).isEmpty());
+    holder->setupCollaborationModel(3, QMatrix4x4());
+    ASSERT_TRUE(holder->isCollaborationLocked());
+    holder->detach(item);
+    const QString before = follower->mobileUserId();
+    emit holder->mobileUserIdChanged("phone-9");
+    EXPECT_EQ(follower->mobileUserId(), before);
+}
