@@ -102,7 +102,7 @@ void gatherAndMixDrawables(ModelInstance& m)
     gUpdateRoutines.mixVectors(m.drawableTable, m.drawableGatheredPositions, m.vertexPositions,
                                mocArray<std::int32_t>(m, Moc3::artMeshVertexCounts), m.drawableEnabled);
     if (v4)
-        mixColors(m, m.drawableTable, m.drawableGatheredColors, m.drawableMixedColors, m.multiplyColors,
+        mixColors(m, m.drawableTable, m.drawableGatheredColors, m.multiplyColors,
                   m.screenColors, m.drawableEnabled);
 }
 

@@ -7,37 +7,36 @@
 namespace Vexalo::Morvex::Core {
 namespace {
 
-// Per flagged object the sum of its combinations' products (weight times gathered value) in
-// slot order, handed to `store(object, sum)`. Objects that are not updated cost nothing. The
-// usual one, two and four combinations are written out, with the same additions in the same
-// order as the general loop, so the sums stay bit for bit the same.
+// The sum of an object's combinations' products (weight times gathered value) in slot order.
+// The usual one, two and four combinations are written out, with the same additions in the
+// same order as the general loop, so the sums stay bit for bit the same.
+inline float sumOf(const float* w, const float* g, std::int32_t count)
+{
+    float sum = 0.0f;
+    switch (count) {
+    case 1:
+        return sum + w[0] * g[0];
+    case 2:
+        return sum + w[0] * g[0] + w[1] * g[1];
+    case 4:
+        return sum + w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3];
+    default:
+        for (std::int32_t j = 0; j < count; ++j)
+            sum += w[j] * g[j];
+        return sum;
+    }
+}
+
+// Per flagged object its sum, handed to `store(object, sum)`. Objects that are not updated
+// cost nothing.
 template <class Store>
 void sumProducts(const CombinationTable& table, const float* gathered, const std::int32_t* flags, Store store)
 {
-    const float* __restrict weights = table.weights;
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
         const std::int32_t capacity = table.capacities[i];
-        if (!flags || flags[i]) {
-            const float* w = weights + first;
-            const float* g = gathered + first;
-            float sum = 0.0f;
-            switch (table.counts[i]) {
-            case 1:
-                sum = sum + w[0] * g[0];
-                break;
-            case 2:
-                sum = sum + w[0] * g[0] + w[1] * g[1];
-                break;
-            case 4:
-                sum = sum + w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3];
-                break;
-            default:
-                for (std::int32_t j = 0; j < table.counts[i]; ++j)
-                    sum += w[j] * g[j];
-            }
-            store(i, sum);
-        }
+        if (!flags || flags[i])
+            store(i, sumOf(table.weights + first, gathered + first, table.counts[i]));
         first += capacity;
     }
 }
@@ -307,17 +306,21 @@ void gatherKeyformColor(const ModelInstance& m, ColorChannels& gathered, const K
 }
 
 void mixColors(const ModelInstance&, const CombinationTable& table, const ColorChannels& gathered,
-               const ColorChannels& mixed, float (*multiply)[4], float (*screen)[4], const std::int32_t* flags)
+               float (*multiply)[4], float (*screen)[4], const std::int32_t* flags)
 {
-    for (int c = 0; c < 6; ++c)
-        gUpdateRoutines.mixFloats(table, gathered.channel[c], mixed.channel[c], flags);
+    // All six channels of an object in one walk over the table, straight into its colours.
+    std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
-        if (flags && !flags[i])
-            continue;
-        for (int c = 0; c < 3; ++c) {
-            multiply[i][c] = mixed.channel[c][i];
-            screen[i][c] = mixed.channel[3 + c][i];
+        const std::int32_t capacity = table.capacities[i];
+        if (!flags || flags[i]) {
+            const float* weights = table.weights + first;
+            const std::int32_t count = table.counts[i];
+            for (int c = 0; c < 3; ++c) {
+                multiply[i][c] = sumOf(weights, gathered.channel[c] + first, count);
+                screen[i][c] = sumOf(weights, gathered.channel[3 + c] + first, count);
+            }
         }
+        first += capacity;
     }
 }
 

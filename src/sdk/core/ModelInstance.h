@@ -247,7 +247,6 @@ struct ModelInstance {
     float* warpGatheredOpacities;
     const float** warpGatheredGrids;
     ColorChannels warpGatheredColors;
-    ColorChannels warpMixedColors;
 
     RotationDeformer* rotations;
     std::int32_t* rotationEnabled;
@@ -263,7 +262,6 @@ struct ModelInstance {
     CombinationTable rotationTable;
     float* rotationGathered[5]; // opacity, angle, origin x, origin y, scale
     ColorChannels rotationGatheredColors;
-    ColorChannels rotationMixedColors;
 
     // Drawables.
     Drawable* drawables;
@@ -285,7 +283,6 @@ struct ModelInstance {
     float* drawableGatheredDrawOrders;
     const float** drawableGatheredPositions;
     ColorChannels drawableGatheredColors;
-    ColorChannels drawableMixedColors;
 
     // Parameters and bindings.
     Parameter* parameters;
@@ -332,7 +329,6 @@ struct ModelInstance {
     CombinationTable offscreenTable;
     float* offscreenGatheredOpacities;
     ColorChannels offscreenGatheredColors;
-    ColorChannels offscreenMixedColors;
 
     // Key lists per parameter (built below moc version 4, read from the moc from 4 on).
     const float* const* parameterKeyValues;

@@ -230,7 +230,6 @@ void layOut(const void* moc, Placer& placer, ModelInstance& m, Pools& pools)
     m.warpGatheredOpacities = placer.array<float>(KW);
     m.warpGatheredGrids = placer.array<const float*>(KW);
     placeColorChannels(placer, m.warpGatheredColors, KW);
-    placeColorChannels(placer, m.warpMixedColors, W);
 
     m.rotations = placer.array<RotationDeformer>(R);
     m.rotationEnabled = placer.array<std::int32_t>(R);
@@ -247,7 +246,6 @@ void layOut(const void* moc, Placer& placer, ModelInstance& m, Pools& pools)
     for (float*& gathered : m.rotationGathered)
         gathered = placer.array<float>(KR);
     placeColorChannels(placer, m.rotationGatheredColors, KR);
-    placeColorChannels(placer, m.rotationMixedColors, R);
 
     // Drawables.
     m.drawables = placer.array<Drawable>(A);
@@ -270,7 +268,6 @@ void layOut(const void* moc, Placer& placer, ModelInstance& m, Pools& pools)
     m.drawableGatheredDrawOrders = placer.array<float>(KA);
     m.drawableGatheredPositions = placer.array<const float*>(KA);
     placeColorChannels(placer, m.drawableGatheredColors, KA);
-    placeColorChannels(placer, m.drawableMixedColors, A);
 
     // Parameters and bindings.
     m.parameters = placer.array<Parameter>(M);
@@ -320,7 +317,6 @@ void layOut(const void* moc, Placer& placer, ModelInstance& m, Pools& pools)
     placeTable(placer, m.offscreenTable, O, KO);
     m.offscreenGatheredOpacities = placer.array<float>(KO);
     placeColorChannels(placer, m.offscreenGatheredColors, KO);
-    placeColorChannels(placer, m.offscreenMixedColors, O);
 
     // Key lists below version 4.
     m.parameterKeyValues = placer.array<const float*>(v4 ? 0 : M);

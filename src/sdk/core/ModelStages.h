@@ -130,7 +130,7 @@ void gatherKeyformColor(const ModelInstance& model, ColorChannels& gathered, con
 // Mixes the six channels and writes them into red, green and blue of the two colours of
 // every flagged object; alpha is left as it is.
 void mixColors(const ModelInstance& model, const CombinationTable& table, const ColorChannels& gathered,
-               const ColorChannels& mixed, float (*multiply)[4], float (*screen)[4], const std::int32_t* flags);
+               float (*multiply)[4], float (*screen)[4], const std::int32_t* flags);
 
 // Parameters and keys.
 void initializeParameters(ModelInstance& model);

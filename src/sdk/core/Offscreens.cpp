@@ -59,7 +59,7 @@ void updateOffscreens(ModelInstance& m)
         });
     gUpdateRoutines.mixFloats(m.offscreenTable, m.offscreenGatheredOpacities, m.offscreenOpacities,
                               m.offscreenEnabled);
-    mixColors(m, m.offscreenTable, m.offscreenGatheredColors, m.offscreenMixedColors, m.offscreenMultiplyColors,
+    mixColors(m, m.offscreenTable, m.offscreenGatheredColors, m.offscreenMultiplyColors,
               m.offscreenScreenColors, m.offscreenEnabled);
 }
 

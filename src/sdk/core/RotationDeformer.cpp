@@ -70,7 +70,7 @@ void mixRotationKeyforms(ModelInstance& m)
     for (int q = 0; q < 5; ++q)
         gUpdateRoutines.mixFloats(m.rotationTable, m.rotationGathered[q], outputs[q], m.rotationEnabled);
     if (m.version >= 4)
-        mixColors(m, m.rotationTable, m.rotationGatheredColors, m.rotationMixedColors, m.rotationMultiplyColors,
+        mixColors(m, m.rotationTable, m.rotationGatheredColors, m.rotationMultiplyColors,
                   m.rotationScreenColors, m.rotationEnabled);
 }
 

@@ -176,7 +176,7 @@ void mixWarpKeyforms(ModelInstance& m)
     gUpdateRoutines.mixVectors(m.warpTable, m.warpGatheredGrids, m.warpGrids,
                                mocArray<std::int32_t>(m, Moc3::warpDeformerVertexCounts), m.warpEnabled);
     if (m.version >= 4)
-        mixColors(m, m.warpTable, m.warpGatheredColors, m.warpMixedColors, m.warpMultiplyColors, m.warpScreenColors,
+        mixColors(m, m.warpTable, m.warpGatheredColors, m.warpMultiplyColors, m.warpScreenColors,
                   m.warpEnabled);
 }
 
