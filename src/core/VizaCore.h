@@ -158,6 +158,7 @@ signals:
 private:
     void wireCollaboration();
     void onCollaborationModelReceived(int userNo, const QByteArray& zipData, const QMatrix4x4& matrix);
+    void onCollaborationItemReceived(int userNo, int itemLinkId, const QByteArray& zipData);
     // Forgets the AI model without touching its source (its scene is going away).
     void forgetAiModel();
 

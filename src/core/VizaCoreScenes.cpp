@@ -169,6 +169,27 @@ void VizaCore::wireCollaboration()
         return;
     connect(collaboration, &CollaborationManager::vexaloModelReceived, this,
             &VizaCore::onCollaborationModelReceived);
+    connect(collaboration, &CollaborationManager::itemReceived, this,
+            [this](int userNo, int itemLinkId, const QByteArray& zipData, const QMatrix4x4&) {
+                onCollaborationItemReceived(userNo, itemLinkId, zipData);
+            });
+}
+
+void VizaCore::onCollaborationItemReceived(int userNo, int itemLinkId, const QByteArray& zipData)
+{
+    try {
+        for (Scene* scene : scenes()) {
+            for (Model* model : scene->collaborationModels(userNo)) {
+                auto added = scene->addCollaborationItem(zipData, itemLinkId, model);
+                if (!added)
+                    qWarning().noquote() << "Failed to add item from zip!!"
+                                         << QString::fromStdString(
+                                                Vexalo::Morvex::Framework::Ex::formatLoadErrors(added.error()));
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << e.what();
+    }
 }
 
 void VizaCore::onCollaborationModelReceived(int userNo, const QByteArray& zipData, const QMatrix4x4& matrix)

@@ -12,9 +12,12 @@
 
 #include "CoreFixture.h"
 #include "core/model/Model.h"
+#include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
+#include "framework/LogCapture.h"
+#include "framework/image/Image.h"
 #include "framework/loading/ArchiveTestSupport.h"
 #include "online/rooms/CollaborationManager.h"
 #include "script/FrameworkScriptManager.h"
@@ -71,6 +74,7 @@ protected:
         CoreTest::SetUp();
         qRegisterMetaType<Scene*>();
         qRegisterMetaType<Model*>();
+        qRegisterMetaType<Item*>();
         ASSERT_TRUE(root.isValid());
         copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), demoDir());
     }
@@ -344,4 +348,43 @@ TEST_F(CoreScenesTest, ParticipantsSceneAndItsReplacementInEveryScene)
     EXPECT_THROW(core->addCollaborationScene(QByteArray("junk"), 9, matrix), std::runtime_error);
     processDeferredDeletes();
     EXPECT_EQ(core->scenes(), before);
+}
+
+TEST_F(CoreScenesTest, ParticipantsItemJoinsEachOfTheirModels)
+{
+    const QByteArray modelZip = zipOf(demoDir());
+    QFile png(QDir(demoDir()).filePath("Nori.2048/texture_00.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray pictureZip = ArchiveFixtures::makeArchive({{"hat.png", png.readAll().toStdString()}});
+
+    const auto [a, sceneA] = core->addCollaborationScene(modelZip, 7, QMatrix4x4());
+    const auto [b, sceneB] = core->addCollaborationScene(modelZip, 7, QMatrix4x4());
+    const auto [other, sceneC] = core->addCollaborationScene(modelZip, 8, QMatrix4x4());
+    QSignalSpy itemAdded(core.get(), &VizaCore::itemAdded);
+
+    emit core->collaborationManager()->itemReceived(7, 3, modelZip, QMatrix4x4());
+    emit core->collaborationManager()->itemReceived(7, 4, pictureZip, QMatrix4x4());
+
+    EXPECT_EQ(itemAdded.size(), 4);
+    for (auto [scene, owner] : {std::pair{sceneA, a}, std::pair{sceneB, b}}) {
+        const QList<Item*> items = scene->items();
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_NE(items[0]->model(), nullptr);
+        EXPECT_EQ(items[0]->collaborationLinkId(), 3);
+        EXPECT_NE(items[1]->image(), nullptr);
+        EXPECT_EQ(items[1]->collaborationLinkId(), 4);
+        for (Item* item : items) {
+            EXPECT_EQ(item->collaborationOwner(), owner);
+            // On top of everything that was there.
+            EXPECT_GT(item->model() ? item->model()->drawOrder() : item->image()->drawOrder(), owner->drawOrder());
+        }
+    }
+    EXPECT_TRUE(sceneC->items().isEmpty());
+
+    // Bytes that are no archive add nothing anywhere and break nothing.
+    FrameworkTest::LogCapture log;
+    emit core->collaborationManager()->itemReceived(7, 5, QByteArray("junk"), QMatrix4x4());
+    EXPECT_EQ(itemAdded.size(), 4);
+    EXPECT_EQ(sceneA->items().size(), 2);
+    EXPECT_GT(log.count(QtWarningMsg), 0);
 }

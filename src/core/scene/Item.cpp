@@ -222,4 +222,15 @@ void Item::update(qint64 nowNs)
         holder->detach(this);
 }
 
+void Item::setCollaboration(int linkId, Model* owner)
+{
+    m_collaborationLinkId = linkId;
+    m_collaborationOwner = owner;
+}
+
+Model* Item::collaborationOwner() const
+{
+    return m_collaborationOwner;
+}
+
 } // namespace Vexalo::Orvena::Viza

@@ -63,6 +63,12 @@ public:
     // target indices are the restoring scene's business.
     void restoreSettings(const ItemGroupSetting& record);
 
+    // An item a participant sent along with their model: its link id in that participant's
+    // list and the participant's model it belongs to (null once gone). -1 for the user's own.
+    void setCollaboration(int linkId, Model* owner);
+    int collaborationLinkId() const { return m_collaborationLinkId; }
+    Model* collaborationOwner() const;
+
     // One frame: the wrapped object's own update, then the follow of the drawable it is pinned to.
     void update(qint64 nowNs);
 
@@ -72,6 +78,8 @@ private:
     float m_effectorWeight = 1.0f;
     bool m_attachable = true;
     qint64 m_lastUpdateNs = -1;
+    int m_collaborationLinkId = -1;
+    QPointer<Model> m_collaborationOwner;
 };
 
 } // namespace Vexalo::Orvena::Viza

@@ -66,6 +66,10 @@ public:
     // picture. On success it has the draw order and the matrix and is in the scene.
     std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> restoreItem(const QUrl& url,
                                                                                  const QMatrix4x4& matrix, int order);
+    // An item a participant sent: a model archive becomes an item model, anything else is read
+    // as a picture. It goes on top of the scene and belongs to the participant's model.
+    std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> addCollaborationItem(const QByteArray& zipData,
+                                                                                          int itemLinkId, Model* owner);
     Model* currentModel() const;
     // The models a participant's tracking drives, in model order.
     QList<Model*> collaborationModels(int userNo) const;

@@ -1,0 +1,66 @@
+// Items that collaboration participants send along with their models.
+#include <exception>
+
+#include <QDebug>
+
+#include "core/model/Model.h"
+#include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "framework/image/Image.h"
+#include "framework/loading/Archive.h"
+#include "framework/loading/ImageLoadManager.h"
+
+namespace Vexalo::Orvena::Viza {
+
+namespace Ex = Vexalo::Morvex::Framework::Ex;
+
+std::expected<Item*, Ex::AnyLoadError> Scene::addCollaborationItem(const QByteArray& zipData, int itemLinkId,
+                                                                    Model* owner)
+{
+    // Only the first model file decides: an archive with one is an item model, else a picture.
+    bool hasModel = false;
+    for (const QString& path : Framework::listZipEntries(zipData)) {
+        if (path.endsWith(QStringLiteral(".model3.json"), Qt::CaseInsensitive)) {
+            hasModel = true;
+            break;
+        }
+    }
+
+    Item* item = nullptr;
+    if (hasModel) {
+        auto* model = new Model(this, true, this);
+        std::optional<Ex::ModelLoadError> error;
+        try {
+            error = model->load(zipData);
+        } catch (const std::exception& e) {
+            qWarning() << "[Scene::addCollaborationItem] load threw:" << e.what();
+            error = Ex::ModelLoadError();
+        }
+        if (error) {
+            model->setParent(nullptr);
+            model->deleteLater();
+            return std::unexpected(Ex::AnyLoadError(std::move(*error)));
+        }
+        item = new Item(model);
+        try {
+            model->setupUi();
+        } catch (const std::exception& e) {
+            qWarning() << "[Scene::addCollaborationItem] set-up after load failed:" << e.what();
+        }
+        model->setDrawOrder(maxDrawOrder() + 1);
+    } else {
+        Framework::ImageLoadManager loader;
+        Framework::ImageLoadManager::Result files = loader.load(zipData, nullptr);
+        if (!files)
+            return std::unexpected(Ex::AnyLoadError(std::move(files.error())));
+        auto* image = new Framework::Image(this);
+        item = new Item(image);
+        image->applyLoadResult(*files);
+        image->setDrawOrder(maxDrawOrder() + 1);
+    }
+    item->setCollaboration(itemLinkId, owner);
+    insertItem(item);
+    return item;
+}
+
+} // namespace Vexalo::Orvena::Viza
