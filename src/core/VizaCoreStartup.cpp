@@ -82,6 +82,10 @@ void restoreTrackingDevices(Model* model, const ModelGroupSetting& record)
         qDebug() << model->name() << "use hand tracking" << record.handCameraId;
         model->setHandTrackingDeviceId(record.handCameraId);
     }
+    if (record.usingMocopi)
+        model->activateMocopiSource();
+    if (!record.pluginTrackingDeviceToken.isEmpty())
+        model->setPluginTrackingDeviceToken(record.pluginTrackingDeviceToken);
 }
 
 } // namespace

@@ -80,6 +80,8 @@ protected:
         a.handCameraId = "hand0";
         a.usingAi = true;
         a.lipSyncEnabled = false;
+        a.usingMocopi = true;
+        a.pluginTrackingDeviceToken = "plugin-token";
         a.drawables = {DrawableSetting{firstDrawable, false, std::nullopt, std::nullopt, std::nullopt},
                        DrawableSetting{"NoSuchDrawable", false, std::nullopt, std::nullopt, std::nullopt}};
         ModelGroupSetting b;
@@ -162,6 +164,9 @@ TEST_F(CoreStartupTest, StoredSceneComesBackWithoutTheModelThatIsGone)
     EXPECT_TRUE(log.contains(QtDebugMsg, "use mobile"));
     EXPECT_FALSE(log.contains(QtDebugMsg, "use webcam"));
     EXPECT_TRUE(log.contains(QtDebugMsg, "use hand tracking"));
+    EXPECT_TRUE(a->isMocopiWaiting());
+    EXPECT_EQ(a->pluginTrackingDeviceToken(), "plugin-token");
+    EXPECT_FALSE(b->isMocopiWaiting());
 
     // Items: the one for the gone model stays free, the one for A is pinned, the gone file is
     // left out with its error.
@@ -193,6 +198,8 @@ TEST_F(CoreStartupTest, WithoutAutoCameraTheDevicesStayOffAndTheRestComesBack)
     // The AI role is no device: it drives the face whatever the switch says.
     EXPECT_EQ(a->trackingSourceType(), AbstractTrackingSource::Ai);
     EXPECT_TRUE(a->handTrackingDeviceId().isEmpty());
+    EXPECT_FALSE(a->isMocopiWaiting());
+    EXPECT_TRUE(a->pluginTrackingDeviceToken().isEmpty());
     EXPECT_FALSE(log.contains(QtDebugMsg, "use mobile"));
     EXPECT_FALSE(log.contains(QtDebugMsg, "use hand tracking"));
     EXPECT_TRUE(a->expressionActionAt(1)->isActive());
@@ -278,4 +285,36 @@ TEST_F(CoreStartupTest, ApplicationScriptsFollowTheScriptsFolder)
 
     for (const QString& path : {keep, early, later})
         QFile::remove(path);
+}
+
+TEST_F(CoreStartupTest, TheLastSceneRemovedComesBackAtTheNextStart)
+{
+    const auto [a, scene] = core->loadModelFromUrl(QUrl::fromLocalFile(modelPath("A")));
+    auto b = scene->addModel(QUrl::fromLocalFile(modelPath("B")));
+    ASSERT_TRUE(b.has_value());
+    QMatrix4x4 placed;
+    placed.translate(0.4f, -0.1f);
+    (*b)->setLocalMatrix(placed);
+    a->expressionActionAt(2)->setActive(true);
+    a->drawable(firstDrawable)->setVisible(false);
+    a->setLipSyncEnabled(false);
+    emit scene->effectLoaded(QJsonObject{{"filter", "warm"}});
+    ASSERT_TRUE(core->removeScene(scene));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(core->scenes().isEmpty());
+
+    core->createInitialScene();
+
+    ASSERT_EQ(core->scenes().size(), 1);
+    Scene* restored = core->scenes().first();
+    const QList<Model*> models = restored->models();
+    ASSERT_EQ(models.size(), 2);
+    EXPECT_EQ(models[0]->modelUrl(), QUrl::fromLocalFile(modelPath("A")));
+    EXPECT_EQ(models[1]->modelUrl(), QUrl::fromLocalFile(modelPath("B")));
+    EXPECT_TRUE(qFuzzyCompare(models[1]->localMatrix(), placed));
+    EXPECT_TRUE(models[0]->expressionActionAt(2)->isActive());
+    EXPECT_FALSE(models[0]->drawable(firstDrawable)->visible());
+    EXPECT_FALSE(models[0]->isLipSyncEnabled());
+    EXPECT_TRUE(models[1]->isLipSyncEnabled());
+    EXPECT_EQ(restored->effectJson(), (QJsonObject{{"filter", "warm"}}));
 }
