@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "actions/ModelActions.h"
 #include "core/model/Model.h"
 #include "core/scene/Item.h"
 #include "core/scene/ItemRestore.h"
@@ -509,4 +510,33 @@ TEST_F(ModelItemsTest, ADetachedItemModelFollowsTheScenesMainModelOrNone)
     const QString before = follower->mobileUserId();
     emit holder->mobileUserIdChanged("phone-9");
     EXPECT_EQ(follower->mobileUserId(), before);
+}
+
+TEST_F(ModelItemsTest, AStoredItemGetsItsRecordedSettings)
+{
+    ItemGroupSetting record;
+    record.path = itemPath();
+    record.effectorWeight = 0.25f;
+    record.attachable = false;
+    record.locked = true;
+    record.actExpIndices = {0, 999};
+    record.drawables = {DrawableSetting{"ClipStar", false, false, {}, {}}, DrawableSetting{"NoSuchMesh", false, {}, {}, {}}};
+    FrameworkTest::LogCapture log;
+    auto restored = restoreStoredItem(*scene, record, {});
+    ASSERT_TRUE(restored.has_value());
+    Item* item = *restored;
+    EXPECT_FLOAT_EQ(item->effectorWeight(), 0.25f);
+    EXPECT_FALSE(item->isAttachable());
+    EXPECT_TRUE(item->model()->isLocked());
+    ASSERT_NE(item->model()->expressionActionAt(0), nullptr);
+    EXPECT_TRUE(item->model()->expressionActionAt(0)->isActive());
+    Framework::Drawable* clip = item->model()->drawable("ClipStar");
+    EXPECT_FALSE(clip->visible());
+    EXPECT_FALSE(clip->itemAttachEnabled());
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Drawable not found: \"NoSuchMesh\" in item"));
+
+    // A weight that is no number would spoil every later pose; it follows exactly instead.
+    record.effectorWeight = std::numeric_limits<float>::quiet_NaN();
+    item->restoreSettings(record);
+    EXPECT_FLOAT_EQ(item->effectorWeight(), 1.0f);
 }

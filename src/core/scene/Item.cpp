@@ -91,9 +91,9 @@ bool Item::detach()
 
 void Item::setEffectorWeight(float weight)
 {
-    // The weight blends poses each frame; anything else than a number in 0..1 would make the
-    // item drift off or flip.
-    m_effectorWeight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 1.0f;
+    // The weight blends poses each frame; a weight that is not a number would make every
+    // later pose of the item not a number either.
+    m_effectorWeight = std::isfinite(weight) ? weight : 1.0f;
 }
 
 QMatrix4x4 Item::transformMatrix() const
