@@ -298,6 +298,10 @@ TEST_F(CoreStartupTest, TheLastSceneRemovedComesBackAtTheNextStart)
     a->expressionActionAt(2)->setActive(true);
     a->drawable(firstDrawable)->setVisible(false);
     a->setLipSyncEnabled(false);
+    auto hat = scene->restoreItem(QUrl::fromLocalFile(modelPath("Hat")), QMatrix4x4(), 9);
+    ASSERT_TRUE(hat.has_value());
+    a->attachItem(*hat, pinDrawable, 0, 1, 2, QVector3D(0.2f, 0.3f, 0.5f), QVector3D(0.2f, 0.3f, 0.5f), QVector2D());
+    ASSERT_EQ((*hat)->attachedModel(), a);
     emit scene->effectLoaded(QJsonObject{{"filter", "warm"}});
     ASSERT_TRUE(core->removeScene(scene));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -317,4 +321,9 @@ TEST_F(CoreStartupTest, TheLastSceneRemovedComesBackAtTheNextStart)
     EXPECT_FALSE(models[0]->isLipSyncEnabled());
     EXPECT_TRUE(models[1]->isLipSyncEnabled());
     EXPECT_EQ(restored->effectJson(), (QJsonObject{{"filter", "warm"}}));
+    const QList<Item*> items = restored->items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->model()->modelUrl(), QUrl::fromLocalFile(modelPath("Hat")));
+    EXPECT_EQ(items[0]->model()->drawOrder(), 9);
+    EXPECT_EQ(items[0]->attachedModel(), models[0]);
 }

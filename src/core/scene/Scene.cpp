@@ -8,6 +8,9 @@
 #include "actions/ModelActions.h"
 #include "core/VizaCore.h"
 #include "core/scene/Item.h"
+#include "framework/image/Image.h"
+#include "framework/item/AttachPoint.h"
+#include "framework/item/ItemBehavior.h"
 #include "framework/model/Drawable.h"
 #include "framework/model/Offscreen.h"
 #include "tracking/TrackingClock.h"
@@ -406,6 +409,43 @@ SceneIniLayout Scene::iniLayout() const
                 record.offscreens.append(setting);
         }
         layout.modelGroups.append(record);
+    }
+    // Items of the user's own (not a participant's); a pin names its holder by its place in
+    // the model records.
+    const QList<Model*> holders = models();
+    for (Item* item : items()) {
+        if (item->collaborationLinkId() >= 0)
+            continue;
+        ItemGroupSetting record;
+        if (Model* model = item->model()) {
+            record.path = model->modelUrl().toLocalFile();
+            record.order = model->drawOrder();
+        } else if (Framework::Image* image = item->image()) {
+            record.path = image->path();
+            record.order = image->drawOrder();
+        }
+        if (record.path.isEmpty())
+            continue;
+        record.matrix = item->transformMatrix();
+        record.effectorWeight = item->effectorWeight();
+        record.attachable = item->isAttachable();
+        const Framework::ItemBehavior* behavior = item->behavior();
+        if (behavior && behavior->attachment()) {
+            const Framework::AttachPoint& pin = *behavior->attachment();
+            record.modelIndex = holders.indexOf(qobject_cast<Model*>(pin.host.data()));
+            if (record.modelIndex >= 0 && pin.drawable) {
+                record.drawableId = pin.drawable->id();
+                record.index0 = pin.triangle.first;
+                record.index1 = pin.triangle.second;
+                record.index2 = pin.triangle.third;
+                record.weight = pin.pointWeights;
+                record.controlWeight = pin.directionWeights;
+                record.attachPosition = pin.anchor;
+            } else {
+                record.modelIndex = -1;
+            }
+        }
+        layout.itemGroups.append(record);
     }
     layout.effect = d->effect;
     return layout;
