@@ -166,6 +166,7 @@ TEST_F(CoreStartupTest, StoredSceneComesBackWithoutTheModelThatIsGone)
     EXPECT_TRUE(log.contains(QtDebugMsg, "use hand tracking"));
     EXPECT_TRUE(a->isMocopiWaiting());
     EXPECT_EQ(a->pluginTrackingDeviceToken(), "plugin-token");
+    EXPECT_EQ(scene->iniLayout().modelGroups.value(0).pluginTrackingDeviceToken, "plugin-token");
     EXPECT_FALSE(b->isMocopiWaiting());
 
     // Items: the one for the gone model stays free, the one for A is pinned, the gone file is

@@ -388,6 +388,7 @@ SceneIniLayout Scene::iniLayout() const
         record.audioDeviceId = model->audioTrackingDeviceId();
         record.usingAi = model->isUsingAi();
         record.lipSyncEnabled = model->isLipSyncEnabled();
+        record.pluginTrackingDeviceToken = model->pluginTrackingDeviceToken();
         for (Framework::Drawable* drawable : model->drawables()) {
             DrawableSetting setting;
             setting.id = drawable->id();
