@@ -28,15 +28,18 @@ void* MorvexFramework::AllocateAlignedMemory(std::uint64_t size, std::uint32_t a
 
 void MorvexFramework::FreeMemory(void* block)
 {
-    IMorvexAllocator* a = allocator();
-    if (block && a)
+    // Containers free null blocks often; they need no look-up of the allocator.
+    if (!block)
+        return;
+    if (IMorvexAllocator* a = allocator())
         a->FreeBlock(block);
 }
 
 void MorvexFramework::FreeAlignedMemory(void* block)
 {
-    IMorvexAllocator* a = allocator();
-    if (block && a)
+    if (!block)
+        return;
+    if (IMorvexAllocator* a = allocator())
         a->FreeAlignedBlock(block);
 }
 
