@@ -82,12 +82,14 @@ TEST(ModelBuild, ATextureThatIsNoPngThrowsAfterTheMoc)
 {
     startFramework();
     Fw::ModelFiles files = filesOf(mocBytes(moc3::sampleModel(6)));
+    // A picture in a format Qt writes without a plug-in: a format plug-in that encodes (the
+    // JPEG one) leaves thread-local blocks the sanitized run's leak check cannot walk.
     QImage image(2, 2, QImage::Format_RGB32);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    files.entries.insert("small.png", jpeg);
+    ASSERT_TRUE(image.save(&buffer, "BMP"));
+    files.entries.insert("small.png", bmp);
     Fw::Model model;
     try {
         model.setModelFiles(files);
