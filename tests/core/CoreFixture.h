@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
 #include "framework/FrameworkStartup.h"
+#include "tracking/TrackingClock.h"
 
 // Every file below `from`, copied to the same relative path below `to`.
 inline void copyFolder(const QString& from, const QString& to)
@@ -41,4 +45,39 @@ protected:
 
     QNetworkAccessManager network;
     std::unique_ptr<Vexalo::Orvena::Viza::VizaCore> core;
+};
+
+// Tracking clock ticks per millisecond.
+constexpr qint64 tickMs = 10000;
+
+// A bare model in a scene of a live core, on a tracking clock the test moves by hand.
+class ClockedModelTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        previous = Vexalo::Orvena::Framework::TrackingClock::setSource([this] { return now; });
+        scene = new Vexalo::Orvena::Viza::Scene(core->sceneManager());
+        model = new Vexalo::Orvena::Viza::Model(scene, false, scene);
+    }
+    void TearDown() override
+    {
+        Vexalo::Orvena::Framework::TrackingClock::setSource(previous);
+        CoreTest::TearDown();
+    }
+
+    // Advances the clock by one frame of the given length and updates the model.
+    void frame(qint64 ms = 16)
+    {
+        now += ms * tickMs;
+        frameNs += ms * 1'000'000;
+        model->update(frameNs, now);
+    }
+
+    qint64 now = 1'700'000'000'000LL * tickMs;
+    qint64 frameNs = 1;
+    Vexalo::Orvena::Framework::TrackingClock::Source previous;
+    Vexalo::Orvena::Viza::Scene* scene = nullptr;
+    Vexalo::Orvena::Viza::Model* model = nullptr;
 };

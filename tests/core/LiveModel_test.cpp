@@ -31,7 +31,6 @@ using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
 
 namespace {
-constexpr qint64 tickMs = 10000;
 
 QString demoFolder()
 {

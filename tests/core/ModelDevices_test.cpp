@@ -23,31 +23,9 @@ using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
 
 namespace {
-constexpr qint64 tickMs = 10000;
-
-// A bare model in a scene of a live core, on a tracking clock the test moves by hand.
-class ModelDevicesTest : public CoreTest
+class ModelDevicesTest : public ClockedModelTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        previous = Framework::TrackingClock::setSource([this] { return now; });
-        scene = new Scene(core->sceneManager());
-        model = new Model(scene, false, scene);
-    }
-    void TearDown() override
-    {
-        Framework::TrackingClock::setSource(previous);
-        CoreTest::TearDown();
-    }
-
-    void frame(qint64 ms = 16)
-    {
-        now += ms * tickMs;
-        frameNs += ms * 1'000'000;
-        model->update(frameNs, now);
-    }
     // Runs frames, calling feed before each, long enough for the buffers to settle.
     template <typename Feed>
     void settle(Feed feed, int frames = 60)
@@ -60,12 +38,6 @@ protected:
     float value(const char* name) const { return model->sourceValues().value(QLatin1String(name)); }
     HandsAnalyzerSource* hands() const { return model->findChild<HandsAnalyzerSource*>(); }
     MocopiSource* mocopi() const { return model->findChild<MocopiSource*>(); }
-
-    qint64 now = 1'700'000'000'000LL * tickMs;
-    qint64 frameNs = 1;
-    Framework::TrackingClock::Source previous;
-    Scene* scene = nullptr;
-    Model* model = nullptr;
 };
 } // namespace
 

@@ -11,39 +11,10 @@ using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
 
 namespace {
-constexpr qint64 tickMs = 10000;
-
-// A model in a scene of a live core, on a tracking clock the test moves by hand.
-class ModelInputsTest : public CoreTest
+class ModelInputsTest : public ClockedModelTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        previous = Framework::TrackingClock::setSource([this] { return now; });
-        scene = new Scene(core->sceneManager());
-        model = new Model(scene, false, scene);
-    }
-    void TearDown() override
-    {
-        Framework::TrackingClock::setSource(previous);
-        CoreTest::TearDown();
-    }
-
-    // Advances the clock by one frame of the given length and updates the model.
-    void frame(qint64 ms)
-    {
-        now += ms * tickMs;
-        frameNs += ms * 1'000'000;
-        model->update(frameNs, now);
-    }
     float yaw() const { return model->sourceValues().value("Yaw"); }
-
-    qint64 now = 1'700'000'000'000LL * tickMs;
-    qint64 frameNs = 1;
-    Framework::TrackingClock::Source previous;
-    Scene* scene = nullptr;
-    Model* model = nullptr;
 };
 } // namespace
 

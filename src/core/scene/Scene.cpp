@@ -180,18 +180,16 @@ QFuture<std::expected<Model*, Ex::ModelLoadError>> Scene::addModelAsync(const QU
     });
 }
 
-std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QByteArray& zipData, int userNo,
-                                                                        const QMatrix4x4& matrix)
+// A participant's model from its archive, not yet in the scene; a refused archive leaves no
+// model behind.
+std::expected<Model*, Ex::ModelLoadError> Scene::loadParticipantModel(const QByteArray& zipData, const char* caller)
 {
-    qInfo() << "[Scene::addCollaborationModel] Start. zipData size:" << zipData.size();
-    if (models().size() >= maxModels)
-        return std::unexpected(tooManyModels());
     auto* model = new Model(this, false, this);
     std::optional<Ex::ModelLoadError> error;
     try {
         error = model->load(zipData);
     } catch (const std::exception& e) {
-        qWarning() << "[Scene::addCollaborationModel] load threw:" << e.what();
+        qWarning().noquote() << QStringLiteral("[Scene::%1] load threw:").arg(QLatin1String(caller)) << e.what();
         error = Ex::ModelLoadError();
     }
     if (error) {
@@ -200,6 +198,19 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QBy
         model->deleteLater();
         return std::unexpected(*error);
     }
+    return model;
+}
+
+std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QByteArray& zipData, int userNo,
+                                                                        const QMatrix4x4& matrix)
+{
+    qInfo() << "[Scene::addCollaborationModel] Start. zipData size:" << zipData.size();
+    if (models().size() >= maxModels)
+        return std::unexpected(tooManyModels());
+    const auto loaded = loadParticipantModel(zipData, "addCollaborationModel");
+    if (!loaded)
+        return std::unexpected(loaded.error());
+    Model* model = *loaded;
     try {
         model->initAnimationGraph();
         model->setupCollaborationModel(userNo, matrix);
@@ -282,20 +293,10 @@ std::expected<Model*, Ex::ModelLoadError> Scene::changeCollaborationModel(ModelI
     const int userNo = old->collaborationUserNo();
     removeModel(old);
 
-    auto* model = new Model(this, false, this);
-    std::optional<Ex::ModelLoadError> error;
-    try {
-        error = model->load(zipData);
-    } catch (const std::exception& e) {
-        qWarning() << "[Scene::changeCollaborationModel] load threw:" << e.what();
-        error = Ex::ModelLoadError();
-    }
-    if (error) {
-        qWarning() << "[Scene::createModel] model->load failed.";
-        model->setParent(nullptr);
-        model->deleteLater();
-        return std::unexpected(*error);
-    }
+    const auto loaded = loadParticipantModel(zipData, "changeCollaborationModel");
+    if (!loaded)
+        return std::unexpected(loaded.error());
+    Model* model = *loaded;
     try {
         model->initAnimationGraph();
         model->setDrawOrder(order);
