@@ -7,6 +7,7 @@
 
 #include "actions/ModelActions.h"
 #include "core/model/Model.h"
+#include "core/scene/SceneModelLoad.h"
 #include "core/settings/SceneIniLayout.h"
 #include "framework/image/Image.h"
 #include "framework/item/ItemBehavior.h"
@@ -173,32 +174,8 @@ void Item::restoreSettings(const ItemGroupSetting& record)
         }
     }
     m_model->setWrapOrder(record.wrapOrder);
-    for (const DrawableSetting& s : record.drawables) {
-        Framework::Drawable* drawable = m_model->drawable(s.id);
-        if (!drawable) {
-            qWarning() << "Drawable not found:" << s.id << "in item" << m_model->name();
-            continue;
-        }
-        if (s.visible)
-            drawable->setVisible(*s.visible);
-        if (s.itemAttachEnabled)
-            drawable->setItemAttachEnabled(*s.itemAttachEnabled);
-        if (s.multiplyColor)
-            drawable->setMultiplyColor(*s.multiplyColor);
-        if (s.screenColor)
-            drawable->setScreenColor(*s.screenColor);
-    }
-    for (const OffscreenSetting& s : record.offscreens) {
-        Framework::Offscreen* offscreen = m_model->offscreen(s.id);
-        if (!offscreen) {
-            qWarning() << "Offscreen not found:" << s.id << "in item" << m_model->name();
-            continue;
-        }
-        if (s.multiplyColor)
-            offscreen->setMultiplyColor(*s.multiplyColor);
-        if (s.screenColor)
-            offscreen->setScreenColor(*s.screenColor);
-    }
+    const QString name = m_model->name();
+    applyObjectSettings(*m_model, record.drawables, record.offscreens, &name);
 }
 
 void Item::update(qint64 nowNs)

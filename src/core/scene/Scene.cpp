@@ -8,6 +8,7 @@
 #include "actions/ModelActions.h"
 #include "core/VizaCore.h"
 #include "core/scene/Item.h"
+#include "core/scene/SceneModelLoad.h"
 #include "framework/image/Image.h"
 #include "framework/item/AttachPoint.h"
 #include "framework/item/ItemBehavior.h"
@@ -116,23 +117,13 @@ std::expected<Model*, Ex::ModelLoadError> Scene::addModel(const QUrl& url)
     qInfo() << "[Scene::addModel] Start. url:" << url;
     if (models().size() >= maxModels)
         return std::unexpected(tooManyModels());
-    auto* model = new Model(this, false, this);
-    std::optional<Ex::ModelLoadError> error;
-    try {
-        error = model->load(url);
-    } catch (const std::exception& e) {
-        qWarning() << "[Scene::addModel] load threw:" << e.what();
-        error = Ex::ModelLoadError();
-    }
-    if (error) {
-        qWarning() << "[Scene::createModel] model->load failed.";
+    const auto loaded = loadSceneModel(this, url, false, "addModel");
+    if (!loaded) {
         qWarning() << "[Scene::addModel] createModel failed.";
-        model->setParent(nullptr);
-        model->deleteLater();
-        return std::unexpected(*error);
+        return loaded;
     }
-    insertModel(model);
-    return model;
+    insertModel(*loaded);
+    return loaded;
 }
 
 void Scene::insertModel(Model* model)
@@ -180,34 +171,13 @@ QFuture<std::expected<Model*, Ex::ModelLoadError>> Scene::addModelAsync(const QU
     });
 }
 
-// A participant's model from its archive, not yet in the scene; a refused archive leaves no
-// model behind.
-std::expected<Model*, Ex::ModelLoadError> Scene::loadParticipantModel(const QByteArray& zipData, const char* caller)
-{
-    auto* model = new Model(this, false, this);
-    std::optional<Ex::ModelLoadError> error;
-    try {
-        error = model->load(zipData);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("[Scene::%1] load threw:").arg(QLatin1String(caller)) << e.what();
-        error = Ex::ModelLoadError();
-    }
-    if (error) {
-        qWarning() << "[Scene::createModel] model->load failed.";
-        model->setParent(nullptr);
-        model->deleteLater();
-        return std::unexpected(*error);
-    }
-    return model;
-}
-
 std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QByteArray& zipData, int userNo,
                                                                         const QMatrix4x4& matrix)
 {
     qInfo() << "[Scene::addCollaborationModel] Start. zipData size:" << zipData.size();
     if (models().size() >= maxModels)
         return std::unexpected(tooManyModels());
-    const auto loaded = loadParticipantModel(zipData, "addCollaborationModel");
+    const auto loaded = loadSceneModel(this, zipData, false, "addCollaborationModel");
     if (!loaded)
         return std::unexpected(loaded.error());
     Model* model = *loaded;
@@ -293,7 +263,7 @@ std::expected<Model*, Ex::ModelLoadError> Scene::changeCollaborationModel(ModelI
     const int userNo = old->collaborationUserNo();
     removeModel(old);
 
-    const auto loaded = loadParticipantModel(zipData, "changeCollaborationModel");
+    const auto loaded = loadSceneModel(this, zipData, false, "changeCollaborationModel");
     if (!loaded)
         return std::unexpected(loaded.error());
     Model* model = *loaded;
@@ -321,48 +291,13 @@ std::expected<Model*, Ex::ModelLoadError> Scene::restoreModel(const QUrl& url, c
                                                                const QList<OffscreenSetting>& offscreens)
 {
     qInfo() << "[Scene::restoreModel] Start. url:" << url;
-    auto* model = new Model(this, false, this);
-    std::optional<Ex::ModelLoadError> error;
-    try {
-        error = model->load(url);
-    } catch (const std::exception& e) {
-        qWarning() << "[Scene::restoreModel] load threw:" << e.what();
-        error = Ex::ModelLoadError();
-    }
-    if (error) {
-        qWarning() << "[Scene::createModel] model->load failed.";
-        model->setParent(nullptr);
-        model->deleteLater();
-        return std::unexpected(*error);
-    }
+    const auto loaded = loadSceneModel(this, url, false, "restoreModel");
+    if (!loaded)
+        return loaded;
+    Model* model = *loaded;
     model->setDrawOrder(order);
     model->setLocalMatrix(matrix);
-    for (const DrawableSetting& setting : drawables) {
-        Framework::Drawable* drawable = model->drawable(setting.id);
-        if (!drawable) {
-            qWarning() << "Drawable not found:" << setting.id;
-            continue;
-        }
-        if (setting.visible)
-            drawable->setVisible(*setting.visible);
-        if (setting.itemAttachEnabled)
-            drawable->setItemAttachEnabled(*setting.itemAttachEnabled);
-        if (setting.multiplyColor)
-            drawable->setMultiplyColor(*setting.multiplyColor);
-        if (setting.screenColor)
-            drawable->setScreenColor(*setting.screenColor);
-    }
-    for (const OffscreenSetting& setting : offscreens) {
-        Framework::Offscreen* offscreen = model->offscreen(setting.id);
-        if (!offscreen) {
-            qWarning() << "Offscreen not found:" << setting.id;
-            continue;
-        }
-        if (setting.multiplyColor)
-            offscreen->setMultiplyColor(*setting.multiplyColor);
-        if (setting.screenColor)
-            offscreen->setScreenColor(*setting.screenColor);
-    }
+    applyObjectSettings(*model, drawables, offscreens);
     insertModel(model);
     return model;
 }

@@ -100,8 +100,6 @@ signals:
     void sourceErrorOccured(Vexalo::Orvena::Viza::Model::SourceErrorType type, const QString& errorString);
 
 private:
-    std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> loadParticipantModel(const QByteArray& zipData,
-                                                                                      const char* caller);
     void insertModel(Model* model);
     std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> createItem(const QUrl& url);
     void insertItem(Item* item);

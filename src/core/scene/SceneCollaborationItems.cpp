@@ -6,6 +6,7 @@
 #include "core/model/Model.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
+#include "core/scene/SceneModelLoad.h"
 #include "framework/image/Image.h"
 #include "framework/loading/Archive.h"
 #include "framework/loading/ImageLoadManager.h"
@@ -28,19 +29,10 @@ std::expected<Item*, Ex::AnyLoadError> Scene::addCollaborationItem(const QByteAr
 
     Item* item = nullptr;
     if (hasModel) {
-        auto* model = new Model(this, true, this);
-        std::optional<Ex::ModelLoadError> error;
-        try {
-            error = model->load(zipData);
-        } catch (const std::exception& e) {
-            qWarning() << "[Scene::addCollaborationItem] load threw:" << e.what();
-            error = Ex::ModelLoadError();
-        }
-        if (error) {
-            model->setParent(nullptr);
-            model->deleteLater();
-            return std::unexpected(Ex::AnyLoadError(std::move(*error)));
-        }
+        auto loaded = loadSceneModel(this, zipData, true, "addCollaborationItem");
+        if (!loaded)
+            return std::unexpected(Ex::AnyLoadError(std::move(loaded.error())));
+        Model* model = *loaded;
         item = new Item(model);
         try {
             model->setupUi();

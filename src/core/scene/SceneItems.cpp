@@ -5,6 +5,7 @@
 #include "core/model/Model.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
+#include "core/scene/SceneModelLoad.h"
 #include "framework/image/Image.h"
 #include "framework/item/ItemBehavior.h"
 #include "framework/loading/ImageLoadManager.h"
@@ -35,19 +36,10 @@ std::expected<Item*, Ex::AnyLoadError> Scene::createItem(const QUrl& url)
     }
     const QString path = url.toLocalFile();
     if (path.endsWith(QStringLiteral(".model3.json"), Qt::CaseInsensitive)) {
-        auto* model = new Model(this, true, this);
-        std::optional<Ex::ModelLoadError> error;
-        try {
-            error = model->load(url);
-        } catch (const std::exception& e) {
-            qWarning() << "[Scene::createItem] load threw:" << e.what();
-            error = Ex::ModelLoadError();
-        }
-        if (error) {
-            model->setParent(nullptr);
-            model->deleteLater();
-            return std::unexpected(Ex::AnyLoadError(std::move(*error)));
-        }
+        auto loaded = loadSceneModel(this, url, true, "createItem");
+        if (!loaded)
+            return std::unexpected(Ex::AnyLoadError(std::move(loaded.error())));
+        Model* model = *loaded;
         auto* item = new Item(model);
         try {
             model->setupUi();
