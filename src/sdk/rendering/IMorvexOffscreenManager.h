@@ -6,9 +6,9 @@
 
 namespace Vexalo::Morvex::Framework::Rendering {
 
-// The pool of full-size surfaces that a device's offscreens borrow while they are drawn.
-// It only grows: a surface given back keeps its textures and is lent again to the next
-// request of the same size without being re-created.
+// The pool of surfaces that a device's offscreens borrow while they are drawn. It only
+// grows: a surface given back keeps its textures and is lent again, without being
+// re-created, to the next request it is large enough for.
 template <typename TDevice, typename TRenderTarget>
 class IMorvexOffscreenManager
 {
@@ -34,14 +34,20 @@ public:
         _containers.ReleaseAll();
     }
 
-    // Lends a surface of the size; it is lent even when its creation failed (it is then
-    // empty and drawing into it does nothing).
+    // Lends a surface of at least the size; it is lent even when its creation failed (it is
+    // then empty and drawing into it does nothing).
     TRenderTarget* GetOffscreenRenderTarget(TDevice* device, std::uint32_t width, std::uint32_t height)
     {
         IncreaseUsingCount();
+        for (int i = 0; i < _containers.Count(); ++i) {
+            TRenderTarget* unused = _containers[i].renderTarget;
+            if (!_containers[i].inUse && unused && unused->IsValid() && unused->GetBufferWidth() >= width &&
+                unused->GetBufferHeight() >= height) {
+                _containers[i].inUse = true;
+                return unused;
+            }
+        }
         TRenderTarget* target = GetUnusedOffscreenRenderTarget();
-        if (target && target->GetBufferWidth() == width && target->GetBufferHeight() == height)
-            return target;
         if (!target)
             target = CreateOffscreenRenderTarget();
         if (target)

@@ -23,7 +23,7 @@ public:
             return;
         if (!manager->GetUsingRenderTarget(_renderTarget)) {
             _renderTarget = manager->GetOffscreenRenderTarget(device, width, height);
-        } else if (_renderTarget->GetBufferWidth() != width || _renderTarget->GetBufferHeight() != height) {
+        } else if (_renderTarget->GetBufferWidth() < width || _renderTarget->GetBufferHeight() < height) {
             _renderTarget->CreateRenderTarget(device, width, height);
         }
     }

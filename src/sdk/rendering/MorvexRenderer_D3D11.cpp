@@ -214,13 +214,11 @@ void MorvexRenderer_D3D11::Initialize(MorvexModel* model, std::int32_t maskBuffe
         return;
     }
 
+    // The model's colour surface and its backdrop copy. Their textures are made when a frame
+    // knows how much of the target the model covers.
     if (model->UsesBlendModes()) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i)
             _modelRenderTargets.Append(MorvexRenderTarget_D3D11());
-            if (_modelRenderTargets.Count() == i + 1)
-                _modelRenderTargets[i].CreateRenderTarget(_device, static_cast<std::uint32_t>(_targetWidth),
-                                                          static_cast<std::uint32_t>(_targetHeight));
-        }
     }
 
     if (model->HasDrawableMasks()) {
@@ -326,6 +324,9 @@ void MorvexRenderer_D3D11::ReleaseBuilt()
     for (int i = 0; i < _modelRenderTargets.Count(); ++i)
         _modelRenderTargets[i].DestroyRenderTarget();
     _modelRenderTargets.ReleaseAll();
+    _surfaceBounds = D3D11_BOX{};
+    _surfaceWidth = 0;
+    _surfaceHeight = 0;
     MorvexFramework::DeleteObject(_drawableMaskManager);
     _drawableMaskManager = nullptr;
     MorvexFramework::DeleteObject(_offscreenMaskManager);

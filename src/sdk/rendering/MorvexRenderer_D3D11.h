@@ -76,6 +76,9 @@ public:
     MorvexClippingManager_D3D11* GetOffscreenMaskManager() const { return _offscreenMaskManager; }
     const mvxVector<MorvexRenderTarget_D3D11>& GetModelRenderTargets() const { return _modelRenderTargets; }
     const mvxVector<MorvexOffscreenRenderTarget_D3D11>& GetOffscreenTargets() const { return _offscreenTargets; }
+    // The target pixels the model's own surfaces and its offscreens stand for this frame:
+    // what its visible drawables can cover. Those surfaces are only as large as this.
+    const D3D11_BOX& GetSurfaceBounds() const { return _surfaceBounds; }
     ID3D11Buffer* GetVertexBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
     ID3D11Buffer* GetIndexBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
     ID3D11Buffer* GetConstantBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
@@ -119,15 +122,30 @@ private:
 
     // Binds the blend state of a blend mode; true when its shader needs the backdrop.
     bool BindBlendState(const MorvexBlendMode& blendMode);
-    // Copies the current surface as the backdrop, only inside the box when one is given.
-    ID3D11ShaderResourceView* CopyBackdrop(const D3D11_BOX* box);
+    // Copies the box (target pixels) of the current surface as the backdrop.
+    ID3D11ShaderResourceView* CopyBackdrop(const D3D11_BOX& box);
+    // The backdrop surface, made at the size of the model's surface the first time a blend
+    // needs it: most models never do.
+    MorvexRenderTarget_D3D11* BackdropSurface();
+    // The target pixels the visible drawables can cover, and the size the surfaces that
+    // stand for them must have.
+    void ComputeSurfaceBounds();
+    // The viewport of the whole target, shifted when the bound surface is one of the
+    // renderer's own, so that every pixel lands where it would on the target.
+    void SetDrawViewport(bool ownSurface);
+    bool DrawingIntoOwnSurface();
+    // A box of target pixels as pixels of two of the renderer's own surfaces, inside both.
+    D3D11_BOX SurfaceBox(const D3D11_BOX& box, const MorvexRenderTarget_D3D11& a,
+                         const MorvexRenderTarget_D3D11& b) const;
     // The target pixels a drawable can cover: its vertices through the model matrix, rounded
     // out with pixels to spare and kept inside the target. False when they cannot be bounded.
     bool DrawableTargetBounds(std::int32_t index, D3D11_BOX& box) const;
     // Widens the box of what the current surface (an offscreen or the model's own) holds.
     void AddDrawnBounds(const D3D11_BOX& box);
-    // A surface-sized quad confined to the box: the composites cost what was drawn.
-    void DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards);
+    // A quad over the box (target pixels) that reads the same pixels of one of the
+    // renderer's own surfaces: the composites cost what was drawn.
+    void DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards,
+                     const MorvexRenderTarget_D3D11& source);
     void BindShaderSet(int set);
     void BindQuadAndDraw(ID3D11Buffer* vertexBuffer);
     void UploadConstants(ID3D11Buffer* buffer, const MorvexMatrix44* project, const MorvexMatrix44* clip,
@@ -177,6 +195,12 @@ private:
     ID3D11Buffer* _boundConstantBuffer = nullptr;
     bool _shadersKnown = false;
     bool _constantBufferKnown = false;
+    // What the model's own surfaces stand for this frame (their top left is its top left),
+    // and the size they are made at: it only grows, with room to spare, so a model that
+    // moves does not make new surfaces every frame.
+    D3D11_BOX _surfaceBounds{};
+    std::uint32_t _surfaceWidth = 0;
+    std::uint32_t _surfaceHeight = 0;
     // Target pixels drawn this frame into the model's colour surface and into each offscreen.
     D3D11_BOX _modelBounds{};
     mvxVector<D3D11_BOX> _offscreenBounds;

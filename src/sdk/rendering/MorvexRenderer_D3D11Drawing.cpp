@@ -30,6 +30,29 @@ void uniteBox(D3D11_BOX& into, const D3D11_BOX& box)
     into.bottom = std::max(into.bottom, box.bottom);
 }
 
+D3D11_BOX intersectBox(const D3D11_BOX& a, const D3D11_BOX& b)
+{
+    D3D11_BOX out{std::max(a.left, b.left), std::max(a.top, b.top), 0,
+                  std::min(a.right, b.right), std::min(a.bottom, b.bottom), 1};
+    if (isEmptyBox(out))
+        return D3D11_BOX{};
+    return out;
+}
+
+// The size of a surface that must hold `needed` pixels: the current one while it does and
+// fits the target, else the need with an eighth to spare, in steps of 64 pixels, so that
+// a model that moves or grows a little keeps its surfaces.
+std::uint32_t grownSize(std::uint32_t current, std::uint32_t needed, std::uint32_t limit)
+{
+    if (limit == 0)
+        return 0;
+    needed = std::clamp(needed, 1u, limit);
+    if (current >= needed && current <= limit)
+        return current;
+    const std::uint32_t wanted = (needed + needed / 8u + 63u) / 64u * 64u;
+    return std::min(wanted, limit);
+}
+
 const MorvexAllocationTag kTag;
 constexpr UINT kVertexStride = 16;
 const float kNoBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -88,8 +111,24 @@ void MorvexRenderer_D3D11::ResetDrawState()
     if (!state)
         return;
     state->SetZEnable(_context, MorvexRenderState_D3D11::Depth_Disabled, 0);
-    state->SetViewport(_context, 0.0f, 0.0f, static_cast<float>(_targetWidth), static_cast<float>(_targetHeight), 0.0f,
+    SetDrawViewport(DrawingIntoOwnSurface());
+}
+
+void MorvexRenderer_D3D11::SetDrawViewport(bool ownSurface)
+{
+    MorvexRenderState_D3D11* state = RenderState();
+    if (!state)
+        return;
+    const float x = ownSurface ? -static_cast<float>(_surfaceBounds.left) : 0.0f;
+    const float y = ownSurface ? -static_cast<float>(_surfaceBounds.top) : 0.0f;
+    state->SetViewport(_context, x, y, static_cast<float>(_targetWidth), static_cast<float>(_targetHeight), 0.0f,
                        1.0f);
+}
+
+bool MorvexRenderer_D3D11::DrawingIntoOwnSurface()
+{
+    const MorvexRenderTarget_D3D11* surface = CurrentDrawSurface();
+    return surface && surface->IsValid();
 }
 
 void MorvexRenderer_D3D11::ForgetDrawnMasks()
@@ -202,9 +241,8 @@ void MorvexRenderer_D3D11::PrepareMasks(MorvexClippingManager_D3D11* manager,
         manager->DrawMasksForFrame(_device, _context, RenderState(), *_model, this, _bufferSetIndex, kind);
     if (drawables)
         RemoveFrameFilter();
-    if (!_highPrecisionMask && RenderState())
-        RenderState()->SetViewport(_context, 0.0f, 0.0f, static_cast<float>(_targetWidth),
-                                   static_cast<float>(_targetHeight), 0.0f, 1.0f);
+    if (!_highPrecisionMask)
+        SetDrawViewport(DrawingIntoOwnSurface());
 }
 
 void MorvexRenderer_D3D11::ApplyFrameFilter()
@@ -376,8 +414,6 @@ void MorvexRenderer_D3D11::DrawHighPrecisionMasks(MorvexClippingContext_D3D11* c
     }
     surface->EndDraw(_context);
     _maskContext = nullptr;
-    state->SetViewport(_context, 0.0f, 0.0f, static_cast<float>(_targetWidth), static_cast<float>(_targetHeight), 0.0f,
-                       1.0f);
     ResetDrawState();
 }
 
@@ -447,8 +483,10 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
         if (backdrop || _currentOffscreen || _modelRenderTargets.Count() > 0) {
             D3D11_BOX box{0, 0, 0, static_cast<UINT>(_targetWidth), static_cast<UINT>(_targetHeight), 1};
             DrawableTargetBounds(index, box);
+            // The surfaces hold nothing outside their bounds.
+            box = intersectBox(box, _surfaceBounds);
             if (backdrop)
-                views[2] = CopyBackdrop(&box);
+                views[2] = CopyBackdrop(box);
             AddDrawnBounds(box);
         }
         _context->PSSetShaderResources(0, 3, views);
@@ -500,13 +538,11 @@ void MorvexRenderer_D3D11::BeginOffscreen(std::int32_t index)
     MorvexRenderState_D3D11* state = RenderState();
     if (!_deviceInfo || !state)
         return;
-    // Every offscreen surface has the size of the whole target.
-    target->SetOffscreenRenderTarget(_device, &_deviceInfo->_offscreenManager, static_cast<std::uint32_t>(_targetWidth),
-                                     static_cast<std::uint32_t>(_targetHeight));
+    // An offscreen surface stands for the same target pixels as the model's own.
+    target->SetOffscreenRenderTarget(_device, &_deviceInfo->_offscreenManager, _surfaceWidth, _surfaceHeight);
     if (MorvexRenderTarget_D3D11* surface = target->GetRenderTarget()) {
         surface->BeginDraw(_context);
-        state->SetViewport(_context, 0.0f, 0.0f, static_cast<float>(_targetWidth), static_cast<float>(_targetHeight),
-                           0.0f, 1.0f);
+        SetDrawViewport(surface->IsValid());
         surface->Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     if (_offscreenBounds.Count() < _offscreenTargets.Count())
@@ -535,7 +571,7 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
         // the group, so it is drawn with culling off whatever the offscreen's own culling.
         state->SetCullMode(_context, MorvexRenderState_D3D11::Cull_None);
         const MorvexBlendMode blendMode = _model->GetOffscreenBlendMode(offscreen);
-        BindBlendState(blendMode);
+        const bool backdrop = BindBlendState(blendMode);
 
         ID3D11ShaderResourceView* views[3] = {surface->GetTextureView(), nullptr, nullptr};
         if (clip) {
@@ -549,12 +585,16 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
             landing = parent->GetRenderTarget();
         if (!landing && _modelRenderTargets.Count() > 0)
             landing = &_modelRenderTargets[0];
+        SetDrawViewport(landing && landing->IsValid());
         // Only what the group drew is composited, so only that much backdrop is needed.
         const D3D11_BOX drawn = offscreen < _offscreenBounds.Count() ? _offscreenBounds[offscreen] : D3D11_BOX{};
-        if (landing && _modelRenderTargets.Count() > 1) {
-            if (!isEmptyBox(drawn))
-                MorvexRenderTarget_D3D11::CopyRegion(_context, *landing, _modelRenderTargets[1], drawn);
-            views[2] = _modelRenderTargets[1].GetTextureView();
+        if (backdrop && landing) {
+            if (MorvexRenderTarget_D3D11* copy = BackdropSurface()) {
+                const D3D11_BOX region = SurfaceBox(drawn, *landing, *copy);
+                if (!isEmptyBox(region))
+                    MorvexRenderTarget_D3D11::CopyRegion(_context, *landing, *copy, region);
+                views[2] = copy->GetTextureView();
+            }
         }
         _context->PSSetShaderResources(0, 3, views);
         state->SetSampler(_context, MorvexRenderState_D3D11::Sampler_Point, 0.0f, nullptr);
@@ -572,7 +612,7 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
                         clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
         // Outside what the group drew its surface is transparent, which changes nothing.
         if (!isEmptyBox(drawn)) {
-            DrawBoxQuad(_offscreenVertexBuffer, drawn, true);
+            DrawBoxQuad(_offscreenVertexBuffer, drawn, true, *surface);
             if (auto* parent = target->GetOldOffscreen()) {
                 const std::int32_t p = parent->GetOffscreenIndex();
                 if (p >= 0 && p < _offscreenBounds.Count())
@@ -590,14 +630,14 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
 
 void MorvexRenderer_D3D11::BeginModelRenderTarget()
 {
+    if (!_model || (_modelRenderTargets.Count() == 0 && _offscreenTargets.Count() == 0))
+        return;
+    ComputeSurfaceBounds();
     if (_modelRenderTargets.Count() == 0)
         return;
-    const auto width = static_cast<std::uint32_t>(_targetWidth);
-    const auto height = static_cast<std::uint32_t>(_targetHeight);
-    for (int i = 0; i < _modelRenderTargets.Count(); ++i) {
-        if (_modelRenderTargets[i].GetBufferWidth() != width || _modelRenderTargets[i].GetBufferHeight() != height)
-            _modelRenderTargets[i].CreateRenderTarget(_device, width, height);
-    }
+    MorvexRenderTarget_D3D11& surface = _modelRenderTargets[0];
+    if (!surface.IsValid() || surface.GetBufferWidth() != _surfaceWidth || surface.GetBufferHeight() != _surfaceHeight)
+        surface.CreateRenderTarget(_device, _surfaceWidth, _surfaceHeight);
     _modelRenderTargets[0].BeginDraw(_context);
     _modelRenderTargets[0].Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
     _modelBounds = D3D11_BOX{};
@@ -612,6 +652,7 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     MorvexRenderState_D3D11* state = RenderState();
     if (!_context || !state)
         return;
+    SetDrawViewport(false);
     state->SetBlend(_context, MorvexRenderState_D3D11::Blend_Composite, kNoBlendFactor, 0xFFFFFFFFu);
     // The last drawable's cull mode is still set; the composite's quad must never be culled.
     state->SetCullMode(_context, MorvexRenderState_D3D11::Cull_None);
@@ -624,7 +665,44 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     UploadConstants(_copyConstantBuffer, &identity, nullptr, base, nullptr, nullptr, nullptr);
     // Outside what the model drew its surface is transparent, which changes nothing.
     if (!isEmptyBox(_modelBounds))
-        DrawBoxQuad(_copyVertexBuffer, _modelBounds, false);
+        DrawBoxQuad(_copyVertexBuffer, _modelBounds, false, _modelRenderTargets[0]);
+}
+
+void MorvexRenderer_D3D11::ComputeSurfaceBounds()
+{
+    const auto width = static_cast<std::uint32_t>(std::max(_targetWidth, 0));
+    const auto height = static_cast<std::uint32_t>(std::max(_targetHeight, 0));
+    const D3D11_BOX whole{0, 0, 0, width, height, 1};
+    D3D11_BOX bounds{};
+    const std::int32_t count = _model->GetDrawableCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!_model->IsDrawableVisible(i) || _model->GetDrawableVertexCount(i) <= 0 ||
+            _model->GetDrawableIndexCount(i) <= 0)
+            continue;
+        D3D11_BOX box{};
+        if (!DrawableTargetBounds(i, box)) {
+            bounds = whole;
+            break;
+        }
+        uniteBox(bounds, box);
+    }
+    _surfaceBounds = bounds;
+    _surfaceWidth = grownSize(_surfaceWidth, bounds.right - bounds.left, width);
+    _surfaceHeight = grownSize(_surfaceHeight, bounds.bottom - bounds.top, height);
+}
+
+D3D11_BOX MorvexRenderer_D3D11::SurfaceBox(const D3D11_BOX& box, const MorvexRenderTarget_D3D11& a,
+                                           const MorvexRenderTarget_D3D11& b) const
+{
+    const D3D11_BOX inside = intersectBox(box, _surfaceBounds);
+    if (isEmptyBox(inside))
+        return D3D11_BOX{};
+    const UINT width = std::min(a.GetBufferWidth(), b.GetBufferWidth());
+    const UINT height = std::min(a.GetBufferHeight(), b.GetBufferHeight());
+    const D3D11_BOX out{std::min(inside.left - _surfaceBounds.left, width), std::min(inside.top - _surfaceBounds.top, height),
+                        0, std::min(inside.right - _surfaceBounds.left, width),
+                        std::min(inside.bottom - _surfaceBounds.top, height), 1};
+    return isEmptyBox(out) ? D3D11_BOX{} : out;
 }
 
 void MorvexRenderer_D3D11::AddDrawnBounds(const D3D11_BOX& box)
@@ -638,20 +716,26 @@ void MorvexRenderer_D3D11::AddDrawnBounds(const D3D11_BOX& box)
     uniteBox(_modelBounds, box);
 }
 
-void MorvexRenderer_D3D11::DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards)
+void MorvexRenderer_D3D11::DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards,
+                                       const MorvexRenderTarget_D3D11& source)
 {
-    if (!vertexBuffer || _targetWidth <= 0 || _targetHeight <= 0)
+    const D3D11_BOX inside = intersectBox(box, _surfaceBounds);
+    if (!vertexBuffer || _targetWidth <= 0 || _targetHeight <= 0 || isEmptyBox(inside) || source.GetBufferWidth() == 0 ||
+        source.GetBufferHeight() == 0)
         return;
     const float width = static_cast<float>(_targetWidth);
     const float height = static_cast<float>(_targetHeight);
-    const float u0 = static_cast<float>(box.left) / width;
-    const float u1 = static_cast<float>(box.right) / width;
-    const float t0 = static_cast<float>(box.top) / height;
-    const float t1 = static_cast<float>(box.bottom) / height;
-    const float x0 = 2.0f * u0 - 1.0f;
-    const float x1 = 2.0f * u1 - 1.0f;
-    const float y0 = 1.0f - 2.0f * t0;
-    const float y1 = 1.0f - 2.0f * t1;
+    const float x0 = 2.0f * static_cast<float>(inside.left) / width - 1.0f;
+    const float x1 = 2.0f * static_cast<float>(inside.right) / width - 1.0f;
+    const float y0 = 1.0f - 2.0f * static_cast<float>(inside.top) / height;
+    const float y1 = 1.0f - 2.0f * static_cast<float>(inside.bottom) / height;
+    // The source's top left is the top left of the surface bounds.
+    const float sourceWidth = static_cast<float>(source.GetBufferWidth());
+    const float sourceHeight = static_cast<float>(source.GetBufferHeight());
+    const float u0 = static_cast<float>(inside.left - _surfaceBounds.left) / sourceWidth;
+    const float u1 = static_cast<float>(inside.right - _surfaceBounds.left) / sourceWidth;
+    const float t0 = static_cast<float>(inside.top - _surfaceBounds.top) / sourceHeight;
+    const float t1 = static_cast<float>(inside.bottom - _surfaceBounds.top) / sourceHeight;
     const float v0 = vUpwards ? 1.0f - t0 : t0;
     const float v1 = vUpwards ? 1.0f - t1 : t1;
     // Top left, top right, bottom left, bottom right, as the whole-surface quads have them.
@@ -719,18 +803,26 @@ bool MorvexRenderer_D3D11::DrawableTargetBounds(std::int32_t index, D3D11_BOX& b
     return true;
 }
 
-ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyBackdrop(const D3D11_BOX* box)
+ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyBackdrop(const D3D11_BOX& box)
 {
     MorvexRenderTarget_D3D11* current = CurrentDrawSurface();
-    if (!current || _modelRenderTargets.Count() < 2)
+    MorvexRenderTarget_D3D11* copy = current ? BackdropSurface() : nullptr;
+    if (!copy)
         return nullptr;
-    if (box) {
-        if (box->left < box->right && box->top < box->bottom)
-            MorvexRenderTarget_D3D11::CopyRegion(_context, *current, _modelRenderTargets[1], *box);
-        return _modelRenderTargets[1].GetTextureView();
-    }
-    MorvexRenderTarget_D3D11::CopyBuffer(_context, *current, _modelRenderTargets[1]);
-    return _modelRenderTargets[1].GetTextureView();
+    const D3D11_BOX region = SurfaceBox(box, *current, *copy);
+    if (!isEmptyBox(region))
+        MorvexRenderTarget_D3D11::CopyRegion(_context, *current, *copy, region);
+    return copy->GetTextureView();
+}
+
+MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::BackdropSurface()
+{
+    if (_modelRenderTargets.Count() < 2)
+        return nullptr;
+    MorvexRenderTarget_D3D11& copy = _modelRenderTargets[1];
+    if (!copy.IsValid() || copy.GetBufferWidth() != _surfaceWidth || copy.GetBufferHeight() != _surfaceHeight)
+        copy.CreateRenderTarget(_device, _surfaceWidth, _surfaceHeight);
+    return copy.IsValid() ? &copy : nullptr;
 }
 
 void MorvexRenderer_D3D11::BindShaderSet(int set)

@@ -33,7 +33,6 @@ constexpr char kVertexTemplate[] = R"(#pragma d3d11 stage vertex
 in vec2 inPosition;
 in vec2 inTexcoord;
 out vec2 vTexcoord;
-out vec2 vBlendTexcoord;
 out vec4 vClipPosition;
 
 vec4 transformByRows(vec4 row0, vec4 row1, vec4 row2, vec4 row3, vec2 p)
@@ -51,12 +50,6 @@ void main()
 #else
     vTexcoord = inTexcoord;
 #endif
-#if BACKDROP
-    vec2 screen = 0.5 * (position.xy / position.w) + 0.5;
-    vBlendTexcoord = vec2(screen.x, 1.0 - screen.y);
-#else
-    vBlendTexcoord = vec2(0.0);
-#endif
 #if CLIP_SOURCE == 1
     vClipPosition = position;
 #elif CLIP_SOURCE == 2
@@ -70,7 +63,6 @@ void main()
 // Pixel programs. PROGRAM: 0 copy, 1 mask setup, 2 plain drawing, 3 blend composite.
 constexpr char kPixelTemplate[] = R"(#pragma d3d11 stage pixel
 in vec2 vTexcoord;
-in vec2 vBlendTexcoord;
 in vec4 vClipPosition;
 out vec4 outColor;
 
@@ -211,7 +203,9 @@ void main()
 #if MASKED
     As = As * coverage;
 #endif
-    vec4 backdrop = texture(blendTexture, vBlendTexcoord);
+    // The backdrop is a copy of the surface being drawn, so this pixel's own texel is read
+    // wherever the surface lies on the target and whatever its size.
+    vec4 backdrop = texelFetch(blendTexture, ivec2(gl_FragCoord.xy), 0);
     float Ab = backdrop.a;
     vec3 Cb = Ab < 1e-5 ? vec3(0.0) : backdrop.rgb / Ab;
 #if ALPHA_BLEND == 0
@@ -262,9 +256,9 @@ std::string texture(const char* name, int textureRegister, int samplerRegister)
            std::to_string(samplerRegister) + "\nuniform sampler2D " + name + ";\n";
 }
 
-Program vertexProgram(const char* name, bool flipV, bool backdrop, int clipSource)
+Program vertexProgram(const char* name, bool flipV, int clipSource)
 {
-    return {name, define("FLIP_V", flipV) + define("BACKDROP", backdrop) + define("CLIP_SOURCE", clipSource) +
+    return {name, define("FLIP_V", flipV) + define("CLIP_SOURCE", clipSource) +
                       kConstantBuffer + kVertexTemplate};
 }
 
@@ -306,12 +300,14 @@ constexpr const char* kAlphaNames[] = {"Over", "Atop", "Out", "ConjointOver", "D
 std::vector<Program> allPrograms()
 {
     std::vector<Program> programs;
-    programs.push_back(vertexProgram("VertCopy", false, false, 0));
-    programs.push_back(vertexProgram("VertSetupMask", true, false, 1));
-    programs.push_back(vertexProgram("VertNormal", true, false, 0));
-    programs.push_back(vertexProgram("VertMasked", true, false, 2));
-    programs.push_back(vertexProgram("VertNormalBlend", true, true, 0));
-    programs.push_back(vertexProgram("VertMaskedBlend", true, true, 2));
+    programs.push_back(vertexProgram("VertCopy", false, 0));
+    programs.push_back(vertexProgram("VertSetupMask", true, 1));
+    programs.push_back(vertexProgram("VertNormal", true, 0));
+    programs.push_back(vertexProgram("VertMasked", true, 2));
+    // The blend programs read the backdrop at the pixel's own position, so their vertex
+    // programs are the plain ones under the names the shader sets use.
+    programs.push_back(vertexProgram("VertNormalBlend", true, 0));
+    programs.push_back(vertexProgram("VertMaskedBlend", true, 2));
 
     const Variant plain{"", false, false, false};
     programs.push_back(pixelProgram("PixelCopy", 0, plain, 0, 0));

@@ -1,0 +1,144 @@
+// The model's own surfaces, its backdrop copy and its offscreens stand only for the part of
+// the target the model covers. Wherever the model lies, and however that part grows or moves
+// from frame to frame, the picture must be the one drawn with surfaces of the whole target.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "RendererTestSupport.h"
+
+namespace {
+
+using namespace RenderingTest;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+// A backdrop, an overlay over it, an offscreen group drawn with "screen" whose second member
+// multiplies onto the first, and a square clipped by a window: every surface the renderer
+// has is read back at target positions. With the cover, a black drawable far larger than
+// the target drawn first at an opacity too faint to change a pixel, the model's surfaces
+// span the whole target.
+moc3::Model blendedModel(bool cover)
+{
+    moc3::Model model = baseModel();
+    model.parts.push_back({.id = "PartGroup", .parent = "PartRoot"});
+    model.artMeshes.push_back(rectMesh({.id = "Back", .x0 = -0.75f, .y0 = -0.75f, .x1 = 0.25f, .y1 = 0.75f,
+                                        .texture = 0}));
+    model.artMeshes.push_back(rectMesh({.id = "Overlay", .x0 = -0.25f, .y0 = -0.5f, .x1 = 0.75f, .y1 = 0.5f,
+                                        .texture = 1, .drawOrder = 510.0f, .blendMode = 0x000C}));
+    model.artMeshes.push_back(rectMesh({.id = "GroupLower", .x0 = -0.875f, .y0 = -0.25f, .x1 = 0.125f, .y1 = 0.875f,
+                                        .texture = 2, .drawOrder = 520.0f, .part = "PartGroup"}));
+    model.artMeshes.push_back(rectMesh({.id = "GroupUpper", .x0 = -0.5f, .y0 = -0.875f, .x1 = 0.5f, .y1 = 0.0f,
+                                        .texture = 1, .drawOrder = 530.0f, .blendMode = 0x0006,
+                                        .part = "PartGroup"}));
+    model.artMeshes.push_back(rectMesh({.id = "Window", .x0 = 0.25f, .y0 = -0.625f, .x1 = 0.75f, .y1 = 0.625f,
+                                        .texture = 3, .opacity = 0.0f}));
+    model.artMeshes.push_back(rectMesh({.id = "Clipped", .x0 = 0.125f, .y0 = -0.875f, .x1 = 0.875f, .y1 = 0.875f,
+                                        .texture = 2, .drawOrder = 540.0f, .masks = {"Window"}}));
+    if (cover)
+        model.artMeshes.push_back(rectMesh({.id = "Cover", .x0 = -50.0f, .y0 = -50.0f, .x1 = 50.0f, .y1 = 50.0f,
+                                            .texture = 3, .drawOrder = 100.0f, .opacity = 0.001f}));
+    model.offscreens.push_back({.ownerPart = "PartGroup", .constantFlags = kDoubleSided, .blendMode = 0x000A,
+                                .keyforms = {{.opacity = 0.75f}}});
+    return model;
+}
+
+std::vector<viza::render::Picture> textures()
+{
+    return {solid({40, 90, 200, 255}), solid({230, 150, 60, 190}), solid({90, 200, 110, 220}), solid({0, 0, 0, 255})};
+}
+
+// The canvas unit at `scale` target pixels with its origin at pixel (x, y): whole pixels, so
+// the model lands on the same pixel grid wherever it is put.
+MorvexMatrix44 placement(float scale, float x, float y)
+{
+    const float e[16] = {2.0f * scale / kWidth, 0, 0, 0, 0, 2.0f * scale / kHeight, 0, 0, 0, 0, 1, 0,
+                         2.0f * x / kWidth - 1.0f, 1.0f - 2.0f * y / kHeight, 0, 1};
+    MorvexMatrix44 matrix;
+    matrix.SetMatrix(e);
+    return matrix;
+}
+
+int differingPixels(const viza::render::Picture& a, const viza::render::Picture& b, int& worst)
+{
+    int count = 0;
+    worst = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+        int pixel = 0;
+        for (int c = 0; c < 4; ++c)
+            pixel = std::max(pixel, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        worst = std::max(worst, pixel);
+        count += pixel > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+class SurfaceBounds : public RendererFixture, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SurfaceBounds, PictureIsTheOneOfSurfacesOfTheWholeTarget)
+{
+    LoadedModel small(blendedModel(false));
+    LoadedModel whole(blendedModel(true));
+    ASSERT_NE(small.model, nullptr);
+    ASSERT_NE(whole.model, nullptr);
+    const viza::render::SceneOptions options{.width = kWidth, .height = kHeight, .highPrecisionMask = GetParam()};
+    viza::render::ModelScene& tested = makeScene(small.model, textures(), options);
+    viza::render::ModelScene& reference = makeScene(whole.model, textures(), options);
+    const viza::render::Picture background = [&] {
+        tested.clear();
+        return tested.read();
+    }();
+
+    struct Frame {
+        const char* name;
+        float scale, x, y;
+    };
+    // Off-centre and small, then growing past the surfaces made so far, partly outside the
+    // target on each side, and back to small somewhere else.
+    const Frame frames[] = {
+        {"off-centre", 16.0f, 70.0f, 20.0f},  {"grown", 24.0f, 40.0f, 36.0f},   {"grown more", 40.0f, 50.0f, 30.0f},
+        {"out left and below", 24.0f, 6.0f, 58.0f}, {"out right and above", 32.0f, 90.0f, 4.0f},
+        {"larger than the target", 64.0f, 48.0f, 32.0f}, {"small again", 12.0f, 20.0f, 50.0f},
+    };
+    std::uint32_t firstWidth = 0;
+    std::uint32_t widest = 0;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        const MorvexMatrix44 matrix = placement(frame.scale, frame.x, frame.y);
+        tested.draw(matrix);
+        const viza::render::Picture picture = tested.read();
+        reference.draw(matrix);
+        const viza::render::Picture expected = reference.read();
+
+        const D3D11_BOX& full = reference.renderer().GetSurfaceBounds();
+        ASSERT_EQ(full.right - full.left, UINT(kWidth));
+        ASSERT_EQ(full.bottom - full.top, UINT(kHeight));
+        const auto& surfaces = tested.renderer().GetModelRenderTargets();
+        ASSERT_EQ(surfaces.Count(), 2);
+        const std::uint32_t width = surfaces[0].GetBufferWidth();
+        if (firstWidth == 0)
+            firstWidth = width;
+        widest = std::max(widest, width);
+
+        int worst = 0;
+        EXPECT_GT(differingPixels(picture, background, worst), 60) << "the model is not in the picture";
+        const int differing = differingPixels(picture, expected, worst);
+        EXPECT_LE(worst, 2) << differing << " pixels differ";
+    }
+    // The first frame's surfaces covered only the small model; later ones grew.
+    EXPECT_LT(firstWidth, UINT(kWidth));
+    EXPECT_GT(widest, firstWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, SurfaceBounds, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "HighPrecisionMasks" : "MaskAtlas");
+                         });
+
+} // namespace
