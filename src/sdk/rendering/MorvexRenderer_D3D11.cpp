@@ -334,6 +334,9 @@ void MorvexRenderer_D3D11::ReleaseBuilt()
     destroySurfaces(_maskRenderTargets);
     destroySurfaces(_offscreenMaskRenderTargets);
     _offscreenTargets.ReleaseAll();
+    _offscreenBounds.ResizeTo(0);
+    _offscreenRegions.ResizeTo(0);
+    _offscreenSizes.ResizeTo(0);
     _currentOffscreen = nullptr;
     ReleaseDrawableBuffers();
     ReleaseSharedBuffers();

@@ -130,12 +130,19 @@ private:
     // The target pixels the visible drawables can cover, and the size the surfaces that
     // stand for them must have.
     void ComputeSurfaceBounds();
-    // The viewport of the whole target, shifted when the bound surface is one of the
-    // renderer's own, so that every pixel lands where it would on the target.
-    void SetDrawViewport(bool ownSurface);
+    // The target pixels an offscreen's group can cover (inside the model's), and the size
+    // its surface must have.
+    const D3D11_BOX& ComputeOffscreenRegion(std::int32_t index);
+    // The viewport of the whole target, shifted by the top left of the region the bound
+    // surface stands for (none: the caller's target), so that every pixel lands where it
+    // would on the target.
+    void SetDrawViewport(const D3D11_BOX* region);
+    void SetCurrentViewport();
     bool DrawingIntoOwnSurface();
-    // A box of target pixels as pixels of two of the renderer's own surfaces, inside both.
-    D3D11_BOX SurfaceBox(const D3D11_BOX& box, const MorvexRenderTarget_D3D11& a,
+    // The region the surface drawn into now stands for.
+    const D3D11_BOX& CurrentRegion() const;
+    // A box of target pixels as pixels of two surfaces that stand for the region, inside both.
+    D3D11_BOX SurfaceBox(const D3D11_BOX& box, const D3D11_BOX& region, const MorvexRenderTarget_D3D11& a,
                          const MorvexRenderTarget_D3D11& b) const;
     // The target pixels a drawable can cover: its vertices through the model matrix, rounded
     // out with pixels to spare and kept inside the target. False when they cannot be bounded.
@@ -145,7 +152,7 @@ private:
     // A quad over the box (target pixels) that reads the same pixels of one of the
     // renderer's own surfaces: the composites cost what was drawn.
     void DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards,
-                     const MorvexRenderTarget_D3D11& source);
+                     const MorvexRenderTarget_D3D11& source, const D3D11_BOX& region);
     void BindShaderSet(int set);
     void BindQuadAndDraw(ID3D11Buffer* vertexBuffer);
     void UploadConstants(ID3D11Buffer* buffer, const MorvexMatrix44* project, const MorvexMatrix44* clip,
@@ -204,6 +211,15 @@ private:
     // Target pixels drawn this frame into the model's colour surface and into each offscreen.
     D3D11_BOX _modelBounds{};
     mvxVector<D3D11_BOX> _offscreenBounds;
+    // Per offscreen: the target pixels its surface stands for this frame, and the size it
+    // asks of the pool (grown like the model's own).
+    struct SurfaceSize
+    {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+    };
+    mvxVector<D3D11_BOX> _offscreenRegions;
+    mvxVector<SurfaceSize> _offscreenSizes;
     // One list per drawable mask set, swapped in while the frame filter shows only what is
     // visible this frame; kept from frame to frame so the filter allocates nothing.
     mvxVector<mvxVector<std::int32_t>*> _filterLists;

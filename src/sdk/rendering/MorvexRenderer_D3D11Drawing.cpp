@@ -40,8 +40,8 @@ D3D11_BOX intersectBox(const D3D11_BOX& a, const D3D11_BOX& b)
 }
 
 // The size of a surface that must hold `needed` pixels: the current one while it does and
-// fits the target, else the need with an eighth to spare, in steps of 64 pixels, so that
-// a model that moves or grows a little keeps its surfaces.
+// fits the target. The first is made at the need; one that grows gets an eighth to spare,
+// in steps of 64 pixels, so that a model that moves or sways keeps its surfaces.
 std::uint32_t grownSize(std::uint32_t current, std::uint32_t needed, std::uint32_t limit)
 {
     if (limit == 0)
@@ -49,6 +49,8 @@ std::uint32_t grownSize(std::uint32_t current, std::uint32_t needed, std::uint32
     needed = std::clamp(needed, 1u, limit);
     if (current >= needed && current <= limit)
         return current;
+    if (current == 0)
+        return std::min((needed + 15u) / 16u * 16u, limit);
     const std::uint32_t wanted = (needed + needed / 8u + 63u) / 64u * 64u;
     return std::min(wanted, limit);
 }
@@ -111,18 +113,33 @@ void MorvexRenderer_D3D11::ResetDrawState()
     if (!state)
         return;
     state->SetZEnable(_context, MorvexRenderState_D3D11::Depth_Disabled, 0);
-    SetDrawViewport(DrawingIntoOwnSurface());
+    SetCurrentViewport();
 }
 
-void MorvexRenderer_D3D11::SetDrawViewport(bool ownSurface)
+void MorvexRenderer_D3D11::SetDrawViewport(const D3D11_BOX* region)
 {
     MorvexRenderState_D3D11* state = RenderState();
     if (!state)
         return;
-    const float x = ownSurface ? -static_cast<float>(_surfaceBounds.left) : 0.0f;
-    const float y = ownSurface ? -static_cast<float>(_surfaceBounds.top) : 0.0f;
+    const float x = region ? -static_cast<float>(region->left) : 0.0f;
+    const float y = region ? -static_cast<float>(region->top) : 0.0f;
     state->SetViewport(_context, x, y, static_cast<float>(_targetWidth), static_cast<float>(_targetHeight), 0.0f,
                        1.0f);
+}
+
+void MorvexRenderer_D3D11::SetCurrentViewport()
+{
+    SetDrawViewport(DrawingIntoOwnSurface() ? &CurrentRegion() : nullptr);
+}
+
+const D3D11_BOX& MorvexRenderer_D3D11::CurrentRegion() const
+{
+    if (_currentOffscreen) {
+        const std::int32_t o = _currentOffscreen->GetOffscreenIndex();
+        if (o >= 0 && o < _offscreenRegions.Count())
+            return _offscreenRegions[o];
+    }
+    return _surfaceBounds;
 }
 
 bool MorvexRenderer_D3D11::DrawingIntoOwnSurface()
@@ -242,7 +259,7 @@ void MorvexRenderer_D3D11::PrepareMasks(MorvexClippingManager_D3D11* manager,
     if (drawables)
         RemoveFrameFilter();
     if (!_highPrecisionMask)
-        SetDrawViewport(DrawingIntoOwnSurface());
+        SetCurrentViewport();
 }
 
 void MorvexRenderer_D3D11::ApplyFrameFilter()
@@ -484,7 +501,7 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
             D3D11_BOX box{0, 0, 0, static_cast<UINT>(_targetWidth), static_cast<UINT>(_targetHeight), 1};
             DrawableTargetBounds(index, box);
             // The surfaces hold nothing outside their bounds.
-            box = intersectBox(box, _surfaceBounds);
+            box = intersectBox(box, CurrentRegion());
             if (backdrop)
                 views[2] = CopyBackdrop(box);
             AddDrawnBounds(box);
@@ -538,15 +555,24 @@ void MorvexRenderer_D3D11::BeginOffscreen(std::int32_t index)
     MorvexRenderState_D3D11* state = RenderState();
     if (!_deviceInfo || !state)
         return;
-    // An offscreen surface stands for the same target pixels as the model's own.
-    target->SetOffscreenRenderTarget(_device, &_deviceInfo->_offscreenManager, _surfaceWidth, _surfaceHeight);
-    if (MorvexRenderTarget_D3D11* surface = target->GetRenderTarget()) {
-        surface->BeginDraw(_context);
-        SetDrawViewport(surface->IsValid());
-        surface->Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
     if (_offscreenBounds.Count() < _offscreenTargets.Count())
         _offscreenBounds.ResizeTo(_offscreenTargets.Count(), D3D11_BOX{});
+    if (_offscreenRegions.Count() < _offscreenTargets.Count())
+        _offscreenRegions.ResizeTo(_offscreenTargets.Count(), D3D11_BOX{});
+    if (_offscreenSizes.Count() < _offscreenTargets.Count())
+        _offscreenSizes.ResizeTo(_offscreenTargets.Count(), SurfaceSize{});
+    if (_offscreenBounds.Count() < _offscreenTargets.Count() || _offscreenRegions.Count() < _offscreenTargets.Count() ||
+        _offscreenSizes.Count() < _offscreenTargets.Count())
+        return;
+    // The offscreen's surface stands only for what its group can cover.
+    const D3D11_BOX& region = ComputeOffscreenRegion(index);
+    const SurfaceSize& size = _offscreenSizes[index];
+    target->SetOffscreenRenderTarget(_device, &_deviceInfo->_offscreenManager, size.width, size.height);
+    if (MorvexRenderTarget_D3D11* surface = target->GetRenderTarget()) {
+        surface->BeginDraw(_context);
+        SetDrawViewport(surface->IsValid() ? &region : nullptr);
+        surface->Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
     _offscreenBounds[index] = D3D11_BOX{};
     _currentOffscreen = target;
 }
@@ -585,12 +611,22 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
             landing = parent->GetRenderTarget();
         if (!landing && _modelRenderTargets.Count() > 0)
             landing = &_modelRenderTargets[0];
-        SetDrawViewport(landing && landing->IsValid());
+        // The region the landing surface stands for.
+        const D3D11_BOX* landingRegion = &_surfaceBounds;
+        if (IMorvexOffscreenRenderTarget_D3D11* parent = target->GetOldOffscreen()) {
+            const std::int32_t p = parent->GetOffscreenIndex();
+            if (parent->GetRenderTarget() && p >= 0 && p < _offscreenRegions.Count())
+                landingRegion = &_offscreenRegions[p];
+        }
+        SetDrawViewport(landing && landing->IsValid() ? landingRegion : nullptr);
         // Only what the group drew is composited, so only that much backdrop is needed.
-        const D3D11_BOX drawn = offscreen < _offscreenBounds.Count() ? _offscreenBounds[offscreen] : D3D11_BOX{};
+        const D3D11_BOX& ownRegion = offscreen < _offscreenRegions.Count() ? _offscreenRegions[offscreen] : _surfaceBounds;
+        const D3D11_BOX drawn = offscreen < _offscreenBounds.Count()
+                                    ? intersectBox(intersectBox(_offscreenBounds[offscreen], ownRegion), *landingRegion)
+                                    : D3D11_BOX{};
         if (backdrop && landing) {
             if (MorvexRenderTarget_D3D11* copy = BackdropSurface()) {
-                const D3D11_BOX region = SurfaceBox(drawn, *landing, *copy);
+                const D3D11_BOX region = SurfaceBox(drawn, *landingRegion, *landing, *copy);
                 if (!isEmptyBox(region))
                     MorvexRenderTarget_D3D11::CopyRegion(_context, *landing, *copy, region);
                 views[2] = copy->GetTextureView();
@@ -612,7 +648,7 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
                         clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
         // Outside what the group drew its surface is transparent, which changes nothing.
         if (!isEmptyBox(drawn)) {
-            DrawBoxQuad(_offscreenVertexBuffer, drawn, true, *surface);
+            DrawBoxQuad(_offscreenVertexBuffer, drawn, true, *surface, ownRegion);
             if (auto* parent = target->GetOldOffscreen()) {
                 const std::int32_t p = parent->GetOffscreenIndex();
                 if (p >= 0 && p < _offscreenBounds.Count())
@@ -652,7 +688,7 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     MorvexRenderState_D3D11* state = RenderState();
     if (!_context || !state)
         return;
-    SetDrawViewport(false);
+    SetDrawViewport(nullptr);
     state->SetBlend(_context, MorvexRenderState_D3D11::Blend_Composite, kNoBlendFactor, 0xFFFFFFFFu);
     // The last drawable's cull mode is still set; the composite's quad must never be culled.
     state->SetCullMode(_context, MorvexRenderState_D3D11::Cull_None);
@@ -665,7 +701,7 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     UploadConstants(_copyConstantBuffer, &identity, nullptr, base, nullptr, nullptr, nullptr);
     // Outside what the model drew its surface is transparent, which changes nothing.
     if (!isEmptyBox(_modelBounds))
-        DrawBoxQuad(_copyVertexBuffer, _modelBounds, false, _modelRenderTargets[0]);
+        DrawBoxQuad(_copyVertexBuffer, _modelBounds, false, _modelRenderTargets[0], _surfaceBounds);
 }
 
 void MorvexRenderer_D3D11::ComputeSurfaceBounds()
@@ -691,17 +727,41 @@ void MorvexRenderer_D3D11::ComputeSurfaceBounds()
     _surfaceHeight = grownSize(_surfaceHeight, bounds.bottom - bounds.top, height);
 }
 
-D3D11_BOX MorvexRenderer_D3D11::SurfaceBox(const D3D11_BOX& box, const MorvexRenderTarget_D3D11& a,
-                                           const MorvexRenderTarget_D3D11& b) const
+const D3D11_BOX& MorvexRenderer_D3D11::ComputeOffscreenRegion(std::int32_t index)
 {
-    const D3D11_BOX inside = intersectBox(box, _surfaceBounds);
+    const std::int32_t* owners = _model->GetOffscreenOwnerIndices();
+    const std::int32_t owner = owners ? owners[index] : -1;
+    D3D11_BOX bounds{};
+    const std::int32_t count = _model->GetDrawableCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!_model->IsDrawableVisible(i) || _model->GetDrawableVertexCount(i) <= 0 ||
+            _model->GetDrawableIndexCount(i) <= 0 || !PartLiesUnder(_model->GetDrawableParentPartIndex(i), owner))
+            continue;
+        D3D11_BOX box{};
+        if (!DrawableTargetBounds(i, box)) {
+            bounds = _surfaceBounds;
+            break;
+        }
+        uniteBox(bounds, box);
+    }
+    _offscreenRegions[index] = intersectBox(bounds, _surfaceBounds);
+    const D3D11_BOX& region = _offscreenRegions[index];
+    SurfaceSize& size = _offscreenSizes[index];
+    size.width = grownSize(size.width, region.right - region.left, _surfaceWidth);
+    size.height = grownSize(size.height, region.bottom - region.top, _surfaceHeight);
+    return region;
+}
+
+D3D11_BOX MorvexRenderer_D3D11::SurfaceBox(const D3D11_BOX& box, const D3D11_BOX& region,
+                                           const MorvexRenderTarget_D3D11& a, const MorvexRenderTarget_D3D11& b) const
+{
+    const D3D11_BOX inside = intersectBox(box, region);
     if (isEmptyBox(inside))
         return D3D11_BOX{};
     const UINT width = std::min(a.GetBufferWidth(), b.GetBufferWidth());
     const UINT height = std::min(a.GetBufferHeight(), b.GetBufferHeight());
-    const D3D11_BOX out{std::min(inside.left - _surfaceBounds.left, width), std::min(inside.top - _surfaceBounds.top, height),
-                        0, std::min(inside.right - _surfaceBounds.left, width),
-                        std::min(inside.bottom - _surfaceBounds.top, height), 1};
+    const D3D11_BOX out{std::min(inside.left - region.left, width), std::min(inside.top - region.top, height), 0,
+                        std::min(inside.right - region.left, width), std::min(inside.bottom - region.top, height), 1};
     return isEmptyBox(out) ? D3D11_BOX{} : out;
 }
 
@@ -717,9 +777,9 @@ void MorvexRenderer_D3D11::AddDrawnBounds(const D3D11_BOX& box)
 }
 
 void MorvexRenderer_D3D11::DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards,
-                                       const MorvexRenderTarget_D3D11& source)
+                                       const MorvexRenderTarget_D3D11& source, const D3D11_BOX& region)
 {
-    const D3D11_BOX inside = intersectBox(box, _surfaceBounds);
+    const D3D11_BOX inside = intersectBox(box, region);
     if (!vertexBuffer || _targetWidth <= 0 || _targetHeight <= 0 || isEmptyBox(inside) || source.GetBufferWidth() == 0 ||
         source.GetBufferHeight() == 0)
         return;
@@ -729,13 +789,13 @@ void MorvexRenderer_D3D11::DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_B
     const float x1 = 2.0f * static_cast<float>(inside.right) / width - 1.0f;
     const float y0 = 1.0f - 2.0f * static_cast<float>(inside.top) / height;
     const float y1 = 1.0f - 2.0f * static_cast<float>(inside.bottom) / height;
-    // The source's top left is the top left of the surface bounds.
+    // The source's top left is the top left of its region.
     const float sourceWidth = static_cast<float>(source.GetBufferWidth());
     const float sourceHeight = static_cast<float>(source.GetBufferHeight());
-    const float u0 = static_cast<float>(inside.left - _surfaceBounds.left) / sourceWidth;
-    const float u1 = static_cast<float>(inside.right - _surfaceBounds.left) / sourceWidth;
-    const float t0 = static_cast<float>(inside.top - _surfaceBounds.top) / sourceHeight;
-    const float t1 = static_cast<float>(inside.bottom - _surfaceBounds.top) / sourceHeight;
+    const float u0 = static_cast<float>(inside.left - region.left) / sourceWidth;
+    const float u1 = static_cast<float>(inside.right - region.left) / sourceWidth;
+    const float t0 = static_cast<float>(inside.top - region.top) / sourceHeight;
+    const float t1 = static_cast<float>(inside.bottom - region.top) / sourceHeight;
     const float v0 = vUpwards ? 1.0f - t0 : t0;
     const float v1 = vUpwards ? 1.0f - t1 : t1;
     // Top left, top right, bottom left, bottom right, as the whole-surface quads have them.
@@ -809,7 +869,7 @@ ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyBackdrop(const D3D11_BOX& bo
     MorvexRenderTarget_D3D11* copy = current ? BackdropSurface() : nullptr;
     if (!copy)
         return nullptr;
-    const D3D11_BOX region = SurfaceBox(box, *current, *copy);
+    const D3D11_BOX region = SurfaceBox(box, CurrentRegion(), *current, *copy);
     if (!isEmptyBox(region))
         MorvexRenderTarget_D3D11::CopyRegion(_context, *current, *copy, region);
     return copy->GetTextureView();

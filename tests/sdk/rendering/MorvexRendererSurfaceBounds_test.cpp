@@ -17,15 +17,17 @@ using namespace RenderingTest;
 constexpr int kWidth = 96;
 constexpr int kHeight = 64;
 
-// A backdrop, an overlay over it, an offscreen group drawn with "screen" whose second member
-// multiplies onto the first, and a square clipped by a window: every surface the renderer
-// has is read back at target positions. With the cover, a black drawable far larger than
+// A backdrop, an overlay over it, an offscreen group drawn with "screen" through a mask,
+// whose second member multiplies onto the first and which holds an offscreen of its own
+// drawn with "overlay", and a square clipped by a window: every surface the renderer has is
+// read back at target positions. With the cover, a black drawable far larger than
 // the target drawn first at an opacity too faint to change a pixel, the model's surfaces
 // span the whole target.
 moc3::Model blendedModel(bool cover)
 {
     moc3::Model model = baseModel();
     model.parts.push_back({.id = "PartGroup", .parent = "PartRoot"});
+    model.parts.push_back({.id = "PartInner", .parent = "PartGroup"});
     model.artMeshes.push_back(rectMesh({.id = "Back", .x0 = -0.75f, .y0 = -0.75f, .x1 = 0.25f, .y1 = 0.75f,
                                         .texture = 0}));
     model.artMeshes.push_back(rectMesh({.id = "Overlay", .x0 = -0.25f, .y0 = -0.5f, .x1 = 0.75f, .y1 = 0.5f,
@@ -35,6 +37,10 @@ moc3::Model blendedModel(bool cover)
     model.artMeshes.push_back(rectMesh({.id = "GroupUpper", .x0 = -0.5f, .y0 = -0.875f, .x1 = 0.5f, .y1 = 0.0f,
                                         .texture = 1, .drawOrder = 530.0f, .blendMode = 0x0006,
                                         .part = "PartGroup"}));
+    model.artMeshes.push_back(rectMesh({.id = "Inner", .x0 = -0.625f, .y0 = 0.125f, .x1 = 0.0f, .y1 = 0.75f,
+                                        .texture = 0, .drawOrder = 535.0f, .part = "PartInner"}));
+    model.artMeshes.push_back(rectMesh({.id = "GroupWindow", .x0 = -0.75f, .y0 = -0.75f, .x1 = 0.5f, .y1 = 0.75f,
+                                        .texture = 3, .opacity = 0.0f}));
     model.artMeshes.push_back(rectMesh({.id = "Window", .x0 = 0.25f, .y0 = -0.625f, .x1 = 0.75f, .y1 = 0.625f,
                                         .texture = 3, .opacity = 0.0f}));
     model.artMeshes.push_back(rectMesh({.id = "Clipped", .x0 = 0.125f, .y0 = -0.875f, .x1 = 0.875f, .y1 = 0.875f,
@@ -43,7 +49,9 @@ moc3::Model blendedModel(bool cover)
         model.artMeshes.push_back(rectMesh({.id = "Cover", .x0 = -50.0f, .y0 = -50.0f, .x1 = 50.0f, .y1 = 50.0f,
                                             .texture = 3, .drawOrder = 100.0f, .opacity = 0.001f}));
     model.offscreens.push_back({.ownerPart = "PartGroup", .constantFlags = kDoubleSided, .blendMode = 0x000A,
-                                .keyforms = {{.opacity = 0.75f}}});
+                                .masks = {"GroupWindow"}, .keyforms = {{.opacity = 0.75f}}});
+    model.offscreens.push_back({.ownerPart = "PartInner", .constantFlags = kDoubleSided, .blendMode = 0x000C,
+                                .keyforms = {{.opacity = 0.9f}}});
     return model;
 }
 
@@ -134,6 +142,59 @@ TEST_P(SurfaceBounds, PictureIsTheOneOfSurfacesOfTheWholeTarget)
     // The first frame's surfaces covered only the small model; later ones grew.
     EXPECT_LT(firstWidth, UINT(kWidth));
     EXPECT_GT(widest, firstWidth);
+}
+
+// The surfaces are made once for a model that stays put or shrinks, and only the model's
+// share of the target is made at all.
+TEST_F(RendererFixture, SurfacesAreKeptFromFrameToFrame)
+{
+    LoadedModel loaded(blendedModel(false));
+    ASSERT_NE(loaded.model, nullptr);
+    viza::render::ModelScene& scene =
+        makeScene(loaded.model, textures(), {.width = kWidth, .height = kHeight});
+    const auto& surfaces = scene.renderer().GetModelRenderTargets();
+    ASSERT_EQ(surfaces.Count(), 2);
+    const auto& pool = scene.renderer().GetCurrentDeviceInfo()->_offscreenManager;
+
+    scene.draw(placement(24.0f, 40.0f, 30.0f));
+    ID3D11Texture2D* const model = surfaces[0].GetTexture();
+    ID3D11Texture2D* const backdrop = surfaces[1].GetTexture();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(backdrop, nullptr);
+    const int pooled = pool.GetContainerCount();
+    // The model spans 1.75 units, 42 pixels, and the surface little more.
+    EXPECT_LE(surfaces[0].GetBufferWidth(), 64u);
+    EXPECT_LE(surfaces[0].GetBufferHeight(), 64u);
+    EXPECT_EQ(surfaces[1].GetBufferWidth(), surfaces[0].GetBufferWidth());
+
+    for (const MorvexMatrix44& matrix : {placement(24.0f, 60.0f, 20.0f), placement(16.0f, 30.0f, 40.0f)}) {
+        scene.draw(matrix);
+        EXPECT_EQ(surfaces[0].GetTexture(), model);
+        EXPECT_EQ(surfaces[1].GetTexture(), backdrop);
+        EXPECT_EQ(pool.GetContainerCount(), pooled);
+        EXPECT_EQ(pool.GetCurrentUsers(), 0u);
+    }
+}
+
+// Offscreens drawn with the normal blend and fixed-function modes read no backdrop, so the
+// copy of it is never made.
+TEST_F(RendererFixture, NoBackdropCopyWithoutABlendThatReadsIt)
+{
+    moc3::Model model = baseModel();
+    model.parts.push_back({.id = "PartGroup", .parent = "PartRoot"});
+    model.artMeshes.push_back(rectMesh({.id = "Lower", .x0 = -0.75f, .y0 = -0.75f, .x1 = 0.25f, .y1 = 0.25f,
+                                        .texture = 0, .part = "PartGroup"}));
+    model.artMeshes.push_back(rectMesh({.id = "Upper", .x0 = -0.25f, .y0 = -0.25f, .x1 = 0.75f, .y1 = 0.75f,
+                                        .texture = 1, .drawOrder = 600.0f, .blendMode = 0x0001, .part = "PartGroup"}));
+    model.offscreens.push_back({.ownerPart = "PartGroup", .constantFlags = kDoubleSided, .keyforms = {{.opacity = 0.5f}}});
+    LoadedModel loaded(model);
+    ASSERT_NE(loaded.model, nullptr);
+    viza::render::ModelScene& scene = makeScene(loaded.model, textures(), {.width = 32, .height = 32});
+    scene.draw();
+    const auto& surfaces = scene.renderer().GetModelRenderTargets();
+    ASSERT_EQ(surfaces.Count(), 2);
+    EXPECT_TRUE(surfaces[0].IsValid());
+    EXPECT_FALSE(surfaces[1].IsValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, SurfaceBounds, testing::Bool(),
