@@ -252,7 +252,7 @@ bool NativeModelRenderer::createRenderer(const QSize& targetSize)
     return true;
 }
 
-bool NativeModelRenderer::beginDraw(const QMatrix4x4& mvp, const QSize& targetSize)
+bool NativeModelRenderer::beginDraw(const QMatrix4x4& mvp, const QSize& targetSize, bool othersDrawBetweenRanges)
 {
     if (!isReady())
         return false;
@@ -296,7 +296,7 @@ bool NativeModelRenderer::beginDraw(const QMatrix4x4& mvp, const QSize& targetSi
     resize(sdkModel->HasOffscreenMasks(), &MorvexRenderer_D3D11::GetOffscreenMaskTextureSize,
            &MorvexRenderer_D3D11::SetOffscreenMaskTextureSize);
 
-    d3d11->BeginDrawModel();
+    d3d11->BeginDrawModel(othersDrawBetweenRanges);
     // The model draws with a viewport of the whole target, whatever was bound before it.
     const D3D11_VIEWPORT viewport{0.0f, 0.0f, static_cast<float>(targetSize.width()),
                                   static_cast<float>(targetSize.height()), 0.0f, 1.0f};
@@ -344,7 +344,7 @@ void NativeModelRenderer::endDraw()
 
 bool NativeModelRenderer::draw(const QMatrix4x4& mvp, const QSize& targetSize)
 {
-    if (!beginDraw(mvp, targetSize))
+    if (!beginDraw(mvp, targetSize, false))
         return false;
     drawRange(0, -1);
     endDraw();

@@ -52,7 +52,8 @@ public:
     void releaseRhi();
     bool createRenderer(const QSize& targetSize);
 
-    bool beginDraw(const QMatrix4x4& mvp, const QSize& targetSize);
+    // Without `othersDrawBetweenRanges` nothing else is drawn until endDraw().
+    bool beginDraw(const QMatrix4x4& mvp, const QSize& targetSize, bool othersDrawBetweenRanges = true);
     // Render positions from up to, not including, to; a negative to means the end.
     bool drawRange(int from, int to);
     void endDraw();

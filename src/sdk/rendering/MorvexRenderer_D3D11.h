@@ -52,7 +52,11 @@ public:
     void SetTextureView(std::int32_t textureIndex, ID3D11ShaderResourceView* view);
 
     // The frame cut in three, so the caller can draw between ranges of the model's objects.
-    void BeginDrawModel();
+    // What the caller draws between ranges lands in the surface the model draws into, as if
+    // it were the target (same viewport, same pixels), and is composited with the model; a
+    // caller that draws nothing between them says so, and the surfaces then only cover the
+    // model, as in a whole frame.
+    void BeginDrawModel(bool othersDrawBetweenRanges = true);
     void DrawObjectRange(std::int32_t first, std::int32_t end, const std::unordered_set<int>& hidden);
     void EndDrawModel();
 
@@ -208,6 +212,9 @@ private:
     D3D11_BOX _surfaceBounds{};
     std::uint32_t _surfaceWidth = 0;
     std::uint32_t _surfaceHeight = 0;
+    // This frame's surfaces span the whole target: the caller draws into them between ranges.
+    bool _wholeTargetSurfaces = false;
+    bool _rangeDrawn = false;
     // Target pixels drawn this frame into the model's colour surface and into each offscreen.
     D3D11_BOX _modelBounds{};
     mvxVector<D3D11_BOX> _offscreenBounds;

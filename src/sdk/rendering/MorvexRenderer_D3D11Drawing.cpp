@@ -164,6 +164,7 @@ void MorvexRenderer_D3D11::RenderModel()
 {
     if (!_model)
         return;
+    _wholeTargetSurfaces = false;
     ForgetDrawnMasks();
     ForgetBoundShaders();
     BeginModelRenderTarget();
@@ -177,10 +178,12 @@ void MorvexRenderer_D3D11::RenderModel()
     EndModelRenderTarget();
 }
 
-void MorvexRenderer_D3D11::BeginDrawModel()
+void MorvexRenderer_D3D11::BeginDrawModel(bool othersDrawBetweenRanges)
 {
     if (!_model)
         return;
+    _wholeTargetSurfaces = othersDrawBetweenRanges;
+    _rangeDrawn = false;
     SaveRenderState();
     ForgetDrawnMasks();
     ForgetBoundShaders();
@@ -208,6 +211,11 @@ void MorvexRenderer_D3D11::DrawObjectRange(std::int32_t first, std::int32_t end,
     ForgetDrawnMasks();
     ForgetBoundShaders();
     ResetDrawState();
+    // Whatever the caller drew since the last range is in the surface now bound, anywhere.
+    if (_wholeTargetSurfaces && _rangeDrawn && DrawingIntoOwnSurface())
+        AddDrawnBounds(D3D11_BOX{0, 0, 0, static_cast<UINT>(std::max(_targetWidth, 0)),
+                                 static_cast<UINT>(std::max(_targetHeight, 0)), 1});
+    _rangeDrawn = true;
     for (std::int32_t i = first; i < end; ++i) {
         const std::int32_t index = _sortedObjectIndices[i];
         const DrawableObjectType type = _sortedObjectTypes[i];
@@ -709,8 +717,8 @@ void MorvexRenderer_D3D11::ComputeSurfaceBounds()
     const auto width = static_cast<std::uint32_t>(std::max(_targetWidth, 0));
     const auto height = static_cast<std::uint32_t>(std::max(_targetHeight, 0));
     const D3D11_BOX whole{0, 0, 0, width, height, 1};
-    D3D11_BOX bounds{};
-    const std::int32_t count = _model->GetDrawableCount();
+    D3D11_BOX bounds = _wholeTargetSurfaces ? whole : D3D11_BOX{};
+    const std::int32_t count = _wholeTargetSurfaces ? 0 : _model->GetDrawableCount();
     for (std::int32_t i = 0; i < count; ++i) {
         if (!_model->IsDrawableVisible(i) || _model->GetDrawableVertexCount(i) <= 0 ||
             _model->GetDrawableIndexCount(i) <= 0)
@@ -731,8 +739,8 @@ const D3D11_BOX& MorvexRenderer_D3D11::ComputeOffscreenRegion(std::int32_t index
 {
     const std::int32_t* owners = _model->GetOffscreenOwnerIndices();
     const std::int32_t owner = owners ? owners[index] : -1;
-    D3D11_BOX bounds{};
-    const std::int32_t count = _model->GetDrawableCount();
+    D3D11_BOX bounds = _wholeTargetSurfaces ? _surfaceBounds : D3D11_BOX{};
+    const std::int32_t count = _wholeTargetSurfaces ? 0 : _model->GetDrawableCount();
     for (std::int32_t i = 0; i < count; ++i) {
         if (!_model->IsDrawableVisible(i) || _model->GetDrawableVertexCount(i) <= 0 ||
             _model->GetDrawableIndexCount(i) <= 0 || !PartLiesUnder(_model->GetDrawableParentPartIndex(i), owner))

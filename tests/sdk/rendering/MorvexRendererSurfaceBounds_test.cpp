@@ -197,6 +197,53 @@ TEST_F(RendererFixture, NoBackdropCopyWithoutABlendThatReadsIt)
     EXPECT_FALSE(surfaces[1].IsValid());
 }
 
+// A caller that draws between ranges of a split frame draws into the model's surface as if
+// it were the target; what it draws is composited with the model wherever it lies, here
+// far from the model's own drawables.
+TEST_F(RendererFixture, WhatTheCallerDrawsBetweenRangesIsComposited)
+{
+    LoadedModel outer(blendedModel(false));
+    moc3::Model plain = baseModel();
+    plain.artMeshes.push_back(rectMesh({.id = "Square", .x0 = -0.5f, .y0 = -0.5f, .x1 = 0.5f, .y1 = 0.5f}));
+    LoadedModel inner(plain);
+    ASSERT_NE(outer.model, nullptr);
+    ASSERT_NE(inner.model, nullptr);
+    const viza::render::SceneOptions options{.width = kWidth, .height = kHeight};
+    viza::render::ModelScene& split = makeScene(outer.model, textures(), options);
+    viza::render::ModelScene& whole = makeScene(outer.model, textures(), options);
+    viza::render::ModelScene& between = makeScene(inner.model, {solid({200, 40, 160, 255})}, options);
+    const MorvexMatrix44 outerPlace = placement(16.0f, 24.0f, 20.0f);
+    const MorvexMatrix44 innerPlace = placement(16.0f, 76.0f, 48.0f);
+    const auto drawInner = [&] {
+        MorvexRenderer_D3D11& renderer = between.renderer();
+        renderer.SetMvp(innerPlace);
+        renderer.SetDeviceContext(context);
+        renderer.Draw();
+        renderer.ClearDeviceContext();
+    };
+
+    whole.draw(outerPlace);
+    drawInner();
+    const viza::render::Picture expected = whole.read();
+
+    split.clear();
+    MorvexRenderer_D3D11& renderer = split.renderer();
+    renderer.SetMvp(outerPlace);
+    renderer.SetDeviceContext(context);
+    renderer.BeginDrawModel();
+    renderer.DrawObjectRange(0, 0, {});
+    drawInner();
+    renderer.DrawObjectRange(0, 1000, {});
+    renderer.EndDrawModel();
+    renderer.ClearDeviceContext();
+    const viza::render::Picture picture = split.read();
+
+    EXPECT_NEAR(pixelAt(picture, 76, 48).g, 40, 3);
+    int worst = 0;
+    const int differing = differingPixels(picture, expected, worst);
+    EXPECT_LE(worst, 2) << differing << " pixels differ";
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderer, SurfaceBounds, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "HighPrecisionMasks" : "MaskAtlas");
