@@ -117,7 +117,15 @@ void MorvexRenderTarget_D3D11::CopyRegion(ID3D11DeviceContext* context, const Mo
 {
     if (!context || !source._texture || !destination._texture)
         return;
-    context->CopySubresourceRegion(destination._texture, 0, box.left, box.top, 0, source._texture, 0, &box);
+    CopyRegion(context, source, destination, box, box.left, box.top);
+}
+
+void MorvexRenderTarget_D3D11::CopyRegion(ID3D11DeviceContext* context, const MorvexRenderTarget_D3D11& source,
+                                          MorvexRenderTarget_D3D11& destination, const D3D11_BOX& box, UINT x, UINT y)
+{
+    if (!context || !source._texture || !destination._texture)
+        return;
+    context->CopySubresourceRegion(destination._texture, 0, x, y, 0, source._texture, 0, &box);
 }
 
 } // namespace Vexalo::Morvex::Framework::Rendering

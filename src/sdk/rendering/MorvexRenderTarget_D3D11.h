@@ -35,6 +35,9 @@ public:
     // The pixels of the box, to the same place.
     static void CopyRegion(ID3D11DeviceContext* context, const MorvexRenderTarget_D3D11& source,
                            MorvexRenderTarget_D3D11& destination, const D3D11_BOX& box);
+    // The pixels of the box, with its top left at (x, y) of the destination.
+    static void CopyRegion(ID3D11DeviceContext* context, const MorvexRenderTarget_D3D11& source,
+                           MorvexRenderTarget_D3D11& destination, const D3D11_BOX& box, UINT x, UINT y);
 
 private:
     ID3D11Texture2D* _texture = nullptr;

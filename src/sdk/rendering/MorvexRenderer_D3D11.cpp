@@ -420,6 +420,10 @@ void MorvexRenderer_D3D11::CreateSharedBuffers()
         makeBuffer(_device, kConstantBufferSize, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr);
     if (!_offscreenConstantBuffer)
         MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]_offscreenConstantBuffer create failed\n");
+    _backdropConstantBuffer =
+        makeBuffer(_device, 16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr);
+    if (!_backdropConstantBuffer)
+        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]_backdropConstantBuffer create failed\n");
 }
 
 void MorvexRenderer_D3D11::ReleaseDrawableBuffers()
@@ -450,6 +454,7 @@ void MorvexRenderer_D3D11::ReleaseDrawableBuffers()
 
 void MorvexRenderer_D3D11::ReleaseSharedBuffers()
 {
+    release(_backdropConstantBuffer);
     release(_offscreenConstantBuffer);
     release(_copyConstantBuffer);
     release(_copyIndexBuffer);

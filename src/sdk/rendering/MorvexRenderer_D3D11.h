@@ -128,9 +128,13 @@ private:
     bool BindBlendState(const MorvexBlendMode& blendMode);
     // Copies the box (target pixels) of the current surface as the backdrop.
     ID3D11ShaderResourceView* CopyBackdrop(const D3D11_BOX& box);
-    // The backdrop surface, made at the size of the model's surface the first time a blend
-    // needs it: most models never do.
-    MorvexRenderTarget_D3D11* BackdropSurface();
+    // Copies the box (pixels of the surface, which stands for the region) to the top left of
+    // the backdrop surface and tells the blend programs where it came from; the view of the
+    // backdrop, null when there is none.
+    ID3D11ShaderResourceView* CopyToBackdrop(const MorvexRenderTarget_D3D11& source, const D3D11_BOX& box);
+    // The backdrop surface, made the first time a blend needs it (most models never do) and
+    // grown to hold the largest box a blend has read.
+    MorvexRenderTarget_D3D11* BackdropSurface(std::uint32_t width, std::uint32_t height);
     // The target pixels the visible drawables can cover, and the size the surfaces that
     // stand for them must have.
     void ComputeSurfaceBounds();
@@ -145,9 +149,8 @@ private:
     bool DrawingIntoOwnSurface();
     // The region the surface drawn into now stands for.
     const D3D11_BOX& CurrentRegion() const;
-    // A box of target pixels as pixels of two surfaces that stand for the region, inside both.
-    D3D11_BOX SurfaceBox(const D3D11_BOX& box, const D3D11_BOX& region, const MorvexRenderTarget_D3D11& a,
-                         const MorvexRenderTarget_D3D11& b) const;
+    // A box of target pixels as pixels of a surface that stands for the region, inside it.
+    D3D11_BOX SurfaceBox(const D3D11_BOX& box, const D3D11_BOX& region, const MorvexRenderTarget_D3D11& surface) const;
     // The target pixels a drawable can cover: its vertices through the model matrix, rounded
     // out with pixels to spare and kept inside the target. False when they cannot be bounded.
     bool DrawableTargetBounds(std::int32_t index, D3D11_BOX& box) const;
@@ -180,6 +183,7 @@ private:
     ID3D11Buffer* _copyVertexBuffer = nullptr;
     ID3D11Buffer* _copyIndexBuffer = nullptr;
     ID3D11Buffer* _copyConstantBuffer = nullptr;
+    ID3D11Buffer* _backdropConstantBuffer = nullptr;
     std::uint32_t _drawableCount = 0;
     std::uint32_t _bufferSetCount = 0;
     std::int32_t _bufferSetIndex = 0;

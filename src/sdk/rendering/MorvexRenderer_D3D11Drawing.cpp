@@ -632,14 +632,8 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
         const D3D11_BOX drawn = offscreen < _offscreenBounds.Count()
                                     ? intersectBox(intersectBox(_offscreenBounds[offscreen], ownRegion), *landingRegion)
                                     : D3D11_BOX{};
-        if (backdrop && landing) {
-            if (MorvexRenderTarget_D3D11* copy = BackdropSurface()) {
-                const D3D11_BOX region = SurfaceBox(drawn, *landingRegion, *landing, *copy);
-                if (!isEmptyBox(region))
-                    MorvexRenderTarget_D3D11::CopyRegion(_context, *landing, *copy, region);
-                views[2] = copy->GetTextureView();
-            }
-        }
+        if (backdrop && landing)
+            views[2] = CopyToBackdrop(*landing, SurfaceBox(drawn, *landingRegion, *landing));
         _context->PSSetShaderResources(0, 3, views);
         state->SetSampler(_context, MorvexRenderState_D3D11::Sampler_Point, 0.0f, nullptr);
 
@@ -761,13 +755,13 @@ const D3D11_BOX& MorvexRenderer_D3D11::ComputeOffscreenRegion(std::int32_t index
 }
 
 D3D11_BOX MorvexRenderer_D3D11::SurfaceBox(const D3D11_BOX& box, const D3D11_BOX& region,
-                                           const MorvexRenderTarget_D3D11& a, const MorvexRenderTarget_D3D11& b) const
+                                           const MorvexRenderTarget_D3D11& surface) const
 {
     const D3D11_BOX inside = intersectBox(box, region);
     if (isEmptyBox(inside))
         return D3D11_BOX{};
-    const UINT width = std::min(a.GetBufferWidth(), b.GetBufferWidth());
-    const UINT height = std::min(a.GetBufferHeight(), b.GetBufferHeight());
+    const UINT width = surface.GetBufferWidth();
+    const UINT height = surface.GetBufferHeight();
     const D3D11_BOX out{std::min(inside.left - region.left, width), std::min(inside.top - region.top, height), 0,
                         std::min(inside.right - region.left, width), std::min(inside.bottom - region.top, height), 1};
     return isEmptyBox(out) ? D3D11_BOX{} : out;
@@ -873,23 +867,39 @@ bool MorvexRenderer_D3D11::DrawableTargetBounds(std::int32_t index, D3D11_BOX& b
 
 ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyBackdrop(const D3D11_BOX& box)
 {
-    MorvexRenderTarget_D3D11* current = CurrentDrawSurface();
-    MorvexRenderTarget_D3D11* copy = current ? BackdropSurface() : nullptr;
+    const MorvexRenderTarget_D3D11* current = CurrentDrawSurface();
+    if (!current)
+        return nullptr;
+    return CopyToBackdrop(*current, SurfaceBox(box, CurrentRegion(), *current));
+}
+
+ID3D11ShaderResourceView* MorvexRenderer_D3D11::CopyToBackdrop(const MorvexRenderTarget_D3D11& source,
+                                                              const D3D11_BOX& box)
+{
+    MorvexRenderTarget_D3D11* copy = BackdropSurface(box.right - box.left, box.bottom - box.top);
     if (!copy)
         return nullptr;
-    const D3D11_BOX region = SurfaceBox(box, CurrentRegion(), *current, *copy);
-    if (!isEmptyBox(region))
-        MorvexRenderTarget_D3D11::CopyRegion(_context, *current, *copy, region);
+    if (!isEmptyBox(box))
+        MorvexRenderTarget_D3D11::CopyRegion(_context, source, *copy, box, 0, 0);
+    const float origin[4] = {static_cast<float>(box.left), static_cast<float>(box.top), 0.0f, 0.0f};
+    if (_backdropConstantBuffer) {
+        _context->UpdateSubresource(_backdropConstantBuffer, 0, nullptr, origin, 0, 0);
+        _context->PSSetConstantBuffers(1, 1, &_backdropConstantBuffer);
+    }
     return copy->GetTextureView();
 }
 
-MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::BackdropSurface()
+MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::BackdropSurface(std::uint32_t width, std::uint32_t height)
 {
     if (_modelRenderTargets.Count() < 2)
         return nullptr;
     MorvexRenderTarget_D3D11& copy = _modelRenderTargets[1];
-    if (!copy.IsValid() || copy.GetBufferWidth() != _surfaceWidth || copy.GetBufferHeight() != _surfaceHeight)
-        copy.CreateRenderTarget(_device, _surfaceWidth, _surfaceHeight);
+    const std::uint32_t current = copy.IsValid() ? copy.GetBufferWidth() : 0;
+    const std::uint32_t currentHeight = copy.IsValid() ? copy.GetBufferHeight() : 0;
+    const std::uint32_t wantedWidth = grownSize(current, width, _surfaceWidth);
+    const std::uint32_t wantedHeight = grownSize(currentHeight, height, _surfaceHeight);
+    if (!copy.IsValid() || wantedWidth != current || wantedHeight != currentHeight)
+        copy.CreateRenderTarget(_device, wantedWidth, wantedHeight);
     return copy.IsValid() ? &copy : nullptr;
 }
 

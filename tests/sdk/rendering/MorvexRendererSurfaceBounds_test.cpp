@@ -165,7 +165,9 @@ TEST_F(RendererFixture, SurfacesAreKeptFromFrameToFrame)
     // The model spans 1.75 units, 42 pixels, and the surface little more.
     EXPECT_LE(surfaces[0].GetBufferWidth(), 64u);
     EXPECT_LE(surfaces[0].GetBufferHeight(), 64u);
-    EXPECT_EQ(surfaces[1].GetBufferWidth(), surfaces[0].GetBufferWidth());
+    // The backdrop holds no more than the largest box a blend reads.
+    EXPECT_LE(surfaces[1].GetBufferWidth(), surfaces[0].GetBufferWidth());
+    EXPECT_LE(surfaces[1].GetBufferHeight(), surfaces[0].GetBufferHeight());
 
     for (const MorvexMatrix44& matrix : {placement(24.0f, 60.0f, 20.0f), placement(16.0f, 30.0f, 40.0f)}) {
         scene.draw(matrix);

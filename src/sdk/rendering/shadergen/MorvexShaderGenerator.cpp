@@ -25,6 +25,15 @@ layout(std140) uniform ConstantBuffer
 };
 )";
 
+// Read by the blend programs: the pixel of the surface drawn into whose copy is texel (0, 0)
+// of the backdrop. Unbound, it reads as zeros: a backdrop copied whole.
+constexpr char kBackdropPlacement[] = R"(#pragma d3d11 cbuffer BackdropPlacement b1
+layout(std140) uniform BackdropPlacement
+{
+    vec4 backdropOrigin;
+};
+)";
+
 // Vertex programs. M*p uses the rows of a matrix as stored in the buffer, with z = 0 and
 // w = 1, so column 2 of the matrix is never read.
 constexpr char kVertexTemplate[] = R"(#pragma d3d11 stage vertex
@@ -203,9 +212,9 @@ void main()
 #if MASKED
     As = As * coverage;
 #endif
-    // The backdrop is a copy of the surface being drawn, so this pixel's own texel is read
-    // wherever the surface lies on the target and whatever its size.
-    vec4 backdrop = texelFetch(blendTexture, ivec2(gl_FragCoord.xy), 0);
+    // The backdrop is a copy of the part of the surface being drawn that the drawing covers,
+    // so this pixel's own texel is read wherever the surface lies on the target.
+    vec4 backdrop = texelFetch(blendTexture, ivec2(gl_FragCoord.xy - backdropOrigin.xy), 0);
     float Ab = backdrop.a;
     vec3 Cb = Ab < 1e-5 ? vec3(0.0) : backdrop.rgb / Ab;
 #if ALPHA_BLEND == 0
@@ -286,6 +295,7 @@ Program pixelProgram(const std::string& name, int program, const Variant& varian
         text += texture("maskTexture", 1, 1);
     }
     if (program == 3) {
+        text += kBackdropPlacement;
         text += texture("blendTexture", 2, 2);
     }
     return {name, text + kPixelTemplate};
