@@ -674,7 +674,9 @@ void MorvexRenderer_D3D11::BeginModelRenderTarget()
     if (_modelRenderTargets.Count() == 0)
         return;
     MorvexRenderTarget_D3D11& surface = _modelRenderTargets[0];
-    if (!surface.IsValid() || surface.GetBufferWidth() != _surfaceWidth || surface.GetBufferHeight() != _surfaceHeight)
+    // An empty target has nothing to make a surface for.
+    if (_surfaceWidth > 0 && _surfaceHeight > 0 &&
+        (!surface.IsValid() || surface.GetBufferWidth() != _surfaceWidth || surface.GetBufferHeight() != _surfaceHeight))
         surface.CreateRenderTarget(_device, _surfaceWidth, _surfaceHeight);
     _modelRenderTargets[0].BeginDraw(_context);
     _modelRenderTargets[0].Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -898,7 +900,7 @@ MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::BackdropSurface(std::uint32_t wi
     const std::uint32_t currentHeight = copy.IsValid() ? copy.GetBufferHeight() : 0;
     const std::uint32_t wantedWidth = grownSize(current, width, _surfaceWidth);
     const std::uint32_t wantedHeight = grownSize(currentHeight, height, _surfaceHeight);
-    if (!copy.IsValid() || wantedWidth != current || wantedHeight != currentHeight)
+    if (wantedWidth > 0 && wantedHeight > 0 && (!copy.IsValid() || wantedWidth != current || wantedHeight != currentHeight))
         copy.CreateRenderTarget(_device, wantedWidth, wantedHeight);
     return copy.IsValid() ? &copy : nullptr;
 }
