@@ -337,6 +337,8 @@ void MorvexRenderer_D3D11::ReleaseBuilt()
     _offscreenBounds.ResizeTo(0);
     _offscreenRegions.ResizeTo(0);
     _offscreenSizes.ResizeTo(0);
+    _drawableBoxes.ResizeTo(0);
+    _drawableBoxesKnown = false;
     _currentOffscreen = nullptr;
     ReleaseDrawableBuffers();
     ReleaseSharedBuffers();

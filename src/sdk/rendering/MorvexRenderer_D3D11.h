@@ -230,6 +230,9 @@ private:
         std::uint32_t height = 0;
     };
     mvxVector<D3D11_BOX> _offscreenRegions;
+    // This frame's target box of each drawable, known once the surface bounds are.
+    mvxVector<D3D11_BOX> _drawableBoxes;
+    bool _drawableBoxesKnown = false;
     mvxVector<SurfaceSize> _offscreenSizes;
     // One list per drawable mask set, swapped in while the frame filter shows only what is
     // visible this frame; kept from frame to frame so the filter allocates nothing.

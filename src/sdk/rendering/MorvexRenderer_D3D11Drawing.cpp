@@ -507,7 +507,10 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
         // Drawn straight into the caller's target, nothing needs to know.
         if (backdrop || _currentOffscreen || _modelRenderTargets.Count() > 0) {
             D3D11_BOX box{0, 0, 0, static_cast<UINT>(_targetWidth), static_cast<UINT>(_targetHeight), 1};
-            DrawableTargetBounds(index, box);
+            if (_drawableBoxesKnown && index < _drawableBoxes.Count())
+                box = _drawableBoxes[index];
+            else
+                DrawableTargetBounds(index, box);
             // The surfaces hold nothing outside their bounds.
             box = intersectBox(box, CurrentRegion());
             if (backdrop)
@@ -715,16 +718,18 @@ void MorvexRenderer_D3D11::ComputeSurfaceBounds()
     const D3D11_BOX whole{0, 0, 0, width, height, 1};
     D3D11_BOX bounds = _wholeTargetSurfaces ? whole : D3D11_BOX{};
     const std::int32_t count = _wholeTargetSurfaces ? 0 : _model->GetDrawableCount();
+    // Each drawable's box is kept for the frame: the offscreens and the drawing need it again.
+    if (count > 0 && _drawableBoxes.Count() != count)
+        _drawableBoxes.ResizeTo(count, D3D11_BOX{});
+    _drawableBoxesKnown = count > 0 && _drawableBoxes.Count() == count;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!_model->IsDrawableVisible(i) || _model->GetDrawableVertexCount(i) <= 0 ||
-            _model->GetDrawableIndexCount(i) <= 0)
-            continue;
         D3D11_BOX box{};
-        if (!DrawableTargetBounds(i, box)) {
-            bounds = whole;
-            break;
-        }
+        if (_model->IsDrawableVisible(i) && _model->GetDrawableVertexCount(i) > 0 &&
+            _model->GetDrawableIndexCount(i) > 0 && !DrawableTargetBounds(i, box))
+            box = whole;
         uniteBox(bounds, box);
+        if (_drawableBoxesKnown)
+            _drawableBoxes[i] = box;
     }
     _surfaceBounds = bounds;
     _surfaceWidth = grownSize(_surfaceWidth, bounds.right - bounds.left, width);
@@ -742,10 +747,10 @@ const D3D11_BOX& MorvexRenderer_D3D11::ComputeOffscreenRegion(std::int32_t index
             _model->GetDrawableIndexCount(i) <= 0 || !PartLiesUnder(_model->GetDrawableParentPartIndex(i), owner))
             continue;
         D3D11_BOX box{};
-        if (!DrawableTargetBounds(i, box)) {
-            bounds = _surfaceBounds;
-            break;
-        }
+        if (_drawableBoxesKnown && i < _drawableBoxes.Count())
+            box = _drawableBoxes[i];
+        else if (!DrawableTargetBounds(i, box))
+            box = _surfaceBounds;
         uniteBox(bounds, box);
     }
     _offscreenRegions[index] = intersectBox(bounds, _surfaceBounds);
