@@ -390,6 +390,36 @@ TEST_F(JsonTree, OutOfMemoryFailsTheParseWithoutLeaking)
     }
 }
 
+TEST_F(JsonTree, ParsedContainersGrowAndShrinkLikeAnyOther)
+{
+    // Lists and members of exactly the size the file gave, edited by a reader afterwards.
+    MorvexJson* json = parse("{\"list\": [1,\n\"" + std::string(80, 'z') + "\",\n[2,\n3\n]\n],\n\"map\": {\"a\": 1\n}\n}");
+    ASSERT_NE(json, nullptr);
+    Value& root = json->RootValue();
+    ValueList& list = *root.Member("list").Elements();
+    ASSERT_EQ(list.Count(), 3);
+    for (int i = 0; i < 30; ++i)
+        list.Append(&Value::SharedTrue());
+    EXPECT_EQ(list.Count(), 33);
+    EXPECT_EQ(root.Member("list").Element(1).AsText().Length(), 80);
+    EXPECT_EQ(root.Member("list").Element(2).Element(1).AsInt(), 3);
+    ValueList& inner = *root.Member("list").Element(2).Elements();
+    inner.ResizeTo(1);
+    EXPECT_EQ(root.Member("list").Element(2).Count(), 1);
+
+    ValueMap& members = *root.Member("map").Entries();
+    for (int i = 0; i < 20; ++i)
+        members.ValueFor(mvxString(("k" + std::to_string(i)).c_str())) = &Value::SharedFalse();
+    EXPECT_EQ(members.Count(), 21);
+    EXPECT_EQ(root.Member("map").Member("a").AsInt(), 1);
+    EXPECT_TRUE(root.Member("map").Member("k19").IsBooleanValue());
+    root.Entries()->ValueFor(mvxString("added"));
+    EXPECT_EQ(root.Entries()->Count(), 3);
+    // Deleting the document frees what the edits allocated and none of the document's own
+    // blocks twice; the fixture checks both.
+    MorvexJson::Delete(json);
+}
+
 TEST_F(JsonTree, ValuesComeFromAFewBlocksGivenBackWithTheDocument)
 {
     // Tens of thousands of values, as in a long motion: numbers, texts, nulls, small objects.
@@ -404,8 +434,9 @@ TEST_F(JsonTree, ValuesComeFromAFewBlocksGivenBackWithTheDocument)
     const long before = allocator.allocations;
     MorvexJson* json = parse(text);
     ASSERT_NE(json, nullptr);
-    // The containers' own lists still grow in steps: a few allocations a container, none a value.
-    EXPECT_LT(allocator.allocations - before, 5000);
+    // The containers' lists come from the same blocks: a few allocations for the whole
+    // document (blocks, the lists of open containers, the file's nulls), none a container.
+    EXPECT_LT(allocator.allocations - before, 40);
     EXPECT_EQ(json->RootValue().Member("Curves").Count(), 500);
     EXPECT_EQ(json->RootValue().Member("Curves").Element(499).Member("Segments").Element(60).AsInt(), 1);
 

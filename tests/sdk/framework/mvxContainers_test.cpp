@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FrameworkTestSupport.h"
@@ -157,6 +158,62 @@ TEST_F(Containers, MapReserve)
         map.Reserve(c.request, c.exact);
         EXPECT_EQ(map.Capacity(), c.capacity) << c.startCapacity << " " << c.request << " " << c.exact;
     }
+}
+
+TEST_F(Containers, AdoptedStorageIsNeverFreedAndGrowingLeavesIt)
+{
+    // The storage stays the caller's: the counting allocator fails the test on a free of an
+    // address that is none of its blocks.
+    const long live = allocator.live();
+    alignas(mvxString) unsigned char strings[3 * sizeof(mvxString)];
+    auto* texts = reinterpret_cast<mvxString*>(strings);
+    const std::string longText(80, 'w');
+    ::new (texts) mvxString("a");
+    ::new (texts + 1) mvxString(longText.c_str());
+    ::new (texts + 2) mvxString("c");
+    {
+        mvxVector<mvxString> v;
+        v.AdoptElements(texts, 3);
+        EXPECT_EQ(v.Count(), 3);
+        EXPECT_EQ(v.GetPtr(), texts);
+        v.Append(mvxString("d"));
+        EXPECT_NE(v.GetPtr(), texts);
+        ASSERT_EQ(v.Count(), 4);
+        EXPECT_STREQ(v[1].GetChars(), longText.c_str());
+        EXPECT_STREQ(v[3].GetChars(), "d");
+        // Adopting into a vector that has storage changes nothing.
+        int other[2] = {1, 2};
+        mvxVector<int> full;
+        full.Append(7);
+        full.AdoptElements(other, 2);
+        EXPECT_EQ(full.Count(), 1);
+    }
+    // The vector destroyed the strings it took, the long one's block among them.
+    EXPECT_EQ(allocator.live(), live);
+
+    using Pair = mvxMap<mvxString, int>::Pair;
+    alignas(Pair) unsigned char pairs[2 * sizeof(Pair)];
+    auto* entries = reinterpret_cast<Pair*>(pairs);
+    ::new (entries) Pair(std::in_place, 1, "one", 3);
+    ::new (entries + 1) Pair(std::in_place, 2, longText.c_str());
+    {
+        mvxMap<mvxString, int> m;
+        m.AdoptPairs(entries, 2);
+        EXPECT_EQ(m.ValueFor("one"), 1);
+        EXPECT_EQ(m.ValueFor(mvxString(longText.c_str())), 2);
+        m.ValueFor("three") = 3;
+        ASSERT_EQ(m.Count(), 3);
+        EXPECT_NE(&m.At(0), entries);
+        EXPECT_STREQ(m.At(1).First.GetChars(), longText.c_str());
+    }
+    {
+        // A map that only ever held adopted pairs frees nothing either.
+        ::new (entries) Pair(std::in_place, 5, "five");
+        mvxMap<mvxString, int> m;
+        m.AdoptPairs(entries, 1);
+        EXPECT_EQ(m.ValueFor("five"), 5);
+    }
+    EXPECT_EQ(allocator.live(), live);
 }
 
 TEST_F(Containers, NoMemoryDropsTheElementInsteadOfWritingPastTheStorage)

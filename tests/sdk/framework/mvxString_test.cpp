@@ -1,5 +1,6 @@
 #include "sdk/framework/Type/mvxString.h"
 
+#include <cstring>
 #include <string>
 
 #include "FrameworkTestSupport.h"
@@ -131,6 +132,58 @@ TEST_F(StringTest, CopiesAssignmentsAndConcatenation)
     EXPECT_EQ(mvxString("abc", 2).Length(), 2);
     EXPECT_TRUE(mvxString("abc", 0).IsBlank());
     EXPECT_TRUE(mvxString(static_cast<const char*>(nullptr)).IsBlank());
+}
+
+TEST_F(StringTest, EqualityHoldsWhetherOrNotAHashWasMadeYet)
+{
+    // Texts of one length: equal, different and alike in hash, with the hash asked of
+    // neither, one or both.
+    struct Case
+    {
+        const char* left;
+        const char* right;
+        bool equal;
+    };
+    const Case cases[] = {{"ParamAngleX", "ParamAngleX", true}, {"ParamAngleX", "ParamAngleY", false},
+                          {"aA", "BB", false}, {"", "", true}};
+    for (const Case& c : cases) {
+        for (int hashed = 0; hashed < 4; ++hashed) {
+            mvxString left(c.left);
+            mvxString right(c.right);
+            if (hashed & 1)
+                left.HashCode();
+            if (hashed & 2)
+                right.HashCode();
+            EXPECT_EQ(left == right, c.equal) << c.left << " / " << c.right << " " << hashed;
+            EXPECT_EQ(left.HashCode(), mvxString::ComputeHash(c.left, static_cast<int>(std::strlen(c.left))));
+        }
+    }
+}
+
+TEST_F(StringTest, PiecesFromTheStringItselfSurviveBeingWrittenOver)
+{
+    struct Case
+    {
+        const char* name;
+        std::string start;
+        void (*change)(mvxString&);
+        std::string expected;
+    };
+    const std::string longText(70, 'L');
+    const Case cases[] = {
+        {"tail of itself", "abcdef", [](mvxString& s) { s = s.GetChars() + 2; }, "cdef"},
+        {"middle appended", "abcdef", [](mvxString& s) { s.AppendChars(s.GetChars() + 1, 3); }, "abcdefbcd"},
+        {"itself appended", "xyz", [](mvxString& s) { s += s.GetChars(); }, "xyzxyz"},
+        {"heap tail made inline", longText + "tail", [](mvxString& s) { s = s.GetChars() + 70; }, "tail"},
+        {"inline grown to heap", std::string(40, 'q'), [](mvxString& s) { s += s; }, std::string(80, 'q')},
+    };
+    for (const Case& c : cases) {
+        mvxString s(c.start.c_str());
+        c.change(s);
+        EXPECT_EQ(std::string(s.GetChars()), c.expected) << c.name;
+        EXPECT_EQ(s.Length(), static_cast<int>(c.expected.size())) << c.name;
+        EXPECT_EQ(s.HashCode(), mvxString(c.expected.c_str()).HashCode()) << c.name;
+    }
 }
 
 TEST_F(StringTest, NoMemoryGivesABlankString)

@@ -74,6 +74,19 @@ public:
         AppendPair(key);
     }
 
+    // Takes pairs constructed already in storage that stays its owner's: the map destroys the
+    // pairs with itself but never frees the storage, and growing moves them into storage of
+    // its own. For an empty map without storage; otherwise nothing happens.
+    void AdoptPairs(Pair* pairs, int count)
+    {
+        if (_pairs || count <= 0 || !pairs)
+            return;
+        _pairs = pairs;
+        _size = count;
+        _capacity = count;
+        _borrowed = true;
+    }
+
     void Reserve(int count, bool exact = false)
     {
         if (_capacity >= count)
@@ -91,8 +104,10 @@ public:
         if (_pairs) {
             std::memcpy(static_cast<void*>(storage), static_cast<const void*>(_pairs),
                         sizeof(Pair) * static_cast<std::size_t>(_capacity));
-            MorvexFramework::FreeMemory(_pairs);
+            if (!_borrowed)
+                MorvexFramework::FreeMemory(_pairs);
         }
+        _borrowed = false;
         _pairs = storage;
         _capacity = count;
     }
@@ -134,7 +149,9 @@ private:
     {
         for (int i = 0; i < _size; ++i)
             _pairs[i].~Pair();
-        MorvexFramework::FreeMemory(_pairs);
+        if (!_borrowed)
+            MorvexFramework::FreeMemory(_pairs);
+        _borrowed = false;
         _pairs = nullptr;
         _size = 0;
         _capacity = 0;
@@ -143,6 +160,8 @@ private:
     Pair* _pairs = nullptr;
     int _size = 0;
     int _capacity = 0;
+    // The storage belongs to whoever handed it over with AdoptPairs.
+    bool _borrowed = false;
 };
 
 } // namespace Vexalo::Morvex::Framework

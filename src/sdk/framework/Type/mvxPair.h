@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 
 namespace Vexalo::Morvex::Framework {
 
@@ -10,6 +11,12 @@ public:
     mvxPair() : First(), Second() {}
     explicit mvxPair(const K& key) : First(key), Second() {}
     mvxPair(const K& key, const V& value) : First(key), Second(value) {}
+    // The key built in place from its constructor's arguments, with the value given.
+    template <typename... KeyArgs>
+    mvxPair(std::in_place_t, const V& value, KeyArgs&&... keyArgs)
+        : First(std::forward<KeyArgs>(keyArgs)...), Second(value)
+    {
+    }
     virtual ~mvxPair() {}
 
     K First;

@@ -15,6 +15,15 @@ int checkedLength(const char* text)
     const std::size_t length = std::strlen(text);
     return length > static_cast<std::size_t>(INT_MAX - 1) ? 0 : static_cast<int>(length);
 }
+// Whether count characters from piece share a byte with an inline text's storage.
+bool overlaps(const char* piece, int count, const char (&storage)[mvxString::kInlineCapacity])
+{
+    if (!piece || count <= 0)
+        return false;
+    const auto begin = reinterpret_cast<std::uintptr_t>(piece);
+    const auto own = reinterpret_cast<std::uintptr_t>(storage);
+    return begin < own + mvxString::kInlineCapacity && own < begin + static_cast<std::uintptr_t>(count);
+}
 } // namespace
 
 std::int32_t mvxString::ComputeHash(const char* characters, int length)
@@ -29,21 +38,24 @@ std::int32_t mvxString::ComputeHash(const char* characters, int length)
     return result == -1 ? -2 : result;
 }
 
-mvxString::mvxString() = default;
+mvxString::mvxString()
+{
+    _inline[0] = '\0';
+}
 
 mvxString::mvxString(const char* text)
 {
-    Assemble(text, checkedLength(text), "", 0, 0);
+    Initialize(text, checkedLength(text));
 }
 
 mvxString::mvxString(const char* characters, int length)
 {
-    Assemble(characters, characters && length > 0 ? length : 0, "", 0, 0);
+    Initialize(characters, characters && length > 0 ? length : 0);
 }
 
 mvxString::mvxString(const mvxString& other)
 {
-    Assemble(other.GetChars(), other._length, "", 0, 0);
+    Initialize(other.GetChars(), other._length);
     _hash = other._hash;
 }
 
@@ -74,7 +86,7 @@ const char* mvxString::GetChars() const
 
 std::int32_t mvxString::HashCode()
 {
-    if (_hash == -1)
+    if (_hash == kNoHash)
         _hash = ComputeHash(GetChars(), _length);
     return _hash;
 }
@@ -88,9 +100,9 @@ bool mvxString::operator==(const mvxString& other) const
 {
     if (_length != other._length)
         return false;
-    const std::int32_t hash = _hash == -1 ? ComputeHash(GetChars(), _length) : _hash;
-    const std::int32_t otherHash = other._hash == -1 ? ComputeHash(other.GetChars(), other._length) : other._hash;
-    if (hash != otherHash)
+    // Hashes made already tell most different texts apart at once; making one only to
+    // compare would cost more than comparing the characters.
+    if (_hash != kNoHash && other._hash != kNoHash && _hash != other._hash)
         return false;
     const char* a = GetChars();
     const char* b = other.GetChars();
@@ -167,9 +179,24 @@ mvxString& mvxString::AppendRepeated(int count, char character)
     return *this;
 }
 
+void mvxString::Initialize(const char* characters, int length)
+{
+    // A string being built holds nothing yet, and the text cannot point into it.
+    if (length > 0 && length <= kMaxInlineLength) {
+        std::memcpy(_inline, characters, static_cast<std::size_t>(length));
+        _inline[length] = '\0';
+        _length = length;
+        _hash = kNoHash;
+        return;
+    }
+    _inline[0] = '\0';
+    Assemble(characters, length, "", 0, 0);
+}
+
 void mvxString::Release()
 {
-    MorvexFramework::FreeMemory(_heap);
+    if (_heap)
+        MorvexFramework::FreeMemory(_heap);
     _heap = nullptr;
     _length = 0;
     _hash = 0;
@@ -185,9 +212,24 @@ void mvxString::Assemble(const char* first, int firstLength, const char* second,
     }
     const int length = static_cast<int>(total);
 
-    // The new text is built apart from the old one, since the pieces may point into it.
+    // The new text is built apart from the old one when the pieces may point into it.
     char local[kInlineCapacity];
     char* target = local;
+    if (length <= kMaxInlineLength && !overlaps(first, firstLength, _inline) && !overlaps(second, secondLength, _inline)) {
+        const std::size_t kept = static_cast<std::size_t>(firstLength);
+        if (firstLength > 0)
+            std::memcpy(_inline, first, kept);
+        if (second)
+            std::memcpy(_inline + kept, second, static_cast<std::size_t>(secondLength));
+        else
+            std::memset(_inline + kept, fill, static_cast<std::size_t>(secondLength));
+        _inline[length] = '\0';
+        MorvexFramework::FreeMemory(_heap);
+        _heap = nullptr;
+        _length = length;
+        _hash = kNoHash;
+        return;
+    }
     if (length > kMaxInlineLength) {
         target = static_cast<char*>(MorvexFramework::AllocateMemory(static_cast<std::uint64_t>(length) + 1));
         if (!target) {
@@ -210,7 +252,7 @@ void mvxString::Assemble(const char* first, int firstLength, const char* second,
         _heap = target;
     }
     _length = length;
-    _hash = ComputeHash(GetChars(), _length);
+    _hash = kNoHash;
 }
 
 } // namespace Vexalo::Morvex::Framework

@@ -44,15 +44,22 @@ public:
     static constexpr int kMaxInlineLength = kInlineCapacity - 2;
 
 private:
+    // Sets a string under construction to the text.
+    void Initialize(const char* characters, int length);
     void Release();
     // Makes this string first + second, where a null second stands for secondLength copies
     // of fill. The pieces may point into this string. Blank when there is no memory for it.
     void Assemble(const char* first, int firstLength, const char* second, int secondLength, char fill);
 
+    // Made on request: most texts, a parsed file's keys and strings among them, are never
+    // hashed. kNoHash while not made yet.
+    static constexpr std::int32_t kNoHash = -1;
+
     char* _heap = nullptr;
     std::int32_t _length = 0;
     std::int32_t _hash = 0;
-    char _inline[kInlineCapacity] = {};
+    // Only the characters up to the terminator are ever read; the rest need no clearing.
+    char _inline[kInlineCapacity];
 };
 
 } // namespace Vexalo::Morvex::Framework

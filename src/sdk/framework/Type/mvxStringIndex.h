@@ -16,7 +16,8 @@ namespace Vexalo::Morvex::Framework {
 // mvxString::HashCode do not all land in one bucket.
 std::uint32_t mvxStringIndexHash(const char* characters, int length);
 
-// Texts: int Count() const and const mvxString& TextAt(int) const.
+// Texts: int Count() const and TextAt(int) const, answering an mvxString or anything else
+// with GetChars() and Length().
 template <typename Texts>
 class mvxStringIndex
 {
@@ -59,7 +60,7 @@ public:
             Rebuild(_heads.Count() * 2);
             return;
         }
-        const mvxString& text = _texts.TextAt(position);
+        const auto& text = _texts.TextAt(position);
         const int bucket = BucketOf(text.GetChars(), text.Length());
         _next.Append(_heads[bucket]);
         if (_next.Count() != count) {
@@ -75,7 +76,7 @@ private:
 
     bool Matches(int position, const char* characters, int length) const
     {
-        const mvxString& text = _texts.TextAt(position);
+        const auto& text = _texts.TextAt(position);
         return text.Length() == length && std::memcmp(text.GetChars(), characters, static_cast<std::size_t>(length)) == 0;
     }
 
@@ -100,7 +101,7 @@ private:
             return;
         }
         for (int i = 0; i < count; ++i) {
-            const mvxString& text = _texts.TextAt(i);
+            const auto& text = _texts.TextAt(i);
             const int bucket = BucketOf(text.GetChars(), text.Length());
             _next[i] = _heads[bucket];
             _heads[bucket] = i;

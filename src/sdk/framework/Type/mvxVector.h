@@ -73,6 +73,19 @@ public:
         ++_size;
     }
 
+    // Takes elements constructed already in storage that stays its owner's: the vector
+    // destroys the elements with itself but never frees the storage, and growing moves them
+    // into storage of its own. For an empty vector without storage; otherwise nothing happens.
+    void AdoptElements(T* elements, int count)
+    {
+        if (_elements || count <= 0 || !elements)
+            return;
+        _elements = elements;
+        _size = count;
+        _capacity = count;
+        _borrowed = true;
+    }
+
     void Reserve(int count)
     {
         if (_capacity >= count)
@@ -113,7 +126,9 @@ public:
     {
         for (int i = 0; i < _size; ++i)
             _elements[i].~T();
-        MorvexFramework::FreeMemory(_elements);
+        if (!_borrowed)
+            MorvexFramework::FreeMemory(_elements);
+        _borrowed = false;
         _elements = nullptr;
         _size = 0;
         _capacity = 0;
@@ -156,6 +171,8 @@ private:
     T* _elements = nullptr;
     int _size = 0;
     int _capacity = 0;
+    // The storage belongs to whoever handed it over with AdoptElements.
+    bool _borrowed = false;
 };
 
 } // namespace Vexalo::Morvex::Framework

@@ -1,7 +1,10 @@
 #include "sdk/framework/Utils/MorvexJson.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "sdk/framework/MorvexFramework.h"
 #include "sdk/framework/Type/mvxStringIndex.h"
@@ -45,14 +48,33 @@ int skipTo(const StopSet& set, const char* buffer, int i, int size)
     return i;
 }
 
-// The keys of an object being parsed, for finding repeated ones quickly.
-struct MapKeys
-{
-    const ValueMap& entries;
-    int Count() const { return entries.Count(); }
-    const mvxString& TextAt(int position) const { return entries.At(position).First; }
-};
 } // namespace
+
+template <typename T>
+void PendingStack<T>::Release()
+{
+    MorvexFramework::FreeMemory(_items);
+    _items = nullptr;
+    _count = _capacity = 0;
+}
+
+template <typename T>
+bool PendingStack<T>::Grow()
+{
+    if (_capacity > INT_MAX / 2)
+        return false;
+    const int capacity = _capacity ? _capacity * 2 : 64;
+    auto* items = static_cast<T*>(
+        MorvexFramework::AllocateMemory(static_cast<std::uint64_t>(sizeof(T)) * static_cast<std::uint64_t>(capacity)));
+    if (!items)
+        return false;
+    if (_count > 0)
+        std::memcpy(static_cast<void*>(items), static_cast<const void*>(_items), sizeof(T) * static_cast<std::size_t>(_count));
+    MorvexFramework::FreeMemory(_items);
+    _items = items;
+    _capacity = capacity;
+    return true;
+}
 
 void* ValueArena::AllocateInNewBlock(std::size_t size, std::size_t alignment)
 {
@@ -150,6 +172,9 @@ void MorvexJson::Clear()
     for (Value* value : _fileNulls)
         DestroyValue(value);
     _fileNulls.ReleaseAll();
+    // A parse that fails leaves nothing pending: every level drops its items on the way out.
+    _elements.Release();
+    _members.Release();
     _arena.Release();
 }
 
@@ -218,7 +243,7 @@ Value* MorvexJson::ReadValue(const char* buffer, int size, int start, int* end, 
                 return nullptr;
             auto* string = Make<String>(text.chars, text.length);
             // A long text whose own block could not be had comes out blank.
-            if (string && string->AsText().Length() != text.length) {
+            if (string && static_cast<Value*>(string)->TextBuffer().Length() != text.length) {
                 DestroyValue(string);
                 Fail("out of memory");
                 return nullptr;
@@ -421,28 +446,21 @@ Value* MorvexJson::ReadNumber(const char* buffer, int size, int start, int* end)
 
 Value* MorvexJson::ReadArray(const char* buffer, int size, int start, int* end, int depth)
 {
-    auto* array = Make<Array>();
-    if (!array)
-        return nullptr;
-
+    const int first = _elements.Count();
     int position = start;
     while (position < size) {
         int valueEnd = position;
         Value* value = ReadValue(buffer, size, position, &valueEnd, depth);
         if (_error) {
             *end = valueEnd;
-            DestroyValue(array);
+            DropElements(first);
             return nullptr;
         }
-        if (value) {
-            const int before = array->Count();
-            array->Add(value);
-            if (array->Count() == before) {
-                DeleteUnlessShared(value);
-                DestroyValue(array);
-                Fail("out of memory");
-                return nullptr;
-            }
+        if (value && !_elements.Push(value)) {
+            DeleteUnlessShared(value);
+            DropElements(first);
+            Fail("out of memory");
+            return nullptr;
         }
 
         int i = valueEnd;
@@ -456,29 +474,133 @@ Value* MorvexJson::ReadArray(const char* buffer, int size, int start, int* end, 
                 break;
             } else if (buffer[i] == ']') {
                 *end = i + 1;
-                return array;
+                return CloseArray(first);
             }
         }
         position = i + 1;
     }
     *end = size;
-    DestroyValue(array);
+    DropElements(first);
     Fail("illegal end of parseObject");
     return nullptr;
 }
 
+Value* MorvexJson::CloseArray(int first)
+{
+    const int count = _elements.Count() - first;
+    auto* array = Make<Array>();
+    Value** storage = nullptr;
+    if (array && count > 0) {
+        storage = static_cast<Value**>(_arena.Allocate(sizeof(Value*) * static_cast<std::size_t>(count), alignof(Value*)));
+        if (!storage) {
+            DestroyValue(array);
+            array = nullptr;
+            Fail("out of memory");
+        }
+    }
+    if (!array) {
+        DropElements(first);
+        return nullptr;
+    }
+    if (count > 0) {
+        std::memcpy(static_cast<void*>(storage), &_elements[first], sizeof(Value*) * static_cast<std::size_t>(count));
+        array->Elements()->AdoptElements(storage, count);
+    }
+    _elements.Truncate(first);
+    return array;
+}
+
+Value* MorvexJson::CloseObject(int first)
+{
+    using Pair = ValueMap::Pair;
+    // An object can close after an error its scan passed over; it is given up anyway.
+    if (_error) {
+        DropMembers(first);
+        return nullptr;
+    }
+    const int count = _members.Count() - first;
+    auto* map = Make<Map>();
+    Pair* pairs = nullptr;
+    if (map && count > 0) {
+        pairs = static_cast<Pair*>(_arena.Allocate(sizeof(Pair) * static_cast<std::size_t>(count), alignof(Pair)));
+        if (!pairs) {
+            DestroyValue(map);
+            map = nullptr;
+            Fail("out of memory");
+        }
+    }
+    if (!map) {
+        DropMembers(first);
+        return nullptr;
+    }
+    int built = 0;
+    for (; built < count; ++built) {
+        const PendingMember& member = _members[first + built];
+        Pair* pair = ::new (static_cast<void*>(pairs + built)) Pair(std::in_place, member.value, member.key, member.keyLength);
+        // A long key whose own block could not be had comes out blank.
+        if (pair->First.Length() != member.keyLength) {
+            pair->~Pair();
+            break;
+        }
+    }
+    if (built > 0)
+        map->Entries()->AdoptPairs(pairs, built);
+    if (built < count) {
+        // The map destroys the values it took; the rest are still pending.
+        DestroyValue(map);
+        DropMembers(first + built);
+        _members.Truncate(first);
+        Fail("out of memory");
+        return nullptr;
+    }
+    _members.Truncate(first);
+    return map;
+}
+
+void MorvexJson::DropElements(int first)
+{
+    for (int i = first; i < _elements.Count(); ++i)
+        DeleteUnlessShared(_elements[i]);
+    _elements.Truncate(first);
+}
+
+void MorvexJson::DropMembers(int first)
+{
+    for (int i = first; i < _members.Count(); ++i)
+        DeleteUnlessShared(_members[i].value);
+    _members.Truncate(first);
+}
+
+// The keys pending for an object being read, for finding repeated ones quickly.
+struct MorvexJson::PendingKeys
+{
+    struct Text
+    {
+        const char* chars;
+        int length;
+        const char* GetChars() const { return chars; }
+        int Length() const { return length; }
+    };
+    const PendingStack<PendingMember>& members;
+    int first;
+    int Count() const { return members.Count() - first; }
+    Text TextAt(int position) const
+    {
+        const PendingMember& member = members[first + position];
+        return Text{member.key, member.keyLength};
+    }
+};
+
 Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end, int depth)
 {
-    auto* map = Make<Map>();
-    if (!map)
-        return nullptr;
-    const MapKeys mapKeys{*map->Entries()};
-    mvxStringIndex<MapKeys> keys(mapKeys);
+    const int first = _members.Count();
+    const PendingKeys pendingKeys{_members, first};
+    mvxStringIndex<PendingKeys> keys(pendingKeys);
     auto fail = [&](const char* error, int at) -> Value* {
         *end = at;
         if (error)
             Fail(error);
-        DestroyValue(map);
+        DropMembers(first);
         return nullptr;
     };
 
@@ -499,7 +621,7 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
                 Fail("illegal ':' position");
             } else if (c == '}') {
                 *end = i + 1;
-                return map;
+                return CloseObject(first);
             }
         }
         if (i >= size)
@@ -532,9 +654,11 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
         // longer reachable and is destroyed.
         const int existing = keys.Find(key.chars, key.length);
         if (existing >= 0) {
-            DeleteUnlessShared(map->ReplaceValueAt(existing, value));
-        } else if (map->AddEntry(key.chars, key.length, value)) {
-            keys.Added(map->Entries()->Count() - 1);
+            Value*& held = _members[first + existing].value;
+            DeleteUnlessShared(held);
+            held = value;
+        } else if (_members.Push(PendingMember{key.chars, key.length, value})) {
+            keys.Added(_members.Count() - first - 1);
         } else {
             DeleteUnlessShared(value);
             return fail("out of memory", valueEnd);
@@ -552,7 +676,7 @@ Value* MorvexJson::ReadObject(const char* buffer, int size, int start, int* end,
                 break;
             } else if (buffer[i] == '}') {
                 *end = i + 1;
-                return map;
+                return CloseObject(first);
             }
         }
         if (i >= size)

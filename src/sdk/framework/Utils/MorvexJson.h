@@ -50,6 +50,40 @@ private:
     std::size_t _nextBlockSize = kFirstBlockSize;
 };
 
+// Items of the containers being read, for every open level in one stack: a container
+// takes its own in one piece when it closes, which then has the exact size. Items are moved
+// as plain bytes.
+template <typename T>
+class PendingStack
+{
+public:
+    PendingStack() = default;
+    PendingStack(const PendingStack&) = delete;
+    PendingStack& operator=(const PendingStack&) = delete;
+    ~PendingStack() { Release(); }
+
+    int Count() const { return _count; }
+    T& operator[](int index) { return _items[index]; }
+    const T& operator[](int index) const { return _items[index]; }
+    // False without memory for the item.
+    bool Push(const T& item)
+    {
+        if (_count == _capacity && !Grow())
+            return false;
+        _items[_count++] = item;
+        return true;
+    }
+    void Truncate(int count) { _count = count; }
+    void Release();
+
+private:
+    bool Grow();
+
+    T* _items = nullptr;
+    int _count = 0;
+    int _capacity = 0;
+};
+
 // A parsed document. The scanner follows the framework's own rules rather than general
 // JSON, because model files and the program's writers rely on them: a number must be
 // followed by a comma or a line feed, and unexpected bytes between tokens are skipped.
@@ -96,6 +130,13 @@ private:
     Value* ReadNumber(const char* buffer, int size, int start, int* end);
     Value* ReadArray(const char* buffer, int size, int start, int* end, int depth);
     Value* ReadObject(const char* buffer, int size, int start, int* end, int depth);
+    // The container of the items pending from the first on, or null with the error set
+    // without memory for it. Either way the items are no longer pending.
+    Value* CloseArray(int first);
+    Value* CloseObject(int first);
+    // Destroys the items pending from the first on.
+    void DropElements(int first);
+    void DropMembers(int first);
     // A new value, or null with the error set when there is no memory for it.
     template <typename T, typename... Args>
     T* Make(Args&&... args);
@@ -111,6 +152,15 @@ private:
     ValueList _fileNulls;
     // Holds every value the parser made.
     ValueArena _arena;
+    struct PendingMember
+    {
+        const char* key;
+        int keyLength;
+        Value* value;
+    };
+    struct PendingKeys;
+    PendingStack<Value*> _elements;
+    PendingStack<PendingMember> _members;
 };
 
 } // namespace Vexalo::Morvex::Framework::Utils
