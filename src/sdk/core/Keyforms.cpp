@@ -97,42 +97,80 @@ void mixPass(float* vector, const float* const* sources, const float* weights, s
     }
 }
 
+// Objects' sources are short runs apart in the keyform pool, too short for the hardware to see
+// them coming, so a walk over the objects in order asks for the sources of a few objects ahead.
+class SourcePrefetcher {
+public:
+    SourcePrefetcher(const CombinationTable& table, const float* const* gathered, const std::int32_t* pointCounts)
+        : table_(table), gathered_(gathered), pointCounts_(pointCounts)
+    {
+    }
+
+    // Called for each object in increasing order before it is mixed.
+    void reach(std::int32_t object)
+    {
+        for (; ahead_ < table_.objectCount && ahead_ <= object + kAhead; aheadFirst_ += table_.capacities[ahead_], ++ahead_) {
+            const std::int32_t floats = 2 * (pointCounts_[ahead_] < 0 ? 0 : pointCounts_[ahead_]);
+            for (std::int32_t j = 0; j < table_.counts[ahead_]; ++j)
+                if (const float* source = gathered_[aheadFirst_ + j])
+                    for (std::int32_t k = 0; k < floats; k += 16)
+                        __builtin_prefetch(source + k);
+        }
+    }
+
+private:
+    static constexpr std::int32_t kAhead = 8;
+    const CombinationTable& table_;
+    const float* const* gathered_;
+    const std::int32_t* pointCounts_;
+    std::int32_t ahead_ = 0;
+    std::int32_t aheadFirst_ = 0;
+};
+
+// The vector of one object (its slots start at `first`) mixed from its gathered sources, or
+// cleared when no combination has data.
+void mixObjectVector(const CombinationTable& table, const float* const* gathered, float* vector,
+                     std::int32_t pointCount, std::int32_t object, std::int32_t first)
+{
+    const std::int32_t floats = 2 * (pointCount < 0 ? 0 : pointCount);
+    bool written = false;
+    // Combinations without data are skipped; the others go four at a time.
+    const float* sources[4];
+    float weights[4];
+    std::int32_t pending = 0;
+    for (std::int32_t j = 0; j < table.counts[object]; ++j) {
+        const float* source = gathered[first + j];
+        if (!source)
+            continue;
+        sources[pending] = source;
+        weights[pending] = table.weights[first + j];
+        if (++pending == 4) {
+            written ? mixPass<true>(vector, sources, weights, pending, floats)
+                    : mixPass<false>(vector, sources, weights, pending, floats);
+            written = true;
+            pending = 0;
+        }
+    }
+    if (pending > 0) {
+        written ? mixPass<true>(vector, sources, weights, pending, floats)
+                : mixPass<false>(vector, sources, weights, pending, floats);
+        written = true;
+    }
+    if (!written) {
+        for (std::int32_t k = 0; k < floats; ++k)
+            vector[k] = 0.0f;
+    }
+}
+
 void mixVectorsDefault(const CombinationTable& table, const float* const* gathered, float* const* out,
                        const std::int32_t* pointCounts, const std::int32_t* flags)
 {
+    SourcePrefetcher prefetcher(table, gathered, pointCounts);
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
-        if (!flags || flags[i]) {
-            float* vector = out[i];
-            const std::int32_t floats = 2 * (pointCounts[i] < 0 ? 0 : pointCounts[i]);
-            bool written = false;
-            // Combinations without data are skipped; the others go four at a time.
-            const float* sources[4];
-            float weights[4];
-            std::int32_t pending = 0;
-            for (std::int32_t j = 0; j < table.counts[i]; ++j) {
-                const float* source = gathered[first + j];
-                if (!source)
-                    continue;
-                sources[pending] = source;
-                weights[pending] = table.weights[first + j];
-                if (++pending == 4) {
-                    written ? mixPass<true>(vector, sources, weights, pending, floats)
-                            : mixPass<false>(vector, sources, weights, pending, floats);
-                    written = true;
-                    pending = 0;
-                }
-            }
-            if (pending > 0) {
-                written ? mixPass<true>(vector, sources, weights, pending, floats)
-                        : mixPass<false>(vector, sources, weights, pending, floats);
-                written = true;
-            }
-            if (!written) {
-                for (std::int32_t k = 0; k < floats; ++k)
-                    vector[k] = 0.0f;
-            }
-        }
+        prefetcher.reach(i);
+        if (!flags || flags[i])
+            mixObjectVector(table, gathered, out[i], pointCounts[i], i, first);
         first += table.capacities[i];
     }
 }

@@ -1,6 +1,8 @@
 // Warp deformers: a grid of points mixed from keyforms that maps the unit square of its
 // children into the parent's space, with an affine extension of the grid outside it.
 
+#include <cstring>
+
 #include "sdk/core/ModelStages.h"
 
 namespace Vexalo::Morvex::Core {
@@ -42,6 +44,11 @@ public:
         return {origin_.x + ex_.x * x + ey_.x * y, origin_.y + ex_.y * x + ey_.y * y};
     }
 
+    // The affine map sends (x, y) to origin + ex * x + ey * y.
+    Point origin() const { return origin_; }
+    Point ex() const { return ex_; }
+    Point ey() const { return ey_; }
+
 private:
     const float* points_;
     std::int32_t columns_;
@@ -72,8 +79,7 @@ enum class Band { Low, Inside, High };
 bool insideGrid(float x, float y) { return 0.0f <= x && x < 1.0f && 0.0f <= y && y < 1.0f; }
 
 // A point outside the unit square: the affine map far out, the band around the grid near it.
-// Kept out of line so the loop over the points inside stays small.
-[[gnu::noinline]] Point transformOutside(const WarpGrid& grid, std::int32_t C, std::int32_t R, float x, float y)
+Point transformOutside(const WarpGrid& grid, std::int32_t C, std::int32_t R, float x, float y)
 {
     if (!(-2.0f < x && x < 3.0f && -2.0f < y && y < 3.0f))
         return grid.affine(x, y);
@@ -200,21 +206,120 @@ void updateWarpDeformer(ModelInstance& m, std::int32_t d)
 
 namespace {
 
-// The points go in chunks, in four loops each: the cells and where the points lie in them
-// (vectorised), the four cell corners per point, their mix (vectorised), and the writes, where
-// points outside the grid take the band or the affine map. The mix keeps the products and sums
-// of the cell formulas in their order, so the points come out bit for bit as mixed one by one.
+// Point by point, for a few points or a grid too large for the banded table.
+template <bool Bilinear>
+void warpPointsOneByOne(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* source, float* destination,
+                        std::int32_t pointCount, bool flipY)
+{
+    const float fc = static_cast<float>(C), fr = static_cast<float>(R);
+    for (std::int32_t i = 0; i < pointCount; ++i) {
+        const float x = source[2 * i], y = source[2 * i + 1];
+        Point p;
+        if (insideGrid(x, y)) {
+            const std::int32_t cx = cellOf(x, C), cy = cellOf(y, R);
+            const float u = x * fc - static_cast<float>(cx), v = y * fr - static_cast<float>(cy);
+            const Point k00 = grid.at(cx, cy), k10 = grid.at(cx + 1, cy);
+            const Point k01 = grid.at(cx, cy + 1), k11 = grid.at(cx + 1, cy + 1);
+            if constexpr (Bilinear) {
+                const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
+                const float w01 = (1.0f - u) * v, w11 = u * v;
+                p = {w00 * k00.x + w10 * k10.x + w01 * k01.x + w11 * k11.x,
+                     w00 * k00.y + w10 * k10.y + w01 * k01.y + w11 * k11.y};
+            } else if (u + v <= 1.0f) {
+                const float a = 1.0f - u - v;
+                p = {u * k10.x + a * k00.x + v * k01.x, u * k10.y + a * k00.y + v * k01.y};
+            } else {
+                const float b = u - 1.0f + v;
+                p = {(1.0f - u) * k01.x + b * k11.x + (1.0f - v) * k10.x,
+                     (1.0f - u) * k01.y + b * k11.y + (1.0f - v) * k10.y};
+            }
+        } else {
+            p = transformOutside(grid, C, R, x, y);
+        }
+        destination[2 * i] = p.x;
+        destination[2 * i + 1] = flipY ? p.y * -1.0f : p.y;
+    }
+}
+
+// Grids whose points with the band's lines (one more line on each side of each axis) number
+// at most this many are sampled through one table per call.
+constexpr std::int64_t kMaxBandedPoints = 1156;
+
+// The grid with its band: a line at -2 and one at 3 added on each axis, their points taken
+// from the affine map, so that a band cell is a cell of this table like any grid cell. Line i
+// of an axis with `cells` cells lies at -2 for i = 0, at 3 for i = cells + 2, and on grid line
+// i - 1 otherwise.
+void buildBandedGrid(const WarpGrid& grid, std::int32_t C, std::int32_t R, float* banded)
+{
+    const Point o = grid.origin(), ex = grid.ex(), ey = grid.ey();
+    const float fc = static_cast<float>(C), fr = static_cast<float>(R);
+    const std::int32_t stride = C + 3;
+    const auto affine = [&](float* to, float x, float y) {
+        to[0] = o.x + ex.x * x + ey.x * y;
+        to[1] = o.y + ex.y * x + ey.y * y;
+    };
+    const auto columnAt = [fc](std::int32_t c) { return static_cast<float>(c) / fc; };
+    const auto rowAt = [fr](std::int32_t r) { return static_cast<float>(r) / fr; };
+    // The first and last lines of the table lie wholly in the band.
+    for (std::int32_t side = 0; side < 2; ++side) {
+        const float y = side ? 3.0f : -2.0f;
+        float* line = banded + 2 * (side ? (R + 2) * stride : 0);
+        affine(line, -2.0f, y);
+        for (std::int32_t c = 0; c <= C; ++c)
+            affine(line + 2 * (c + 1), columnAt(c), y);
+        affine(line + 2 * (C + 2), 3.0f, y);
+    }
+    // Between them each grid row, with a band point at either end.
+    for (std::int32_t r = 0; r <= R; ++r) {
+        float* line = banded + 2 * (r + 1) * stride;
+        const float y = rowAt(r);
+        affine(line, -2.0f, y);
+        const float* row = grid.points() + 2 * r * (C + 1);
+        for (std::int32_t k = 0; k < 2 * (C + 1); ++k)
+            line[2 + k] = row[k];
+        affine(line + 2 * (C + 2), 3.0f, y);
+    }
+}
+
+// Where a point falls along one axis of the banded grid: the table line that starts its cell
+// and where it lies in that cell. `inside` is true when the point lies inside the grid on both
+// axes; then its cell is a grid cell even where the coordinate is 0 (on the low edge), which
+// the band would take as outside.
+inline void placeOnBandedAxis(float coordinate, std::int32_t cells, float fcells, bool inside, std::int32_t& line,
+                              float& t)
+{
+    const bool low = !inside & (coordinate <= 0.0f);
+    const bool high = !inside & (coordinate >= 1.0f);
+    // A coordinate outside [0, 1) is placed at 0 for the cell, which keeps the conversion
+    // defined; the band or the affine map takes such points.
+    const float s = ((0.0f <= coordinate) & (coordinate < 1.0f)) ? coordinate : 0.0f;
+    std::int32_t cell = static_cast<std::int32_t>(s * fcells);
+    cell = cell >= cells ? cells - 1 : cell;
+    cell = cell < 0 ? 0 : cell;
+    // Every candidate is worked out before the choice, so the choices stay plain selects.
+    const float inCell = s * fcells - static_cast<float>(cell);
+    const float inLowBand = (coordinate + 2.0f) * 0.5f, inHighBand = (coordinate - 1.0f) * 0.5f;
+    t = low ? inLowBand : (high ? inHighBand : inCell);
+    line = low ? 0 : (high ? cells + 1 : cell + 1);
+}
+
+// The points go in chunks through the banded grid, in four loops each: where the points lie
+// (vectorised), the gathering of their cells' corners (two pairs of neighbouring points), the
+// mix (vectorised) and the writes. The mix works out the grid cell's formula, the band cell's
+// (always two triangles) and the affine map, and keeps the one that applies; each keeps its
+// products and sums in their order, so a point comes out bit for bit as mixed on its own.
 template <bool Bilinear, bool FlipY>
-MVX_VECTOR_KERNEL void warpPoints(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* source,
-                                  float* destination, std::int32_t pointCount)
+MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* banded,
+                                        const float* source, float* destination, std::int32_t pointCount)
 {
     constexpr std::int32_t kChunk = 64;
     const float fc = static_cast<float>(C), fr = static_cast<float>(R);
-    const std::int32_t stride = C + 1;
-    const float* points = grid.points();
-    std::int32_t first[kChunk], inside[kChunk];
-    float tx[kChunk], ty[kChunk];
-    float x00[kChunk], y00[kChunk], x10[kChunk], y10[kChunk], x01[kChunk], y01[kChunk], x11[kChunk], y11[kChunk];
+    const std::int32_t stride = C + 3;
+    const Point o = grid.origin(), ex = grid.ex(), ey = grid.ey();
+    std::int32_t kind[kChunk]; // 0 inside, 1 band, 2 affine
+    std::int32_t first[kChunk];
+    float px[kChunk], py[kChunk], tu[kChunk], tv[kChunk];
+    float lowPair[4 * kChunk], highPair[4 * kChunk]; // x, y of a cell's two corners on each line
     float outX[kChunk], outY[kChunk];
     for (std::int32_t base = 0; base < pointCount; base += kChunk) {
         const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
@@ -222,51 +327,56 @@ MVX_VECTOR_KERNEL void warpPoints(const WarpGrid& grid, std::int32_t C, std::int
         for (std::int32_t j = 0; j < count; ++j) {
             const float x = from[2 * j];
             const float y = from[2 * j + 1];
-            const bool in = insideGrid(x, y);
-            // A point outside is placed at 0 here, which keeps the conversion defined and its
-            // corners inside the grid; the last loop does not use them.
-            const float sx = in ? x : 0.0f;
-            const float sy = in ? y : 0.0f;
-            std::int32_t cx = static_cast<std::int32_t>(sx * fc);
-            std::int32_t cy = static_cast<std::int32_t>(sy * fr);
-            cx = cx >= C ? C - 1 : cx;
-            cy = cy >= R ? R - 1 : cy;
-            cx = cx < 0 ? 0 : cx;
-            cy = cy < 0 ? 0 : cy;
-            tx[j] = sx * fc - static_cast<float>(cx);
-            ty[j] = sy * fr - static_cast<float>(cy);
-            first[j] = 2 * (cy * stride + cx);
-            inside[j] = in ? 1 : 0;
+            const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
+            const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
+            std::int32_t column, row;
+            placeOnBandedAxis(x, C, fc, in, column, tu[j]);
+            placeOnBandedAxis(y, R, fr, in, row, tv[j]);
+            px[j] = x, py[j] = y;
+            first[j] = 2 * (row * stride + column);
+            kind[j] = in ? 0 : (band ? 1 : 2);
         }
         for (std::int32_t j = 0; j < count; ++j) {
-            const float* low = points + first[j];
-            const float* high = low + 2 * stride;
-            x00[j] = low[0], y00[j] = low[1], x10[j] = low[2], y10[j] = low[3];
-            x01[j] = high[0], y01[j] = high[1], x11[j] = high[2], y11[j] = high[3];
+            std::memcpy(lowPair + 4 * j, banded + first[j], 4 * sizeof(float));
+            std::memcpy(highPair + 4 * j, banded + first[j] + 2 * stride, 4 * sizeof(float));
         }
         for (std::int32_t j = 0; j < count; ++j) {
-            const float u = tx[j], v = ty[j];
+            const float u = tu[j], v = tv[j];
+            const float x00 = lowPair[4 * j], y00 = lowPair[4 * j + 1], x10 = lowPair[4 * j + 2], y10 = lowPair[4 * j + 3];
+            const float x01 = highPair[4 * j], y01 = highPair[4 * j + 1], x11 = highPair[4 * j + 2],
+                        y11 = highPair[4 * j + 3];
+            float cellX, cellY;
             if constexpr (Bilinear) {
                 const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
                 const float w01 = (1.0f - u) * v, w11 = u * v;
-                outX[j] = w00 * x00[j] + w10 * x10[j] + w01 * x01[j] + w11 * x11[j];
-                outY[j] = w00 * y00[j] + w10 * y10[j] + w01 * y01[j] + w11 * y11[j];
+                cellX = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
+                cellY = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
             } else {
                 const float a = 1.0f - u - v, b = u - 1.0f + v;
                 const bool lower = u + v <= 1.0f;
-                const float lowerX = u * x10[j] + a * x00[j] + v * x01[j];
-                const float lowerY = u * y10[j] + a * y00[j] + v * y01[j];
-                const float upperX = (1.0f - u) * x01[j] + b * x11[j] + (1.0f - v) * x10[j];
-                const float upperY = (1.0f - u) * y01[j] + b * y11[j] + (1.0f - v) * y10[j];
-                outX[j] = lower ? lowerX : upperX;
-                outY[j] = lower ? lowerY : upperY;
+                const float lowerX = u * x10 + a * x00 + v * x01;
+                const float lowerY = u * y10 + a * y00 + v * y01;
+                const float upperX = (1.0f - u) * x01 + b * x11 + (1.0f - v) * x10;
+                const float upperY = (1.0f - u) * y01 + b * y11 + (1.0f - v) * y10;
+                cellX = lower ? lowerX : upperX;
+                cellY = lower ? lowerY : upperY;
             }
+            const bool lowerBand = u + v <= 1.0f;
+            const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
+            const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
+            const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
+            const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
+            const float bandX = lowerBand ? bandLowerX : bandUpperX;
+            const float bandY = lowerBand ? bandLowerY : bandUpperY;
+            const float farX = o.x + ex.x * px[j] + ey.x * py[j];
+            const float farY = o.y + ex.y * px[j] + ey.y * py[j];
+            outX[j] = kind[j] == 0 ? cellX : (kind[j] == 1 ? bandX : farX);
+            outY[j] = kind[j] == 0 ? cellY : (kind[j] == 1 ? bandY : farY);
         }
         float* to = destination + 2 * base;
         for (std::int32_t j = 0; j < count; ++j) {
-            const Point p = inside[j] ? Point{outX[j], outY[j]} : transformOutside(grid, C, R, from[2 * j], from[2 * j + 1]);
-            to[2 * j] = p.x;
-            to[2 * j + 1] = FlipY ? p.y * -1.0f : p.y;
+            to[2 * j] = outX[j];
+            to[2 * j + 1] = FlipY ? outY[j] * -1.0f : outY[j];
         }
     }
 }
@@ -287,12 +397,24 @@ void transformByWarp(ModelInstance& m, std::int32_t d, const float* source, floa
     }
     const WarpGrid grid(m.warpGrids[w], warp.columns, warp.rows);
     const std::int32_t C = warp.columns, R = warp.rows;
+    // A few points (a child deformer's origin and its direction) are cheaper on their own than
+    // the table is to build.
+    constexpr std::int32_t kFewPoints = 4;
+    if (pointCount > kFewPoints && (std::int64_t{C} + 3) * (std::int64_t{R} + 3) <= kMaxBandedPoints) {
+        float banded[2 * kMaxBandedPoints];
+        buildBandedGrid(grid, C, R, banded);
+        if (warp.bilinear)
+            flipY ? warpPointsBanded<true, true>(grid, C, R, banded, source, destination, pointCount)
+                  : warpPointsBanded<true, false>(grid, C, R, banded, source, destination, pointCount);
+        else
+            flipY ? warpPointsBanded<false, true>(grid, C, R, banded, source, destination, pointCount)
+                  : warpPointsBanded<false, false>(grid, C, R, banded, source, destination, pointCount);
+        return;
+    }
     if (warp.bilinear)
-        flipY ? warpPoints<true, true>(grid, C, R, source, destination, pointCount)
-              : warpPoints<true, false>(grid, C, R, source, destination, pointCount);
+        warpPointsOneByOne<true>(grid, C, R, source, destination, pointCount, flipY);
     else
-        flipY ? warpPoints<false, true>(grid, C, R, source, destination, pointCount)
-              : warpPoints<false, false>(grid, C, R, source, destination, pointCount);
+        warpPointsOneByOne<false>(grid, C, R, source, destination, pointCount, flipY);
 }
 
 } // namespace Vexalo::Morvex::Core

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MocTestSupport.h"
@@ -141,24 +144,68 @@ TEST(WarpDeformer, TwoByTwoGridPicksTheCellOfEachPoint)
 TEST(WarpDeformer, AnAffineGridMapsLongMixedPointListsByItsMap)
 {
     const auto affine = [](float x, float y) { return Point{2.0f + 3.0f * x + 0.5f * y, -1.0f + 0.25f * x + 2.0f * y}; };
-    const int columns = 3, rows = 2;
+    // A small grid and one too large to be sampled through a table with its band.
+    for (const auto& [columns, rows] : {std::pair{3, 2}, std::pair{40, 36}}) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+        std::vector<float> grid;
+        for (int r = 0; r <= rows; ++r)
+            for (int c = 0; c <= columns; ++c) {
+                const Point p = affine(static_cast<float>(c) / columns, static_cast<float>(r) / rows);
+                grid.insert(grid.end(), {p.x, p.y});
+            }
+        // Runs of points inside, on the borders, in the band and far out, in an order that
+        // does not repeat with any short period.
+        std::vector<Point> first, second;
+        for (int i = 0; i < 150; ++i) {
+            const float x = -3.0f + 7.0f * static_cast<float>((i * 37) % 101) / 100.0f;
+            const float y = -3.0f + 7.0f * static_cast<float>((i * 53) % 89) / 88.0f;
+            const bool near = i % 3 != 0; // two thirds land in or next to the grid
+            first.push_back(near ? Point{x * 0.25f + 0.4f, y * 0.25f + 0.5f} : Point{x, y});
+        }
+        for (int i = 0; i < 70; ++i)
+            second.push_back({static_cast<float>(i % 10) / 9.0f, static_cast<float>(i / 10) / 6.0f});
+
+        for (const bool bilinear : {false, true}) {
+            for (const bool keepY : {true, false}) {
+                SCOPED_TRACE(std::string(bilinear ? "bilinear" : "two triangles") + (keepY ? ", y kept" : ", y down"));
+                moc3::Model model = baseModel();
+                model.canvas.flags = keepY ? 0x01 : 0x00;
+                model.deformers.push_back(warpOf("Warp", columns, rows, grid, bilinear));
+                model.artMeshes.push_back(meshOf("First", "Warp", first));
+                model.artMeshes.push_back(meshOf("Second", "Warp", second));
+                const LoadedModel loaded(model, {.version = 2});
+                for (std::int32_t d = 0; d < 2; ++d) {
+                    std::vector<Point> expected;
+                    for (const Point& p : d == 0 ? first : second) {
+                        const Point q = affine(p.x, p.y);
+                        expected.push_back({q.x, keepY ? q.y : -q.y});
+                    }
+                    expectVertices(loaded, d, expected);
+                }
+            }
+        }
+    }
+}
+
+// Long meshes go through the grid in vectorised chunks, meshes of a few points one by one; a
+// point must come out bit for bit the same either way, on a grid that is not affine and at
+// every kind of place: inside, on the edges and grid lines, in the band, on its outer edges
+// and far out.
+TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
+{
+    const int columns = 4, rows = 3;
     std::vector<float> grid;
     for (int r = 0; r <= rows; ++r)
         for (int c = 0; c <= columns; ++c) {
-            const Point p = affine(static_cast<float>(c) / columns, static_cast<float>(r) / rows);
-            grid.insert(grid.end(), {p.x, p.y});
+            const float x = static_cast<float>(c) / columns, y = static_cast<float>(r) / rows;
+            grid.insert(grid.end(), {10.0f * x + 0.7f * std::sin(3.0f * y + c), 8.0f * y + 0.9f * std::cos(2.0f * x * r)});
         }
-    // Runs of points inside, on the borders, in the band and far out, in an order that
-    // does not repeat with any short period.
-    std::vector<Point> first, second;
-    for (int i = 0; i < 150; ++i) {
-        const float x = -3.0f + 7.0f * static_cast<float>((i * 37) % 101) / 100.0f;
-        const float y = -3.0f + 7.0f * static_cast<float>((i * 53) % 89) / 88.0f;
-        const bool near = i % 3 != 0; // two thirds land in or next to the grid
-        first.push_back(near ? Point{x * 0.25f + 0.4f, y * 0.25f + 0.5f} : Point{x, y});
-    }
-    for (int i = 0; i < 70; ++i)
-        second.push_back({static_cast<float>(i % 10) / 9.0f, static_cast<float>(i / 10) / 6.0f});
+    const std::vector<float> places = {-3.0f, -2.0f, -1.3f, -0.0f, 0.0f,  0.1f,  0.25f, 1.0f / 3.0f, 0.5f,
+                                       0.74f, 0.75f, 0.99f, 1.0f,  1.04f, 1.08f, 2.5f,  3.0f,        7.0f};
+    std::vector<Point> points;
+    for (const float x : places)
+        for (const float y : places)
+            points.push_back({x, y});
 
     for (const bool bilinear : {false, true}) {
         for (const bool keepY : {true, false}) {
@@ -166,16 +213,17 @@ TEST(WarpDeformer, AnAffineGridMapsLongMixedPointListsByItsMap)
             moc3::Model model = baseModel();
             model.canvas.flags = keepY ? 0x01 : 0x00;
             model.deformers.push_back(warpOf("Warp", columns, rows, grid, bilinear));
-            model.artMeshes.push_back(meshOf("First", "Warp", first));
-            model.artMeshes.push_back(meshOf("Second", "Warp", second));
+            model.artMeshes.push_back(meshOf("Long", "Warp", points));
+            for (std::size_t i = 0; i < points.size(); ++i)
+                model.artMeshes.push_back(meshOf("Single" + std::to_string(i), "Warp", {points[i]}));
             const LoadedModel loaded(model, {.version = 2});
-            for (std::int32_t d = 0; d < 2; ++d) {
-                std::vector<Point> expected;
-                for (const Point& p : d == 0 ? first : second) {
-                    const Point q = affine(p.x, p.y);
-                    expected.push_back({q.x, keepY ? q.y : -q.y});
-                }
-                expectVertices(loaded, d, expected);
+            mvxUpdateModel(loaded.model());
+            const mvxVector2* const* positions = mvxGetDrawableVertexPositions(loaded.model());
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                SCOPED_TRACE("point (" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ")");
+                const mvxVector2 inLong = positions[0][i], alone = positions[i + 1][0];
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(inLong.X), std::bit_cast<std::uint32_t>(alone.X));
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(inLong.Y), std::bit_cast<std::uint32_t>(alone.Y));
             }
         }
     }
