@@ -212,7 +212,7 @@ public:
     KeyList* Keys() override;
     bool IsMapValue() const override { return true; }
 
-    // For the parser, which finds repeated keys itself: a new entry at the end (false
+    // For a builder that finds repeated keys itself: a new entry at the end (false
     // without memory for it), or a new value in place of the one at an index, which is
     // handed back to the caller.
     // Without memory for the key, an entry with a blank key and no value may stay behind,
