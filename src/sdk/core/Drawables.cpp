@@ -108,6 +108,7 @@ void gatherAndMixDrawables(ModelInstance& m)
 
 void deformDrawables(ModelInstance& m, bool flipY)
 {
+    BandedGridCache warpTable;
     for (std::int32_t d = 0; d < m.drawableCount; ++d) {
         if (!m.drawableEnabled[d])
             continue;
@@ -116,8 +117,13 @@ void deformDrawables(ModelInstance& m, bool flipY)
         if (deformer >= 0) {
             m.opacities[d] = m.opacities[d] * m.deformerOpacities[deformer];
             // The transform turns y as it writes, instead of another pass over the vertices.
-            if (m.deformers[deformer].transform) {
-                m.deformers[deformer].transform(m, deformer, vertices, vertices, m.drawables[d].vertexCount, flipY);
+            const DeformerTransform transform = m.deformers[deformer].transform;
+            if (transform == transformByWarp) {
+                deformByWarp(m, deformer, vertices, m.drawables[d].vertexCount, flipY, warpTable);
+                continue;
+            }
+            if (transform) {
+                transform(m, deformer, vertices, vertices, m.drawables[d].vertexCount, flipY);
                 continue;
             }
         }

@@ -162,6 +162,18 @@ void runDeformerPass(ModelInstance& model);
 void updateWarpDeformer(ModelInstance& model, std::int32_t deformer);
 void transformByWarp(ModelInstance& model, std::int32_t deformer, const float* source, float* destination,
                      std::int32_t pointCount, bool flipY);
+// Grids whose points with the band's lines (one more line on each side of each axis) number
+// at most this many are sampled through a table of the grid with its band.
+constexpr std::int64_t kMaxBandedPoints = 1156;
+// The table of the warp that last moved a drawable. While the drawables are deformed no grid
+// changes, so the drawables under one warp share its table.
+struct BandedGridCache {
+    std::int32_t deformer = -1;
+    float points[2 * kMaxBandedPoints];
+};
+// transformByWarp in place, through the cache.
+void deformByWarp(ModelInstance& model, std::int32_t deformer, float* points, std::int32_t pointCount, bool flipY,
+                  BandedGridCache& cache);
 void updateRotationDeformer(ModelInstance& model, std::int32_t deformer);
 void transformByRotation(ModelInstance& model, std::int32_t deformer, const float* source, float* destination,
                          std::int32_t pointCount, bool flipY);

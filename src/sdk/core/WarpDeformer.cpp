@@ -241,10 +241,6 @@ void warpPointsOneByOne(const WarpGrid& grid, std::int32_t C, std::int32_t R, co
     }
 }
 
-// Grids whose points with the band's lines (one more line on each side of each axis) number
-// at most this many are sampled through one table per call.
-constexpr std::int64_t kMaxBandedPoints = 1156;
-
 // The grid with its band: a line at -2 and one at 3 added on each axis, their points taken
 // from the affine map, so that a band cell is a cell of this table like any grid cell. Line i
 // of an axis with `cells` cells lies at -2 for i = 0, at 3 for i = cells + 2, and on grid line
@@ -383,8 +379,10 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
 
 } // namespace
 
-void transformByWarp(ModelInstance& m, std::int32_t d, const float* source, float* destination,
-                     std::int32_t pointCount, bool flipY)
+namespace {
+
+void transformThroughWarp(ModelInstance& m, std::int32_t d, const float* source, float* destination,
+                          std::int32_t pointCount, bool flipY, BandedGridCache& cache)
 {
     const WarpDeformer& warp = m.warps[m.deformers[d].specificIndex];
     const std::int32_t w = m.deformers[d].specificIndex;
@@ -401,8 +399,11 @@ void transformByWarp(ModelInstance& m, std::int32_t d, const float* source, floa
     // the table is to build.
     constexpr std::int32_t kFewPoints = 4;
     if (pointCount > kFewPoints && (std::int64_t{C} + 3) * (std::int64_t{R} + 3) <= kMaxBandedPoints) {
-        float banded[2 * kMaxBandedPoints];
-        buildBandedGrid(grid, C, R, banded);
+        float* banded = cache.points;
+        if (cache.deformer != d) {
+            buildBandedGrid(grid, C, R, banded);
+            cache.deformer = d;
+        }
         if (warp.bilinear)
             flipY ? warpPointsBanded<true, true>(grid, C, R, banded, source, destination, pointCount)
                   : warpPointsBanded<true, false>(grid, C, R, banded, source, destination, pointCount);
@@ -415,6 +416,21 @@ void transformByWarp(ModelInstance& m, std::int32_t d, const float* source, floa
         warpPointsOneByOne<true>(grid, C, R, source, destination, pointCount, flipY);
     else
         warpPointsOneByOne<false>(grid, C, R, source, destination, pointCount, flipY);
+}
+
+} // namespace
+
+void transformByWarp(ModelInstance& m, std::int32_t d, const float* source, float* destination,
+                     std::int32_t pointCount, bool flipY)
+{
+    BandedGridCache table;
+    transformThroughWarp(m, d, source, destination, pointCount, flipY, table);
+}
+
+void deformByWarp(ModelInstance& m, std::int32_t d, float* points, std::int32_t pointCount, bool flipY,
+                  BandedGridCache& cache)
+{
+    transformThroughWarp(m, d, points, points, pointCount, flipY, cache);
 }
 
 } // namespace Vexalo::Morvex::Core

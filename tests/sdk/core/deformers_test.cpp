@@ -213,7 +213,16 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
             moc3::Model model = baseModel();
             model.canvas.flags = keepY ? 0x01 : 0x00;
             model.deformers.push_back(warpOf("Warp", columns, rows, grid, bilinear));
+            // Between the two long meshes of the first warp, one under a copy of it moved
+            // right by 5: each mesh must be mapped by its own warp.
+            std::vector<float> moved = grid;
+            for (std::size_t k = 0; k < moved.size(); k += 2)
+                moved[k] += 5.0f;
+            model.deformers.push_back(warpOf("Moved", columns, rows, moved, bilinear));
             model.artMeshes.push_back(meshOf("Long", "Warp", points));
+            model.artMeshes.push_back(meshOf("LongMoved", "Moved", points));
+            model.artMeshes.push_back(meshOf("LongAgain", "Warp", points));
+            constexpr std::int32_t kSingles = 3;
             for (std::size_t i = 0; i < points.size(); ++i)
                 model.artMeshes.push_back(meshOf("Single" + std::to_string(i), "Warp", {points[i]}));
             const LoadedModel loaded(model, {.version = 2});
@@ -221,9 +230,13 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
             const mvxVector2* const* positions = mvxGetDrawableVertexPositions(loaded.model());
             for (std::size_t i = 0; i < points.size(); ++i) {
                 SCOPED_TRACE("point (" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ")");
-                const mvxVector2 inLong = positions[0][i], alone = positions[i + 1][0];
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(inLong.X), std::bit_cast<std::uint32_t>(alone.X));
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(inLong.Y), std::bit_cast<std::uint32_t>(alone.Y));
+                const mvxVector2 alone = positions[i + kSingles][0];
+                for (const std::int32_t d : {0, 2}) {
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(positions[d][i].X), std::bit_cast<std::uint32_t>(alone.X));
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(positions[d][i].Y), std::bit_cast<std::uint32_t>(alone.Y));
+                }
+                EXPECT_NEAR(positions[1][i].X, alone.X + 5.0f, 1e-3f);
+                EXPECT_NEAR(positions[1][i].Y, alone.Y, 1e-3f);
             }
         }
     }
