@@ -109,6 +109,7 @@ void gatherAndMixDrawables(ModelInstance& m)
 void deformDrawables(ModelInstance& m, bool flipY)
 {
     BandedGridCache warpTable;
+    RotationFrameCache rotationFrame;
     for (std::int32_t d = 0; d < m.drawableCount; ++d) {
         if (!m.drawableEnabled[d])
             continue;
@@ -120,6 +121,10 @@ void deformDrawables(ModelInstance& m, bool flipY)
             const DeformerTransform transform = m.deformers[deformer].transform;
             if (transform == transformByWarp) {
                 deformByWarp(m, deformer, vertices, m.drawables[d].vertexCount, flipY, warpTable);
+                continue;
+            }
+            if (transform == transformByRotation) {
+                deformByRotation(m, deformer, vertices, m.drawables[d].vertexCount, flipY, rotationFrame);
                 continue;
             }
             if (transform) {

@@ -343,6 +343,36 @@ void gatherKeyformColor(const ModelInstance& m, ColorChannels& gathered, const K
     }
 }
 
+namespace {
+
+// sumOf for a count known at compile time, with the same additions in the same order.
+template <int Count>
+inline float sumOfFixed(const float* w, const float* g)
+{
+    const float sum = 0.0f;
+    if constexpr (Count == 1)
+        return sum + w[0] * g[0];
+    else if constexpr (Count == 2)
+        return sum + w[0] * g[0] + w[1] * g[1];
+    else
+        return sum + w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3];
+}
+
+// The six channels of one object for the usual counts, with one choice per object.
+template <int Count>
+inline void mixSixChannels(const float* w, const ColorChannels& gathered, std::int32_t first, float* multiply,
+                           float* screen)
+{
+    multiply[0] = sumOfFixed<Count>(w, gathered.channel[0] + first);
+    multiply[1] = sumOfFixed<Count>(w, gathered.channel[1] + first);
+    multiply[2] = sumOfFixed<Count>(w, gathered.channel[2] + first);
+    screen[0] = sumOfFixed<Count>(w, gathered.channel[3] + first);
+    screen[1] = sumOfFixed<Count>(w, gathered.channel[4] + first);
+    screen[2] = sumOfFixed<Count>(w, gathered.channel[5] + first);
+}
+
+} // namespace
+
 void mixColors(const ModelInstance&, const CombinationTable& table, const ColorChannels& gathered,
                float (*multiply)[4], float (*screen)[4], const std::int32_t* flags)
 {
@@ -353,9 +383,22 @@ void mixColors(const ModelInstance&, const CombinationTable& table, const ColorC
         if (!flags || flags[i]) {
             const float* weights = table.weights + first;
             const std::int32_t count = table.counts[i];
-            for (int c = 0; c < 3; ++c) {
-                multiply[i][c] = sumOf(weights, gathered.channel[c] + first, count);
-                screen[i][c] = sumOf(weights, gathered.channel[3 + c] + first, count);
+            switch (count) {
+            case 1:
+                mixSixChannels<1>(weights, gathered, first, multiply[i], screen[i]);
+                break;
+            case 2:
+                mixSixChannels<2>(weights, gathered, first, multiply[i], screen[i]);
+                break;
+            case 4:
+                mixSixChannels<4>(weights, gathered, first, multiply[i], screen[i]);
+                break;
+            default:
+                for (int c = 0; c < 3; ++c) {
+                    multiply[i][c] = sumOf(weights, gathered.channel[c] + first, count);
+                    screen[i][c] = sumOf(weights, gathered.channel[3 + c] + first, count);
+                }
+                break;
             }
         }
         first += capacity;

@@ -175,6 +175,18 @@ struct BandedGridCache {
 void deformByWarp(ModelInstance& model, std::int32_t deformer, float* points, std::int32_t pointCount, bool flipY,
                   BandedGridCache& cache);
 void updateRotationDeformer(ModelInstance& model, std::int32_t deformer);
+// How a rotation moves a point: x' = y * xy + x * xx + originX, y' = y * yy + x * yx + originY.
+struct RotationFrame {
+    float xx, xy, yx, yy, originX, originY;
+};
+// The frame of the rotation that last moved a drawable, shared like the warp's table.
+struct RotationFrameCache {
+    std::int32_t deformer = -1;
+    RotationFrame frame{};
+};
+// transformByRotation in place, through the cache.
+void deformByRotation(ModelInstance& model, std::int32_t deformer, float* points, std::int32_t pointCount, bool flipY,
+                      RotationFrameCache& cache);
 void transformByRotation(ModelInstance& model, std::int32_t deformer, const float* source, float* destination,
                          std::int32_t pointCount, bool flipY);
 // Colours of a deformer accumulated from its own and its parent's (from moc version 4).

@@ -132,10 +132,6 @@ void updateRotationDeformer(ModelInstance& m, std::int32_t d)
 
 namespace {
 
-struct RotationFrame {
-    float xx, xy, yx, yy, originX, originY;
-};
-
 // The points are read before they are written, so one array may be both source and
 // destination; each gets its own loop, so the compiler can vectorise both without a
 // run-time overlap test that an in-place call would fail.
@@ -166,8 +162,9 @@ MVX_VECTOR_KERNEL void rotatePointsInPlace(const RotationFrame& f, float* __rest
 
 } // namespace
 
-void transformByRotation(ModelInstance& m, std::int32_t d, const float* source, float* destination,
-                         std::int32_t pointCount, bool flipY)
+namespace {
+
+RotationFrame rotationFrame(const ModelInstance& m, std::int32_t d)
 {
     const std::int32_t r = m.deformers[d].specificIndex;
     const float theta = (m.rotations[r].baseAngle + m.rotationAngles[r]) * kPi / 180.0f;
@@ -176,18 +173,37 @@ void transformByRotation(ModelInstance& m, std::int32_t d, const float* source, 
     const float sigma = m.rotationScales[r];
     const float rhoX = m.rotationReflectXs[r] ? -1.0f : 1.0f;
     const float rhoY = m.rotationReflectYs[r] ? -1.0f : 1.0f;
-    const RotationFrame frame{.xx = sigma * K * rhoX,
-                              .xy = -S * sigma * rhoY,
-                              .yx = sigma * S * rhoX,
-                              .yy = sigma * K * rhoY,
-                              .originX = m.rotationOriginXs[r],
-                              .originY = m.rotationOriginYs[r]};
+    return RotationFrame{.xx = sigma * K * rhoX,
+                         .xy = -S * sigma * rhoY,
+                         .yx = sigma * S * rhoX,
+                         .yy = sigma * K * rhoY,
+                         .originX = m.rotationOriginXs[r],
+                         .originY = m.rotationOriginYs[r]};
+}
+
+} // namespace
+
+void transformByRotation(ModelInstance& m, std::int32_t d, const float* source, float* destination,
+                         std::int32_t pointCount, bool flipY)
+{
+    const RotationFrame frame = rotationFrame(m, d);
     if (source == destination)
         flipY ? rotatePointsInPlace<true>(frame, destination, pointCount)
               : rotatePointsInPlace<false>(frame, destination, pointCount);
     else
         flipY ? rotatePoints<true>(frame, source, destination, pointCount)
               : rotatePoints<false>(frame, source, destination, pointCount);
+}
+
+void deformByRotation(ModelInstance& m, std::int32_t d, float* points, std::int32_t pointCount, bool flipY,
+                      RotationFrameCache& cache)
+{
+    if (cache.deformer != d) {
+        cache.frame = rotationFrame(m, d);
+        cache.deformer = d;
+    }
+    flipY ? rotatePointsInPlace<true>(cache.frame, points, pointCount)
+          : rotatePointsInPlace<false>(cache.frame, points, pointCount);
 }
 
 } // namespace Vexalo::Morvex::Core
