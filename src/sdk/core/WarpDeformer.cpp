@@ -281,8 +281,12 @@ void buildBandedGrid(const WarpGrid& grid, std::int32_t C, std::int32_t R, float
 // and where it lies in that cell. `inside` is true when the point lies inside the grid on both
 // axes; then its cell is a grid cell even where the coordinate is 0 (on the low edge), which
 // the band would take as outside.
-inline void placeOnBandedAxis(float coordinate, std::int32_t cells, float fcells, bool inside, std::int32_t& line,
-                              float& t)
+struct BandedPlace {
+    std::int32_t line;
+    float t;
+};
+
+inline BandedPlace placeOnBandedAxis(float coordinate, std::int32_t cells, float fcells, bool inside)
 {
     const bool low = !inside & (coordinate <= 0.0f);
     const bool high = !inside & (coordinate >= 1.0f);
@@ -295,8 +299,9 @@ inline void placeOnBandedAxis(float coordinate, std::int32_t cells, float fcells
     // Every candidate is worked out before the choice, so the choices stay plain selects.
     const float inCell = s * fcells - static_cast<float>(cell);
     const float inLowBand = (coordinate + 2.0f) * 0.5f, inHighBand = (coordinate - 1.0f) * 0.5f;
-    t = low ? inLowBand : (high ? inHighBand : inCell);
-    line = low ? 0 : (high ? cells + 1 : cell + 1);
+    const float highOrCell = high ? inHighBand : inCell;
+    const std::int32_t highOrCellLine = high ? cells + 1 : cell + 1;
+    return {low ? 0 : highOrCellLine, low ? inLowBand : highOrCell};
 }
 
 // The points go in chunks through the banded grid, in four loops each: where the points lie
@@ -325,12 +330,13 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
             const float y = from[2 * j + 1];
             const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
             const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
-            std::int32_t column, row;
-            placeOnBandedAxis(x, C, fc, in, column, tu[j]);
-            placeOnBandedAxis(y, R, fr, in, row, tv[j]);
+            const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
+            const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
+            const std::int32_t outsideKind = band ? 1 : 2;
             px[j] = x, py[j] = y;
-            first[j] = 2 * (row * stride + column);
-            kind[j] = in ? 0 : (band ? 1 : 2);
+            tu[j] = column.t, tv[j] = row.t;
+            first[j] = 2 * (row.line * stride + column.line);
+            kind[j] = in ? 0 : outsideKind;
         }
         for (std::int32_t j = 0; j < count; ++j) {
             std::memcpy(lowPair + 4 * j, banded + first[j], 4 * sizeof(float));
@@ -366,8 +372,9 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
             const float bandY = lowerBand ? bandLowerY : bandUpperY;
             const float farX = o.x + ex.x * px[j] + ey.x * py[j];
             const float farY = o.y + ex.y * px[j] + ey.y * py[j];
-            outX[j] = kind[j] == 0 ? cellX : (kind[j] == 1 ? bandX : farX);
-            outY[j] = kind[j] == 0 ? cellY : (kind[j] == 1 ? bandY : farY);
+            const float outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
+            outX[j] = kind[j] == 0 ? cellX : outsideX;
+            outY[j] = kind[j] == 0 ? cellY : outsideY;
         }
         float* to = destination + 2 * base;
         for (std::int32_t j = 0; j < count; ++j) {
