@@ -264,36 +264,39 @@ void updateCombinations(ModelInstance& m)
         }
 
         const std::int32_t combinations = std::int32_t{1} << weighted;
-        for (std::int32_t j = 0; j < combinations; ++j) {
-            kb.keyformOffsets[j] = 0;
-            kb.weights[j] = 1.0f;
-        }
+        // The combinations double with each weighted binding: each existing one splits into one
+        // at the lower key and one at the upper. Every combination still sees its offsets added
+        // and its weights multiplied binding by binding, in order, so the results are those of
+        // working each combination out on its own.
+        kb.keyformOffsets[0] = 0;
+        kb.weights[0] = 1.0f;
+        std::int32_t made = 1;
         // Offsets grow by the key counts of the bindings before; saturate for absurd
         // files so the gather's bounds check rejects them instead of wrapping.
         std::int64_t stride = 1;
-        std::int32_t bit = 1;
-        const auto add = [&kb](std::int32_t j, std::int64_t amount) {
-            const std::int64_t sum = std::int64_t{kb.keyformOffsets[j]} + amount;
-            kb.keyformOffsets[j] = sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum);
+        const auto add = [](std::int32_t offset, std::int64_t amount) {
+            const std::int64_t sum = std::int64_t{offset} + amount;
+            return sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum);
         };
         for (std::int32_t k = 0; k < kb.bindingCount; ++k) {
             const ParameterBinding* binding = kb.bindings[k];
             const std::int32_t keyIndex = binding ? binding->keyIndex : 0;
             const float t = binding ? binding->weight : 0.0f;
+            const std::int64_t lower = stride * keyIndex;
             if (t != 0.0f) {
-                for (std::int32_t j = 0; j < combinations; ++j) {
-                    if (j & bit) {
-                        add(j, stride * (keyIndex + 1));
-                        kb.weights[j] *= t;
-                    } else {
-                        add(j, stride * keyIndex);
-                        kb.weights[j] *= 1.0f - t;
-                    }
+                const std::int64_t upper = stride * (keyIndex + 1);
+                for (std::int32_t j = 0; j < made; ++j) {
+                    const std::int32_t offset = kb.keyformOffsets[j];
+                    const float weight = kb.weights[j];
+                    kb.keyformOffsets[j + made] = add(offset, upper);
+                    kb.weights[j + made] = weight * t;
+                    kb.keyformOffsets[j] = add(offset, lower);
+                    kb.weights[j] = weight * (1.0f - t);
                 }
-                bit <<= 1;
+                made *= 2;
             } else {
-                for (std::int32_t j = 0; j < combinations; ++j)
-                    add(j, stride * keyIndex);
+                for (std::int32_t j = 0; j < made; ++j)
+                    kb.keyformOffsets[j] = add(kb.keyformOffsets[j], lower);
             }
             stride *= binding && binding->keyCount > 0 ? binding->keyCount : 1;
             if (stride > INT32_MAX)

@@ -191,6 +191,41 @@ TEST(ParameterKeys, TwoParametersMixFourKeyformsBilinearly)
     }
 }
 
+// Three parameters of two, three and two keys; keyform i = kA + 2 * kB + 6 * kC carries
+// values linear in i, so the mix equals that line at the parameters' places between their keys,
+// also where a parameter in the middle sits on a key and adds no combinations of its own.
+TEST(ParameterKeys, ThreeParametersMixTheirCombinationsInOrder)
+{
+    moc3::Model model;
+    model.parameters.push_back({.id = "A", .minimum = 0, .maximum = 1});
+    model.parameters.push_back({.id = "B", .minimum = 0, .maximum = 2});
+    model.parameters.push_back({.id = "C", .minimum = 0, .maximum = 1});
+    model.parts.push_back({.id = "Root"});
+    std::vector<float> opacities, drawOrders;
+    for (int i = 0; i < 12; ++i) {
+        opacities.push_back(static_cast<float>(i) / 20.0f);
+        drawOrders.push_back(100.0f + 10.0f * static_cast<float>(i));
+    }
+    model.artMeshes.push_back(
+        meshWithKeyforms("Mesh", {{"A", {0, 1}}, {"B", {0, 1, 2}}, {"C", {0, 1}}}, opacities, drawOrders));
+    struct Case {
+        float a, b, c;
+    };
+    const Case cases[] = {{0.5f, 1.0f, 0.25f}, {0.0f, 1.5f, 1.0f}, {0.25f, 2.0f, 0.5f},
+                          {1.0f, 0.5f, 1.0f},  {0.75f, 0.25f, 0.5f}, {1.0f, 2.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << ", " << c.b << ", " << c.c);
+        LoadedModel loaded(model);
+        loaded.setParameter("A", c.a);
+        loaded.setParameter("B", c.b);
+        loaded.setParameter("C", c.c);
+        loaded.update();
+        const float index = c.a + 2.0f * c.b + 6.0f * c.c;
+        EXPECT_NEAR(mvxGetDrawableOpacities(loaded.model())[0], index / 20.0f, 1e-6f);
+        EXPECT_EQ(mvxGetDrawableDrawOrders(loaded.model())[0], static_cast<int>(100.0f + 10.0f * index));
+    }
+}
+
 TEST(ParameterKeys, ChangesAreFollowedAcrossUpdatesOfOneInstance)
 {
     LoadedModel loaded(threeKeyModel());
