@@ -304,6 +304,41 @@ inline BandedPlace placeOnBandedAxis(float coordinate, std::int32_t cells, float
     return {low ? 0 : highOrCellLine, low ? inLowBand : highOrCell};
 }
 
+typedef float Quad __attribute__((vector_size(16)));
+
+// The four corners of each point's cell, x and y apart, from the two pairs of neighbouring
+// table points that start at `first` (low line) and `first + lineStep` (high line). Four
+// points at a time go as a 4 x 4 transpose of their pairs.
+template <std::int32_t Chunk>
+inline void gatherCorners(const float* banded, std::int32_t lineStep, const std::int32_t* first, std::int32_t count,
+                          float (&corners)[8][Chunk])
+{
+    std::int32_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        for (int line = 0; line < 2; ++line) {
+            Quad q[4];
+            for (int i = 0; i < 4; ++i)
+                std::memcpy(&q[i], banded + first[j + i] + line * lineStep, sizeof(Quad));
+            const Quad lo01 = __builtin_shufflevector(q[0], q[1], 0, 4, 1, 5);
+            const Quad hi01 = __builtin_shufflevector(q[0], q[1], 2, 6, 3, 7);
+            const Quad lo23 = __builtin_shufflevector(q[2], q[3], 0, 4, 1, 5);
+            const Quad hi23 = __builtin_shufflevector(q[2], q[3], 2, 6, 3, 7);
+            const Quad x0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+            const Quad y0 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+            const Quad x1 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+            const Quad y1 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+            std::memcpy(&corners[4 * line][j], &x0, sizeof(Quad));
+            std::memcpy(&corners[4 * line + 1][j], &y0, sizeof(Quad));
+            std::memcpy(&corners[4 * line + 2][j], &x1, sizeof(Quad));
+            std::memcpy(&corners[4 * line + 3][j], &y1, sizeof(Quad));
+        }
+    }
+    for (; j < count; ++j)
+        for (int line = 0; line < 2; ++line)
+            for (int k = 0; k < 4; ++k)
+                corners[4 * line + k][j] = banded[first[j] + line * lineStep + k];
+}
+
 // The points go in chunks through the banded grid, in four loops each: where the points lie
 // (vectorised), the gathering of their cells' corners (two pairs of neighbouring points), the
 // mix (vectorised) and the writes. The mix works out the grid cell's formula, the band cell's
@@ -320,7 +355,8 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
     std::int32_t kind[kChunk]; // 0 inside, 1 band, 2 affine
     std::int32_t first[kChunk];
     float px[kChunk], py[kChunk], tu[kChunk], tv[kChunk];
-    float lowPair[4 * kChunk], highPair[4 * kChunk]; // x, y of a cell's two corners on each line
+    // The corners' x and y, one array each: 00, 10 on the cell's low line, 01, 11 on its high one.
+    float corners[8][kChunk];
     float outX[kChunk], outY[kChunk];
     for (std::int32_t base = 0; base < pointCount; base += kChunk) {
         const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
@@ -338,15 +374,11 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
             first[j] = 2 * (row.line * stride + column.line);
             kind[j] = in ? 0 : outsideKind;
         }
-        for (std::int32_t j = 0; j < count; ++j) {
-            std::memcpy(lowPair + 4 * j, banded + first[j], 4 * sizeof(float));
-            std::memcpy(highPair + 4 * j, banded + first[j] + 2 * stride, 4 * sizeof(float));
-        }
+        gatherCorners(banded, 2 * stride, first, count, corners);
         for (std::int32_t j = 0; j < count; ++j) {
             const float u = tu[j], v = tv[j];
-            const float x00 = lowPair[4 * j], y00 = lowPair[4 * j + 1], x10 = lowPair[4 * j + 2], y10 = lowPair[4 * j + 3];
-            const float x01 = highPair[4 * j], y01 = highPair[4 * j + 1], x11 = highPair[4 * j + 2],
-                        y11 = highPair[4 * j + 3];
+            const float x00 = corners[0][j], y00 = corners[1][j], x10 = corners[2][j], y10 = corners[3][j];
+            const float x01 = corners[4][j], y01 = corners[5][j], x11 = corners[6][j], y11 = corners[7][j];
             float cellX, cellY;
             if constexpr (Bilinear) {
                 const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
