@@ -1,6 +1,8 @@
 // Drawables: their enabled state, mixed opacity, draw order, vertices and colours, their
 // deformation by the parent deformer, the part opacity and the y flip.
 
+#include <cstring>
+
 #include "sdk/core/ModelStages.h"
 
 namespace Vexalo::Morvex::Core {
@@ -149,24 +151,42 @@ void applyDrawablePartOpacities(ModelInstance& m)
     }
 }
 
+namespace {
+
+typedef float ColorLanes __attribute__((vector_size(16)));
+
+inline ColorLanes loadColor(const float* color)
+{
+    ColorLanes lanes;
+    std::memcpy(&lanes, color, sizeof lanes);
+    return lanes;
+}
+
+// clampFloat on every lane: NaN passes through as it does there.
+inline ColorLanes clampUnit(ColorLanes value)
+{
+    const ColorLanes zero = {}, one = zero + 1.0f;
+    return value < zero ? zero : (value > one ? one : value);
+}
+
+} // namespace
+
 void applyDrawableColors(ModelInstance& m)
 {
+    // A colour is four floats: the four lanes go at once (the alpha lane is then set to 1),
+    // and the values are held in registers, so no store can be taken to change a later load.
     for (std::int32_t d = 0; d < m.drawableCount; ++d) {
         const std::int32_t deformer = m.drawables[d].parentDeformer;
         if (!m.drawableEnabled[d] || deformer < 0)
             continue;
-        float* multiply = m.multiplyColors[d];
-        float* screen = m.screenColors[d];
-        const float* accumulatedMultiply = m.deformerMultiplyColors[deformer];
-        const float* accumulatedScreen = m.deformerScreenColors[deformer];
-        for (int c = 0; c < 3; ++c) {
-            multiply[c] = clampFloat(multiply[c] * accumulatedMultiply[c], 0.0f, 1.0f);
-            const float a = accumulatedScreen[c];
-            const float s = screen[c];
-            screen[c] = clampFloat(a + s - a * s, 0.0f, 1.0f);
-        }
+        const ColorLanes a = loadColor(m.deformerScreenColors[deformer]);
+        const ColorLanes s = loadColor(m.screenColors[d]);
+        ColorLanes multiply = clampUnit(loadColor(m.multiplyColors[d]) * loadColor(m.deformerMultiplyColors[deformer]));
+        ColorLanes screen = clampUnit(a + s - a * s);
         multiply[3] = 1.0f;
         screen[3] = 1.0f;
+        std::memcpy(m.multiplyColors[d], &multiply, sizeof multiply);
+        std::memcpy(m.screenColors[d], &screen, sizeof screen);
     }
 }
 

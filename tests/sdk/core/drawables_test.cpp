@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ModelTestSupport.h"
@@ -150,6 +152,36 @@ TEST(Drawables, ColoursAccumulateAlongTheDeformerChain)
     EXPECT_FLOAT_EQ(screen.W, 1.0f);
     EXPECT_FLOAT_EQ(mvxGetDrawableMultiplyColors(loaded.model())[1].X, 0.3f);
     EXPECT_FLOAT_EQ(mvxGetDrawableScreenColors(loaded.model())[1].W, 1.0f);
+}
+
+// The colours a deformer leaves are held to [0, 1] channel by channel; NaN is kept as NaN
+// and alpha is 1.
+TEST(Drawables, ColoursUnderADeformerAreClampedChannelByChannel)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    moc3::Model model;
+    model.parts.push_back({.id = "Root"});
+    moc3::WarpDeformer warp{.id = "Warp", .parentPart = "Root"};
+    warp.keyforms.push_back({.multiply = {2.0f, 1.0f, 0.5f}, .screen = {0.0f, 0.5f, 0.0f}});
+    model.deformers.push_back(warp);
+    moc3::ArtMesh mesh = moc3::ArtMesh::quad("Mesh", "Root", 0.1f);
+    mesh.parentDeformer = "Warp";
+    mesh.keyforms[0].multiply = {0.75f, -0.5f, nan};
+    mesh.keyforms[0].screen = {1.5f, 0.5f, nan};
+    model.artMeshes.push_back(mesh);
+    LoadedModel loaded(model, {.version = 4});
+    const mvxVector4 multiply = mvxGetDrawableMultiplyColors(loaded.model())[0];
+    const mvxVector4 screen = mvxGetDrawableScreenColors(loaded.model())[0];
+    // Multiply: 0.75 * 2 clamps to 1, -0.5 * 1 to 0; screen: 1.5 + 0 - 0 clamps to 1, and
+    // 0.5 + 0.5 - 0.25 stays.
+    EXPECT_EQ(multiply.X, 1.0f);
+    EXPECT_EQ(multiply.Y, 0.0f);
+    EXPECT_TRUE(std::isnan(multiply.Z));
+    EXPECT_EQ(multiply.W, 1.0f);
+    EXPECT_EQ(screen.X, 1.0f);
+    EXPECT_EQ(screen.Y, 0.75f);
+    EXPECT_TRUE(std::isnan(screen.Z));
+    EXPECT_EQ(screen.W, 1.0f);
 }
 
 // From version 5 every keyform names its colours by index, so keyforms may share a colour.
