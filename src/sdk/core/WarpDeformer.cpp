@@ -361,6 +361,7 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
     for (std::int32_t base = 0; base < pointCount; base += kChunk) {
         const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
         const float* from = source + 2 * base;
+        std::int32_t anyFar = 0;
         for (std::int32_t j = 0; j < count; ++j) {
             const float x = from[2 * j];
             const float y = from[2 * j + 1];
@@ -373,41 +374,49 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
             tu[j] = column.t, tv[j] = row.t;
             first[j] = 2 * (row.line * stride + column.line);
             kind[j] = in ? 0 : outsideKind;
+            anyFar |= !in & !band;
         }
         gatherCorners(banded, 2 * stride, first, count, corners);
-        for (std::int32_t j = 0; j < count; ++j) {
-            const float u = tu[j], v = tv[j];
-            const float x00 = corners[0][j], y00 = corners[1][j], x10 = corners[2][j], y10 = corners[3][j];
-            const float x01 = corners[4][j], y01 = corners[5][j], x11 = corners[6][j], y11 = corners[7][j];
-            float cellX, cellY;
-            if constexpr (Bilinear) {
-                const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
-                const float w01 = (1.0f - u) * v, w11 = u * v;
-                cellX = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
-                cellY = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
-            } else {
-                const float a = 1.0f - u - v, b = u - 1.0f + v;
-                const bool lower = u + v <= 1.0f;
-                const float lowerX = u * x10 + a * x00 + v * x01;
-                const float lowerY = u * y10 + a * y00 + v * y01;
-                const float upperX = (1.0f - u) * x01 + b * x11 + (1.0f - v) * x10;
-                const float upperY = (1.0f - u) * y01 + b * y11 + (1.0f - v) * y10;
-                cellX = lower ? lowerX : upperX;
-                cellY = lower ? lowerY : upperY;
+        // The affine map is worked out only for chunks with a point beyond the band.
+        const auto mixChunk = [&]<bool WithFar>() __attribute__((always_inline)) {
+            for (std::int32_t j = 0; j < count; ++j) {
+                const float u = tu[j], v = tv[j];
+                const float x00 = corners[0][j], y00 = corners[1][j], x10 = corners[2][j], y10 = corners[3][j];
+                const float x01 = corners[4][j], y01 = corners[5][j], x11 = corners[6][j], y11 = corners[7][j];
+                float cellX, cellY;
+                if constexpr (Bilinear) {
+                    const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
+                    const float w01 = (1.0f - u) * v, w11 = u * v;
+                    cellX = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
+                    cellY = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
+                } else {
+                    const float a = 1.0f - u - v, b = u - 1.0f + v;
+                    const bool lower = u + v <= 1.0f;
+                    const float lowerX = u * x10 + a * x00 + v * x01;
+                    const float lowerY = u * y10 + a * y00 + v * y01;
+                    const float upperX = (1.0f - u) * x01 + b * x11 + (1.0f - v) * x10;
+                    const float upperY = (1.0f - u) * y01 + b * y11 + (1.0f - v) * y10;
+                    cellX = lower ? lowerX : upperX;
+                    cellY = lower ? lowerY : upperY;
+                }
+                const bool lowerBand = u + v <= 1.0f;
+                const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
+                const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
+                const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
+                const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
+                const float bandX = lowerBand ? bandLowerX : bandUpperX;
+                const float bandY = lowerBand ? bandLowerY : bandUpperY;
+                float outsideX = bandX, outsideY = bandY;
+                if constexpr (WithFar) {
+                    const float farX = o.x + ex.x * px[j] + ey.x * py[j];
+                    const float farY = o.y + ex.y * px[j] + ey.y * py[j];
+                    outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
+                }
+                outX[j] = kind[j] == 0 ? cellX : outsideX;
+                outY[j] = kind[j] == 0 ? cellY : outsideY;
             }
-            const bool lowerBand = u + v <= 1.0f;
-            const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
-            const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
-            const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
-            const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
-            const float bandX = lowerBand ? bandLowerX : bandUpperX;
-            const float bandY = lowerBand ? bandLowerY : bandUpperY;
-            const float farX = o.x + ex.x * px[j] + ey.x * py[j];
-            const float farY = o.y + ex.y * px[j] + ey.y * py[j];
-            const float outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
-            outX[j] = kind[j] == 0 ? cellX : outsideX;
-            outY[j] = kind[j] == 0 ? cellY : outsideY;
-        }
+        };
+        anyFar ? mixChunk.template operator()<true>() : mixChunk.template operator()<false>();
         float* to = destination + 2 * base;
         for (std::int32_t j = 0; j < count; ++j) {
             to[2 * j] = outX[j];

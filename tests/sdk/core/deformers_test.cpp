@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -206,6 +207,11 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
     for (const float x : places)
         for (const float y : places)
             points.push_back({x, y});
+    // The points in the band or the grid first: the long meshes then start with whole chunks
+    // of those, go on with a chunk of both kinds and end with chunks of far points only.
+    std::stable_partition(points.begin(), points.end(), [](Point p) {
+        return -2.0f < p.x && p.x < 3.0f && -2.0f < p.y && p.y < 3.0f;
+    });
 
     for (const bool bilinear : {false, true}) {
         for (const bool keepY : {true, false}) {
