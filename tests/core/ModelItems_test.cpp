@@ -86,6 +86,23 @@ protected:
         return {static_cast<float>(c.x()), static_cast<float>(c.y())};
     }
 
+    // Ten frames with the holder's head turned, so an attached item follows it away.
+    void turnHolder()
+    {
+        for (int i = 0; i < 10; ++i) {
+            holder->previewParameterValue("ParamAngleX", 30.0f);
+            frame();
+        }
+    }
+    // Where an attached item is shown: the holder's matrix without its depth, the follow
+    // transform and the item's own matrix.
+    QMatrix4x4 shownMatrix(Item* item) const
+    {
+        QMatrix4x4 flatHost = holder->localMatrix();
+        flatHost(2, 3) = 0.0f;
+        return flatHost * item->behavior()->followTransform().toMatrix() * item->transformMatrix();
+    }
+
     // Where the item's follow transform puts the point it was pinned at.
     static QVector2D followedAnchor(Item* item)
     {
@@ -282,13 +299,8 @@ TEST_F(ModelItemsTest, DetachingStaysWhereItWasOnScreen)
     placed.scale(0.5f);
     item->setTransformMatrix(placed);
     ASSERT_FALSE(holder->attachAt(item, holder->mapToView(starPoint())).isEmpty());
-    for (int i = 0; i < 10; ++i) {
-        holder->previewParameterValue("ParamAngleX", 30.0f);
-        frame();
-    }
-    QMatrix4x4 flatHost = holder->localMatrix();
-    flatHost(2, 3) = 0.0f;
-    const QMatrix4x4 onScreen = flatHost * item->behavior()->followTransform().toMatrix() * item->transformMatrix();
+    turnHolder();
+    const QMatrix4x4 onScreen = shownMatrix(item);
     holder->detach(item);
     const QMatrix4x4 after = item->transformMatrix();
     for (int i = 0; i < 16; ++i)
@@ -387,9 +399,7 @@ TEST_F(ModelItemsTest, AStoredItemIsRestoredPinnedToItsHolder)
     EXPECT_FALSE(item->model()->vizaSettings()->isEdited());
 
     // It keeps its stored place on screen, now relative to the holder.
-    QMatrix4x4 flatHost = holder->localMatrix();
-    flatHost(2, 3) = 0.0f;
-    const QMatrix4x4 shown = flatHost * item->behavior()->followTransform().toMatrix() * item->transformMatrix();
+    const QMatrix4x4 shown = shownMatrix(item);
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(shown.constData()[i], record.matrix.constData()[i], 1e-4f) << i;
 
@@ -467,13 +477,8 @@ TEST_F(ModelItemsTest, RemovingTheHolderFreesItsItemsWhereTheyAre)
     Item* item = modelItem();
     ASSERT_NE(item, nullptr);
     ASSERT_FALSE(holder->attachAt(item, holder->mapToView(starPoint())).isEmpty());
-    for (int i = 0; i < 10; ++i) {
-        holder->previewParameterValue("ParamAngleX", 30.0f);
-        frame();
-    }
-    QMatrix4x4 flatHost = holder->localMatrix();
-    flatHost(2, 3) = 0.0f;
-    const QMatrix4x4 onScreen = flatHost * item->behavior()->followTransform().toMatrix() * item->transformMatrix();
+    turnHolder();
+    const QMatrix4x4 onScreen = shownMatrix(item);
     QSignalSpy detached(holder, &Model::detached);
 
     ASSERT_TRUE(scene->removeModel(holder));

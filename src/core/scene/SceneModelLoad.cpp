@@ -8,13 +8,16 @@ namespace Vexalo::Orvena::Viza {
 void applyObjectSettings(Model& model, const QList<DrawableSetting>& drawables,
                          const QList<OffscreenSetting>& offscreens, const QString* itemName)
 {
+    const auto warnNotFound = [itemName](const char* notFound, const QString& id) {
+        if (itemName)
+            qWarning() << notFound << id << "in item" << *itemName;
+        else
+            qWarning() << notFound << id;
+    };
     for (const DrawableSetting& setting : drawables) {
         Framework::Drawable* drawable = model.drawable(setting.id);
         if (!drawable) {
-            if (itemName)
-                qWarning() << "Drawable not found:" << setting.id << "in item" << *itemName;
-            else
-                qWarning() << "Drawable not found:" << setting.id;
+            warnNotFound("Drawable not found:", setting.id);
             continue;
         }
         if (setting.visible)
@@ -29,10 +32,7 @@ void applyObjectSettings(Model& model, const QList<DrawableSetting>& drawables,
     for (const OffscreenSetting& setting : offscreens) {
         Framework::Offscreen* offscreen = model.offscreen(setting.id);
         if (!offscreen) {
-            if (itemName)
-                qWarning() << "Offscreen not found:" << setting.id << "in item" << *itemName;
-            else
-                qWarning() << "Offscreen not found:" << setting.id;
+            warnNotFound("Offscreen not found:", setting.id);
             continue;
         }
         if (setting.multiplyColor)

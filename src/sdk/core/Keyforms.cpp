@@ -10,20 +10,33 @@ namespace {
 // The sum of an object's combinations' products (weight times gathered value) in slot order.
 // The usual one, two and four combinations are written out, with the same additions in the
 // same order as the general loop, so the sums stay bit for bit the same.
+template <int Count>
+inline float sumOfFixed(const float* w, const float* g)
+{
+    const float sum = 0.0f;
+    if constexpr (Count == 1)
+        return sum + w[0] * g[0];
+    else if constexpr (Count == 2)
+        return sum + w[0] * g[0] + w[1] * g[1];
+    else
+        return sum + w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3];
+}
+
 inline float sumOf(const float* w, const float* g, std::int32_t count)
 {
-    float sum = 0.0f;
     switch (count) {
     case 1:
-        return sum + w[0] * g[0];
+        return sumOfFixed<1>(w, g);
     case 2:
-        return sum + w[0] * g[0] + w[1] * g[1];
+        return sumOfFixed<2>(w, g);
     case 4:
-        return sum + w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3];
-    default:
+        return sumOfFixed<4>(w, g);
+    default: {
+        float sum = 0.0f;
         for (std::int32_t j = 0; j < count; ++j)
             sum += w[j] * g[j];
         return sum;
+    }
     }
 }
 
@@ -347,19 +360,6 @@ void gatherKeyformColor(const ModelInstance& m, ColorChannels& gathered, const K
 }
 
 namespace {
-
-// sumOf for a count known at compile time, with the same additions in the same order.
-template <int Count>
-inline float sumOfFixed(const float* w, const float* g)
-{
-    const float sum = 0.0f;
-    if constexpr (Count == 1)
-        return sum + w[0] * g[0];
-    else if constexpr (Count == 2)
-        return sum + w[0] * g[0] + w[1] * g[1];
-    else
-        return sum + w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3];
-}
 
 // The six channels of one object for the usual counts, with one choice per object.
 template <int Count>

@@ -244,6 +244,9 @@ void MorvexRenderer_D3D11::Initialize(MorvexModel* model, std::int32_t maskBuffe
             target.SetOffscreenIndex(i);
             _offscreenTargets.Append(target);
         }
+        _offscreenBounds.ResizeTo(offscreens, D3D11_BOX{});
+        _offscreenRegions.ResizeTo(offscreens, D3D11_BOX{});
+        _offscreenSizes.ResizeTo(offscreens, SurfaceSize{});
     }
 
     LinkOffscreenParents(*model);

@@ -566,14 +566,8 @@ void MorvexRenderer_D3D11::BeginOffscreen(std::int32_t index)
     MorvexRenderState_D3D11* state = RenderState();
     if (!_deviceInfo || !state)
         return;
-    if (_offscreenBounds.Count() < _offscreenTargets.Count())
-        _offscreenBounds.ResizeTo(_offscreenTargets.Count(), D3D11_BOX{});
-    if (_offscreenRegions.Count() < _offscreenTargets.Count())
-        _offscreenRegions.ResizeTo(_offscreenTargets.Count(), D3D11_BOX{});
-    if (_offscreenSizes.Count() < _offscreenTargets.Count())
-        _offscreenSizes.ResizeTo(_offscreenTargets.Count(), SurfaceSize{});
-    if (_offscreenBounds.Count() < _offscreenTargets.Count() || _offscreenRegions.Count() < _offscreenTargets.Count() ||
-        _offscreenSizes.Count() < _offscreenTargets.Count())
+    // The per-offscreen lists are sized with the offscreens; a failed allocation left them short.
+    if (index >= _offscreenBounds.Count() || index >= _offscreenRegions.Count() || index >= _offscreenSizes.Count())
         return;
     // The offscreen's surface stands only for what its group can cover.
     const D3D11_BOX& region = ComputeOffscreenRegion(index);
