@@ -31,13 +31,18 @@ QRhiTexture* RhiOffscreenRenderTarget::texture() const
 
 void RhiOffscreenRenderTarget::release()
 {
-    // The view is a GL object: it goes where the QRhi's context is current (a release on the
-    // GUI thread waits for the render thread's next frame).
-    if (ID3D11RenderTargetView* view = std::exchange(d->renderTargetView, nullptr))
-        runOnDrawingThread(d->rhi, [view] { view->Release(); });
-    if (d->texture) {
-        d->texture->deleteLater();
-        d->texture = nullptr;
+    // The view is a GL object and the texture joins the QRhi's release queue, which its
+    // drawing thread works through: both go where the QRhi's context is current (a release on
+    // the GUI thread waits for the render thread's next frame).
+    ID3D11RenderTargetView* view = std::exchange(d->renderTargetView, nullptr);
+    QRhiTexture* texture = std::exchange(d->texture, nullptr);
+    if (view || texture) {
+        runOnDrawingThread(d->rhi, [view, texture] {
+            if (view)
+                view->Release();
+            if (texture)
+                texture->deleteLater();
+        });
     }
     d->rhi = nullptr;
 }

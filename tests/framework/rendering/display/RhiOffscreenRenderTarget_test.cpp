@@ -1,7 +1,11 @@
 // The scene's render target: made once per QRhi and size, cleared to the colour as given,
 // and the previously bound targets put back by its guard.
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "d3d11/testing/D3D11TestSupport.h"
 #include "display/RhiTestSupport.h"
@@ -127,6 +131,42 @@ TEST_F(OffscreenTarget, AnotherRenderBackendBindsNothing)
     EXPECT_FALSE(bound);
     EXPECT_TRUE(log.contains("RhiOffscreenRenderTarget::switchTarget: no matching render backend"));
     EXPECT_NE(target.texture(), nullptr);
+}
+
+TEST_F(OffscreenTarget, AReleaseOnAnotherThreadLeavesTheQRhiAloneUntilItsDrawingThreadRuns)
+{
+    const UINT before = D3D11GetLiveObjectCount();
+    RhiOffscreenRenderTarget target;
+    ASSERT_TRUE(target.switchTarget(rhi, QSize(16, 16), Qt::black));
+    const auto name = static_cast<GLuint>(target.texture()->nativeTexture().object);
+    const UINT live = D3D11GetLiveObjectCount();
+    // A frame of the QRhi's own works through what was handed to its release queue.
+    const auto frame = [this] {
+        QRhiCommandBuffer* cb = nullptr;
+        ASSERT_EQ(rhi->beginOffscreenFrame(&cb), QRhi::FrameOpSuccess);
+        rhi->endOffscreenFrame();
+    };
+    const auto textureLives = [this, name] {
+        rhi->makeThreadLocalNativeContextCurrent();
+        return QOpenGLContext::currentContext()->functions()->glIsTexture(name) == GL_TRUE;
+    };
+    ASSERT_TRUE(textureLives());
+
+    std::thread gui([&target] { target.release(); });
+    gui.join();
+    EXPECT_EQ(target.texture(), nullptr);
+    frame();
+    EXPECT_TRUE(textureLives());
+    EXPECT_EQ(D3D11GetLiveObjectCount(), live);
+
+    // The drawing thread's next native scope hands both over, and the QRhi's next frame
+    // deletes the texture.
+    {
+        RhiNativeScope scope(rhi, nullptr);
+    }
+    EXPECT_EQ(D3D11GetLiveObjectCount(), before);
+    frame();
+    EXPECT_FALSE(textureLives());
 }
 
 TEST_F(OffscreenTarget, ReleasingTheTargetLeavesNoLayerObjects)

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -171,6 +172,47 @@ TEST_F(SceneWindowTest, ClosingTheWindowReleasesWhatTheSceneHeldOnItsQRhi)
     EXPECT_EQ(D3D11GetLiveObjectCount(), before);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(renderer.isNull());
+}
+
+TEST_F(SceneWindowTest, AnItemDeletedWhileTheWindowRendersHandsItsObjectsToTheRenderThread)
+{
+    SceneWindow shown;
+    ASSERT_TRUE(shown.exposed);
+    QTest::qWait(100);
+    ASSERT_GT(coveredPixels(shown.grab()), 1000);
+    shown.grab();
+    const UINT oneScene = D3D11GetLiveObjectCount();
+
+    // A second scene in the same window, over the left half.
+    Fw::Scene second;
+    ASSERT_NE(second.addModel(demoModel().release()), nullptr);
+    auto* renderer = new SceneRenderer(&second);
+    renderer->setScene(&second);
+    QPointer<SceneRenderer> secondRenderer(renderer);
+    auto* item = new RhiTextureItem(shown.window->contentItem());
+    item->setSize(QSizeF(kSide / 2, kSide));
+    item->setSceneRenderer(renderer);
+    QTest::qWait(50);
+    shown.grab();
+    ASSERT_NE(renderer->offscreenTexture(), nullptr);
+    EXPECT_GT(D3D11GetLiveObjectCount(), oneScene);
+
+    // The first scene keeps the render thread busy while the second goes on the GUI thread.
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, shown.item, [&shown] { shown.item->update(); });
+    frames.start(0);
+    QTest::qWait(30);
+    delete item;
+    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(secondRenderer.isNull());
+    QTest::qWait(100);
+    frames.stop();
+    const QImage after = shown.grab();
+    shown.grab();
+    // What the second scene made went at the first scene's next frames, on the render thread.
+    EXPECT_EQ(D3D11GetLiveObjectCount(), oneScene);
+    EXPECT_GT(coveredPixels(after), 1000);
 }
 
 TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
