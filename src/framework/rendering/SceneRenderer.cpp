@@ -126,6 +126,15 @@ struct Layered
     Framework::SceneObject object;
 };
 
+// A layering order is a position in a model's sequence of drawables and offscreen groups; the
+// orders are stored as set, so one outside the sequence is taken to its nearer end here. A
+// negative one would otherwise read as "to the end" and draw the model twice.
+int clampedOrder(int order, const ModelRenderer* renderer)
+{
+    const Framework::Model* model = renderer->model();
+    return std::clamp(order, 0, model ? model->drawableAndOffscreenCount() : 0);
+}
+
 QRhiSwapChain* swapChainOf(QQuickWindow* window)
 {
     return QQuickWindowPrivate::get(window)->swapchain;
@@ -529,7 +538,7 @@ bool SceneRenderer::draw(const QSize& targetSize)
                 wrappers.append(wrapper);
                 if (wrapper) {
                     wrapper->beginDraw(targetSize);
-                    wrapper->drawRange(0, entry.order);
+                    wrapper->drawRange(0, clampedOrder(entry.order, wrapper));
                 }
             }
         }
@@ -541,8 +550,9 @@ bool SceneRenderer::draw(const QSize& targetSize)
             std::stable_sort(list.begin(), list.end(),
                              [](const Layered& a, const Layered& b) { return a.order < b.order; });
             for (const Layered& entry : std::as_const(list)) {
-                target->drawRange(drawn, entry.order);
-                drawn = entry.order;
+                const int order = clampedOrder(entry.order, target);
+                target->drawRange(drawn, order);
+                drawn = order;
                 if (RendererNode* inner = rendererForObject(entry.object.id()))
                     inner->draw(targetSize);
             }
@@ -554,7 +564,7 @@ bool SceneRenderer::draw(const QSize& targetSize)
             const QList<Layered>& list = wrap.value();
             for (qsizetype i = list.size() - 1; i >= 0; --i) {
                 if (ModelRenderer* wrapper = wrappers[i]) {
-                    wrapper->drawRange(list[i].order, -1);
+                    wrapper->drawRange(clampedOrder(list[i].order, wrapper), -1);
                     wrapper->endDraw();
                 }
             }

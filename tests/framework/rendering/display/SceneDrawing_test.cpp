@@ -174,6 +174,41 @@ TEST_F(SceneDrawing, ALayeredObjectIsDrawnInsideItsTargetsSequence)
     }
 }
 
+TEST_F(SceneDrawing, OrdersOutsideTheSequenceDrawEveryPartOnce)
+{
+    // Both translucent, so a part drawn twice shows: half-transparent red over the whole
+    // square, half-transparent blue over its right half.
+    Fw::Model* host = add(modelOf({rectangle("Red", -0.8f, -0.8f, 0.8f, 0.8f, 0, 500.0f)}, {solid(QColor(255, 0, 0, 128))}),
+                          1);
+    Fw::Model* layered =
+        add(modelOf({rectangle("Blue", 0.0f, -0.8f, 0.8f, 0.8f, 0, 500.0f)}, {solid(QColor(0, 0, 255, 128))}), 2);
+    const Rgba redAlone{128, 0, 0, 128};
+    const Rgba redOverBlue{128, 0, 64, 192};
+    const Rgba blueOverRed{64, 0, 128, 192};
+    struct Case
+    {
+        bool wrap;
+        int order;
+        Rgba right;
+    };
+    const Case cases[] = {
+        {false, -1, redOverBlue}, {false, 0, redOverBlue}, {false, 1, blueOverRed}, {false, 7, blueOverRed},
+        {true, -1, blueOverRed},  {true, 0, blueOverRed},  {true, 1, redOverBlue},  {true, 7, redOverBlue},
+    };
+    for (const Case& c : cases) {
+        layered->setInterlayerTargetModelId(c.wrap ? -1 : static_cast<qint64>(host->id()));
+        layered->setInterlayerOrder(c.order);
+        layered->setWrapTargetModelId(c.wrap ? static_cast<qint64>(host->id()) : -1);
+        layered->setWrapOrder(c.order);
+        const QImage picture = drawScene();
+        ASSERT_FALSE(picture.isNull());
+        const Rgba left = at(picture, host, -0.4f, 0.0f);
+        const Rgba right = at(picture, host, 0.4f, 0.0f);
+        EXPECT_TRUE(near(left, redAlone)) << (c.wrap ? "wrap " : "interlayer ") << c.order << ": " << left;
+        EXPECT_TRUE(near(right, c.right)) << (c.wrap ? "wrap " : "interlayer ") << c.order << ": " << right;
+    }
+}
+
 TEST_F(SceneDrawing, AWrappingModelIsDrawnHalfBehindAndHalfInFront)
 {
     // The wrapper: yellow over the right half first, magenta over the left half second.
