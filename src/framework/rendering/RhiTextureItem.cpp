@@ -40,12 +40,26 @@ QSGTexture* wrapTexture(QRhi* rhi, QRhiTexture* sceneTexture)
     return texture;
 }
 
+// Whether the node shows the scene's texture as it is now: a target made again, or released,
+// leaves the node's view naming a texture that is gone.
+bool showsTexture(const QSGSimpleTextureNode* node, QRhiTexture* sceneTexture)
+{
+    const QSGTexture* current = node ? node->texture() : nullptr;
+    QRhiTexture* shown = current ? current->rhiTexture() : nullptr;
+    // GL hands a freed texture name out again, so a re-made target may keep its name.
+    return shown && sceneTexture && shown->nativeTexture().object == sceneTexture->nativeTexture().object &&
+           shown->pixelSize() == sceneTexture->pixelSize();
+}
+
 } // namespace
 
 struct RhiTextureItem::Impl
 {
     QPointer<SceneRenderer> sceneRenderer;
     bool renderSizeFixed = false;
+    // Render-thread state, touched only in updatePaintNode while the GUI thread waits: an
+    // item without pixels is reported once until it has some again.
+    bool emptyReported = false;
 };
 
 RhiTextureItem::RhiTextureItem(QQuickItem* parent) : QQuickItem(parent), d(std::make_unique<Impl>())
@@ -121,17 +135,33 @@ QSGNode* RhiTextureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     SceneRenderer* renderer = d->sceneRenderer.data();
     if (!w || !rhi || !renderer)
         return oldNode;
+    auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
+    const QSize pixels = pixelSize();
+    if (pixels.isEmpty()) {
+        // Nothing to draw at no size. The scene keeps its target, so the node keeps a live
+        // texture; shrunk with the item it shows nothing until the item has pixels again.
+        if (!d->emptyReported)
+            qWarning() << "RhiTextureItem: the item has no pixels, nothing is drawn until it has";
+        d->emptyReported = true;
+        if (node) {
+            node->setRect(QRectF(QPointF(0, 0), size().toSize()));
+            node->markDirty(QSGNode::DirtyGeometry);
+        }
+        return node;
+    }
+    d->emptyReported = false;
     const QQuickWindow::GraphicsStateInfo& info = w->graphicsStateInfo();
     renderer->setGraphicsStateInfo(info.framesInFlight, info.currentFrameSlot);
-    if (!renderer->draw(pixelSize())) {
+    if (!renderer->draw(pixels)) {
         qWarning() << "RhiTextureItem: SceneRenderer::draw failed";
-        return oldNode;
+        // The previous picture stays while its texture does; a node left naming a texture
+        // that is gone goes with it (the scene graph deletes a node not handed back).
+        return showsTexture(node, renderer->offscreenTexture()) ? node : nullptr;
     }
     QRhiTexture* sceneTexture = renderer->offscreenTexture();
     if (!sceneTexture)
-        return oldNode;
+        return nullptr;
 
-    auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
     if (!node) {
         node = new QSGSimpleTextureNode;
         node->setOwnsTexture(true);
@@ -141,11 +171,7 @@ QSGNode* RhiTextureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     node->setRect(QRectF(QPointF(0, 0), size().toSize()));
     node->markDirty(QSGNode::DirtyGeometry);
 
-    QSGTexture* current = node->texture();
-    QRhiTexture* shown = current ? current->rhiTexture() : nullptr;
-    // GL hands a freed texture name out again, so a re-made target may keep its name.
-    if (shown && shown->nativeTexture().object == sceneTexture->nativeTexture().object &&
-        shown->pixelSize() == sceneTexture->pixelSize())
+    if (showsTexture(node, sceneTexture))
         return node;
     if (QSGTexture* texture = wrapTexture(rhi, sceneTexture)) {
         node->setTexture(texture);

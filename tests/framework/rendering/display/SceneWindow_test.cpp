@@ -215,6 +215,40 @@ TEST_F(SceneWindowTest, AnItemDeletedWhileTheWindowRendersHandsItsObjectsToTheRe
     EXPECT_GT(coveredPixels(after), 1000);
 }
 
+TEST_F(SceneWindowTest, AnItemWithoutPixelsShowsNothingAndSaysSoOnce)
+{
+    SceneWindow shown;
+    ASSERT_TRUE(shown.exposed);
+    const QColor windowColour(40, 80, 120);
+    shown.window->setColor(windowColour);
+    QTest::qWait(100);
+    ASSERT_GT(coveredPixels(shown.grab()), 1000);
+    QRhiTexture* target = shown.renderer->offscreenTexture();
+    ASSERT_NE(target, nullptr);
+
+    const auto showsOnlyTheWindow = [&](const QImage& picture) {
+        for (int y = 0; y < picture.height(); y += 8)
+            for (int x = 0; x < picture.width(); x += 8)
+                if (!near(pixel(picture, x, y), Rgba{windowColour.red(), windowColour.green(), windowColour.blue(), 255}))
+                    return false;
+        return true;
+    };
+    for (const QSizeF& empty : {QSizeF(0, 0), QSizeF(kSide, 0)}) {
+        WarningLog log;
+        shown.item->setSize(empty);
+        for (int frame = 0; frame < 4; ++frame)
+            EXPECT_TRUE(showsOnlyTheWindow(shown.grab())) << empty.width() << "x" << empty.height();
+        EXPECT_EQ(log.messages().size(), 1) << log.messages().join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("the item has no pixels")));
+        // The scene's target waits for the item's next size.
+        EXPECT_EQ(shown.renderer->offscreenTexture(), target);
+
+        shown.item->setSize(QSizeF(kSide, kSide));
+        EXPECT_GT(coveredPixels(shown.grab()), 1000);
+        EXPECT_EQ(log.messages().size(), 1);
+    }
+}
+
 TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
 {
     QTemporaryDir folder;
