@@ -1,13 +1,14 @@
 #include "framework/rendering/NativeImageRenderer.h"
 
 #include <QDebug>
-#include <QSet>
 #include <private/qrhi_p.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "framework/loading/ImageLoader.h"
 #include "framework/rendering/RenderBackend.h"
 #include "framework/rendering/RhiD3D11.h"
 
@@ -65,6 +66,23 @@ constexpr float kQuad[16] = {-1.0f, -1.0f, 0.0f, 1.0f, 1.0f, -1.0f, 1.0f, 1.0f,
 constexpr quint16 kIndices[6] = {0, 1, 2, 0, 2, 3};
 constexpr UINT kConstantBufferSize = 96;
 
+// What a picture takes on the GPU: four bytes a pixel over its whole mipmap chain.
+qint64 textureBytes(const QSize& size)
+{
+    int w = size.width();
+    int h = size.height();
+    if (w <= 0 || h <= 0)
+        return 0;
+    qint64 total = 0;
+    for (;;) {
+        total += qint64(w) * h * 4;
+        if (w == 1 && h == 1)
+            return total;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+}
+
 template <class T>
 void releaseCom(T*& object)
 {
@@ -85,6 +103,15 @@ public:
     virtual bool draw(const QMatrix4x4& mvp, const QSize& viewportSize, const QVector4D& multiplyColor,
                       const QVector4D& screenColor, int textureIndex) = 0;
     virtual void releaseRhi() = 0;
+    virtual void setTextureBudget(qint64 bytes) = 0;
+};
+
+// A texture on the GPU with its view, and the frame it holds (-1: none yet).
+struct Slot
+{
+    QRhiTexture* texture = nullptr;
+    ID3D11ShaderResourceView* view = nullptr;
+    int frame = -1;
 };
 
 class D3D11ImageBackend final : public ImageBackend
@@ -109,21 +136,25 @@ public:
 
     bool setImages(const QList<QImage>& images) override
     {
-        pendingImages = images;
+        // Converted here, once, so that showing a frame never converts it again; a picture
+        // already in the format is shared, not copied.
+        pendingImages.clear();
+        pendingImages.reserve(images.size());
+        for (const QImage& image : images)
+            pendingImages.append(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
         return true;
     }
 
-    bool isReady() const override { return (!pendingImages.isEmpty() || !frames.isEmpty()) && rhi; }
+    void setTextureBudget(qint64 bytes) override { budget = bytes; }
+
+    bool isReady() const override { return (!pendingImages.isEmpty() || !frames.empty()) && rhi; }
 
     void releaseResources() override
     {
-        std::vector<IUnknown*> objects{textureView, blendState, rasterizerState, depthStencilState, samplerState,
+        releaseTextures();
+        std::vector<IUnknown*> objects{blendState, rasterizerState, depthStencilState, samplerState,
                                        vertexBuffer, indexBuffer, constantBuffer, inputLayout, vertexShader,
                                        pixelShader};
-        QRhiTexture* oldTexture = texture;
-        textureView = nullptr;
-        texture = nullptr;
-        textureFrame = -1;
         blendState = nullptr;
         rasterizerState = nullptr;
         depthStencilState = nullptr;
@@ -132,8 +163,7 @@ public:
         inputLayout = nullptr;
         vertexShader = nullptr;
         pixelShader = nullptr;
-        failedFrames.clear();
-        release(std::move(objects), oldTexture);
+        release(std::move(objects), {});
     }
 
     void releaseRhi() override
@@ -147,7 +177,7 @@ public:
               const QVector4D& screenColor, int textureIndex) override
     {
         const RhiD3D11NativeHandles* handles = rhi ? rhiD3D11NativeHandles(rhi) : nullptr;
-        if (!handles || !handles->dev || !handles->context || (pendingImages.isEmpty() && frames.isEmpty()))
+        if (!handles || !handles->dev || !handles->context || (pendingImages.isEmpty() && frames.empty()))
             return false;
         if (viewportSize.width() < 1 || viewportSize.height() < 1) {
             qWarning() << "Invalid viewport size:" << viewportSize;
@@ -171,31 +201,27 @@ public:
             return false;
         }
         if (!pendingImages.isEmpty()) {
-            // A new list replaces the texture of the old one, even if the pictures are alike.
-            frames = std::exchange(pendingImages, {});
-            releaseTexture();
-            failedFrames.clear();
+            // A new list replaces every texture of the old one, even if the pictures are alike.
+            releaseTextures();
+            const QList<QImage> images = std::exchange(pendingImages, {});
+            frames.assign(images.begin(), images.end());
         }
-        if (frames.isEmpty()) {
+        if (frames.empty()) {
             qWarning() << "No textures available for NativeImageRenderer";
             releaseResources();
             return false;
         }
-        if (textureIndex < 0 || textureIndex >= frames.size()) {
+        if (textureIndex < 0 || textureIndex >= static_cast<int>(frames.size())) {
             qWarning() << "Invalid texture index:" << textureIndex << "available:" << frames.size();
             return false;
         }
-        if (textureFrame != textureIndex) {
-            // A frame that could not be uploaded is reported once and then left out.
-            if (failedFrames.contains(textureIndex))
-                return false;
-            if (!uploadFrame(device, textureIndex)) {
-                qWarning() << "Failed to create textures for NativeImageRenderer";
-                failedFrames.insert(textureIndex);
-                releaseTexture();
-                return false;
-            }
+        if (!uploaded) {
+            uploadResidentFrames(device);
+            uploaded = true;
         }
+        ID3D11ShaderResourceView* textureView = viewOf(device, textureIndex);
+        if (!textureView)
+            return false;
 
         ID3D11BlendState* savedBlend = nullptr;
         FLOAT savedFactor[4] = {};
@@ -264,26 +290,96 @@ public:
     }
 
 private:
-    void release(std::vector<IUnknown*> objects, QRhiTexture* oldTexture)
+    // A picture of the list, with its texture while it is on the GPU.
+    struct Frame
     {
-        runOnDrawingThread(rhi, [objects = std::move(objects), oldTexture] {
+        Frame(const QImage& picture) : image(picture) {}
+        QImage image;
+        Slot slot;
+        bool failed = false;
+    };
+
+    void release(std::vector<IUnknown*> objects, std::vector<QRhiTexture*> textures)
+    {
+        if (objects.empty() && textures.empty())
+            return;
+        runOnDrawingThread(rhi, [objects = std::move(objects), textures = std::move(textures)] {
             for (IUnknown* object : objects) {
                 if (object)
                     object->Release();
             }
-            if (oldTexture)
-                oldTexture->deleteLater();
+            for (QRhiTexture* texture : textures)
+                texture->deleteLater();
         });
     }
 
-    void releaseTexture()
+    static void take(Slot& slot, std::vector<IUnknown*>& objects, std::vector<QRhiTexture*>& textures)
     {
-        std::vector<IUnknown*> objects{textureView};
-        QRhiTexture* oldTexture = texture;
-        textureView = nullptr;
-        texture = nullptr;
-        textureFrame = -1;
-        release(std::move(objects), oldTexture);
+        if (slot.view)
+            objects.push_back(std::exchange(slot.view, nullptr));
+        if (slot.texture)
+            textures.push_back(std::exchange(slot.texture, nullptr));
+        slot.frame = -1;
+    }
+
+    void releaseSlot(Slot& slot)
+    {
+        std::vector<IUnknown*> objects;
+        std::vector<QRhiTexture*> textures;
+        take(slot, objects, textures);
+        release(std::move(objects), std::move(textures));
+    }
+
+    // Every frame's texture goes; the pictures stay, to be uploaded again at the next draw.
+    void releaseTextures()
+    {
+        std::vector<IUnknown*> objects;
+        std::vector<QRhiTexture*> textures;
+        for (Frame& frame : frames) {
+            take(frame.slot, objects, textures);
+            frame.failed = false;
+        }
+        take(shared, objects, textures);
+        residentBytes = 0;
+        uploaded = false;
+        release(std::move(objects), std::move(textures));
+    }
+
+    // Up front, as many frames as the budget holds, in order; they stay until the pictures
+    // or the QRhi change. A frame that does not upload here is tried again when it is shown.
+    void uploadResidentFrames(ID3D11Device* device)
+    {
+        for (int i = 0; i < static_cast<int>(frames.size()); ++i) {
+            Frame& frame = frames[i];
+            if (frame.image.isNull())
+                continue;
+            const qint64 bytes = textureBytes(frame.image.size());
+            if (residentBytes + bytes > budget)
+                continue;
+            if (upload(device, frame.image, i, frame.slot, false))
+                residentBytes += bytes;
+        }
+    }
+
+    // The view of the frame: its own while it is resident, else the shared texture, into
+    // which it is uploaded when another frame was there.
+    ID3D11ShaderResourceView* viewOf(ID3D11Device* device, int index)
+    {
+        Frame& frame = frames[index];
+        if (frame.slot.view)
+            return frame.slot.view;
+        // A frame that could not be uploaded is reported once and then left out.
+        if (frame.failed)
+            return nullptr;
+        if (shared.frame == index)
+            return shared.view;
+        if (!upload(device, frame.image, index, shared, true)) {
+            qWarning() << "Failed to create textures for NativeImageRenderer";
+            frame.failed = true;
+            releaseSlot(shared);
+            return nullptr;
+        }
+        return shared.view;
     }
 
     static ID3DBlob* blobOf(const char* text)
@@ -412,60 +508,69 @@ private:
         return true;
     }
 
-    // Uploads one frame, with mipmaps made on the GPU, into the texture (made anew when the
-    // frame's size differs from the last one).
-    bool uploadFrame(ID3D11Device* device, int index)
+    // Uploads a frame, with mipmaps made on the GPU, into the slot's texture (made anew when
+    // the frame's size differs from what the slot holds). Up front a failure is quiet: the
+    // frame is tried again, and reported, when it is shown.
+    bool upload(ID3D11Device* device, const QImage& image, int index, Slot& slot, bool report)
     {
-        const QImage image = frames[index].convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-        if (texture && texture->pixelSize() != image.size())
-            releaseTexture();
-        if (!texture) {
-            if (image.isNull() || !(texture = rhi->newTexture(QRhiTexture::RGBA8, image.size(), 1,
-                                                              QRhiTexture::MipMapped |
-                                                                  QRhiTexture::UsedWithGenerateMips))) {
-                qWarning() << "Failed to create newTexture for image";
+        if (slot.texture && slot.texture->pixelSize() != image.size())
+            releaseSlot(slot);
+        if (!slot.texture) {
+            if (image.isNull() || !(slot.texture = rhi->newTexture(QRhiTexture::RGBA8, image.size(), 1,
+                                                                   QRhiTexture::MipMapped |
+                                                                       QRhiTexture::UsedWithGenerateMips))) {
+                if (report)
+                    qWarning() << "Failed to create newTexture for image";
                 return false;
             }
-            if (!texture->create()) {
-                qWarning() << "Failed to create texture for image";
-                releaseTexture();
+            if (!slot.texture->create()) {
+                if (report)
+                    qWarning() << "Failed to create texture for image";
+                releaseSlot(slot);
                 return false;
             }
         }
+        slot.frame = -1;
         QRhiResourceUpdateBatch* updates = rhi->nextResourceUpdateBatch();
-        updates->uploadTexture(texture, image);
-        updates->generateMips(texture);
+        updates->uploadTexture(slot.texture, image);
+        updates->generateMips(slot.texture);
         if (!submitResourceUpdates(rhi, swapChain, updates)) {
-            qWarning() << "Failed to upload texture for image";
+            if (report)
+                qWarning() << "Failed to upload texture for image";
+            releaseSlot(slot);
             return false;
         }
-        if (!textureView) {
-            ID3D11Texture2D* native = rhiD3D11Texture(rhi, texture);
+        if (!slot.view) {
+            ID3D11Texture2D* native = rhiD3D11Texture(rhi, slot.texture);
             if (!native) {
-                qWarning() << "Failed to get native texture from QRhiTexture";
-                releaseTexture();
+                if (report)
+                    qWarning() << "Failed to get native texture from QRhiTexture";
+                releaseSlot(slot);
                 return false;
             }
-            const HRESULT result = device->CreateShaderResourceView(native, nullptr, &textureView);
+            const HRESULT result = device->CreateShaderResourceView(native, nullptr, &slot.view);
             native->Release();
             if (FAILED(result)) {
-                qWarning() << "Failed to create shader resource view for image texture";
-                releaseTexture();
+                if (report)
+                    qWarning() << "Failed to create shader resource view for image texture";
+                releaseSlot(slot);
                 return false;
             }
         }
-        textureFrame = index;
+        slot.frame = index;
         return true;
     }
 
     QRhi* rhi = nullptr;
     QRhiSwapChain* swapChain = nullptr;
     QList<QImage> pendingImages;
-    QList<QImage> frames;
-    QSet<int> failedFrames;
-    QRhiTexture* texture = nullptr;
-    ID3D11ShaderResourceView* textureView = nullptr;
-    int textureFrame = -1;
+    std::vector<Frame> frames;
+    // The texture that frames beyond the budget take turns in.
+    Slot shared;
+    qint64 budget = ImageLimits{}.maxDecodedBytes;
+    qint64 residentBytes = 0;
+    // Whether the resident frames were uploaded since the pictures or the QRhi changed.
+    bool uploaded = false;
     ID3D11VertexShader* vertexShader = nullptr;
     ID3D11PixelShader* pixelShader = nullptr;
     ID3D11InputLayout* inputLayout = nullptr;
@@ -503,6 +608,12 @@ NativeImageRenderer::~NativeImageRenderer()
 bool NativeImageRenderer::setRhi(QRhi* rhi, QRhiSwapChain* swapChain)
 {
     return d->backend && d->backend->setRhi(rhi, swapChain);
+}
+
+void NativeImageRenderer::setTextureBudget(qint64 bytes)
+{
+    if (d->backend)
+        d->backend->setTextureBudget(bytes);
 }
 
 bool NativeImageRenderer::setImages(const QList<QImage>& images)

@@ -1,10 +1,11 @@
 // Pictures drawn with the program's own shaders: frames chosen by index, multiply and screen
-// colours in premultiplied form, the device state put back, and only the shown frame on the
-// GPU.
+// colours in premultiplied form, the device state put back, and the frames of an animation
+// kept on the GPU within a budget.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
 #include "d3d11/testing/D3D11TestSupport.h"
 #include "display/RhiTestSupport.h"
@@ -265,23 +266,57 @@ TEST_F(ImageRendering, ANewListReplacesThePicturesAndAnEmptyOneChangesNothing)
     EXPECT_EQ(pixel(drawOnce(renderer, 0), 0, 0).g, 255);
 }
 
-TEST_F(ImageRendering, OnlyTheShownFrameIsOnTheGpu)
+TEST_F(ImageRendering, FramesStayOnTheGpuAsFarAsTheBudgetHoldsThem)
 {
-    NativeImageRenderer renderer;
-    renderer.setRhi(rhi, nullptr);
     const QList<QImage> frames{filled(Qt::red), filled(Qt::green), filled(Qt::blue), filled(Qt::white),
                                filled(Qt::black)};
-    renderer.setImages(frames);
-    ASSERT_FALSE(drawOnce(renderer, 0).isNull());
-    const UINT live = D3D11GetLiveObjectCount();
     const Rgba expected[5] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255},
                               {0, 0, 0, 255}};
-    for (int round = 0; round < 2; ++round) {
-        for (int frame = 0; frame < 5; ++frame) {
-            EXPECT_EQ(pixel(drawOnce(renderer, frame), 2, 2), expected[frame]) << frame;
-            EXPECT_EQ(D3D11GetLiveObjectCount(), live) << frame;
-        }
+    // The target the frames are drawn into is made before anything is counted.
+    {
+        RhiNativeScope scope(rhi, nullptr);
+        ASSERT_TRUE(target.switchTarget(rhi, QSize(4, 4), Qt::black));
     }
+    // A 4 x 4 frame with its mipmaps: 16 + 4 + 1 pixels.
+    const qint64 frameBytes = 21 * 4;
+    // The device's objects once every frame was shown twice; frame changes make and drop
+    // nothing once each frame was shown.
+    const auto liveAfterShowingEveryFrame = [&](std::optional<qint64> budget) {
+        // What an earlier renderer left bound would stay alive.
+        context()->ClearState();
+        const UINT before = D3D11GetLiveObjectCount();
+        NativeImageRenderer renderer;
+        renderer.setRhi(rhi, nullptr);
+        if (budget)
+            renderer.setTextureBudget(*budget);
+        renderer.setImages(frames);
+        UINT live = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (int frame = 0; frame < 5; ++frame) {
+                EXPECT_EQ(pixel(drawOnce(renderer, frame), 2, 2), expected[frame]) << frame;
+                if (round == 1) {
+                    EXPECT_EQ(D3D11GetLiveObjectCount(), live) << frame;
+                }
+            }
+            live = D3D11GetLiveObjectCount();
+        }
+        // Frames already on the GPU are there from the first draw on.
+        if (!budget) {
+            renderer.setImages(frames);
+            drawOnce(renderer, 0);
+            EXPECT_EQ(D3D11GetLiveObjectCount(), live);
+        }
+        return live - before;
+    };
+    // Every frame resident; two resident and the other three taking turns in one texture;
+    // all five taking turns.
+    const UINT all = liveAfterShowingEveryFrame(std::nullopt);
+    const UINT two = liveAfterShowingEveryFrame(2 * frameBytes + frameBytes / 2);
+    const UINT none = liveAfterShowingEveryFrame(0);
+    const UINT perTexture = (two - none) / 2;
+    EXPECT_GT(perTexture, 0u);
+    EXPECT_EQ(two - none, 2 * perTexture);
+    EXPECT_EQ(all - none, 4 * perTexture);
 }
 
 TEST_F(ImageRendering, AFrameThatCannotBeUploadedIsReportedOnceAndLeftOut)
