@@ -62,7 +62,7 @@ bool BackgroundImageRenderer::draw(const QSize& targetSize)
         return false;
     if (!isVisible())
         return true;
-    d->fitMatrix.setToIdentity();
+    QMatrix4x4 fit;
     const float w = static_cast<float>(d->imageSize.width());
     const float h = static_cast<float>(d->imageSize.height());
     const float viewportWidth = static_cast<float>(targetSize.width());
@@ -70,11 +70,16 @@ bool BackgroundImageRenderer::draw(const QSize& targetSize)
     if (w != 0.0f && h != 0.0f && viewportWidth != 0.0f && viewportHeight != 0.0f) {
         const float c = (w / h) / (viewportWidth / viewportHeight);
         if (c > 1.0f)
-            d->fitMatrix.scale(c, 1.0f);
+            fit.scale(c, 1.0f);
         else
-            d->fitMatrix.scale(1.0f, 1.0f / c);
+            fit.scale(1.0f, 1.0f / c);
     }
-    emit localMatrixChanged();
+    // Announced only when it changes: the draw runs on the render thread, where each signal
+    // to the node's own thread would be an event queued for it.
+    if (fit != d->fitMatrix) {
+        d->fitMatrix = fit;
+        emit localMatrixChanged();
+    }
     return d->nativeRenderer->draw(d->fitMatrix, targetSize, QVector4D(1, 1, 1, 1), QVector4D(0, 0, 0, 0), 0);
 }
 

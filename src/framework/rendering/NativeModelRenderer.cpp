@@ -71,6 +71,28 @@ struct NativeModelRenderer::Impl
     }
 
     const RhiD3D11NativeHandles* handles() const { return rhiD3D11NativeHandles(rhi); }
+
+    // The set is made again only when the user hid or showed a drawable, so a frame that
+    // changes nothing allocates nothing.
+    void followHiddenDrawables(const Framework::Model& model)
+    {
+        const QList<Framework::Drawable*> drawables = model.drawables();
+        std::size_t hidden = 0;
+        bool same = true;
+        for (const Framework::Drawable* drawable : drawables) {
+            if (drawable && !drawable->visible()) {
+                ++hidden;
+                same = same && hiddenDrawables.contains(drawable->index());
+            }
+        }
+        if (same && hidden == hiddenDrawables.size())
+            return;
+        hiddenDrawables.clear();
+        for (const Framework::Drawable* drawable : drawables) {
+            if (drawable && !drawable->visible())
+                hiddenDrawables.insert(drawable->index());
+        }
+    }
 };
 
 NativeModelRenderer::NativeModelRenderer() : d(std::make_unique<Impl>()) {}
@@ -302,11 +324,7 @@ bool NativeModelRenderer::beginDraw(const QMatrix4x4& mvp, const QSize& targetSi
                                   static_cast<float>(targetSize.height()), 0.0f, 1.0f};
     handles->context->RSSetViewports(1, &viewport);
 
-    d->hiddenDrawables.clear();
-    for (const Framework::Drawable* drawable : model->drawables()) {
-        if (drawable && !drawable->visible())
-            d->hiddenDrawables.insert(drawable->index());
-    }
+    d->followHiddenDrawables(*model);
     return true;
 }
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/image/Image.h"
 #include "framework/item/ItemBehavior.h"
@@ -119,12 +121,36 @@ private:
     QPointer<SceneRenderer> m_renderer;
 };
 
-// One object drawn inside another model's sequence, at a position of that sequence.
+// An object of the frame in draw order; equal draw orders keep the scene's list order.
+struct Ordered
+{
+    Framework::SceneObject object;
+    int drawOrder = 0;
+    int position = 0;
+    // Drawn inside another model's sequence rather than in its own place.
+    bool layered = false;
+};
+
+// One object drawn inside another model's sequence (interlayer) or around it (wrap), at a
+// position of a sequence; `rank` is its place in the frame's draw order.
 struct Layered
 {
+    quint64 target = 0;
     int order = 0;
+    int drawOrder = 0;
+    int rank = 0;
     Framework::SceneObject object;
 };
+
+// The entries of one target in a list sorted by target first.
+std::pair<const Layered*, const Layered*> entriesOf(const std::vector<Layered>& list, quint64 target)
+{
+    const Layered* first = list.data();
+    const Layered* last = first + list.size();
+    first = std::lower_bound(first, last, target, [](const Layered& a, quint64 t) { return a.target < t; });
+    last = std::upper_bound(first, last, target, [](quint64 t, const Layered& a) { return t < a.target; });
+    return {first, last};
+}
 
 // A layering order is a position in a model's sequence of drawables and offscreen groups; the
 // orders are stored as set, so one outside the sequence is taken to its nearer end here. A
@@ -169,6 +195,11 @@ struct SceneRenderer::Impl
     // The window whose scene graph teardown is followed, and the one the QRhi came from.
     QPointer<QQuickWindow> watchedWindow;
     QPointer<QQuickWindow> rhiWindow;
+    // The frame's lists, kept from frame to frame so that a frame allocates nothing once the
+    // scene's objects have been seen.
+    std::vector<Ordered> ordered;
+    std::vector<Layered> interlayers;
+    std::vector<Layered> wraps;
 
     void watchRhi(SceneRenderer* owner);
 
@@ -482,91 +513,98 @@ bool SceneRenderer::draw(const QSize& targetSize)
     }
     d->backgroundRenderer->draw(targetSize);
 
-    QList<Framework::SceneObject> objects =
-        scene->orderedObjects(Framework::DrawOrderAscending, Framework::All);
-    QHash<quint64, QList<Layered>> interlayers;
-    QHash<quint64, QList<Layered>> wraps;
-    objects.removeIf([&](const Framework::SceneObject& object) {
+    // The scene's objects by ascending draw order, equal ones in list order.
+    const QList<Framework::SceneObject> objects = scene->objects();
+    std::vector<Ordered>& ordered = d->ordered;
+    ordered.clear();
+    int position = 0;
+    for (const Framework::SceneObject& object : objects)
+        ordered.push_back({object, object.drawOrder(), position++, false});
+    std::sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) {
+        return a.drawOrder != b.drawOrder ? a.drawOrder < b.drawOrder : a.position < b.position;
+    });
+
+    // Objects layered into a model or wrapped around one leave their own place.
+    std::vector<Layered>& interlayers = d->interlayers;
+    std::vector<Layered>& wraps = d->wraps;
+    interlayers.clear();
+    wraps.clear();
+    for (int rank = 0; rank < static_cast<int>(ordered.size()); ++rank) {
+        Ordered& entry = ordered[rank];
         qint64 interlayerTarget = -1;
         int interlayerOrder = 0;
         qint64 wrapTarget = -1;
         int wrapOrder = 0;
-        if (const Framework::Model* model = object.model()) {
+        if (const Framework::Model* model = entry.object.model()) {
             interlayerTarget = model->interlayerTargetModelId();
             interlayerOrder = model->interlayerOrder();
             wrapTarget = model->wrapTargetModelId();
             wrapOrder = model->wrapOrder();
-        } else if (const Framework::Image* image = object.image()) {
+        } else if (const Framework::Image* image = entry.object.image()) {
             interlayerTarget = static_cast<qint64>(image->interlayerTargetModelId());
             interlayerOrder = image->interlayerOrder();
         } else {
-            return false;
+            continue;
         }
         if (isModelId(interlayerTarget)) {
-            interlayers[static_cast<quint64>(interlayerTarget)].append({interlayerOrder, object});
-            return true;
+            interlayers.push_back(
+                {static_cast<quint64>(interlayerTarget), interlayerOrder, entry.drawOrder, rank, entry.object});
+            entry.layered = true;
+        } else if (isModelId(wrapTarget)) {
+            wraps.push_back({static_cast<quint64>(wrapTarget), wrapOrder, entry.drawOrder, rank, entry.object});
+            entry.layered = true;
         }
-        if (isModelId(wrapTarget)) {
-            wraps[static_cast<quint64>(wrapTarget)].append({wrapOrder, object});
-            return true;
-        }
-        return false;
+    }
+    // Per target: objects layered in by ascending order, those of one order in draw order;
+    // wrapping models by descending draw order, so the highest opens first and closes last.
+    std::sort(interlayers.begin(), interlayers.end(), [](const Layered& a, const Layered& b) {
+        if (a.target != b.target)
+            return a.target < b.target;
+        return a.order != b.order ? a.order < b.order : a.rank < b.rank;
+    });
+    std::sort(wraps.begin(), wraps.end(), [](const Layered& a, const Layered& b) {
+        if (a.target != b.target)
+            return a.target < b.target;
+        return a.drawOrder != b.drawOrder ? a.drawOrder > b.drawOrder : a.rank < b.rank;
     });
 
-    for (const Framework::SceneObject& object : std::as_const(objects)) {
-        const quint64 id = object.id();
+    for (const Ordered& entry : ordered) {
+        if (entry.layered)
+            continue;
+        const quint64 id = entry.object.id();
         RendererNode* node = rendererForObject(id);
         if (!node)
             continue;
-        const auto interlayer = interlayers.find(id);
-        const auto wrap = wraps.find(id);
+        const auto [firstInner, lastInner] = entriesOf(interlayers, id);
+        const auto [firstWrap, lastWrap] = entriesOf(wraps, id);
         auto* target = qobject_cast<ModelRenderer*>(node);
-        if (!target || (interlayer == interlayers.end() && wrap == wraps.end())) {
+        if (!target || (firstInner == lastInner && firstWrap == lastWrap)) {
             node->draw(targetSize);
             continue;
         }
 
-        // Wrapping models open outermost first (highest draw order) and close in reverse.
-        QList<ModelRenderer*> wrappers;
-        if (wrap != wraps.end()) {
-            QList<Layered>& list = wrap.value();
-            std::sort(list.begin(), list.end(), [](const Layered& a, const Layered& b) {
-                return a.object.drawOrder() > b.object.drawOrder();
-            });
-            for (const Layered& entry : std::as_const(list)) {
-                auto* wrapper = qobject_cast<ModelRenderer*>(rendererForObject(entry.object.id()));
-                wrappers.append(wrapper);
-                if (wrapper) {
-                    wrapper->beginDraw(targetSize);
-                    wrapper->drawRange(0, clampedOrder(entry.order, wrapper));
-                }
+        for (const Layered* wrap = firstWrap; wrap != lastWrap; ++wrap) {
+            if (auto* wrapper = qobject_cast<ModelRenderer*>(rendererForObject(wrap->object.id()))) {
+                wrapper->beginDraw(targetSize);
+                wrapper->drawRange(0, clampedOrder(wrap->order, wrapper));
             }
         }
-
         target->beginDraw(targetSize);
         int drawn = 0;
-        if (interlayer != interlayers.end()) {
-            QList<Layered>& list = interlayer.value();
-            std::stable_sort(list.begin(), list.end(),
-                             [](const Layered& a, const Layered& b) { return a.order < b.order; });
-            for (const Layered& entry : std::as_const(list)) {
-                const int order = clampedOrder(entry.order, target);
-                target->drawRange(drawn, order);
-                drawn = order;
-                if (RendererNode* inner = rendererForObject(entry.object.id()))
-                    inner->draw(targetSize);
-            }
+        for (const Layered* inner = firstInner; inner != lastInner; ++inner) {
+            const int order = clampedOrder(inner->order, target);
+            target->drawRange(drawn, order);
+            drawn = order;
+            if (RendererNode* innerNode = rendererForObject(inner->object.id()))
+                innerNode->draw(targetSize);
         }
         target->drawRange(drawn, -1);
         target->endDraw();
-
-        if (wrap != wraps.end()) {
-            const QList<Layered>& list = wrap.value();
-            for (qsizetype i = list.size() - 1; i >= 0; --i) {
-                if (ModelRenderer* wrapper = wrappers[i]) {
-                    wrapper->drawRange(clampedOrder(list[i].order, wrapper), -1);
-                    wrapper->endDraw();
-                }
+        for (const Layered* wrap = lastWrap; wrap != firstWrap;) {
+            --wrap;
+            if (auto* wrapper = qobject_cast<ModelRenderer*>(rendererForObject(wrap->object.id()))) {
+                wrapper->drawRange(clampedOrder(wrap->order, wrapper), -1);
+                wrapper->endDraw();
             }
         }
     }

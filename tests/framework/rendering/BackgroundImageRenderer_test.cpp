@@ -57,6 +57,13 @@ TEST(BackgroundImageRenderer, ItsMvpIsTheFitWhateverItsParentDoes)
     QSignalSpy changed(&background, &TransformNode::localMatrixChanged);
     background.draw(QSize(100, 100));
     EXPECT_EQ(changed.count(), 1);
+    // Drawn on the render thread each frame, it speaks only when its fit changes.
+    background.draw(QSize(100, 100));
+    EXPECT_EQ(changed.count(), 1);
+    background.draw(QSize(100, 50));
+    EXPECT_EQ(changed.count(), 2);
+    background.draw(QSize(100, 100));
+    EXPECT_EQ(changed.count(), 3);
     const QMatrix4x4 mvp = background.mvpMatrix();
     const QMatrix4x4 fit = background.fitMatrix();
     EXPECT_FLOAT_EQ(fit(0, 0), 2.0f);
