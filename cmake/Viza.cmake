@@ -14,11 +14,13 @@ function(viza_library name)
   endif()
 endfunction()
 
-# viza_test(<name> [QT] SOURCES ... [DEPS ...] [LABELS ...])
+# viza_test(<name> [QT] SOURCES ... [DEPS ...] [LABELS ...] [LAUNCHER program])
 # One GoogleTest executable per test folder; every case becomes a CTest test.
 # QT runs the tests inside a QGuiApplication (offscreen platform unless DISPLAY is set).
+# LAUNCHER runs the executable through a program (listing and each case), e.g. one that gives
+# it a session of its own.
 function(viza_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "LAUNCHER" "SOURCES;DEPS;LABELS" ${ARGN})
   if(VIZA_FUZZ)
     return()
   endif()
@@ -29,6 +31,9 @@ function(viza_test name)
     set(test_main viza_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${test_main} GTest::gtest GTest::gmock ${ARG_DEPS})
+  if(ARG_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}")
 endfunction()

@@ -1,0 +1,207 @@
+#include <thread>
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "online/FakeCredentialBackend.h"
+#include "online/account/CredentialStore.h"
+
+using namespace Vexalo::Orvena::Viza::Keychain;
+
+namespace {
+
+const QString key = QStringLiteral("orvena VIZA refreshToken");
+
+QString valueOf(qsizetype bytes, char fill = 'a')
+{
+    return QString(bytes, QLatin1Char(fill));
+}
+
+} // namespace
+
+TEST(CredentialStore, SplitsValuesAboveOneChunkAndReadsThemBack)
+{
+    struct Case
+    {
+        qsizetype bytes;
+        bool stored;
+        int chunks; // 0: stored plainly
+    };
+    for (const Case& c : {Case{2048, true, 0}, Case{2049, true, 2}, Case{131072, true, 64}, Case{131073, false, 0}}) {
+        SCOPED_TRACE(c.bytes);
+        FakeCredentialStore store;
+        ASSERT_TRUE(writeChunkedPassword(key, QStringLiteral("old")));
+        const QString value = valueOf(c.bytes);
+        EXPECT_EQ(writeChunkedPassword(key, value), c.stored);
+        const auto entries = store.entries();
+        if (!c.stored) {
+            EXPECT_EQ(readChunkedPassword(key), QStringLiteral("old"));
+            continue;
+        }
+        EXPECT_EQ(readChunkedPassword(key), value);
+        if (c.chunks == 0) {
+            EXPECT_EQ(entries.value(key), value.toUtf8());
+            EXPECT_FALSE(entries.contains(chunkKey(key, 0)));
+        } else {
+            EXPECT_EQ(entries.value(key), "XWCHUNK:1:" + QByteArray::number(c.chunks));
+            EXPECT_EQ(entries.value(chunkKey(key, 0)).size(), 2048);
+            EXPECT_EQ(entries.value(chunkKey(key, c.chunks - 1)).size(), c.bytes - 2048 * (c.chunks - 1));
+            EXPECT_FALSE(entries.contains(chunkKey(key, c.chunks)));
+        }
+    }
+}
+
+TEST(CredentialStore, ReplacingAValueLeavesNoChunkOfTheOldOne)
+{
+    FakeCredentialStore store;
+    ASSERT_TRUE(writeChunkedPassword(key, valueOf(5 * 2048)));
+    ASSERT_TRUE(writeChunkedPassword(key, valueOf(3 * 2048, 'b')));
+    auto entries = store.entries();
+    EXPECT_TRUE(entries.contains(chunkKey(key, 2)));
+    EXPECT_FALSE(entries.contains(chunkKey(key, 3)));
+    EXPECT_FALSE(entries.contains(chunkKey(key, 4)));
+    EXPECT_EQ(readChunkedPassword(key), valueOf(3 * 2048, 'b'));
+
+    ASSERT_TRUE(writeChunkedPassword(key, QStringLiteral("short")));
+    entries = store.entries();
+    EXPECT_EQ(entries.keys(), QStringList{key});
+    EXPECT_EQ(readChunkedPassword(key), QStringLiteral("short"));
+
+    ASSERT_TRUE(writeChunkedPassword(key, valueOf(3000)));
+    ASSERT_TRUE(writeChunkedPassword(key, QString()));
+    EXPECT_TRUE(store.entries().isEmpty());
+}
+
+TEST(CredentialStore, ChunksBehindAGapAreCleanedToo)
+{
+    FakeCredentialStore store;
+    // An interrupted earlier write left slots 0, 1 and 7 behind.
+    store.shared->entries.insert(chunkKey(key, 0), "x");
+    store.shared->entries.insert(chunkKey(key, 1), "x");
+    store.shared->entries.insert(chunkKey(key, 7), "x");
+    ASSERT_TRUE(writeChunkedPassword(key, QStringLiteral("plain")));
+    EXPECT_EQ(store.entries().keys(), QStringList{key});
+    store.shared->entries.insert(chunkKey(key, 63), "x");
+    EXPECT_TRUE(deleteChunkedPassword(key));
+    EXPECT_TRUE(store.entries().isEmpty());
+}
+
+TEST(CredentialStore, BrokenManifestsReadEmpty)
+{
+    for (const QByteArray& manifest : {QByteArray("XWCHUNK:1:0"), QByteArray("XWCHUNK:1:65"), QByteArray("XWCHUNK:1:x"),
+                                       QByteArray("XWCHUNK:1:")}) {
+        SCOPED_TRACE(manifest.constData());
+        FakeCredentialStore store;
+        store.shared->entries.insert(key, manifest);
+        store.shared->entries.insert(chunkKey(key, 0), "abc");
+        EXPECT_TRUE(readChunkedPassword(key).isEmpty());
+        EXPECT_EQ(store.entries().size(), 2); // nothing is repaired or deleted by a read
+    }
+    FakeCredentialStore store;
+    store.shared->entries.insert(key, "XWCHUNK:1:3");
+    store.shared->entries.insert(chunkKey(key, 0), "abc");
+    store.shared->entries.insert(chunkKey(key, 2), "def");
+    EXPECT_TRUE(readChunkedPassword(key).isEmpty());
+}
+
+TEST(CredentialStore, PlainValuesWithTheManifestPrefixAreReadAsManifests)
+{
+    FakeCredentialStore store;
+    ASSERT_TRUE(writePassword(key, QStringLiteral("XWCHUNK:1:1")));
+    store.shared->entries.insert(chunkKey(key, 0), "inner");
+    EXPECT_EQ(readChunkedPassword(key), QStringLiteral("inner"));
+    EXPECT_EQ(readPassword(key), QStringLiteral("XWCHUNK:1:1"));
+}
+
+TEST(CredentialStore, ACharacterSplitBetweenChunksIsReadWhole)
+{
+    FakeCredentialStore store;
+    // 2047 one-byte characters, then three-byte ones: the first straddles the chunk border.
+    const QString value = valueOf(2047) + QString(10, QChar(0x3042));
+    ASSERT_TRUE(writeChunkedPassword(key, value));
+    EXPECT_EQ(store.entries().value(chunkKey(key, 0)).size(), 2048);
+    EXPECT_EQ(readChunkedPassword(key), value);
+}
+
+TEST(CredentialStore, DeletingReportsMissingEntriesAsThePlainAndChunkedFormsDo)
+{
+    FakeCredentialStore store;
+    EXPECT_FALSE(deletePassword(QStringLiteral("nothing here")));
+    EXPECT_TRUE(deleteChunkedPassword(QStringLiteral("nothing here")));
+    ASSERT_TRUE(writePassword(QStringLiteral("orvena VIZA aiApiKey"), QStringLiteral("k")));
+    EXPECT_EQ(readPassword(QStringLiteral("orvena VIZA aiApiKey")), QStringLiteral("k"));
+    EXPECT_TRUE(deletePassword(QStringLiteral("orvena VIZA aiApiKey")));
+    EXPECT_TRUE(readPassword(QStringLiteral("orvena VIZA aiApiKey")).isEmpty());
+}
+
+TEST(CredentialStore, AFailedChunkedWriteKeepsTheOldValue)
+{
+    struct Case
+    {
+        const char* name;
+        QString old;
+        std::function<bool(const QString&)> failWrite;
+    };
+    const QString manifestKey = key;
+    const std::vector<Case> cases = {
+        {"plain old value, third chunk fails", QStringLiteral("old-token"),
+         [](const QString& k) { return k.endsWith(QLatin1String("#2")); }},
+        {"plain old value, manifest fails", QStringLiteral("old-token"),
+         [manifestKey](const QString& k) { return k == manifestKey; }},
+        {"chunked old value, third chunk fails once", valueOf(4100, 'o'), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCredentialStore store;
+        ASSERT_TRUE(writeChunkedPassword(key, c.old));
+        if (c.failWrite) {
+            store.shared->failWrite = c.failWrite;
+        } else {
+            auto failed = std::make_shared<bool>(false);
+            store.shared->failWrite = [failed](const QString& k) {
+                if (*failed || !k.endsWith(QLatin1String("#2")))
+                    return false;
+                *failed = true;
+                return true;
+            };
+        }
+        EXPECT_FALSE(writeChunkedPassword(key, valueOf(5000, 'n')));
+        store.shared->failWrite = {};
+        EXPECT_EQ(readChunkedPassword(key), c.old);
+    }
+}
+
+TEST(CredentialStore, CallsMadeWhileAnOperationWaitsRunAfterIt)
+{
+    FakeCredentialStore store;
+    const QString first = valueOf(10 * 2048, 'f');
+    const QString second = valueOf(3 * 2048, 's');
+    ASSERT_TRUE(writeChunkedPassword(key, first));
+    store.shared->delayMs = 2;
+    // While the long write waits, the GUI thread reads and writes the same key.
+    QString seenDuringWrite = QStringLiteral("not run");
+    bool innerWrite = false;
+    QTimer::singleShot(5, [&] {
+        seenDuringWrite = readChunkedPassword(key);
+        innerWrite = writeChunkedPassword(key, second);
+    });
+    EXPECT_TRUE(writeChunkedPassword(key, valueOf(20 * 2048, 'n')));
+    EXPECT_EQ(seenDuringWrite, valueOf(20 * 2048, 'n'));
+    EXPECT_TRUE(innerWrite);
+    EXPECT_EQ(readChunkedPassword(key), second);
+}
+
+TEST(CredentialStore, RefusesEveryThreadButTheGuiThread)
+{
+    FakeCredentialStore store;
+    ASSERT_TRUE(writePassword(key, QStringLiteral("v")));
+    bool refused = false;
+    std::thread worker([&refused] {
+        refused = readPassword(key).isEmpty() && readChunkedPassword(key).isEmpty() && !writePassword(key, QStringLiteral("w"))
+            && !writeChunkedPassword(key, QStringLiteral("w")) && !deletePassword(key) && !deleteChunkedPassword(key)
+            && readPasswordBytes(key).isEmpty();
+    });
+    worker.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(readPassword(key), QStringLiteral("v"));
+}
