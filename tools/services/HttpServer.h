@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+
+// One HTTP/1.1 request, read whole.
+struct HttpRequest
+{
+    QByteArray method;
+    QUrl url;
+    QHash<QByteArray, QByteArray> headers; // names lower-cased
+    QByteArray body;
+};
+
+struct HttpResponse
+{
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    // The answer is held back this long.
+    int delayMs = 0;
+};
+
+// A small HTTP server on 127.0.0.1: one request per connection, answered by a handler.
+class HttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    static constexpr qsizetype maxRequestBytes = 16 * 1024 * 1024;
+
+    explicit HttpServer(Handler handler, QObject* parent = nullptr);
+    bool listen(quint16 port);
+    quint16 port() const { return server.serverPort(); }
+
+private:
+    void accept();
+    void read(QTcpSocket* socket, QByteArray* buffer);
+
+    Handler handler;
+    QTcpServer server;
+};

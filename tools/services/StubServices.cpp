@@ -1,0 +1,401 @@
+#include "StubServices.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+namespace {
+
+QString randomText(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (char& byte : raw)
+        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QByteArray base64Url(const QByteArray& bytes)
+{
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+HttpResponse json(int status, const QJsonObject& object)
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return response;
+}
+
+HttpResponse oauthError(int status, const QString& error, const QString& description)
+{
+    return json(status, {{QStringLiteral("error"), error}, {QStringLiteral("error_description"), description}});
+}
+
+HttpResponse page(int status, const QByteArray& text)
+{
+    HttpResponse response;
+    response.status = status;
+    response.contentType = "text/html; charset=utf-8";
+    response.body = "<!doctype html><html><body><p>" + text + "</p></body></html>";
+    return response;
+}
+
+// A form body: '+' is a space, as browsers and form encoders write it.
+QUrlQuery formOf(const QByteArray& body)
+{
+    QByteArray spaced = body;
+    spaced.replace('+', ' ');
+    return QUrlQuery(QString::fromUtf8(spaced));
+}
+
+QString field(const QUrlQuery& query, const char* name)
+{
+    return query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+}
+
+bool isLoopbackRedirect(const QString& uri)
+{
+    const QUrl url(uri);
+    return url.isValid() && url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1")
+        && url.path() == QLatin1String("/callback") && !url.hasQuery();
+}
+
+// The named parts of a multipart/form-data body.
+QHash<QByteArray, QByteArray> multipartFields(const HttpRequest& request)
+{
+    QHash<QByteArray, QByteArray> fields;
+    const QByteArray type = request.headers.value("content-type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (at < 0)
+        return fields;
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype position = request.body.indexOf(delimiter);
+    while (position >= 0) {
+        position += delimiter.size();
+        if (request.body.mid(position, 2) == "--")
+            break;
+        position += 2;
+        const qsizetype headerEnd = request.body.indexOf("\r\n\r\n", position);
+        const qsizetype next = request.body.indexOf("\r\n" + delimiter, position);
+        if (headerEnd < 0 || next < 0 || headerEnd > next)
+            break;
+        const QByteArray headers = request.body.mid(position, headerEnd - position);
+        const qsizetype nameAt = headers.indexOf("name=\"");
+        if (nameAt >= 0) {
+            const qsizetype nameEnd = headers.indexOf('"', nameAt + 6);
+            fields.insert(headers.mid(nameAt + 6, nameEnd - nameAt - 6), request.body.mid(headerEnd + 4, next - headerEnd - 4));
+        }
+        position = next + 2;
+    }
+    return fields;
+}
+
+} // namespace
+
+bool StubSwitches::set(const QString& name, const QString& value)
+{
+    bool ok = true;
+    auto number = [&ok, &value] { return value.toInt(&ok); };
+    auto flag = [&value] { return value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("true"); };
+    if (name == QLatin1String("client-id")) clientId = value;
+    else if (name == QLatin1String("token-delay-ms")) tokenDelayMs = number();
+    else if (name == QLatin1String("token-status")) tokenStatus = number();
+    else if (name == QLatin1String("no-refresh-token")) noRefreshToken = flag();
+    else if (name == QLatin1String("no-id-token")) noIdToken = flag();
+    else if (name == QLatin1String("bad-claim")) badClaim = value;
+    else if (name == QLatin1String("expires-in")) expiresIn = number();
+    else if (name == QLatin1String("account-status")) accountStatus = number();
+    else if (name == QLatin1String("account-delay-ms")) accountDelayMs = number();
+    else if (name == QLatin1String("account-name")) accountName = value;
+    else if (name == QLatin1String("account-uid")) accountUid = value.toLongLong(&ok);
+    else if (name == QLatin1String("account-plan-id")) accountPlanId = number();
+    else if (name == QLatin1String("account-body")) accountBody = value;
+    else if (name == QLatin1String("storage-status")) storageStatus = number();
+    else if (name == QLatin1String("storage-delay-ms")) storageDelayMs = number();
+    else if (name == QLatin1String("storage-key")) storageKey = value;
+    else if (name == QLatin1String("version-status")) versionStatus = value;
+    else if (name == QLatin1String("version-message")) versionMessage = value;
+    else if (name == QLatin1String("version-date")) versionDate = value;
+    else if (name == QLatin1String("version-http-status")) versionHttpStatus = number();
+    else if (name == QLatin1String("version-delay-ms")) versionDelayMs = number();
+    else return false;
+    return ok;
+}
+
+StubServices::StubServices(StubSwitches switches)
+    : config(std::move(switches))
+{
+}
+
+QString StubServices::base() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(ownPort);
+}
+
+HttpResponse StubServices::handle(const HttpRequest& request)
+{
+    const QString path = request.url.path();
+    QJsonObject entry{{QStringLiteral("method"), QString::fromLatin1(request.method)},
+                      {QStringLiteral("path"), path},
+                      {QStringLiteral("query"), request.url.query(QUrl::FullyEncoded)}};
+    if (!path.startsWith(QLatin1String("/_stub/"))) {
+        if (request.headers.value("content-type").startsWith("application/x-www-form-urlencoded"))
+            entry.insert(QStringLiteral("form"), QString::fromUtf8(request.body));
+        log.append(entry);
+    }
+    if (path == QLatin1String("/connect/authorize") && request.method == "GET")
+        return authorize(request);
+    if (path == QLatin1String("/connect/token") && request.method == "POST")
+        return token(request);
+    if (path == QLatin1String("/connect/revocation") && request.method == "POST")
+        return revocation(request);
+    if (path == QLatin1String("/connect/logout"))
+        return logout(request);
+    if (path == QLatin1String("/signed-out"))
+        return page(200, "Signed out.");
+    if (path == QLatin1String("/api/v1/account/") && request.method == "GET")
+        return account(request);
+    if (path == QLatin1String("/storage"))
+        return storage(request);
+    if (path.startsWith(QLatin1String("/objects/")))
+        return object(request);
+    if (path == QLatin1String("/info") && request.method == "GET")
+        return info(request);
+    if (path.startsWith(QLatin1String("/_stub/")))
+        return control(request);
+    return page(404, "Not found.");
+}
+
+HttpResponse StubServices::authorize(const HttpRequest& request)
+{
+    const QUrlQuery query(request.url);
+    const QString redirectUri = field(query, "redirect_uri");
+    if (field(query, "client_id") != config.clientId)
+        return page(400, "unknown client_id");
+    if (!isLoopbackRedirect(redirectUri))
+        return page(400, "redirect_uri is not registered");
+    if (field(query, "response_type") != QLatin1String("code"))
+        return page(400, "unsupported response_type");
+    if (field(query, "code_challenge_method") != QLatin1String("S256") || field(query, "code_challenge").size() != 43)
+        return page(400, "a S256 code_challenge is required");
+    if (field(query, "state").isEmpty())
+        return page(400, "state is required");
+    // Sign-in and consent are approved at once.
+    const QString code = randomText(24);
+    codes.insert(code, Grant{config.clientId, redirectUri, field(query, "code_challenge"), field(query, "nonce")});
+    QUrl target(redirectUri);
+    QUrlQuery back;
+    back.addQueryItem(QStringLiteral("code"), code);
+    back.addQueryItem(QStringLiteral("state"), field(query, "state"));
+    target.setQuery(back);
+    HttpResponse response = page(302, "Redirecting.");
+    response.headers.append({"Location", target.toString(QUrl::FullyEncoded).toUtf8()});
+    return response;
+}
+
+QByteArray StubServices::idToken(const QString& nonce) const
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QJsonObject claims{{QStringLiteral("iss"), base()},
+                       {QStringLiteral("sub"), QString::number(config.accountUid)},
+                       {QStringLiteral("aud"), config.clientId},
+                       {QStringLiteral("iat"), now},
+                       {QStringLiteral("exp"), now + 3600}};
+    if (!nonce.isEmpty())
+        claims.insert(QStringLiteral("nonce"), nonce);
+    if (config.badClaim == QLatin1String("aud"))
+        claims.insert(QStringLiteral("aud"), QJsonArray{config.clientId, QStringLiteral("someone-else")});
+    else if (config.badClaim == QLatin1String("azp"))
+        claims.insert(QStringLiteral("azp"), QStringLiteral("someone-else"));
+    else if (config.badClaim == QLatin1String("exp"))
+        claims.insert(QStringLiteral("exp"), now - 120);
+    else if (config.badClaim == QLatin1String("iss"))
+        claims.insert(QStringLiteral("iss"), QStringLiteral("https://elsewhere.example"));
+    else if (config.badClaim == QLatin1String("nonce"))
+        claims.insert(QStringLiteral("nonce"), QStringLiteral("not-the-nonce"));
+    const QByteArray header = base64Url(R"({"alg":"none","typ":"JWT"})");
+    return header + '.' + base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.';
+}
+
+QByteArray StubServices::issueTokens(const QString& nonce, bool withRefreshToken, QString refreshToken)
+{
+    const QString accessToken = randomText(32);
+    accessTokens.insert(accessToken);
+    QJsonObject answer{{QStringLiteral("access_token"), accessToken},
+                       {QStringLiteral("token_type"), QStringLiteral("Bearer")},
+                       {QStringLiteral("scope"), QStringLiteral("openid app-api-gateway offline_access")},
+                       {QStringLiteral("expires_in"), config.expiresIn}};
+    if (withRefreshToken && !config.noRefreshToken) {
+        if (refreshToken.isEmpty())
+            refreshToken = randomText(32);
+        refreshTokens.insert(refreshToken);
+        answer.insert(QStringLiteral("refresh_token"), refreshToken);
+    }
+    if (!config.noIdToken)
+        answer.insert(QStringLiteral("id_token"), QString::fromLatin1(idToken(nonce)));
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+HttpResponse StubServices::token(const HttpRequest& request)
+{
+    HttpResponse response;
+    const QUrlQuery form = formOf(request.body);
+    const QString grantType = field(form, "grant_type");
+    if (config.tokenStatus != 0) {
+        response = oauthError(config.tokenStatus, QStringLiteral("server_error"), QStringLiteral("forced by switch"));
+    } else if (field(form, "client_id") != config.clientId) {
+        response = oauthError(400, QStringLiteral("invalid_client"), QStringLiteral("unknown client_id"));
+    } else if (grantType == QLatin1String("authorization_code")) {
+        const QString code = field(form, "code");
+        if (!codes.contains(code)) {
+            response = oauthError(400, QStringLiteral("invalid_grant"), QStringLiteral("unknown or used code"));
+        } else {
+            // A code is good for one exchange, whatever its outcome.
+            const Grant grant = codes.take(code);
+            const QByteArray digest =
+                QCryptographicHash::hash(field(form, "code_verifier").toLatin1(), QCryptographicHash::Sha256);
+            if (grant.redirectUri != field(form, "redirect_uri"))
+                response = oauthError(400, QStringLiteral("invalid_grant"), QStringLiteral("redirect_uri mismatch"));
+            else if (QString::fromLatin1(base64Url(digest)) != grant.challenge)
+                response = oauthError(400, QStringLiteral("invalid_grant"), QStringLiteral("PKCE verification failed"));
+            else
+                response.body = issueTokens(grant.nonce, true, {});
+        }
+    } else if (grantType == QLatin1String("refresh_token")) {
+        const QString refreshToken = field(form, "refresh_token");
+        if (!refreshTokens.contains(refreshToken) || revoked.contains(refreshToken))
+            response = oauthError(400, QStringLiteral("invalid_grant"), QStringLiteral("grant request is invalid"));
+        else
+            response.body = issueTokens({}, true, refreshToken);
+    } else {
+        response = oauthError(400, QStringLiteral("unsupported_grant_type"), grantType);
+    }
+    response.delayMs = config.tokenDelayMs;
+    QJsonObject last = log.last().toObject();
+    last.insert(QStringLiteral("status"), response.status);
+    log.replace(log.size() - 1, last);
+    return response;
+}
+
+HttpResponse StubServices::revocation(const HttpRequest& request)
+{
+    const QUrlQuery form = formOf(request.body);
+    revoked.insert(field(form, "token"));
+    HttpResponse response;
+    response.body = "{}";
+    return response;
+}
+
+HttpResponse StubServices::logout(const HttpRequest& request)
+{
+    const QUrlQuery query(request.url);
+    const QString target = field(query, "post_logout_redirect_uri");
+    if (target.isEmpty())
+        return page(200, "Signed out.");
+    HttpResponse response = page(302, "Redirecting.");
+    response.headers.append({"Location", target.toUtf8()});
+    return response;
+}
+
+HttpResponse StubServices::account(const HttpRequest& request)
+{
+    HttpResponse response;
+    const QByteArray authorization = request.headers.value("authorization");
+    if (config.accountStatus != 200) {
+        response = json(config.accountStatus, {{QStringLiteral("error"), QStringLiteral("forced by switch")}});
+    } else if (!authorization.startsWith("Bearer ")
+               || !accessTokens.contains(QString::fromLatin1(authorization.mid(7)))) {
+        response = json(401, {{QStringLiteral("error"), QStringLiteral("invalid token")}});
+    } else if (!config.accountBody.isEmpty()) {
+        response.body = config.accountBody.toUtf8();
+    } else {
+        response = json(200, {{QStringLiteral("name"), config.accountName},
+                              {QStringLiteral("uid"), config.accountUid},
+                              {QStringLiteral("planId"), config.accountPlanId}});
+    }
+    response.delayMs = config.accountDelayMs;
+    return response;
+}
+
+HttpResponse StubServices::storage(const HttpRequest& request)
+{
+    HttpResponse response;
+    const QHash<QByteArray, QByteArray> fields = multipartFields(request);
+    const QString folder = QString::fromUtf8(fields.value("folder"));
+    const QString file = QString::fromUtf8(fields.value("file"));
+    const QString key = folder + QLatin1Char('/') + file;
+    if (config.storageStatus != 200) {
+        response = json(config.storageStatus, {{QStringLiteral("message"), QStringLiteral("forced by switch")}});
+    } else if (fields.value("app") != "qxlive" || folder.isEmpty() || file.isEmpty()) {
+        response = json(400, {{QStringLiteral("message"), QStringLiteral("bad form")}});
+    } else if (!config.storageKey.isEmpty() && fields.value("key") != config.storageKey.toUtf8()) {
+        response = json(403, {{QStringLiteral("message"), QStringLiteral("bad key")}});
+    } else if (request.method == "POST") {
+        objects.insert(key, fields.value("filebin"));
+        QUrl url(base() + QStringLiteral("/objects/"));
+        url.setPath(url.path() + QString::fromLatin1(QUrl::toPercentEncoding(folder)) + QLatin1Char('/')
+                        + QString::fromLatin1(QUrl::toPercentEncoding(file)),
+                    QUrl::StrictMode);
+        response = json(200, {{QStringLiteral("message"), QStringLiteral("stored")},
+                              {QStringLiteral("URL"), url.toString(QUrl::FullyEncoded)}});
+        QJsonObject last = log.last().toObject();
+        last.insert(QStringLiteral("folder"), folder);
+        last.insert(QStringLiteral("file"), file);
+        last.insert(QStringLiteral("size"), fields.value("filebin").size());
+        log.replace(log.size() - 1, last);
+    } else if (request.method == "DELETE") {
+        response = objects.remove(key) ? json(200, {{QStringLiteral("message"), QStringLiteral("removed")}})
+                                       : json(404, {{QStringLiteral("message"), QStringLiteral("no such object")}});
+    } else {
+        response = json(400, {{QStringLiteral("message"), QStringLiteral("bad method")}});
+    }
+    response.delayMs = config.storageDelayMs;
+    return response;
+}
+
+HttpResponse StubServices::object(const HttpRequest& request)
+{
+    const QString key = request.url.path(QUrl::FullyDecoded).mid(QStringLiteral("/objects/").size());
+    if (!objects.contains(key))
+        return page(404, "No such object.");
+    HttpResponse response;
+    response.contentType = "application/octet-stream";
+    response.body = objects.value(key);
+    response.delayMs = config.storageDelayMs;
+    return response;
+}
+
+HttpResponse StubServices::info(const HttpRequest&)
+{
+    HttpResponse response;
+    response.status = config.versionHttpStatus;
+    response.body = QJsonDocument(QJsonObject{{QStringLiteral("status"), config.versionStatus},
+                                              {QStringLiteral("message"), config.versionMessage},
+                                              {QStringLiteral("releaseDate"), config.versionDate}})
+                        .toJson(QJsonDocument::Compact);
+    response.delayMs = config.versionDelayMs;
+    return response;
+}
+
+HttpResponse StubServices::control(const HttpRequest& request)
+{
+    const QString path = request.url.path();
+    if (path == QLatin1String("/_stub/log"))
+        return json(200, {{QStringLiteral("requests"), log}});
+    if (path == QLatin1String("/_stub/set")) {
+        const QUrlQuery query(request.url);
+        for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
+            if (!config.set(name, value))
+                return page(400, "unknown switch or bad value");
+        }
+        return json(200, {});
+    }
+    return page(404, "Not found.");
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <QHash>
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include "HttpServer.h"
+
+// What the stand-in answers; every field is a command-line switch of the same name and can be
+// changed while it runs through "/_stub/set?name=value".
+struct StubSwitches
+{
+    QString clientId = QStringLiteral("orvena-live-app");
+    int tokenDelayMs = 0;
+    int tokenStatus = 0;        // an error status forced on every token request; 0: none
+    bool noRefreshToken = false;
+    bool noIdToken = false;
+    QString badClaim;           // aud, azp, exp, iss or nonce: that claim of every id_token is wrong
+    int expiresIn = 3600;
+    int accountStatus = 200;
+    int accountDelayMs = 0;
+    QString accountName = QStringLiteral("Aki");
+    qint64 accountUid = 4711;
+    int accountPlanId = 2;
+    QString accountBody;        // sent instead of the document when set
+    int storageStatus = 200;
+    int storageDelayMs = 0;
+    QString storageKey;         // required of every upload and remove when set
+    QString versionStatus = QStringLiteral("stable");
+    QString versionMessage;
+    QString versionDate = QStringLiteral("2024-01-01");
+    int versionHttpStatus = 200;
+    int versionDelayMs = 0;
+
+    // Applies one switch by name; false for an unknown name or a bad value.
+    bool set(const QString& name, const QString& value);
+};
+
+// The maker's services as the program sees them, on one loopback port.
+class StubServices
+{
+public:
+    explicit StubServices(StubSwitches switches);
+    HttpResponse handle(const HttpRequest& request);
+    void setPort(quint16 port) { ownPort = port; }
+    StubSwitches& switches() { return config; }
+
+private:
+    QString base() const;
+    HttpResponse authorize(const HttpRequest& request);
+    HttpResponse token(const HttpRequest& request);
+    HttpResponse revocation(const HttpRequest& request);
+    HttpResponse logout(const HttpRequest& request);
+    HttpResponse account(const HttpRequest& request);
+    HttpResponse storage(const HttpRequest& request);
+    HttpResponse object(const HttpRequest& request);
+    HttpResponse info(const HttpRequest& request);
+    HttpResponse control(const HttpRequest& request);
+    QByteArray issueTokens(const QString& nonce, bool withRefreshToken, QString refreshToken);
+    QByteArray idToken(const QString& nonce) const;
+
+    struct Grant
+    {
+        QString clientId;
+        QString redirectUri;
+        QString challenge;
+        QString nonce;
+    };
+
+    StubSwitches config;
+    quint16 ownPort = 0;
+    QHash<QString, Grant> codes;
+    QSet<QString> refreshTokens;
+    QSet<QString> revoked;
+    QSet<QString> accessTokens;
+    QMap<QString, QByteArray> objects;
+    QJsonArray log;
+};
