@@ -120,6 +120,7 @@ bool StubSwitches::set(const QString& name, const QString& value)
     else if (name == QLatin1String("storage-status")) storageStatus = number();
     else if (name == QLatin1String("storage-delay-ms")) storageDelayMs = number();
     else if (name == QLatin1String("storage-key")) storageKey = value;
+    else if (name == QLatin1String("storage-body")) storageBody = value;
     else if (name == QLatin1String("version-status")) versionStatus = value;
     else if (name == QLatin1String("version-message")) versionMessage = value;
     else if (name == QLatin1String("version-date")) versionDate = value;
@@ -356,6 +357,8 @@ HttpResponse StubServices::storage(const HttpRequest& request)
     } else {
         response = json(400, {{QStringLiteral("message"), QStringLiteral("bad method")}});
     }
+    if (response.status == 200 && !config.storageBody.isEmpty())
+        response.body = config.storageBody.toUtf8();
     response.delayMs = config.storageDelayMs;
     return response;
 }

@@ -27,6 +27,7 @@ struct StubSwitches
     int storageStatus = 200;
     int storageDelayMs = 0;
     QString storageKey;         // required of every upload and remove when set
+    QString storageBody;        // sent instead of the JSON answer of an upload or remove when set
     QString versionStatus = QStringLiteral("stable");
     QString versionMessage;
     QString versionDate = QStringLiteral("2024-01-01");
