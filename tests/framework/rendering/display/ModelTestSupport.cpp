@@ -66,12 +66,23 @@ moc3::ArtMesh rectangle(const std::string& id, float left, float bottom, float r
 
 std::unique_ptr<Fw::Model> modelOf(const std::vector<moc3::ArtMesh>& meshes, const QList<QImage>& textures)
 {
+    moc3::Model description = quadCanvas();
+    description.artMeshes = meshes;
+    return modelOf(description, textures, 5);
+}
+
+moc3::Model quadCanvas()
+{
     moc3::Model description;
     description.canvas = {.pixelsPerUnit = 100.0f, .originX = 100.0f, .originY = 100.0f, .width = 200.0f,
                           .height = 200.0f};
     description.parts.push_back({.id = "PartRoot"});
-    description.artMeshes = meshes;
-    const moc3::Moc3Image image = moc3::writeMoc3(description, {.version = 5});
+    return description;
+}
+
+std::unique_ptr<Fw::Model> modelOf(const moc3::Model& description, const QList<QImage>& textures, int version)
+{
+    const moc3::Moc3Image image = moc3::writeMoc3(description, {.version = version});
     Fw::ModelFiles files;
     files.moc = "quads.moc3";
     files.home = QStringLiteral("/models/quads/");

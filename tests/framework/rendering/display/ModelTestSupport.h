@@ -31,6 +31,12 @@ viza::moc3::ArtMesh rectangle(const std::string& id, float left, float bottom, f
 std::unique_ptr<Vexalo::Orvena::Framework::Model> modelOf(const std::vector<viza::moc3::ArtMesh>& meshes,
                                                           const QList<QImage>& textures);
 
+// The 2 x 2 canvas of modelOf with its root part "PartRoot", to add meshes, parts and
+// offscreens to; and a model of such a description, written in the .moc3 version given.
+viza::moc3::Model quadCanvas();
+std::unique_ptr<Vexalo::Orvena::Framework::Model> modelOf(const viza::moc3::Model& description,
+                                                          const QList<QImage>& textures, int version);
+
 // The demo character written once per process, and a model of it.
 const std::filesystem::path& demoFolder();
 std::unique_ptr<Vexalo::Orvena::Framework::Model> demoModel();

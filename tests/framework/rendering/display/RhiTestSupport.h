@@ -10,8 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "framework/rendering/RhiD3D11.h"
+
+// Sizes in failure messages (found by argument-dependent lookup, so beside Qt's own types).
+inline void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << size.width() << " x " << size.height();
+}
+inline void PrintTo(const QSizeF& size, std::ostream* out)
+{
+    *out << size.width() << " x " << size.height();
+}
 
 namespace scenerender_test {
 

@@ -272,6 +272,38 @@ QPointF blueCentre(const QImage& picture)
     return count ? QPointF(x / count, y / count) : QPointF(-1, -1);
 }
 
+TEST_F(SceneDrawing, AnImageLayeredIntoAModelWithAnOffscreenShowsWhereverItLies)
+{
+    // A model drawn through its own surfaces: its one group, in an offscreen of its own, lies
+    // at the left; the image drawn inside its sequence lies at the right, far from it.
+    viza::moc3::Model description = quadCanvas();
+    description.parts.push_back({.id = "PartGroup", .parent = "PartRoot"});
+    viza::moc3::ArtMesh group = rectangle("Group", -0.8f, -0.3f, -0.4f, 0.3f, 0, 500.0f);
+    group.parentPart = "PartGroup";
+    viza::moc3::ArtMesh lid = rectangle("Lid", -0.7f, -0.2f, -0.5f, 0.2f, 1, 600.0f);
+    lid.parentPart = "PartGroup";
+    description.artMeshes = {group, lid};
+    description.offscreens.push_back({.ownerPart = "PartGroup", .keyforms = {{.opacity = 1.0f}}});
+    Fw::Model* host = add(modelOf(description, {solid(Qt::red), solid(Qt::green)}, 6), 1);
+    ASSERT_EQ(host->drawableAndOffscreenCount(), 3);
+    Fw::Image* image = addImage({solid(Qt::blue, 4)}, 2);
+    image->transform()->setTransform({0.1f, 0.0f, 0.6f, 0.0f});
+    image->setInterlayerTargetModelId(host->id());
+    const QVector3D ndc = renderer->rendererForObject(image->id())->mvpMatrix().map(QVector3D(0, 0, 0));
+    const QPointF expected((ndc.x() + 1.0) / 2.0 * kSide, (1.0 - ndc.y()) / 2.0 * kSide);
+    ASSERT_GT(expected.x(), kSide * 0.6);
+    for (int order = 0; order <= host->drawableAndOffscreenCount(); ++order) {
+        image->setInterlayerOrder(order);
+        const QImage picture = drawScene();
+        ASSERT_FALSE(picture.isNull());
+        const QPointF shown = blueCentre(picture);
+        EXPECT_NEAR(shown.x(), expected.x(), 1.5) << "at " << order;
+        EXPECT_NEAR(shown.y(), expected.y(), 1.5) << "at " << order;
+        EXPECT_EQ(at(picture, host, -0.75f, 0.0f), kRed) << "at " << order;
+        EXPECT_EQ(at(picture, host, -0.6f, 0.0f), kGreen) << "at " << order;
+    }
+}
+
 TEST_F(SceneDrawing, AnAttachedItemFollowsItsModelFromFrameToFrame)
 {
     Fw::Model* host = add(modelOf({rectangle("Body", -0.8f, -0.8f, 0.8f, 0.8f, 0, 500.0f)}, {solid(Qt::red)}), 1);

@@ -249,6 +249,49 @@ TEST_F(SceneWindowTest, AnItemWithoutPixelsShowsNothingAndSaysSoOnce)
     }
 }
 
+// The screen's scale comes from the environment when the application starts, so the dense
+// screen is a run of this test in a process of its own, started by the test itself.
+TEST_F(SceneWindowTest, OnADenseScreenTheTargetHasTheItemsDevicePixels)
+{
+    const char* childMark = "VIZA_TEST_DENSE_SCREEN";
+    if (!qEnvironmentVariableIsSet(childMark)) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+        environment.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2")
+                         .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()))});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+
+    SceneWindow shown;
+    ASSERT_TRUE(shown.exposed);
+    ASSERT_DOUBLE_EQ(shown.window->effectiveDevicePixelRatio(), 1.5);
+    shown.item->setSize(QSizeF(300, 200));
+    QTest::qWait(100);
+    ASSERT_GT(coveredPixels(shown.grab()), 1000);
+    QRhiTexture* target = shown.renderer->offscreenTexture();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->pixelSize(), QSize(450, 300));
+    EXPECT_EQ(shown.item->pixelSize(), QSize(450, 300));
+    // The viewport is the item's logical size, or its pixels while the render size is fixed.
+    EXPECT_EQ(shown.renderer->viewportSize(), QSizeF(300, 200));
+    shown.item->setRenderSizeFixed(true);
+    EXPECT_EQ(shown.renderer->viewportSize(), QSizeF(450, 300));
+    // One more step: 67 x 67 units are 100.5 pixels, which round to 101.
+    shown.item->setSize(QSizeF(67, 67));
+    shown.grab();
+    EXPECT_EQ(shown.renderer->offscreenTexture()->pixelSize(), QSize(101, 101));
+}
+
 TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
 {
     QTemporaryDir folder;
