@@ -1,7 +1,8 @@
 // Cost of one model update on writer-made models of three sizes, with the keyform bytes the
 // update mixes, beside real read passes over the same number of bytes: a vectorised sum with
-// independent accumulators, and a copy. (A serial chain of additions runs at a fraction of
-// memory speed and would flatter the update.)
+// independent accumulators held in registers (baseline and AVX2, the update's own set), and a
+// copy. (A serial chain of additions, or accumulators spilled to the stack, runs at a fraction
+// of memory speed and would flatter the update.)
 
 #include <benchmark/benchmark.h>
 
@@ -143,31 +144,86 @@ void BM_UpdateModel(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateModel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// Eight lanes of floats, as wide as the compiler may make them; four of them accumulate
-// independently, so the pass runs at the speed the memory delivers.
-typedef float Lanes __attribute__((vector_size(32)));
+// The floor: one pass reading the same number of bytes, summed into independent accumulators
+// that stay in registers, so it runs at the speed the caches and memory deliver. It is built
+// twice: for the baseline instruction set (16-byte vectors) and for AVX2 (32-byte vectors),
+// the set the update's own kernels are cloned for; the update is measured against the one
+// this processor runs. The sum is made in a function of its own with the accumulators as
+// locals: vector objects that live across the benchmark loop would be kept on the stack.
+typedef float Lanes4 __attribute__((vector_size(16)));
+typedef float Lanes8 __attribute__((vector_size(32)));
+// The same lanes read straight from the keyform-sized buffer.
+typedef float Lanes4In __attribute__((vector_size(16), aligned(4), may_alias));
+typedef float Lanes8In __attribute__((vector_size(32), aligned(4), may_alias));
 
-void BM_ReadPass(benchmark::State& state)
+__attribute__((noinline)) float readPassBaseline(const float* data, std::size_t floats)
+{
+    Lanes4 a{}, b{}, c{}, d{}, e{}, f{}, g{}, h{};
+    for (std::size_t i = 0; i + 32 <= floats; i += 32) {
+        const auto* v = reinterpret_cast<const Lanes4In*>(data + i);
+        a += v[0];
+        b += v[1];
+        c += v[2];
+        d += v[3];
+        e += v[4];
+        f += v[5];
+        g += v[6];
+        h += v[7];
+    }
+    const Lanes4 sum = ((a + b) + (c + d)) + ((e + f) + (g + h));
+    return sum[0] + sum[1] + sum[2] + sum[3];
+}
+
+__attribute__((noinline, target("avx2"))) float readPassAvx2(const float* data, std::size_t floats)
+{
+    Lanes8 a{}, b{}, c{}, d{}, e{}, f{}, g{}, h{};
+    for (std::size_t i = 0; i + 64 <= floats; i += 64) {
+        const auto* v = reinterpret_cast<const Lanes8In*>(data + i);
+        a += v[0];
+        b += v[1];
+        c += v[2];
+        d += v[3];
+        e += v[4];
+        f += v[5];
+        g += v[6];
+        h += v[7];
+    }
+    const Lanes8 sum = ((a + b) + (c + d)) + ((e + f) + (g + h));
+    float total = 0.0f;
+    for (int k = 0; k < 8; ++k)
+        total += sum[k];
+    return total;
+}
+
+void readPass(benchmark::State& state, float (*pass)(const float*, std::size_t))
 {
     const double bytes = makeWorkload(static_cast<int>(state.range(0))).keyformBytesPerUpdate;
-    const std::size_t blocks = static_cast<std::size_t>(bytes / sizeof(Lanes) + 4) / 4 * 4;
-    std::vector<Lanes> data(blocks);
-    for (Lanes& lanes : data)
-        lanes = Lanes{} + 1.0f;
-    for (auto _ : state) {
-        Lanes a{}, b{}, c{}, d{};
-        for (std::size_t i = 0; i < blocks; i += 4) {
-            a += data[i];
-            b += data[i + 1];
-            c += data[i + 2];
-            d += data[i + 3];
-        }
-        Lanes sum = a + b + c + d;
-        benchmark::DoNotOptimize(sum);
-    }
+    // Whole blocks of 64 floats, at least the bytes the update mixes.
+    const std::size_t floats = (static_cast<std::size_t>(bytes) / sizeof(float) + 63) / 64 * 64;
+    moc3::AlignedBuffer data(floats * sizeof(float));
+    auto* values = reinterpret_cast<float*>(data.data());
+    for (std::size_t i = 0; i < floats; ++i)
+        values[i] = 1.0f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pass(values, floats));
     state.counters["keyform_bytes_per_s"] = benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ReadPass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadPassBaseline(benchmark::State& state)
+{
+    readPass(state, readPassBaseline);
+}
+BENCHMARK(BM_ReadPassBaseline)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadPassAvx2(benchmark::State& state)
+{
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("this processor has no AVX2");
+        return;
+    }
+    readPass(state, readPassAvx2);
+}
+BENCHMARK(BM_ReadPassAvx2)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyPass(benchmark::State& state)
 {

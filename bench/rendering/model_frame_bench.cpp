@@ -1,7 +1,9 @@
 // One 1080p frame on the headless device (llvmpipe): the demo character, and writer-made
 // models of the demo's size and ten times it, with and without clipping masks. Beside each,
-// its floor: plain GL drawing the same triangles with the same textures and blending, with no
-// masks, offscreens or blend shaders, read back the same way.
+// its peer: plain GL drawing the same triangles with the same textures, the same filtering
+// (one level, bilinear, as the renderer's textures here have) and blending, with no masks,
+// offscreens or blend shaders. Both sides wait for the frame to be drawn and read nothing
+// back, so the times are the drawing's alone.
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +95,8 @@ void drawFrames(benchmark::State& state, Loaded& loaded)
         loaded.model->Update();
         loaded.scene->draw();
         // Waits for the frame, so the time is the frame's and not the submission's.
-        benchmark::DoNotOptimize(loaded.scene->readBack().rgba.data());
+        context->Flush();
+        glFinish();
     }
     // What a frame asks of the device: whole-surface copies and clears are what cost.
     const double frames = static_cast<double>(state.iterations());
@@ -156,7 +159,7 @@ GLuint compile(GLenum kind, const char* source)
 
 // Every drawable of a model drawn as the renderer's plain path would: vertices uploaded each
 // frame, in render order, one draw per drawable, premultiplied "over" (or the compatible add
-// and multiply), into an RGBA8 target of the frame's size that is read back at the end.
+// and multiply), into an RGBA8 target of the frame's size.
 class PlainGlPeer {
 public:
     PlainGlPeer(MorvexModel& model, const std::vector<viza::render::Picture>& textures) : m_model(model)
@@ -183,9 +186,12 @@ public:
             glBindTexture(GL_TEXTURE_2D, texture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          picture.rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // One level sampled bilinearly, as the renderer samples its textures here.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             m_textures.push_back(texture);
         }
         glGenTextures(1, &m_target);
@@ -219,7 +225,6 @@ public:
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indexCount * 2, model.GetDrawableIndices(d), GL_STATIC_DRAW);
         }
         glBindVertexArray(0);
-        m_pixels.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
         m_ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
@@ -264,17 +269,7 @@ public:
             glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
         }
         glBindVertexArray(0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
-        // The same straight-alpha conversion the scene's read-back does.
-        for (std::size_t i = 0; i + 3 < m_pixels.size(); i += 4) {
-            const unsigned alpha = m_pixels[i + 3];
-            if (alpha == 0 || alpha == 255)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                m_pixels[i + c] = static_cast<std::uint8_t>(std::min(255u, (m_pixels[i + c] * 255u + alpha / 2) / alpha));
-        }
-        benchmark::DoNotOptimize(m_pixels.data());
+        glFinish();
     }
 
 private:
@@ -293,7 +288,6 @@ private:
     std::vector<GLuint> m_textures;
     std::vector<Mesh> m_meshes;
     std::vector<std::int32_t> m_sorted;
-    std::vector<std::uint8_t> m_pixels;
 };
 
 // The model held as for the renderer, drawn by the peer.

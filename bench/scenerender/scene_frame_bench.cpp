@@ -1,13 +1,15 @@
 // One 1920 x 1080 frame of the demo character: drawn by the scene renderer into its offscreen
 // texture (target switch and clear, background, model renderer with its delegate and
 // matrices), and beside it the SDK's renderer alone drawing the same model with the same
-// matrix into a target of the same size, on the same QRhi's device (with its own sampling
-// defaults, and with the model renderer's anisotropy). Each frame waits for the
-// GPU, so the times are the frames' and not their submissions'.
+// matrix into a target of the same size, on the same QRhi's device, with textures uploaded
+// and sampled as the model renderer's are (mipmapped, anisotropic), so both sides filter
+// alike and the difference is the scene layer's. Each frame waits for the GPU, so the times
+// are the frames' and not their submissions'.
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "demo-character/CharacterDescription.h"
 #include "demo-character/Generator.h"
@@ -30,7 +33,6 @@
 #include "framework/rendering/RhiD3D11.h"
 #include "framework/rendering/SceneRenderer.h"
 #include "framework/scene/Scene.h"
-#include "render/ModelFolder.h"
 #include "render/ModelScene.h"
 
 namespace {
@@ -132,26 +134,62 @@ void BM_SceneFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The SDK's renderer alone; its defaults sample without anisotropy, the model renderer asks
-// for 16 (on textures with mipmaps, which the SDK-only frame's textures lack).
-void sdkFrames(benchmark::State& state, float anisotropy)
+// The SDK's renderer alone, sampling the model's textures as the model renderer does: the
+// same premultiplied RGBA8 pictures with their mipmaps, anisotropy 16.
+void BM_SdkFrame(benchmark::State& state)
 {
     Setup& s = setup();
     if (!s.ready) {
         state.SkipWithError("no QRhi or no demo character");
         return;
     }
-    const auto files = viza::render::readModelFolder(s.folder.string());
     const RhiD3D11NativeHandles* handles = rhiD3D11NativeHandles(s.rhi.get());
-    if (!files) {
-        state.SkipWithError("the demo character cannot be read");
-        return;
-    }
     // The matrix the scene draws the model with, so both fill the same pixels.
     const QMatrix4x4 mvp = s.renderer->rendererForObject(s.model->id())->mvpMatrix();
     Vexalo::Morvex::Framework::MorvexMatrix44 matrix;
     matrix.SetMatrix(mvp.constData());
+    std::vector<QRhiTexture*> textures;
+    std::vector<ID3D11ShaderResourceView*> views;
     std::unique_ptr<viza::render::ModelScene> sdk;
+    const auto release = [&] {
+        RhiNativeScope native(s.rhi.get(), nullptr);
+        sdk.reset();
+        for (ID3D11ShaderResourceView* view : views)
+            view->Release();
+        for (QRhiTexture* texture : textures)
+            delete texture;
+    };
+    {
+        RhiNativeScope native(s.rhi.get(), nullptr);
+        for (int i = 0; i < s.model->textureCount(); ++i) {
+            QImage image = s.model->textureImage(i);
+            image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+            QRhiTexture* texture = s.rhi->newTexture(QRhiTexture::RGBA8, image.size(), 1,
+                                                     QRhiTexture::MipMapped | QRhiTexture::UsedWithGenerateMips);
+            if (!texture->create()) {
+                delete texture;
+                break;
+            }
+            textures.push_back(texture);
+            QRhiResourceUpdateBatch* updates = s.rhi->nextResourceUpdateBatch();
+            updates->uploadTexture(texture, image);
+            updates->generateMips(texture);
+            submitResourceUpdates(s.rhi.get(), nullptr, updates);
+            ID3D11Texture2D* native = rhiD3D11Texture(s.rhi.get(), texture);
+            ID3D11ShaderResourceView* view = nullptr;
+            if (native) {
+                handles->dev->CreateShaderResourceView(native, nullptr, &view);
+                native->Release();
+            }
+            if (view)
+                views.push_back(view);
+        }
+    }
+    if (views.size() != static_cast<std::size_t>(s.model->textureCount())) {
+        release();
+        state.SkipWithError("the demo character's textures could not be uploaded");
+        return;
+    }
     {
         RhiNativeScope native(s.rhi.get(), nullptr);
         viza::render::SceneOptions options;
@@ -159,40 +197,30 @@ void sdkFrames(benchmark::State& state, float anisotropy)
         options.height = kHeight;
         options.premultipliedAlpha = true;
         options.highPrecisionMask = true;
-        auto made = viza::render::ModelScene::create(handles->dev, handles->context, s.model->sdkModel(),
-                                                     files->textures, options);
-        if (!made) {
+        auto made = viza::render::ModelScene::create(handles->dev, handles->context, s.model->sdkModel(), {}, options);
+        if (made) {
+            sdk.reset(*made);
+            sdk->renderer().SetMaxAnisotropy(16.0f);
+            for (std::size_t i = 0; i < views.size(); ++i)
+                sdk->renderer().SetTextureView(static_cast<std::int32_t>(i), views[i]);
+            for (int i = 0; i < 3; ++i) {
+                sdk->draw(matrix);
+                Setup::finish();
+            }
+        } else {
             state.SkipWithError(made.error().c_str());
-            return;
         }
-        sdk.reset(*made);
-        if (anisotropy > 0.0f)
-            sdk->renderer().SetMaxAnisotropy(anisotropy);
-        for (int i = 0; i < 3; ++i) {
+    }
+    if (sdk) {
+        for (auto _ : state) {
+            RhiNativeScope native(s.rhi.get(), nullptr);
+            s.model->sdkModel()->Update();
             sdk->draw(matrix);
             Setup::finish();
         }
     }
-    for (auto _ : state) {
-        RhiNativeScope native(s.rhi.get(), nullptr);
-        s.model->sdkModel()->Update();
-        sdk->draw(matrix);
-        Setup::finish();
-    }
-    RhiNativeScope native(s.rhi.get(), nullptr);
-    sdk.reset();
-}
-
-void BM_SdkFrame(benchmark::State& state)
-{
-    sdkFrames(state, 0.0f);
+    release();
 }
 BENCHMARK(BM_SdkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SdkFrameAnisotropic(benchmark::State& state)
-{
-    sdkFrames(state, 16.0f);
-}
-BENCHMARK(BM_SdkFrameAnisotropic)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

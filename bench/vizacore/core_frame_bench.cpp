@@ -12,6 +12,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -57,27 +59,32 @@ std::string demoMocBytes()
 }
 
 // Three sources the size of the program's own: a camera face (15 values), a phone (the next 52
-// registered attributes) and hands (the rest), each a fresh value set every frame.
+// registered attributes) and hands (the rest). Their value sets for a cycle of frames are made
+// before the timed loop, so the loop measures the core and not the making of the sets.
 struct Sources
 {
+    static constexpr int kFrames = 120;
+
     Sources()
     {
         const auto attributes = Framework::SourceAttributes::attributes();
-        for (qsizetype i = 0; i < attributes.size(); ++i) {
-            Framework::SourceParameters& set = i < 15 ? face : (i < 67 ? phone : hands);
-            set.insert(attributes[i].id, 0.0f);
+        for (qsizetype i = 0; i < attributes.size(); ++i)
             ids.append(attributes[i].id);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            Frame& values = frames[frame];
+            const float value = std::sin(0.05f * float(frame)) * 0.5f + 0.5f;
+            for (qsizetype i = 0; i < attributes.size(); ++i) {
+                Framework::SourceParameters& set = i < 15 ? values.face : (i < 67 ? values.phone : values.hands);
+                set.insert(attributes[i].id, value);
+            }
         }
     }
-    void vary(int frame)
+    struct Frame
     {
-        for (Framework::SourceParameters* set : {&face, &phone, &hands}) {
-            const QList<QString> keys = set->keys();
-            for (const QString& id : keys)
-                set->insert(id, std::sin(0.05f * float(frame)) * 0.5f + 0.5f);
-        }
-    }
-    Framework::SourceParameters face, phone, hands;
+        Framework::SourceParameters face, phone, hands;
+    };
+    const Frame& at(int frame) const { return frames[frame % kFrames]; }
+    Frame frames[kFrames];
     QList<QString> ids;
 };
 
@@ -92,11 +99,12 @@ void BM_CoreFrameThreeSources(benchmark::State& state)
     Sources sources;
     qint64 frameNs = 1;
     int frame = 0;
+    const QString face = QStringLiteral("Face1"), phone = QStringLiteral("Mobile1"), hands = QStringLiteral("Hands1");
     for (auto _ : state) {
-        sources.vary(frame++);
-        model->pushSourceValues("Face1", sources.face, {now, 1.0f, std::nullopt});
-        model->pushSourceValues("Mobile1", sources.phone, {now, 1.0f, std::nullopt});
-        model->pushSourceValues("Hands1", sources.hands, {now, 1.0f, std::nullopt});
+        const Sources::Frame& values = sources.at(frame++);
+        model->pushSourceValues(face, values.face, {now, 1.0f, std::nullopt});
+        model->pushSourceValues(phone, values.phone, {now, 1.0f, std::nullopt});
+        model->pushSourceValues(hands, values.hands, {now, 1.0f, std::nullopt});
         core.update(frameNs);
         now += kFrameTicks;
         frameNs += kFrameTicks * 100;
@@ -146,11 +154,12 @@ void BM_CoreFrameDemoCharacterLive(benchmark::State& state)
     Sources sources;
     qint64 frameNs = 1;
     int frame = 0;
+    const QString face = QStringLiteral("Face1"), phone = QStringLiteral("Mobile1"), hands = QStringLiteral("Hands1");
     for (auto _ : state) {
-        sources.vary(frame++);
-        model->pushSourceValues("Face1", sources.face, {now, 1.0f, std::nullopt});
-        model->pushSourceValues("Mobile1", sources.phone, {now, 1.0f, std::nullopt});
-        model->pushSourceValues("Hands1", sources.hands, {now, 1.0f, std::nullopt});
+        const Sources::Frame& values = sources.at(frame++);
+        model->pushSourceValues(face, values.face, {now, 1.0f, std::nullopt});
+        model->pushSourceValues(phone, values.phone, {now, 1.0f, std::nullopt});
+        model->pushSourceValues(hands, values.hands, {now, 1.0f, std::nullopt});
         core.update(frameNs);
         now += kFrameTicks;
         frameNs += kFrameTicks * 100;
@@ -182,6 +191,9 @@ void BM_ObjectLayerUpdateDemoCharacter(benchmark::State& state)
 }
 BENCHMARK(BM_ObjectLayerUpdateDemoCharacter)->Unit(benchmark::kMicrosecond);
 
+// The SDK's own update of the same character with every parameter moving each frame, as the
+// live frame moves them: the floor of the frame above. The values of a cycle of frames are
+// made before the timed loop.
 void BM_SdkUpdateDemoCharacter(benchmark::State& state)
 {
     static const std::string bytes = demoMocBytes();
@@ -197,8 +209,23 @@ void BM_SdkUpdateDemoCharacter(benchmark::State& state)
         MorvexMoc::Delete(moc);
         return;
     }
-    for (auto _ : state)
+    const int parameters = model->GetParameterCount();
+    std::vector<float> values(static_cast<std::size_t>(Sources::kFrames) * std::size_t(std::max(parameters, 0)));
+    for (int frame = 0; frame < Sources::kFrames; ++frame) {
+        const float t = std::sin(0.05f * float(frame)) * 0.5f + 0.5f;
+        for (int p = 0; p < parameters; ++p) {
+            const float low = model->GetParameterMinimumValue(p);
+            const float high = model->GetParameterMaximumValue(p);
+            values[std::size_t(frame) * std::size_t(parameters) + std::size_t(p)] = low + (high - low) * t;
+        }
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        const float* row = values.data() + std::size_t(frame++ % Sources::kFrames) * std::size_t(parameters);
+        for (int p = 0; p < parameters; ++p)
+            model->SetParameterValue(p, row[p]);
         model->Update();
+    }
     moc->DeleteModel(model);
     MorvexMoc::Delete(moc);
 }
