@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
         if (block && fillByte >= 0)
             std::memset(block, fillByte, size ? size : 1);
         blocks.insert(block);
+        sizes[block] = size;
         lastSize = size;
         ++allocations;
         return block;
@@ -38,6 +40,7 @@ public:
     {
         // Freeing anything but a block's start would corrupt a real heap.
         EXPECT_EQ(blocks.erase(block), 1u) << "freed an address that is no block";
+        sizes.erase(block);
         std::free(block);
     }
     void* AllocateAlignedBlock(std::uint64_t size, std::uint32_t alignment) override
@@ -51,8 +54,17 @@ public:
     void FreeAlignedBlock(void* block) override { FreeBlock(block); }
 
     long live() const { return static_cast<long>(blocks.size()); }
+    // The bytes of the plain blocks held now.
+    std::uint64_t liveBytes() const
+    {
+        std::uint64_t bytes = 0;
+        for (const auto& [block, size] : sizes)
+            bytes += size;
+        return bytes;
+    }
 
     std::set<void*> blocks;
+    std::map<void*, std::uint64_t> sizes;
     std::uint64_t lastSize = 0;
     long allocations = 0;
     long failAfter = -1; // allocations left before every further one fails; -1: never

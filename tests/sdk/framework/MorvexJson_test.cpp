@@ -447,4 +447,45 @@ TEST_F(JsonTree, ValuesComeFromAFewBlocksGivenBackWithTheDocument)
     MorvexJson::Delete(json);
 }
 
+// A long motion as the reader sees it: many curves of numbers, one per line.
+std::string longCurves(int curves, int points)
+{
+    std::string text = "{\"Curves\": [\n";
+    for (int c = 0; c < curves; ++c) {
+        text += "{\"Id\": \"Param" + std::to_string(c) + "\",\n\"Segments\": [\n";
+        for (int k = 0; k < points; ++k)
+            text += std::to_string(k * 0.25) + ",\n";
+        text += "1\n]},\n";
+    }
+    return text + "]}";
+}
+
+TEST_F(JsonTree, TheBlocksOfAGoneDocumentServeTheNextWithinABound)
+{
+    const std::string text = longCurves(200, 500);
+    MorvexJson* json = parse(text);
+    ASSERT_NE(json, nullptr);
+    MorvexJson::Delete(json);
+
+    // The next document of the same size finds its memory waiting: no new block for its
+    // values (they come in blocks of a megabyte here), only the small lists of the
+    // containers being read.
+    const auto held = allocator.sizes;
+    json = parse(text);
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->RootValue().Member("Curves").Element(199).Member("Segments").Element(500).AsInt(), 1);
+    for (const auto& [block, size] : allocator.sizes)
+        if (!held.contains(block))
+            EXPECT_LT(size, 64u * 1024u) << "a new block for the values";
+    MorvexJson::Delete(json);
+
+    // A document far beyond the bound keeps no more than the bound once it is gone.
+    json = parse(longCurves(200, 4000));
+    ASSERT_NE(json, nullptr);
+    ASSERT_GT(allocator.liveBytes(), 2 * ValueArena::kKeptBytes);
+    MorvexJson::Delete(json);
+    EXPECT_LE(allocator.liveBytes(), ValueArena::kKeptBytes + 64 * 1024);
+
+    // Disposal gives everything back (the fixture checks no block is left).
+}
 } // namespace

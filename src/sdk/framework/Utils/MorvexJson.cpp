@@ -1,6 +1,7 @@
 #include "sdk/framework/Utils/MorvexJson.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,40 @@ bool PendingStack<T>::Grow()
     return true;
 }
 
+namespace {
+
+// The blocks the last documents gave back, as one chain. An arena takes the whole chain when
+// it first needs a block and hands back what it holds when it goes; the exchange needs no
+// lock, and an arena that finds the chain taken (another thread is reading) allocates anew.
+std::atomic<void*> s_keptBlocks{nullptr};
+
+} // namespace
+
+void ValueArena::FreeBlocks(Block* blocks)
+{
+    while (blocks) {
+        Block* previous = blocks->previous;
+        MorvexFramework::FreeMemory(blocks);
+        blocks = previous;
+    }
+}
+
+ValueArena::Block* ValueArena::TakeKeptBlock(std::size_t size)
+{
+    if (!_keptTaken) {
+        _kept = static_cast<Block*>(s_keptBlocks.exchange(nullptr, std::memory_order_acquire));
+        _keptTaken = true;
+    }
+    for (Block** link = &_kept; *link; link = &(*link)->previous) {
+        Block* block = *link;
+        if (block->size >= size) {
+            *link = block->previous;
+            return block;
+        }
+    }
+    return nullptr;
+}
+
 void* ValueArena::AllocateInNewBlock(std::size_t size, std::size_t alignment)
 {
     // A block holds its link first; a request larger than the usual block gets one of its own size.
@@ -83,27 +118,75 @@ void* ValueArena::AllocateInNewBlock(std::size_t size, std::size_t alignment)
     if (size > SIZE_MAX / 2 || alignment > SIZE_MAX / 4)
         return nullptr;
     const std::size_t needed = header + alignment + size;
-    const std::size_t blockSize = std::max(_nextBlockSize, needed);
-    auto* block = static_cast<Block*>(MorvexFramework::AllocateMemory(blockSize));
-    if (!block)
-        return nullptr;
+    std::size_t blockSize = std::max(_nextBlockSize, needed);
+    auto* block = TakeKeptBlock(needed);
+    if (block) {
+        blockSize = block->size;
+    } else {
+        block = static_cast<Block*>(MorvexFramework::AllocateMemory(blockSize));
+        if (!block)
+            return nullptr;
+        block->size = blockSize;
+    }
     block->previous = _last;
     _last = block;
     _next = reinterpret_cast<std::uintptr_t>(block) + header;
     _end = reinterpret_cast<std::uintptr_t>(block) + blockSize;
-    _nextBlockSize = std::min(_nextBlockSize * 2, kMaxBlockSize);
+    _nextBlockSize = std::min(std::max(_nextBlockSize * 2, blockSize), kMaxBlockSize);
     return Allocate(size, alignment);
 }
 
 void ValueArena::Release()
 {
-    while (_last) {
-        Block* previous = _last->previous;
-        MorvexFramework::FreeMemory(_last);
-        _last = previous;
+    // What this arena used and what it took but did not need go back as one chain, the
+    // largest blocks first, up to the kept limit; the rest is freed.
+    Block* blocks = _last;
+    while (_kept) {
+        Block* previous = _kept->previous;
+        _kept->previous = blocks;
+        blocks = _kept;
+        _kept = previous;
     }
+    _last = nullptr;
+    Block* keep = nullptr;
+    std::size_t kept = 0;
+    while (blocks) {
+        Block* largest = blocks;
+        for (Block* b = blocks; b; b = b->previous)
+            if (b->size > largest->size)
+                largest = b;
+        // Unlink the largest.
+        for (Block** link = &blocks; *link; link = &(*link)->previous) {
+            if (*link == largest) {
+                *link = largest->previous;
+                break;
+            }
+        }
+        if (kept + largest->size <= kKeptBytes) {
+            kept += largest->size;
+            largest->previous = keep;
+            keep = largest;
+        } else {
+            MorvexFramework::FreeMemory(largest);
+        }
+    }
+    if (keep) {
+        // The chain held now (another document's) gives way to the one just used.
+        FreeBlocks(static_cast<Block*>(s_keptBlocks.exchange(keep, std::memory_order_acq_rel)));
+    }
+    _keptTaken = false;
     _next = _end = 0;
     _nextBlockSize = kFirstBlockSize;
+}
+
+void ValueArena::ReleaseKeptBlocks()
+{
+    FreeBlocks(static_cast<Block*>(s_keptBlocks.exchange(nullptr, std::memory_order_acq_rel)));
+}
+
+void ValueArena::ForgetKeptBlocks()
+{
+    s_keptBlocks.store(nullptr, std::memory_order_release);
 }
 
 void ValueArena::ExpectAbout(std::size_t bytes)
@@ -126,6 +209,7 @@ bool MorvexJson::CreateSharedValues()
 
 void MorvexJson::ReleaseSharedValues()
 {
+    ValueArena::ReleaseKeptBlocks();
     for (Value** shared : {&Value::s_true, &Value::s_false, &Value::s_error, &Value::s_null}) {
         MorvexFramework::DeleteObject(*shared);
         *shared = nullptr;
@@ -136,6 +220,7 @@ void MorvexJson::ReleaseSharedValues()
 
 void MorvexJson::ForgetSharedValues()
 {
+    ValueArena::ForgetKeptBlocks();
     Value::s_true = Value::s_false = Value::s_error = Value::s_null = nullptr;
     Value::s_emptyKeys = nullptr;
 }

@@ -10,6 +10,8 @@ namespace Vexalo::Morvex::Framework::Utils {
 // given back all at once with the document: a file of many values costs a few allocations
 // rather than one a value. Objects placed here still get their destructors run by their
 // owners (for what they hold elsewhere); only their own memory is never freed one by one.
+// The blocks of a document that goes are kept (up to kKeptBytes) for the next one, so that
+// reading the files of a model one after another does not fault in fresh pages for each.
 class ValueArena
 {
 public:
@@ -29,22 +31,37 @@ public:
         return AllocateInNewBlock(size, alignment);
     }
 
-    // Gives every block back; what was placed in them must be destroyed already.
+    // Gives every block back (to the kept blocks first); what was placed in them must be
+    // destroyed already.
     void Release();
     // The size of the first block, for a caller that can tell how much it will need.
     void ExpectAbout(std::size_t bytes);
+
+    // The most block memory kept between documents.
+    static constexpr std::size_t kKeptBytes = std::size_t{8} << 20;
+    // Frees the kept blocks (at the framework's disposal).
+    static void ReleaseKeptBlocks();
+    // Drops the kept blocks without freeing them, for when their allocator may be gone.
+    static void ForgetKeptBlocks();
 
 private:
     struct Block
     {
         Block* previous;
+        std::size_t size;
     };
     static constexpr std::size_t kFirstBlockSize = 4096;
     static constexpr std::size_t kMaxBlockSize = std::size_t{1} << 20;
 
     void* AllocateInNewBlock(std::size_t size, std::size_t alignment);
+    // A kept block of at least the size, or null.
+    Block* TakeKeptBlock(std::size_t size);
+    static void FreeBlocks(Block* blocks);
 
     Block* _last = nullptr;
+    // The kept blocks this arena took and has not used yet; null until it first needs one.
+    Block* _kept = nullptr;
+    bool _keptTaken = false;
     std::uintptr_t _next = 0;
     std::uintptr_t _end = 0;
     std::size_t _nextBlockSize = kFirstBlockSize;
