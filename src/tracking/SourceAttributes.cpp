@@ -2,7 +2,7 @@
 
 #include <QMetaEnum>
 
-#include "tracking/camera/HandsParameters.h"
+#include "tracking/HandsParameters.h"
 
 namespace Vexalo::Orvena::Framework {
 

@@ -24,12 +24,12 @@
 #include "core/model/SampleStamp.h"
 #include "core/scene/Item.h"
 #include "core/scene/SceneIds.h"
-#include "core/tracking/AbstractTrackingSource.h"
 #include "framework/item/AttachPoint.h"
 #include "framework/loading/LoadErrors.h"
 #include "framework/model/Model.h"
 #include "framework/model/ModelFiles.h"
 #include "framework/vizasettings/Curve.h"
+#include "tracking/AbstractTrackingSource.h"
 #include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Framework {

@@ -7,8 +7,8 @@
 
 #include "framework/model/Model.h"
 #include "framework/model/Parameter.h"
+#include "tracking/HandsParameters.h"
 #include "tracking/SourceAttributes.h"
-#include "tracking/camera/HandsParameters.h"
 
 namespace Vexalo::Orvena::Framework {
 

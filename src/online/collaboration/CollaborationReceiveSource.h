@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "core/scene/Item.h"
-#include "core/tracking/AbstractTrackingSource.h"
+#include "tracking/AbstractTrackingSource.h"
 #include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza {

@@ -3,8 +3,8 @@
 
 #include <QList>
 
-#include "core/tracking/AbstractTrackingSource.h"
 #include "online/voice/PhonemeEvent.h"
+#include "tracking/AbstractTrackingSource.h"
 
 namespace Vexalo::Orvena::Viza {
 

@@ -2,8 +2,8 @@
 #include <QJsonObject>
 #include <QtPlugin>
 
+#include "tracking/FaceParameters.h"
 #include "tracking/camera/AnalyzerDisplayInfo.h"
-#include "tracking/camera/FaceParameters.h"
 #include "tracking/camera/ImageProcessingInterface.h"
 
 namespace Vexalo::Orvena::Framework {

@@ -1,8 +1,8 @@
 #pragma once
 #include <QtPlugin>
 
+#include "tracking/HandsParameters.h"
 #include "tracking/camera/AnalyzerDisplayInfo.h"
-#include "tracking/camera/HandsParameters.h"
 #include "tracking/camera/ImageProcessingInterface.h"
 
 namespace Vexalo::Orvena::Framework {

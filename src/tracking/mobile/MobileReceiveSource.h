@@ -4,7 +4,7 @@
 #include <QKeyCombination>
 #include <QString>
 
-#include "core/tracking/AbstractTrackingSource.h"
+#include "tracking/AbstractTrackingSource.h"
 
 namespace Vexalo::Orvena::Viza {
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "core/tracking/AbstractTrackingSource.h"
+#include "tracking/AbstractTrackingSource.h"
 
 namespace Vexalo::Orvena::Viza {
 

@@ -1,4 +1,4 @@
-#include "tracking/camera/FaceParameters.h"
+#include "tracking/FaceParameters.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "core/tracking/AbstractTrackingSource.h"
+#include "tracking/AbstractTrackingSource.h"
 
 namespace Vexalo::Orvena::Viza {
 

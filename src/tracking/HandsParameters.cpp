@@ -1,4 +1,4 @@
-#include "tracking/camera/HandsParameters.h"
+#include "tracking/HandsParameters.h"
 
 #include <stdexcept>
 
