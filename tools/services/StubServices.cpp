@@ -1,5 +1,7 @@
 #include "StubServices.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -111,12 +113,15 @@ bool StubSwitches::set(const QString& name, const QString& value)
     else if (name == QLatin1String("no-id-token")) noIdToken = flag();
     else if (name == QLatin1String("bad-claim")) badClaim = value;
     else if (name == QLatin1String("expires-in")) expiresIn = number();
+    else if (name == QLatin1String("rotate-refresh-token")) rotateRefreshToken = flag();
+    else if (name == QLatin1String("refresh-token-bytes")) refreshTokenBytes = std::clamp(number(), 1, 200000);
     else if (name == QLatin1String("account-status")) accountStatus = number();
     else if (name == QLatin1String("account-delay-ms")) accountDelayMs = number();
     else if (name == QLatin1String("account-name")) accountName = value;
     else if (name == QLatin1String("account-uid")) accountUid = value.toLongLong(&ok);
     else if (name == QLatin1String("account-plan-id")) accountPlanId = number();
     else if (name == QLatin1String("account-body")) accountBody = value;
+    else if (name == QLatin1String("account-any-token")) accountAnyToken = flag();
     else if (name == QLatin1String("storage-status")) storageStatus = number();
     else if (name == QLatin1String("storage-delay-ms")) storageDelayMs = number();
     else if (name == QLatin1String("storage-key")) storageKey = value;
@@ -235,7 +240,7 @@ QByteArray StubServices::issueTokens(const QString& nonce, bool withRefreshToken
                        {QStringLiteral("expires_in"), config.expiresIn}};
     if (withRefreshToken && !config.noRefreshToken) {
         if (refreshToken.isEmpty())
-            refreshToken = randomText(32);
+            refreshToken = randomText(config.refreshTokenBytes);
         refreshTokens.insert(refreshToken);
         answer.insert(QStringLiteral("refresh_token"), refreshToken);
     }
@@ -274,7 +279,7 @@ HttpResponse StubServices::token(const HttpRequest& request)
         if (!refreshTokens.contains(refreshToken) || revoked.contains(refreshToken))
             response = oauthError(400, QStringLiteral("invalid_grant"), QStringLiteral("grant request is invalid"));
         else
-            response.body = issueTokens({}, true, refreshToken);
+            response.body = issueTokens({}, true, config.rotateRefreshToken ? QString() : refreshToken);
     } else {
         response = oauthError(400, QStringLiteral("unsupported_grant_type"), grantType);
     }
@@ -311,8 +316,8 @@ HttpResponse StubServices::account(const HttpRequest& request)
     const QByteArray authorization = request.headers.value("authorization");
     if (config.accountStatus != 200) {
         response = json(config.accountStatus, {{QStringLiteral("error"), QStringLiteral("forced by switch")}});
-    } else if (!authorization.startsWith("Bearer ")
-               || !accessTokens.contains(QString::fromLatin1(authorization.mid(7)))) {
+    } else if (!authorization.startsWith("Bearer ") || authorization.size() <= 7
+               || (!config.accountAnyToken && !accessTokens.contains(QString::fromLatin1(authorization.mid(7))))) {
         response = json(401, {{QStringLiteral("error"), QStringLiteral("invalid token")}});
     } else if (!config.accountBody.isEmpty()) {
         response.body = config.accountBody.toUtf8();

@@ -18,12 +18,15 @@ struct StubSwitches
     bool noIdToken = false;
     QString badClaim;           // aud, azp, exp, iss or nonce: that claim of every id_token is wrong
     int expiresIn = 3600;
+    int refreshTokenBytes = 32; // random bytes behind each refresh token (base64url-encoded)
+    bool rotateRefreshToken = false; // each refresh answers with a new refresh token (old ones stay good)
     int accountStatus = 200;
     int accountDelayMs = 0;
     QString accountName = QStringLiteral("Aki");
     qint64 accountUid = 4711;
     int accountPlanId = 2;
     QString accountBody;        // sent instead of the document when set
+    bool accountAnyToken = false; // any bearer token passes (tokens of another sign-in server)
     int storageStatus = 200;
     int storageDelayMs = 0;
     QString storageKey;         // required of every upload and remove when set
