@@ -11,9 +11,17 @@ using Vexalo::Orvena::Oidc::LoopbackReceiver;
 
 namespace {
 
-// Ports of a range no other test of this program binds.
-constexpr int firstPort = 52310;
-constexpr int lastPort = 52319;
+// Each test binds ports of its own range (the tests run in parallel processes), below the
+// ephemeral ports that outgoing connections take.
+struct PortRange
+{
+    int first;
+    int last;
+};
+constexpr PortRange rangeOf(int test)
+{
+    return {23300 + 10 * test, 23309 + 10 * test};
+}
 
 struct Answer
 {
@@ -68,6 +76,7 @@ TEST(LoopbackReceiver, RefusesInvalidPortRanges)
 
 TEST(LoopbackReceiver, BindsTheFirstFreePortOfTheRange)
 {
+    const auto [firstPort, lastPort] = rangeOf(1);
     QTcpServer taken1;
     QTcpServer taken2;
     ASSERT_TRUE(taken1.listen(QHostAddress::LocalHost, firstPort));
@@ -85,6 +94,7 @@ TEST(LoopbackReceiver, BindsTheFirstFreePortOfTheRange)
 
 TEST(LoopbackReceiver, AnswersRequestsByPathAndState)
 {
+    const auto [firstPort, lastPort] = rangeOf(2);
     struct Case
     {
         QByteArray target;
@@ -134,6 +144,7 @@ TEST(LoopbackReceiver, AnswersRequestsByPathAndState)
 
 TEST(LoopbackReceiver, AWrongStateLeavesItListeningForTheRealRedirect)
 {
+    const auto [firstPort, lastPort] = rangeOf(3);
     LoopbackReceiver receiver;
     ASSERT_TRUE(receiver.listen(firstPort, lastPort, QStringLiteral("/callback"), QStringLiteral("xyz")));
     QSignalSpy received(&receiver, &LoopbackReceiver::callbackReceived);
@@ -145,6 +156,7 @@ TEST(LoopbackReceiver, AWrongStateLeavesItListeningForTheRealRedirect)
 
 TEST(LoopbackReceiver, DropsOverlongAndStalledRequestsWithoutAnAnswer)
 {
+    const auto [firstPort, lastPort] = rangeOf(4);
     LoopbackReceiver receiver;
     receiver.setConnectionTimeoutMs(300);
     ASSERT_TRUE(receiver.listen(firstPort, lastPort, QStringLiteral("/callback"), QStringLiteral("xyz")));

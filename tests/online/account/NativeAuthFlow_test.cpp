@@ -12,9 +12,16 @@ using namespace Vexalo::Orvena::Oidc;
 
 namespace {
 
-// Loopback ports of this program's flow tests only.
-constexpr int firstPort = 52330;
-constexpr int lastPort = 52339;
+// Each test binds loopback ports of its own range (the tests run in parallel processes),
+// below the ephemeral ports that outgoing connections take.
+int firstPort = 0;
+int lastPort = 0;
+
+void usePorts(int test)
+{
+    firstPort = 23400 + 10 * test;
+    lastPort = firstPort + 9;
+}
 
 OidcConfig config(const QString& issuer)
 {
@@ -70,6 +77,7 @@ struct FlowWatch
 
 TEST(NativeAuthFlow, SignsInWithPkceStateAndNonce)
 {
+    usePorts(0);
     ServicesStub stub;
     FakeBrowser browser;
     QNetworkAccessManager network;
@@ -100,6 +108,7 @@ TEST(NativeAuthFlow, SignsInWithPkceStateAndNonce)
 
 TEST(NativeAuthFlow, KnownChallengeOfAVerifier)
 {
+    usePorts(1);
     // The example pair of the PKCE standard.
     EXPECT_EQ(NativeAuthFlow::codeChallenge(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
               QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
@@ -109,6 +118,7 @@ TEST(NativeAuthFlow, KnownChallengeOfAVerifier)
 
 TEST(NativeAuthFlow, AVerifierAlteredOnTheWayIsRejectedByTheServer)
 {
+    usePorts(2);
     ServicesStub stub;
     FakeBrowser browser;
     SeamNetworkManager network;
@@ -128,6 +138,7 @@ TEST(NativeAuthFlow, AVerifierAlteredOnTheWayIsRejectedByTheServer)
 
 TEST(NativeAuthFlow, RefusesWhatItCannotStart)
 {
+    usePorts(3);
     ServicesStub stub;
     FakeBrowser browser;
     QNetworkAccessManager network;
@@ -180,6 +191,7 @@ TEST(NativeAuthFlow, RefusesWhatItCannotStart)
 
 TEST(NativeAuthFlow, ASecondAttemptIsBusyAndTheFirstGoesOn)
 {
+    usePorts(4);
     ServicesStub stub;
     FakeBrowser browser;
     browser.follow = false;
@@ -207,6 +219,7 @@ TEST(NativeAuthFlow, ASecondAttemptIsBusyAndTheFirstGoesOn)
 
 TEST(NativeAuthFlow, EndsAnAttemptTheBrowserNeverFinishes)
 {
+    usePorts(5);
     ServicesStub stub;
     FakeBrowser browser;
     browser.follow = false;
@@ -223,6 +236,7 @@ TEST(NativeAuthFlow, EndsAnAttemptTheBrowserNeverFinishes)
 
 TEST(NativeAuthFlow, ReportsARedirectWithAnError)
 {
+    usePorts(6);
     ServicesStub stub;
     FakeBrowser browser;
     browser.follow = false;
@@ -240,6 +254,7 @@ TEST(NativeAuthFlow, ReportsARedirectWithAnError)
 
 TEST(NativeAuthFlow, ChecksTheIdTokenOfEverySignIn)
 {
+    usePorts(7);
     struct Case
     {
         QStringList switches;
@@ -273,6 +288,7 @@ TEST(NativeAuthFlow, ChecksTheIdTokenOfEverySignIn)
 
 TEST(NativeAuthFlow, RefreshesSilently)
 {
+    usePorts(8);
     ServicesStub stub;
     FakeBrowser browser;
     QNetworkAccessManager network;
@@ -307,6 +323,7 @@ TEST(NativeAuthFlow, RefreshesSilently)
 
 TEST(NativeAuthFlow, CancelDuringTheExchangeEmitsNothing)
 {
+    usePorts(9);
     ServicesStub stub({QStringLiteral("--token-delay-ms"), QStringLiteral("300")});
     FakeBrowser browser;
     QNetworkAccessManager network;
@@ -328,6 +345,7 @@ TEST(NativeAuthFlow, CancelDuringTheExchangeEmitsNothing)
 
 TEST(NativeAuthFlow, OpensTheLogoutPage)
 {
+    usePorts(10);
     FakeBrowser browser;
     browser.follow = false;
     QNetworkAccessManager network;
