@@ -15,7 +15,6 @@
 #include "app/FontManager.h"
 #include "app/ImageProvider.h"
 #include "app/UploadManager.h"
-#include "core/MobileManagerBinding.h"
 #include "core/VizaJsonConverter.h"
 #include "core/model/Model.h"
 #include "core/profile/ProfileQueue.h"
@@ -23,7 +22,6 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
-#include "core/settings/SettingsBindings.h"
 #include "framework/loading/ModelLoadManager.h"
 #include "online/ai/AiChatManager.h"
 #include "online/ai/EmotionAnalyzer.h"
@@ -46,6 +44,7 @@
 #include "tracking/camera/MediaPipeFaceMesh.h"
 #include "tracking/camera/MediaPipeHands.h"
 #include "tracking/mobile/MobileManager.h"
+#include "tracking/mobile/MobileManagerBinding.h"
 #include "tracking/mobile/MocopiManager.h"
 #include "tracking/TrackingTuning.h"
 #include "online/ai/EmotionType.h"
@@ -133,13 +132,13 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     // The process-wide slot is the converter's only owner.
     Framework::setVizaJsonConverter(std::make_shared<VizaJsonConverter>());
 
-    bindDownloadManager(settings, downloadManager);
+    bindDownloadManagerToSettings(settings, downloadManager);
     settings->load();
-    bindLipSyncManager(settings, lipSyncManager);
-    bindSubtitleService(settings, subtitleService);
-    bindAiSettings(settings, aiChatManager, subtitleService);
-    bindSttManager(settings, sttManager);
-    bindEmotionAnalyzer(settings, emotionAnalyzer);
+    bindLipSyncManagerToSettings(settings, lipSyncManager);
+    bindSubtitleServiceToSettings(settings, subtitleService);
+    bindAiChatManagerToSettings(settings, aiChatManager, subtitleService);
+    bindSttManagerToSettings(settings, sttManager);
+    bindEmotionAnalyzerToSettings(settings, emotionAnalyzer);
 
     scriptManager->templateList()->load(QDir::cleanPath(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator() + "scripts"));
@@ -256,7 +255,7 @@ VizaCore::VizaCore(QNetworkAccessManager* network)
     auto impl = std::make_unique<Impl>(this, network);
     d = std::move(impl);
 
-    bindApiPluginManager(d->settings, d->apiPluginManager);
+    bindApiPluginManagerToSettings(d->settings, d->apiPluginManager);
     d->apiPluginManager->bindDownloadManager();
     d->scriptManager->bindDownloadManager();
 

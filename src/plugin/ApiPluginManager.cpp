@@ -6,6 +6,7 @@
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
+#include "core/settings/Settings.h"
 #include "online/content/DownloadManager.h"
 #include "plugin/ApiPluginList.h"
 
@@ -105,6 +106,32 @@ int ApiPluginManager::pushTrackingValues(const QString& token, const Framework::
         }
     }
     return reached;
+}
+
+void bindApiPluginManagerToSettings(Settings* settings, ApiPluginManager* plugins)
+{
+    if (!settings || !plugins)
+        return;
+    QObject::connect(plugins, &ApiPluginManager::listeningChanged, settings, &Settings::setPluginApiEnabled);
+    QObject::connect(plugins, &ApiPluginManager::portChanged, settings, &Settings::setPluginApiPort);
+    for (const ApiPluginSetting& stored : settings->apiPlugins()) {
+        ApiPluginRecord record;
+        record.token = stored.token;
+        record.name = stored.name;
+        record.developer = stored.developer;
+        record.version = stored.version;
+        record.icon = stored.icon;
+        record.approved = stored.approved;
+        record.enabled = stored.enabled;
+        record.autoStart = stored.autoStart;
+        record.programPath = stored.programPath;
+        record.programHash = stored.programHash;
+        record.isTrackingDevice = stored.isTrackingDevice;
+        plugins->addPlugin(record);
+    }
+    plugins->setPort(settings->pluginApiPort());
+    if (settings->pluginApiEnabled())
+        plugins->setListening(true);
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -8,6 +8,8 @@
 
 namespace Vexalo::Orvena::Viza {
 
+class Settings;
+
 class ApiPluginList;
 
 // The installed plug-ins and the plug-in API's listening switch and port. This build opens no
@@ -45,5 +47,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The settings keep the plug-in API's listening state, its port and the installed plug-ins
+// across runs: the stored plug-ins are added, the port set and listening started when the
+// settings say so; later changes of the manager are stored. Nothing when either is null.
+void bindApiPluginManagerToSettings(Settings* settings, ApiPluginManager* plugins);
 
 } // namespace Vexalo::Orvena::Viza

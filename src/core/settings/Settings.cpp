@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 
-#include "core/VizaCore.h"
-
 namespace Vexalo::Orvena::Viza {
 
 namespace {
@@ -38,6 +36,8 @@ QString languageOf(const QLocale& locale)
 
 struct Settings::Private
 {
+    // The core, typed, and its object side, which says whether it still exists.
+    VizaCore* core = nullptr;
     QPointer<QObject> owner;
     bool autoCamera = false;
     bool spout2Enabled = false;
@@ -87,18 +87,24 @@ struct Settings::Private
     QStringList applicationScripts;
 };
 
-Settings::Settings(QObject* owner, QObject* parent)
+Settings::Settings(VizaCore* core, QObject* coreObject, QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
-    d->owner = owner;
+    d->core = core;
+    d->owner = coreObject;
+}
+
+Settings::Settings(std::nullptr_t, QObject* parent)
+    : Settings(nullptr, nullptr, parent)
+{
 }
 
 Settings::~Settings() = default;
 
 VizaCore* Settings::vizaCore() const
 {
-    return dynamic_cast<VizaCore*>(d->owner.data());
+    return d->owner ? d->core : nullptr;
 }
 
 void Settings::load()

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -62,7 +64,16 @@ class Settings : public QObject
     Q_PROPERTY(QJsonObject lastEffect READ lastEffect WRITE setLastEffect NOTIFY lastEffectChanged)
     Q_PROPERTY(int collaborationFps READ collaborationFps CONSTANT)
 public:
-    Settings(QObject* owner, QObject* parent = nullptr);
+    // The settings of a core keep it as a guarded pointer. The core lives above the settings, so
+    // the constructor takes its object side where the core's type is known: at the caller.
+    template <class Core>
+    Settings(Core* core, QObject* parent = nullptr)
+        : Settings(core, static_cast<QObject*>(core), parent)
+    {
+        static_assert(std::is_same_v<Core, VizaCore>, "settings belong to a core or to none");
+    }
+    // Settings that belong to no core.
+    explicit Settings(std::nullptr_t, QObject* parent = nullptr);
     ~Settings() override;
 
     // The core that owns the settings, null once it is gone.
@@ -221,6 +232,8 @@ signals:
     void applicationScriptsChanged();
 
 private:
+    Settings(VizaCore* core, QObject* coreObject, QObject* parent);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -11,6 +11,9 @@ class QNetworkAccessManager;
 
 namespace Vexalo::Orvena::Viza {
 
+class Settings;
+class SubtitleService;
+
 // The AI chat: conversation turns with an LLM and their spoken answers. This build contacts no
 // LLM; the signals are what the core and the subtitle service follow.
 class AiChatManager : public QObject
@@ -30,5 +33,8 @@ signals:
 private:
     QPointer<QNetworkAccessManager> networkManager;
 };
+
+// The settings keep the AI chat's configuration across runs.
+void bindAiChatManagerToSettings(Settings* settings, AiChatManager* chat, SubtitleService* subtitles);
 
 } // namespace Vexalo::Orvena::Viza

@@ -2,6 +2,8 @@
 
 #include <QNetworkAccessManager>
 
+#include "core/settings/Settings.h"
+
 namespace Vexalo::Orvena::Viza {
 
 EmotionAnalyzer::EmotionAnalyzer(QNetworkAccessManager* network, QObject* parent)
@@ -38,6 +40,15 @@ void EmotionAnalyzer::setAiCharacterPresent(bool present)
 void EmotionAnalyzer::analyze(const QList<Llm::ChatMessage>& conversation)
 {
     Q_UNUSED(conversation);
+}
+
+void bindEmotionAnalyzerToSettings(Settings* settings, EmotionAnalyzer* analyzer)
+{
+    if (!settings || !analyzer)
+        return;
+    QObject::connect(analyzer, &EmotionAnalyzer::enabledChanged, settings,
+                     [settings, analyzer] { settings->setEmotionAnalysisEnabled(analyzer->isEnabled()); });
+    analyzer->setEnabled(settings->emotionAnalysisEnabled());
 }
 
 } // namespace Vexalo::Orvena::Viza

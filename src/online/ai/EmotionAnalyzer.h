@@ -10,6 +10,8 @@ class QNetworkAccessManager;
 
 namespace Vexalo::Orvena::Viza {
 
+class Settings;
+
 // Decides after each chat turn which emotion the AI character feels. It works only while it is
 // enabled and an AI character is present; this build runs no local model, so it classifies
 // nothing.
@@ -37,5 +39,8 @@ private:
     bool enabled = false;
     bool aiCharacterPresent = false;
 };
+
+// The settings keep the analyser's switch across runs, both ways. Nothing when either is null.
+void bindEmotionAnalyzerToSettings(Settings* settings, EmotionAnalyzer* analyzer);
 
 } // namespace Vexalo::Orvena::Viza

@@ -2,6 +2,8 @@
 
 #include <QNetworkAccessManager>
 
+#include "core/settings/Settings.h"
+
 namespace Vexalo::Orvena::Viza {
 
 DownloadManager::DownloadManager(QNetworkAccessManager* network, QObject* parent)
@@ -11,5 +13,13 @@ DownloadManager::DownloadManager(QNetworkAccessManager* network, QObject* parent
 }
 
 DownloadManager::~DownloadManager() = default;
+
+void bindDownloadManagerToSettings(Settings* settings, DownloadManager* downloads)
+{
+    // New catalogues and installed content make the content lists look again; the lists come
+    // with the content library, so there is nothing to refresh yet.
+    Q_UNUSED(settings);
+    Q_UNUSED(downloads);
+}
 
 } // namespace Vexalo::Orvena::Viza

@@ -6,6 +6,8 @@ class QNetworkAccessManager;
 
 namespace Vexalo::Orvena::Viza {
 
+class Settings;
+
 // Catalogues and downloads of official content. This build fetches nothing; the signals tell
 // the settings' content lists when to look again.
 class DownloadManager : public QObject
@@ -22,5 +24,8 @@ signals:
 private:
     QPointer<QNetworkAccessManager> networkManager;
 };
+
+// New catalogues and installed content make the settings' content lists look again.
+void bindDownloadManagerToSettings(Settings* settings, DownloadManager* downloads);
 
 } // namespace Vexalo::Orvena::Viza

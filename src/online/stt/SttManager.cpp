@@ -2,6 +2,8 @@
 
 #include <QNetworkAccessManager>
 
+#include "core/settings/Settings.h"
+
 namespace Vexalo::Orvena::Viza {
 
 SttManager::SttManager(QNetworkAccessManager* network, QObject* parent)
@@ -46,6 +48,12 @@ void SttManager::releaseModel()
 void SttManager::setLanguage(const QString& uiLanguageCode)
 {
     languageCode = uiLanguageCode;
+}
+
+void bindSttManagerToSettings(Settings* settings, SttManager* stt)
+{
+    Q_UNUSED(settings);
+    Q_UNUSED(stt);
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -7,6 +7,8 @@ class QNetworkAccessManager;
 
 namespace Vexalo::Orvena::Viza {
 
+class Settings;
+
 // Speech recognition: the installed recogniser model, its language and its preloading. This
 // build finds no installed model and downloads none.
 class SttManager : public QObject
@@ -35,5 +37,8 @@ private:
     QString languageCode;
     bool loaded = false;
 };
+
+// The settings keep the recogniser's options across runs.
+void bindSttManagerToSettings(Settings* settings, SttManager* stt);
 
 } // namespace Vexalo::Orvena::Viza

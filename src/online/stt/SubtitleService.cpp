@@ -1,5 +1,7 @@
 #include "online/stt/SubtitleService.h"
 
+#include "core/settings/Settings.h"
+
 namespace Vexalo::Orvena::Viza {
 
 SubtitleService::SubtitleService(QObject* parent)
@@ -43,6 +45,15 @@ void SubtitleService::setWsUrl(const QString& value)
 void SubtitleService::showAssistantText(const QString& text)
 {
     currentText = text;
+}
+
+void bindSubtitleServiceToSettings(Settings* settings, SubtitleService* subtitles)
+{
+    if (!settings || !subtitles)
+        return;
+    QObject::connect(subtitles, &SubtitleService::wsUrlChanged, settings,
+                     [settings, subtitles] { settings->setObsWebSocketUrl(subtitles->wsUrl()); });
+    subtitles->setWsUrl(settings->obsWebSocketUrl());
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -4,6 +4,8 @@
 
 namespace Vexalo::Orvena::Viza {
 
+class Settings;
+
 // Puts the AI character's current reply where a streaming program shows it as a caption.
 // This build has no back-end; it keeps the text and the switch.
 class SubtitleService : public QObject
@@ -30,5 +32,9 @@ private:
     QString currentText;
     QString url = QStringLiteral("ws://127.0.0.1:4455");
 };
+
+// The settings keep the streaming program's address across runs, both ways. Nothing when
+// either is null.
+void bindSubtitleServiceToSettings(Settings* settings, SubtitleService* subtitles);
 
 } // namespace Vexalo::Orvena::Viza

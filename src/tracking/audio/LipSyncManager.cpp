@@ -1,5 +1,6 @@
 #include "tracking/audio/LipSyncManager.h"
 
+#include "core/settings/Settings.h"
 #include "tracking/SourceAttributes.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -116,6 +117,23 @@ float LipSyncManager::volumePreview() const
 QAudioFormat LipSyncManager::audioFormat() const
 {
     return d->format;
+}
+
+void bindLipSyncManagerToSettings(Settings* settings, LipSyncManager* lipSync)
+{
+    if (!settings || !lipSync)
+        return;
+    QObject::connect(lipSync, &LipSyncManager::lipSyncEnabledChanged, settings, &Settings::setLipSyncEnabled);
+    QObject::connect(lipSync, &LipSyncManager::inputDeviceIdChanged, settings, &Settings::setLipSyncDeviceId);
+    QObject::connect(lipSync, &LipSyncManager::scaleChanged, settings, &Settings::setLipSyncScale);
+    QObject::connect(lipSync, &LipSyncManager::thresholdChanged, settings, &Settings::setLipSyncThreshold);
+    QObject::connect(lipSync, &LipSyncManager::blendWithCameraChanged, settings,
+                     &Settings::setLipSyncBlendWithCamera);
+    lipSync->setInputDeviceId(settings->lipSyncDeviceId());
+    lipSync->setScale(settings->lipSyncScale());
+    lipSync->setThreshold(settings->lipSyncThreshold());
+    lipSync->setBlendWithCamera(settings->lipSyncBlendWithCamera());
+    lipSync->setLipSyncEnabled(settings->lipSyncEnabled());
 }
 
 } // namespace Vexalo::Orvena::Viza

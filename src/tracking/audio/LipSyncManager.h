@@ -9,6 +9,8 @@
 
 namespace Vexalo::Orvena::Viza {
 
+class Settings;
+
 // The microphone lip sync of the program: the chosen input device, its switch and the values
 // that shape the mouth. Without an audio back-end the input never starts.
 class LipSyncManager : public QObject
@@ -54,5 +56,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The settings keep the lip-sync options across runs: the stored values reach the manager at
+// once, the manager's later changes are stored. Nothing when either is null.
+void bindLipSyncManagerToSettings(Settings* settings, LipSyncManager* lipSync);
 
 } // namespace Vexalo::Orvena::Viza

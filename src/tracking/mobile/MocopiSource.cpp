@@ -1,6 +1,5 @@
 #include "tracking/mobile/MocopiSource.h"
 
-#include "core/VizaCore.h"
 #include "tracking/mobile/MocopiManager.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -11,11 +10,11 @@ struct MocopiSource::Impl
     QString address;
 };
 
-MocopiSource::MocopiSource(VizaCore* core, QObject* parent)
+MocopiSource::MocopiSource(MocopiManager* manager, QObject* parent)
     : AbstractTrackingSource(parent)
     , d(std::make_unique<Impl>())
 {
-    if (MocopiManager* manager = core ? core->mocopiManager() : nullptr)
+    if (manager)
         connect(manager, &MocopiManager::received, this, &MocopiSource::receive);
 }
 

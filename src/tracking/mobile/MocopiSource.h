@@ -7,15 +7,16 @@
 
 namespace Vexalo::Orvena::Viza {
 
-class VizaCore;
+class MocopiManager;
 
 // A model's body values from mocopi motion capture. It follows one sender, chosen by address;
 // frames of every other sender are ignored. While waiting, it adopts the next sender it hears.
+// It hears the senders through the mocopi receiver it is given (none: it hears nothing).
 class MocopiSource : public AbstractTrackingSource
 {
     Q_OBJECT
 public:
-    MocopiSource(VizaCore* core, QObject* parent = nullptr);
+    MocopiSource(MocopiManager* manager, QObject* parent = nullptr);
     ~MocopiSource() override;
 
     Type type() const override;

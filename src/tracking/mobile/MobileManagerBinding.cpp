@@ -1,4 +1,4 @@
-#include "core/MobileManagerBinding.h"
+#include "tracking/mobile/MobileManagerBinding.h"
 
 #include <QPointer>
 
