@@ -98,15 +98,19 @@ void drawFrames(benchmark::State& state, Loaded& loaded)
         context->Flush();
         glFinish();
     }
-    // What a frame asks of the device: whole-surface copies and clears are what cost.
+    // What a frame asks of the device: whole-surface copies, clears and target switches are
+    // what cost; buffer writes and maps are per-draw overhead.
     const double frames = static_cast<double>(state.iterations());
     state.counters["copies"] = D3D11GetCallCount(context, D3D11_CALL_COPY_RESOURCE) / frames;
     state.counters["region_copies"] = D3D11GetCallCount(context, D3D11_CALL_COPY_SUBRESOURCE_REGION) / frames;
     state.counters["clears"] = D3D11GetCallCount(context, D3D11_CALL_CLEAR_RENDER_TARGET_VIEW) / frames;
     state.counters["draws"] = D3D11GetCallCount(context, D3D11_CALL_DRAW_INDEXED) / frames;
+    state.counters["targets"] = D3D11GetCallCount(context, D3D11_CALL_OM_SET_RENDER_TARGETS) / frames;
+    state.counters["updates"] = D3D11GetCallCount(context, D3D11_CALL_UPDATE_SUBRESOURCE) / frames;
+    state.counters["maps"] = D3D11GetCallCount(context, D3D11_CALL_MAP) / frames;
 }
 
-// --- the plain-GL floor -----------------------------------------------------------------
+// --- the plain-GL peer ------------------------------------------------------------------
 
 // A GL context of its own (a second headless device), made current by hand: the peer never
 // calls the Direct3D 11 layer, so the layer's state caches stay untouched.

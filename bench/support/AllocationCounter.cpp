@@ -18,27 +18,47 @@ void __libc_free(void*);
 namespace {
 
 thread_local std::uint64_t t_allocations __attribute__((tls_model("initial-exec"))) = 0;
+thread_local std::uint64_t t_ownAllocations __attribute__((tls_model("initial-exec"))) = 0;
 
-void* alignedAllocation(std::size_t alignment, std::size_t size)
+} // namespace
+
+// The bounds of the program's own code, as the linker places it.
+extern "C" char __executable_start;
+extern "C" char etext;
+
+namespace {
+
+// One allocation asked for by the code at `caller`.
+inline void count(const void* caller)
 {
     ++t_allocations;
+    if (caller >= &__executable_start && caller < &etext)
+        ++t_ownAllocations;
+}
+
+void* alignedAllocation(std::size_t alignment, std::size_t size, const void* caller)
+{
+    count(caller);
     return __libc_memalign(alignment, size);
 }
 
-void* newAllocation(std::size_t size, std::size_t alignment)
+void* newAllocationNoThrow(std::size_t size, std::size_t alignment, const void* caller) noexcept
 {
-    void* p = alignment <= alignof(std::max_align_t) ? malloc(size ? size : 1)
-                                                     : alignedAllocation(alignment, size ? size : 1);
+    if (alignment > alignof(std::max_align_t))
+        return alignedAllocation(alignment, size ? size : 1, caller);
+    count(caller);
+    return __libc_malloc(size ? size : 1);
+}
+
+void* newAllocation(std::size_t size, std::size_t alignment, const void* caller)
+{
+    void* p = newAllocationNoThrow(size, alignment, caller);
     if (!p)
         throw std::bad_alloc();
     return p;
 }
 
-void* newAllocationNoThrow(std::size_t size, std::size_t alignment) noexcept
-{
-    return alignment <= alignof(std::max_align_t) ? malloc(size ? size : 1)
-                                                  : alignedAllocation(alignment, size ? size : 1);
-}
+#define CALLER __builtin_return_address(0)
 
 } // namespace
 
@@ -49,25 +69,30 @@ std::uint64_t allocationCount()
     return t_allocations;
 }
 
+std::uint64_t ownAllocationCount()
+{
+    return t_ownAllocations;
+}
+
 } // namespace Viza::Bench
 
 extern "C" {
 
 void* malloc(std::size_t size) noexcept
 {
-    ++t_allocations;
+    count(CALLER);
     return __libc_malloc(size);
 }
 
-void* calloc(std::size_t count, std::size_t size) noexcept
+void* calloc(std::size_t items, std::size_t size) noexcept
 {
-    ++t_allocations;
-    return __libc_calloc(count, size);
+    count(CALLER);
+    return __libc_calloc(items, size);
 }
 
 void* realloc(void* p, std::size_t size) noexcept
 {
-    ++t_allocations;
+    count(CALLER);
     return __libc_realloc(p, size);
 }
 
@@ -78,19 +103,19 @@ void free(void* p) noexcept
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept
 {
-    return alignedAllocation(alignment, size);
+    return alignedAllocation(alignment, size, CALLER);
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
 {
-    return alignedAllocation(alignment, size);
+    return alignedAllocation(alignment, size, CALLER);
 }
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
         return 22; // EINVAL
-    void* p = alignedAllocation(alignment, size);
+    void* p = alignedAllocation(alignment, size, CALLER);
     if (!p)
         return 12; // ENOMEM
     *out = p;
@@ -99,25 +124,25 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 
 } // extern "C"
 
-void* operator new(std::size_t size) { return newAllocation(size, alignof(std::max_align_t)); }
-void* operator new[](std::size_t size) { return newAllocation(size, alignof(std::max_align_t)); }
-void* operator new(std::size_t size, std::align_val_t a) { return newAllocation(size, std::size_t(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return newAllocation(size, std::size_t(a)); }
+void* operator new(std::size_t size) { return newAllocation(size, alignof(std::max_align_t), CALLER); }
+void* operator new[](std::size_t size) { return newAllocation(size, alignof(std::max_align_t), CALLER); }
+void* operator new(std::size_t size, std::align_val_t a) { return newAllocation(size, std::size_t(a), CALLER); }
+void* operator new[](std::size_t size, std::align_val_t a) { return newAllocation(size, std::size_t(a), CALLER); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return newAllocationNoThrow(size, alignof(std::max_align_t));
+    return newAllocationNoThrow(size, alignof(std::max_align_t), CALLER);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    return newAllocationNoThrow(size, alignof(std::max_align_t));
+    return newAllocationNoThrow(size, alignof(std::max_align_t), CALLER);
 }
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    return newAllocationNoThrow(size, std::size_t(a));
+    return newAllocationNoThrow(size, std::size_t(a), CALLER);
 }
 void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    return newAllocationNoThrow(size, std::size_t(a));
+    return newAllocationNoThrow(size, std::size_t(a), CALLER);
 }
 
 void operator delete(void* p) noexcept { free(p); }

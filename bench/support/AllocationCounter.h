@@ -10,15 +10,20 @@ namespace Viza::Bench {
 
 // Allocations made on this thread since it started.
 std::uint64_t allocationCount();
+// Of those, the ones the program's own code asked for (its statically linked libraries
+// included), not a shared library such as the graphics driver or Qt.
+std::uint64_t ownAllocationCount();
 
 // Counts the allocations of this thread between construction and `count()`.
 class AllocationScope {
 public:
-    AllocationScope() : m_start(allocationCount()) {}
+    AllocationScope() : m_start(allocationCount()), m_ownStart(ownAllocationCount()) {}
     std::uint64_t count() const { return allocationCount() - m_start; }
+    std::uint64_t ownCount() const { return ownAllocationCount() - m_ownStart; }
 
 private:
     std::uint64_t m_start;
+    std::uint64_t m_ownStart;
 };
 
 } // namespace Viza::Bench

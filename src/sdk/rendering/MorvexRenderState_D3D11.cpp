@@ -229,9 +229,8 @@ void MorvexRenderState_D3D11::Restore(ID3D11DeviceContext* context)
     }
 
     _current = _saved[count - 1];
+    // The stack keeps its room, so the next frame saves without allocating.
     _saved.ResizeTo(count - 1);
-    if (_saved.Count() == 0)
-        _saved.ReleaseAll();
 }
 
 void MorvexRenderState_D3D11::EndFrame(ID3D11DeviceContext* context)
@@ -247,7 +246,7 @@ void MorvexRenderState_D3D11::EndFrame(ID3D11DeviceContext* context)
 void MorvexRenderState_D3D11::ResetState()
 {
     ForgetCurrentState();
-    _saved.ReleaseAll();
+    _saved.ResizeTo(0);
 }
 
 void MorvexRenderState_D3D11::ForgetCurrentState()
