@@ -136,9 +136,11 @@ Setup& setup()
     return shared;
 }
 
-void report(benchmark::State& state, std::uint64_t allocations, std::int64_t frames)
+// All allocations, and those of the program's own code (not of a shared library: the driver, Qt).
+void report(benchmark::State& state, std::uint64_t allocations, std::uint64_t own, std::int64_t frames)
 {
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+    state.counters["own_allocs_per_frame"] = frames ? static_cast<double>(own) / frames : 0.0;
     state.counters["goal"] = 0.0;
 }
 
@@ -155,16 +157,18 @@ void BM_SceneFrameAllocations(benchmark::State& state)
         Setup::finish();
     }
     std::uint64_t allocations = 0;
+    std::uint64_t own = 0;
     for (auto _ : state) {
         s.model->sdkModel()->Update();
         {
             AllocationScope counted;
             benchmark::DoNotOptimize(s.renderer->draw(QSize(kWidth, kHeight)));
             allocations += counted.count();
+            own += counted.ownCount();
         }
         Setup::finish();
     }
-    report(state, allocations, state.iterations());
+    report(state, allocations, own, state.iterations());
 }
 BENCHMARK(BM_SceneFrameAllocations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -204,16 +208,18 @@ void BM_SdkFrameAllocations(benchmark::State& state)
         Setup::finish();
     }
     std::uint64_t allocations = 0;
+    std::uint64_t own = 0;
     for (auto _ : state) {
         s.model->sdkModel()->Update();
         {
             AllocationScope counted;
             sdk->draw(matrix);
             allocations += counted.count();
+            own += counted.ownCount();
         }
         Setup::finish();
     }
-    report(state, allocations, state.iterations());
+    report(state, allocations, own, state.iterations());
 }
 BENCHMARK(BM_SdkFrameAllocations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
