@@ -170,9 +170,8 @@ void AccountManager::onTokensAcquired(const TokenSet& tokens)
     if (tokens.issuedAt > 0)
         writeAccountValue(lastAuthTimeKey, tokens.issuedAt);
     const QByteArray cached = readAccountJson();
-    if (!cached.isEmpty()) {
+    if (!cached.isEmpty())
         applyAccountJson(cached);
-    }
     emitUiReadyOnce();
     emit signedIn();
     setBusy(true);
