@@ -1,24 +1,15 @@
 #include "actions/ModelActions.h"
 
-#include "core/VizaCore.h"
-#include "core/model/Model.h"
 #include "framework/model/Expression.h"
 #include "framework/model/Motion.h"
 #include "framework/vizasettings/VizaSettings.h"
 
 namespace Vexalo::Orvena::Viza {
 
-namespace {
-HotkeysManager* hotkeysOf(Model* model)
-{
-    VizaCore* core = model ? model->vizaCore() : nullptr;
-    return core ? core->hotkeysManager() : nullptr;
-}
-} // namespace
-
-ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, Model* model)
-    : HotkeyAction(hotkeysOf(model), model)
-    , m_model(model)
+ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, ActionHost* model)
+    : HotkeyAction(model->actionHotkeysManager(), model->actionHostObject())
+    , m_host(model)
+    , m_model(model->actionHostObject())
     , m_family(family)
     , m_key(key)
 {
@@ -28,20 +19,20 @@ ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, Model* m
     m_toggle = motion ? model->motionHotkeyToggle(key) : model->expressionHotkeyToggle(key);
 
     connect(trigger(), &HotkeyTrigger::keyCombinationChanged, this, [this](int combination) {
-        if (Model* m = m_model) {
+        if (ActionHost* m = this->model()) {
             const auto value = QKeyCombination::fromCombined(combination);
             if (m_family == Family::Motion)
-                m->storeMotionProperty(m_key, Model::MotionField::Hotkey, value);
+                m->storeMotionProperty(m_key, ActionHost::MotionField::Hotkey, value);
             else
-                m->storeExpressionProperty(m_key, Model::ExpressionField::Hotkey, value);
+                m->storeExpressionProperty(m_key, ActionHost::ExpressionField::Hotkey, value);
         }
     });
     connect(trigger(), &HotkeyTrigger::backgroundEnabledChanged, this, [this](bool on) {
-        if (Model* m = m_model) {
+        if (ActionHost* m = this->model()) {
             if (m_family == Family::Motion)
-                m->storeMotionProperty(m_key, Model::MotionField::Background, on);
+                m->storeMotionProperty(m_key, ActionHost::MotionField::Background, on);
             else
-                m->storeExpressionProperty(m_key, Model::ExpressionField::Background, on);
+                m->storeExpressionProperty(m_key, ActionHost::ExpressionField::Background, on);
         }
     });
 
@@ -73,9 +64,9 @@ ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, Model* m
 
 ModelHotkeyAction::~ModelHotkeyAction() = default;
 
-Model* ModelHotkeyAction::model() const
+ActionHost* ModelHotkeyAction::model() const
 {
-    return m_model;
+    return m_model ? m_host : nullptr;
 }
 
 void ModelHotkeyAction::setHotkeyToggle(bool toggle)
@@ -83,16 +74,16 @@ void ModelHotkeyAction::setHotkeyToggle(bool toggle)
     if (toggle == m_toggle)
         return;
     m_toggle = toggle;
-    if (Model* m = m_model) {
+    if (ActionHost* m = this->model()) {
         if (m_family == Family::Motion)
-            m->storeMotionProperty(m_key, Model::MotionField::Toggle, toggle);
+            m->storeMotionProperty(m_key, ActionHost::MotionField::Toggle, toggle);
         else
-            m->storeExpressionProperty(m_key, Model::ExpressionField::Toggle, toggle);
+            m->storeExpressionProperty(m_key, ActionHost::ExpressionField::Toggle, toggle);
     }
     emit hotkeyToggleChanged(toggle);
 }
 
-ExpressionAction::ExpressionAction(Framework::Expression* expression, Model* model)
+ExpressionAction::ExpressionAction(Framework::Expression* expression, ActionHost* model)
     : ModelHotkeyAction(Family::Expression, expression->name(), model)
     , m_expression(expression)
 {
@@ -125,7 +116,7 @@ void ExpressionAction::setActive(bool active)
     if (!expression)
         return;
     if (active) {
-        Model* model = m_model;
+        ActionHost* model = this->model();
         if (model && model->startExclusiveExpression(this))
             return;
         expression->start();
@@ -146,8 +137,8 @@ bool ExpressionAction::isExclusiveGroup() const
 
 void ExpressionAction::setExclusiveGroup(bool exclusive)
 {
-    if (Model* m = m_model)
-        m->storeExpressionProperty(key(), Model::ExpressionField::ExclusiveGroup, exclusive);
+    if (ActionHost* m = this->model())
+        m->storeExpressionProperty(key(), ActionHost::ExpressionField::ExclusiveGroup, exclusive);
 }
 
 int ExpressionAction::fadeOut() const
@@ -157,26 +148,26 @@ int ExpressionAction::fadeOut() const
 
 void ExpressionAction::setFadeIn(std::chrono::milliseconds fadeIn)
 {
-    if (Model* m = m_model)
-        m->storeExpressionProperty(key(), Model::ExpressionField::FadeIn, fadeIn);
+    if (ActionHost* m = this->model())
+        m->storeExpressionProperty(key(), ActionHost::ExpressionField::FadeIn, fadeIn);
 }
 
 void ExpressionAction::setFadeOut(std::chrono::milliseconds fadeOut)
 {
-    if (Model* m = m_model)
-        m->storeExpressionProperty(key(), Model::ExpressionField::FadeOut, fadeOut);
+    if (ActionHost* m = this->model())
+        m->storeExpressionProperty(key(), ActionHost::ExpressionField::FadeOut, fadeOut);
 }
 
 QString ExpressionAction::name() const
 {
-    Model* m = m_model;
+    ActionHost* m = this->model();
     return m ? m->expressionName(key()) : QString();
 }
 
 void ExpressionAction::setName(const QString& name)
 {
-    if (Model* m = m_model)
-        m->storeExpressionProperty(key(), Model::ExpressionField::Name, name);
+    if (ActionHost* m = this->model())
+        m->storeExpressionProperty(key(), ActionHost::ExpressionField::Name, name);
 }
 
 QString ExpressionAction::path() const
@@ -184,7 +175,7 @@ QString ExpressionAction::path() const
     return m_expression ? m_expression->path() : QString();
 }
 
-MotionAction::MotionAction(Framework::Motion* motion, Model* model)
+MotionAction::MotionAction(Framework::Motion* motion, ActionHost* model)
     : ModelHotkeyAction(Family::Motion, motion->name(), model)
     , m_motion(motion)
 {
@@ -216,7 +207,7 @@ int MotionAction::index() const
 
 void MotionAction::start()
 {
-    Model* m = m_model;
+    ActionHost* m = this->model();
     const int i = index();
     if (m && i >= 0)
         m->startMotion(i);
@@ -224,7 +215,7 @@ void MotionAction::start()
 
 void MotionAction::stop()
 {
-    Model* m = m_model;
+    ActionHost* m = this->model();
     const int i = index();
     if (m && i >= 0)
         m->stopMotion(i);
@@ -232,38 +223,38 @@ void MotionAction::stop()
 
 void MotionAction::setEvent(const QString& event)
 {
-    if (Model* m = m_model)
-        m->storeMotionProperty(key(), Model::MotionField::Event, event);
+    if (ActionHost* m = this->model())
+        m->storeMotionProperty(key(), ActionHost::MotionField::Event, event);
 }
 
 void MotionAction::setFadeIn(std::chrono::milliseconds fadeIn)
 {
-    if (Model* m = m_model)
-        m->storeMotionProperty(key(), Model::MotionField::FadeIn, fadeIn);
+    if (ActionHost* m = this->model())
+        m->storeMotionProperty(key(), ActionHost::MotionField::FadeIn, fadeIn);
 }
 
 void MotionAction::setFadeOut(std::chrono::milliseconds fadeOut)
 {
-    if (Model* m = m_model)
-        m->storeMotionProperty(key(), Model::MotionField::FadeOut, fadeOut);
+    if (ActionHost* m = this->model())
+        m->storeMotionProperty(key(), ActionHost::MotionField::FadeOut, fadeOut);
 }
 
 QString MotionAction::name() const
 {
-    Model* m = m_model;
+    ActionHost* m = this->model();
     return m ? m->motionName(key()) : QString();
 }
 
 void MotionAction::setName(const QString& name)
 {
-    if (Model* m = m_model)
-        m->storeMotionProperty(key(), Model::MotionField::Name, name);
+    if (ActionHost* m = this->model())
+        m->storeMotionProperty(key(), ActionHost::MotionField::Name, name);
 }
 
 void MotionAction::setOverridingPhysics(bool overriding)
 {
-    if (Model* m = m_model)
-        m->storeMotionProperty(key(), Model::MotionField::OverridingPhysics, overriding);
+    if (ActionHost* m = this->model())
+        m->storeMotionProperty(key(), ActionHost::MotionField::OverridingPhysics, overriding);
 }
 
 QString MotionAction::path() const
@@ -271,7 +262,7 @@ QString MotionAction::path() const
     return m_motion ? m_motion->path() : QString();
 }
 
-ClearExpressionAction::ClearExpressionAction(Model* model)
+ClearExpressionAction::ClearExpressionAction(ActionHost* model)
     : ModelHotkeyAction(Family::Expression, QStringLiteral("Clear"), model)
 {
     connect(this, &Action::triggered, this, &ClearExpressionAction::clear);
@@ -282,7 +273,7 @@ ClearExpressionAction::~ClearExpressionAction() = default;
 
 void ClearExpressionAction::clear()
 {
-    Model* m = m_model;
+    ActionHost* m = this->model();
     if (!m)
         return;
     for (ExpressionAction* action : m->expressionActions()) {
@@ -292,11 +283,11 @@ void ClearExpressionAction::clear()
     m->clearExpressions();
 }
 
-ClearMotionAction::ClearMotionAction(Model* model)
+ClearMotionAction::ClearMotionAction(ActionHost* model)
     : ModelHotkeyAction(Family::Motion, QStringLiteral("Clear"), model)
 {
     auto stop = [this] {
-        if (Model* m = m_model)
+        if (ActionHost* m = this->model())
             m->stopMotions();
     };
     connect(this, &Action::triggered, this, stop);
@@ -305,11 +296,11 @@ ClearMotionAction::ClearMotionAction(Model* model)
 
 ClearMotionAction::~ClearMotionAction() = default;
 
-StopMotionAction::StopMotionAction(Model* model)
+StopMotionAction::StopMotionAction(ActionHost* model)
     : ModelHotkeyAction(Family::Motion, QStringLiteral("Stop"), model)
 {
     auto stop = [this] {
-        if (Model* m = m_model)
+        if (ActionHost* m = this->model())
             m->stopMotions();
     };
     connect(this, &Action::triggered, this, stop);

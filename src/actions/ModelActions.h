@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "actions/ActionHost.h"
 #include "actions/HotkeyAction.h"
 
 namespace Vexalo::Orvena::Framework {
@@ -12,8 +13,6 @@ class Motion;
 } // namespace Vexalo::Orvena::Framework
 
 namespace Vexalo::Orvena::Viza {
-
-class Model;
 
 // The hotkey, background and toggle settings of one key of a model's live settings, kept in step
 // both ways: the trigger's changes are stored, the stored changes reach the trigger.
@@ -26,10 +25,11 @@ public:
         Motion,
         Expression,
     };
-    ModelHotkeyAction(Family family, const QString& key, Model* model);
+    ModelHotkeyAction(Family family, const QString& key, ActionHost* model);
     ~ModelHotkeyAction() override;
 
-    Model* model() const;
+    // The model the action belongs to; null once it is gone.
+    ActionHost* model() const;
     QString key() const { return m_key; }
     bool isHotkeyToggle() const { return m_toggle; }
     void setHotkeyToggle(bool toggle);
@@ -37,10 +37,10 @@ public:
 signals:
     void hotkeyToggleChanged(bool toggle);
 
-protected:
-    QPointer<Model> m_model;
-
 private:
+    // The model through its interface, and its object side, which says whether it still exists.
+    ActionHost* m_host;
+    QPointer<QObject> m_model;
     Family m_family;
     QString m_key;
     bool m_toggle = true;
@@ -50,7 +50,7 @@ class ExpressionAction : public ModelHotkeyAction
 {
     Q_OBJECT
 public:
-    ExpressionAction(Framework::Expression* expression, Model* model);
+    ExpressionAction(Framework::Expression* expression, ActionHost* model);
     ~ExpressionAction() override;
 
     Framework::Expression* expression() const;
@@ -80,7 +80,7 @@ class MotionAction : public ModelHotkeyAction
 {
     Q_OBJECT
 public:
-    MotionAction(Framework::Motion* motion, Model* model);
+    MotionAction(Framework::Motion* motion, ActionHost* model);
     ~MotionAction() override;
 
     Framework::Motion* motion() const;
@@ -104,7 +104,7 @@ class ClearExpressionAction : public ModelHotkeyAction
 {
     Q_OBJECT
 public:
-    explicit ClearExpressionAction(Model* model);
+    explicit ClearExpressionAction(ActionHost* model);
     ~ClearExpressionAction() override;
     void clear();
 };
@@ -114,7 +114,7 @@ class ClearMotionAction : public ModelHotkeyAction
 {
     Q_OBJECT
 public:
-    explicit ClearMotionAction(Model* model);
+    explicit ClearMotionAction(ActionHost* model);
     ~ClearMotionAction() override;
 };
 
@@ -122,7 +122,7 @@ class StopMotionAction : public ModelHotkeyAction
 {
     Q_OBJECT
 public:
-    explicit StopMotionAction(Model* model);
+    explicit StopMotionAction(ActionHost* model);
     ~StopMotionAction() override;
 };
 

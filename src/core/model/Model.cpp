@@ -174,6 +174,12 @@ VizaCore* Model::vizaCore() const
     return scene ? scene->vizaCore() : nullptr;
 }
 
+HotkeysManager* Model::actionHotkeysManager() const
+{
+    VizaCore* core = vizaCore();
+    return core ? core->hotkeysManager() : nullptr;
+}
+
 Framework::VizaSettings* Model::vizaSettings() const
 {
     if (!d->vizaSettings)

@@ -21,6 +21,7 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include "actions/ActionHost.h"
 #include "core/model/SampleStamp.h"
 #include "core/scene/Item.h"
 #include "core/scene/SceneIds.h"
@@ -31,6 +32,7 @@
 #include "framework/vizasettings/Curve.h"
 #include "tracking/AbstractTrackingSource.h"
 #include "tracking/SourceParameters.h"
+#include "tracking/control/ControlHost.h"
 
 namespace Vexalo::Orvena::Framework {
 class ModelLoadManager;
@@ -57,9 +59,10 @@ using AttachTarget = Framework::AttachPoint;
 // One loaded character model inside a scene: its tracking sources and value inputs, scripts,
 // motions and expressions, items and live settings. A model is an ordinary (holder) model or an
 // item model; the role is fixed at construction.
-class Model : public Framework::Model
+class Model : public Framework::Model, public ActionHost, public ControlHost
 {
     Q_OBJECT
+    Q_INTERFACES(Vexalo::Orvena::Viza::ControlHost)
 public:
     using TrackingType = AbstractTrackingSource::Type;
     enum SourceErrorType
@@ -89,7 +92,7 @@ public:
     VizaCore* vizaCore() const;
 
     // The live settings child; throws std::runtime_error when it is missing.
-    Framework::VizaSettings* vizaSettings() const;
+    Framework::VizaSettings* vizaSettings() const override;
 
     // The live settings' file. After a scene model loads: default connections and, for a model
     // folder without a viza.json, a first one written beside the model; then the user-interface
@@ -130,15 +133,15 @@ public:
     void setPhysicsWeightWhole(float weight);
 
     // The connections of one control, as the editors' control parameters see them.
-    bool hasConnection(const QString& controlId) const;
-    void removeConnection(const QString& controlId);
+    bool hasConnection(const QString& controlId) const override;
+    void removeConnection(const QString& controlId) override;
     // The part of the control's tracking curve the curve editor has selected, with its kind.
-    std::optional<std::pair<QVector2D, Framework::CurvePointType>> selectedCurvePoint(const QString& controlId) const;
+    std::optional<std::pair<QVector2D, Framework::CurvePointType>> selectedCurvePoint(const QString& controlId) const override;
     // Sets the weight of the physics settings of one parameter and stores all weights in the
     // live settings; only warns without physics.
-    void setPhysicsWeight(const QString& parameterId, float weight);
+    void setPhysicsWeight(const QString& parameterId, float weight) override;
     // The values of the transform controls "<X>", "<Y>" and "<Z>".
-    QVector3D transformValues() const;
+    QVector3D transformValues() const override;
 
     // Every load reads through this manager; the core hands it over when it is built.
     static void setModelLoadManager(Framework::ModelLoadManager* manager);
@@ -240,53 +243,32 @@ public:
     // Motion and expression properties by file key (or "Clear", "Stop"). A getter gives the
     // default when the live settings hold no entry, and creates none; a store creates the entry
     // first. A missing hotkey reads as Qt::Key_unknown.
-    QString expressionName(const QString& key) const;
+    QString expressionName(const QString& key) const override;
     std::optional<std::chrono::milliseconds> expressionFadeIn(const QString& key) const;
     std::optional<std::chrono::milliseconds> expressionFadeOut(const QString& key) const;
-    QKeyCombination expressionHotkey(const QString& key) const;
-    bool expressionHotkeyBackground(const QString& key) const;
-    bool expressionHotkeyToggle(const QString& key) const;
+    QKeyCombination expressionHotkey(const QString& key) const override;
+    bool expressionHotkeyBackground(const QString& key) const override;
+    bool expressionHotkeyToggle(const QString& key) const override;
     bool expressionIsExclusiveGroup(const QString& key) const;
-    QString motionName(const QString& key) const;
+    QString motionName(const QString& key) const override;
     QString motionEvent(const QString& key) const;
     std::optional<std::chrono::milliseconds> motionFadeIn(const QString& key) const;
     std::optional<std::chrono::milliseconds> motionFadeOut(const QString& key) const;
-    QKeyCombination motionHotkey(const QString& key) const;
-    bool motionHotkeyBackground(const QString& key) const;
-    bool motionHotkeyToggle(const QString& key) const;
+    QKeyCombination motionHotkey(const QString& key) const override;
+    bool motionHotkeyBackground(const QString& key) const override;
+    bool motionHotkeyToggle(const QString& key) const override;
     bool motionOverridingPhysics(const QString& key) const;
 
-    enum class ExpressionField
-    {
-        FadeIn,
-        FadeOut,
-        Hotkey,
-        Background,
-        Toggle,
-        ExclusiveGroup,
-        Name,
-    };
-    enum class MotionField
-    {
-        Event,
-        FadeIn,
-        FadeOut,
-        Hotkey,
-        Background,
-        Toggle,
-        Name,
-        OverridingPhysics,
-    };
-    using PropertyValue = std::variant<std::chrono::milliseconds, QKeyCombination, bool, QString>;
-    // Stores one field; a value of the wrong kind for the field throws std::logic_error.
-    void storeExpressionProperty(const QString& key, ExpressionField field, const PropertyValue& value);
-    void storeMotionProperty(const QString& key, MotionField field, const PropertyValue& value);
+    // Stores one field (ExpressionField, MotionField and PropertyValue come with ActionHost); a
+    // value of the wrong kind for the field throws std::logic_error.
+    void storeExpressionProperty(const QString& key, ExpressionField field, const PropertyValue& value) override;
+    void storeMotionProperty(const QString& key, MotionField field, const PropertyValue& value) override;
 
     // The user-interface objects: control parameters, source parameters and actions, children
     // of the model. setupUi creates them once; rebuildUi replaces them.
     void setupUi();
     void rebuildUi();
-    QList<ExpressionAction*> expressionActions() const;
+    QList<ExpressionAction*> expressionActions() const override;
     QList<MotionAction*> motionActions() const;
     // Null for an index outside the model's expressions (motions) or its actions.
     ExpressionAction* expressionActionAt(int index) const;
@@ -316,14 +298,14 @@ public:
 
     // Playing by index of the framework model's lists. A negative index throws std::logic_error
     // (but resetExpression gives false); an index past the end gives false.
-    bool startMotion(int index);
-    bool stopMotion(int index);
+    bool startMotion(int index) override;
+    bool stopMotion(int index) override;
     bool startExpression(int index);
     bool resetExpression(int index);
-    bool clearExpressions();
-    bool stopMotions();
+    bool clearExpressions() override;
+    bool stopMotions() override;
     // True when the model takes care of starting the action's exclusive expression itself.
-    bool startExclusiveExpression(ExpressionAction* action);
+    bool startExclusiveExpression(ExpressionAction* action) override;
     ExpressionAction* activeExclusiveExpressionAction(ExpressionAction* except = nullptr) const;
     void enforceExclusiveExpression(ExpressionAction* action);
     // Key events of the phone app, fired on the hotkey actions that bear the key.
@@ -407,6 +389,10 @@ signals:
     void timeConnectionAdded();
 
 private:
+    // The actions' view of the model: itself, and the hotkeys manager of its core.
+    QObject* actionHostObject() override { return this; }
+    HotkeysManager* actionHotkeysManager() const override;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 

@@ -4,8 +4,8 @@
 
 #include <QDebug>
 
-#include "core/model/Model.h"
 #include "framework/vizasettings/VizaSettings.h"
+#include "tracking/control/ControlHost.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -30,9 +30,9 @@ ControlParameter::ControlParameter(const QString& controlId, QObject* parent) : 
 
 ControlParameter::~ControlParameter() = default;
 
-Model* ControlParameter::liveModel() const
+ControlHost* ControlParameter::liveModel() const
 {
-    auto* model = qobject_cast<Model*>(parent());
+    auto* model = qobject_cast<ControlHost*>(parent());
     if (!model)
         throw std::logic_error("Control parameter without its live model!!");
     return model;

@@ -17,7 +17,7 @@ class VizaSettings;
 
 namespace Vexalo::Orvena::Viza {
 
-class Model;
+class ControlHost;
 
 // The editors' handle on one control of a live model (a model parameter or a transform control)
 // and on the connection that drives it in the model's live settings. It keeps nothing but its
@@ -118,7 +118,7 @@ signals:
 
 protected:
     // The parent live model; std::logic_error when the object was moved away from it.
-    Model* liveModel() const;
+    ControlHost* liveModel() const;
     Framework::VizaSettings* liveSettings() const;
     void warnNotSet(const QString& value) const;
 

@@ -1,6 +1,6 @@
 #include "tracking/control/TransformControlParameter.h"
 
-#include "core/model/Model.h"
+#include "tracking/control/ControlHost.h"
 
 namespace Vexalo::Orvena::Viza {
 

@@ -1,8 +1,9 @@
 #include "tracking/control/VexaloControlParameter.h"
 
-#include "core/model/Model.h"
+#include "framework/model/Model.h"
 #include "framework/model/Parameter.h"
 #include "framework/model/Physics.h"
+#include "tracking/control/ControlHost.h"
 
 #include <stdexcept>
 
@@ -116,7 +117,10 @@ float VexaloControlParameter::keyValue(int index) const
 
 bool VexaloControlParameter::isPhysicsParameter() const
 {
-    const Framework::Physics* physics = liveModel()->physics();
+    // A control away from its live model throws here as on every other read.
+    liveModel();
+    const auto* model = qobject_cast<const Framework::Model*>(parent());
+    const Framework::Physics* physics = model ? model->physics() : nullptr;
     return physics && physics->outputParameterIds().contains(controlId());
 }
 
