@@ -160,7 +160,8 @@ private:
     // renderer's own surfaces: the composites cost what was drawn.
     void DrawBoxQuad(ID3D11Buffer* vertexBuffer, const D3D11_BOX& box, bool vUpwards,
                      const MorvexRenderTarget_D3D11& source, const D3D11_BOX& region);
-    void BindShaderSet(int set);
+    // The shaders of a set; with `untinted`, the set's untinted pixel shader where it has one.
+    void BindShaderSet(int set, bool untinted = false);
     void BindQuadAndDraw(ID3D11Buffer* vertexBuffer);
     void UploadConstants(ID3D11Buffer* buffer, const MorvexMatrix44* project, const MorvexMatrix44* clip,
                          const MorvexTextureColor& base, const MorvexTextureColor* multiply,

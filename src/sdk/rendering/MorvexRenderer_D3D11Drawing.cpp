@@ -89,6 +89,13 @@ void writeColor(float* out, const MorvexRenderer::MorvexTextureColor& color)
     out[3] = color.A;
 }
 
+// A multiply colour of white and a screen colour of black leave a texel as it is.
+bool isNeutralTint(const MorvexRenderer::MorvexTextureColor& multiply, const MorvexRenderer::MorvexTextureColor& screen)
+{
+    return multiply.R == 1.0f && multiply.G == 1.0f && multiply.B == 1.0f && screen.R == 0.0f && screen.G == 0.0f &&
+           screen.B == 0.0f;
+}
+
 bool isFixedFunction(const MorvexBlendMode& mode)
 {
     const std::int32_t color = mode.GetColorBlendType();
@@ -520,11 +527,15 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
         _context->PSSetShaderResources(0, 3, views);
         state->SetSampler(_context, sampler, _maxAnisotropy, anisotropic ? _device : nullptr);
 
+        const MorvexModelMultiplyAndScreenColor& colors = _model->GetColorOverrides();
+        const MorvexTextureColor multiply = colors.GetDrawableMultiplyColor(index);
+        const MorvexTextureColor screen = colors.GetDrawableScreenColor(index);
         const int maskOffset = !clip ? 0
                                : _model->IsDrawableMaskInverted(index) ? MorvexShader_D3D11::kMaskedInvertedOffset
                                                                        : MorvexShader_D3D11::kMaskedOffset;
         BindShaderSet(MorvexShader_D3D11::GetShaderSetBase(blendMode) + maskOffset +
-                      (_premultipliedAlpha ? MorvexShader_D3D11::kPremultipliedOffset : 0));
+                          (_premultipliedAlpha ? MorvexShader_D3D11::kPremultipliedOffset : 0),
+                      isNeutralTint(multiply, screen));
 
         const float opacity = _model->GetDrawableOpacity(index);
         MorvexTextureColor base;
@@ -535,9 +546,6 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
         } else {
             base = GetTintWithOpacity(opacity);
         }
-        const MorvexModelMultiplyAndScreenColor& colors = _model->GetColorOverrides();
-        const MorvexTextureColor multiply = colors.GetDrawableMultiplyColor(index);
-        const MorvexTextureColor screen = colors.GetDrawableScreenColor(index);
         UploadConstants(constants, &_mvp, clip ? &clip->_drawMatrix : nullptr, base, &multiply, &screen,
                         clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
     }
@@ -904,11 +912,13 @@ MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::BackdropSurface(std::uint32_t wi
     return copy.IsValid() ? &copy : nullptr;
 }
 
-void MorvexRenderer_D3D11::BindShaderSet(int set)
+void MorvexRenderer_D3D11::BindShaderSet(int set, bool untinted)
 {
     const MorvexShader_D3D11& shader = _deviceInfo->_shader;
     ID3D11VertexShader* vertex = shader.GetVertexShader(set);
-    ID3D11PixelShader* pixel = shader.GetPixelShader(set);
+    ID3D11PixelShader* pixel = untinted ? shader.GetUntintedPixelShader(set) : nullptr;
+    if (!pixel)
+        pixel = shader.GetPixelShader(set);
     // Within a frame nothing but this renderer binds shaders, so what it bound last is bound.
     if (!_shadersKnown || vertex != _boundVertexShader)
         _context->VSSetShader(vertex, nullptr, 0);

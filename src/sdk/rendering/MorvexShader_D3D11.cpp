@@ -98,6 +98,11 @@ void MorvexShader_D3D11::GenerateShaders(ID3D11Device* device)
     }
 
     char name[96];
+    for (int offset = 0; built && offset < 6; ++offset) {
+        MorvexFramework::FormatText(name, sizeof name, sizeof name - 1, "%sUntinted", kVariantPrefixes[offset]);
+        built = CreateShader(device, true, name, nullptr, &untintedPixelShaders[offset], nullptr);
+    }
+
     for (int set = kFirstBlendSet; built && set < kShaderSetCount; ++set) {
         const int offset = (set - kFirstBlendSet) % 6;
         int color = 0;
@@ -127,6 +132,11 @@ void MorvexShader_D3D11::ReleaseShaderProgram()
         inputLayout->Release();
         inputLayout = nullptr;
     }
+    for (ID3D11PixelShader*& shader : untintedPixelShaders) {
+        if (shader)
+            shader->Release();
+        shader = nullptr;
+    }
     for (int i = 0; i < shaderSets.Count(); ++i) {
         MorvexShaderSet& set = shaderSets[i];
         if (set.ownsVertexShader && set.vertexShader) {
@@ -155,20 +165,26 @@ ID3D11PixelShader* MorvexShader_D3D11::GetPixelShader(int index) const
     return shaderSets[index].pixelShader;
 }
 
+ID3D11PixelShader* MorvexShader_D3D11::GetUntintedPixelShader(int index) const
+{
+    if (index < kFirstNormalSet || index >= kFirstBlendSet)
+        return nullptr;
+    return untintedPixelShaders[(index - kFirstNormalSet) % 6];
+}
+
 void MorvexShader_D3D11::SetupInputLayout(ID3D11DeviceContext* context) const
 {
     if (context && inputLayout)
         context->IASetInputLayout(inputLayout);
 }
 
-bool MorvexShader_D3D11::LoadShaderProgram(ID3D11Device* device, bool isPixelShader, int setIndex, const char* name,
-                                           bool makeInputLayout)
+bool MorvexShader_D3D11::CreateShader(ID3D11Device* device, bool isPixelShader, const char* name,
+                                      ID3D11VertexShader** vertexShader, ID3D11PixelShader** pixelShader,
+                                      ID3DBlob** code)
 {
-    if (!device || static_cast<unsigned>(setIndex) >= static_cast<unsigned>(shaderSets.Count()))
-        return false;
     std::uint32_t length = 0;
-    const std::uint8_t* code = mvxGetEmbeddedShaderCode(name, &length);
-    if (!code || length == 0) {
+    const std::uint8_t* bytes = mvxGetEmbeddedShaderCode(name, &length);
+    if (!bytes || length == 0) {
         MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]Embedded CSO data not found: %s\n",
                                   name ? name : "");
         return false;
@@ -178,21 +194,34 @@ bool MorvexShader_D3D11::LoadShaderProgram(ID3D11Device* device, bool isPixelSha
         MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]Fail Create Blob for shader: %s\n", name);
         return false;
     }
-    std::memcpy(blob->GetBufferPointer(), code, length);
-
-    MorvexShaderSet& set = shaderSets[setIndex];
-    HRESULT result = E_FAIL;
-    ID3D11VertexShader* vertexShader = nullptr;
-    ID3D11PixelShader* pixelShader = nullptr;
-    if (isPixelShader)
-        result = device->CreatePixelShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &pixelShader);
-    else
-        result = device->CreateVertexShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &vertexShader);
+    std::memcpy(blob->GetBufferPointer(), bytes, length);
+    const HRESULT result =
+        isPixelShader ? device->CreatePixelShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, pixelShader)
+                      : device->CreateVertexShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr,
+                                                   vertexShader);
     if (FAILED(result)) {
         MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]Fail Create Shader\n");
         blob->Release();
         return false;
     }
+    if (code)
+        *code = blob;
+    else
+        blob->Release();
+    return true;
+}
+
+bool MorvexShader_D3D11::LoadShaderProgram(ID3D11Device* device, bool isPixelShader, int setIndex, const char* name,
+                                           bool makeInputLayout)
+{
+    if (!device || static_cast<unsigned>(setIndex) >= static_cast<unsigned>(shaderSets.Count()))
+        return false;
+    MorvexShaderSet& set = shaderSets[setIndex];
+    ID3D11VertexShader* vertexShader = nullptr;
+    ID3D11PixelShader* pixelShader = nullptr;
+    ID3DBlob* blob = nullptr;
+    if (!CreateShader(device, isPixelShader, name, &vertexShader, &pixelShader, &blob))
+        return false;
 
     if (makeInputLayout) {
         if (inputLayout) {

@@ -47,6 +47,11 @@ public:
     // Null for an index outside the table.
     ID3D11VertexShader* GetVertexShader(int index) const;
     ID3D11PixelShader* GetPixelShader(int index) const;
+    // For the sets of the fixed-function blends (Normal-Over, AddCompatible,
+    // MultiplyCompatible): a pixel shader that draws exactly what the set's own draws when
+    // the multiply colour is white and the screen colour black, with less work per pixel.
+    // Null for every other set.
+    ID3D11PixelShader* GetUntintedPixelShader(int index) const;
 
     // Binds the shared input layout when there is one and a context is given.
     void SetupInputLayout(ID3D11DeviceContext* context) const;
@@ -58,7 +63,14 @@ public:
     ID3D11InputLayout* GetInputLayout() const { return inputLayout; }
 
 private:
+    // Compiles an embedded program, handing out its code when asked; false (with a warning)
+    // when it cannot.
+    static bool CreateShader(ID3D11Device* device, bool isPixelShader, const char* name,
+                             ID3D11VertexShader** vertexShader, ID3D11PixelShader** pixelShader, ID3DBlob** code);
+
     mvxVector<MorvexShaderSet> shaderSets;
+    // One per variant (mask state and premultiplication) of the plain programs.
+    ID3D11PixelShader* untintedPixelShaders[6] = {};
     ID3D11InputLayout* inputLayout = nullptr;
 };
 

@@ -320,13 +320,13 @@ protected:
         DeviceFixture::TearDown();
     }
 
-    std::vector<Colour> drawSet(int set, const Constants& c)
+    std::vector<Colour> drawSet(int set, const Constants& c, bool untinted = false)
     {
         context->UpdateSubresource(constants.get(), 0, nullptr, &c, 0, 0);
         const float clear[4] = {-7, -7, -7, -7};
         context->ClearRenderTargetView(target.view.get(), clear);
         context->VSSetShader(shaders->GetVertexShader(set), nullptr, 0);
-        context->PSSetShader(shaders->GetPixelShader(set), nullptr, 0);
+        context->PSSetShader(untinted ? shaders->GetUntintedPixelShader(set) : shaders->GetPixelShader(set), nullptr, 0);
         context->DrawIndexed(6, 0, 0);
         const std::vector<float> floats = d3d11test::readFloatPixels(device, context, target.texture.get());
         std::vector<Colour> out(floats.size() / 4);
@@ -411,6 +411,37 @@ TEST_F(BuiltInShaders, EveryBlendModeMaskAndAlphaVariantMatchesTheFormulas)
     }
     EXPECT_EQ(compositePrograms, 474);
     EXPECT_EQ(tested.size(), 492u); // every set but the copy and the mask setup
+}
+
+// The plain programs' untinted twins stand in for them when the multiply colour is white and
+// the screen colour black: they must give the same bits, whatever the base colour and mask.
+TEST_F(BuiltInShaders, UntintedProgramsDrawTheSameBitsAsThePlainOnesWithNeutralColours)
+{
+    Constants straight = neutralConstants();
+    straight.baseColor = {1, 1, 1, 0.7f};
+    Constants premultiplied = neutralConstants();
+    premultiplied.baseColor = {0.35f, 0.35f, 0.35f, 0.35f};
+    Constants tinted = tintedConstants();
+    tinted.multiplyColor = {1, 1, 1, 0.5f}; // alpha of the colours is not read
+    tinted.screenColor = {0, 0, 0, 0.5f};
+    int sets = 0;
+    for (int set = 0; set < MorvexShader_D3D11::kShaderSetCount; ++set) {
+        if (!shaders->GetUntintedPixelShader(set))
+            continue;
+        ++sets;
+        EXPECT_NE(shaders->GetUntintedPixelShader(set), shaders->GetPixelShader(set)) << set;
+        for (const Constants& c : {neutralConstants(), straight, premultiplied, tinted}) {
+            const std::vector<Colour> plain = drawSet(set, c);
+            const std::vector<Colour> untinted = drawSet(set, c, true);
+            ASSERT_EQ(plain.size(), untinted.size());
+            EXPECT_EQ(std::memcmp(plain.data(), untinted.data(), plain.size() * sizeof(Colour)), 0) << "set " << set;
+        }
+    }
+    // Normal-Over, AddCompatible and MultiplyCompatible, six variants each; no other set.
+    EXPECT_EQ(sets, 18);
+    EXPECT_EQ(shaders->GetUntintedPixelShader(1), nullptr);
+    EXPECT_EQ(shaders->GetUntintedPixelShader(20), nullptr);
+    EXPECT_EQ(shaders->GetUntintedPixelShader(-1), nullptr);
 }
 
 TEST_F(BuiltInShaders, CopyMultipliesByTheBaseColour)

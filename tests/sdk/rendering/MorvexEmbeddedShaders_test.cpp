@@ -22,6 +22,7 @@ std::set<std::string> expectedNames()
                                    "VertNormalBlend", "VertMaskedBlend", "PixelCopy", "PixelSetupMask"};
     for (const char* prefix : kPrefixes) {
         names.insert(prefix);
+        names.insert(std::string(prefix) + "Untinted");
         for (int alpha = 1; alpha < 5; ++alpha)
             names.insert(std::string(prefix) + "BlendNormal" + kAlphas[alpha]);
         for (const char* color : kColors)
@@ -34,8 +35,8 @@ std::set<std::string> expectedNames()
 TEST(MorvexEmbeddedShaders, StoreHoldsExactlyTheBuiltInPrograms)
 {
     const std::set<std::string> expected = expectedNames();
-    ASSERT_EQ(expected.size(), 488u);
-    ASSERT_EQ(kMorvexEmbeddedShaderCount, 488u);
+    ASSERT_EQ(expected.size(), 494u);
+    ASSERT_EQ(kMorvexEmbeddedShaderCount, 494u);
     std::set<std::string> stored;
     for (std::uint32_t i = 0; i < kMorvexEmbeddedShaderCount; ++i)
         stored.insert(kMorvexEmbeddedShaders[i].name);

@@ -178,11 +178,17 @@ void main()
     outColor = inside * texture(mainTexture, vTexcoord).a * channelFlag;
 #else
     vec4 texel = texture(mainTexture, vTexcoord);
+#if TINTED
     vec3 multiplied = texel.rgb * multiplyColor.rgb;
 #if PREMULTIPLIED
     vec3 tinted = multiplied + screenColor.rgb * texel.a - multiplied * screenColor.rgb;
 #else
     vec3 tinted = multiplied + screenColor.rgb - multiplied * screenColor.rgb;
+#endif
+#else
+    // Multiplied by white and screened with black: each step above gives back its input
+    // exactly, so leaving them out changes no bit.
+    vec3 tinted = texel.rgb;
 #endif
     vec4 source = vec4(tinted * baseColor.rgb, texel.a * baseColor.a);
 #if MASKED
@@ -284,9 +290,10 @@ constexpr Variant kVariants[] = {
     {"PixelMaskedPremult", true, false, true},   {"PixelMaskedInvertedPremult", true, true, true},
 };
 
-Program pixelProgram(const std::string& name, int program, const Variant& variant, int colorBlend, int alphaBlend)
+Program pixelProgram(const std::string& name, int program, const Variant& variant, int colorBlend, int alphaBlend,
+                     bool tinted = true)
 {
-    std::string text = define("PROGRAM", program) + define("MASKED", variant.masked) +
+    std::string text = define("PROGRAM", program) + define("TINTED", tinted) + define("MASKED", variant.masked) +
                        define("INVERTED", variant.inverted) + define("PREMULTIPLIED", variant.premultiplied) +
                        define("COLOR_BLEND", colorBlend) + define("ALPHA_BLEND", alphaBlend) + kConstantBuffer;
     // The copy reads the main texture through the backdrop's sampler register.
@@ -324,6 +331,11 @@ std::vector<Program> allPrograms()
     programs.push_back(pixelProgram("PixelSetupMask", 1, plain, 0, 0));
     for (const Variant& variant : kVariants) {
         programs.push_back(pixelProgram(variant.prefix, 2, variant, 0, 0));
+    }
+    // The same for drawables with neutral multiply and screen colours (nearly all of them):
+    // they cost fewer operations per pixel.
+    for (const Variant& variant : kVariants) {
+        programs.push_back(pixelProgram(std::string(variant.prefix) + "Untinted", 2, variant, 0, 0, false));
     }
     // The (colour, alpha) pairs in set-table order: Normal without Over, then Add..Color.
     std::vector<std::pair<int, int>> pairs;
