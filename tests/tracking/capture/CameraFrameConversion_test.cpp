@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CaptureLog.h"
+#include "support/CaptureLog.h"
 
 namespace {
 

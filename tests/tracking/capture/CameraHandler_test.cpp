@@ -4,7 +4,7 @@
 
 #include <QSignalSpy>
 
-#include "CaptureLog.h"
+#include "support/CaptureLog.h"
 #include "FakeCameras.h"
 
 namespace {

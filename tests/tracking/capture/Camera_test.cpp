@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
-#include "CaptureLog.h"
+#include "support/CaptureLog.h"
 #include "FakeCameras.h"
 
 namespace {
