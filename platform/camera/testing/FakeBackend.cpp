@@ -151,16 +151,19 @@ void FakeDevice::stream(StreamFormat format, StreamRequest request, FrameCallbac
                 m_pushed.pop_front();
             }
         }
+        // Frames made once are handed over again, unless the maker draws each one anew.
+        const std::vector<std::uint8_t>* handed = &bytes;
         if (bytes.empty()) {
-            // Frames made once are reused unless the maker draws each one differently.
             if (m_script.frameMaker || autoFrame.empty())
                 autoFrame = make(format, number);
-            bytes = autoFrame;
+            handed = &autoFrame;
         }
         due += period;
+        if (m_script.beforeFrame)
+            m_script.beforeFrame(number);
         Frame frame;
-        frame.data = bytes.data();
-        frame.size = bytes.size();
+        frame.data = handed->data();
+        frame.size = handed->size();
         frame.format = format;
         frame.sequence = number;
         if (onFrame)

@@ -26,6 +26,9 @@ struct FakeDeviceScript {
     std::uint32_t bytesPerLine = 0;
     // Makes frame `number` for the stream; without one, frames are `sizeImage` zero bytes.
     std::function<std::vector<std::uint8_t>(const StreamFormat&, std::uint64_t number)> frameMaker;
+    // Runs on the streaming thread right before frame `number` is handed over (benchmarks
+    // take the time and the thread's allocation count there).
+    std::function<void(std::uint64_t number)> beforeFrame;
     // Frames come by themselves at the requested rate; otherwise only through `push`.
     bool autoplay = true;
     // After this many frames the device reports itself lost (-1: never).
