@@ -14,18 +14,21 @@ function(viza_library name)
   endif()
 endfunction()
 
-# viza_test(<name> [QT] SOURCES ... [DEPS ...] [LABELS ...] [LAUNCHER program])
+# viza_test(<name> [QT | WIDGETS] SOURCES ... [DEPS ...] [LABELS ...] [LAUNCHER program])
 # One GoogleTest executable per test folder; every case becomes a CTest test.
-# QT runs the tests inside a QGuiApplication (offscreen platform unless DISPLAY is set).
+# QT runs the tests inside a QGuiApplication (offscreen platform unless DISPLAY is set),
+# WIDGETS inside a QApplication.
 # LAUNCHER runs the executable through a program (listing and each case), e.g. one that gives
 # it a session of its own.
 function(viza_test name)
-  cmake_parse_arguments(ARG "QT" "LAUNCHER" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;WIDGETS" "LAUNCHER" "SOURCES;DEPS;LABELS" ${ARGN})
   if(VIZA_FUZZ)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_QT)
+  if(ARG_WIDGETS)
+    set(test_main viza_widgets_test_main)
+  elseif(ARG_QT)
     set(test_main viza_qt_test_main)
   else()
     set(test_main viza_test_main)

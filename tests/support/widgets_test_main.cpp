@@ -1,0 +1,20 @@
+#include <clocale>
+#include <cstdlib>
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// Tests of widgets run inside a widget application. Without a display they use the offscreen
+// platform; under a virtual X server (DISPLAY set) windows are real.
+int main(int argc, char** argv)
+{
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "en_US.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // QGuiApplication sets the locale from the environment
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
