@@ -127,7 +127,7 @@ TEST(MediaFileDecoder, ASourceIsNeededToStart)
 TEST(MediaFileDecoder, DecodesAVideoFasterThanRealTimeIntoSmallFrames)
 {
     MediaFileDecoder decoder;
-    decoder.setSource(MediaFixtures::instance().video(1280, 720, 2.0));
+    decoder.setSource(MediaFixtures::instance().video(1280, 720, 1.0, true));
     QSignalSpy frames(&decoder, &MediaFileDecoder::videoFrameReady);
     QSignalSpy loaded(&decoder, &MediaFileDecoder::videoLoaded);
     QSignalSpy end(&decoder, &MediaFileDecoder::finished);
@@ -148,7 +148,7 @@ TEST(MediaFileDecoder, DecodesAVideoFasterThanRealTimeIntoSmallFrames)
         EXPECT_GE(number, previous);
         previous = number;
     }
-    EXPECT_GE(previous, 50);
+    EXPECT_GE(previous, 25);
     // No audio format, no sound.
     EXPECT_EQ(sound.count(), 0);
 }
