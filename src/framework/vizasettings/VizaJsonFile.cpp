@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
+#include "framework/files/DurableFile.h"
 #include "framework/vizasettings/VizaJson.h"
 
 namespace Vexalo::Orvena::Framework {
@@ -51,17 +51,21 @@ std::expected<QString, QString> writeVizaJsonFile(const QString& path, const QBy
         existing.close();
         if (needsBackup(bytes)) {
             backup = freeBackupPath(path);
-            if (backup.isEmpty() || !QFile::copy(path, backup))
+            if (backup.isEmpty())
                 return std::unexpected(
                     QStringLiteral("Failed to keep a backup of the viza.json file to be replaced: %1").arg(path));
+            if (auto kept = createFileDurably(backup, bytes); !kept)
+                return std::unexpected(
+                    QStringLiteral("Failed to keep a backup of the viza.json file to be replaced: %1").arg(kept.error().text));
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(QStringLiteral("Failed to open viza.json file!! %1").arg(path));
-    if (file.write(text) != text.size() || !file.commit())
-        return std::unexpected(QStringLiteral("Failed to write viza.json file!! %1").arg(path));
+    if (auto written = replaceFileDurably(path, text); !written) {
+        const DurableFileError& error = written.error();
+        return std::unexpected((error.step == DurableFileError::Open ? QStringLiteral("Failed to open viza.json file!! %1")
+                                                                     : QStringLiteral("Failed to write viza.json file!! %1"))
+                                   .arg(error.text));
+    }
     return backup;
 }
 
