@@ -56,7 +56,7 @@ protected:
     QString vizaJson() const { return home.filePath(QStringLiteral("Nori.viza.json")); }
     QStringList backups() const
     {
-        return QDir(home.path()).entryList({QStringLiteral("Nori.viza.json.*.bak")}, QDir::Files);
+        return QDir(home.path()).entryList({QStringLiteral("Nori.viza.json.bak*")}, QDir::Files);
     }
     QString firstParameter(Model* m) const { return m->parameters().first()->id(); }
 

@@ -79,6 +79,9 @@ struct Model::Impl
     QMatrix4x4 collaborationMatrix;
     bool isItem = false;
     Origin origin = Origin::None;
+    // The live settings hold the document of the model's own viza.json (a folder's, with its
+    // path, or an archive's, which has none): its connections are the user's, not defaults.
+    bool vizaJsonRead = false;
     QHash<QString, PushRate> pushRates;
     bool keyCapWarned = false;
     QList<QObject*> controlParameterObjects;

@@ -13,9 +13,6 @@
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 
-#include <QFile>
-
-#include "framework/vizasettings/VizaJson.h"
 #include "core/model/ModelImpl.h"
 #include "core/model/ModelLoadSimpleProfiler.h"
 #include "core/model/ModelScripts.h"
@@ -112,24 +109,6 @@ std::optional<ModelLoadError> Model::load(const QByteArray& bytes)
     return setUpLoaded(*result, true);
 }
 
-namespace {
-bool vizaJsonReadable(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return false;
-    try {
-        Framework::convertVizaJson(bytes);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-} // namespace
-
 std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& files, bool fromBytes)
 {
     Framework::VizaSettings* live = d->vizaSettings;
@@ -149,13 +128,15 @@ std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& fi
         }
         if (!fromBytes)
             qInfo() << "[Model::load] setModelFiles complete.";
-        // The folder's viza.json may have been refused (damaged, or of a newer version). The
-        // live settings then hold no document of it and must not be saved under its name.
-        if (live && files.vizaJsonUrl.isLocalFile() && !vizaJsonReadable(files.vizaJsonUrl.toLocalFile())) {
+        // The live settings refuse a document that breaks their rules, as they do when it is
+        // loaded; such a file is left as it is and its path is not kept (setModelFiles).
+        d->vizaJsonRead = !fromBytes && files.vizaJsonRead && files.document.isValid();
+        if (live && files.vizaJsonRead && !d->vizaJsonRead && !fromBytes)
+            qWarning() << "[Model::load] The viza.json could not be used and is left as it is:"
+                       << files.vizaJsonUrl.toLocalFile();
+        if (live && !files.vizaJsonRead && !files.vizaJsonUrl.isEmpty() && !fromBytes)
             qWarning() << "[Model::load] The viza.json could not be read and is left as it is:"
                        << files.vizaJsonUrl.toLocalFile();
-            live->setFilePath(QString());
-        }
         const QStringList failures = motionLoadErrors;
         if (!failures.isEmpty()) {
             qWarning() << "[Model::load] Motion load failures:" << failures;
@@ -235,7 +216,7 @@ std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& fi
 
     if (live) {
         const Framework::VizaSettingsDocument* doc = live->document();
-        if (!doc || !doc->parameterSettings || live->filePath().isEmpty()) {
+        if (!doc || !doc->parameterSettings || !d->vizaJsonRead) {
             Framework::ParameterSettings defaults;
             Framework::buildDefaultConnections(defaults, *this);
             live->setParameterSettings(defaults);

@@ -2,12 +2,10 @@
 // and single connections.
 #include <stdexcept>
 
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/model/Model.h"
 #include "core/model/ModelImpl.h"
@@ -15,6 +13,7 @@
 #include "framework/model/Physics.h"
 #include "framework/vizasettings/DefaultConnections.h"
 #include "framework/vizasettings/VizaJson.h"
+#include "framework/vizasettings/VizaJsonFile.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "tracking/control/TransformControlParameter.h"
 #include "tracking/control/VexaloControlParameter.h"
@@ -36,7 +35,8 @@ QStringList vizaJsonFilesIn(const QString& folder)
 void Model::initAnimationGraph()
 {
     Framework::VizaSettings* live = vizaSettings();
-    if (live->filePath().isEmpty()) {
+    // An archive's own viza.json has no path, but its connections are the user's all the same.
+    if (live->filePath().isEmpty() && !d->vizaJsonRead) {
         Framework::ParameterSettings defaults;
         Framework::buildDefaultConnections(defaults, *this);
         live->setParameterSettings(defaults);
@@ -68,11 +68,27 @@ void Model::loadVizaJson(const QUrl& url)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Failed to open viza.json file!!");
-    if (Framework::Physics* model = physics())
-        model->setAllOutputWeights(1.0f);
+    const QByteArray bytes = file.readAll();
     Framework::VizaSettings* live = vizaSettings();
+    // A file that fails to load changes nothing: above all it must not become the target of the
+    // next save, which would write the current settings over it.
+    Framework::Physics* model = physics();
+    const QList<float> weights = model ? model->outputWeights() : QList<float>();
+    const QString previousPath = live->filePath();
+    const bool previousRead = d->vizaJsonRead;
+    if (model)
+        model->setAllOutputWeights(1.0f);
     live->setFilePath(path);
-    live->loadJson(file.readAll());
+    d->vizaJsonRead = true;
+    try {
+        live->loadJson(bytes);
+    } catch (...) {
+        live->setFilePath(previousPath);
+        d->vizaJsonRead = previousRead;
+        if (model)
+            model->setOutputWeights(weights);
+        throw;
+    }
     qInfo() << "Loaded viza.json from:" << path;
     emit vizaJsonLoaded();
 }
@@ -83,13 +99,13 @@ void Model::saveVizaJson(const QUrl& url)
         throw std::logic_error("Path is not local file");
     const QString path = url.toLocalFile();
     Framework::VizaSettings* live = vizaSettings();
-    // Written in full or not at all: a failed write leaves the earlier file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("Failed to open viza.json file!!");
-    const QByteArray json = live->toJson();
-    if (file.write(json) != json.size() || !file.commit())
-        throw std::runtime_error("Failed to open viza.json file!!");
+    // Written in full or not at all, synced before it replaces the earlier file; a file there
+    // that this program could not read back is kept as a backup first.
+    const std::expected<QString, QString> written = Framework::writeVizaJsonFile(path, live->toJson());
+    if (!written)
+        throw std::runtime_error(written.error().toStdString());
+    if (!written->isEmpty())
+        qWarning() << "[Model::saveVizaJson] The viza.json it replaced was kept as:" << *written;
     live->setEdited(false);
     qInfo() << "Saved viza.json to:" << path;
     emit vizaJsonSaved();
@@ -103,15 +119,11 @@ void Model::saveVizaJson()
         target = Framework::defaultVizaJsonPath(live);
         if (QFileInfo(target).fileName() == QLatin1String("default.viza.json"))
             qWarning() << "default.viza.json!!";
-        // A file there was not read (damaged, or of a newer version): keep a copy of it.
-        if (QFileInfo::exists(target)) {
-            const QString backup =
-                target + QDateTime::currentDateTimeUtc().toString(QStringLiteral(".yyyyMMddHHmmss")) + QStringLiteral(".bak");
-            if (!QFile::copy(target, backup))
-                throw std::runtime_error("Failed to back up the unread viza.json!!");
-            qWarning() << "[Model::saveVizaJson] The unread viza.json was backed up to:" << backup;
-        }
     }
+    // A model from an archive has no folder: the default name alone would land in whatever
+    // folder the program runs in.
+    if (target.isEmpty() || QDir::isRelativePath(target))
+        throw std::runtime_error("No folder to save viza.json in!! Save it to a chosen file.");
     saveVizaJson(QUrl::fromLocalFile(target));
 }
 

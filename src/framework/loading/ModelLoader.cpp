@@ -155,6 +155,7 @@ Result loadFromFolder(ModelFiles files, const QString& folder, const QString& ho
             } else {
                 try {
                     document = convertVizaJson(bytes);
+                    files.vizaJsonRead = true;
                 } catch (const std::exception& e) {
                     qWarning().noquote() << e.what();
                     if (progress)
@@ -398,6 +399,7 @@ Result loadModelFilesFromZip(const QList<ArchiveEntry>& entries, ModelLoadProgre
             continue;
         try {
             files.document = convertVizaJson(entry.data);
+            files.vizaJsonRead = true;
             break;
         } catch (const std::exception& e) {
             qWarning().noquote() << e.what();

@@ -174,12 +174,16 @@ std::optional<ModelLoadError> Model::setModelFiles(const ModelFiles& files)
 
     if (auto* settings = findChild<VizaSettings*>()) {
         // A document the live settings refuse leaves them as they were; the model loads.
+        bool taken = false;
         try {
             settings->loadDocument(files.document);
+            taken = true;
         } catch (const std::exception& e) {
             qWarning().noquote() << e.what();
         }
-        settings->setFilePath(files.vizaJsonUrl.toLocalFile());
+        // The file becomes the save target only when its own document was taken: a save over a
+        // file that was not read would replace the user's settings with defaults.
+        settings->setFilePath(taken && files.vizaJsonRead ? files.vizaJsonUrl.toLocalFile() : QString());
     }
     d->homeDir = files.home.toStdString();
 

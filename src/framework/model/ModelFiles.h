@@ -16,6 +16,9 @@ struct ModelFiles : ModelFileNames
     VizaSettingsDocument document;
     QUrl url;
     QUrl vizaJsonUrl;
+    // Whether `document` was read from a viza.json (the folder's or the archive's) rather than
+    // left in its default state because there was none or it could not be read.
+    bool vizaJsonRead = false;
     // The folder every name is relative to; ends with a separator (or is empty).
     QString home;
     // Shared between copies until one of them changes.
