@@ -104,6 +104,8 @@ public:
     // Throws std::logic_error for a URL that is no local file, std::runtime_error when the file
     // cannot be written. Saving never changes the live settings' file path.
     void saveVizaJson(const QUrl& url);
+    // To the file the settings were read from, else the default file in the model's folder;
+    // std::runtime_error when the model has no folder (it came from an archive).
     void saveVizaJson();
     // Merges the connections and physics weights of another viza.json's text.
     void pasteVizaJson(const QByteArray& bytes);
