@@ -30,6 +30,7 @@ EXCEPTIONS = {
 HEADER_ONLY = {
     "viza_render_delegates": "src/framework/rendering/delegates",
     "viza_voice": "src/online/voice",
+    "ovrlipsync_api": "platform/ovrlipsync/api",
 }
 
 # Folders whose code is checked; tests, benchmarks and generated files are not.
