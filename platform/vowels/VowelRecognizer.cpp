@@ -15,6 +15,7 @@ constexpr float kLookBackSeconds = 0.030f;
 constexpr float kEnvelopeTopHz = 4000.0f;
 constexpr float kEnvelopeStepHz = 10.0f;
 constexpr float kLowestFormantHz = 150.0f;
+constexpr float kMaxSample = 1000.0f;
 
 // Where each vowel's first two formants lie for adult speakers (both the rounded and the
 // spread "u"), and how far outside (in natural log units) a measured formant may stray before
@@ -144,8 +145,8 @@ const VowelFrame& VowelRecognizer::process(const float* samples, std::size_t fra
             for (int c = 0; c < channels; ++c)
                 mono += samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
             mono *= share;
-            if (!std::isfinite(mono))
-                mono = 0.0f;
+            // Far beyond full scale is taken as that far, so the filters stay finite.
+            mono = std::isfinite(mono) ? std::clamp(mono, -kMaxSample, kMaxSample) : 0.0f;
             sum += static_cast<double>(mono) * mono;
             push(mono);
         }

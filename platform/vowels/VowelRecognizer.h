@@ -31,7 +31,8 @@ struct VowelFrame
 // A formant recogniser for mono or stereo float audio. Each block's samples join a look-back
 // of 30 ms kept at about 16 kHz; the look-back's linear-prediction envelope gives the first two
 // formants, which are weighed against the five vowels' regions. Deterministic, and it allocates
-// nothing once constructed. Samples that are not finite count as 0.
+// nothing once constructed. Samples that are not finite count as 0, and samples beyond +-1000 as
+// +-1000.
 class VowelRecognizer
 {
 public:
