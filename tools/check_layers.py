@@ -5,7 +5,8 @@ Reads the target graph that CMake writes into the build tree (viza-targets.tsv) 
 non-test target's `#include "..."` lines, and reports:
   - a header of a library the target links neither directly nor through its dependencies,
   - a test helper (a header under a testing/ folder) included from code that is no test helper,
-  - an SDK library (src/sdk/*) that links a Qt target, directly or through its dependencies.
+  - an SDK library (src/sdk/*) or the motion-sync engine library (rizadeziza/) that links a Qt
+    target, directly or through its dependencies.
 
 A header belongs to the target that compiles the source beside it of the same name, else to
 the target with sources in the nearest folder above it (header-only libraries: the folder
@@ -34,10 +35,12 @@ HEADER_ONLY = {
 }
 
 # Folders whose code is checked; tests, benchmarks and generated files are not.
-CHECKED_ROOTS = ("src/", "platform/", "tools/")
+CHECKED_ROOTS = ("src/", "platform/", "tools/", "rizadeziza/")
 # Where `#include "a/b.h"` is looked up, after the including file's own folder.
 INCLUDE_ROOTS = ("src", "platform", "tools")
 SDK_ROOT = "src/sdk/"
+# Plain C++ without Qt: the SDK, and the engine library that other hosts load too.
+QT_FREE_ROOTS = {SDK_ROOT: "an SDK library", "rizadeziza/": "the engine library"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 GENERATOR = re.compile(r"\$<[A-Z_]+:([^<>]*)>")
@@ -158,13 +161,14 @@ def check(root, build):
     problems = []
     used_exceptions = set()
     for target in sorted(targets.values(), key=lambda t: t.name):
-        if not target.folder.startswith(CHECKED_ROOTS) or not target.sources:
+        if not (target.folder + "/").startswith(CHECKED_ROOTS) or not target.sources:
             continue
         linked = closure(targets, target.name)
-        if target.folder.startswith(SDK_ROOT) or target.folder + "/" == SDK_ROOT:
-            qt = sorted(link for link in linked if link.startswith("Qt"))
-            if qt:
-                problems.append(f"{target.name}: an SDK library links Qt ({', '.join(qt)})")
+        for qt_free, what in QT_FREE_ROOTS.items():
+            if target.folder.startswith(qt_free) or target.folder + "/" == qt_free:
+                qt = sorted(link for link in linked if link.startswith("Qt"))
+                if qt:
+                    problems.append(f"{target.name}: {what} links Qt ({', '.join(qt)})")
         helper = all(is_test_helper(source) for source in target.sources)
         for path in files_of(target, owners, root):
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:

@@ -105,6 +105,19 @@ class CheckLayersTest(unittest.TestCase):
         problems = self.run_tree(files, targets)
         self.assertEqual(problems, ["sdk_core: an SDK library links Qt (Qt6::Gui)"])
 
+    def test_the_engine_library_reaching_qt_or_program_headers_is_reported(self):
+        files = dict(BASE_FILES)
+        files["rizadeziza/Engine.cpp"] = '#include "mid/Mid.h"\n'
+        targets = base_targets(["low"], mid_links=["low", "Qt6::Core"]) + [
+            ("engine", "SHARED_LIBRARY", "rizadeziza", ["rizadeziza/Engine.cpp"], ["low"]),
+            ("engine_qt", "SHARED_LIBRARY", "rizadeziza", [], ["mid"]),
+        ]
+        problems = self.run_tree(files, targets)
+        self.assertEqual(problems, ["rizadeziza/Engine.cpp:1: engine includes src/mid/Mid.h of mid, which it does not link"])
+        targets[-1] = ("engine_qt", "SHARED_LIBRARY", "rizadeziza", ["rizadeziza/Engine.cpp"], ["mid"])
+        problems = self.run_tree(files, targets)
+        self.assertIn("engine_qt: the engine library links Qt (Qt6::Core)", problems)
+
     def test_exceptions_let_one_header_through_and_are_reported_once_unused(self):
         tree = Tree(BASE_FILES, base_targets([]))
         self.addCleanup(tree.close)
