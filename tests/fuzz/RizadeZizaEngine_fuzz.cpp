@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The mappings: their strings and values live until the contexts go.
     const int count = in.byte() % 10;
     const std::uint32_t valueCount = in.byte() % 9;
-    std::vector<std::vector<float>> values(std::size_t(count));
-    std::vector<mvxRizadeZizaMappingInformation> mappings(std::size_t(count));
+    std::vector<std::vector<float>> values(static_cast<std::size_t>(count));
+    std::vector<mvxRizadeZizaMappingInformation> mappings(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::uint8_t choice = in.byte();
         // Mostly the six in order, so that contexts get made.
