@@ -1,8 +1,15 @@
 #!/usr/bin/env python3
-"""Checks that every library and program includes only what it links.
+"""Checks that the targets form layers and that every library and program includes only what
+it links.
 
-Reads the target graph that CMake writes into the build tree (viza-targets.tsv) and each
-non-test target's `#include "..."` lines, and reports:
+Reads the target graph that CMake writes into the build tree (viza-targets.tsv), the layer of
+each target (tools/layers.txt) and each non-test target's `#include "..."` lines, and reports:
+  - a cycle of links: targets that reach each other (a strongly connected component of more
+    than one target, or a target that links itself),
+  - a checked target (src/, platform/, tools/, rizadeziza/) without a layer, and a link to a
+    target of the same or a higher layer (a library links only lower layers),
+  - a LINK_INTERFACE_MULTIPLICITY property in any CMake file (links that only resolve when
+    repeated are a cycle in disguise),
   - a header of a library the target links neither directly nor through its dependencies,
   - a test helper (a header under a testing/ folder) included from code that is no test helper,
   - an SDK library (src/sdk/*) or the motion-sync engine library (rizadeziza/) that links a Qt
@@ -41,6 +48,9 @@ INCLUDE_ROOTS = ("src", "platform", "tools")
 SDK_ROOT = "src/sdk/"
 # Plain C++ without Qt: the SDK, and the engine library that other hosts load too.
 QT_FREE_ROOTS = {SDK_ROOT: "an SDK library", "rizadeziza/": "the engine library"}
+# The layer of each target, beside this check; README.md shows the same table.
+LAYERS_FILE = os.path.join("tools", "layers.txt")
+LAYER = re.compile(r"^L(\d+)(?:\.(\d+))?$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 GENERATOR = re.compile(r"\$<[A-Z_]+:([^<>]*)>")
@@ -190,11 +200,117 @@ def check(root, build):
                     continue
                 problems.append(f"{where}: {target.name} includes {header} of {', '.join(sorted(owner))}, "
                                 f"which it does not link")
+    problems += graph_problems(root, targets)
     for name in sorted(set(HEADER_ONLY) - set(targets)):
         problems.append(f"header-only library no longer in the build: {name}")
     for exception in sorted(set(EXCEPTIONS) - used_exceptions):
         if exception[0] in targets:
             problems.append(f"exception no longer needed: {exception[0]} -> {exception[1]}")
+    return problems
+
+
+def read_layers(root):
+    """The layer table: target name -> (layer, sublayer), and what is wrong with the file."""
+    path = os.path.join(root, LAYERS_FILE)
+    if not os.path.isfile(path):
+        return {}, [f"{LAYERS_FILE} is missing: every target needs a layer"]
+    layers, problems = {}, []
+    with open(path, encoding="utf-8") as table:
+        for number, line in enumerate(table, 1):
+            fields = line.split("#", 1)[0].split()
+            if not fields:
+                continue
+            match = LAYER.match(fields[1]) if len(fields) == 2 else None
+            if not match:
+                problems.append(f"{LAYERS_FILE}:{number}: expected '<target> L<n>' or '<target> L<n>.<m>'")
+            elif fields[0] in layers:
+                problems.append(f"{LAYERS_FILE}:{number}: {fields[0]} has a layer already")
+            else:
+                layers[fields[0]] = (int(match.group(1)), int(match.group(2) or 0))
+    return layers, problems
+
+
+def layer_name(layer):
+    return f"L{layer[0]}" if layer[1] == 0 else f"L{layer[0]}.{layer[1]}"
+
+
+def cycles(targets):
+    """The groups of targets that reach each other through their links (Tarjan), each sorted."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def links_of(name):
+        return [link for link in targets[name].links if link in targets]
+
+    for start in sorted(targets):
+        if start in index:
+            continue
+        # An explicit stack of (target, its remaining links) instead of recursion.
+        work = [(start, iter(links_of(start)))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            name, pending = work[-1]
+            link = next(pending, None)
+            if link is not None:
+                if link not in index:
+                    index[link] = low[link] = len(index)
+                    stack.append(link)
+                    on_stack.add(link)
+                    work.append((link, iter(links_of(link))))
+                elif link in on_stack:
+                    low[name] = min(low[name], index[link])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[name])
+            if low[name] == index[name]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == name:
+                        break
+                if len(group) > 1 or name in targets[name].links:
+                    found.append(sorted(group))
+    return sorted(found)
+
+
+def cmake_files(root):
+    for folder, subfolders, files in os.walk(root):
+        # Build trees and installed packages hold CMake files that are not ours.
+        subfolders[:] = [d for d in subfolders if not d.startswith(("build", ".")) and d != "node_modules"]
+        for name in files:
+            if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                yield os.path.join(folder, name)
+
+
+def graph_problems(root, targets):
+    """Cycles, targets without a layer, links that do not go down, and repeated-link crutches."""
+    problems = []
+    for group in cycles(targets):
+        problems.append(f"a cycle of links: {' <-> '.join(group)}")
+    layers, table_problems = read_layers(root)
+    problems += table_problems
+    for target in sorted(targets.values(), key=lambda t: t.name):
+        if not (target.folder + "/").startswith(CHECKED_ROOTS):
+            continue
+        layer = layers.get(target.name)
+        if layer is None:
+            problems.append(f"{target.name} ({target.folder}): no layer; give it one in {LAYERS_FILE}, "
+                            f"above every target it links (the table is in README.md, 'Where things live')")
+            continue
+        for link in sorted(set(target.links)):
+            below = layers.get(link)
+            if link in targets and below is not None and below >= layer:
+                problems.append(f"{target.name} ({layer_name(layer)}) links {link} ({layer_name(below)}): "
+                                f"a target links only targets of lower layers")
+    for path in cmake_files(root):
+        with open(path, encoding="utf-8", errors="replace") as text:
+            if "LINK_INTERFACE_MULTIPLICITY" in text.read():
+                problems.append(f"{os.path.relpath(path, root)}: LINK_INTERFACE_MULTIPLICITY stands for a cycle "
+                                f"of links; break the cycle instead")
     return problems
 
 
@@ -208,7 +324,7 @@ def main(argv):
     if problems:
         print(f"[check_layers] {len(problems)} problem(s)", file=sys.stderr)
         return 1
-    print("[check_layers] every target includes only what it links")
+    print("[check_layers] the targets form layers without cycles, and each includes only what it links")
     return 0
 
 

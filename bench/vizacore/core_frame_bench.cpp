@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
@@ -27,6 +28,10 @@
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
 #include "framework/FrameworkStartup.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/rooms/CollaborationManager.h"
+#include "plugin/ApiPluginManager.h"
+#include "script/ScriptManager.h"
 #include "sdk/framework/Model/MorvexMoc.h"
 #include "sdk/framework/Model/MorvexModel.h"
 #include "tracking/SourceAttributes.h"
@@ -239,6 +244,13 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Framework::startFramework();
+    // The core's frame as the program has it: with the managers above the core installed.
+    Viza::CoreParts parts;
+    parts.collaborationManager = &Viza::createCollaborationManager;
+    parts.apiPluginManager = &Viza::createApiPluginManager;
+    parts.scriptManager = &Viza::createScriptManager;
+    parts.collaborationReceiveSource = &Viza::createCollaborationReceiveSource;
+    Viza::CoreParts::install(parts);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

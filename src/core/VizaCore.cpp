@@ -15,6 +15,7 @@
 #include "app/FontManager.h"
 #include "app/ImageProvider.h"
 #include "app/UploadManager.h"
+#include "core/CoreParts.h"
 #include "core/VizaJsonConverter.h"
 #include "core/model/Model.h"
 #include "core/profile/ProfileQueue.h"
@@ -28,17 +29,12 @@
 #include "online/content/DownloadManager.h"
 #include "online/market/OrvenaApiManager.h"
 #include "online/model_uploader/FileApiManager.h"
-#include "online/rooms/CollaborationManager.h"
-#include "online/rooms/NetworkUpdater.h"
 #include "online/stt/SttManager.h"
 #include "online/stt/SubtitleService.h"
 #include "online/update/MaintenanceTool.h"
 #include "output/MediaManager.h"
 #include "output/Spout2Manager.h"
 #include "output/SyphonManager.h"
-#include "plugin/ApiPluginList.h"
-#include "plugin/ApiPluginManager.h"
-#include "script/ScriptManager.h"
 #include "script/ScriptTemplateList.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/camera/MediaPipeFaceMesh.h"
@@ -51,6 +47,28 @@
 
 namespace Vexalo::Orvena::Viza {
 
+namespace {
+// A manager above the core, made by its installed creator: guarded through the port the core
+// uses, handed out as its own type, which the core does not know.
+template <class Port, class Manager>
+struct UpperManager
+{
+    QPointer<Port> port;
+    Manager* manager = nullptr;
+
+    template <class Creator, class... Args>
+    void create(const Creator& creator, Args&&... args)
+    {
+        if (!creator)
+            return;
+        const UpperPart<Port, Manager> part = creator(std::forward<Args>(args)...);
+        port = part.port;
+        manager = part.manager;
+    }
+    Manager* get() const { return port ? manager : nullptr; }
+};
+} // namespace
+
 // The members are declared in construction order; the managers belong to the core through the
 // QObject parent relation, so releasing this part deletes none of them.
 struct VizaCore::Impl
@@ -62,13 +80,13 @@ struct VizaCore::Impl
     QPointer<Clipboard> clipboard;
     QPointer<FontManager> fontManager;
     QPointer<MediaManager> mediaManager;
-    QPointer<CollaborationManager> collaborationManager;
+    UpperManager<CollaborationManagerPort, CollaborationManager> collaborationManager;
     QPointer<MobileManager> mobileManager;
     QPointer<Framework::ModelLoadManager> modelLoadManager;
     QPointer<ImageProvider> imageProvider;
     QPointer<LipSyncManager> lipSyncManager;
-    QPointer<ApiPluginManager> apiPluginManager;
-    QPointer<ScriptManager> scriptManager;
+    UpperManager<ApiPluginManagerPort, ApiPluginManager> apiPluginManager;
+    UpperManager<ScriptManagerPort, ScriptManager> scriptManager;
     QPointer<OrvenaApiManager> marketApiManager;
     QPointer<DownloadManager> downloadManager;
     QPointer<UploadManager> uploadManager;
@@ -104,13 +122,14 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     clipboard = new Clipboard(core);
     fontManager = new FontManager(core);
     mediaManager = new MediaManager(core);
-    collaborationManager = new CollaborationManager(network, fileApiManager, core);
+    const CoreParts& upper = CoreParts::installed();
+    collaborationManager.create(upper.collaborationManager, network, fileApiManager.data(), core);
     mobileManager = new MobileManager(core);
     modelLoadManager = new Framework::ModelLoadManager(core);
     imageProvider = new ImageProvider(core);
     lipSyncManager = new LipSyncManager(core);
-    apiPluginManager = new ApiPluginManager(core);
-    scriptManager = new ScriptManager(core, core);
+    apiPluginManager.create(upper.apiPluginManager, core);
+    scriptManager.create(upper.scriptManager, core);
     marketApiManager = new OrvenaApiManager(network, core);
     downloadManager = new DownloadManager(network, core);
     uploadManager = new UploadManager(network, fileApiManager, nullptr, core);
@@ -124,7 +143,8 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     emotionAnalyzer = new EmotionAnalyzer(network, core);
     subtitleService = new SubtitleService(core);
 
-    NetworkUpdater::frameInterval = std::chrono::milliseconds(settings->collaborationFrameInterval());
+    if (CollaborationManagerPort* rooms = collaborationManager.port)
+        rooms->setNetworkFrameInterval(std::chrono::milliseconds(settings->collaborationFrameInterval()));
     Model::setModelLoadManager(modelLoadManager);
 
     faceMesh = std::make_shared<MediaPipeFaceMesh>();
@@ -140,8 +160,9 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     bindSttManagerToSettings(settings, sttManager);
     bindEmotionAnalyzerToSettings(settings, emotionAnalyzer);
 
-    scriptManager->templateList()->load(QDir::cleanPath(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator() + "scripts"));
+    if (ScriptManagerPort* scripts = scriptManager.port)
+        scripts->templateList()->load(QDir::cleanPath(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator() + "scripts"));
     sceneManager->setObjectName(QStringLiteral("Scene Manager"));
 
     wireSettings(core);
@@ -198,7 +219,8 @@ void VizaCore::Impl::wireSettings(VizaCore* core)
     hotkeysManager->setEnabled(s->backgroundHotkey());
 
     Framework::ScriptManager::setEnabled(s->scriptEnabled());
-    scriptManager->setEnabledScriptPaths(s->enabledScriptPaths());
+    if (ScriptManagerPort* scripts = scriptManager.port)
+        scripts->setEnabledScriptPaths(s->enabledScriptPaths());
 
     mocopiManager->setEnabled(s->mocopiEnabled());
 
@@ -255,11 +277,14 @@ VizaCore::VizaCore(QNetworkAccessManager* network)
     auto impl = std::make_unique<Impl>(this, network);
     d = std::move(impl);
 
-    bindApiPluginManagerToSettings(d->settings, d->apiPluginManager);
-    d->apiPluginManager->bindDownloadManager();
-    d->scriptManager->bindDownloadManager();
+    if (ApiPluginManagerPort* plugins = d->apiPluginManager.port) {
+        plugins->bindToSettings(d->settings);
+        plugins->bindDownloadManager();
+    }
+    if (ScriptManagerPort* scripts = d->scriptManager.port)
+        scripts->bindDownloadManager();
 
-    wireCollaboration();
+    wireCollaboration(d->collaborationManager.port);
 
     connect(this, &VizaCore::modelRemoved, this, [this](ModelId id) {
         if (d && id == d->aiModelId) {
@@ -274,16 +299,10 @@ VizaCore::~VizaCore()
     Settings* s = d->settings;
     if (s) {
         QList<ApiPluginSetting> plugins;
-        if (ApiPluginManager* manager = d->apiPluginManager) {
-            ApiPluginList* list = manager->pluginList();
-            for (int row = 0; row < list->rowCount(); ++row) {
-                const ApiPluginRecord r = list->recordAt(row);
-                plugins.append({r.token, r.name, r.developer, r.version, r.icon, r.approved, r.enabled, r.autoStart,
-                                r.programPath, r.programHash, r.isTrackingDevice});
-            }
-        }
+        if (ApiPluginManagerPort* manager = d->apiPluginManager.port)
+            plugins = manager->pluginSettings();
         s->setApiPlugins(plugins);
-        if (ScriptManager* scripts = d->scriptManager)
+        if (ScriptManagerPort* scripts = d->scriptManager.port)
             s->setEnabledScriptPaths(scripts->enabledScriptPaths());
         s->setScriptEnabled(Framework::ScriptManager::isEnabled());
     }
@@ -304,13 +323,10 @@ VIZA_CORE_ACCESSOR(SceneManager, sceneManager)
 VIZA_CORE_ACCESSOR(Clipboard, clipboard)
 VIZA_CORE_ACCESSOR(FontManager, fontManager)
 VIZA_CORE_ACCESSOR(MediaManager, mediaManager)
-VIZA_CORE_ACCESSOR(CollaborationManager, collaborationManager)
 VIZA_CORE_ACCESSOR(MobileManager, mobileManager)
 VIZA_CORE_ACCESSOR(Framework::ModelLoadManager, modelLoadManager)
 VIZA_CORE_ACCESSOR(ImageProvider, imageProvider)
 VIZA_CORE_ACCESSOR(LipSyncManager, lipSyncManager)
-VIZA_CORE_ACCESSOR(ApiPluginManager, apiPluginManager)
-VIZA_CORE_ACCESSOR(ScriptManager, scriptManager)
 VIZA_CORE_ACCESSOR(OrvenaApiManager, marketApiManager)
 VIZA_CORE_ACCESSOR(DownloadManager, downloadManager)
 VIZA_CORE_ACCESSOR(UploadManager, uploadManager)
@@ -326,6 +342,27 @@ VIZA_CORE_ACCESSOR(SubtitleService, subtitleService)
 VIZA_CORE_ACCESSOR(GeneralActions, generalActions)
 
 #undef VIZA_CORE_ACCESSOR
+
+// The managers above the core, as their own types.
+CollaborationManager* VizaCore::collaborationManager() const
+{
+    return d ? d->collaborationManager.get() : nullptr;
+}
+
+ApiPluginManager* VizaCore::apiPluginManager() const
+{
+    return d ? d->apiPluginManager.get() : nullptr;
+}
+
+ScriptManager* VizaCore::scriptManager() const
+{
+    return d ? d->scriptManager.get() : nullptr;
+}
+
+ScriptManagerPort* VizaCore::scriptManagerPort() const
+{
+    return d ? d->scriptManager.port.data() : nullptr;
+}
 
 std::shared_ptr<Framework::FaceTrackingInterface> VizaCore::faceMesh() const
 {
@@ -453,7 +490,7 @@ void VizaCore::update(qint64 nowNs)
     Framework::ProfileScope scope(Framework::ProfileQueue::Main);
     const QList<Scene*> list = scenes();
     if (!list.isEmpty()) {
-        ScriptManager* scripts = scriptManager();
+        ScriptManagerPort* scripts = scriptManagerPort();
         if (scripts)
             scripts->dispatchApplicationUpdate();
         for (Scene* s : list) {

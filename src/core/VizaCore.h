@@ -32,6 +32,7 @@ class AiChatManager;
 class ApiPluginManager;
 class Clipboard;
 class CollaborationManager;
+class CollaborationManagerPort;
 class DownloadManager;
 class EmotionAnalyzer;
 class FontManager;
@@ -48,6 +49,7 @@ class OrvenaApiManager;
 class Scene;
 class SceneManager;
 class ScriptManager;
+class ScriptManagerPort;
 class Settings;
 class SttManager;
 class SubtitleService;
@@ -76,6 +78,8 @@ public:
     LipSyncManager* lipSyncManager() const;
     ApiPluginManager* apiPluginManager() const;
     ScriptManager* scriptManager() const;
+    // The script manager as the core's own code and its models use it.
+    ScriptManagerPort* scriptManagerPort() const;
     OrvenaApiManager* marketApiManager() const;
     DownloadManager* downloadManager() const;
     UploadManager* uploadManager() const;
@@ -156,7 +160,7 @@ signals:
     void collaborationSceneFailed();
 
 private:
-    void wireCollaboration();
+    void wireCollaboration(CollaborationManagerPort* collaboration);
     void onCollaborationModelReceived(int userNo, const QByteArray& zipData, const QMatrix4x4& matrix);
     void onCollaborationItemReceived(int userNo, int itemLinkId, const QByteArray& zipData);
     // Forgets the AI model without touching its source (its scene is going away).

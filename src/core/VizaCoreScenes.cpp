@@ -7,14 +7,13 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
-#include "online/rooms/CollaborationManager.h"
 #include "script/ScriptContext.h"
-#include "script/ScriptManager.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -86,7 +85,7 @@ Scene* VizaCore::adoptScene(Scene* scene)
     connect(scene, &Scene::itemRemoved, this, &VizaCore::itemRemoved);
     connect(scene, &Scene::currentModelChanged, this, &VizaCore::currentModelChanged);
     connect(scene, &Scene::modelAdded, this, [this](Model* model) {
-        ScriptManager* scripts = scriptManager();
+        ScriptManagerPort* scripts = scriptManagerPort();
         if (!scripts || !model)
             return;
         QObject* scriptObject = model->scriptModel();
@@ -162,14 +161,13 @@ bool VizaCore::removeScene(Scene* scene)
     return true;
 }
 
-void VizaCore::wireCollaboration()
+void VizaCore::wireCollaboration(CollaborationManagerPort* collaboration)
 {
-    CollaborationManager* collaboration = collaborationManager();
     if (!collaboration)
         return;
-    connect(collaboration, &CollaborationManager::vexaloModelReceived, this,
+    connect(collaboration, &CollaborationManagerPort::vexaloModelReceived, this,
             &VizaCore::onCollaborationModelReceived);
-    connect(collaboration, &CollaborationManager::itemReceived, this,
+    connect(collaboration, &CollaborationManagerPort::itemReceived, this,
             [this](int userNo, int itemLinkId, const QByteArray& zipData, const QMatrix4x4&) {
                 onCollaborationItemReceived(userNo, itemLinkId, zipData);
             });

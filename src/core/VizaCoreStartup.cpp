@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "actions/ModelActions.h"
+#include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/ItemRestore.h"
@@ -15,14 +16,13 @@
 #include "core/settings/SceneIniLayout.h"
 #include "core/settings/Settings.h"
 #include "script/ScriptContext.h"
-#include "script/ScriptManager.h"
 
 namespace Vexalo::Orvena::Viza {
 
 void VizaCore::initialLoad()
 {
     Settings* s = settings();
-    ScriptManager* scripts = scriptManager();
+    ScriptManagerPort* scripts = scriptManagerPort();
     if (!s || !scripts)
         return;
     s->reloadApplicationScripts();
@@ -156,7 +156,7 @@ void VizaCore::createInitialScene()
         qWarning() << "No stored model could be restored; the stored items and effect are left out";
     }
 
-    if (ScriptManager* scripts = scriptManager())
+    if (ScriptManagerPort* scripts = scriptManagerPort())
         scripts->start();
 }
 

@@ -21,7 +21,7 @@ struct ApiPluginManager::Impl
 };
 
 ApiPluginManager::ApiPluginManager(QObject* parent)
-    : QObject(parent)
+    : ApiPluginManagerPort(parent)
     , d(std::make_unique<Impl>())
 {
     d->list = new ApiPluginList(this);
@@ -132,6 +132,27 @@ void bindApiPluginManagerToSettings(Settings* settings, ApiPluginManager* plugin
     plugins->setPort(settings->pluginApiPort());
     if (settings->pluginApiEnabled())
         plugins->setListening(true);
+}
+
+void ApiPluginManager::bindToSettings(Settings* settings)
+{
+    bindApiPluginManagerToSettings(settings, this);
+}
+
+QList<ApiPluginSetting> ApiPluginManager::pluginSettings() const
+{
+    QList<ApiPluginSetting> plugins;
+    for (int row = 0; row < d->list->rowCount(); ++row) {
+        const ApiPluginRecord r = d->list->recordAt(row);
+        plugins.append({r.token, r.name, r.developer, r.version, r.icon, r.approved, r.enabled, r.autoStart,
+                        r.programPath, r.programHash, r.isTrackingDevice});
+    }
+    return plugins;
+}
+
+UpperPart<ApiPluginManagerPort, ApiPluginManager> createApiPluginManager(VizaCore* core)
+{
+    return upperPart<ApiPluginManagerPort>(new ApiPluginManager(core));
 }
 
 } // namespace Vexalo::Orvena::Viza

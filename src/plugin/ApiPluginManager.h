@@ -3,6 +3,7 @@
 
 #include <QObject>
 
+#include "core/CoreParts.h"
 #include "plugin/ApiPluginRecord.h"
 #include "tracking/SourceParameters.h"
 
@@ -11,10 +12,11 @@ namespace Vexalo::Orvena::Viza {
 class Settings;
 
 class ApiPluginList;
+class VizaCore;
 
 // The installed plug-ins and the plug-in API's listening switch and port. This build opens no
 // server socket: listening is a state that settings and screens follow.
-class ApiPluginManager : public QObject
+class ApiPluginManager : public ApiPluginManagerPort
 {
     Q_OBJECT
 public:
@@ -30,7 +32,10 @@ public:
     void setListening(bool on);
 
     // Connects to the download manager of the core this manager belongs to.
-    void bindDownloadManager();
+    void bindDownloadManager() override;
+    // bindApiPluginManagerToSettings with this manager.
+    void bindToSettings(Settings* settings) override;
+    QList<ApiPluginSetting> pluginSettings() const override;
 
     // Tracking values a plug-in sent, under "Plugin<token>", into every model of the core's
     // scenes that chose this plug-in and is not collaboration-locked. The token must be the one
@@ -52,5 +57,8 @@ private:
 // across runs: the stored plug-ins are added, the port set and listening started when the
 // settings say so; later changes of the manager are stored. Nothing when either is null.
 void bindApiPluginManagerToSettings(Settings* settings, ApiPluginManager* plugins);
+
+// The plug-in manager as the core makes it: (parent the core).
+UpperPart<ApiPluginManagerPort, ApiPluginManager> createApiPluginManager(VizaCore* core);
 
 } // namespace Vexalo::Orvena::Viza

@@ -27,7 +27,7 @@ struct ScriptManager::Impl
 };
 
 ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
-    : Framework::ScriptManager(parent)
+    : ScriptManagerPort(parent)
     , d(std::make_unique<Impl>())
 {
     if (liveManagers.fetch_add(1) > 0)
@@ -117,6 +117,11 @@ void ScriptManager::reloadModelScripts()
         for (Model* model : scene->models())
             model->refreshScripts();
     }
+}
+
+UpperPart<ScriptManagerPort, ScriptManager> createScriptManager(VizaCore* core)
+{
+    return upperPart<ScriptManagerPort>(new ScriptManager(core, core));
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -9,11 +9,16 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "framework/FrameworkStartup.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/rooms/CollaborationManager.h"
+#include "plugin/ApiPluginManager.h"
+#include "script/ScriptManager.h"
 #include "tracking/TrackingClock.h"
 
 // Every file below `from`, copied to the same relative path below `to`.
@@ -28,8 +33,22 @@ inline void copyFolder(const QString& from, const QString& to)
     }
 }
 
+// The managers above the core (scripts, plug-ins, rooms, collaboration data), installed as the
+// program installs them.
+inline Vexalo::Orvena::Viza::CoreParts upperCoreParts()
+{
+    using namespace Vexalo::Orvena::Viza;
+    CoreParts parts;
+    parts.collaborationManager = &createCollaborationManager;
+    parts.apiPluginManager = &createApiPluginManager;
+    parts.scriptManager = &createScriptManager;
+    parts.collaborationReceiveSource = &createCollaborationReceiveSource;
+    return parts;
+}
+
 // A core over a network manager that is never used, with the data folders in Qt's test
-// locations so no test touches the user's own.
+// locations so no test touches the user's own. The managers above the core are left out unless
+// a test asks for them (withUpperParts, in its fixture's constructor).
 class CoreTest : public testing::Test
 {
 protected:
@@ -40,11 +59,31 @@ protected:
     }
     static void TearDownTestSuite() { Vexalo::Orvena::Framework::disposeFramework(); }
 
-    void SetUp() override { core = std::make_unique<Vexalo::Orvena::Viza::VizaCore>(&network); }
-    void TearDown() override { core.reset(); }
+    void SetUp() override
+    {
+        Vexalo::Orvena::Viza::CoreParts::install(upperParts ? upperCoreParts() : Vexalo::Orvena::Viza::CoreParts{});
+        core = std::make_unique<Vexalo::Orvena::Viza::VizaCore>(&network);
+    }
+    void TearDown() override
+    {
+        core.reset();
+        Vexalo::Orvena::Viza::CoreParts::install({});
+    }
+
+    void withUpperParts() { upperParts = true; }
 
     QNetworkAccessManager network;
     std::unique_ptr<Vexalo::Orvena::Viza::VizaCore> core;
+
+private:
+    bool upperParts = false;
+};
+
+// A core with every manager the program gives it, those above the core included.
+class FullCoreTest : public CoreTest
+{
+protected:
+    FullCoreTest() { withUpperParts(); }
 };
 
 // Tracking clock ticks per millisecond.

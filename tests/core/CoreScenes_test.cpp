@@ -69,6 +69,9 @@ bool writeFile(const QString& path, const QByteArray& data)
 class CoreScenesTest : public CoreTest
 {
 protected:
+    // Scripts and room participants are managers above the core.
+    CoreScenesTest() { withUpperParts(); }
+
     void SetUp() override
     {
         CoreTest::SetUp();

@@ -27,6 +27,9 @@ namespace {
 class CoreStartupTest : public CoreTest
 {
 protected:
+    // Scripts and room participants are managers above the core.
+    CoreStartupTest() { withUpperParts(); }
+
     void SetUp() override
     {
         CoreTest::SetUp();

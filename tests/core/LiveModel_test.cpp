@@ -86,6 +86,9 @@ public:
 class LiveModelTest : public CoreTest
 {
 protected:
+    // Scripts and room participants are managers above the core.
+    LiveModelTest() { withUpperParts(); }
+
     void SetUp() override
     {
         CoreTest::SetUp();

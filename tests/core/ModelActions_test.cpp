@@ -392,7 +392,13 @@ TEST_F(ModelActionsTest, MotionActionsStartAndStopTheirMotion)
 // --- Face tracking source --------------------------------------------------------------------
 
 namespace {
-using FaceSourceTest = ModelActionsTest;
+// Room participants are managers above the core.
+class FaceSourceTest : public ModelActionsTest
+{
+protected:
+    FaceSourceTest() { withUpperParts(); }
+};
+
 QList<int> types(const QSignalSpy& spy)
 {
     QList<int> list;

@@ -26,6 +26,9 @@ namespace {
 class ModelDevicesTest : public ClockedModelTest
 {
 protected:
+    // Plug-ins and room participants are managers above the core.
+    ModelDevicesTest() { withUpperParts(); }
+
     // Runs frames, calling feed before each, long enough for the buffers to settle.
     template <typename Feed>
     void settle(Feed feed, int frames = 60)

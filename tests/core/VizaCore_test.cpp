@@ -54,7 +54,7 @@ QList<QObject*> managersOf(const VizaCore& core)
 
 } // namespace
 
-TEST_F(CoreTest, AfterConstructionEveryManagerIsAChildOfTheCoreInTableOrder)
+TEST_F(FullCoreTest, AfterConstructionEveryManagerIsAChildOfTheCoreInTableOrder)
 {
     const QList<QObject*> managers = managersOf(*core);
     for (QObject* manager : managers) {
@@ -110,7 +110,7 @@ TEST_F(CoreTest, AnAccessorReadsNullOnceItsManagerIsGone)
     core->update(1);
 }
 
-TEST_F(CoreTest, DestructionStoresThePluginsAndScriptsAndEmitsNoSceneSignals)
+TEST_F(FullCoreTest, DestructionStoresThePluginsAndScriptsAndEmitsNoSceneSignals)
 {
     ApiPluginRecord plugin;
     plugin.token = "t1";
@@ -151,7 +151,7 @@ TEST_F(CoreTest, DestructionStoresThePluginsAndScriptsAndEmitsNoSceneSignals)
     EXPECT_EQ(modelRemoved.count(), 0);
 }
 
-TEST_F(CoreTest, ManagersDestroyedWithTheCoreSeeItAsGone)
+TEST_F(FullCoreTest, ManagersDestroyedWithTheCoreSeeItAsGone)
 {
     // The children go after the core itself: a manager that still looks for its core then (the
     // settings keep it as a guarded pointer) must find null, never the half-destroyed core.
@@ -278,7 +278,7 @@ private:
 };
 } // namespace
 
-TEST_F(CoreTest, OneFrameRunsTheHooksAroundEverySceneInOrderWithOneTime)
+TEST_F(FullCoreTest, OneFrameRunsTheHooksAroundEverySceneInOrderWithOneTime)
 {
     Framework::ScriptManager::setEnabled(true);
     QStringList log;

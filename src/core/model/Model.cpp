@@ -10,7 +10,6 @@
 
 #include "core/VizaCore.h"
 #include "framework/loading/ModelLoadManager.h"
-#include "script/ScriptManager.h"
 #include "core/model/ModelImpl.h"
 #include "core/model/ModelScripts.h"
 #include "core/scene/Scene.h"
@@ -87,7 +86,7 @@ Model::Model(QObject* owner, bool isItem, QObject* parent)
     VizaCore* core = vizaCore();
     d->scripts.model = this;
     if (core)
-        d->scripts.scriptManager = core->scriptManager();
+        d->scripts.scriptManager = core->scriptManagerPort();
 
     if (isItem)
         d->itemBehavior = new Framework::ItemBehavior(Framework::ItemReference(this));

@@ -2,10 +2,10 @@
 #include <QDebug>
 
 #include "core/VizaCore.h"
+#include "core/CoreParts.h"
 #include "core/model/Model.h"
 #include "core/model/ModelImpl.h"
 #include "online/ai/AiChatManager.h"
-#include "online/collaboration/CollaborationReceiveSource.h"
 #include "tracking/audio/AiTrackingSource.h"
 #include "tracking/audio/AudioTrackingSource.h"
 #include "tracking/audio/LipSyncManager.h"
@@ -73,7 +73,7 @@ bool Model::isMobileWaiting() const
 
 int Model::collaborationUserNo() const
 {
-    auto* participant = qobject_cast<CollaborationReceiveSource*>(d->faceTrackingSource.get());
+    auto* participant = qobject_cast<CollaborationReceivePort*>(d->faceTrackingSource.get());
     return participant ? participant->userNo() : -1;
 }
 
@@ -217,8 +217,14 @@ void Model::setCollaborationUserNo(int userNo)
         return;
     if (lockedRefuses(d->collaborationLocked))
         return;
-    auto* participant = new CollaborationReceiveSource(this, userNo, this);
-    connect(participant, &CollaborationReceiveSource::enabledChanged, this, [this](bool enabled) {
+    // The participants' sources come with the collaboration data, which lies above the core.
+    const auto& createParticipant = CoreParts::installed().collaborationReceiveSource;
+    if (!createParticipant) {
+        qWarning() << "[Model::setCollaborationUserNo] this program follows no room participants";
+        return;
+    }
+    CollaborationReceivePort* participant = createParticipant(this, userNo);
+    connect(participant, &CollaborationReceivePort::enabledChanged, this, [this](bool enabled) {
         if (enabled)
             return;
         qDebug() << "collab sync user disconnected";
@@ -227,7 +233,7 @@ void Model::setCollaborationUserNo(int userNo)
         else
             clearFaceTrackingSource();
     });
-    connect(participant, &CollaborationReceiveSource::requestRemoveCollaborationItems, this,
+    connect(participant, &CollaborationReceivePort::requestRemoveCollaborationItems, this,
             &Model::requestRemoveCollaborationItems);
     const int previous = trackingSourceType();
     replaceFaceSource(d->faceTrackingSource, participant);

@@ -9,7 +9,6 @@
 #include <QTransform>
 
 #include "app/ImageProvider.h"
-#include "script/ScriptManager.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 

@@ -10,7 +10,6 @@
 #include "core/model/Model.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptDirInfoList.h"
-#include "script/ScriptManager.h"
 #include "script/ScriptModel.h"
 #include "tracking/TrackingClock.h"
 
@@ -18,7 +17,7 @@ namespace Vexalo::Orvena::Viza {
 
 ModelScripts::~ModelScripts()
 {
-    ScriptManager* manager = scriptManager;
+    ScriptManagerPort* manager = scriptManager;
     Framework::ScriptModel* object = scriptModel;
     if (manager && object)
         manager->scriptDirInfoList()->removeModel(object->sceneId());
@@ -26,7 +25,7 @@ ModelScripts::~ModelScripts()
 
 void ModelScripts::registerScriptDir()
 {
-    if (ScriptManager* manager = scriptManager)
+    if (ScriptManagerPort* manager = scriptManager)
         manager->scriptDirInfoList()->addModel(model);
 }
 
@@ -45,7 +44,7 @@ Framework::ScriptContext* ModelScripts::createContext()
 void ModelScripts::adopt(Framework::ScriptContext* context)
 {
     contexts.append(context);
-    if (ScriptManager* manager = scriptManager)
+    if (ScriptManagerPort* manager = scriptManager)
         manager->addContext(context);
 }
 
@@ -75,7 +74,7 @@ QString ModelScripts::scriptsDir() const
 void ModelScripts::removeByPath(const QString& path)
 {
     contexts.removeIf([&](const QPointer<Framework::ScriptContext>& c) { return !c || c->filePath() == path; });
-    if (ScriptManager* manager = scriptManager) {
+    if (ScriptManagerPort* manager = scriptManager) {
         manager->removeContext(path);
         manager->setScriptEnabledPath(path, false);
     }
@@ -136,7 +135,7 @@ void ModelScripts::onScriptsDirChanged(const QString& path)
     bool changed = false;
     for (const QFileInfo& info : entries) {
         const QString file = info.absoluteFilePath();
-        ScriptManager* manager = scriptManager;
+        ScriptManagerPort* manager = scriptManager;
         if (manager && manager->hasContext(file))
             continue;
         QFile probe(file);
@@ -209,7 +208,7 @@ void ModelScripts::userEvent(const QString& text)
         if (c && c->isActive() && c->hasFunction(name))
             c->callUserEvent(text);
     }
-    if (ScriptManager* manager = scriptManager) {
+    if (ScriptManagerPort* manager = scriptManager) {
         for (Framework::ScriptContext* c : manager->applicationContexts()) {
             if (c && c->isActive() && c->hasFunction(name))
                 c->callUserEvent(text);

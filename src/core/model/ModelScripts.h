@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/CoreParts.h"
 #include "framework/model/ModelFiles.h"
 #include "tracking/SourceParameters.h"
 #include "tracking/TimedSourceValues.h"
@@ -17,7 +18,6 @@ class ScriptModel;
 namespace Vexalo::Orvena::Viza {
 
 class Model;
-class ScriptManager;
 
 // The scripts of one live model: a context per file of the model's "scripts" folder, kept in
 // step with the folder, the model's script object and the parameter values its scripts set.
@@ -32,7 +32,7 @@ struct ModelScripts
     QPointer<Framework::ScriptModel> scriptModel;
     QPointer<QFileSystemWatcher> watcher;
     Framework::TimedSourceValues scriptParameterValues{1, 500};
-    QPointer<ScriptManager> scriptManager;
+    QPointer<ScriptManagerPort> scriptManager;
     QString homeDir;
     // The model the record belongs to; set once by the model's constructor.
     Model* model = nullptr;

@@ -24,7 +24,7 @@ struct CollaborationReceiveSource::Impl
 };
 
 CollaborationReceiveSource::CollaborationReceiveSource(Model* owner, int userNo, QObject* parent)
-    : AbstractTrackingSource(parent)
+    : CollaborationReceivePort(parent)
     , d(std::make_unique<Impl>())
 {
     d->owner = owner;
@@ -80,6 +80,11 @@ void CollaborationReceiveSource::receive(int userNo, const Framework::SourcePara
 CollaborationReceiveSource* CollaborationReceiveSource::find(int userNo)
 {
     return registry().value(userNo);
+}
+
+CollaborationReceivePort* createCollaborationReceiveSource(Model* owner, int userNo)
+{
+    return new CollaborationReceiveSource(owner, userNo, owner);
 }
 
 } // namespace Vexalo::Orvena::Viza

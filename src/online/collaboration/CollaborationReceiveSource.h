@@ -4,8 +4,8 @@
 #include <QList>
 #include <QPointer>
 
+#include "core/CoreParts.h"
 #include "core/scene/Item.h"
-#include "tracking/AbstractTrackingSource.h"
 #include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -15,8 +15,9 @@ class Model;
 
 // Follows one room participant: the participant's tracking values reach the owner model under
 // "Collaboration<userNo>". One source registers per user number; the room layer hands received
-// frames to receive() and reports the participant's sync with setEnabled().
-class CollaborationReceiveSource : public AbstractTrackingSource
+// frames to receive() and reports the participant's sync with setEnabled(). Its signals
+// (enabledChanged, requestRemoveCollaborationItems) are those of the core's port.
+class CollaborationReceiveSource : public CollaborationReceivePort
 {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
     ~CollaborationReceiveSource() override;
 
     Type type() const override;
-    int userNo() const;
+    int userNo() const override;
     bool isEnabled() const;
     void setEnabled(bool enabled);
     // The items the participant placed on the model, removed with the source.
@@ -34,13 +35,12 @@ public:
     static void receive(int userNo, const Framework::SourceParameters& values, qint64 ticks);
     static CollaborationReceiveSource* find(int userNo);
 
-signals:
-    void enabledChanged(bool enabled);
-    void requestRemoveCollaborationItems(int userNo, const QList<QPointer<Vexalo::Orvena::Viza::Item>>& items);
-
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The source as a model makes it to follow a participant: (owner, user number, parent the owner).
+CollaborationReceivePort* createCollaborationReceiveSource(Model* owner, int userNo);
 
 } // namespace Vexalo::Orvena::Viza

@@ -5,6 +5,7 @@
 
 #include "core/VizaCore.h"
 #include "online/model_uploader/FileApiManager.h"
+#include "online/rooms/NetworkUpdater.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -16,7 +17,7 @@ struct CollaborationManager::Impl
 
 CollaborationManager::CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
                                            QObject* parent)
-    : QObject(parent)
+    : CollaborationManagerPort(parent)
     , d(std::make_unique<Impl>())
 {
     d->network = network;
@@ -27,5 +28,16 @@ CollaborationManager::CollaborationManager(QNetworkAccessManager* network, Model
 }
 
 CollaborationManager::~CollaborationManager() = default;
+
+void CollaborationManager::setNetworkFrameInterval(std::chrono::milliseconds interval)
+{
+    NetworkUpdater::frameInterval = interval;
+}
+
+UpperPart<CollaborationManagerPort, CollaborationManager> createCollaborationManager(
+    QNetworkAccessManager* network, ModelUploader::FileApiManager* files, VizaCore* core)
+{
+    return upperPart<CollaborationManagerPort>(new CollaborationManager(network, files, core));
+}
 
 } // namespace Vexalo::Orvena::Viza

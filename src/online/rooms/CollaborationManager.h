@@ -5,6 +5,8 @@
 #include <QMatrix4x4>
 #include <QObject>
 
+#include "core/CoreParts.h"
+
 class QNetworkAccessManager;
 
 namespace Vexalo::Orvena::ModelUploader {
@@ -13,8 +15,11 @@ class FileApiManager;
 
 namespace Vexalo::Orvena::Viza {
 
+class VizaCore;
+
 // The hub of a co-streaming session. Outside a room it receives nothing; this build joins none.
-class CollaborationManager : public QObject
+// What it receives (vexaloModelReceived, itemReceived) it announces through the core's port.
+class CollaborationManager : public CollaborationManagerPort
 {
     Q_OBJECT
 public:
@@ -22,13 +27,17 @@ public:
                          QObject* parent = nullptr);
     ~CollaborationManager() override;
 
-signals:
-    void vexaloModelReceived(int userNo, const QByteArray& zipData, const QMatrix4x4& matrix);
-    void itemReceived(int userNo, int itemLinkId, const QByteArray& zipData, const QMatrix4x4& matrix);
+    // Sets NetworkUpdater::frameInterval.
+    void setNetworkFrameInterval(std::chrono::milliseconds interval) override;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The collaboration manager as the core makes it: (network manager, file storage client,
+// parent the core).
+UpperPart<CollaborationManagerPort, CollaborationManager> createCollaborationManager(
+    QNetworkAccessManager* network, ModelUploader::FileApiManager* files, VizaCore* core);
 
 } // namespace Vexalo::Orvena::Viza
