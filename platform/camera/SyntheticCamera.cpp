@@ -13,12 +13,8 @@
 namespace platform::camera::synthetic {
 namespace {
 
-using landmarks::Fiducial;
-using landmarks::HeadPoint;
 using landmarks::kFiducials;
 
-constexpr float kHeadDistance = 60.0f;
-constexpr float kFocalPerWidth = 0.9f;
 constexpr int kNumberBits = 32;
 constexpr double kFps = 30.0;
 
@@ -33,33 +29,6 @@ constexpr Named kCameras[] = {
     {"synthetic:blink", "Synthetic face, blinking", Motion::Blink},
     {"synthetic:mouth", "Synthetic face, speaking", Motion::Mouth},
 };
-
-bool isLid(int index) { return index == 159 || index == 145 || index == 386 || index == 374; }
-
-// The layout's rest position moved by the eyes and the mouth of the pose.
-HeadPoint animated(const Fiducial& fiducial, const HeadPose& pose)
-{
-    HeadPoint point = fiducial.rest;
-    constexpr float eyeLine = 2.5f;
-    if (isLid(fiducial.index))
-        point.y = eyeLine + (point.y - eyeLine) * std::clamp(pose.eyeOpening, 0.0f, 1.0f);
-    const float mouth = std::clamp(pose.mouthOpening, 0.0f, 1.0f);
-    if (fiducial.index == 14)
-        point.y -= 2.0f * mouth;
-    if (fiducial.index == 57 || fiducial.index == 287 || fiducial.index == 152)
-        point.y -= 1.0f * mouth;
-    return point;
-}
-
-HeadPoint rotated(HeadPoint p, const HeadPose& pose)
-{
-    const float yaw = pose.yawDegrees * std::numbers::pi_v<float> / 180.0f;
-    const float pitch = pose.pitchDegrees * std::numbers::pi_v<float> / 180.0f;
-    const float roll = pose.rollDegrees * std::numbers::pi_v<float> / 180.0f;
-    HeadPoint q{p.x * std::cos(yaw) + p.z * std::sin(yaw), p.y, -p.x * std::sin(yaw) + p.z * std::cos(yaw)};
-    HeadPoint r{q.x, q.y * std::cos(pitch) + q.z * std::sin(pitch), -q.y * std::sin(pitch) + q.z * std::cos(pitch)};
-    return {r.x * std::cos(roll) - r.y * std::sin(roll), r.x * std::sin(roll) + r.y * std::cos(roll), r.z};
-}
 
 void fillDot(std::uint8_t* rgb, int width, int height, int stride, Point2 centre, float radius,
              landmarks::Rgb colour)
@@ -246,18 +215,20 @@ HeadPose poseAt(Motion motion, std::uint64_t number)
 std::array<Point2, kFiducials.size()> project(const HeadPose& pose, int width, int height)
 {
     std::array<Point2, kFiducials.size()> points{};
-    const float focal = kFocalPerWidth * float(width);
-    for (std::size_t i = 0; i < kFiducials.size(); ++i) {
-        const HeadPoint p = rotated(animated(kFiducials[i], pose), pose);
-        const float depth = kHeadDistance - p.z;
-        points[i] = {float(width) * 0.5f + focal * p.x / depth, float(height) * 0.5f - focal * p.y / depth};
-    }
+    const auto projected = landmarks::projectHead(pose, width, height);
+    for (std::size_t i = 0; i < kFiducials.size(); ++i)
+        points[i] = {projected[i].x, projected[i].y};
     return points;
 }
 
 int stripHeight(int height) { return std::max(4, height / 60); }
 
 void drawFrame(Motion motion, std::uint64_t number, int width, int height, std::uint8_t* rgb, int stride)
+{
+    drawPose(poseAt(motion, number), number, width, height, rgb, stride);
+}
+
+void drawPose(const HeadPose& pose, std::uint64_t number, int width, int height, std::uint8_t* rgb, int stride)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -274,7 +245,7 @@ void drawFrame(Motion motion, std::uint64_t number, int width, int height, std::
                         std::uint8_t(255));
     }
     const float radius = landmarks::kDotRadiusAt640 * float(width) / 640.0f;
-    const auto points = project(poseAt(motion, number), width, height);
+    const auto points = project(pose, width, height);
     for (std::size_t i = 0; i < kFiducials.size(); ++i)
         fillDot(rgb, width, height, stride, points[i], radius, kFiducials[i].colour);
 }

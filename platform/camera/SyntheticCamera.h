@@ -7,6 +7,7 @@
 #include <string>
 
 #include "camera/CaptureBackend.h"
+#include "landmarks/FiducialHead.h"
 #include "landmarks/FiducialLayout.h"
 
 // Cameras that need no hardware: a head seen by a pinhole camera, drawn as the coloured dots of
@@ -20,13 +21,7 @@ enum class Motion { Face, Turn, Blink, Mouth };
 
 std::optional<Motion> motionOf(const std::string& id);
 
-struct HeadPose {
-    float yawDegrees = 0;   // positive turns the face towards the viewer's right
-    float pitchDegrees = 0; // positive raises the face
-    float rollDegrees = 0;  // positive tilts the head counter-clockwise as the viewer sees it
-    float eyeOpening = 1;   // 1 open, 0 closed
-    float mouthOpening = 0; // 0 closed, 1 wide open
-};
+using HeadPose = landmarks::HeadPose;
 
 // The pose of frame `number` of a stream at 30 frames per second.
 HeadPose poseAt(Motion motion, std::uint64_t number);
@@ -42,6 +37,8 @@ std::array<Point2, landmarks::kFiducials.size()> project(const HeadPose& pose, i
 
 // Draws frame `number` as 24-bit RGB (R, G, B in memory), rows top-down `stride` bytes apart.
 void drawFrame(Motion motion, std::uint64_t number, int width, int height, std::uint8_t* rgb, int stride);
+// The same for a pose of the caller's, with `number` in the strip.
+void drawPose(const HeadPose& pose, std::uint64_t number, int width, int height, std::uint8_t* rgb, int stride);
 
 // The frame-number strip: rows [0, stripHeight) hold 32 blocks, most significant bit first,
 // white for 1 and black for 0.
