@@ -53,6 +53,8 @@ void Model::update(qint64 elapsedNanoseconds, float physicsFps)
 
     d->model->LoadParameters();
 
+    // Shallow copies, read only (a non-const walk would detach them): a motion or parameter
+    // that goes during a walk cannot disturb it.
     const QList<Parameter*> snapshot = m_parameters;
     for (Parameter* parameter : snapshot)
         if (parameter->hasBaseValue())
@@ -62,9 +64,10 @@ void Model::update(qint64 elapsedNanoseconds, float physicsFps)
         d->rizadeZiza->sync->Update(d->model, dtMs);
 
     if (m_idleMotionEnabled) {
+        const QList<Motion*> motions = m_motions;
         bool idlePlays = false;
         bool otherPlays = false;
-        for (const Motion* motion : m_motions) {
+        for (const Motion* motion : motions) {
             if (!motion->playing())
                 continue;
             if (motion->eventName() == kIdle)
@@ -73,19 +76,29 @@ void Model::update(qint64 elapsedNanoseconds, float physicsFps)
                 otherPlays = true;
         }
         if (idlePlays && otherPlays) {
-            for (Motion* motion : QList<Motion*>(m_motions))
+            for (Motion* motion : motions)
                 if (motion->playing() && motion->eventName() == kIdle)
                     motion->stop();
         } else if (!idlePlays && !otherPlays) {
-            const QList<Motion*> idle = motionsByEventName(kIdle);
-            if (!idle.isEmpty())
-                idle[pickUniformly(idle.size())]->startWithPriority(1);
+            qsizetype idle = 0;
+            for (const Motion* motion : motions)
+                idle += motion->eventName() == kIdle ? 1 : 0;
+            if (idle > 0) {
+                qsizetype chosen = pickUniformly(idle);
+                for (Motion* motion : motions) {
+                    if (motion->eventName() == kIdle && chosen-- == 0) {
+                        motion->startWithPriority(1);
+                        break;
+                    }
+                }
+            }
         }
     }
 
     bool motionsUpdated = false;
     bool overridePhysics = false;
-    for (Motion* motion : QList<Motion*>(m_motions)) {
+    const QList<Motion*> updating = m_motions;
+    for (Motion* motion : updating) {
         if (motion->update(dt)) {
             motionsUpdated = true;
             overridePhysics = overridePhysics || motion->overridingPhysics();
@@ -98,7 +111,8 @@ void Model::update(qint64 elapsedNanoseconds, float physicsFps)
 
     if (overridePhysics) {
         runPhysicsPhase(snapshot, dt, physicsFps);
-        for (Motion* motion : QList<Motion*>(m_motions))
+        const QList<Motion*> overriding = m_motions;
+        for (Motion* motion : overriding)
             if (motion->overridingPhysics())
                 motion->update(0.0f);
     }

@@ -38,6 +38,12 @@ std::chrono::milliseconds toMilliseconds(float seconds)
 Motion::Motion(const QString& path, ModelData* data, int originIndex, const QString& name, QObject* parentModel)
     : QObject(parentModel), d(data), m_originIndex(originIndex), m_path(path), m_name(name)
 {
+    if (m_originIndex >= 0 && static_cast<std::size_t>(m_originIndex) < d->files.motions.size()) {
+        const MotionFileEntry& file = d->files.motions[static_cast<std::size_t>(m_originIndex)];
+        if (file.group)
+            m_fileGroup = QString::fromStdString(*file.group);
+    }
+    refreshEventName();
 }
 
 Motion::~Motion() = default;
@@ -110,21 +116,22 @@ int Motion::index() const
 
 QString Motion::group() const
 {
-    if (!m_groupText.isEmpty())
-        return m_groupText;
-    if (m_originIndex >= 0 && static_cast<std::size_t>(m_originIndex) < d->files.motions.size()) {
-        const MotionFileEntry& file = d->files.motions[static_cast<std::size_t>(m_originIndex)];
-        if (file.group)
-            return QString::fromStdString(*file.group);
-    }
-    return {};
+    return m_groupText.isEmpty() ? m_fileGroup : m_groupText;
 }
 
 QString Motion::eventName() const
 {
+    return m_eventName;
+}
+
+// The model asks every frame whether a motion is an idle one: the event name is worked out
+// once per change of the group text, not on every call.
+void Motion::refreshEventName()
+{
     const QString text = group();
-    const QStringList parts = text.split(QLatin1Char('@'));
-    return parts.size() == 2 ? parts[0] : text;
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    const bool split = at >= 0 && text.indexOf(QLatin1Char('@'), at + 1) < 0;
+    m_eventName = split ? text.left(at) : text;
 }
 
 void Motion::setGroup(const QString& eventName, const QString& subName)
@@ -148,6 +155,7 @@ void Motion::setGroupText(const QString& text)
         motion->SetFadeOutSeconds(m_defaultFadeOutSecond);
     }
     m_groupText = text;
+    refreshEventName();
     emit groupChanged(text);
 }
 

@@ -90,12 +90,16 @@ signals:
 private:
     void setLoopCount(int count);
     void finish();
+    void refreshEventName();
 
     ModelData* d;
     int m_originIndex;
     QString m_path;
     QString m_name;
     QString m_groupText;
+    // The group the model file gives, shown while no group text is set.
+    QString m_fileGroup;
+    QString m_eventName;
     float m_defaultFadeInSecond = 1.0f;
     float m_defaultFadeOutSecond = 1.0f;
     // Shared with the model's table: replacing the table's entry never frees what this
