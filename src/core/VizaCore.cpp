@@ -103,6 +103,8 @@ struct VizaCore::Impl
     std::shared_ptr<MediaPipeFaceMesh> faceMesh;
     std::shared_ptr<MediaPipeHands> hands;
     bool updateSuspended = false;
+    // The scenes of the frame under way, kept for their room.
+    QList<Scene*> frameScenes;
     ModelId aiModelId = -1;
     // Reactions whose context is another manager but which reach into the core; they are cut
     // before this part goes, since those managers outlive it.
@@ -374,12 +376,25 @@ std::shared_ptr<Framework::HandsTrackingInterface> VizaCore::hands() const
     return d ? d->hands : nullptr;
 }
 
+namespace {
+// The scenes among the manager's children, in child order, appended to a list the caller keeps.
+void appendScenes(const SceneManager* manager, QList<Scene*>& into)
+{
+    if (!manager)
+        return;
+    for (QObject* child : manager->children()) {
+        auto* scene = qobject_cast<Scene*>(child);
+        if (scene && scene->objectName() == QLatin1String("orvena VIZA Scene"))
+            into.append(scene);
+    }
+}
+} // namespace
+
 QList<Scene*> VizaCore::scenes() const
 {
-    SceneManager* manager = sceneManager();
-    if (!manager)
-        return {};
-    return manager->findChildren<Scene*>(QStringLiteral("orvena VIZA Scene"), Qt::FindDirectChildrenOnly);
+    QList<Scene*> list;
+    appendScenes(sceneManager(), list);
+    return list;
 }
 
 Item* VizaCore::item(SceneObjectId id) const
@@ -488,12 +503,15 @@ void VizaCore::update(qint64 nowNs)
     if (!d || d->updateSuspended)
         return;
     Framework::ProfileScope scope(Framework::ProfileQueue::Main);
-    const QList<Scene*> list = scenes();
+    // Taken out while walked, so an update run inside this one has a list of its own.
+    QList<Scene*> list = std::move(d->frameScenes);
+    list.clear();
+    appendScenes(sceneManager(), list);
     if (!list.isEmpty()) {
         ScriptManagerPort* scripts = scriptManagerPort();
         if (scripts)
             scripts->dispatchApplicationUpdate();
-        for (Scene* s : list) {
+        for (Scene* s : std::as_const(list)) {
             // One scene's failure must not stop the frame of the others.
             try {
                 s->update(nowNs);
@@ -506,6 +524,8 @@ void VizaCore::update(qint64 nowNs)
         if (scripts)
             scripts->dispatchPaint();
     }
+    if (d)
+        d->frameScenes = std::move(list);
     emit updated();
 }
 

@@ -166,9 +166,15 @@ void Model::setVideoFile(const QString& path)
 
 static void connectPhone(Model* model, MobileReceiveSource* phone)
 {
+    // The source key is made again only when the phone changes, not for every packet.
     QObject::connect(phone, &AbstractTrackingSource::parametersChanged, model,
-                     [model](const Framework::SourceParameters& values) {
-                         model->pushSourceValuesNow(QStringLiteral("Mobile%1").arg(model->mobileUserId()), values);
+                     [model, id = QString(), key = QString()](const Framework::SourceParameters& values) mutable {
+                         const QString current = model->mobileUserId();
+                         if (key.isEmpty() || current != id) {
+                             id = current;
+                             key = QStringLiteral("Mobile%1").arg(id);
+                         }
+                         model->pushSourceValuesNow(key, values);
                      });
     QObject::connect(phone, &MobileReceiveSource::keyClicked, model, &Model::triggerAction);
     QObject::connect(phone, &MobileReceiveSource::keyPressed, model, &Model::activateHotkeyTrigger);

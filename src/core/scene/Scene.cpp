@@ -34,6 +34,10 @@ struct Scene::Impl
     QPointer<Model> currentModel;
     QJsonObject effect;
     QPointer<Model> baseModel;
+    // The models and items of the frame under way, kept for their room so a frame allocates
+    // no list of its own.
+    QList<Model*> frameModels;
+    QList<Item*> frameItems;
 };
 
 Scene::Scene(QObject* parent)
@@ -65,11 +69,16 @@ VizaCore* Scene::vizaCore() const
 QList<Model*> Scene::models() const
 {
     QList<Model*> result;
-    for (Model* model : findChildren<Model*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!model->isItem())
-            result.append(model);
-    }
+    collectModels(result);
     return result;
+}
+
+void Scene::collectModels(QList<Model*>& into) const
+{
+    for (QObject* child : children()) {
+        if (auto* model = qobject_cast<Model*>(child); model && !model->isItem())
+            into.append(model);
+    }
 }
 
 Model* Scene::currentModel() const
@@ -402,7 +411,13 @@ bool Scene::remove()
 void Scene::update(qint64 nowNs)
 {
     const qint64 ticks = Framework::TrackingClock::nowTicks();
-    for (Model* model : models()) {
+    // Taken out while they are walked, so an update that runs inside this one has lists of its own.
+    QList<Model*> models = std::move(d->frameModels);
+    QList<Item*> items = std::move(d->frameItems);
+    models.clear();
+    items.clear();
+    collectModels(models);
+    for (Model* model : std::as_const(models)) {
         // A model whose frame fails is logged; the others still update.
         try {
             model->update(nowNs, ticks);
@@ -413,7 +428,8 @@ void Scene::update(qint64 nowNs)
         }
     }
     // Items after the models, so that they follow the drawables where this frame left them.
-    for (Item* item : items()) {
+    collectItems(items);
+    for (Item* item : std::as_const(items)) {
         try {
             item->update(nowNs);
         } catch (const std::exception& e) {
@@ -422,6 +438,8 @@ void Scene::update(qint64 nowNs)
             qWarning() << "[Scene::update] item failed";
         }
     }
+    d->frameModels = std::move(models);
+    d->frameItems = std::move(items);
 }
 
 } // namespace Vexalo::Orvena::Viza

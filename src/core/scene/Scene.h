@@ -100,6 +100,9 @@ signals:
     void sourceErrorOccured(Vexalo::Orvena::Viza::Model::SourceErrorType type, const QString& errorString);
 
 private:
+    // Append to a list the caller keeps, so the frame can reuse its room.
+    void collectModels(QList<Model*>& into) const;
+    void collectItems(QList<Item*>& into) const;
     void insertModel(Model* model);
     std::expected<Item*, Vexalo::Morvex::Framework::Ex::AnyLoadError> createItem(const QUrl& url);
     void insertItem(Item* item);

@@ -17,14 +17,20 @@ namespace Ex = Vexalo::Morvex::Framework::Ex;
 QList<Item*> Scene::items() const
 {
     QList<Item*> result;
-    for (const Framework::SceneObject& object : objects()) {
+    collectItems(result);
+    return result;
+}
+
+void Scene::collectItems(QList<Item*>& into) const
+{
+    const QList<Framework::SceneObject> list = objects();
+    for (const Framework::SceneObject& object : list) {
         QObject* wrapped = object.qobject();
         if (!wrapped || !wrapped->findChild<Framework::ItemBehavior*>(QString(), Qt::FindDirectChildrenOnly))
             continue;
         if (Item* item = wrapped->findChild<Item*>(QString(), Qt::FindDirectChildrenOnly))
-            result.append(item);
+            into.append(item);
     }
-    return result;
 }
 
 std::expected<Item*, Ex::AnyLoadError> Scene::createItem(const QUrl& url)
