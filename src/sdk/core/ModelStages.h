@@ -50,8 +50,9 @@ inline std::int32_t truncateToInt(float value)
 
 // Loops over vertex arrays are also built for AVX2 and picked at load time where the processor
 // has it. AVX2 brings no fused multiply-add, so each product and sum is rounded as before and
-// the results stay bit for bit the same.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// the results stay bit for bit the same. The thread sanitizer's run time is not set up yet when
+// the loader calls the clones' resolvers, so its builds take the default kernel only.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define MVX_VECTOR_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define MVX_VECTOR_KERNEL
