@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +126,8 @@ int main(int argc, char** argv)
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "en_US.UTF-8");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // As the program sets it at start: textures of the largest atlas (16384 x 16384) decode.
+    QImageReader::setAllocationLimit(1024);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
 
@@ -153,8 +157,14 @@ int main(int argc, char** argv)
         return 1;
     }
     auto* model = new Fw::Model(&scene);
-    if (const auto error = model->setModelFiles(*files)) {
-        std::fprintf(stderr, "viza-scene: %s\n", formatLoadErrors(*error).c_str());
+    try {
+        if (const auto error = model->setModelFiles(*files)) {
+            std::fprintf(stderr, "viza-scene: %s\n", formatLoadErrors(*error).c_str());
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        // Building a model may throw (a damaged display-information file); it is then discarded.
+        std::fprintf(stderr, "viza-scene: the model cannot be built: %s\n", e.what());
         return 1;
     }
     model->setIdleMotionEnabled(true);

@@ -1,13 +1,20 @@
 #pragma once
+#include <functional>
+#include <stdexcept>
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "framework/loading/LoadLimits.h"
+
 // Reading and writing archives. Reading accepts the archive formats and compression filters
-// of the archive library (zip, tar, gzip-compressed tar and others); every entry is read
-// whole into memory. The functions keep no state and may run on several threads at once.
-// Failures are std::runtime_error with fixed texts, which the loaders turn into load errors.
+// of the archive library (zip, tar, gzip-compressed tar and others). The functions keep no
+// state, may run on several threads at once, and read entry names the same way whatever the
+// process's locale. Failures are ArchiveErrors (std::runtime_error with fixed texts), which
+// the loaders turn into load errors.
 namespace Vexalo::Orvena::Framework {
 
 // One regular file read from an archive: its path as stored ("/" separators) and its bytes.
@@ -17,26 +24,93 @@ struct ArchiveEntry
     QByteArray data;
 };
 
-// Bounds on what an archive from outside may unpack to, so that a crafted archive cannot
-// exhaust memory or disk. Exceeding one ends the operation with a runtime error.
-struct ArchiveLimits
+// Why a whole archive was refused.
+enum class ArchiveFault
 {
-    qint64 maxEntrySize = 0;
-    qint64 maxTotalSize = 0;
-    qint64 maxEntries = 0;
-    // Once the contents pass `expansionFloor` bytes, they may be at most `maxExpansion` times
-    // the size of the archive itself.
-    qint64 expansionFloor = 0;
-    qint64 maxExpansion = 0;
-
-    // Models and pictures read into memory.
-    static ArchiveLimits inMemory();
-    // Content and speech data unpacked to disk.
-    static ArchiveLimits extraction();
+    // No archive format the library knows, or an archive that cannot even be opened.
+    NotAnArchive,
+    // The archive file does not open for reading.
+    Unreadable,
+    // A format was recognised, but the archive breaks off or its data fails to inflate.
+    Damaged,
+    TooLarge,
+    TooManyEntries,
+    CompressionRatio,
+    // The load it belongs to was cancelled.
+    Cancelled,
 };
 
-// Every file entry of an archive held in memory, in archive order. Folders, links and
-// entries whose path would leave the archive's root are left out.
+class ArchiveError : public std::runtime_error
+{
+public:
+    ArchiveError(ArchiveFault fault, const char* text) : std::runtime_error(text), m_fault(fault) {}
+    ArchiveFault fault() const { return m_fault; }
+    // The load error the fault stands for.
+    LoadRefusal refusal() const;
+
+private:
+    ArchiveFault m_fault;
+};
+
+// Entries that file managers of other systems add beside the real files: the "__MACOSX"
+// tree of resource forks and "._name" files. They are no part of a model or picture set.
+bool isArchiveMetadataPath(const QString& path);
+
+// An archive held in memory, or a file read as the reading goes (never whole).
+struct ArchiveSource
+{
+    QByteArray bytes;
+    QString path;
+
+    static ArchiveSource inMemory(const QByteArray& bytes) { return {bytes, {}}; }
+    static ArchiveSource file(const QString& path) { return {{}, path}; }
+};
+
+// What to do with one entry; asked with its path and the size its header records (-1 when
+// it records none) before any of its data is inflated.
+struct EntryPlan
+{
+    bool read = false;
+    // Bytes this entry may have; beyond them it is refused (still within the archive's limit).
+    qint64 maxSize = -1;
+    // The first `headSize` bytes are shown to `acceptsHead` before the rest is inflated; false
+    // refuses the entry.
+    qsizetype headSize = 0;
+    std::function<bool(QByteArrayView head)> acceptsHead;
+};
+
+enum class EntryOutcome
+{
+    // Not asked for: only its path and recorded size are known.
+    Listed,
+    Read,
+    // Larger than its plan allows, from its header or while inflating.
+    TooLarge,
+    // It does not fit into what is left of the load's budget.
+    OverBudget,
+    HeadRefused,
+    // The data is shorter or longer than the header records ("Data is empty!").
+    SizeMismatch,
+};
+
+struct ArchiveItem
+{
+    QString path;
+    qint64 size = -1;
+    EntryOutcome outcome = EntryOutcome::Listed;
+    QByteArray data;
+};
+
+using EntryPlanner = std::function<EntryPlan(const QString& path, qint64 size)>;
+
+// Every file entry in archive order, with the data of those the planner asks for. Folders,
+// links and entries whose path would leave the archive's root are left out. The bytes
+// inflated are taken from the budget (when one is given) before they are inflated, and the
+// read ends with ArchiveError(Cancelled) once the budget's load is cancelled.
+QList<ArchiveItem> readArchive(const ArchiveSource& source, const EntryPlanner& plan,
+                               const ArchiveLimits& limits = ArchiveLimits::inMemory(), LoadBudget* budget = nullptr);
+
+// Every file entry of an archive held in memory, in archive order, each read whole.
 QList<ArchiveEntry> readZipEntries(const QByteArray& bytes, const ArchiveLimits& limits = ArchiveLimits::inMemory());
 QList<ArchiveEntry> readZipEntriesFromFile(const QString& path,
                                            const ArchiveLimits& limits = ArchiveLimits::inMemory());

@@ -7,6 +7,19 @@
 namespace Vexalo::Morvex::Framework::Ex {
 
 // What went wrong. Values 10, 11 and 13 are unassigned; stored values keep their numbers.
+// Each refusal of a file or archive from outside beyond one of the load's limits has a value
+// of its own (17 to 22); its record's message says which limit (LoadLimits.h).
+//
+// | value | enumerator       | text               | used for                                        |
+// |-------|------------------|--------------------|-------------------------------------------------|
+// | 8     | InvalidTexture   | "InvalidTexture"   | a texture that is not a PNG file                |
+// | 17    | TooLarge         | "TooLarge"         | an archive, file or picture beyond its size     |
+// | 18    | TooManyEntries   | "TooManyEntries"   | an archive of too many entries, too many textures |
+// | 19    | CompressionRatio | "CompressionRatio" | archive contents many times the archive's size  |
+// | 20    | Damaged          | "Damaged"          | an archive that breaks off or fails to inflate  |
+// | 21    | OverBudget       | "OverBudget"       | a load that needs more memory than its budget   |
+// | 22    | Cancelled        | "Cancelled"        | a load whose requester went away                |
+// Any value above 22 has the text "Unknown Error!".
 enum class FileErrorType : std::int32_t
 {
     None = 0,
@@ -23,6 +36,12 @@ enum class FileErrorType : std::int32_t
     Unexpected = 14,
     TooManyModels = 15,
     NotImpl = 16,
+    TooLarge = 17,
+    TooManyEntries = 18,
+    CompressionRatio = 19,
+    Damaged = 20,
+    OverBudget = 21,
+    Cancelled = 22,
 };
 
 // The kind of file concerned.

@@ -25,6 +25,12 @@ struct ImageFiles
     QUrl vizaJsonUrl;
     // The picture's path for a file, the folder prefix for a folder, empty for archives.
     QString path;
+    // Frames the pictures hold beyond the limits of one image item (ImageLimits), left out:
+    // the animation is cut. 0 when every frame is there.
+    int framesLeftOut = 0;
+    // False when the load decoded only the frames it was asked for (ImageLimits::decodeFrames)
+    // and the pictures hold more.
+    bool complete = true;
 };
 
 } // namespace Vexalo::Orvena::Framework

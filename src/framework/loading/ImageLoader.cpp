@@ -100,11 +100,12 @@ double fittingScale(qint64 pixels, const ImageLimits& limits)
     return std::sqrt(double(limits.maxDecodedBytes) / bytes);
 }
 
-// Frames taken so far; the guard for pictures whose header gave no size.
+// Frames taken so far; the guard for pictures whose header gave no size. It also ends the
+// decoding once the requester stops the load or the frames to decode now are there.
 class FrameBudget
 {
 public:
-    explicit FrameBudget(const ImageLimits& limits) : m_limits(limits) {}
+    FrameBudget(const ImageLimits& limits, std::stop_token stop) : m_limits(limits), m_stop(stop) {}
 
     bool take(const QImage& image)
     {
@@ -119,38 +120,78 @@ public:
         return true;
     }
 
+    // Whether another frame is to be decoded now.
+    bool goesOn(ImageFiles& files) const
+    {
+        if (m_stop.stop_requested())
+            return false;
+        if (m_frames >= m_limits.decodeFrames) {
+            files.complete = false;
+            return false;
+        }
+        return true;
+    }
+
+    bool stopped() const { return m_stop.stop_requested(); }
+    const ImageLimits& limits() const { return m_limits; }
+
 private:
     const ImageLimits m_limits;
+    std::stop_token m_stop;
     int m_frames = 0;
     qint64 m_bytes = 0;
     bool m_warned = false;
 };
 
-bool decode(QImageReader& reader, const Probe& p, double scale, ImageFiles& files, FrameBudget& budget)
+QSize scaledBy(QSize size, double scale)
+{
+    return {qMax(1, int(std::floor(size.width() * scale))), qMax(1, int(std::floor(size.height() * scale)))};
+}
+
+// Decodes the reader's frames at `scale`; `otherPixels` are those of the load's other pictures.
+bool decode(QImageReader& reader, const Probe& p, double scale, qint64 otherPixels, ImageFiles& files,
+            FrameBudget& budget)
 {
     if (!reader.canRead())
         return false;
     if (scale < 1.0 && p.size.isValid())
-        reader.setScaledSize(QSize(qMax(1, int(std::floor(p.size.width() * scale))),
-                                   qMax(1, int(std::floor(p.size.height() * scale)))));
+        reader.setScaledSize(scaledBy(p.size, scale));
     if (!reader.supportsAnimation()) {
         const QImage image = reader.read();
-        if (!image.isNull() && budget.take(image))
-            files.images.append(image);
+        if (!image.isNull()) {
+            if (budget.take(image))
+                files.images.append(image);
+            else
+                ++files.framesLeftOut;
+        }
         return true;
     }
-    for (int count = p.frames; count > 0 && reader.canRead(); --count) {
-        const QImage image = reader.read();
+    for (int count = p.frames; count > 0 && budget.goesOn(files) && reader.canRead(); --count) {
+        QImage image = reader.read();
         // Readers of animations know the frame delay once the first frame is read.
         if (count == p.frames) {
             const int delay = reader.nextImageDelay();
             if (delay > 0)
                 files.frameDelay = delay;
+            // A GIF whose screen is larger than its frames may give the frame's size in the
+            // header and then decode every frame on the whole screen: the first frame decides
+            // the size of all of them.
+            if (!image.isNull() && scale >= 1.0 && image.size() != p.size) {
+                const qint64 pixels = qint64(image.width()) * image.height() * qMax(p.frames, 1) + otherPixels;
+                const double fit = fittingScale(pixels, budget.limits());
+                if (fit < 1.0) {
+                    const QSize size = scaledBy(image.size(), fit);
+                    reader.setScaledSize(size);
+                    image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                }
+            }
         }
         if (image.isNull())
             continue;
-        if (!budget.take(image))
+        if (!budget.take(image)) {
+            files.framesLeftOut += count;
             break;
+        }
         files.images.append(image);
     }
     return true;
@@ -158,7 +199,8 @@ bool decode(QImageReader& reader, const Probe& p, double scale, ImageFiles& file
 
 // Probes every picture, keeps those within the limits (and the frames of the load within
 // its count), then decodes them at the one scale that fits them all.
-void readPictures(const std::vector<Picture>& pictures, ImageFiles& files, const ImageLimits& limits)
+void readPictures(const std::vector<Picture>& pictures, ImageFiles& files, const ImageLimits& limits,
+                  std::stop_token stop)
 {
     std::vector<std::pair<const Picture*, Probe>> taken;
     qint64 pixels = 0;
@@ -170,6 +212,7 @@ void readPictures(const std::vector<Picture>& pictures, ImageFiles& files, const
             continue;
         if (frames + qMax(p.frames, 1) > limits.maxFrames) {
             qWarning("Too many frames for one image item; the remaining pictures are left out");
+            files.framesLeftOut += qMax(p.frames, 1);
             break;
         }
         frames += qMax(p.frames, 1);
@@ -177,10 +220,12 @@ void readPictures(const std::vector<Picture>& pictures, ImageFiles& files, const
         taken.emplace_back(&picture, p);
     }
     const double scale = fittingScale(pixels, limits);
-    FrameBudget budget(limits);
+    FrameBudget budget(limits, stop);
     for (const auto& [picture, p] : taken) {
+        if (!budget.goesOn(files))
+            break;
         auto open = picture->open();
-        decode(open->reader, p, scale, files, budget);
+        decode(open->reader, p, scale, pixels - p.pixels, files, budget);
     }
 }
 
@@ -204,12 +249,12 @@ void readFolderVizaJson(const QString& folder, ImageFiles& files)
     }
 }
 
-std::expected<ImageFiles, Ex::ImageLoadError> loadFile(const QString& filePath, const ImageLimits& limits)
+std::expected<ImageFiles, Ex::ImageLoadError> loadFile(const QString& filePath, const ImageLimits& limits, std::stop_token stop)
 {
     ImageFiles files;
     files.path = filePath;
     // A picture that decodes to no frame at all is as unreadable as one no reader takes.
-    if (!readImageFile(filePath, files, limits) || files.images.isEmpty())
+    if (!readImageFile(filePath, files, limits, stop) || files.images.isEmpty())
         return failure(filePath, FileErrorType::InvalidImage, FileType::GeneralImage);
     const QFileInfo info(filePath);
     const QString folder = info.absolutePath();
@@ -223,7 +268,7 @@ std::expected<ImageFiles, Ex::ImageLoadError> loadFile(const QString& filePath, 
     return files;
 }
 
-std::expected<ImageFiles, Ex::ImageLoadError> loadFolder(const QString& dirPath, const ImageLimits& limits)
+std::expected<ImageFiles, Ex::ImageLoadError> loadFolder(const QString& dirPath, const ImageLimits& limits, std::stop_token stop)
 {
     ImageFiles files;
     files.path = homePrefix(dirPath);
@@ -231,7 +276,7 @@ std::expected<ImageFiles, Ex::ImageLoadError> loadFolder(const QString& dirPath,
     std::vector<Picture> pictures;
     for (const QString& name : names)
         pictures.push_back({QDir(dirPath).filePath(name), {}, false});
-    readPictures(pictures, files, limits);
+    readPictures(pictures, files, limits, stop);
     if (files.images.isEmpty())
         return failure(dirPath, FileErrorType::Empty, FileType::GeneralAnimationDir);
     readFolderVizaJson(files.path, files);
@@ -244,32 +289,50 @@ std::expected<ImageFiles, Ex::ImageLoadError> loadFolder(const QString& dirPath,
     return files;
 }
 
-std::expected<ImageFiles, Ex::ImageLoadError> loadArchive(const ImageLoadRequest& request, const ImageLimits& limits)
+std::expected<ImageFiles, Ex::ImageLoadError> loadArchive(const ImageLoadRequest& request, const ImageLimits& limits, std::stop_token stop)
 {
-    const QString label = request.type() == ImageLoadRequest::ZipPath ? request.zipPath : QString();
-    QList<ArchiveEntry> entries;
+    const bool onDisk = request.type() == ImageLoadRequest::ZipPath;
+    const QString label = onDisk ? request.zipPath : QString();
+    // Only the pictures and the live settings at the archive's root are inflated.
+    const auto atRoot = [](const QString& path) { return !path.contains(u'/') && !isArchiveMetadataPath(path); };
+    QList<ArchiveItem> items;
+    LoadBudget budget(limits.maxReadBytes, stop);
     try {
-        entries = request.type() == ImageLoadRequest::ZipPath ? readZipEntriesFromFile(request.zipPath)
-                                                              : readZipEntries(request.zipData);
+        items = readArchive(
+            onDisk ? ArchiveSource::file(request.zipPath) : ArchiveSource::inMemory(request.zipData),
+            [&](const QString& path, qint64) -> EntryPlan {
+                if (!atRoot(path))
+                    return {};
+                return {.read = true, .maxSize = limits.maxFileSize};
+            },
+            ArchiveLimits::inMemory(), &budget);
+    } catch (const ArchiveError& e) {
+        const RefusalRecord refusal = describe(e.refusal());
+        Ex::ImageLoadError error;
+        error.append(label.toStdString(), refusal.error, FileType::GeneralImage, refusal.message);
+        return std::unexpected(std::move(error));
     } catch (...) {
         return failure(label, FileErrorType::Unexpected, FileType::GeneralImage);
     }
 
     ImageFiles files;
     std::vector<Picture> pictures;
-    for (const ArchiveEntry& entry : entries) {
-        if (!entry.path.contains(u'/') && !entry.path.startsWith(QStringLiteral("ico_")))
-            pictures.push_back({entry.path, entry.data, true});
+    for (const ArchiveItem& item : items) {
+        if (item.outcome == EntryOutcome::Read && atRoot(item.path) && !item.path.startsWith(QStringLiteral("ico_")) &&
+            !isVizaJsonFileName(item.path))
+            pictures.push_back({item.path, item.data, true});
+        else if (item.outcome == EntryOutcome::TooLarge || item.outcome == EntryOutcome::OverBudget)
+            qWarning().noquote() << "Picture too large to load, left out:" << item.path;
     }
-    readPictures(pictures, files, limits);
+    readPictures(pictures, files, limits, stop);
     if (files.images.isEmpty())
         return failure(label, FileErrorType::Empty, FileType::GeneralImage);
 
-    for (const ArchiveEntry& entry : entries) {
-        if (entry.path.contains(u'/') || !isVizaJsonFileName(entry.path))
+    for (const ArchiveItem& item : items) {
+        if (item.outcome != EntryOutcome::Read || !atRoot(item.path) || !isVizaJsonFileName(item.path))
             continue;
         try {
-            files.document = convertVizaJson(entry.data);
+            files.document = convertVizaJson(item.data);
             break;
         } catch (const std::exception& e) {
             qWarning().noquote() << e.what();
@@ -280,43 +343,59 @@ std::expected<ImageFiles, Ex::ImageLoadError> loadArchive(const ImageLoadRequest
 
 } // namespace
 
-bool readImages(QImageReader& reader, ImageFiles& files, const ImageLimits& limits)
+bool readImages(QImageReader& reader, ImageFiles& files, const ImageLimits& limits, std::stop_token stop)
 {
     const Probe p = probe(reader, limits);
     if (!p.readable)
         return false;
-    FrameBudget budget(limits);
-    return decode(reader, p, fittingScale(p.pixels, limits), files, budget);
+    FrameBudget budget(limits, stop);
+    return decode(reader, p, fittingScale(p.pixels, limits), 0, files, budget);
 }
 
-bool readImageFile(const QString& path, ImageFiles& files, const ImageLimits& limits)
+bool readImageFile(const QString& path, ImageFiles& files, const ImageLimits& limits, std::stop_token stop)
 {
     QImageReader reader(path);
-    return readImages(reader, files, limits);
+    return readImages(reader, files, limits, stop);
 }
 
-bool readImageData(const QByteArray& bytes, ImageFiles& files, const ImageLimits& limits)
+bool readImageData(const QByteArray& bytes, ImageFiles& files, const ImageLimits& limits, std::stop_token stop)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return readImages(reader, files, limits);
+    return readImages(reader, files, limits, stop);
 }
 
-std::expected<ImageFiles, Ex::ImageLoadError> loadImageFiles(const ImageLoadRequest& request, const ImageLimits& limits)
+std::expected<ImageFiles, Ex::ImageLoadError> loadImageFiles(const ImageLoadRequest& request, const ImageLimits& limits,
+                                                             std::stop_token stop)
 {
+    std::expected<ImageFiles, Ex::ImageLoadError> result;
     switch (request.type()) {
     case ImageLoadRequest::File:
-        return loadFile(request.filePath, limits);
+        result = loadFile(request.filePath, limits, stop);
+        break;
     case ImageLoadRequest::Dir:
-        return loadFolder(request.dirPath, limits);
+        result = loadFolder(request.dirPath, limits, stop);
+        break;
     case ImageLoadRequest::ZipData:
     case ImageLoadRequest::ZipPath:
-        return loadArchive(request, limits);
+        result = loadArchive(request, limits, stop);
+        break;
     default:
         return failure(QString(), FileErrorType::Unexpected, FileType::GeneralImage);
     }
+    // A stopped load gives no frames of a half-read item.
+    if (stop.stop_requested()) {
+        const RefusalRecord refusal = describe(LoadRefusal::Cancelled);
+        Ex::ImageLoadError error;
+        const QString source = !request.filePath.isEmpty() ? request.filePath
+                               : !request.dirPath.isEmpty() ? request.dirPath
+                                                            : request.zipPath;
+        error.append(source.toStdString(), refusal.error, FileType::GeneralImage, refusal.message);
+        return std::unexpected(std::move(error));
+    }
+    return result;
 }
 
 } // namespace Vexalo::Orvena::Framework

@@ -18,6 +18,12 @@ std::string toString(FileErrorType error)
     case FileErrorType::InvalidTexture: return "InvalidTexture";
     case FileErrorType::NoPath: return "NoPath";
     case FileErrorType::NotImpl: return "NotImpl";
+    case FileErrorType::TooLarge: return "TooLarge";
+    case FileErrorType::TooManyEntries: return "TooManyEntries";
+    case FileErrorType::CompressionRatio: return "CompressionRatio";
+    case FileErrorType::Damaged: return "Damaged";
+    case FileErrorType::OverBudget: return "OverBudget";
+    case FileErrorType::Cancelled: return "Cancelled";
     // InvalidImage, Unexpected and TooManyModels have no text of their own.
     default: return "Unknown Error!";
     }

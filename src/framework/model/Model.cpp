@@ -460,15 +460,25 @@ bool Model::addTexture(const QByteArray& bytes)
     QImageReader reader(&buffer);
     if (reader.format() != "png")
         return false;
-    m_textures.append(bytes);
+    qsizetype file = m_textures.indexOf(bytes);
+    if (file < 0) {
+        file = m_textures.size();
+        m_textures.append(bytes);
+    }
+    m_textureFiles.append(int(file));
     return true;
 }
 
 QImage Model::textureImage(int i) const
 {
-    if (i < 0 || i >= m_textures.size())
+    return textureFileImage(textureFileOf(i));
+}
+
+QImage Model::textureFileImage(int file) const
+{
+    if (file < 0 || file >= m_textures.size())
         return {};
-    return QImage::fromData(m_textures[i], "png");
+    return QImage::fromData(m_textures[file], "png");
 }
 
 int Model::textureCount() const

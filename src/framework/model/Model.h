@@ -129,11 +129,17 @@ public:
     int wrapOrder() const { return m_wrapOrder; }
     void setWrapOrder(int order);
 
-    // Keeps the bytes of a PNG texture; false, keeping nothing, for anything else.
+    // Keeps the bytes of a PNG texture as the next texture; false, keeping nothing, for
+    // anything else. Textures of equal bytes (one file named several times) share one file.
     bool addTexture(const QByteArray& bytes);
     // Null when the texture does not decode or there is no such texture.
     QImage textureImage(int i) const;
     int textureCount() const;
+    // The distinct texture files, each decoded and uploaded once however often it is named.
+    int textureFileCount() const { return int(m_textures.size()); }
+    QImage textureFileImage(int file) const;
+    // The file texture `i` shows; -1 when there is no such texture.
+    int textureFileOf(int i) const { return i >= 0 && i < m_textureFiles.size() ? m_textureFiles[i] : -1; }
 
     // Builds the model from its loaded files: the moc, its objects, textures, optional files,
     // motions, expressions and live settings. An error names the failed required file; an
@@ -220,6 +226,7 @@ private:
     std::unique_ptr<ModelData> d;
     QUrl m_url;
     QList<QByteArray> m_textures;
+    QList<int> m_textureFiles;
     QList<Parameter*> m_parameters;
     QList<Part*> m_parts;
     QList<Drawable*> m_drawables;

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QtDebug>
 
+#include "framework/loading/LoadLimits.h"
 #include "framework/model/DisplayInfo.h"
 #include "framework/model/Drawable.h"
 #include "framework/model/Expression.h"
@@ -21,6 +22,7 @@
 #include "framework/model/Part.h"
 #include "framework/model/Physics.h"
 #include "framework/model/Pose.h"
+#include "framework/model/TextureFile.h"
 #include "framework/model/VedoveRazo.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "sdk/framework/MorvexFramework.h"
@@ -223,6 +225,13 @@ std::optional<ModelLoadError> Model::setModelFiles(const ModelFiles& files)
         qInfo().noquote() << "[setModelFiles] Loading texture:" << name << "dataSize:" << bytes.size();
         if (bytes.isEmpty())
             return loadError(texture, FileErrorType::Empty, FileType::Texture);
+        // Records that did not come through the loader are held to its limits as well: a
+        // picture beyond them would fail its upload on every frame.
+        if (const auto header = readPngHeader(bytes); header && (header->width > LoadLimits().maxTextureSide ||
+                                                                 header->height > LoadLimits().maxTextureSide)) {
+            const RefusalRecord refusal = describe(LoadRefusal::TextureTooLarge);
+            return loadError(texture, refusal.error, FileType::Texture, refusal.message);
+        }
         if (!addTexture(bytes))
             throw std::runtime_error("Failed to load texture! Unexpected format.");
         qInfo().noquote() << "[setModelFiles] Texture loaded:" << name;

@@ -1,7 +1,11 @@
 #pragma once
+#include <functional>
+#include <optional>
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "framework/model/ModelFileNames.h"
@@ -24,9 +28,19 @@ struct ModelFiles : ModelFileNames
     // Shared between copies until one of them changes.
     QMap<QString, QByteArray> entries;
 
-    // The bytes stored under the name, also when the archive stored it in another Unicode
-    // normalization form; empty when there is none.
+    // The bytes of the entry the name stands for (resolveModelFileName); empty when there is
+    // none.
     QByteArray fileData(const QString& name) const;
 };
+
+// The one way a file name that a model's files give is matched to the files a folder or an
+// archive holds, relative to the model's home: the name itself when `has` it; else the name
+// in another Unicode normalization form (archives made on other systems often store
+// decomposed names); else the one name of `names` that differs from it only in letter case
+// (models made where file names ignore case), which is logged. Nothing when none or several
+// match. `names` is asked for only when the first two steps fail; every name it gives must
+// already lie inside the model's folder or archive.
+std::optional<QString> resolveModelFileName(const QString& name, const std::function<bool(const QString&)>& has,
+                                            const std::function<QStringList()>& names);
 
 } // namespace Vexalo::Orvena::Framework

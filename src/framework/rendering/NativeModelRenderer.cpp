@@ -59,6 +59,9 @@ struct NativeModelRenderer::Impl
     bool highPrecisionMask = true;
     int maskRenderTextureCount = 0;
     QList<ID3D11ShaderResourceView*> textureViews;
+    // The renderer could not be made (a texture that does not decode or upload): tried again
+    // only once the model or the QRhi changes, not on every frame.
+    bool creationFailed = false;
 
     // Keeps a valid size within the texture sizes the QRhi can make.
     QSize clamped(const QSize& size) const
@@ -111,6 +114,7 @@ bool NativeModelRenderer::setModel(Framework::Model* model)
     // The SDK renderer is bound to the first model's instance; a new model starts afresh.
     releaseResources();
     d->model = model;
+    d->creationFailed = false;
     return true;
 }
 
@@ -122,6 +126,7 @@ bool NativeModelRenderer::setRhi(QRhi* rhi, QRhiSwapChain* swapChain)
     }
     d->rhi = rhi;
     d->swapChain = swapChain;
+    d->creationFailed = false;
     if (rhi && d->maskTextureSize.isValid())
         d->maskTextureSize = d->clamped(d->maskTextureSize);
     return true;
@@ -224,8 +229,9 @@ bool NativeModelRenderer::createRenderer(const QSize& targetSize)
     d3d11->Initialize(model->sdkModel(), maskTextures);
 
     bool complete = true;
-    for (int i = 0; complete && i < model->textureCount(); ++i) {
-        QImage image = model->textureImage(i);
+    // One decode, upload and view per distinct file; the textures that name it share its view.
+    for (int file = 0; complete && file < model->textureFileCount(); ++file) {
+        QImage image = model->textureFileImage(file);
         image.convertTo(QImage::Format_RGBA8888_Premultiplied);
         QRhiTexture* texture = image.isNull() ? nullptr
                                               : d->rhi->newTexture(QRhiTexture::RGBA8, image.size(), 1,
@@ -264,8 +270,12 @@ bool NativeModelRenderer::createRenderer(const QSize& targetSize)
             break;
         }
         d->textureViews.append(view);
-        d3d11->SetTextureView(i, view);
         d->textures.append(texture);
+    }
+    for (int i = 0; complete && i < model->textureCount(); ++i) {
+        const int file = model->textureFileOf(i);
+        if (file >= 0 && file < d->textureViews.size())
+            d3d11->SetTextureView(i, d->textureViews[file]);
     }
     if (!complete) {
         releaseResources();
@@ -278,9 +288,14 @@ bool NativeModelRenderer::beginDraw(const QMatrix4x4& mvp, const QSize& targetSi
 {
     if (!isReady())
         return false;
-    if (!d->renderer && !createRenderer(targetSize)) {
-        qWarning() << "Failed to create renderer";
-        return false;
+    if (!d->renderer) {
+        if (d->creationFailed)
+            return false;
+        if (!createRenderer(targetSize)) {
+            qWarning() << "Failed to create renderer";
+            d->creationFailed = true;
+            return false;
+        }
     }
     d->renderer->SetTargetSize(targetSize.width(), targetSize.height());
     MorvexMatrix44 matrix;

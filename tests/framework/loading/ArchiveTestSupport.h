@@ -36,6 +36,14 @@ struct RawEntry
     std::string data;
     unsigned type;
     std::string link; // target of a symbolic link entry
+    qint64 zeros = 0; // when set, the entry holds that many zero bytes instead of `data`
+
+    static RawEntry zeroes(std::string path, qint64 size)
+    {
+        RawEntry entry(std::move(path), {});
+        entry.zeros = size;
+        return entry;
+    }
 };
 
 inline la_ssize_t appendTo(archive*, void* client, const void* buffer, size_t length)
@@ -67,13 +75,19 @@ inline QByteArray makeArchive(const std::vector<RawEntry>& entries, Format forma
         archive_entry_set_perm(entry, e.type == AE_IFDIR ? 0755 : 0644);
         if (e.type == AE_IFLNK)
             archive_entry_set_symlink(entry, e.link.c_str());
+        const la_int64_t size = e.zeros > 0 ? e.zeros : la_int64_t(e.data.size());
         if (streamed)
             archive_entry_unset_size(entry);
         else
-            archive_entry_set_size(entry, e.type == AE_IFREG ? la_int64_t(e.data.size()) : 0);
+            archive_entry_set_size(entry, e.type == AE_IFREG ? size : 0);
         archive_write_header(a, entry);
-        if (e.type == AE_IFREG && !e.data.empty())
+        if (e.type == AE_IFREG && e.zeros > 0) {
+            const std::vector<char> zeros(1 << 20, 0);
+            for (qint64 left = e.zeros; left > 0; left -= qint64(zeros.size()))
+                archive_write_data(a, zeros.data(), size_t(std::min<qint64>(left, qint64(zeros.size()))));
+        } else if (e.type == AE_IFREG && !e.data.empty()) {
             archive_write_data(a, e.data.data(), e.data.size());
+        }
         archive_entry_free(entry);
     }
     archive_write_close(a);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
+#include <stop_token>
 #include <stdexcept>
 
 #include <QDir>
@@ -131,22 +133,158 @@ TEST_F(ArchiveTest, NameRepairTouchesOnlyNamesThatWereEncodedTwice)
     EXPECT_EQ(log.count(QtDebugMsg, "file name is possibly double encoded."), 3);
 }
 
-TEST_F(ArchiveTest, NamesStoredWithoutTheUtf8MarkerKeepTheirBytes)
+TEST_F(ArchiveTest, NamesWithoutTheUtf8MarkerAreReadAsTheToolsThatWroteThemMeantThem)
 {
-    // As older tools write them: UTF-8 bytes and Shift_JIS bytes, no marker.
-    QByteArray zip = makeArchive({{"AAAAAAAAAAA", "utf8"}, {"BBBBBB", "sjis"}, {"CCCCCC", "sjis2"}});
+    // As tools write them without the marker: UTF-8 bytes, the code page of Japanese Windows
+    // systems, and bytes valid in neither, which stay distinct one character per byte.
+    const QByteArray japanese = QByteArray("\x93\xfa\x96\x7b\x8c\xea.png"); // 日本語.png
+    QByteArray zip = makeArchive({{"AAAAAAAAAAA", "utf8"}, {"BBBBBBBBBB", "cp932"}, {"CCCCCC", "other"}});
     zip = ArchiveFixtures::withRawName(zip, "AAAAAAAAAAA", QStringLiteral("café.png").toUtf8() + "ab");
-    zip = ArchiveFixtures::withRawName(zip, "BBBBBB", QByteArray("\x8a\xe7.png", 6));
-    zip = ArchiveFixtures::withRawName(zip, "CCCCCC", QByteArray("\x8a\xe8.png", 6));
+    zip = ArchiveFixtures::withRawName(zip, "BBBBBBBBBB", japanese);
+    zip = ArchiveFixtures::withRawName(zip, "CCCCCC", QByteArray("\xff\xfe.png", 6));
 
     const auto entries = readZipEntries(zip);
-    ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(entries[0].path, QStringLiteral("café.pngab"));
-    // Not UTF-8: read byte for byte, so the two names stay apart and keep their data.
-    EXPECT_FALSE(entries[1].path.isEmpty());
-    EXPECT_NE(entries[1].path, entries[2].path);
-    EXPECT_EQ(entries[2].data, "sjis2");
+    EXPECT_EQ(pathsOf(entries), (QStringList{QStringLiteral("café.pngab"), QStringLiteral("日本語.png"),
+                                             QString::fromLatin1("\xff\xfe.png")}));
+    EXPECT_EQ(entries.value(1).data, "cp932");
     EXPECT_EQ(listZipEntries(zip), pathsOf(entries));
+}
+
+TEST_F(ArchiveTest, NamesMarkedUtf8ReadTheSameUnderTheCLocale)
+{
+    const QStringList names = {QStringLiteral("日本語/モデル.model3.json"), QStringLiteral("café.png")};
+    const QByteArray zip = makeArchive({{names[0].toStdString(), "a"}, {names[1].toStdString(), "b"}});
+    ASSERT_TRUE(writeFile(path("names.zip"), zip));
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    const QStringList read = pathsOf(readZipEntries(zip));
+    const QStringList listed = listZipEntries(zip);
+    const QStringList fromFile = pathsOf(readZipEntriesFromFile(path("names.zip")));
+    bool extracted = true;
+    try {
+        extractZipToFolder(path("names.zip"), path("out"));
+    } catch (const std::exception&) {
+        extracted = false;
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ(read, names);
+    EXPECT_EQ(listed, names);
+    EXPECT_EQ(fromFile, names);
+    EXPECT_TRUE(extracted);
+    EXPECT_EQ(readFile(path("out/") + names[0]), "a");
+    EXPECT_EQ(log.count(QtWarningMsg, "without a readable name"), 0);
+}
+
+TEST_F(ArchiveTest, FilesOtherSystemsAddBesideTheRealOnesAreKnown)
+{
+    const std::pair<const char*, bool> table[] = {
+        {"__MACOSX/._Nori.model3.json", true},
+        {"__MACOSX/Nori/._Nori.moc3", true},
+        {"Nori/__MACOSX/x.png", true},
+        {"Nori/._texture_00.png", true},
+        {"._Nori.model3.json", true},
+        {"Nori/Nori.model3.json", false},
+        {"Nori/_texture.png", false},
+        {"Nori/.hidden.png", false},
+        {"MACOSX/a.png", false},
+    };
+    for (const auto& [name, metadata] : table)
+        EXPECT_EQ(isArchiveMetadataPath(QString::fromUtf8(name)), metadata) << name;
+}
+
+TEST_F(ArchiveTest, OnlyEntriesAskedForAreInflatedEachWithinItsPlanAndTheBudget)
+{
+    // 256 MiB of zeros that no plan asks for cost neither time nor memory.
+    const QByteArray bomb = ArchiveFixtures::makeZeroBomb(256LL << 20, "unused.bin");
+    const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray zip = makeArchive({{"a.json", "{}"}, {"b.png", (png + std::string(100, 'p').c_str()).toStdString()},
+                                  {"c.bin", std::string(5000, 'c')}, {"d.txt", "no"}});
+    // The bomb is an archive of its own; its entry is listed with its size.
+    const auto listed = readArchive(ArchiveSource::inMemory(bomb), [](const QString&, qint64) { return EntryPlan(); });
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].outcome, EntryOutcome::Listed);
+    EXPECT_EQ(listed[0].size, 256LL << 20);
+
+    LoadBudget budget(4000);
+    QByteArrayView head;
+    const auto items = readArchive(
+        ArchiveSource::inMemory(zip),
+        [&](const QString& path, qint64) -> EntryPlan {
+            if (path == "a.json")
+                return {.read = true, .maxSize = 10};
+            if (path == "b.png")
+                return {.read = true,
+                        .headSize = 8,
+                        .acceptsHead = [&](QByteArrayView bytes) { return bytes.size() == 8 && bytes == png; }};
+            if (path == "c.bin")
+                return {.read = true};
+            return {.read = true, .maxSize = 1};
+        },
+        ArchiveLimits::inMemory(), &budget);
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0].outcome, EntryOutcome::Read);
+    EXPECT_EQ(items[0].data, "{}");
+    EXPECT_EQ(items[1].outcome, EntryOutcome::Read);
+    EXPECT_EQ(items[1].data.size(), 108);
+    // 5000 bytes do not fit into what is left of 4000.
+    EXPECT_EQ(items[2].outcome, EntryOutcome::OverBudget);
+    EXPECT_TRUE(items[2].data.isEmpty());
+    EXPECT_EQ(items[3].outcome, EntryOutcome::TooLarge);
+    EXPECT_EQ(budget.used(), 110);
+
+    const auto refused = readArchive(ArchiveSource::inMemory(zip), [](const QString& path, qint64) -> EntryPlan {
+        if (path != "c.bin")
+            return {};
+        return {.read = true, .headSize = 4, .acceptsHead = [](QByteArrayView) { return false; }};
+    });
+    EXPECT_EQ(refused[2].outcome, EntryOutcome::HeadRefused);
+
+    // A load that is cancelled stops reading.
+    std::stop_source stop;
+    stop.request_stop();
+    LoadBudget cancelled(LoadLimits().budget, stop.get_token());
+    try {
+        readArchive(ArchiveSource::inMemory(zip), {}, ArchiveLimits::inMemory(), &cancelled);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.fault(), ArchiveFault::Cancelled);
+    }
+}
+
+TEST_F(ArchiveTest, EachRefusedArchiveSaysWhy)
+{
+    std::string data;
+    for (int i = 0; i < 4000; ++i)
+        data += std::to_string(i * 7919 % 10007) + ",";
+    const QByteArray good = makeArchive({{"a.json", data}, {"b.json", data + "b"}});
+    ArchiveLimits few = ArchiveLimits::inMemory();
+    few.maxEntries = 1;
+    ArchiveLimits small = ArchiveLimits::inMemory();
+    small.maxArchiveSize = 100;
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        ArchiveLimits limits;
+        ArchiveFault fault;
+    };
+    const Case cases[] = {
+        {"no archive", "this is not an archive at all", ArchiveLimits::inMemory(), ArchiveFault::NotAnArchive},
+        {"cut at a tenth", good.left(good.size() / 10), ArchiveLimits::inMemory(), ArchiveFault::Damaged},
+        {"cut in half", good.left(good.size() / 2), ArchiveLimits::inMemory(), ArchiveFault::Damaged},
+        {"cut before its end", good.left(good.size() - 30), ArchiveLimits::inMemory(), ArchiveFault::Damaged},
+        {"too many entries", good, few, ArchiveFault::TooManyEntries},
+        {"too large", good, small, ArchiveFault::TooLarge},
+        {"bomb", ArchiveFixtures::makeZeroBomb(100LL << 20), ArchiveLimits::inMemory(), ArchiveFault::CompressionRatio},
+    };
+    for (const Case& c : cases) {
+        try {
+            readZipEntries(c.bytes, c.limits);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.fault(), c.fault) << c.what << ": " << e.what();
+        }
+    }
 }
 
 TEST_F(ArchiveTest, StreamedZipsAndPlainTarsReadLikeAnyOther)

@@ -243,11 +243,13 @@ TEST_F(ImageLoading, ArchiveUsesItsRootPicturesInArchiveOrder)
     EXPECT_EQ(only(nested.error()), record({}, FileErrorType::Empty, FileType::GeneralImage));
 }
 
-TEST_F(ImageLoading, UnreadableArchivesAreUnexpectedErrorsNeverExceptions)
+TEST_F(ImageLoading, UnreadableArchivesAreErrorsNeverExceptions)
 {
+    // A zip that breaks off is damaged; a missing file and no request at all are unexpected.
+    const FileErrorInfo damaged{{}, FileErrorType::Damaged, FileType::GeneralImage, "Damaged archive"};
     auto result = loadZip("PK\x03\x04 damaged beyond repair");
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(only(result.error()), record({}, FileErrorType::Unexpected, FileType::GeneralImage));
+    EXPECT_EQ(only(result.error()), damaged);
 
     ImageLoadRequest request;
     request.zipPath = path("missing.zip");
@@ -260,7 +262,8 @@ TEST_F(ImageLoading, UnreadableArchivesAreUnexpectedErrorsNeverExceptions)
     request.zipPath = path("cut.zip");
     result = loadImageFiles(request);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(only(result.error()), record(path("cut.zip"), FileErrorType::Unexpected, FileType::GeneralImage));
+    EXPECT_EQ(only(result.error()),
+              (FileErrorInfo{path("cut.zip").toStdString(), FileErrorType::Damaged, FileType::GeneralImage, "Damaged archive"}));
 
     const auto none = loadImageFiles(ImageLoadRequest());
     ASSERT_FALSE(none.has_value());
@@ -317,6 +320,48 @@ TEST_F(ImageLoading, FramesOfOneLoadStayWithinTheMemoryBudget)
     ASSERT_EQ(folder->images.size(), 5);
     EXPECT_EQ(folder->images[4].size(), QSize(16, 16));
     EXPECT_EQ(log.count(QtWarningMsg, "Too many frames"), 1);
+}
+
+TEST_F(ImageLoading, FramesOnAScreenLargerThanTheHeaderSaysAreScaledToo)
+{
+    // Small frames on a large screen: some readers give the frame's size in the header and
+    // decode each frame on the whole screen. The first frame sets the size of all of them.
+    ImageLimits limits;
+    limits.maxDecodedBytes = 8 * 100 * 100 * 4;
+    ASSERT_TRUE(writeFile(path("screen.gif"),
+                          GifFixtures::writeGif(GifFixtures::colourFrames(8, {1, 1}), 40, {2200, 2200})));
+    const auto files = loadFile(path("screen.gif"), limits);
+    ASSERT_TRUE(files.has_value());
+    ASSERT_EQ(files->images.size(), 8);
+    EXPECT_EQ(files->framesLeftOut, 0);
+    for (const QImage& frame : files->images)
+        EXPECT_LE(frame.sizeInBytes(), 100 * 100 * 4);
+}
+
+TEST_F(ImageLoading, ALoadOfTheFirstFramesOnlySaysItIsIncompleteAndAStoppedOneIsCancelled)
+{
+    ASSERT_TRUE(writeFile(path("anim.gif"), gif(6, 40)));
+    ASSERT_TRUE(writeFile(path("still.png"), png()));
+    ImageLimits first;
+    first.decodeFrames = 1;
+    const auto start = loadFile(path("anim.gif"), first);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->images.size(), 1);
+    EXPECT_FALSE(start->complete);
+    EXPECT_EQ(start->framesLeftOut, 0);
+    EXPECT_EQ(start->frameDelay, 40);
+    const auto still = loadFile(path("still.png"), first);
+    ASSERT_TRUE(still.has_value());
+    EXPECT_TRUE(still->complete);
+
+    std::stop_source stop;
+    stop.request_stop();
+    ImageLoadRequest request;
+    request.filePath = path("anim.gif");
+    const auto stopped = loadImageFiles(request, {}, stop.get_token());
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_EQ(only(stopped.error()).error, FileErrorType::Cancelled);
+
 }
 
 TEST_F(ImageLoading, ManagerPicksTheRequestFromThePathAndAnnouncesIt)

@@ -24,7 +24,9 @@ TEST(LoadErrorTexts, EveryErrorValueHasItsText)
         {6, "InvalidMoc"},     {7, "InvalidMocVersion"}, {8, "InvalidTexture"},
         {9, "Unknown Error!"}, {10, "Unknown Error!"}, {11, "Unknown Error!"},
         {12, "NoPath"},        {13, "Unknown Error!"}, {14, "Unknown Error!"},
-        {15, "Unknown Error!"}, {16, "NotImpl"},        {17, "Unknown Error!"},
+        {15, "Unknown Error!"}, {16, "NotImpl"},        {17, "TooLarge"},
+        {18, "TooManyEntries"}, {19, "CompressionRatio"}, {20, "Damaged"},
+        {21, "OverBudget"},    {22, "Cancelled"},      {23, "Unknown Error!"},
         {1000, "Unknown Error!"}, {-1, "Unknown Error!"},
     };
     for (const auto& [value, text] : table)

@@ -3,12 +3,17 @@
 // model from the record.
 #include "framework/loading/ModelLoader.h"
 
+#include <algorithm>
+#include <map>
+
 #include <QDirIterator>
+#include <QStringEncoder>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "framework/loading/Archive.h"
 #include "framework/loading/ArchiveTestSupport.h"
 #include "framework/loading/HomePrefix.h"
 #include "framework/loading/ModelLoadManager.h"
@@ -339,24 +344,172 @@ TEST_F(ModelLoadingTest, AFolderLoadsItsFirstModelFileByName)
     EXPECT_EQ(QString::fromStdString(record.path), empty.path());
 }
 
-TEST_F(ModelLoadingTest, ArchivesThatCannotBeReadAreUnexpected)
+TEST_F(ModelLoadingTest, ArchivesThatCannotBeReadSayWhy)
 {
     QTemporaryDir scratch;
-    const QByteArray damaged = zipOf(demoFolder()).left(2000);
-    const QByteArray bomb = ArchiveFixtures::makeZeroBomb(qint64(200) << 20, "Nori/bomb.bin");
+    const QByteArray zip = zipOf(demoFolder());
     const QString damagedPath = scratch.filePath("damaged.zip");
-    ArchiveFixtures::writeFile(damagedPath, damaged);
-    for (const QByteArray& bytes : {damaged, bomb, QByteArray("not an archive at all")}) {
-        const FileErrorInfo inMemory = onlyRecord(manager.load(bytes, nullptr));
-        EXPECT_EQ(inMemory.error, FileErrorType::Unexpected);
-        EXPECT_EQ(inMemory.file, FileType::ModelJson);
-        EXPECT_TRUE(inMemory.path.empty());
+    ArchiveFixtures::writeFile(damagedPath, zip.left(2000));
+    // Cut anywhere, the archive is damaged; bytes of no archive at all are unexpected.
+    for (const double part : {0.1, 0.5, 0.9, 0.99}) {
+        const FileErrorInfo cut = onlyRecord(manager.load(zip.left(qsizetype(zip.size() * part)), nullptr));
+        EXPECT_EQ(cut.error, FileErrorType::Damaged) << part;
+        EXPECT_EQ(cut.message, "Damaged archive") << part;
+        EXPECT_EQ(cut.file, FileType::ModelJson);
+        EXPECT_TRUE(cut.path.empty());
     }
+    const FileErrorInfo none = onlyRecord(manager.load(QByteArray("not an archive at all"), nullptr));
+    EXPECT_EQ(none.error, FileErrorType::Unexpected);
+    EXPECT_TRUE(none.message.empty());
     const FileErrorInfo onDisk = onlyRecord(manager.load(damagedPath, nullptr));
-    EXPECT_EQ(onDisk.error, FileErrorType::Unexpected);
+    EXPECT_EQ(onDisk.error, FileErrorType::Damaged);
     EXPECT_EQ(QString::fromStdString(onDisk.path), damagedPath);
+    EXPECT_EQ(formatLoadErrors(manager.load(damagedPath, nullptr).error()),
+              "error:Damaged(Damaged archive) \nfile:ModelJson \npath:" + damagedPath.toStdString());
     const FileErrorInfo missing = onlyRecord(manager.load(scratch.filePath("none.zip"), nullptr));
     EXPECT_EQ(missing.error, FileErrorType::FailedToOpen);
+}
+
+// The demo character's files as archive entries, with some replaced or added.
+std::vector<ArchiveFixtures::RawEntry> demoEntries(const std::string& prefix = {},
+                                                   const std::map<std::string, std::string>& replaced = {})
+{
+    std::vector<ArchiveFixtures::RawEntry> entries;
+    const auto contents = ArchiveFixtures::folderContents(demoFolder());
+    for (auto it = contents.begin(); it != contents.end(); ++it) {
+        const std::string name = it.key().toStdString();
+        const auto other = replaced.find(name);
+        entries.emplace_back(prefix + name, other != replaced.end() ? other->second : it.value().toStdString());
+    }
+    return entries;
+}
+
+// A PNG header declaring a picture of the size, followed by nothing that decodes.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const quint32 v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xff));
+    return bytes + QByteArray("\x08\x06\0\0\0", 5) + QByteArray(64, '\0');
+}
+
+// A file of the size that takes no room on disk.
+void writeSparse(const QString& path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(file.resize(size));
+}
+
+TEST_F(ModelLoadingTest, EveryRefusedFileSaysWhichLimitItPassed)
+{
+    const std::string texture = "Nori.2048/texture_00.png";
+    const QByteArray gif("GIF89a\x01\0\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 32);
+    Fw::LoadLimits tight;
+    tight.budget = 1 * Fw::MiB;
+    Fw::LoadLimits fewEntries;
+    fewEntries.archive.maxEntries = 5;
+    Fw::LoadLimits smallArchives;
+    smallArchives.archive.maxArchiveSize = 1000;
+    std::string textures = "\"Nori.2048/texture_00.png\"";
+    for (int i = 0; i < 128; ++i)
+        textures += ", \"Nori.2048/texture_00.png\"";
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(DemoCopy&)> folder;             // a changed demo folder, or
+        std::function<QByteArray()> archive;               // an archive
+        Fw::LoadLimits limits;
+        FileErrorType error;
+        FileType file;
+        std::string path; // for folders; archives held in memory have none
+        std::string message;
+    };
+    const Case cases[] = {
+        {"GIF as texture", [&](DemoCopy& d) { d.write(QString::fromStdString(texture), gif); }, {}, {},
+         FileErrorType::InvalidTexture, FileType::Texture, texture, "Texture is not a PNG file"},
+        {"GIF as texture in an archive", {},
+         [&] { return ArchiveFixtures::makeArchive(demoEntries({}, {{texture, gif.toStdString()}})); }, {},
+         FileErrorType::InvalidTexture, FileType::Texture, texture, "Texture is not a PNG file"},
+        {"picture of 100000 x 100000 pixels",
+         [&](DemoCopy& d) { d.write(QString::fromStdString(texture), pngHeaderOnly(100000, 100000)); }, {}, {},
+         FileErrorType::TooLarge, FileType::Texture, texture, "Texture larger than 16384 x 16384 pixels"},
+        {"texture file of 2 GiB", [&](DemoCopy& d) { writeSparse(d.path(QString::fromStdString(texture)), 2 * Fw::GiB); },
+         {}, {}, FileErrorType::TooLarge, FileType::Texture, texture, "Texture file larger than 1088 MiB"},
+        {"moc of 1 GiB", [](DemoCopy& d) { writeSparse(d.path("Nori.moc3"), Fw::GiB); }, {}, {}, FileErrorType::TooLarge,
+         FileType::Moc, "Nori.moc3", "Moc file larger than 512 MiB"},
+        {"129 textures", [&](DemoCopy& d) { d.editModelJson("\"Nori.2048/texture_00.png\"", QByteArray::fromStdString(textures)); },
+         {}, {}, FileErrorType::TooManyEntries, FileType::ModelJson, "Nori.model3.json", "More than 128 textures"},
+        {"over the budget", [](DemoCopy&) {}, {}, tight, FileErrorType::OverBudget, FileType::Texture, texture,
+         "Model needs more than 1 MiB of memory"},
+        {"texture that inflates a thousand times", {},
+         [&] {
+             auto entries = demoEntries();
+             std::erase_if(entries, [&](const auto& e) { return e.path == texture; });
+             entries.push_back(ArchiveFixtures::RawEntry::zeroes(texture, 200 * Fw::MiB));
+             return ArchiveFixtures::makeArchive(entries);
+         },
+         {}, FileErrorType::CompressionRatio, FileType::ModelJson, "",
+         "Archive contents more than 100 times the archive's size"},
+        {"archive of many entries", {}, [] { return ArchiveFixtures::makeArchive(demoEntries()); }, fewEntries,
+         FileErrorType::TooManyEntries, FileType::ModelJson, "", "Archive of more than 5 entries"},
+        {"large archive", {}, [] { return ArchiveFixtures::makeArchive(demoEntries()); }, smallArchives,
+         FileErrorType::TooLarge, FileType::ModelJson, "", "Archive larger than 0 MiB"},
+    };
+    for (const Case& c : cases) {
+        ModelLoadRequest request;
+        DemoCopy copy;
+        if (c.folder) {
+            c.folder(copy);
+            request.path = copy.folder();
+            request.modelJsonPath = kModelJson;
+        } else {
+            request.zipData = c.archive();
+        }
+        const FileErrorInfo record = onlyRecord(Fw::loadModelFiles(request, nullptr, c.limits));
+        EXPECT_EQ(record.error, c.error) << c.name;
+        EXPECT_EQ(record.file, c.file) << c.name;
+        EXPECT_EQ(record.path, c.path) << c.name;
+        EXPECT_EQ(record.message, c.message) << c.name;
+    }
+}
+
+TEST_F(ModelLoadingTest, TheLargestAtlasesAuthoringToolsWriteAreTaken)
+{
+    // Two 16384 x 16384 atlases: the header is all the loader reads of their pixels.
+    DemoCopy copy;
+    copy.write("Nori.2048/texture_00.png", pngHeaderOnly(16384, 16384));
+    copy.write("Nori.2048/texture_01.png", pngHeaderOnly(16384, 16384));
+    copy.editModelJson("\"Nori.2048/texture_00.png\"", "\"Nori.2048/texture_00.png\", \"Nori.2048/texture_01.png\"");
+    ModelLoadRequest request;
+    request.path = copy.folder();
+    request.modelJsonPath = kModelJson;
+    const auto loaded = Fw::loadModelFiles(request, nullptr);
+    ASSERT_TRUE(loaded.has_value()) << formatLoadErrors(loaded.error());
+
+    copy.write("Nori.2048/texture_01.png", pngHeaderOnly(16384, 16385));
+    const FileErrorInfo record = onlyRecord(Fw::loadModelFiles(request, nullptr));
+    EXPECT_EQ(record.error, FileErrorType::TooLarge);
+    EXPECT_EQ(record.path, "Nori.2048/texture_01.png");
+}
+
+TEST_F(ModelLoadingTest, AStoppedLoadEndsCancelled)
+{
+    DemoCopy copy;
+    std::stop_source stop;
+    stop.request_stop();
+    ModelLoadRequest folder;
+    folder.path = copy.folder();
+    folder.modelJsonPath = kModelJson;
+    ModelLoadRequest archive;
+    archive.zipData = zipOf(demoFolder());
+    for (const ModelLoadRequest* request : {&folder, &archive}) {
+        const FileErrorInfo record = onlyRecord(Fw::loadModelFiles(*request, nullptr, {}, stop.get_token()));
+        EXPECT_EQ(record.error, FileErrorType::Cancelled);
+        EXPECT_EQ(record.message, "Load cancelled");
+    }
 }
 
 TEST_F(ModelLoadingTest, ArchiveEntriesAreKeyedBelowTheModelsFolder)
@@ -383,11 +536,11 @@ TEST_F(ModelLoadingTest, ArchiveEntriesAreKeyedBelowTheModelsFolder)
     EXPECT_EQ(completed.count(), 0);
     EXPECT_TRUE(files->url.isEmpty());
 
-    // Without a model file everything is kept under its full path; the build then fails.
+    // Without a model file nothing names an entry, so none is inflated; the build then fails.
     const auto bare = manager.load(ArchiveFixtures::makeArchive({{"a/b.txt", "x"}}), nullptr);
     ASSERT_TRUE(bare.has_value());
     EXPECT_TRUE(bare->moc.empty());
-    EXPECT_TRUE(bare->entries.contains("a/b.txt"));
+    EXPECT_TRUE(bare->entries.isEmpty());
     Fw::Model failing;
     const auto error = failing.setModelFiles(*bare);
     ASSERT_TRUE(error.has_value());
@@ -549,6 +702,158 @@ TEST_F(ModelLoadingTest, NamesOutsideAsciiRoundTripAndDecomposedNamesAreFound)
     ASSERT_TRUE(accented.has_value()) << formatLoadErrors(accented.error());
     EXPECT_EQ(accented->moc, QString::fromUtf8("N\u00f6ri.moc3").toStdString());
     EXPECT_NE(build(*accented), nullptr);
+}
+
+// The CP932 bytes of a name, as Japanese Windows systems store it in a zip.
+QByteArray cp932(const QString& name)
+{
+    QStringEncoder encoder("windows-31j");
+    return encoder(name);
+}
+
+TEST_F(ModelLoadingTest, ArchivesAsPeopleMakeThemLoadTheWholeModel)
+{
+    const std::string texture = "Nori.2048/texture_00.png";
+    const std::string motion = "motions/Nod.motion3.json";
+    const QByteArray modelJson = ArchiveFixtures::readFile(demoFolder() + "/" + kModelJson);
+    // Resource forks of a Mac: "._" files in a "__MACOSX" tree, which are no JSON at all.
+    const std::vector<ArchiveFixtures::RawEntry> forks = {
+        {"__MACOSX/Nori/._Nori.model3.json", std::string("\0\x05\x16\x07\0\x02\0\0Mac OS X", 16)},
+        {"__MACOSX/Nori/._Nori.viza.json", "not json"},
+        {"__MACOSX/Nori/Nori.2048/._texture_00.png", "fork"},
+        {"Nori/._Nori.moc3", "fork"},
+    };
+    const auto joined = [](std::vector<ArchiveFixtures::RawEntry> a, const std::vector<ArchiveFixtures::RawEntry>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // Japanese names stored without the UTF-8 marker: written under ASCII placeholders of the
+    // same byte length, then replaced.
+    const QString japaneseTexture = QStringLiteral("テクスチャ.png");
+    const QString japaneseMotion = QStringLiteral("motions/うなずき.motion3.json");
+    const auto japanese = [&] {
+        QByteArray model = modelJson;
+        model.replace(QByteArray::fromStdString(texture), japaneseTexture.toUtf8());
+        model.replace(QByteArray::fromStdString(motion), japaneseMotion.toUtf8());
+        const QByteArray rawTexture = cp932(japaneseTexture);
+        const QByteArray rawMotion = cp932(japaneseMotion);
+        const QByteArray texturePlaceholder = QByteArray(rawTexture.size(), 'T');
+        const QByteArray motionPlaceholder = QByteArray(rawMotion.size(), 'M');
+        auto entries = demoEntries({}, {{kModelJson.toStdString(), model.toStdString()}});
+        for (auto& e : entries) {
+            if (e.path == texture)
+                e.path = texturePlaceholder.toStdString();
+            if (e.path == motion)
+                e.path = motionPlaceholder.toStdString();
+        }
+        QByteArray zip = ArchiveFixtures::makeArchive(entries);
+        zip = ArchiveFixtures::withRawName(zip, texturePlaceholder, rawTexture);
+        return ArchiveFixtures::withRawName(zip, motionPlaceholder, rawMotion);
+    };
+    const auto renamed = [&](const std::string& prefix, const std::function<std::string(const std::string&)>& name) {
+        auto entries = demoEntries();
+        for (auto& e : entries)
+            e.path = prefix + name(e.path);
+        return ArchiveFixtures::makeArchive(entries);
+    };
+    const QString decomposedTexture = QStringLiteral("Nori.2048/t\u00e9xture_00.png");
+    struct Case
+    {
+        const char* name;
+        QByteArray zip;
+    };
+    const Case cases[] = {
+        {"contents only", ArchiveFixtures::makeArchive(demoEntries())},
+        {"under a top folder", ArchiveFixtures::makeArchive(demoEntries("Nori/"))},
+        {"resource forks listed first", ArchiveFixtures::makeArchive(joined(forks, demoEntries("Nori/")))},
+        {"resource forks listed last", ArchiveFixtures::makeArchive(joined(demoEntries("Nori/"), forks))},
+        {"backslashes", renamed("Nori\\", [](std::string p) {
+             std::replace(p.begin(), p.end(), '/', '\\');
+             return p;
+         })},
+        {"CP932 names", japanese()},
+        {"decomposed names",
+         [&] {
+             QByteArray model = modelJson;
+             model.replace(QByteArray::fromStdString(texture), decomposedTexture.toUtf8());
+             auto entries = demoEntries({}, {{kModelJson.toStdString(), model.toStdString()}});
+             for (auto& e : entries)
+                 if (e.path == texture)
+                     e.path = decomposedTexture.normalized(QString::NormalizationForm_D).toStdString();
+             return ArchiveFixtures::makeArchive(entries);
+         }()},
+        {"names in another letter case", renamed("NORI/", [&](const std::string& p) {
+             return p == kModelJson.toStdString() ? p : QString::fromStdString(p).toUpper().toStdString();
+         })},
+    };
+    for (const Case& c : cases) {
+        const auto files = manager.load(c.zip, nullptr);
+        ASSERT_TRUE(files.has_value()) << c.name << ": " << formatLoadErrors(files.error());
+        Fw::Model* model = build(*files);
+        ASSERT_NE(model, nullptr) << c.name;
+        EXPECT_EQ(model->textureCount(), 1) << c.name;
+        EXPECT_FALSE(model->textureImage(0).isNull()) << c.name;
+        EXPECT_EQ(model->motionCount(), 4) << c.name;
+        EXPECT_EQ(model->expressionCount(), 3) << c.name;
+        EXPECT_NE(model->physics(), nullptr) << c.name;
+        // Only what the model names is inflated: no fork, nothing beside it.
+        for (const QString& key : files->entries.keys())
+            EXPECT_FALSE(Fw::isArchiveMetadataPath(key)) << c.name << ": " << key.toStdString();
+    }
+    const auto files = manager.load(japanese(), nullptr);
+    ASSERT_TRUE(files.has_value());
+    EXPECT_TRUE(files->entries.contains(japaneseTexture));
+    EXPECT_TRUE(files->entries.contains(japaneseMotion));
+}
+
+TEST_F(ModelLoadingTest, AFileNamedInAnotherLetterCaseIsFoundWhenItIsTheOnlyOne)
+{
+    FrameworkTest::LogCapture log;
+    DemoCopy copy;
+    QDir(copy.folder()).rename("Nori.2048", "nori.2048");
+    QFile::rename(copy.path("nori.2048/texture_00.png"), copy.path("nori.2048/Texture_00.PNG"));
+    QFile::rename(copy.path("motions/Nod.motion3.json"), copy.path("motions/NOD.motion3.json"));
+    const auto files = manager.load(copy.path(kModelJson), nullptr);
+    ASSERT_TRUE(files.has_value()) << formatLoadErrors(files.error());
+    EXPECT_TRUE(files->entries.contains("Nori.2048/texture_00.png"));
+    EXPECT_TRUE(files->entries.contains("motions/Nod.motion3.json"));
+    EXPECT_EQ(log.count(QtInfoMsg, "found as"), 2);
+    ASSERT_NE(build(*files), nullptr);
+
+    // Two files that differ only in case: neither is taken.
+    ASSERT_TRUE(QFile::copy(copy.path("nori.2048/Texture_00.PNG"), copy.path("nori.2048/TEXTURE_00.png")));
+    const FileErrorInfo ambiguous = onlyRecord(manager.load(copy.path(kModelJson), nullptr));
+    EXPECT_EQ(ambiguous.error, FileErrorType::FailedToOpen);
+    EXPECT_EQ(ambiguous.path, "Nori.2048/texture_00.png");
+
+    // The search stays inside the folder: a file above it is never found.
+    DemoCopy other;
+    other.editModelJson("\"Nori.moc3\"", "\"../NORI.MOC3\"");
+    EXPECT_EQ(onlyRecord(manager.load(other.path(kModelJson), nullptr)).error, FileErrorType::FailedToOpen);
+
+    // A record built elsewhere finds its entries the same way.
+    Fw::ModelFiles record;
+    record.entries.insert("Motions/Idle.motion3.json", "idle");
+    EXPECT_EQ(record.fileData("motions/idle.MOTION3.json"), "idle");
+}
+
+TEST_F(ModelLoadingTest, OneFileNamedManyTimesIsReadDecodedAndUploadedOnce)
+{
+    std::string textures = "\"Nori.2048/texture_00.png\"";
+    for (int i = 1; i < 64; ++i)
+        textures += ", \"Nori.2048/texture_00.png\"";
+    DemoCopy copy;
+    copy.editModelJson("\"Nori.2048/texture_00.png\"", QByteArray::fromStdString(textures));
+    const QByteArray zip = zipOf(copy.folder());
+    for (const auto& files : {manager.load(copy.path(kModelJson), nullptr), manager.load(zip, nullptr)}) {
+        ASSERT_TRUE(files.has_value()) << formatLoadErrors(files.error());
+        Fw::Model* model = build(*files);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->textureCount(), 64);
+        EXPECT_EQ(model->textureFileCount(), 1);
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(model->textureFileOf(i), 0);
+    }
 }
 
 } // namespace
