@@ -310,6 +310,10 @@ VizaCore::~VizaCore()
     }
     for (const QMetaObject::Connection& connection : std::as_const(d->coreReactions))
         disconnect(connection);
+    // Loads still reading on their threads end here, before anything they read goes (the
+    // model framework is disposed after the core).
+    if (Framework::ModelLoadManager* loads = d->modelLoadManager)
+        loads->cancelLoads();
     // The file storage client has no parent; it goes with the core. Its users hold it guarded.
     delete d->fileApiManager.data();
     // From here on every accessor reads null; the children go with the QObject base, the scene

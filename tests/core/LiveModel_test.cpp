@@ -511,6 +511,96 @@ TEST_F(LiveModelTest, ALargeArchiveLoadsWhileTheEventLoopKeepsRunning)
     EXPECT_EQ(scene->models().size(), 1);
 }
 
+#include "framework/FrameworkStartup.h"
+#include "framework/image/Image.h"
+#include "framework/loading/GifWriter.h"
+#include "framework/loading/ModelLoadManager.h"
+#include "core/scene/Item.h"
+
+namespace {
+
+// The five loads the tests start at once: folders and archives of the demo character.
+QList<QFuture<std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError>>> startFiveLoads(
+    Scene* scene, const QString& modelJson, const QString& zipPath)
+{
+    QList<QFuture<std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError>>> loads;
+    for (int i = 0; i < 5; ++i)
+        loads.append(scene->addModelAsync(QUrl::fromLocalFile(i % 2 ? zipPath : modelJson)));
+    return loads;
+}
+
+} // namespace
+
+TEST_F(LiveModelTest, LoadsOfASceneDeletedMidLoadEndWithIt)
+{
+    const QString zipPath = QDir(home.path()).filePath("demo.zip");
+    ASSERT_TRUE(writeFile(zipPath, zipOf(demoFolder())));
+    Framework::ModelLoadManager* manager = core->modelLoadManager();
+    ASSERT_NE(manager, nullptr);
+    const auto loads = startFiveLoads(scene, modelJson, zipPath);
+    EXPECT_GT(manager->runningLoads(), 0);
+    delete scene;
+    scene = nullptr;
+    // The loads of the models that went stop; none builds a model into the scene that is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->runningLoads() == 0; }, 60000));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& load : loads)
+        EXPECT_TRUE(load.isFinished() || load.isCanceled());
+
+    // The manager takes loads as before.
+    scene = new Scene(core->sceneManager());
+    auto again = scene->addModelAsync(QUrl::fromLocalFile(zipPath));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isFinished(); }, 60000));
+    ASSERT_TRUE(again.result().has_value());
+    EXPECT_EQ(scene->models().size(), 1);
+}
+
+TEST_F(LiveModelTest, TheCoreEndsItsLoadsBeforeTheFrameworkIsDisposed)
+{
+    const QString zipPath = QDir(home.path()).filePath("demo.zip");
+    ASSERT_TRUE(writeFile(zipPath, zipOf(demoFolder())));
+    const auto loads = startFiveLoads(scene, modelJson, zipPath);
+    ASSERT_GT(core->modelLoadManager()->runningLoads(), 0);
+    // The order of shutting down: the core, then the framework whose shared values loads read.
+    scene = nullptr;
+    core.reset();
+    Framework::disposeFramework();
+    Framework::startFramework();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& load : loads)
+        EXPECT_TRUE(load.isFinished() || load.isCanceled());
+}
+
+TEST_F(LiveModelTest, AnAnimatedPictureShowsItsFirstFrameAtOnceAndTheRestWhenDecoded)
+{
+    QList<QImage> frames;
+    for (int i = 0; i < 120; ++i) {
+        QImage frame(64, 48, QImage::Format_RGB32);
+        frame.fill(QColor::fromHsv(i * 3, 200, 200));
+        frames.append(frame);
+    }
+    const QString gif = QDir(home.path()).filePath("spin.gif");
+    ASSERT_TRUE(writeFile(gif, GifFixtures::writeGif(frames, 40)));
+
+    auto created = scene->restoreItem(QUrl::fromLocalFile(gif), QMatrix4x4(), 3);
+    ASSERT_TRUE(created.has_value());
+    Framework::Image* image = (*created)->image();
+    ASSERT_NE(image, nullptr);
+    ASSERT_GE(image->images().size(), 1);
+    EXPECT_EQ(image->images().first().size(), QSize(64, 48));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->images().size() == 120; }, 60000));
+    EXPECT_EQ(image->images().last().size(), QSize(64, 48));
+
+    // A scene deleted while frames decode takes the loads with it.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(scene->restoreItem(QUrl::fromLocalFile(gif), QMatrix4x4(), 4 + i).has_value());
+    delete scene;
+    scene = nullptr;
+    QCoreApplication::processEvents();
+}
+
 // --- More of loading -------------------------------------------------------------------------
 
 #include "framework/model/Motion.h"

@@ -2,7 +2,6 @@
 #include <exception>
 
 #include <QDateTime>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QLineF>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -78,21 +77,21 @@ QFuture<std::optional<ModelLoadError>> Model::loadAsync(const QUrl& url)
 {
     qInfo() << "[Model::load] Start. url:" << url;
     const QString path = url.toLocalFile();
-    // Reading and unpacking happen on a worker with a manager and progress object of its own
-    // (both keep nothing between loads); the model is built here, on the GUI thread.
-    return QtConcurrent::run([path] {
-               Framework::ModelLoadManager manager;
-               Framework::ModelLoadProgress progress;
-               return manager.load(path, &progress);
-           })
-        .then(this, [this, path](const Framework::ModelLoadManager::Result& result) {
-            try {
-                return finishUrlLoad(path, result);
-            } catch (const std::exception& e) {
-                qWarning() << "[Model::load] set-up failed:" << e.what();
-                return std::optional<ModelLoadError>(setUpFailure());
-            }
-        });
+    Framework::ModelLoadManager* manager = modelLoadManager();
+    if (!manager) {
+        qWarning() << "[Model::load] ModelLoadManager::load failed.";
+        return QtFuture::makeReadyFuture(std::optional<ModelLoadError>(setUpFailure()));
+    }
+    // Reading and unpacking happen on one of the manager's load threads; the load belongs to
+    // this model and ends when the model goes. The model is built here, on the GUI thread.
+    return manager->loadAsync(path, this).then(this, [this, path](const Framework::ModelLoadManager::Result& result) {
+        try {
+            return finishUrlLoad(path, result);
+        } catch (const std::exception& e) {
+            qWarning() << "[Model::load] set-up failed:" << e.what();
+            return std::optional<ModelLoadError>(setUpFailure());
+        }
+    });
 }
 
 std::optional<ModelLoadError> Model::load(const QByteArray& bytes)

@@ -6,10 +6,10 @@
 #include "core/model/Model.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
+#include "core/scene/SceneImageLoad.h"
 #include "core/scene/SceneModelLoad.h"
 #include "framework/image/Image.h"
 #include "framework/loading/Archive.h"
-#include "framework/loading/ImageLoadManager.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -21,7 +21,7 @@ std::expected<Item*, Ex::AnyLoadError> Scene::addCollaborationItem(const QByteAr
     // Only the first model file decides: an archive with one is an item model, else a picture.
     bool hasModel = false;
     for (const QString& path : Framework::listZipEntries(zipData)) {
-        if (path.endsWith(QStringLiteral(".model3.json"), Qt::CaseInsensitive)) {
+        if (path.endsWith(QStringLiteral(".model3.json"), Qt::CaseInsensitive) && !Framework::isArchiveMetadataPath(path)) {
             hasModel = true;
             break;
         }
@@ -41,14 +41,11 @@ std::expected<Item*, Ex::AnyLoadError> Scene::addCollaborationItem(const QByteAr
         }
         model->setDrawOrder(maxDrawOrder() + 1);
     } else {
-        Framework::ImageLoadManager loader;
-        Framework::ImageLoadManager::Result files = loader.load(zipData, nullptr);
-        if (!files)
-            return std::unexpected(Ex::AnyLoadError(std::move(files.error())));
-        auto* image = new Framework::Image(this);
-        item = new Item(image);
-        image->applyLoadResult(*files);
-        image->setDrawOrder(maxDrawOrder() + 1);
+        auto image = loadSceneImage(this, zipData);
+        if (!image)
+            return std::unexpected(Ex::AnyLoadError(std::move(image.error())));
+        item = new Item(*image);
+        (*image)->setDrawOrder(maxDrawOrder() + 1);
     }
     item->setCollaboration(itemLinkId, owner);
     insertItem(item);

@@ -5,10 +5,10 @@
 #include "core/model/Model.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
+#include "core/scene/SceneImageLoad.h"
 #include "core/scene/SceneModelLoad.h"
 #include "framework/image/Image.h"
 #include "framework/item/ItemBehavior.h"
-#include "framework/loading/ImageLoadManager.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -55,14 +55,10 @@ std::expected<Item*, Ex::AnyLoadError> Scene::createItem(const QUrl& url)
         return item;
     }
 
-    Framework::ImageLoadManager loader;
-    Framework::ImageLoadManager::Result files = loader.load(path, nullptr);
-    if (!files)
-        return std::unexpected(Ex::AnyLoadError(std::move(files.error())));
-    auto* image = new Framework::Image(this);
-    auto* item = new Item(image);
-    image->applyLoadResult(*files);
-    return item;
+    auto image = loadSceneImage(this, path);
+    if (!image)
+        return std::unexpected(Ex::AnyLoadError(std::move(image.error())));
+    return new Item(*image);
 }
 
 void Scene::insertItem(Item* item)

@@ -2,14 +2,35 @@
 
 #include <QFileInfo>
 
+#include "framework/loading/LoadTasks.h"
+#include "framework/loading/ModelLoadProgress.h"
 #include "framework/loading/ModelLoadRequest.h"
 #include "framework/loading/ModelLoader.h"
 
 namespace Vexalo::Orvena::Framework {
 
-ModelLoadManager::ModelLoadManager(QObject* parent) : QObject(parent) {}
+namespace {
 
-ModelLoadManager::~ModelLoadManager() = default;
+// The request the path form of load makes.
+void fillPathRequest(ModelLoadRequest& request, const QString& path)
+{
+    if (path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
+        request.zipPath = path;
+    } else {
+        const QFileInfo file(path);
+        request.path = file.path();
+        request.modelJsonPath = file.fileName();
+    }
+}
+
+} // namespace
+
+ModelLoadManager::ModelLoadManager(QObject* parent) : QObject(parent), m_tasks(std::make_unique<LoadTasks>(this)) {}
+
+ModelLoadManager::~ModelLoadManager()
+{
+    m_tasks->stopAndWait();
+}
 
 ModelLoadManager::Result ModelLoadManager::load(const ModelLoadRequest& request, ModelLoadProgress* progress)
 {
@@ -27,14 +48,33 @@ ModelLoadManager::Result ModelLoadManager::load(const QByteArray& zipData, Model
 ModelLoadManager::Result ModelLoadManager::load(const QString& path, ModelLoadProgress* progress)
 {
     ModelLoadRequest request;
-    if (path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
-        request.zipPath = path;
-    } else {
-        const QFileInfo file(path);
-        request.path = file.path();
-        request.modelJsonPath = file.fileName();
-    }
+    fillPathRequest(request, path);
     return load(request, progress);
+}
+
+QFuture<ModelLoadManager::Result> ModelLoadManager::loadAsync(const QString& path, QObject* requester)
+{
+    {
+        ModelLoadRequest request;
+        fillPathRequest(request, path);
+        emit loadingBegan(request, nullptr);
+    }
+    return m_tasks->run(requester, [path](std::stop_token stop) {
+        ModelLoadRequest request;
+        fillPathRequest(request, path);
+        ModelLoadProgress progress;
+        return loadModelFiles(request, &progress, LoadLimits(), stop);
+    });
+}
+
+int ModelLoadManager::runningLoads() const
+{
+    return m_tasks->running();
+}
+
+void ModelLoadManager::cancelLoads()
+{
+    m_tasks->stopAndWait();
 }
 
 } // namespace Vexalo::Orvena::Framework

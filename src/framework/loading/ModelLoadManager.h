@@ -1,7 +1,9 @@
 #pragma once
 #include <expected>
+#include <memory>
 
 #include <QByteArray>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -13,7 +15,10 @@ namespace Vexalo::Orvena::Framework {
 class ModelLoadProgress;
 class ModelLoadRequest;
 
-// Loads models' files, synchronously on the calling thread; keeps nothing between loads.
+class LoadTasks;
+
+// Loads models' files, synchronously on the calling thread or on load threads of its own;
+// keeps nothing between loads.
 class ModelLoadManager : public QObject
 {
     Q_OBJECT
@@ -30,9 +35,21 @@ public:
     // A path ending in ".zip" (any letter case) is an archive; any other is a .model3.json.
     Result load(const QString& path, ModelLoadProgress* progress);
 
+    // As load(path), on a load thread, with a progress object of its own. The load belongs to
+    // `requester`: once it is destroyed the load ends with a Cancelled error. A manager that
+    // goes cancels its loads and waits for them first.
+    QFuture<Result> loadAsync(const QString& path, QObject* requester);
+    // Loads that have not ended yet.
+    int runningLoads() const;
+    // Cancels every load and waits until all have ended.
+    void cancelLoads();
+
 signals:
     void loadingBegan(const Vexalo::Orvena::Framework::ModelLoadRequest& request,
                       Vexalo::Orvena::Framework::ModelLoadProgress* progress);
+
+private:
+    std::unique_ptr<LoadTasks> m_tasks;
 };
 
 } // namespace Vexalo::Orvena::Framework

@@ -362,6 +362,14 @@ TEST_F(ImageLoading, ALoadOfTheFirstFramesOnlySaysItIsIncompleteAndAStoppedOneIs
     ASSERT_FALSE(stopped.has_value());
     EXPECT_EQ(only(stopped.error()).error, FileErrorType::Cancelled);
 
+    // On a load thread of the manager: the whole animation.
+    ImageLoadManager manager;
+    QObject requester;
+    auto whole = manager.loadAsync(path("anim.gif"), &requester);
+    whole.waitForFinished();
+    ASSERT_TRUE(whole.result().has_value());
+    EXPECT_EQ(whole.result()->images.size(), 6);
+    EXPECT_TRUE(whole.result()->complete);
 }
 
 TEST_F(ImageLoading, ManagerPicksTheRequestFromThePathAndAnnouncesIt)

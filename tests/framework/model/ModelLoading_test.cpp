@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "framework/FrameworkStartup.h"
 #include "framework/loading/Archive.h"
 #include "framework/loading/ArchiveTestSupport.h"
 #include "framework/loading/HomePrefix.h"
@@ -510,6 +511,43 @@ TEST_F(ModelLoadingTest, AStoppedLoadEndsCancelled)
         EXPECT_EQ(record.error, FileErrorType::Cancelled);
         EXPECT_EQ(record.message, "Load cancelled");
     }
+}
+
+TEST_F(ModelLoadingTest, LoadsOnLoadThreadsEndWithTheirRequesterAndBeforeTheFrameworkGoes)
+{
+    DemoCopy copy;
+    const QString zipPath = copy.path("demo.zip");
+    ArchiveFixtures::writeFile(zipPath, zipOf(demoFolder()));
+    const QString modelJson = copy.path(kModelJson);
+    QList<QFuture<ModelLoadManager::Result>> loads;
+    {
+        // Five at once, two of them for a requester that goes while they run or wait.
+        ModelLoadManager threads;
+        QObject stays;
+        auto* goes = new QObject;
+        for (int i = 0; i < 5; ++i)
+            loads.append(threads.loadAsync(i % 2 ? zipPath : modelJson, i % 2 ? goes : &stays));
+        delete goes;
+        for (int i = 0; i < 5; i += 2) {
+            loads[i].waitForFinished();
+            ASSERT_TRUE(loads[i].result().has_value()) << formatLoadErrors(loads[i].result().error());
+        }
+        for (int i = 1; i < 5; i += 2) {
+            loads[i].waitForFinished();
+            const auto& result = loads[i].result();
+            EXPECT_TRUE(result.has_value() || onlyRecord(result).error == FileErrorType::Cancelled);
+        }
+
+        // Loads still running when the manager goes: it waits for them, so that the framework
+        // the loads read can be disposed right after.
+        loads.clear();
+        for (int i = 0; i < 5; ++i)
+            loads.append(threads.loadAsync(i % 2 ? zipPath : modelJson, &stays));
+    }
+    for (const auto& load : loads)
+        EXPECT_TRUE(load.isFinished());
+    Fw::disposeFramework();
+    startFramework();
 }
 
 TEST_F(ModelLoadingTest, ArchiveEntriesAreKeyedBelowTheModelsFolder)
