@@ -5,7 +5,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -50,33 +53,61 @@ la_ssize_t append(archive*, void* client, const void* buffer, size_t length)
     return la_ssize_t(length);
 }
 
+// The demo character's files, and when `zeros` is set an entry of that many zero bytes that
+// the model does not name.
+QByteArray writeDemoZip(qint64 zeros)
+{
+    QByteArray zip;
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_open2(a, &zip, nullptr, append, nullptr, nullptr);
+    QDirIterator it(demoFolder(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray data = file.readAll();
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname_utf8(entry, QDir(demoFolder()).relativeFilePath(path).toUtf8().constData());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, data.size());
+        archive_write_header(a, entry);
+        archive_write_data(a, data.constData(), size_t(data.size()));
+        archive_entry_free(entry);
+    }
+    if (zeros > 0) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname_utf8(entry, "extra/unused.bin");
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, zeros);
+        archive_write_header(a, entry);
+        const std::vector<char> block(1 << 20, 0);
+        for (qint64 left = zeros; left > 0; left -= qint64(block.size()))
+            archive_write_data(a, block.data(), size_t(std::min<qint64>(left, qint64(block.size()))));
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return zip;
+}
+
 QByteArray demoZip()
 {
-    static const QByteArray bytes = [] {
-        QByteArray zip;
-        archive* a = archive_write_new();
-        archive_write_set_format_zip(a);
-        archive_write_open2(a, &zip, nullptr, append, nullptr, nullptr);
-        QDirIterator it(demoFolder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            const QByteArray data = file.readAll();
-            archive_entry* entry = archive_entry_new();
-            archive_entry_set_pathname_utf8(entry, QDir(demoFolder()).relativeFilePath(path).toUtf8().constData());
-            archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_perm(entry, 0644);
-            archive_entry_set_size(entry, data.size());
-            archive_write_header(a, entry);
-            archive_write_data(a, data.constData(), size_t(data.size()));
-            archive_entry_free(entry);
-        }
-        archive_write_close(a);
-        archive_write_free(a);
-        return zip;
-    }();
+    static const QByteArray bytes = writeDemoZip(0);
     return bytes;
+}
+
+// The archive on disk, as a user opens it.
+QString demoZipFile(qint64 zeros)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("viza-bench-load-demo-" + std::to_string(zeros) + ".zip");
+    QFile file(QString::fromStdString(path.string()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(writeDemoZip(zeros));
+    return QString::fromStdString(path.string());
 }
 
 void buildFrom(benchmark::State& state, const Fw::ModelLoadManager::Result& files)
@@ -113,6 +144,22 @@ void BM_LoadFromZip(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadFromZip)->Unit(benchmark::kMillisecond);
+
+// An entry the model does not name is never inflated: beside 1 GiB of such zeros the load
+// takes about as long as without (the goal is at most 1.1 times).
+void BM_LoadFromZipFile(benchmark::State& state)
+{
+    static const QString plain = demoZipFile(0);
+    static const QString padded = demoZipFile(qint64(1) << 30);
+    const QString& path = state.range(0) ? padded : plain;
+    Fw::ModelLoadManager manager;
+    for (auto _ : state) {
+        buildFrom(state, manager.load(path, nullptr));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.SetLabel(state.range(0) ? "beside 1 GiB unreferenced" : "alone");
+}
+BENCHMARK(BM_LoadFromZipFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reading every file, the moc check and revival, and the texture's decode.
 void BM_UnavoidableWork(benchmark::State& state)
