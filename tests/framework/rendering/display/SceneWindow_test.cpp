@@ -292,8 +292,16 @@ TEST_F(SceneWindowTest, OnADenseScreenTheTargetHasTheItemsDevicePixels)
     EXPECT_EQ(shown.renderer->offscreenTexture()->pixelSize(), QSize(101, 101));
 }
 
+#ifndef VIZA_SCENE_PROGRAM
+#define VIZA_SCENE_PROGRAM ""
+#define VIZA_SKIP_WITHOUT_SCENE_PROGRAM() GTEST_SKIP() << "the scene program is not built in this tree"
+#else
+#define VIZA_SKIP_WITHOUT_SCENE_PROGRAM() (void)0
+#endif
+
 TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
 {
+    VIZA_SKIP_WITHOUT_SCENE_PROGRAM();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString out = folder.filePath(QStringLiteral("scene.png"));
@@ -311,6 +319,7 @@ TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
 
 TEST(SceneProgram, OnADenseScreenTheSceneIsDrawnInDevicePixels)
 {
+    VIZA_SKIP_WITHOUT_SCENE_PROGRAM();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString out = folder.filePath(QStringLiteral("dense.png"));
@@ -331,6 +340,7 @@ TEST(SceneProgram, OnADenseScreenTheSceneIsDrawnInDevicePixels)
 
 TEST(SceneProgram, AModelThatDoesNotLoadIsReportedWithExitCodeOne)
 {
+    VIZA_SKIP_WITHOUT_SCENE_PROGRAM();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QProcess program;
