@@ -167,6 +167,10 @@ public:
     // With pViewports null, *pNumViewports receives the number bound; otherwise the first
     // *pNumViewports entries are filled (unbound ones zeroed).
     virtual void RSGetViewports(UINT* pNumViewports, D3D11_VIEWPORT* pViewports) = 0;
+    // Only the first rectangle is used, by a rasterizer state that enables the scissor test.
+    virtual void RSSetScissorRects(UINT NumRects, const D3D11_RECT* pRects) = 0;
+    // As RSGetViewports.
+    virtual void RSGetScissorRects(UINT* pNumRects, D3D11_RECT* pRects) = 0;
 
     // A null factor means (1, 1, 1, 1).
     virtual void OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFactor[4], UINT SampleMask) = 0;

@@ -372,6 +372,16 @@ struct D3D11_SAMPLER_DESC {
     FLOAT MaxLOD;
 };
 
+using LONG = std::int32_t;
+
+// A scissor rectangle in target pixels, right and bottom exclusive.
+struct D3D11_RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
 struct D3D11_VIEWPORT {
     FLOAT TopLeftX;
     FLOAT TopLeftY;

@@ -446,7 +446,7 @@ HRESULT Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* pRasterizerDe
         std::isnan(desc.SlopeScaledDepthBias)) {
         return E_INVALIDARG;
     }
-    if (desc.ScissorEnable || (desc.FillMode == D3D11_FILL_WIREFRAME && gl_->gles) || desc.DepthBiasClamp != 0.0f) {
+    if ((desc.FillMode == D3D11_FILL_WIREFRAME && gl_->gles) || desc.DepthBiasClamp != 0.0f) {
         return E_NOTIMPL;
     }
     return handOut(new RasterizerState(desc), ppRasterizerState);

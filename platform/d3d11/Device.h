@@ -60,6 +60,8 @@ public:
     void RSGetState(ID3D11RasterizerState** ppRasterizerState) override;
     void RSSetViewports(UINT NumViewports, const D3D11_VIEWPORT* pViewports) override;
     void RSGetViewports(UINT* pNumViewports, D3D11_VIEWPORT* pViewports) override;
+    void RSSetScissorRects(UINT NumRects, const D3D11_RECT* pRects) override;
+    void RSGetScissorRects(UINT* pNumRects, D3D11_RECT* pRects) override;
 
     void OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFactor[4], UINT SampleMask) override;
     void OMGetBlendState(ID3D11BlendState** ppBlendState, FLOAT BlendFactor[4], UINT* pSampleMask) override;
@@ -100,6 +102,8 @@ private:
         Ref<RasterizerState> rasterizer;
         std::array<D3D11_VIEWPORT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> viewports{};
         UINT viewportCount = 0;
+        std::array<D3D11_RECT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> scissorRects{};
+        UINT scissorCount = 0;
         Ref<BlendState> blend;
         std::array<FLOAT, 4> blendFactor{1, 1, 1, 1};
         UINT sampleMask = D3D11_DEFAULT_SAMPLE_MASK;

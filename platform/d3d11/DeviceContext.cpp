@@ -642,6 +642,32 @@ void DeviceContext::RSGetViewports(UINT* pNumViewports, D3D11_VIEWPORT* pViewpor
     }
 }
 
+void DeviceContext::RSSetScissorRects(UINT NumRects, const D3D11_RECT* pRects)
+{
+    if (NumRects > state_.scissorRects.size() || (NumRects > 0 && pRects == nullptr)) {
+        return;
+    }
+    state_.scissorRects = {};
+    for (UINT i = 0; i < NumRects; ++i) {
+        state_.scissorRects[i] = pRects[i];
+    }
+    state_.scissorCount = NumRects;
+}
+
+void DeviceContext::RSGetScissorRects(UINT* pNumRects, D3D11_RECT* pRects)
+{
+    if (pNumRects == nullptr) {
+        return;
+    }
+    if (pRects == nullptr) {
+        *pNumRects = state_.scissorCount;
+        return;
+    }
+    for (UINT i = 0; i < *pNumRects; ++i) {
+        pRects[i] = i < state_.scissorCount ? state_.scissorRects[i] : D3D11_RECT{};
+    }
+}
+
 void DeviceContext::OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFactor[4], UINT SampleMask)
 {
     count(D3D11_CALL_OM_SET_BLEND_STATE);
@@ -909,7 +935,16 @@ void DeviceContext::applyFixedFunction(bool flipY, UINT targetHeight)
         cache.polygonMode(rs.FillMode == D3D11_FILL_WIREFRAME ? GL_LINE : GL_FILL);
         cache.setCap(GLStateCache::FramebufferSrgb, false);
     }
-    cache.setCap(GLStateCache::ScissorTest, false);
+    cache.setCap(GLStateCache::ScissorTest, rs.ScissorEnable != FALSE);
+    if (rs.ScissorEnable) {
+        // Without a rectangle nothing passes, as in Direct3D.
+        const D3D11_RECT rect = state_.scissorCount > 0 ? state_.scissorRects[0] : D3D11_RECT{};
+        const GLsizei w = rect.right > rect.left ? static_cast<GLsizei>(rect.right - rect.left) : 0;
+        const GLsizei h = rect.bottom > rect.top ? static_cast<GLsizei>(rect.bottom - rect.top) : 0;
+        const GLint y = flipY ? static_cast<GLint>(rect.top)
+                              : static_cast<GLint>(targetHeight) - static_cast<GLint>(rect.top) - h;
+        cache.scissor(static_cast<GLint>(rect.left), y, w, h);
+    }
     cache.setCap(GLStateCache::Dither, false);
     cache.setCap(GLStateCache::RasterizerDiscard, false);
 

@@ -66,6 +66,8 @@ public:
         polygonOffsetKnown_ = false;
         viewport_ = {};
         viewportKnown_ = false;
+        scissor_ = {};
+        scissorKnown_ = false;
         depthRange_ = {};
         depthRangeKnown_ = false;
         colorMask_ = -1;
@@ -234,6 +236,15 @@ public:
             viewportKnown_ = enabled_;
         }
     }
+    void scissor(GLint x, GLint y, GLsizei width, GLsizei height)
+    {
+        const std::array<GLint, 4> wanted{x, y, width, height};
+        if (!enabled_ || !scissorKnown_ || scissor_ != wanted) {
+            glScissor(x, y, width, height);
+            scissor_ = wanted;
+            scissorKnown_ = enabled_;
+        }
+    }
     void depthRange(GLfloat nearValue, GLfloat farValue, bool gles)
     {
         const std::array<GLfloat, 2> wanted{nearValue, farValue};
@@ -345,6 +356,8 @@ private:
     bool polygonOffsetKnown_;
     std::array<GLint, 4> viewport_;
     bool viewportKnown_;
+    std::array<GLint, 4> scissor_;
+    bool scissorKnown_;
     std::array<GLfloat, 2> depthRange_;
     bool depthRangeKnown_;
     std::int8_t colorMask_;

@@ -205,6 +205,42 @@ TEST_P(D3D11Drawing, ViewportIsMeasuredFromTheTopLeft)
     }
 }
 
+TEST_P(D3D11Drawing, ScissorRectIsMeasuredFromTheTopLeftAndOnlyWithAStateThatEnablesIt)
+{
+    target(4, 4);
+    const D3D11_RASTERIZER_DESC desc{D3D11_FILL_SOLID, D3D11_CULL_NONE, TRUE, 0, 0, 0, FALSE, TRUE, FALSE, FALSE};
+    Com<ID3D11RasterizerState> scissored;
+    ASSERT_TRUE(SUCCEEDED(device->CreateRasterizerState(&desc, &scissored)));
+    const D3D11_RECT rects[2] = {{1, 0, 3, 3}, {0, 0, 4, 4}};
+    context->RSSetScissorRects(2, rects);
+    UINT count = 0;
+    context->RSGetScissorRects(&count, nullptr);
+    EXPECT_EQ(count, 2u);
+    D3D11_RECT read[3]{};
+    count = 3;
+    context->RSGetScissorRects(&count, read);
+    EXPECT_EQ(read[0].left, 1);
+    EXPECT_EQ(read[0].bottom, 3);
+    EXPECT_EQ(read[2].right, 0) << "an unset rectangle reads as empty";
+
+    // A state without the test ignores the rectangle; one with it keeps to the first one.
+    draw(kFullScreen, {1, 0, 0, 1});
+    context->RSSetState(scissored.get());
+    draw(kFullScreen, {0, 1, 0, 1});
+    auto image = pixels();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(image[y * 4 + x], x >= 1 && x < 3 && y < 3 ? kGreen : kRed) << x << ',' << y;
+        }
+    }
+    // An empty rectangle lets nothing through.
+    const D3D11_RECT empty{2, 2, 2, 4};
+    context->RSSetScissorRects(1, &empty);
+    draw(kFullScreen, {0, 0, 0, 1});
+    EXPECT_EQ(pixels(), image);
+    context->RSSetState(nullptr);
+}
+
 TEST_P(D3D11Drawing, TextureRowZeroIsReadAtVZeroAndSurvivesARenderPass)
 {
     // Row 0 red, row 1 green; drawn to the full target, then the target itself is sampled.
