@@ -106,21 +106,23 @@ void MorvexRenderState_D3D11::Create(ID3D11Device* device)
     }
 
     _rasterizerStates.Append(nullptr);
-    for (const D3D11_CULL_MODE cull : {D3D11_CULL_NONE, D3D11_CULL_BACK}) {
-        D3D11_RASTERIZER_DESC desc{};
-        desc.FillMode = D3D11_FILL_SOLID;
-        desc.CullMode = cull;
-        desc.FrontCounterClockwise = TRUE;
-        desc.DepthBias = 0;
-        desc.DepthBiasClamp = 0.0f;
-        desc.SlopeScaledDepthBias = 0.0f;
-        desc.DepthClipEnable = FALSE;
-        desc.ScissorEnable = FALSE;
-        desc.MultisampleEnable = FALSE;
-        desc.AntialiasedLineEnable = FALSE;
-        ID3D11RasterizerState* state = nullptr;
-        device->CreateRasterizerState(&desc, &state);
-        _rasterizerStates.Append(state);
+    for (const BOOL scissor : {FALSE, TRUE}) {
+        for (const D3D11_CULL_MODE cull : {D3D11_CULL_NONE, D3D11_CULL_BACK}) {
+            D3D11_RASTERIZER_DESC desc{};
+            desc.FillMode = D3D11_FILL_SOLID;
+            desc.CullMode = cull;
+            desc.FrontCounterClockwise = TRUE;
+            desc.DepthBias = 0;
+            desc.DepthBiasClamp = 0.0f;
+            desc.SlopeScaledDepthBias = 0.0f;
+            desc.DepthClipEnable = FALSE;
+            desc.ScissorEnable = scissor;
+            desc.MultisampleEnable = FALSE;
+            desc.AntialiasedLineEnable = FALSE;
+            ID3D11RasterizerState* state = nullptr;
+            device->CreateRasterizerState(&desc, &state);
+            _rasterizerStates.Append(state);
+        }
     }
 
     _depthStencilStates.Append(nullptr);
@@ -148,6 +150,12 @@ void MorvexRenderState_D3D11::Create(ID3D11Device* device)
         device->CreateSamplerState(&desc, &state);
         _samplerStates.Append(state);
     }
+}
+
+bool MorvexRenderState_D3D11::HasScissorStates() const
+{
+    return _rasterizerStates.Count() > Cull_BackScissor && _rasterizerStates[Cull_NoneScissor] &&
+           _rasterizerStates[Cull_BackScissor];
 }
 
 ID3D11SamplerState* MorvexRenderState_D3D11::GetSamplerState(std::int32_t index) const

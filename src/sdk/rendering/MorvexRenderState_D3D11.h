@@ -31,6 +31,10 @@ public:
         Cull_Origin = 0,
         Cull_None,
         Cull_Back,
+        // The same with the scissor test on: the renderer draws outside a box of the target
+        // with them, one scissor rectangle at a time.
+        Cull_NoneScissor,
+        Cull_BackScissor,
         Cull_Max,
     };
 
@@ -105,6 +109,8 @@ public:
     const Stored& GetCurrent() const { return _current; }
     int GetSavedCount() const { return _saved.Count(); }
     ID3D11SamplerState* GetSamplerState(std::int32_t index) const;
+    // Whether the device made the rasterizer states with the scissor test.
+    bool HasScissorStates() const;
 
 private:
     Stored _current;

@@ -247,7 +247,10 @@ void MorvexRenderer_D3D11::Initialize(MorvexModel* model, std::int32_t maskBuffe
         _offscreenBounds.ResizeTo(offscreens, D3D11_BOX{});
         _offscreenRegions.ResizeTo(offscreens, D3D11_BOX{});
         _offscreenSizes.ResizeTo(offscreens, SurfaceSize{});
+        _offscreenInSurface.ResizeTo(offscreens, 0);
+        _offscreenPassedOver.ResizeTo(offscreens, 0);
     }
+    _passObjects.Reserve(objects);
 
     LinkOffscreenParents(*model);
     MorvexRenderer::Initialize(model, maskBufferCount);
@@ -340,8 +343,15 @@ void MorvexRenderer_D3D11::ReleaseBuilt()
     _offscreenBounds.ResizeTo(0);
     _offscreenRegions.ResizeTo(0);
     _offscreenSizes.ResizeTo(0);
+    _offscreenInSurface.ResizeTo(0);
+    _offscreenPassedOver.ResizeTo(0);
+    _passObjects.ReleaseAll();
     _drawableBoxes.ResizeTo(0);
     _drawableBoxesKnown = false;
+    _splitSurface = false;
+    _directPass = false;
+    _modelSurfaceBound = false;
+    _surfaceRegion = D3D11_BOX{};
     _currentOffscreen = nullptr;
     ReleaseDrawableBuffers();
     ReleaseSharedBuffers();

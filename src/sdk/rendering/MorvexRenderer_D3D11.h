@@ -123,6 +123,19 @@ private:
     void CloseCurrentOffscreen();
     void FinishAllOffscreens();
     bool PartLiesUnder(std::int32_t part, std::int32_t ancestor) const;
+    // Whether this pass walks past the offscreen (and all it holds) without drawing it.
+    bool PassedOver(const IMorvexOffscreenRenderTarget_D3D11* offscreen) const;
+
+    // The split frame: only the box of the target that blends other than "over" can reach
+    // (`_surfaceRegion`) goes through the model's surface; the rest is drawn straight into
+    // the target by a second pass over the same objects, outside that box.
+    // Decides whether this frame splits and where its box lies.
+    void PlanSplitSurface();
+    // The second pass: the objects of the first, drawn into the target outside the box.
+    void DrawDirectPass();
+    // Draws the bound mesh in scissor bands around the model surface's box, never inside
+    // it; `box` is where the mesh can reach.
+    void DrawIndexedAround(const D3D11_BOX& box, UINT indexCount);
 
     // Binds the blend state of a blend mode; true when its shader needs the backdrop.
     bool BindBlendState(const MorvexBlendMode& blendMode);
@@ -235,6 +248,26 @@ private:
     mvxVector<D3D11_BOX> _drawableBoxes;
     bool _drawableBoxesKnown = false;
     mvxVector<SurfaceSize> _offscreenSizes;
+    // The split frame. `_surfaceRegion` is what the model's surface stands for: the box
+    // in a split frame, else the surface bounds. In the first pass the top-level objects
+    // that miss the box are left out; in the direct pass the ones inside it are, and those
+    // that reach over its edge are drawn around it.
+    bool _splitSurface = false;
+    bool _directPass = false;
+    bool _modelSurfaceBound = false;
+    D3D11_BOX _surfaceRegion{};
+    bool _offscreenRegionsKnown = false;
+    // Per offscreen: its region meets the box (drawn in the first pass), and whether the
+    // pass now running walks past it.
+    mvxVector<std::uint8_t> _offscreenInSurface;
+    mvxVector<std::uint8_t> _offscreenPassedOver;
+    // The objects the first pass was given, in order: a drawable's index, or -1 - index
+    // for an offscreen. Sized with the model, so a frame does not allocate.
+    mvxVector<std::int32_t> _passObjects;
+    // The direct pass draws the current top-level drawable, whose box this is, around the
+    // model surface's box.
+    bool _drawAround = false;
+    D3D11_BOX _drawAroundBox{};
     // One list per drawable mask set, swapped in while the frame filter shows only what is
     // visible this frame; kept from frame to frame so the filter allocates nothing.
     mvxVector<mvxVector<std::int32_t>*> _filterLists;

@@ -96,6 +96,19 @@ bool isNeutralTint(const MorvexRenderer::MorvexTextureColor& multiply, const Mor
            screen.B == 0.0f;
 }
 
+// The plain "over" blend: drawn onto a target that holds the pixels beneath, it gives
+// what the model's surface composited over them gives. Every other mode needs the surface.
+bool drawsOver(const MorvexBlendMode& mode)
+{
+    return mode.GetColorBlendType() == MorvexColorBlendType_Normal &&
+           mode.GetAlphaBlendType() == MorvexAlphaBlendType_Over;
+}
+
+bool sameBox(const D3D11_BOX& a, const D3D11_BOX& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 bool isFixedFunction(const MorvexBlendMode& mode)
 {
     const std::int32_t color = mode.GetColorBlendType();
@@ -146,7 +159,7 @@ const D3D11_BOX& MorvexRenderer_D3D11::CurrentRegion() const
         if (o >= 0 && o < _offscreenRegions.Count())
             return _offscreenRegions[o];
     }
-    return _surfaceBounds;
+    return _surfaceRegion;
 }
 
 bool MorvexRenderer_D3D11::DrawingIntoOwnSurface()
@@ -180,9 +193,11 @@ void MorvexRenderer_D3D11::RenderModel()
     PrepareMasks(_drawableMaskManager, _maskRenderTargets, MorvexClippingManager_D3D11::kDrawables, identity);
     PrepareMasks(_offscreenMaskManager, _offscreenMaskRenderTargets, MorvexClippingManager_D3D11::kOffscreens, _mvp);
     DrawAllObjects();
+    EndModelRenderTarget();
+    // The direct pass draws from this frame's buffer set too.
+    DrawDirectPass();
     if (_bufferSetCount > 0)
         _bufferSetIndex = static_cast<std::int32_t>((static_cast<std::uint32_t>(_bufferSetIndex) + 1) % _bufferSetCount);
-    EndModelRenderTarget();
 }
 
 void MorvexRenderer_D3D11::BeginDrawModel(bool othersDrawBetweenRanges)
@@ -239,9 +254,10 @@ void MorvexRenderer_D3D11::EndDrawModel()
         return;
     ForgetBoundShaders();
     FinishAllOffscreens();
+    EndModelRenderTarget();
+    DrawDirectPass();
     if (_bufferSetCount > 0)
         _bufferSetIndex = static_cast<std::int32_t>((static_cast<std::uint32_t>(_bufferSetIndex) + 1) % _bufferSetCount);
-    EndModelRenderTarget();
     RestoreRenderState();
 }
 
@@ -359,6 +375,9 @@ void MorvexRenderer_D3D11::DrawAllObjects()
 
 void MorvexRenderer_D3D11::DrawObject(std::int32_t index, DrawableObjectType type)
 {
+    // The direct pass walks the same objects again.
+    if (_splitSurface && !_directPass && index >= 0)
+        _passObjects.Append(type == DrawableObjectType::Offscreen ? -1 - index : index);
     switch (type) {
     case DrawableObjectType::Drawable:
         DrawDrawable(index);
@@ -371,6 +390,12 @@ void MorvexRenderer_D3D11::DrawObject(std::int32_t index, DrawableObjectType typ
                                   static_cast<int>(type));
         break;
     }
+}
+
+bool MorvexRenderer_D3D11::PassedOver(const IMorvexOffscreenRenderTarget_D3D11* offscreen) const
+{
+    const std::int32_t o = offscreen->GetOffscreenIndex();
+    return _splitSurface && o >= 0 && o < _offscreenPassedOver.Count() && _offscreenPassedOver[o] != 0;
 }
 
 bool MorvexRenderer_D3D11::PartLiesUnder(std::int32_t part, std::int32_t ancestor) const
@@ -387,6 +412,10 @@ bool MorvexRenderer_D3D11::PartLiesUnder(std::int32_t part, std::int32_t ancesto
 void MorvexRenderer_D3D11::CloseCurrentOffscreen()
 {
     IMorvexOffscreenRenderTarget_D3D11* open = _currentOffscreen;
+    if (PassedOver(open)) {
+        _currentOffscreen = open->GetOldOffscreen();
+        return;
+    }
     if (MorvexRenderTarget_D3D11* surface = open->GetRenderTarget())
         surface->EndDraw(_context);
     FinishOffscreen(static_cast<MorvexOffscreenRenderTarget_D3D11*>(open));
@@ -412,6 +441,22 @@ void MorvexRenderer_D3D11::DrawDrawable(std::int32_t index)
         CloseCurrentOffscreen();
     }
 
+    // In a split frame each pass draws its share of the top-level drawables: the first the
+    // ones that reach the model surface's box, the direct pass the ones that reach past it.
+    bool around = false;
+    if (_currentOffscreen) {
+        if (PassedOver(_currentOffscreen))
+            return;
+    } else if (_splitSurface && index < _drawableBoxes.Count()) {
+        const D3D11_BOX& box = _drawableBoxes[index];
+        const D3D11_BOX inside = intersectBox(box, _surfaceRegion);
+        if (!_directPass && isEmptyBox(inside))
+            return;
+        if (_directPass && (isEmptyBox(box) || sameBox(inside, box)))
+            return;
+        around = _directPass && !isEmptyBox(inside);
+    }
+
     MorvexClippingContext_D3D11* clip = _drawableMaskManager ? _drawableMaskManager->GetDrawableContext(index) : nullptr;
     // Every set is drawn over the same whole surface, so the masks drawn for the previous
     // clipped drawable are still there when this one shares its set.
@@ -422,7 +467,11 @@ void MorvexRenderer_D3D11::DrawDrawable(std::int32_t index)
 
     _drawableClipContext = clip;
     SetCulling(_model->GetDrawableCulling(index) != 0);
+    _drawAround = around;
+    if (around)
+        _drawAroundBox = _drawableBoxes[index];
     DrawMesh(index);
+    _drawAround = false;
 }
 
 void MorvexRenderer_D3D11::DrawHighPrecisionMasks(MorvexClippingContext_D3D11* clip, MorvexRenderTarget_D3D11* surface)
@@ -512,7 +561,7 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
         }
         // What the drawable can cover: the backdrop it samples and the surface it adds to.
         // Drawn straight into the caller's target, nothing needs to know.
-        if (backdrop || _currentOffscreen || _modelRenderTargets.Count() > 0) {
+        if (backdrop || _currentOffscreen || (_modelRenderTargets.Count() > 0 && !_directPass)) {
             D3D11_BOX box{0, 0, 0, static_cast<UINT>(_targetWidth), static_cast<UINT>(_targetHeight), 1};
             if (_drawableBoxesKnown && index < _drawableBoxes.Count())
                 box = _drawableBoxes[index];
@@ -555,7 +604,10 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
     const UINT offset = 0;
     _context->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
     _context->IASetIndexBuffer(GetIndexBuffer(_bufferSetIndex, index), DXGI_FORMAT_R16_UINT, 0);
-    _context->DrawIndexed(static_cast<UINT>(indexCount), 0, 0);
+    if (_drawAround && !_maskContext)
+        DrawIndexedAround(_drawAroundBox, static_cast<UINT>(indexCount));
+    else
+        _context->DrawIndexed(static_cast<UINT>(indexCount), 0, 0);
 
     _drawableClipContext = nullptr;
     _maskContext = nullptr;
@@ -577,8 +629,19 @@ void MorvexRenderer_D3D11::BeginOffscreen(std::int32_t index)
     // The per-offscreen lists are sized with the offscreens; a failed allocation left them short.
     if (index >= _offscreenBounds.Count() || index >= _offscreenRegions.Count() || index >= _offscreenSizes.Count())
         return;
+    // In a split frame a top-level offscreen is drawn by one pass only, and what it holds
+    // with it; the other walks past them all.
+    if (_splitSurface) {
+        const bool passedOver = _currentOffscreen ? PassedOver(_currentOffscreen)
+                                                  : (_offscreenInSurface[index] != 0) == _directPass;
+        _offscreenPassedOver[index] = passedOver ? 1 : 0;
+        if (passedOver) {
+            _currentOffscreen = target;
+            return;
+        }
+    }
     // The offscreen's surface stands only for what its group can cover.
-    const D3D11_BOX& region = ComputeOffscreenRegion(index);
+    const D3D11_BOX& region = _offscreenRegionsKnown ? _offscreenRegions[index] : ComputeOffscreenRegion(index);
     const SurfaceSize& size = _offscreenSizes[index];
     target->SetOffscreenRenderTarget(_device, &_deviceInfo->_offscreenManager, size.width, size.height);
     if (MorvexRenderTarget_D3D11* surface = target->GetRenderTarget()) {
@@ -622,10 +685,10 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
         MorvexRenderTarget_D3D11* landing = nullptr;
         if (IMorvexOffscreenRenderTarget_D3D11* parent = target->GetOldOffscreen())
             landing = parent->GetRenderTarget();
-        if (!landing && _modelRenderTargets.Count() > 0)
+        if (!landing && _modelRenderTargets.Count() > 0 && !_directPass)
             landing = &_modelRenderTargets[0];
-        // The region the landing surface stands for.
-        const D3D11_BOX* landingRegion = &_surfaceBounds;
+        // The region the landing surface stands for; the direct pass lands in the target.
+        const D3D11_BOX* landingRegion = _directPass ? &_surfaceBounds : &_surfaceRegion;
         if (IMorvexOffscreenRenderTarget_D3D11* parent = target->GetOldOffscreen()) {
             const std::int32_t p = parent->GetOffscreenIndex();
             if (parent->GetRenderTarget() && p >= 0 && p < _offscreenRegions.Count())
@@ -673,11 +736,24 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
 
 void MorvexRenderer_D3D11::BeginModelRenderTarget()
 {
+    _splitSurface = false;
+    _directPass = false;
+    _modelSurfaceBound = false;
+    _drawAround = false;
+    _offscreenRegionsKnown = false;
+    _passObjects.ResizeTo(0);
     if (!_model || (_modelRenderTargets.Count() == 0 && _offscreenTargets.Count() == 0))
         return;
     ComputeSurfaceBounds();
-    if (_modelRenderTargets.Count() == 0)
+    PlanSplitSurface();
+    _modelBounds = D3D11_BOX{};
+    // A split frame in which nothing needs the surface draws straight into the target.
+    if (_modelRenderTargets.Count() == 0 || _directPass)
         return;
+    const auto width = static_cast<std::uint32_t>(std::max(_targetWidth, 0));
+    const auto height = static_cast<std::uint32_t>(std::max(_targetHeight, 0));
+    _surfaceWidth = grownSize(_surfaceWidth, _surfaceRegion.right - _surfaceRegion.left, width);
+    _surfaceHeight = grownSize(_surfaceHeight, _surfaceRegion.bottom - _surfaceRegion.top, height);
     MorvexRenderTarget_D3D11& surface = _modelRenderTargets[0];
     // An empty target has nothing to make a surface for.
     if (_surfaceWidth > 0 && _surfaceHeight > 0 &&
@@ -685,13 +761,14 @@ void MorvexRenderer_D3D11::BeginModelRenderTarget()
         surface.CreateRenderTarget(_device, _surfaceWidth, _surfaceHeight);
     _modelRenderTargets[0].BeginDraw(_context);
     _modelRenderTargets[0].Clear(_context, 0.0f, 0.0f, 0.0f, 0.0f);
-    _modelBounds = D3D11_BOX{};
+    _modelSurfaceBound = true;
 }
 
 void MorvexRenderer_D3D11::EndModelRenderTarget()
 {
-    if (_modelRenderTargets.Count() == 0)
+    if (_modelRenderTargets.Count() == 0 || !_modelSurfaceBound)
         return;
+    _modelSurfaceBound = false;
     _modelRenderTargets[0].EndDraw(_context);
 
     MorvexRenderState_D3D11* state = RenderState();
@@ -710,7 +787,109 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     UploadConstants(_copyConstantBuffer, &identity, nullptr, base, nullptr, nullptr, nullptr);
     // Outside what the model drew its surface is transparent, which changes nothing.
     if (!isEmptyBox(_modelBounds))
-        DrawBoxQuad(_copyVertexBuffer, _modelBounds, false, _modelRenderTargets[0], _surfaceBounds);
+        DrawBoxQuad(_copyVertexBuffer, _modelBounds, false, _modelRenderTargets[0], _surfaceRegion);
+}
+
+void MorvexRenderer_D3D11::PlanSplitSurface()
+{
+    _surfaceRegion = _surfaceBounds;
+    MorvexRenderState_D3D11* state = RenderState();
+    const std::int32_t drawables = _model->GetDrawableCount();
+    const std::int32_t offscreens = _model->GetOffscreenCount();
+    // The composite applies the tint to the whole surface at once, which drawing each
+    // drawable into the target would not give; the caller drawing between ranges draws
+    // into the surface.
+    const bool plainTint = _tint.R == 1.0f && _tint.G == 1.0f && _tint.B == 1.0f && _tint.A == 1.0f;
+    if (_wholeTargetSurfaces || _modelRenderTargets.Count() == 0 || !_drawableBoxesKnown || !plainTint || !state ||
+        !state->HasScissorStates() || _drawableBoxes.Count() != drawables || _offscreenRegions.Count() != offscreens ||
+        _offscreenSizes.Count() != offscreens || _offscreenInSurface.Count() != offscreens ||
+        _offscreenPassedOver.Count() != offscreens)
+        return;
+
+    // The box: what the drawables and offscreens that blend other than "over" can reach
+    // (wherever they lie in the tree), grown by every offscreen it meets, so that an
+    // offscreen is either inside it or apart from it.
+    D3D11_BOX box{};
+    for (std::int32_t i = 0; i < drawables; ++i) {
+        if (!drawsOver(_model->GetDrawableBlendMode(i)))
+            uniteBox(box, _drawableBoxes[i]);
+    }
+    for (std::int32_t o = 0; o < offscreens; ++o) {
+        ComputeOffscreenRegion(o);
+        _offscreenInSurface[o] = 0;
+        _offscreenPassedOver[o] = 0;
+        if (!drawsOver(_model->GetOffscreenBlendMode(o)))
+            uniteBox(box, _offscreenRegions[o]);
+    }
+    _offscreenRegionsKnown = true;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::int32_t o = 0; o < offscreens; ++o) {
+            if (_offscreenInSurface[o] == 0 && !isEmptyBox(intersectBox(_offscreenRegions[o], box))) {
+                uniteBox(box, _offscreenRegions[o]);
+                _offscreenInSurface[o] = 1;
+                grown = true;
+            }
+        }
+    }
+    _surfaceRegion = intersectBox(box, _surfaceBounds);
+    _splitSurface = true;
+    _directPass = isEmptyBox(_surfaceRegion);
+}
+
+void MorvexRenderer_D3D11::DrawDirectPass()
+{
+    MorvexRenderState_D3D11* state = RenderState();
+    if (_splitSurface && !_directPass && _context && state) {
+        _directPass = true;
+        // The caller's scissor rectangles come back as they were.
+        D3D11_RECT saved[D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE]{};
+        UINT savedCount = 0;
+        _context->RSGetScissorRects(&savedCount, nullptr);
+        savedCount = std::min<UINT>(savedCount, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE);
+        _context->RSGetScissorRects(&savedCount, saved);
+        ResetDrawState();
+        for (int i = 0; i < _passObjects.Count(); ++i) {
+            const std::int32_t object = _passObjects[i];
+            if (object >= 0)
+                DrawObject(object, DrawableObjectType::Drawable);
+            else
+                DrawObject(-1 - object, DrawableObjectType::Offscreen);
+        }
+        FinishAllOffscreens();
+        _context->RSSetScissorRects(savedCount, saved);
+    }
+    _splitSurface = false;
+    _directPass = false;
+    _drawAround = false;
+    _offscreenRegionsKnown = false;
+    _surfaceRegion = _surfaceBounds;
+}
+
+void MorvexRenderer_D3D11::DrawIndexedAround(const D3D11_BOX& box, UINT indexCount)
+{
+    MorvexRenderState_D3D11* state = RenderState();
+    const D3D11_BOX& hole = _surfaceRegion;
+    const auto width = static_cast<UINT>(std::max(_targetWidth, 0));
+    const auto height = static_cast<UINT>(std::max(_targetHeight, 0));
+    // Above, below, left of and right of the box: together all of the target but the box.
+    const D3D11_BOX bands[4] = {
+        {0, 0, 0, width, hole.top, 1},
+        {0, hole.bottom, 0, width, height, 1},
+        {0, hole.top, 0, hole.left, hole.bottom, 1},
+        {hole.right, hole.top, 0, width, hole.bottom, 1},
+    };
+    using State = MorvexRenderState_D3D11;
+    state->SetCullMode(_context, _culling ? State::Cull_BackScissor : State::Cull_NoneScissor);
+    for (const D3D11_BOX& band : bands) {
+        const D3D11_BOX part = intersectBox(band, box);
+        if (isEmptyBox(part))
+            continue;
+        const D3D11_RECT rect{static_cast<LONG>(part.left), static_cast<LONG>(part.top), static_cast<LONG>(part.right),
+                              static_cast<LONG>(part.bottom)};
+        _context->RSSetScissorRects(1, &rect);
+        _context->DrawIndexed(indexCount, 0, 0);
+    }
 }
 
 void MorvexRenderer_D3D11::ComputeSurfaceBounds()
@@ -734,8 +913,6 @@ void MorvexRenderer_D3D11::ComputeSurfaceBounds()
             _drawableBoxes[i] = box;
     }
     _surfaceBounds = bounds;
-    _surfaceWidth = grownSize(_surfaceWidth, bounds.right - bounds.left, width);
-    _surfaceHeight = grownSize(_surfaceHeight, bounds.bottom - bounds.top, height);
 }
 
 const D3D11_BOX& MorvexRenderer_D3D11::ComputeOffscreenRegion(std::int32_t index)
@@ -758,8 +935,12 @@ const D3D11_BOX& MorvexRenderer_D3D11::ComputeOffscreenRegion(std::int32_t index
     _offscreenRegions[index] = intersectBox(bounds, _surfaceBounds);
     const D3D11_BOX& region = _offscreenRegions[index];
     SurfaceSize& size = _offscreenSizes[index];
-    size.width = grownSize(size.width, region.right - region.left, _surfaceWidth);
-    size.height = grownSize(size.height, region.bottom - region.top, _surfaceHeight);
+    // An offscreen the direct pass draws lies outside the model surface's box: its limit is
+    // the target.
+    const auto width = static_cast<std::uint32_t>(std::max(_targetWidth, 0));
+    const auto height = static_cast<std::uint32_t>(std::max(_targetHeight, 0));
+    size.width = grownSize(size.width, region.right - region.left, width);
+    size.height = grownSize(size.height, region.bottom - region.top, height);
     return region;
 }
 
@@ -832,8 +1013,14 @@ bool MorvexRenderer_D3D11::BindBlendState(const MorvexBlendMode& blendMode)
 
 MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::CurrentDrawSurface()
 {
-    if (_currentOffscreen && _currentOffscreen->GetRenderTarget())
-        return _currentOffscreen->GetRenderTarget();
+    if (_currentOffscreen) {
+        if (PassedOver(_currentOffscreen))
+            return nullptr;
+        if (_currentOffscreen->GetRenderTarget())
+            return _currentOffscreen->GetRenderTarget();
+    }
+    if (_directPass)
+        return nullptr;
     return _modelRenderTargets.Count() > 0 ? &_modelRenderTargets[0] : nullptr;
 }
 

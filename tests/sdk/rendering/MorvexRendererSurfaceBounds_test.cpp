@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "RendererTestSupport.h"
+#include "sdk/framework/Id/MorvexIdRegistry.h"
 
 namespace {
 
@@ -244,6 +247,178 @@ TEST_F(RendererFixture, WhatTheCallerDrawsBetweenRangesIsComposited)
     int worst = 0;
     const int differing = differingPixels(picture, expected, worst);
     EXPECT_LE(worst, 2) << differing << " pixels differ";
+}
+
+// Parts that lie apart in the target: a wide backdrop, a square multiplied onto it and an
+// offscreen drawn "screen" beside it, a glow added below, a one-sided drawable reaching over
+// the edge of what those can cover, and on the left an offscreen drawn "over" that holds a
+// clipped drawable and an offscreen of its own. Only what blends other than "over" needs the
+// model's surface; everything else can go straight into the target.
+moc3::Model apartModel()
+{
+    moc3::Model model = baseModel();
+    model.parts.push_back({.id = "PartLeft", .parent = "PartRoot"});
+    model.parts.push_back({.id = "PartLeftInner", .parent = "PartLeft"});
+    model.parts.push_back({.id = "PartNear", .parent = "PartRoot"});
+    model.artMeshes.push_back(rectMesh({.id = "Wide", .x0 = -2.2f, .y0 = -1.2f, .x1 = 2.2f, .y1 = 1.2f, .texture = 1}));
+    model.artMeshes.push_back(rectMesh({.id = "LeftLower", .x0 = -2.0f, .y0 = -1.0f, .x1 = -0.8f, .y1 = 0.6f,
+                                        .texture = 2, .drawOrder = 520.0f, .part = "PartLeft"}));
+    model.artMeshes.push_back(rectMesh({.id = "LeftWindow", .x0 = -1.8f, .y0 = -1.0f, .x1 = -0.9f, .y1 = 1.0f,
+                                        .texture = 3, .opacity = 0.0f}));
+    model.artMeshes.push_back(rectMesh({.id = "LeftClipped", .x0 = -1.6f, .y0 = -0.8f, .x1 = -0.7f, .y1 = 1.0f,
+                                        .texture = 1, .drawOrder = 530.0f, .masks = {"LeftWindow"},
+                                        .part = "PartLeft"}));
+    model.artMeshes.push_back(rectMesh({.id = "LeftInner", .x0 = -1.9f, .y0 = 0.2f, .x1 = -1.2f, .y1 = 0.9f,
+                                        .texture = 0, .drawOrder = 535.0f, .part = "PartLeftInner"}));
+    model.artMeshes.push_back(rectMesh({.id = "Square", .x0 = 1.0f, .y0 = -0.4f, .x1 = 1.8f, .y1 = 0.4f,
+                                        .texture = 2, .drawOrder = 600.0f, .blendMode = 0x0006}));
+    model.artMeshes.push_back(rectMesh({.id = "Straddler", .x0 = 0.2f, .y0 = -1.0f, .x1 = 2.0f, .y1 = 0.2f,
+                                        .texture = 2, .drawOrder = 650.0f, .constantFlags = 0}));
+    model.artMeshes.push_back(rectMesh({.id = "Near", .x0 = 0.6f, .y0 = 0.6f, .x1 = 1.2f, .y1 = 1.1f, .texture = 0,
+                                        .drawOrder = 700.0f, .part = "PartNear"}));
+    model.artMeshes.push_back(rectMesh({.id = "Glow", .x0 = -0.3f, .y0 = -1.4f, .x1 = 0.3f, .y1 = -1.0f,
+                                        .texture = 2, .drawOrder = 710.0f, .blendMode = 0x0001}));
+    model.artMeshes.push_back(rectMesh({.id = "Above", .x0 = -1.0f, .y0 = -0.6f, .x1 = 1.4f, .y1 = 0.8f,
+                                        .texture = 1, .drawOrder = 800.0f}));
+    model.offscreens.push_back({.ownerPart = "PartLeft", .constantFlags = kDoubleSided,
+                                .keyforms = {{.opacity = 0.8f}}});
+    model.offscreens.push_back({.ownerPart = "PartLeftInner", .constantFlags = kDoubleSided,
+                                .keyforms = {{.opacity = 0.7f}}});
+    model.offscreens.push_back({.ownerPart = "PartNear", .constantFlags = kDoubleSided, .blendMode = 0x000A});
+    return model;
+}
+
+struct SplitCase {
+    const char* name;
+    bool highPrecisionMask;
+    float background[4];
+};
+
+class SplitFrame : public RendererFixture, public testing::WithParamInterface<SplitCase>
+{
+protected:
+    // The frame as the caller that draws between ranges gets it: the model's surfaces span
+    // the whole target and everything goes through them.
+    viza::render::Picture throughSurfaces(viza::render::ModelScene& scene, const MorvexMatrix44& matrix,
+                                          const std::unordered_set<int>& hidden)
+    {
+        scene.clear();
+        MorvexRenderer_D3D11& renderer = scene.renderer();
+        renderer.SetMvp(matrix);
+        renderer.SetDeviceContext(context);
+        renderer.BeginDrawModel(true);
+        renderer.DrawObjectRange(0, 1000, hidden);
+        renderer.EndDrawModel();
+        renderer.ClearDeviceContext();
+        return scene.read();
+    }
+};
+
+// The split frame draws what goes through the surfaces, on a transparent target to the bit,
+// whole or in a range with hidden drawables, and gives the caller's scissor back.
+TEST_P(SplitFrame, DrawsThePictureOfTheFrameThroughSurfaces)
+{
+    const SplitCase& param = GetParam();
+    LoadedModel loaded(apartModel());
+    ASSERT_NE(loaded.model, nullptr);
+    viza::render::SceneOptions options{.width = kWidth, .height = kHeight,
+                                       .highPrecisionMask = param.highPrecisionMask};
+    std::copy(std::begin(param.background), std::end(param.background), options.background);
+    viza::render::ModelScene& tested = makeScene(loaded.model, textures(), options);
+    viza::render::ModelScene& reference = makeScene(loaded.model, textures(), options);
+    const bool transparent = param.background[3] == 0.0f;
+    const int straddler = loaded.model->GetDrawableIndex(MorvexFramework::GetIdRegistry()->Intern("Straddler"));
+    const int leftLower = loaded.model->GetDrawableIndex(MorvexFramework::GetIdRegistry()->Intern("LeftLower"));
+    ASSERT_GE(straddler, 0);
+    ASSERT_GE(leftLower, 0);
+
+    const D3D11_RECT callerScissor[2] = {{1, 2, 30, 40}, {5, 6, 7, 8}};
+    for (const MorvexMatrix44& matrix : {placement(20.0f, 48.0f, 32.0f), placement(14.0f, 30.0f, 40.0f)}) {
+        const std::unordered_set<int> twoHidden{straddler, leftLower};
+        for (const std::unordered_set<int>& hidden : {std::unordered_set<int>{}, twoHidden}) {
+            SCOPED_TRACE(hidden.empty() ? "all shown" : "two hidden");
+            const viza::render::Picture expected = throughSurfaces(reference, matrix, hidden);
+            tested.clear();
+            context->RSSetScissorRects(2, callerScissor);
+            MorvexRenderer_D3D11& renderer = tested.renderer();
+            renderer.SetMvp(matrix);
+            renderer.SetDeviceContext(context);
+            if (hidden.empty()) {
+                renderer.Draw();
+            } else {
+                renderer.BeginDrawModel(false);
+                renderer.DrawObjectRange(0, 1000, hidden);
+                renderer.EndDrawModel();
+            }
+            renderer.ClearDeviceContext();
+            const viza::render::Picture picture = tested.read();
+
+            // Only the share of the model that blends other than "over" went through the surface.
+            const auto& surfaces = renderer.GetModelRenderTargets();
+            ASSERT_EQ(surfaces.Count(), 2);
+            EXPECT_TRUE(surfaces[0].IsValid());
+            const D3D11_BOX& bounds = renderer.GetSurfaceBounds();
+            EXPECT_LT(surfaces[0].GetBufferWidth(), bounds.right - bounds.left);
+
+            int worst = 0;
+            const int differing = differingPixels(picture, expected, worst);
+            // Over a backdrop the target rounds after each drawable where the surface rounded
+            // their sum, a step or two apart.
+            EXPECT_LE(worst, transparent ? 0 : 2) << differing << " pixels differ";
+
+            UINT count = 0;
+            context->RSGetScissorRects(&count, nullptr);
+            ASSERT_EQ(count, 2u);
+            D3D11_RECT after[2]{};
+            context->RSGetScissorRects(&count, after);
+            EXPECT_EQ(after[0].left, 1);
+            EXPECT_EQ(after[0].bottom, 40);
+            EXPECT_EQ(after[1].right, 7);
+            context->RSSetScissorRects(0, nullptr);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, SplitFrame,
+                         testing::Values(SplitCase{"Transparent", false, {0.0f, 0.0f, 0.0f, 0.0f}},
+                                         SplitCase{"TransparentHighPrecisionMasks", true, {0.0f, 0.0f, 0.0f, 0.0f}},
+                                         SplitCase{"OverWhite", false, {1.0f, 1.0f, 1.0f, 1.0f}},
+                                         SplitCase{"OverTranslucentGrey", true, {0.5f, 0.5f, 0.5f, 0.5f}}),
+                         [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// A model whose drawables and offscreens all blend "over" draws straight into the target
+// and never makes the model's surface.
+TEST_F(RendererFixture, NoModelSurfaceWhenEverythingBlendsOver)
+{
+    moc3::Model model = apartModel();
+    for (moc3::ArtMesh& mesh : model.artMeshes)
+        mesh.blendMode = 0;
+    for (moc3::Offscreen& offscreen : model.offscreens)
+        offscreen.blendMode = 0;
+    LoadedModel loaded(model);
+    ASSERT_NE(loaded.model, nullptr);
+    const viza::render::SceneOptions options{.width = kWidth, .height = kHeight, .background = {0, 0, 0, 0}};
+    viza::render::ModelScene& tested = makeScene(loaded.model, textures(), options);
+    viza::render::ModelScene& reference = makeScene(loaded.model, textures(), options);
+    const MorvexMatrix44 matrix = placement(20.0f, 48.0f, 32.0f);
+    tested.draw(matrix);
+    const viza::render::Picture picture = tested.read();
+
+    reference.clear();
+    MorvexRenderer_D3D11& renderer = reference.renderer();
+    renderer.SetMvp(matrix);
+    renderer.SetDeviceContext(context);
+    renderer.BeginDrawModel(true);
+    renderer.DrawObjectRange(0, 1000, {});
+    renderer.EndDrawModel();
+    renderer.ClearDeviceContext();
+    const viza::render::Picture expected = reference.read();
+
+    EXPECT_FALSE(tested.renderer().GetModelRenderTargets()[0].IsValid());
+    EXPECT_EQ(tested.renderer().GetOffscreenTargets().Count(), 3);
+    int worst = 0;
+    const int differing = differingPixels(picture, expected, worst);
+    EXPECT_EQ(worst, 0) << differing << " pixels differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, SurfaceBounds, testing::Bool(),
