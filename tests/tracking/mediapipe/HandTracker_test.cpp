@@ -6,6 +6,7 @@
 
 #include "LandmarkFixture.h"
 #include "support/CaptureLog.h"
+#include "tracking/mediapipe/FaceTracker.h"
 
 namespace {
 
@@ -122,6 +123,25 @@ TEST(HandTracker, DegenerateAndShortHands)
     tracker->process(pixel, 16385, 1);
     EXPECT_FALSE(tracker->leftFound());
     EXPECT_EQ(tracker->rightCount(), 0u);
+}
+
+TEST(HandTracker, TheBuildInstallsWorkingConfigurationsBesideTheProgram)
+{
+    // The program's folder as the build lays it out: the library and both model files.
+    Vexalo::Orvena::MediaPipe::setProgramDirectory(QStringLiteral(VIZA_PROGRAM_DIR));
+    CaptureLog log;
+    auto hands = HandTracker::create();
+    auto face = Vexalo::Orvena::MediaPipe::FaceTracker::create();
+    Vexalo::Orvena::MediaPipe::setProgramDirectory(QString());
+    EXPECT_TRUE(hands->hasHandle());
+    EXPECT_TRUE(face->hasHandle());
+    EXPECT_FALSE(log.has(QtCriticalMsg, "Failed"));
+    QImage black(320, 240, QImage::Format_RGB888);
+    black.fill(Qt::black);
+    face->processImage(black);
+    hands->processImage(black);
+    EXPECT_FALSE(face->found());
+    EXPECT_FALSE(hands->leftFound());
 }
 
 TEST(HandTracker, CreationFailureLeavesATrackerThatNeverFindsAHand)
