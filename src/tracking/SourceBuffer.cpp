@@ -103,6 +103,8 @@ void SourceBuffer::append(std::int64_t time, SourceParameters values, float weig
         || std::none_of(pushed.cbegin(), pushed.cend(), [](float v) { return std::isfinite(v); }))
         return;
 
+    if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
+        resumed = true;
     lastTime = time;
     pushedAt = TrackingClock::nowMs();
 
@@ -138,6 +140,16 @@ void SourceBuffer::append(std::int64_t time, SourceParameters values, float weig
             list.removeLast();
         list.append({time, weight, value});
     }
+}
+
+float SourceBuffer::readDelay(std::int32_t rate)
+{
+    return rate != 0 ? std::max(1000.0f / float(rate), 10.0f) : 20.0f;
+}
+
+float SourceBuffer::gapAfter(std::int32_t rate)
+{
+    return std::max(3.0f * readDelay(rate), 100.0f);
 }
 
 void SourceBuffer::dropEmptyLists()

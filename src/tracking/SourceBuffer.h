@@ -46,6 +46,12 @@ public:
     // Milliseconds since the last non-empty push on the tracking clock; none before the first.
     std::optional<std::int64_t> sincePush() const;
 
+    // The read delay of a source pushing `rate` times a second: one period, at least 10 ms;
+    // 20 ms while the rate is not known.
+    static float readDelay(std::int32_t rate);
+    // A silence between two pushes longer than this, in ms, is a gap in the source.
+    static float gapAfter(std::int32_t rate);
+
     // Keeps the sums over a second of samples finite.
     static constexpr float maxSampleMagnitude = 1e12f;
 
@@ -58,6 +64,9 @@ public:
     // its target each frame, and whole milliseconds would stop it short of the target.
     double lag = 0.0;
     std::int64_t lastTime = 0;        // time of the last non-empty push; 0 = never
+    // Set by a non-empty push that ends a gap in the source; the next read then puts the lag
+    // at its target at once instead of easing it back from where the gap drove it.
+    bool resumed = false;
     QHash<QString, QList<Sample>> samples;
 
 private:

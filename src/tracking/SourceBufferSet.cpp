@@ -65,9 +65,15 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     };
 
     for (SourceBuffer& source : buffers) {
-        const float delay = source.rate != 0 ? std::max(1000.0f / float(source.rate), 10.0f) : 20.0f;
-        const float target = float(now - source.lastTime) + delay;
-        source.lag += double(0.02f) * (double(target) - source.lag);
+        const float target = float(now - source.lastTime) + SourceBuffer::readDelay(source.rate);
+        // After a gap the lag stands far beyond its target; easing it back by 2 % a frame would
+        // play the source seconds late and catch up in one jump, so it starts at its target.
+        if (source.resumed) {
+            source.lag = double(target);
+            source.resumed = false;
+        } else {
+            source.lag += double(0.02f) * (double(target) - source.lag);
+        }
         source.evaluateInto(now - std::int64_t(source.lag));
     }
 

@@ -25,6 +25,9 @@
 #include "script/ScriptDirInfoList.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptModel.h"
+#include "core/model/WallClock.h"
+#include "framework/model/Motion.h"
+#include "framework/vizasettings/VizaJson.h"
 #include "tracking/TrackingClock.h"
 
 using namespace Vexalo::Orvena;
@@ -309,6 +312,12 @@ TEST_F(LiveModelTest, ScriptValuesReachTheModelOnlyWhileScriptingIsOn)
     object->vizaParameterValues()->write("Yaw", 25.0f);
     frame(model, 16);
     EXPECT_FLOAT_EQ(model->sourceValues().value("Yaw"), 25.0f);
+
+    // The parameter editor's preview of a tracking value wins over the script's.
+    object->vizaParameterValues()->write("Yaw", 25.0f);
+    model->previewSourceValue("Yaw", -12.0f);
+    frame(model, 16);
+    EXPECT_FLOAT_EQ(model->sourceValues().value("Yaw"), -12.0f);
 }
 
 // --- The frame -------------------------------------------------------------------------------
@@ -603,8 +612,6 @@ TEST_F(LiveModelTest, AnAnimatedPictureShowsItsFirstFrameAtOnceAndTheRestWhenDec
 
 // --- More of loading -------------------------------------------------------------------------
 
-#include "framework/model/Motion.h"
-#include "framework/vizasettings/VizaJson.h"
 
 TEST_F(LiveModelTest, StoredConnectionsAreKeptAndOnlyASectionlessFileGetsTheDefaults)
 {
@@ -655,4 +662,108 @@ TEST_F(LiveModelTest, ABadMotionIsReportedAfterLoadAndTheFirstUpdateStartsNoIdle
     ASSERT_FALSE(clean.load(QUrl::fromLocalFile(modelJson)).has_value());
     QTest::qWait(0);
     EXPECT_EQ(none.count(), 0);
+}
+
+// --- Names and the set-up of motions ---------------------------------------------------------
+
+TEST_F(LiveModelTest, LoadingAnnouncesTheModelsOwnName)
+{
+    Framework::VizaSettingsDocument stored;
+    stored.model.name = QStringLiteral("Fox");
+    ASSERT_TRUE(writeFile(QDir(home.path()).filePath("mine.viza.json"), Framework::writeVizaJson(stored)));
+    Model model(scene, false, nullptr);
+    QSignalSpy named(&model, &Model::nameChanged);
+    ASSERT_FALSE(model.load(QUrl::fromLocalFile(modelJson)).has_value());
+    ASSERT_EQ(named.count(), 1);
+    EXPECT_EQ(named[0][0].toString(), QStringLiteral("Fox"));
+    EXPECT_NE(model.Framework::Model::name(), QStringLiteral("Fox"));
+}
+
+TEST_F(LiveModelTest, SettingUpTheMotionsAnnouncesEachOverridingPhysicsFlagOnce)
+{
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    const QList<Framework::Motion*> motions = model->motions();
+    ASSERT_FALSE(motions.isEmpty());
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (Framework::Motion* motion : motions)
+        spies.push_back(std::make_unique<QSignalSpy>(motion, &Framework::Motion::overridingPhysicsChanged));
+    model->rebuildUi();
+    for (const auto& spy : spies)
+        EXPECT_EQ(spy->count(), 1);
+}
+
+// --- The computer's clock --------------------------------------------------------------------
+
+namespace {
+// Installs a wall clock for one test.
+struct FixedWallClock
+{
+    explicit FixedWallClock(qint64& ms) : previous(WallClock::setSource([&ms] { return ms; })) {}
+    ~FixedWallClock() { WallClock::setSource(previous); }
+    WallClock::Source previous;
+};
+constexpr qint64 midnight = 1'699'920'000'000LL; // 2023-11-14 00:00 UTC
+constexpr qint64 hourMs = 3'600'000;
+} // namespace
+
+// Time connections follow the computer's clock of each frame: a correction of the clock while
+// the program runs moves them at once, while the tracking clock keeps its own steady time.
+TEST_F(LiveModelTest, TimeConnectionsFollowTheComputersClockEveryFrame)
+{
+    qint64 wall = midnight + 12 * hourMs;
+    FixedWallClock clock(wall);
+    core->settings()->setTimeOffsetHours(0);
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    Framework::Parameter* breath = model->parameter("ParamBreath");
+    ASSERT_NE(breath, nullptr);
+    Framework::VizaSettings* live = model->vizaSettings();
+    while (live->anyConnectionFor(breath->id()))
+        live->removeConnection(breath->id());
+    model->addTimeConnection(breath->id(), int(Framework::TimeConnection::Mode::Time24h));
+    const auto fraction = [breath] {
+        return (breath->baseValue() - breath->minimumValue()) / (breath->maximumValue() - breath->minimumValue());
+    };
+    frame(model, 16);
+    EXPECT_NEAR(fraction(), 0.5f, 1e-3f) << "noon, whatever the tracking clock says";
+    wall += 6 * hourMs; // the clock is put right by six hours
+    frame(model, 16);
+    EXPECT_NEAR(fraction(), 0.75f, 1e-3f);
+}
+
+// The gusts of the wind come from the computer's clock: in a slow period whose step is small a
+// gust blows, in one whose step is large none does.
+TEST_F(LiveModelTest, WindGustsFollowTheComputersClock)
+{
+    qint64 wall = 0;
+    FixedWallClock clock(wall);
+    Settings* settings = core->settings();
+    settings->setPhysicsWind(false);
+    settings->setWindEnabled(true);
+    settings->setWindDirection(0.0f);
+    settings->setWindStrength(10.0f);
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    Framework::Physics* physics = model->physics();
+    ASSERT_NE(physics, nullptr);
+    const struct
+    {
+        qint64 ms;
+        float gust;
+    } cases[] = {
+        // k = 1: sin 1 - sin 0 = 0.84, below the step limit; a quarter into the second the
+        // fast wave is at its top: (0.38 + 0.62 sin 1) x 0.5 x 10 / 10.
+        {2'250, float((0.38 + 0.62 * std::sin(1.0)) * 0.5)},
+        // k = 16: sin 16 - sin 15 = 0.94, beyond the step limit.
+        {32'250, 0.0f},
+    };
+    for (const auto& c : cases) {
+        wall = c.ms;
+        model->resetUpdateClock(); // a frame without elapsed time: no decay of the wind
+        physics->setWind({0.0f, 0.0f});
+        model->update(frameNs, now);
+        EXPECT_NEAR(physics->wind().x(), c.gust, 1e-4f) << c.ms;
+        EXPECT_FLOAT_EQ(physics->wind().y(), 0.0f);
+    }
 }

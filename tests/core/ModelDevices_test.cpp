@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -435,6 +436,19 @@ TEST_F(FollowTrackingTest, AWaitingPhoneLeaderMovesTheFollowerOnceItsPhoneConnec
     EXPECT_EQ(follower->mobileUserId(), "phone-b");
 }
 
+// A leader waiting for a phone has no phone id yet: a follower that waits too keeps its own
+// waiting source instead of getting a new one.
+TEST_F(FollowTrackingTest, AFollowerKeepsItsPhoneWhileTheLeaderWaitsForOne)
+{
+    follower->setMobileWaiting();
+    AbstractTrackingSource* own = follower->faceTrackingSource();
+    ASSERT_NE(own, nullptr);
+    leader->setMobileWaiting();
+    follower->followTracking(leader);
+    EXPECT_EQ(follower->faceTrackingSource(), own);
+    EXPECT_EQ(follower->trackingSourceType(), AbstractTrackingSource::MobileNetwork);
+}
+
 TEST_F(FollowTrackingTest, ANewLeaderOrNoneEndsTheOldLink)
 {
     Model* other = new Model(scene, false, scene);
@@ -527,4 +541,30 @@ TEST_F(DemoModelTest, FreeItemModelsFollowTheScenesBaseModel)
     second->setMobileUserId("phone-3");
     EXPECT_EQ(item->mobileUserId(), "phone-3");
     EXPECT_EQ(pinned->mobileUserId(), "phone-9");
+}
+
+// The microphone's and the AI voice's errors arrive queued: one that arrives after the user
+// picked another source leaves that source alone.
+TEST_F(ModelDevicesTest, AnErrorOfASourceNoLongerInUseChangesNothing)
+{
+    QSignalSpy errors(model, &Model::sourceErrorOccured);
+    model->setUsingAi(true);
+    ASSERT_EQ(model->trackingSourceType(), AbstractTrackingSource::Ai);
+    emit model->faceTrackingSource()->errorOccurred(QStringLiteral("late"));
+    model->setMobileUserId("phone-1");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::MobileNetwork);
+    EXPECT_EQ(model->mobileUserId(), "phone-1");
+    EXPECT_EQ(errors.count(), 0);
+
+    // The source in use still reports its own error.
+    model->setUsingAi(true);
+    emit model->faceTrackingSource()->errorOccurred(QStringLiteral("now"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::None);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].value<Model::SourceErrorType>(), Model::Ai);
+    EXPECT_EQ(errors[0][1].toString(), QStringLiteral("now"));
 }

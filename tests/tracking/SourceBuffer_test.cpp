@@ -403,6 +403,9 @@ TEST(SourceBufferSet, TrendPredictionPullsSmallMovesOntoTheTrend)
     EXPECT_NEAR(mergeWithHistory(100, "Yaw", 0, 1, 25.0f), 25.0f, 1e-3f) << "large moves pass";
     // Across the wrap of a cyclic attribute: from 170 and 178 the trend points to -178.
     EXPECT_NEAR(mergeWithHistory(100, "HandLeftAngleX", 170, 178, -179), -178.0f, 0.05f);
+    // History on both sides of the wrap: from 176 and -178 (six degrees on) the trend points
+    // to -175, and a reading of -176 is pulled onto it.
+    EXPECT_NEAR(mergeWithHistory(100, "HandLeftAngleX", 176, -178, -176), -175.0f, 0.05f);
 
     // A single history entry disables it.
     FakeClock clock;
@@ -457,6 +460,66 @@ TEST(SourceBufferSet, JitteredSourceWithAGapStaysSmooth)
     // by at most its reach, 2 × level / 1000 of the attribute's range.
     const double readAt = double(clock.now() - start) - set.buffers["Face"].lag;
     EXPECT_NEAR(previous, 10.0 * readAt / 1000.0, 0.02 * 60);
+}
+
+// After a stall the read lag does not ease back from where the gap drove it (seconds of extra
+// delay and a catch-up jump): the first read after the source resumes is at its usual delay.
+TEST(SourceBufferSet, ASourceThatResumesAfterAGapIsReadAtItsUsualDelay)
+{
+    FakeClock clock;
+    SourceBufferSet set;
+    const auto feed = [&](int frames, bool pushing) {
+        for (int i = 0; i < frames; ++i) {
+            if (pushing)
+                push(set.buffer("Face"), clock, {{"Yaw", float(clock.now() % 1000) / 100.0f}});
+            clock.advance(i % 3 == 2 ? 16 : 17);
+            set.read(clock.now());
+        }
+    };
+    feed(180, true);
+    const SourceBuffer& face = set.buffers["Face"];
+    const double settled = face.lag;
+    ASSERT_EQ(face.rate, 60);
+    feed(15, false); // a 250 ms stall
+    EXPECT_GT(face.lag, settled + 150.0);
+
+    push(set.buffer("Face"), clock, {{"Yaw", 1.0f}});
+    clock.advance(5);
+    set.read(clock.now());
+    const double target = double(clock.now() - face.lastTime) + double(SourceBuffer::readDelay(face.rate));
+    EXPECT_DOUBLE_EQ(face.lag, target);
+    // A push that follows its source's pace is no gap: the lag eases as before.
+    push(set.buffer("Face"), clock, {{"Yaw", 1.0f}});
+    EXPECT_FALSE(face.resumed);
+}
+
+// A buffer and its samples live for their full time: a buffer whose last push is exactly 500 ms
+// old is still read, and a sample 999 (or 1000) ms older than the newest push is still held.
+TEST(SourceBuffer, TheEdgesOfItsTimesAreKept)
+{
+    FakeClock clock;
+    SourceBufferSet set;
+    push(set.buffer("A"), clock, {{"Yaw", 1}});
+    clock.advance(500);
+    set.read(clock.now());
+    EXPECT_TRUE(set.buffers.contains("A")) << "exactly 500 ms old";
+    clock.advance(1);
+    set.read(clock.now());
+    EXPECT_FALSE(set.buffers.contains("A")) << "501 ms old";
+
+    SourceBuffer buffer;
+    const std::int64_t first = clock.now();
+    push(buffer, clock, {{"Yaw", 1}});
+    clock.advance(999);
+    push(buffer, clock, {{"Pitch", 1}});
+    EXPECT_EQ(buffer.samples.value("Yaw").size(), 1) << "999 ms old";
+    clock.advance(1);
+    push(buffer, clock, {{"Pitch", 2}});
+    EXPECT_EQ(buffer.samples.value("Yaw").size(), 1) << "1000 ms old";
+    clock.advance(1);
+    push(buffer, clock, {{"Pitch", 3}});
+    EXPECT_FALSE(buffer.samples.contains("Yaw")) << "1001 ms old";
+    EXPECT_EQ(buffer.samples.value("Pitch").first().time, first + 999);
 }
 
 TEST(TrackingClock, TheProgramsOwnClockIsMonotonicAndCountsFrom1970)

@@ -11,6 +11,7 @@
 #include "core/VizaCore.h"
 #include "framework/loading/ModelLoadManager.h"
 #include "core/model/ModelImpl.h"
+#include "core/model/WallClock.h"
 #include "core/model/ModelScripts.h"
 #include "core/scene/Scene.h"
 #include "core/scene/TimedFrameQueue.h"
@@ -306,7 +307,9 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
         d->sourceValues.merge(values);
         emit sourceValuesChanged(d->sourceValues);
 
-        const float day = settings ? dayFraction(wallTicks / 10000000, settings->timeOffsetHours()) : 0.0f;
+        // The time of day is the computer's clock of this frame, not the tracking clock, which
+        // keeps the time it had at start-up plus the steady time since.
+        const float day = settings ? dayFraction(WallClock::nowMs() / 1000, settings->timeOffsetHours()) : 0.0f;
         if (Framework::VizaSettings* live = d->vizaSettings)
             applyParameterValues(live->evaluate(elapsedNs / 1000000, d->sourceValues, day));
     } else {

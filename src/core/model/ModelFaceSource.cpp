@@ -288,7 +288,13 @@ void Model::setAudioTrackingDeviceId(const QString& deviceId)
     });
     connect(
         source, &AbstractTrackingSource::errorOccurred, this,
-        [this](const QString& message) {
+        [this, sender = QPointer<AbstractTrackingSource>(source)](const QString& message) {
+            // The report is queued: by the time it arrives the user may have picked another
+            // source, which it must not clear.
+            if (!sender || d->faceTrackingSource.get() != sender.data()) {
+                qDebug() << "[Model] an error of a face source no longer in use:" << message;
+                return;
+            }
             clearFaceTrackingSource();
             emit sourceErrorOccured(Audio, message);
         },
@@ -340,7 +346,13 @@ void Model::setUsingAi(bool enable)
             [this](const Framework::SourceParameters& values) { pushSourceValuesNow(QStringLiteral("Ai"), values); });
     connect(
         ai, &AbstractTrackingSource::errorOccurred, this,
-        [this](const QString& message) {
+        [this, sender = QPointer<AbstractTrackingSource>(ai)](const QString& message) {
+            // The report is queued: by the time it arrives the user may have picked another
+            // source, which it must not clear.
+            if (!sender || d->faceTrackingSource.get() != sender.data()) {
+                qDebug() << "[Model] an error of a face source no longer in use:" << message;
+                return;
+            }
             clearFaceTrackingSource();
             emit sourceErrorOccured(Ai, message);
         },

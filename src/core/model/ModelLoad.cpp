@@ -1,7 +1,6 @@
 #include <cmath>
 #include <exception>
 
-#include <QDateTime>
 #include <QLineF>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include "core/model/Model.h"
 
 #include "core/model/ModelImpl.h"
+#include "core/model/WallClock.h"
 #include "core/model/ModelLoadSimpleProfiler.h"
 #include "core/model/ModelScripts.h"
 #include "core/settings/Settings.h"
@@ -186,7 +186,7 @@ std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& fi
     d->initialBoundingRect = boundingRect();
     if (live)
         connect(live, &Framework::VizaSettings::edited, this, [this] { emit vizaJsonEdited(); });
-    emit nameChanged(Framework::Model::name());
+    emit nameChanged(name());
 
     Framework::Physics* p = physics();
     if (!fromBytes)
@@ -308,7 +308,7 @@ void Model::connectPhysicsHandlers()
         Framework::Physics* p = physics();
         if (!settings || !settings->windEnabled() || !p)
             return;
-        const qint64 t = QDateTime::currentMSecsSinceEpoch();
+        const qint64 t = WallClock::nowMs();
         const qint64 k = t / 2000;
         const float s = float(std::sin(double(k)));
         const float v = float(std::sin(2.0 * M_PI * double(t % 1000) / 1000.0) * 0.38 + double(s) * 0.62

@@ -56,10 +56,8 @@ void Model::setupUi()
                 motion->setFadeIn(*fadeIn);
             if (const auto fadeOut = motionFadeOut(key))
                 motion->setFadeOut(*fadeOut);
-            // Listeners learn the flag even when it did not change.
-            const bool overriding = motionOverridingPhysics(key);
-            motion->setOverridingPhysics(overriding);
-            emit motion->overridingPhysicsChanged(overriding);
+            // The setter announces the flag even when it did not change, once.
+            motion->setOverridingPhysics(motionOverridingPhysics(key));
         }
         for (Framework::Expression* expression : expressions()) {
             const QString key = expression->name();
