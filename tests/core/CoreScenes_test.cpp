@@ -260,6 +260,8 @@ TEST_F(CoreScenesTest, RemovingTheLastSceneStoresItsLayoutAndEffect)
     const QJsonObject effect{{"layers", QJsonArray{QJsonObject{{"type", "blur"}}}}};
     emit first->effectLoaded(effect);
     Scene* second = core->createScene();
+    // The scene that goes holds a model of its own, so a layout stored by mistake would show.
+    ASSERT_TRUE(second->addModel(demoUrl()).has_value());
 
     QSignalSpy removed(core.get(), &VizaCore::sceneRemoved);
     QSignalSpy effectChanged(core->settings(), &Settings::lastEffectChanged);

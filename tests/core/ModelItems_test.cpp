@@ -21,6 +21,7 @@
 #include "framework/image/Image.h"
 #include "framework/item/ItemBehavior.h"
 #include "framework/model/Drawable.h"
+#include "framework/vizasettings/DefaultConnections.h"
 #include "framework/vizasettings/VizaSettings.h"
 
 using namespace Vexalo::Orvena;
@@ -515,6 +516,21 @@ TEST_F(ModelItemsTest, ADetachedItemModelFollowsTheScenesMainModelOrNone)
     const QString before = follower->mobileUserId();
     emit holder->mobileUserIdChanged("phone-9");
     EXPECT_EQ(follower->mobileUserId(), before);
+}
+
+// An item model is never given the post-load set-up of a scene model, but a folder without a
+// viza.json still gets the default connections from loading, and no file is written for it.
+TEST_F(ModelItemsTest, AnItemModelGetsTheDefaultConnectionsAndNoFile)
+{
+    Item* item = modelItem();
+    ASSERT_NE(item, nullptr);
+    Model* model = item->model();
+    const Framework::VizaSettingsDocument* document = model->vizaSettings()->document();
+    ASSERT_TRUE(document && document->parameterSettings);
+    Framework::ParameterSettings defaults;
+    Framework::buildDefaultConnections(defaults, *model);
+    EXPECT_EQ(*document->parameterSettings, defaults);
+    EXPECT_TRUE(QDir(itemHome.path()).entryList({QStringLiteral("*.viza.json")}, QDir::Files).isEmpty());
 }
 
 TEST_F(ModelItemsTest, AStoredItemGetsItsRecordedSettings)

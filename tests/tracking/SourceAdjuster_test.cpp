@@ -27,6 +27,7 @@ TEST(SourceAdjuster, AdjustsOneValue)
         {"Yaw", -8, {2, 1, 1.5f}, -10, -10},
         {"EyeOpenLeft", 0.6f, {0.3f, 2, 1}, 0.2f, 0.6f},  // absolute: scaled around its rest value 1
         {"HandLeftAngleX", 170, {-20, 3, 3}, -170, -170}, // wrapped, never scaled
+        {"HandLeftAngleX", -170, {20, 3, 3}, 170, 170},   // wrapped up from below the range
         {"HandDistance", 0.5f, {0.25f, 1, 1}, 2.2f, 2.2f},
         {"HandDistance", 0.5f, {0.25f, 1, 2}, 3.4f, 2.2f}, // 2.2 scaled around its rest value 1
         {"HandDistance", 0.5f, {-1, 1, 1}, 0.4f, 0.4f},    // a non-positive neutral distance counts as 1

@@ -26,7 +26,9 @@ TEST(TimedSourceValues, HoldsTheNewestValueForHalfASecond)
     EXPECT_EQ(holder.entries["Yaw"].size(), 1) << "capacity 1";
     clock.advance(500);
     EXPECT_EQ(holder.current().value("Yaw"), 5.0f) << "499 ms old";
-    clock.advance(2);
+    clock.advance(1);
+    EXPECT_EQ(holder.current().value("Yaw"), 5.0f) << "exactly 500 ms old";
+    clock.advance(1);
     const SourceParameters later = holder.current();
     EXPECT_FALSE(later.contains("Yaw")) << "501 ms old";
     EXPECT_FALSE(holder.entries.contains("Yaw"));

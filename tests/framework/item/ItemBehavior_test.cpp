@@ -170,10 +170,13 @@ TEST_F(ItemBehaviorTest, TheItemTurnsAndMovesWithTheMesh)
     EXPECT_NEAR(landed.x(), 0.4f * std::cos(kPi / 6), 1e-4f);
     EXPECT_NEAR(landed.y(), 0.4f * std::sin(kPi / 6), 1e-4f);
 
-    // Back and forth with half weight: half the way each frame.
+    // Back and forth with half weight: half the way each frame, for the turn and the place.
     turn(0.0f);
     behavior->update(0.5f);
     EXPECT_NEAR(behavior->followTransform().angle, kPi / 12, 1e-4f);
+    const QVector2D halfway = behavior->followTransform().toMatrix().map(QVector3D(at, 0)).toVector2D();
+    EXPECT_NEAR(halfway.x(), (0.4f * std::cos(kPi / 6) + 0.4f) / 2, 1e-4f);
+    EXPECT_NEAR(halfway.y(), 0.4f * std::sin(kPi / 6) / 2, 1e-4f);
     behavior->update(0.5f);
     EXPECT_NEAR(behavior->followTransform().angle, kPi / 24, 1e-4f);
 

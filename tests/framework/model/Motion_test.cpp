@@ -155,6 +155,24 @@ TEST_F(MotionTest, StartingPlaysLoopsAndStops)
     EXPECT_EQ(stopped.count(), 1);
 }
 
+// A looping motion fades in when it starts, not again at each new pass.
+TEST_F(MotionTest, ALoopFadesInOnlyOnce)
+{
+    ListeningModel* model = withMotions(
+        {{"loop.motion3.json", motionJson({.duration = 1.0f, .curves = {{"ParamAngleX", {0.0f, 30.0f}}}, .fadeIn = 0.5f})}});
+    Motion* motion = model->motions()[0];
+    Fw::Parameter* angle = model->parameter("ParamAngleX");
+    motion->setGroup("Loop", {});
+    ASSERT_TRUE(motion->start());
+    frames(model, 45);
+    EXPECT_GT(angle->value(), 20.0f) << "late in the first pass";
+    frames(model, 15); // 1.2 s: early in the second pass
+    ASSERT_EQ(motion->loopCount(), 1);
+    // The curve follows its keys at once (about 4.4 here); a second fade-in would hold it below 2.
+    EXPECT_GT(angle->value(), 3.5f);
+    EXPECT_LT(angle->value(), 5.5f);
+}
+
 TEST_F(MotionTest, AMotionThatEndsStopsByItselfAndMovesItsParameter)
 {
     ListeningModel* model = withMotions({{"once.motion3.json", motionJson({.duration = 0.5f, .fadeIn = 0.0f, .fadeOut = 0.0f})}});

@@ -120,6 +120,22 @@ TEST_F(PhysicsTest, StrangeRigsGiveFiniteValues)
     }
 }
 
+// A frame of more than 5 s (a hitch: the program hung, or the computer slept) drops the time
+// instead of catching up: the rig is not stepped and its output stays where it was.
+TEST_F(PhysicsTest, AHitchOfMoreThanFiveSecondsIsNotCaughtUp)
+{
+    for (const auto [seconds, moves] : {std::pair{4.0, true}, std::pair{6.0, false}}) {
+        Fw::Model* model = withPhysics(RigDoc{.fps = std::nullopt});
+        ASSERT_NE(model, nullptr);
+        Fw::Parameter* hair = model->parameter("ParamHairSwing");
+        model->update(0, 60.0f);
+        const float before = hair->value();
+        model->parameter("ParamAngleX")->setBaseValue(30.0f);
+        model->update(qint64(seconds * 1e9), 60.0f);
+        EXPECT_EQ(hair->value() != before, moves) << seconds << " s";
+    }
+}
+
 TEST_F(PhysicsTest, APoseAndDisplayInformationLoadFromTheirFiles)
 {
     Fw::ModelFiles files = filesOf(mocBytes(moc3::sampleModel(6)));

@@ -163,6 +163,11 @@ TEST(Curve, CrossingAJumpIsDetectedInEitherDirection)
                                      {{0.95f, 0.5f}, QVector2D(0.7f, 0.5f), QVector2D(0.3f, 0.5f), Type::InvertStep},
                                      {{1, 0}, QVector2D(0.7f, 0), std::nullopt, Type::None}});
     EXPECT_TRUE(loopRight.crossesDiscontinuity(0.1f, 0.9f, true)) << "0.95 lies outside: passed when wrapping";
+    // An InvertStep jumps at its own key frame, also the first: leaving 0 passes it.
+    const Curve firstJumps = curveOf({{{0, 0.2f}, std::nullopt, QVector2D(0.3f, 0.2f), Type::InvertStep},
+                                      {{1, 0.8f}, QVector2D(0.7f, 0.8f), std::nullopt, Type::None}});
+    EXPECT_TRUE(firstJumps.crossesDiscontinuity(0.0f, 0.2f, false));
+    EXPECT_FALSE(firstJumps.crossesDiscontinuity(0.1f, 0.2f, false));
 }
 
 TEST(Curve, WellFormedness)

@@ -121,6 +121,17 @@ TEST_F(CurveEditingTest, HitTestsPreferControlsOfBezierSegmentsOnlyWhenNearer)
     EXPECT_EQ(settings.selectedIndex("A"), 1);
     EXPECT_EQ(selections.size(), before);
     EXPECT_FALSE(settings.tryPreSelectCurvePoint("A", {0.5f, 0.3f}));
+
+    // Point 1's previous control (at 0.7 of the way from x 0, so x 0.35) belongs to the segment
+    // before it, and counts only while that segment is a Bezier one.
+    const QVector2D previous(0.35f, 0.5f);
+    ASSERT_EQ(curve().keyframes[1].previousControl, QVector2D(0.7f, 0.5f));
+    curve().keyframes[1].type = Type::Bezier; // its own segment's type does not matter
+    EXPECT_FALSE(settings.tryPreSelectCurvePoint("A", previous));
+    curve().keyframes[0].type = Type::Bezier;
+    EXPECT_TRUE(settings.tryPreSelectCurvePoint("A", previous));
+    EXPECT_TRUE(settings.trySelectCurvePoint("A", previous));
+    EXPECT_EQ(selections.last(), (Selection{"A", 1, CurvePointType::PreviousControlPoint}));
 }
 
 TEST_F(CurveEditingTest, MovingTheSelectedPart)
