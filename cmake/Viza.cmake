@@ -41,16 +41,21 @@ function(viza_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}")
 endfunction()
 
-# viza_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n])
+# viza_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n] [MALLOC_LIMIT_MB n])
 # Built only in the fuzz build tree; runs for a bounded time as a CTest test. Any sanitizer
-# report (undefined behaviour included, see the compile options) or leak fails the test.
+# report (undefined behaviour included, see the compile options) or leak fails the test, and so
+# does a single allocation above MALLOC_LIMIT_MB (default: the 2048 MiB of the whole run).
 function(viza_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;SECONDS;MALLOC_LIMIT_MB" "SOURCES;DEPS" ${ARGN})
   if(NOT VIZA_FUZZ)
     return()
   endif()
   if(NOT ARG_SECONDS)
     set(ARG_SECONDS 20)
+  endif()
+  set(malloc_limit)
+  if(ARG_MALLOC_LIMIT_MB)
+    set(malloc_limit -malloc_limit_mb=${ARG_MALLOC_LIMIT_MB})
   endif()
   # Reports name functions and lines when a symbolizer is at hand.
   find_program(VIZA_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
@@ -65,7 +70,7 @@ function(viza_fuzzer name)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ${symbolizer}
-            $<TARGET_FILE:${name}> -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048
+            $<TARGET_FILE:${name}> -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 ${malloc_limit}
             -print_final_stats=1 ${work} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
   file(MAKE_DIRECTORY ${work})

@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include "FuzzSupport.h"
+#include "QtFuzzSupport.h"
 #include "framework/FrameworkStartup.h"
 #include "framework/loading/ModelLoader.h"
 #include "framework/model/Model.h"
@@ -48,13 +49,9 @@ const QByteArray kDisplayInfo = R"({"Version": 3, "Parts": [{"Id": "PartFace", "
 
 void setUp()
 {
-    static int argc = 1;
-    static char name[] = "model_files_fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    fuzz::quietApplication("model_files_fuzzer");
     fuzz::quietCore();
-    Fw::startFramework(nullptr,
-                       Vexalo::Morvex::Framework::MorvexFrameworkOption{nullptr, Vexalo::Morvex::Framework::MorvexLogLevel_Silent});
+    fuzz::startQuietFramework();
     const moc3::Moc3Image image = moc3::writeMoc3(moc3::sampleModel(6), {.version = 6});
     g_moc = QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
     QImage picture(2, 2, QImage::Format_RGBA8888);
