@@ -2,6 +2,10 @@
 // the scene drawn offscreen, render targets that do not pile up over resizes, and the
 // viza-scene program run headless.
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,6 +19,7 @@
 #include "d3d11/D3D11OnGL.h"
 #include "display/ModelTestSupport.h"
 #include "display/RhiTestSupport.h"
+#include "framework/loading/Archive.h"
 #include "framework/rendering/RhiTextureItem.h"
 #include "framework/rendering/SceneRenderer.h"
 #include "framework/scene/Scene.h"
@@ -348,6 +353,67 @@ TEST(SceneProgram, AModelThatDoesNotLoadIsReportedWithExitCodeOne)
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("viza-scene: "));
+}
+
+TEST(SceneProgram, AFileTheLoaderRefusesIsReportedWithItsReasonAndTheProgramEnds)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir demo(QString::fromStdString(demoFolder().string()));
+    // The demo character with a GIF for its texture.
+    const QString gifModel = folder.filePath(QStringLiteral("gif"));
+    QDirIterator it(demo.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = gifModel + QLatin1Char('/') + demo.relativeFilePath(from);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        ASSERT_TRUE(QFile::copy(from, to));
+    }
+    const QString modelJson = gifModel + QLatin1Char('/') + demo.entryList({QStringLiteral("*.model3.json")}).value(0);
+    QFile json(modelJson);
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QByteArray text = json.readAll();
+    json.close();
+    // The first texture the model names.
+    const qsizetype texture = text.indexOf(".png\"");
+    ASSERT_GT(texture, 0);
+    const qsizetype start = text.lastIndexOf('"', texture) + 1;
+    QFile gif(gifModel + QLatin1Char('/') + QString::fromUtf8(text.mid(start, texture + 4 - start)));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    gif.write(QByteArray("GIF89a\x01\0\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 32));
+    gif.close();
+    // An archive cut in half.
+    QStringList files;
+    for (const QString& name : demo.entryList(QDir::Files))
+        files.append(demo.filePath(name));
+    const QString whole = folder.filePath(QStringLiteral("whole.zip"));
+    Fw::writeZipFile(files, whole);
+    QFile zip(whole);
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    const QByteArray bytes = zip.readAll();
+    const QString cut = folder.filePath(QStringLiteral("cut.zip"));
+    QFile half(cut);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(bytes.left(bytes.size() / 2));
+    half.close();
+
+    const struct
+    {
+        QString model;
+        QByteArray reason;
+    } cases[] = {
+        {modelJson, "Texture is not a PNG file"},
+        {cut, "Damaged archive"},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        program.start(QStringLiteral(VIZA_SCENE_PROGRAM), {c.model});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        const QByteArray errors = program.readAllStandardError();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.reason.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(c.reason)) << errors.toStdString();
+    }
 }
 
 } // namespace
