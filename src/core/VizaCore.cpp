@@ -22,6 +22,7 @@
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
+#include "core/settings/DataFolders.h"
 #include "core/settings/Settings.h"
 #include "framework/loading/ModelLoadManager.h"
 #include "online/ai/AiChatManager.h"
@@ -35,6 +36,7 @@
 #include "output/MediaManager.h"
 #include "output/Spout2Manager.h"
 #include "output/SyphonManager.h"
+#include "script/ScriptContext.h"
 #include "script/ScriptTemplateList.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/camera/MediaPipeFaceMesh.h"
@@ -155,7 +157,7 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     Framework::setVizaJsonConverter(std::make_shared<VizaJsonConverter>());
 
     bindDownloadManagerToSettings(settings, downloadManager);
-    settings->load();
+    settings->initialize();
     bindLipSyncManagerToSettings(settings, lipSyncManager);
     bindSubtitleServiceToSettings(settings, subtitleService);
     bindAiChatManagerToSettings(settings, aiChatManager, subtitleService);
@@ -163,8 +165,7 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     bindEmotionAnalyzerToSettings(settings, emotionAnalyzer);
 
     if (ScriptManagerPort* scripts = scriptManager.port)
-        scripts->templateList()->load(QDir::cleanPath(
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator() + "scripts"));
+        scripts->templateList()->load(appScriptsDir());
     sceneManager->setObjectName(QStringLiteral("Scene Manager"));
 
     wireSettings(core);
@@ -223,6 +224,30 @@ void VizaCore::Impl::wireSettings(VizaCore* core)
     Framework::ScriptManager::setEnabled(s->scriptEnabled());
     if (ScriptManagerPort* scripts = scriptManager.port)
         scripts->setEnabledScriptPaths(s->enabledScriptPaths());
+    // A script file dropped into the application scripts folder is loaded at once, and runs
+    // only when the user enabled its path before; a file that goes takes its script along.
+    QPointer<ScriptManagerPort> scriptPort = scriptManager.port;
+    connect(s, &Settings::scriptPathAppended, core, [core, scriptPort](const QString& path) {
+        if (!scriptPort)
+            return;
+        for (Framework::ScriptContext* context : scriptPort->applicationContexts()) {
+            if (context->filePath() == path)
+                return;
+        }
+        try {
+            auto* context = new Framework::ApplicationScriptContext(nullptr, core);
+            context->load(path);
+            scriptPort->addContext(context);
+        } catch (const std::exception& e) {
+            qWarning() << "[VizaCore::scriptPathAppended]" << path << e.what();
+        }
+    });
+    connect(s, &Settings::scriptPathRemoved, core, [scriptPort](const QString& path) {
+        if (!scriptPort)
+            return;
+        qDebug() << "script auto remove" << path;
+        scriptPort->removeContext(path);
+    });
 
     mocopiManager->setEnabled(s->mocopiEnabled());
 

@@ -25,8 +25,8 @@ void VizaCore::initialLoad()
     ScriptManagerPort* scripts = scriptManagerPort();
     if (!s || !scripts)
         return;
-    s->reloadApplicationScripts();
-    const QStringList wanted = s->applicationScripts();
+    s->reloadAppScriptPaths();
+    const QStringList wanted = s->appScriptPaths();
 
     QStringList loaded;
     for (const QPointer<Framework::ScriptContext>& context : scripts->contexts()) {

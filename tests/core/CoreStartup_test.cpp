@@ -9,6 +9,7 @@
 #include "CoreFixture.h"
 #include "actions/ModelActions.h"
 #include "core/model/Model.h"
+#include "core/settings/DataFolders.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/settings/SceneIniLayout.h"
@@ -236,7 +237,7 @@ TEST_F(CoreStartupTest, NothingStoredGivesOneEmptySceneWithTheStoredEffect)
 
 TEST_F(CoreStartupTest, ApplicationScriptsFollowTheScriptsFolder)
 {
-    const QDir folder(Settings::scriptsFolder());
+    const QDir folder(appScriptsDir());
     ASSERT_TRUE(QDir().mkpath(folder.path()));
     const QString keep = folder.filePath("startup_keep.js");
     const QString dropped = folder.filePath("startup_dropped.js");

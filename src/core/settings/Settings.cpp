@@ -4,10 +4,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
+
+#include "core/settings/DataFolders.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -84,7 +87,9 @@ struct Settings::Private
     QMatrix4x4 matrix;
     QList<ModelGroupSetting> modelGroups;
     QList<ItemGroupSetting> itemGroups;
-    QStringList applicationScripts;
+    QStringList appScriptPaths;
+    // Follows the application scripts folder from initialize() on; a child of the settings.
+    QPointer<QFileSystemWatcher> scriptsWatcher;
 };
 
 Settings::Settings(VizaCore* core, QObject* coreObject, QObject* parent)
@@ -150,8 +155,6 @@ void Settings::load()
     d->matrix.setToIdentity();
     d->modelGroups.clear();
     d->itemGroups.clear();
-    QDir().mkpath(scriptsFolder());
-    reloadApplicationScripts();
 }
 
 bool Settings::autoCamera() const
@@ -737,25 +740,64 @@ void Settings::setSceneIniLayout(const SceneIniLayout& layout)
     d->itemGroups = layout.itemGroups;
 }
 
-void Settings::reloadApplicationScripts()
+namespace {
+
+// The script files of the application scripts folder: "*.js" in any letter case, files only,
+// by name ignoring case.
+QFileInfoList listAppScripts()
 {
-    d->applicationScripts.clear();
-    const QDir dir(scriptsFolder());
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.js")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files)
-        d->applicationScripts.append(file.absoluteFilePath());
-    emit applicationScriptsChanged();
+    const QDir dir(appScriptsDir());
+    return dir.entryInfoList({QStringLiteral("*.js")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-QStringList Settings::applicationScripts() const
+} // namespace
+
+void Settings::initialize()
 {
-    return d->applicationScripts;
+    load();
+    reloadAppScriptPaths();
+    if (d->scriptsWatcher)
+        return;
+    d->scriptsWatcher = new QFileSystemWatcher(this);
+    const QString folder = appScriptsDir();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        qWarning() << "Failed to create dir!! " << folder;
+    d->scriptsWatcher->addPath(folder);
+    connect(d->scriptsWatcher, &QFileSystemWatcher::directoryChanged, this, &Settings::syncAppScriptPaths);
 }
 
-QString Settings::scriptsFolder()
+void Settings::reloadAppScriptPaths()
 {
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator()
-                           + QStringLiteral("scripts"));
+    d->appScriptPaths.clear();
+    for (const QFileInfo& file : listAppScripts())
+        d->appScriptPaths.append(file.absoluteFilePath());
+}
+
+QStringList Settings::appScriptPaths() const
+{
+    return d->appScriptPaths;
+}
+
+void Settings::syncAppScriptPaths(const QString& path)
+{
+    qDebug() << "App Scripts Dir Changed" << path;
+    QStringList present;
+    for (const QFileInfo& file : listAppScripts()) {
+        const QString script = file.absoluteFilePath();
+        present.append(script);
+        if (!d->appScriptPaths.contains(script)) {
+            d->appScriptPaths.append(script);
+            emit scriptPathAppended(script);
+        }
+    }
+    // Every listed path is looked at once, also after a removal before it.
+    const QStringList listed = d->appScriptPaths;
+    for (const QString& script : listed) {
+        if (present.contains(script))
+            continue;
+        d->appScriptPaths.removeOne(script);
+        emit scriptPathRemoved(script);
+    }
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -79,7 +79,7 @@ public:
     // The core that owns the settings, null once it is gone.
     VizaCore* vizaCore() const;
 
-    // Gives every value its stored value and prepares the data folders; failures only go to the log.
+    // Gives every value its stored value; failures only go to the log.
     void load();
 
     bool autoCamera() const;
@@ -183,11 +183,16 @@ public:
     // Stores the matrix and the model and item records; the effect goes through setLastEffect.
     void setSceneIniLayout(const SceneIniLayout& layout);
 
-    // The "*.js" files of the application scripts folder, absolute paths.
-    void reloadApplicationScripts();
-    QStringList applicationScripts() const;
-    // The folder "scripts" under the application data location.
-    static QString scriptsFolder();
+    // Gives every value its stored value, then prepares the application scripts folder and
+    // starts following it.
+    void initialize();
+
+    // The "*.js" entries of the application scripts folder, absolute paths in name order.
+    void reloadAppScriptPaths();
+    QStringList appScriptPaths() const;
+    // The folder changed: scripts that appeared are appended and announced, then scripts that
+    // are gone are removed and announced.
+    void syncAppScriptPaths(const QString& path);
 
 signals:
     void autoCameraChanged(bool value);
@@ -229,7 +234,8 @@ signals:
     void lipSyncDeviceIdChanged(const QByteArray& value);
     void lastEffectChanged(const QJsonObject& value);
     void timeOffsetHoursChanged(int value);
-    void applicationScriptsChanged();
+    void scriptPathAppended(const QString& path);
+    void scriptPathRemoved(const QString& path);
 
 private:
     Settings(VizaCore* core, QObject* coreObject, QObject* parent);
