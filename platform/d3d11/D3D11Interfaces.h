@@ -6,8 +6,17 @@
 
 #include "d3d11/D3D11Types.h"
 
+inline constexpr IID IID_IUnknown{0x7a2d0001u, 0x0001u, 0x0001u, {0x76, 0x69, 0x7a, 0x61, 0x00, 0x00, 0x00, 0x01}};
+inline constexpr IID IID_ID3D11DeviceContext{0x7a2d0001u, 0x0001u, 0x0001u,
+                                             {0x76, 0x69, 0x7a, 0x61, 0x00, 0x00, 0x01, 0x01}};
+inline constexpr IID IID_ID3D11DeviceContext1{0x7a2d0001u, 0x0001u, 0x0001u,
+                                              {0x76, 0x69, 0x7a, 0x61, 0x00, 0x00, 0x01, 0x02}};
+
 class IUnknown {
 public:
+    // Hands out the object as the interface asked for, with a reference added; E_NOINTERFACE
+    // (and null) when it has no such interface.
+    virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 
@@ -192,4 +201,20 @@ public:
     // Unbinds everything and returns every state to its default.
     virtual void ClearState() = 0;
     virtual void Flush() = 0;
+};
+
+// The context with constant buffers bound by range, so that many draws read their constants
+// from one buffer. A range starts at a multiple of 16 constants (of 16 bytes) and holds 16 to
+// 4096 constants in multiples of 16; other ranges are refused. A range that the end of the
+// buffer cuts shorter than what the shader reads reads as zeros, as a short buffer does.
+class ID3D11DeviceContext1 : public ID3D11DeviceContext {
+public:
+    virtual void VSSetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers,
+                                       const UINT* pFirstConstant, const UINT* pNumConstants) = 0;
+    virtual void PSSetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers,
+                                       const UINT* pFirstConstant, const UINT* pNumConstants) = 0;
+    virtual void VSGetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers,
+                                       UINT* pFirstConstant, UINT* pNumConstants) = 0;
+    virtual void PSGetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers,
+                                       UINT* pFirstConstant, UINT* pNumConstants) = 0;
 };

@@ -10,7 +10,6 @@ namespace {
 constexpr UINT kBufferBinds = D3D11_BIND_VERTEX_BUFFER | D3D11_BIND_INDEX_BUFFER | D3D11_BIND_CONSTANT_BUFFER;
 constexpr UINT kTextureBinds = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL;
 constexpr UINT kCpuAccess = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
-constexpr UINT kMaxConstantBufferBytes = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
 
 // The usage rules Direct3D applies to buffers and textures alike.
 HRESULT checkUsage(D3D11_USAGE usage, UINT bind, UINT cpu, bool hasInitialData)
@@ -83,6 +82,20 @@ bool validFilter(UINT filter)
 
 }  // namespace
 
+HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr) {
+        return E_POINTER;
+    }
+    *ppvObject = nullptr;
+    if (!(riid == IID_IUnknown)) {
+        return E_NOINTERFACE;
+    }
+    *ppvObject = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+}
+
 ULONG Device::Release()
 {
     const ULONG left = --refs_;
@@ -117,9 +130,10 @@ HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESO
     if ((desc.BindFlags & ~kBufferBinds) != 0) {
         return E_INVALIDARG;
     }
+    // A constant buffer may hold more than a shader sees at once (4096 constants): the
+    // context binds ranges of it.
     if ((desc.BindFlags & D3D11_BIND_CONSTANT_BUFFER) != 0 &&
-        (desc.BindFlags != D3D11_BIND_CONSTANT_BUFFER || desc.ByteWidth % 16 != 0 ||
-         desc.ByteWidth > kMaxConstantBufferBytes)) {
+        (desc.BindFlags != D3D11_BIND_CONSTANT_BUFFER || desc.ByteWidth % 16 != 0)) {
         return E_INVALIDARG;
     }
     if (const HRESULT usage = checkUsage(desc.Usage, desc.BindFlags, desc.CPUAccessFlags, pInitialData != nullptr);

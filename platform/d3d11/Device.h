@@ -11,9 +11,10 @@ namespace d3d11gl {
 
 class Device;
 
-class DeviceContext final : public ID3D11DeviceContext {
+class DeviceContext final : public ID3D11DeviceContext1 {
 public:
     explicit DeviceContext(Device& device) : device_(device) {}
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
     ULONG Release() override;
     void GetDevice(ID3D11Device** ppDevice) override;
@@ -49,6 +50,14 @@ public:
     void PSGetShader(ID3D11PixelShader** ppPixelShader, ID3D11ClassInstance** ppClassInstances,
                      UINT* pNumClassInstances) override;
     void PSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers) override;
+    void VSSetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers,
+                               const UINT* pFirstConstant, const UINT* pNumConstants) override;
+    void PSSetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers,
+                               const UINT* pFirstConstant, const UINT* pNumConstants) override;
+    void VSGetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers,
+                               UINT* pFirstConstant, UINT* pNumConstants) override;
+    void PSGetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers,
+                               UINT* pFirstConstant, UINT* pNumConstants) override;
     void PSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
     void PSSetShaderResources(UINT StartSlot, UINT NumViews,
                               ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
@@ -84,6 +93,10 @@ public:
     void resetCallCounts() { calls_.fill(0); }
 
 private:
+    struct ConstantRange {
+        UINT first = 0;
+        UINT count = 0;
+    };
     struct State {
         Ref<InputLayout> inputLayout;
         std::array<Ref<Buffer>, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> vertexBuffers;
@@ -97,6 +110,9 @@ private:
         Ref<PixelShader> pixelShader;
         std::array<Ref<Buffer>, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> vsConstantBuffers;
         std::array<Ref<Buffer>, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> psConstantBuffers;
+        // The range of each slot in constants of 16 bytes; a count of 0 is the whole buffer.
+        std::array<ConstantRange, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> vsConstantRanges{};
+        std::array<ConstantRange, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> psConstantRanges{};
         std::array<Ref<ShaderResourceView>, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT> psResources;
         std::array<Ref<SamplerState>, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> psSamplers;
         Ref<RasterizerState> rasterizer;
@@ -113,6 +129,14 @@ private:
         Ref<DepthStencilView> depthStencilView;
     };
 
+    static constexpr UINT kConstantSlots = D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT;
+    static void setConstantBuffers(const Device& device, std::array<Ref<Buffer>, kConstantSlots>& slots,
+                                   std::array<ConstantRange, kConstantSlots>& ranges, UINT start, UINT count,
+                                   ID3D11Buffer* const* buffers, const UINT* first, const UINT* number);
+    static void getConstantBuffers(const std::array<Ref<Buffer>, kConstantSlots>& slots,
+                                   const std::array<ConstantRange, kConstantSlots>& ranges, UINT start, UINT count,
+                                   ID3D11Buffer** buffers, UINT* first, UINT* number);
+
     // Binds the output framebuffer; false when nothing can be drawn into.
     bool bindOutput(bool& flipY, UINT& targetHeight, GLuint& colorTexture);
     bool prepareDraw(Program*& program, INT baseVertex);
@@ -128,6 +152,7 @@ private:
 class Device final : public ID3D11Device {
 public:
     explicit Device(std::shared_ptr<GLShared> gl) : gl_(std::move(gl)), context_(*this) {}
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override;
 

@@ -1,5 +1,6 @@
 #include "d3d11/Device.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -178,6 +179,23 @@ void getSlots(const std::array<Ref<T>, N>& slots, UINT start, UINT count, I** ou
 }
 
 }  // namespace
+
+HRESULT DeviceContext::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr) {
+        return E_POINTER;
+    }
+    *ppvObject = nullptr;
+    if (riid == IID_ID3D11DeviceContext1 || riid == IID_ID3D11DeviceContext) {
+        *ppvObject = static_cast<ID3D11DeviceContext1*>(this);
+    } else if (riid == IID_IUnknown) {
+        *ppvObject = static_cast<IUnknown*>(this);
+    } else {
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
 
 ULONG DeviceContext::AddRef()
 {
@@ -545,10 +563,73 @@ void DeviceContext::VSGetShader(ID3D11VertexShader** ppVertexShader, ID3D11Class
     }
 }
 
+void DeviceContext::setConstantBuffers(const Device& device, std::array<Ref<Buffer>, kConstantSlots>& slots,
+                                       std::array<ConstantRange, kConstantSlots>& ranges, UINT start, UINT count,
+                                       ID3D11Buffer* const* buffers, const UINT* first, const UINT* number)
+{
+    if (start >= kConstantSlots || count > kConstantSlots - start) {
+        return;  // Direct3D drops a call that reaches past the last slot
+    }
+    // A range must start and end on a multiple of 16 constants; otherwise the call is dropped.
+    if ((first == nullptr) != (number == nullptr)) {
+        return;
+    }
+    for (UINT i = 0; first != nullptr && i < count; ++i) {
+        if (first[i] % 16 != 0 || number[i] % 16 != 0 || number[i] < 16 ||
+            number[i] > D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT) {
+            return;
+        }
+    }
+    for (UINT i = 0; i < count; ++i) {
+        slots[start + i].set(buffers != nullptr ? device.own<Buffer>(buffers[i]) : nullptr);
+        ranges[start + i] = first != nullptr ? ConstantRange{first[i], number[i]} : ConstantRange{};
+    }
+}
+
+void DeviceContext::getConstantBuffers(const std::array<Ref<Buffer>, kConstantSlots>& slots,
+                                       const std::array<ConstantRange, kConstantSlots>& ranges, UINT start,
+                                       UINT count, ID3D11Buffer** buffers, UINT* first, UINT* number)
+{
+    for (UINT i = 0; i < count; ++i) {
+        const bool inside = start + i < kConstantSlots;
+        if (buffers != nullptr) {
+            if (inside) {
+                slots[start + i].copyTo(&buffers[i]);
+            } else {
+                buffers[i] = nullptr;
+            }
+        }
+        // A whole buffer reads as its first 4096 constants.
+        const ConstantRange range = inside ? ranges[start + i] : ConstantRange{};
+        if (first != nullptr) {
+            first[i] = range.first;
+        }
+        if (number != nullptr) {
+            number[i] = range.count != 0 ? range.count : D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT;
+        }
+    }
+}
+
 void DeviceContext::VSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers)
 {
     count(D3D11_CALL_SET_CONSTANT_BUFFERS);
-    setSlots(device_, state_.vsConstantBuffers, StartSlot, NumBuffers, ppConstantBuffers);
+    setConstantBuffers(device_, state_.vsConstantBuffers, state_.vsConstantRanges, StartSlot, NumBuffers,
+                       ppConstantBuffers, nullptr, nullptr);
+}
+
+void DeviceContext::VSSetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers,
+                                          const UINT* pFirstConstant, const UINT* pNumConstants)
+{
+    count(D3D11_CALL_SET_CONSTANT_BUFFERS);
+    setConstantBuffers(device_, state_.vsConstantBuffers, state_.vsConstantRanges, StartSlot, NumBuffers,
+                       ppConstantBuffers, pFirstConstant, pNumConstants);
+}
+
+void DeviceContext::VSGetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers,
+                                          UINT* pFirstConstant, UINT* pNumConstants)
+{
+    getConstantBuffers(state_.vsConstantBuffers, state_.vsConstantRanges, StartSlot, NumBuffers, ppConstantBuffers,
+                       pFirstConstant, pNumConstants);
 }
 
 void DeviceContext::VSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers)
@@ -573,7 +654,23 @@ void DeviceContext::PSGetShader(ID3D11PixelShader** ppPixelShader, ID3D11ClassIn
 void DeviceContext::PSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers)
 {
     count(D3D11_CALL_SET_CONSTANT_BUFFERS);
-    setSlots(device_, state_.psConstantBuffers, StartSlot, NumBuffers, ppConstantBuffers);
+    setConstantBuffers(device_, state_.psConstantBuffers, state_.psConstantRanges, StartSlot, NumBuffers,
+                       ppConstantBuffers, nullptr, nullptr);
+}
+
+void DeviceContext::PSSetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers,
+                                          const UINT* pFirstConstant, const UINT* pNumConstants)
+{
+    count(D3D11_CALL_SET_CONSTANT_BUFFERS);
+    setConstantBuffers(device_, state_.psConstantBuffers, state_.psConstantRanges, StartSlot, NumBuffers,
+                       ppConstantBuffers, pFirstConstant, pNumConstants);
+}
+
+void DeviceContext::PSGetConstantBuffers1(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers,
+                                          UINT* pFirstConstant, UINT* pNumConstants)
+{
+    getConstantBuffers(state_.psConstantBuffers, state_.psConstantRanges, StartSlot, NumBuffers, ppConstantBuffers,
+                       pFirstConstant, pNumConstants);
 }
 
 void DeviceContext::PSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers)
@@ -882,13 +979,26 @@ bool DeviceContext::prepareDraw(Program*& program, INT baseVertex)
 
     for (const auto& block : program->blocks) {
         Buffer* buffer = block.psSlot >= 0 ? state_.psConstantBuffers[static_cast<size_t>(block.psSlot)].get() : nullptr;
+        ConstantRange range = block.psSlot >= 0 ? state_.psConstantRanges[static_cast<size_t>(block.psSlot)]
+                                                : ConstantRange{};
         if (buffer == nullptr && block.vsSlot >= 0) {
             buffer = state_.vsConstantBuffers[static_cast<size_t>(block.vsSlot)].get();
+            range = state_.vsConstantRanges[static_cast<size_t>(block.vsSlot)];
         }
-        // A missing or short buffer reads as zeros, as in Direct3D.
-        const bool usable = buffer != nullptr && buffer->name != 0 &&
-                            static_cast<GLint>(buffer->desc.ByteWidth) >= block.size;
-        cache.bindUniformBlock(block.binding, usable ? buffer->name : gl.nullUniformBuffer);
+        // A missing or short buffer or range reads as zeros, as in Direct3D.
+        const GLintptr offset = static_cast<GLintptr>(range.first) * 16;
+        GLsizeiptr size = buffer != nullptr ? static_cast<GLsizeiptr>(buffer->desc.ByteWidth) - offset : 0;
+        if (range.count != 0) {
+            size = std::min<GLsizeiptr>(size, static_cast<GLsizeiptr>(range.count) * 16);
+        }
+        const bool usable = buffer != nullptr && buffer->name != 0 && size >= block.size;
+        if (!usable) {
+            cache.bindUniformBlock(block.binding, gl.nullUniformBuffer);
+        } else if (range.count == 0) {
+            cache.bindUniformBlock(block.binding, buffer->name);
+        } else {
+            cache.bindUniformRange(block.binding, buffer->name, offset, size);
+        }
     }
 
     for (const auto& texture : program->textures) {

@@ -57,6 +57,7 @@ public:
         textures_.fill(kUnknown);
         samplers_.fill(kUnknown);
         blocks_.fill(kUnknown);
+        blockRanged_.fill(false);
         for (Attribute& attribute : attributes_)
             attribute = Attribute{};
         caps_.fill(-1);
@@ -175,8 +176,29 @@ public:
 
     void bindUniformBlock(GLuint binding, GLuint buffer)
     {
-        if (binding >= kBlockBindings || change(blocks_[binding], buffer))
+        if (binding >= kBlockBindings || change(blocks_[binding], buffer) || blockRanged_[binding]) {
             glBindBufferBase(GL_UNIFORM_BUFFER, binding, buffer);
+            if (binding < kBlockBindings)
+                blockRanged_[binding] = false;
+        }
+    }
+
+    // Binds a range of the buffer; a range of the same buffer is bound again only where it moves.
+    void bindUniformRange(GLuint binding, GLuint buffer, GLintptr offset, GLsizeiptr size)
+    {
+        if (binding >= kBlockBindings) {
+            glBindBufferRange(GL_UNIFORM_BUFFER, binding, buffer, offset, size);
+            return;
+        }
+        const bool same = blocks_[binding] == buffer && blockRanged_[binding] && blockOffsets_[binding] == offset &&
+                          blockSizes_[binding] == size;
+        if (same)
+            return;
+        glBindBufferRange(GL_UNIFORM_BUFFER, binding, buffer, offset, size);
+        blocks_[binding] = buffer;
+        blockRanged_[binding] = true;
+        blockOffsets_[binding] = offset;
+        blockSizes_[binding] = size;
     }
 
     // Binds a 2D texture and a sampler to a unit; leaves the active unit where it is needed.
@@ -345,6 +367,9 @@ private:
     std::array<GLuint, kUnits> textures_;
     std::array<GLuint, kUnits> samplers_;
     std::array<GLuint, kBlockBindings> blocks_;
+    std::array<bool, kBlockBindings> blockRanged_{};
+    std::array<GLintptr, kBlockBindings> blockOffsets_{};
+    std::array<GLsizeiptr, kBlockBindings> blockSizes_{};
     std::array<Attribute, kAttributes> attributes_;
     std::array<std::int8_t, CapCount> caps_;
     GLenum cullFace_;

@@ -15,6 +15,19 @@ inline std::atomic<UINT> g_liveObjects{0};
 template <class Interface>
 class RefCounted : public Interface {
 public:
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override
+    {
+        if (ppvObject == nullptr) {
+            return E_POINTER;
+        }
+        *ppvObject = nullptr;
+        if (!(riid == IID_IUnknown)) {
+            return E_NOINTERFACE;
+        }
+        *ppvObject = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override
     {

@@ -241,6 +241,74 @@ TEST_P(D3D11Drawing, ScissorRectIsMeasuredFromTheTopLeftAndOnlyWithAStateThatEna
     context->RSSetState(nullptr);
 }
 
+// Draws read their constants from ranges of one buffer: each range of 16 constants (256
+// bytes) holds one draw's tint; a misaligned range is refused and the binding stays; a range
+// the buffer's end cuts shorter than the shader's constants reads as zeros, like a short buffer.
+TEST_P(D3D11Drawing, ConstantBufferRangesFeedEachDrawItsOwnConstants)
+{
+    target(4, 1);
+    Com<ID3D11DeviceContext1> context1;
+    ASSERT_TRUE(SUCCEEDED(context->QueryInterface(IID_ID3D11DeviceContext1, reinterpret_cast<void**>(&context1))));
+    ASSERT_EQ(static_cast<ID3D11DeviceContext*>(context1.get()), context);
+    Com<ID3D11Device> noDevice;
+    EXPECT_EQ(device->QueryInterface(IID_ID3D11DeviceContext1, reinterpret_cast<void**>(&noDevice)), E_NOINTERFACE);
+    EXPECT_EQ(noDevice.get(), nullptr);
+
+    // Slots of 256 bytes past the 4096 constants a shader sees at once: red, green, blue,
+    // and one the buffer's end cuts to 16 bytes.
+    constexpr int kFirst = 4096 / 16;
+    std::vector<float> data((kFirst + 4) * 64 - 60, 0.0f);
+    const std::array<float, 4> tints[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        std::copy(tints[i].begin(), tints[i].end(), data.begin() + (kFirst + i) * 64);
+    }
+    data[(kFirst + 3) * 64 + 0] = 1.0f;
+    data[(kFirst + 3) * 64 + 3] = 0.5f;
+    Com<ID3D11Buffer> slots = d3d11test::createBuffer(device, D3D11_BIND_CONSTANT_BUFFER,
+                                                      UINT(data.size() * sizeof(float)), data.data());
+    ASSERT_TRUE(slots);
+
+    const std::vector<Vertex> columns[4] = {
+        {{-1, 1, 0, 0}, {-0.5f, 1, 0, 0}, {-1, -1, 0, 0}, {-0.5f, 1, 0, 0}, {-0.5f, -1, 0, 0}, {-1, -1, 0, 0}},
+        {{-0.5f, 1, 0, 0}, {0, 1, 0, 0}, {-0.5f, -1, 0, 0}, {0, 1, 0, 0}, {0, -1, 0, 0}, {-0.5f, -1, 0, 0}},
+        {{0, 1, 0, 0}, {0.5f, 1, 0, 0}, {0, -1, 0, 0}, {0.5f, 1, 0, 0}, {0.5f, -1, 0, 0}, {0, -1, 0, 0}},
+        {{0.5f, 1, 0, 0}, {1, 1, 0, 0}, {0.5f, -1, 0, 0}, {1, 1, 0, 0}, {1, -1, 0, 0}, {0.5f, -1, 0, 0}},
+    };
+    const UINT firsts[4] = {4096 + 32, 4096, 4096 + 16, 4096 + 48};
+    for (int column = 0; column < 4; ++column) {
+        Com<ID3D11Buffer> vb = d3d11test::createBuffer(device, D3D11_BIND_VERTEX_BUFFER, UINT(6 * sizeof(Vertex)),
+                                                       columns[column].data());
+        const std::uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+        Com<ID3D11Buffer> ib = d3d11test::createBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof indices, indices);
+        bind(vb.get(), ib.get(), colourPs.get());
+        ID3D11Buffer* buffers[] = {slots.get()};
+        const UINT first[] = {firsts[column]};
+        const UINT count[] = {16};
+        context1->VSSetConstantBuffers1(0, 1, buffers, first, count);
+        context1->PSSetConstantBuffers1(0, 1, buffers, first, count);
+        if (column == 1) {
+            // Misaligned: dropped, so the draw keeps the range bound just before.
+            const UINT misaligned[] = {4096 + 8};
+            context1->PSSetConstantBuffers1(0, 1, buffers, misaligned, count);
+            context1->VSSetConstantBuffers1(0, 1, buffers, misaligned, count);
+        }
+        context->DrawIndexed(6, 0, 0);
+    }
+    UINT first = 1;
+    UINT count = 1;
+    Com<ID3D11Buffer> bound;
+    context1->PSGetConstantBuffers1(0, 1, &bound, &first, &count);
+    EXPECT_EQ(bound.get(), slots.get());
+    EXPECT_EQ(first, 4096u + 48u);
+    EXPECT_EQ(count, 16u);
+
+    const auto image = pixels();
+    EXPECT_EQ(image[0], (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(image[1], (Rgba{255, 0, 0, 255})) << "slot 0 is red";
+    EXPECT_EQ(image[2], (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(image[3], kClear);
+}
+
 TEST_P(D3D11Drawing, TextureRowZeroIsReadAtVZeroAndSurvivesARenderPass)
 {
     // Row 0 red, row 1 green; drawn to the full target, then the target itself is sampled.

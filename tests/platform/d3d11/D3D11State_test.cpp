@@ -271,7 +271,6 @@ TEST_F(D3D11State, BadBufferDescriptionsFailWithoutAnObject)
     const Case cases[] = {
         {"zero size", {0, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}},
         {"constant buffer not a multiple of 16", {100, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0}},
-        {"constant buffer too large", {65552, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0}},
         {"constant buffer bound as vertex buffer too",
          {64, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER | D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}},
         {"render target bind on a buffer", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0, 0}},
