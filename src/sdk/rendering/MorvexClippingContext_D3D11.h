@@ -20,6 +20,8 @@ public:
     MorvexClippingManager_D3D11* GetClippingManager() const { return _manager; }
 
     MorvexClippingManager_D3D11* _manager;
+    // Where the constants of its mask draws sit in the renderer's per-frame constant buffer.
+    std::int32_t _constantSlot = -1;
 };
 
 } // namespace Vexalo::Morvex::Framework::Rendering

@@ -5,16 +5,36 @@
 
 namespace Vexalo::Morvex::Framework::Rendering {
 
-void MorvexClippingManager_D3D11::DrawMasksForFrame(ID3D11Device* device, ID3D11DeviceContext* context,
-                                                    MorvexRenderState_D3D11* renderState, MorvexModel& model,
+void MorvexClippingManager_D3D11::LayOutMasksForFrame(const MorvexModel& model, const MorvexRenderer_D3D11& renderer,
+                                                      std::int32_t kind)
+{
+    _inUseThisFrame = _contexts.Count() == 0 ? 0 : ComputeAllBounds(model, kind);
+    if (_inUseThisFrame == 0)
+        return;
+    LayoutMasks(_inUseThisFrame);
+    for (int i = 0; i < _contexts.Count(); ++i) {
+        MorvexClippingContext_D3D11* clip = _contexts[i];
+        if (!clip->_inUse)
+            continue;
+        _workBounds.SetRect(clip->_clippedBounds);
+        _workBounds.Expand(clip->_clippedBounds->Width * 0.05f, clip->_clippedBounds->Height * 0.05f);
+        const mvxRectF& region = *clip->_maskRegion;
+        const float scaleX = region.Width / _workBounds.Width;
+        const float scaleY = region.Height / _workBounds.Height;
+        BuildMaskMatrices(true, region, scaleX, scaleY);
+        clip->_maskMatrix = _builtMaskMatrix;
+        clip->_drawMatrix = _builtDrawMatrix;
+        if (kind == kOffscreens)
+            clip->_drawMatrix.PreMultiply(renderer.GetMvp().ComputeInverse());
+    }
+}
+
+void MorvexClippingManager_D3D11::DrawMasksForFrame(ID3D11DeviceContext* context,
+                                                    MorvexRenderState_D3D11* renderState, const MorvexModel& model,
                                                     MorvexRenderer_D3D11* renderer, std::int32_t bufferSet,
                                                     std::int32_t kind)
 {
-    (void)device;
-    if (_contexts.Count() == 0 || !renderer)
-        return;
-    const std::int32_t inUse = ComputeAllBounds(model, kind);
-    if (inUse == 0)
+    if (_inUseThisFrame == 0 || !renderer)
         return;
 
     if (renderState)
@@ -30,7 +50,6 @@ void MorvexClippingManager_D3D11::DrawMasksForFrame(ID3D11Device* device, ID3D11
     if (_currentMaskTarget)
         _currentMaskTarget->BeginDraw(context);
 
-    LayoutMasks(inUse);
     ResetClearedTextures();
 
     for (int i = 0; i < _contexts.Count(); ++i) {
@@ -48,17 +67,6 @@ void MorvexClippingManager_D3D11::DrawMasksForFrame(ID3D11Device* device, ID3D11
             if (_currentMaskTarget)
                 _currentMaskTarget->BeginDraw(context);
         }
-
-        _workBounds.SetRect(clip->_clippedBounds);
-        _workBounds.Expand(clip->_clippedBounds->Width * 0.05f, clip->_clippedBounds->Height * 0.05f);
-        const mvxRectF& region = *clip->_maskRegion;
-        const float scaleX = region.Width / _workBounds.Width;
-        const float scaleY = region.Height / _workBounds.Height;
-        BuildMaskMatrices(true, region, scaleX, scaleY);
-        clip->_maskMatrix = _builtMaskMatrix;
-        clip->_drawMatrix = _builtDrawMatrix;
-        if (offscreens)
-            clip->_drawMatrix.PreMultiply(renderer->GetMvp().ComputeInverse());
 
         for (std::int32_t m = 0; m < clip->_maskCount; ++m) {
             const std::int32_t mask = clip->_maskIndices[m];

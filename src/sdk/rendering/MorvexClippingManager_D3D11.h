@@ -16,11 +16,16 @@ class MorvexClippingManager_D3D11 : public MorvexClippingManager<MorvexClippingC
 public:
     ~MorvexClippingManager_D3D11() override {}
 
-    // Normal mode, once per frame: lays the sets in use out over the mask textures of the
-    // buffer set and draws their masks.
-    void DrawMasksForFrame(ID3D11Device* device, ID3D11DeviceContext* context, MorvexRenderState_D3D11* renderState,
-                           MorvexModel& model, MorvexRenderer_D3D11* renderer, std::int32_t bufferSet,
+    // Normal mode, once per frame: lays the sets in use out over the mask textures and works
+    // out the matrices that draw their masks and find them again; then, once the renderer has
+    // what the draws read, draws the masks into the mask textures of the buffer set.
+    void LayOutMasksForFrame(const MorvexModel& model, const MorvexRenderer_D3D11& renderer, std::int32_t kind);
+    void DrawMasksForFrame(ID3D11DeviceContext* context, MorvexRenderState_D3D11* renderState,
+                           const MorvexModel& model, MorvexRenderer_D3D11* renderer, std::int32_t bufferSet,
                            std::int32_t kind);
+
+private:
+    std::int32_t _inUseThisFrame = 0;
 };
 
 } // namespace Vexalo::Morvex::Framework::Rendering

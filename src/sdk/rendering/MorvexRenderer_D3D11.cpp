@@ -1,5 +1,6 @@
 #include "sdk/rendering/MorvexRenderer_D3D11.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sdk/framework/MorvexFramework.h"
@@ -12,6 +13,8 @@ const MorvexAllocationTag kTag;
 
 constexpr UINT kVertexStride = 16; // x, y, u, v
 constexpr UINT kConstantBufferSize = 192;
+// A draw's constants in the frame's buffer: ranges start on multiples of 16 constants.
+constexpr UINT kConstantSlotSize = 256;
 
 // The device records, each allocated on its own so that the address a renderer keeps stays
 // valid while other devices come and go (the records are never moved).
@@ -64,16 +67,6 @@ ID3D11Buffer* makeBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UIN
     if (!device || FAILED(device->CreateBuffer(&desc, data ? &initial : nullptr, &buffer)))
         return nullptr;
     return buffer;
-}
-
-ID3D11Buffer** allocateBufferRow(std::uint32_t count)
-{
-    if (count == 0)
-        return nullptr;
-    auto* row = static_cast<ID3D11Buffer**>(MorvexFramework::AllocateMemory(sizeof(ID3D11Buffer*) * count));
-    if (row)
-        std::memset(row, 0, sizeof(ID3D11Buffer*) * count);
-    return row;
 }
 
 void destroySurfaces(mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& sets)
@@ -164,6 +157,7 @@ MorvexRenderer_D3D11::~MorvexRenderer_D3D11()
     destroySurfaces(_offscreenMaskRenderTargets);
     ReleaseDrawableBuffers();
     ReleaseSharedBuffers();
+    release(_context1);
     MorvexFramework::DeleteObject(_drawableMaskManager);
     _drawableMaskManager = nullptr;
     MorvexFramework::DeleteObject(_offscreenMaskManager);
@@ -171,6 +165,12 @@ MorvexRenderer_D3D11::~MorvexRenderer_D3D11()
     for (int i = 0; i < _filterLists.Count(); ++i)
         MorvexFramework::DeleteObject(_filterLists[i]);
     _filterLists.ReleaseAll();
+}
+
+void MorvexRenderer_D3D11::ClearDeviceContext()
+{
+    release(_context1);
+    _context = nullptr;
 }
 
 bool MorvexRenderer_D3D11::UpdateDevice()
@@ -258,6 +258,7 @@ void MorvexRenderer_D3D11::Initialize(MorvexModel* model, std::int32_t maskBuffe
     CreateDrawableBuffers(static_cast<std::uint32_t>(maskBufferCount));
     _bufferSetCount = static_cast<std::uint32_t>(maskBufferCount);
     _bufferSetIndex = 0;
+    EnsureConstantSlots();
     CreateSharedBuffers();
 }
 
@@ -362,50 +363,102 @@ bool MorvexRenderer_D3D11::CreateDrawableBuffers(std::uint32_t bufferSetCount)
     _drawableCount = static_cast<std::uint32_t>(_model->GetDrawableCount());
     if (bufferSetCount == 0)
         return false;
-    _vertexBuffers = static_cast<ID3D11Buffer***>(MorvexFramework::AllocateMemory(sizeof(ID3D11Buffer**) * bufferSetCount));
-    _indexBuffers = static_cast<ID3D11Buffer***>(MorvexFramework::AllocateMemory(sizeof(ID3D11Buffer**) * bufferSetCount));
-    _constantBuffers =
-        static_cast<ID3D11Buffer***>(MorvexFramework::AllocateMemory(sizeof(ID3D11Buffer**) * bufferSetCount));
-    if (!_vertexBuffers || !_indexBuffers || !_constantBuffers) {
-        MorvexFramework::FreeMemory(_vertexBuffers);
-        MorvexFramework::FreeMemory(_indexBuffers);
-        MorvexFramework::FreeMemory(_constantBuffers);
-        _vertexBuffers = _indexBuffers = _constantBuffers = nullptr;
+    // Every drawable's vertices and indices lie one after another; a draw names where its own
+    // start.
+    _vertexStarts.ResizeTo(static_cast<int>(_drawableCount), 0u);
+    _indexStarts.ResizeTo(static_cast<int>(_drawableCount), 0u);
+    if (_vertexStarts.Count() != static_cast<int>(_drawableCount) ||
+        _indexStarts.Count() != static_cast<int>(_drawableCount)) {
         _drawableCount = 0;
         return false;
     }
-    for (std::uint32_t s = 0; s < bufferSetCount; ++s) {
-        _vertexBuffers[s] = allocateBufferRow(_drawableCount);
-        _indexBuffers[s] = allocateBufferRow(_drawableCount);
-        _constantBuffers[s] = allocateBufferRow(_drawableCount);
-        if (!_vertexBuffers[s] || !_indexBuffers[s] || !_constantBuffers[s])
-            continue;
-        for (std::uint32_t j = 0; j < _drawableCount; ++j) {
-            const auto drawable = static_cast<std::int32_t>(j);
-            const std::int32_t vertexCount = _model->GetDrawableVertexCount(drawable);
-            if (vertexCount > 0) {
-                _vertexBuffers[s][j] = makeBuffer(_device, static_cast<UINT>(vertexCount) * kVertexStride,
-                                                  D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
-                                                  D3D11_CPU_ACCESS_WRITE, nullptr);
-                if (!_vertexBuffers[s][j])
-                    MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]Vertexbuffer create failed : %d\n",
-                                              vertexCount);
+    std::uint64_t vertices = 0;
+    std::uint64_t indices = 0;
+    for (std::uint32_t j = 0; j < _drawableCount; ++j) {
+        const auto drawable = static_cast<std::int32_t>(j);
+        _vertexStarts[drawable] = static_cast<std::uint32_t>(vertices);
+        _indexStarts[drawable] = static_cast<std::uint32_t>(indices);
+        vertices += static_cast<std::uint64_t>(std::max(_model->GetDrawableVertexCount(drawable), 0));
+        indices += static_cast<std::uint64_t>(std::max(_model->GetDrawableIndexCount(drawable), 0));
+    }
+    // A buffer is measured in 32 bits; a model past that draws nothing rather than wrapping.
+    if (vertices * kVertexStride > 0xFFFFFFFFull || indices * 2 > 0xFFFFFFFFull) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]The model's vertices do not fit one buffer.\n");
+        _drawableCount = 0;
+        return false;
+    }
+    _vertexTotal = static_cast<std::uint32_t>(vertices);
+
+    if (indices > 0) {
+        auto* all = static_cast<std::uint16_t*>(MorvexFramework::AllocateMemory(static_cast<std::size_t>(indices) * 2));
+        if (all) {
+            for (std::uint32_t j = 0; j < _drawableCount; ++j) {
+                const auto drawable = static_cast<std::int32_t>(j);
+                const std::int32_t count = _model->GetDrawableIndexCount(drawable);
+                const std::uint16_t* source = _model->GetDrawableIndices(drawable);
+                if (count > 0 && source)
+                    std::memcpy(all + _indexStarts[drawable], source, static_cast<std::size_t>(count) * 2);
+                else if (count > 0)
+                    std::memset(all + _indexStarts[drawable], 0, static_cast<std::size_t>(count) * 2);
             }
-            const std::int32_t indexCount = _model->GetDrawableIndexCount(drawable);
-            if (indexCount > 0) {
-                _indexBuffers[s][j] = makeBuffer(_device, static_cast<UINT>(indexCount) * 2, D3D11_USAGE_DEFAULT,
-                                                 D3D11_BIND_INDEX_BUFFER, 0, _model->GetDrawableIndices(drawable));
-                if (!_indexBuffers[s][j])
-                    MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]Indexbuffer create failed : %d\n",
-                                              indexCount);
-            }
-            _constantBuffers[s][j] = makeBuffer(_device, kConstantBufferSize, D3D11_USAGE_DEFAULT,
-                                                D3D11_BIND_CONSTANT_BUFFER, 0, nullptr);
-            if (!_constantBuffers[s][j])
-                MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]ConstantBuffers create failed\n");
+            _indexBuffer = makeBuffer(_device, static_cast<UINT>(indices * 2), D3D11_USAGE_DEFAULT,
+                                      D3D11_BIND_INDEX_BUFFER, 0, all);
+            MorvexFramework::FreeMemory(all);
         }
+        if (!_indexBuffer)
+            MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]Indexbuffer create failed : %u\n",
+                                      static_cast<unsigned>(indices));
+    }
+    for (std::uint32_t s = 0; s < bufferSetCount; ++s) {
+        ID3D11Buffer* buffer = nullptr;
+        if (_vertexTotal > 0) {
+            buffer = makeBuffer(_device, _vertexTotal * kVertexStride, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
+                                D3D11_CPU_ACCESS_WRITE, nullptr);
+            if (!buffer)
+                MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]Vertexbuffer create failed : %u\n",
+                                          _vertexTotal);
+        }
+        _frameVertexBuffers.Append(buffer);
+        if (_frameVertexBuffers.Count() != static_cast<int>(s) + 1)
+            release(buffer);
     }
     return true;
+}
+
+void MorvexRenderer_D3D11::EnsureConstantSlots()
+{
+    const mvxVector<MorvexClippingContext_D3D11*>* drawableSets =
+        _drawableMaskManager ? &_drawableMaskManager->GetContexts() : nullptr;
+    const mvxVector<MorvexClippingContext_D3D11*>* offscreenSets =
+        _offscreenMaskManager ? &_offscreenMaskManager->GetContexts() : nullptr;
+    std::int32_t slot = static_cast<std::int32_t>(_drawableCount);
+    for (const auto* sets : {drawableSets, offscreenSets}) {
+        for (int i = 0; sets && i < sets->Count(); ++i)
+            (*sets)[i]->_constantSlot = slot++;
+    }
+    _offscreenSlotBase = slot;
+    slot += _offscreenTargets.Count();
+    _compositeSlot = slot++;
+    if (slot == _slotCount && _frameConstantBuffers.Count() == static_cast<int>(_bufferSetCount))
+        return;
+    // The mask sets are made again when the mask textures change size, and may number
+    // differently: the buffers follow.
+    for (int i = 0; i < _frameConstantBuffers.Count(); ++i)
+        release(_frameConstantBuffers[i]);
+    _frameConstantBuffers.ResizeTo(0);
+    _frameConstants.ResizeTo(0);
+    _frameConstants.ResizeTo(slot * static_cast<int>(kConstantSlotSize / sizeof(float)), 0.0f);
+    _slotCount = _frameConstants.Count() == slot * static_cast<int>(kConstantSlotSize / sizeof(float)) ? slot : 0;
+    for (std::uint32_t s = 0; s < _bufferSetCount && _slotCount > 0; ++s) {
+        ID3D11Buffer* buffer = makeBuffer(_device, static_cast<UINT>(_slotCount) * kConstantSlotSize,
+                                          D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE,
+                                          nullptr);
+        if (!buffer)
+            MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]ConstantBuffers create failed\n");
+        _frameConstantBuffers.Append(buffer);
+        if (_frameConstantBuffers.Count() != static_cast<int>(s) + 1)
+            release(buffer);
+    }
 }
 
 void MorvexRenderer_D3D11::CreateSharedBuffers()
@@ -427,14 +480,10 @@ void MorvexRenderer_D3D11::CreateSharedBuffers()
         makeBuffer(_device, sizeof quadIndices, D3D11_USAGE_DEFAULT, D3D11_BIND_INDEX_BUFFER, 0, quadIndices);
     if (!_copyIndexBuffer)
         MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]_copyIndexBuffer create failed.\n");
-    _copyConstantBuffer =
+    _drawConstantBuffer =
         makeBuffer(_device, kConstantBufferSize, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr);
-    if (!_copyConstantBuffer)
-        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]_copyConstantBuffer create failed\n");
-    _offscreenConstantBuffer =
-        makeBuffer(_device, kConstantBufferSize, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr);
-    if (!_offscreenConstantBuffer)
-        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]_offscreenConstantBuffer create failed\n");
+    if (!_drawConstantBuffer)
+        MorvexFramework::PrintLog(MorvexLogLevel_Error, "[MVX][E]_drawConstantBuffer create failed\n");
     _backdropConstantBuffer =
         makeBuffer(_device, 16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr);
     if (!_backdropConstantBuffer)
@@ -443,26 +492,18 @@ void MorvexRenderer_D3D11::CreateSharedBuffers()
 
 void MorvexRenderer_D3D11::ReleaseDrawableBuffers()
 {
-    for (std::uint32_t s = 0; s < _bufferSetCount; ++s) {
-        for (std::uint32_t j = 0; j < _drawableCount; ++j) {
-            if (_constantBuffers && _constantBuffers[s])
-                release(_constantBuffers[s][j]);
-            if (_indexBuffers && _indexBuffers[s])
-                release(_indexBuffers[s][j]);
-            if (_vertexBuffers && _vertexBuffers[s])
-                release(_vertexBuffers[s][j]);
-        }
-        if (_constantBuffers)
-            MorvexFramework::FreeMemory(_constantBuffers[s]);
-        if (_indexBuffers)
-            MorvexFramework::FreeMemory(_indexBuffers[s]);
-        if (_vertexBuffers)
-            MorvexFramework::FreeMemory(_vertexBuffers[s]);
-    }
-    MorvexFramework::FreeMemory(_constantBuffers);
-    MorvexFramework::FreeMemory(_indexBuffers);
-    MorvexFramework::FreeMemory(_vertexBuffers);
-    _constantBuffers = _indexBuffers = _vertexBuffers = nullptr;
+    for (int i = 0; i < _frameVertexBuffers.Count(); ++i)
+        release(_frameVertexBuffers[i]);
+    _frameVertexBuffers.ReleaseAll();
+    for (int i = 0; i < _frameConstantBuffers.Count(); ++i)
+        release(_frameConstantBuffers[i]);
+    _frameConstantBuffers.ReleaseAll();
+    release(_indexBuffer);
+    _vertexStarts.ReleaseAll();
+    _indexStarts.ReleaseAll();
+    _frameConstants.ReleaseAll();
+    _vertexTotal = 0;
+    _slotCount = 0;
     _bufferSetCount = 0;
     _drawableCount = 0;
 }
@@ -470,39 +511,30 @@ void MorvexRenderer_D3D11::ReleaseDrawableBuffers()
 void MorvexRenderer_D3D11::ReleaseSharedBuffers()
 {
     release(_backdropConstantBuffer);
-    release(_offscreenConstantBuffer);
-    release(_copyConstantBuffer);
+    release(_drawConstantBuffer);
     release(_copyIndexBuffer);
     release(_copyVertexBuffer);
     release(_offscreenVertexBuffer);
 }
 
-ID3D11Buffer* MorvexRenderer_D3D11::GetVertexBuffer(std::int32_t bufferSet, std::int32_t drawable) const
+ID3D11Buffer* MorvexRenderer_D3D11::GetVertexBuffer(std::int32_t bufferSet) const
 {
-    if (!_vertexBuffers || bufferSet < 0 || static_cast<std::uint32_t>(bufferSet) >= _bufferSetCount || drawable < 0 ||
-        static_cast<std::uint32_t>(drawable) >= _drawableCount || !_vertexBuffers[bufferSet])
-        return nullptr;
-    return _vertexBuffers[bufferSet][drawable];
+    return bufferSet >= 0 && bufferSet < _frameVertexBuffers.Count() ? _frameVertexBuffers[bufferSet] : nullptr;
 }
 
-ID3D11Buffer* MorvexRenderer_D3D11::GetIndexBuffer(std::int32_t bufferSet, std::int32_t drawable) const
+ID3D11Buffer* MorvexRenderer_D3D11::GetConstantBuffer(std::int32_t bufferSet) const
 {
-    if (!_indexBuffers || bufferSet < 0 || static_cast<std::uint32_t>(bufferSet) >= _bufferSetCount || drawable < 0 ||
-        static_cast<std::uint32_t>(drawable) >= _drawableCount || !_indexBuffers[bufferSet])
-        return nullptr;
-    return _indexBuffers[bufferSet][drawable];
-}
-
-ID3D11Buffer* MorvexRenderer_D3D11::GetConstantBuffer(std::int32_t bufferSet, std::int32_t drawable) const
-{
-    if (!_constantBuffers || bufferSet < 0 || static_cast<std::uint32_t>(bufferSet) >= _bufferSetCount ||
-        drawable < 0 || static_cast<std::uint32_t>(drawable) >= _drawableCount || !_constantBuffers[bufferSet])
-        return nullptr;
-    return _constantBuffers[bufferSet][drawable];
+    return bufferSet >= 0 && bufferSet < _frameConstantBuffers.Count() ? _frameConstantBuffers[bufferSet] : nullptr;
 }
 
 void MorvexRenderer_D3D11::SetDeviceContext(ID3D11DeviceContext* context)
 {
+    if (context != _context) {
+        release(_context1);
+        // Without range binding each draw's constants go through a buffer of their own.
+        if (context)
+            context->QueryInterface(IID_ID3D11DeviceContext1, reinterpret_cast<void**>(&_context1));
+    }
     _context = context;
     if (MorvexRenderState_D3D11* state = RenderState())
         state->ResetState();

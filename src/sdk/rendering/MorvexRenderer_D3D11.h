@@ -47,7 +47,7 @@ public:
 
     bool UpdateDevice();
     void SetDeviceContext(ID3D11DeviceContext* context);
-    void ClearDeviceContext() { _context = nullptr; }
+    void ClearDeviceContext();
     // The view stays the caller's and must stay valid while the renderer draws.
     void SetTextureView(std::int32_t textureIndex, ID3D11ShaderResourceView* view);
 
@@ -83,9 +83,11 @@ public:
     // The target pixels the model's own surfaces and its offscreens stand for this frame:
     // what its visible drawables can cover. Those surfaces are only as large as this.
     const D3D11_BOX& GetSurfaceBounds() const { return _surfaceBounds; }
-    ID3D11Buffer* GetVertexBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
-    ID3D11Buffer* GetIndexBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
-    ID3D11Buffer* GetConstantBuffer(std::int32_t bufferSet, std::int32_t drawable) const;
+    // A buffer set's vertices of every drawable, written once a frame; the indices of every
+    // drawable, written once; a buffer set's constants of every draw, written once a frame.
+    ID3D11Buffer* GetVertexBuffer(std::int32_t bufferSet) const;
+    ID3D11Buffer* GetIndexBuffer() const { return _indexBuffer; }
+    ID3D11Buffer* GetConstantBuffer(std::int32_t bufferSet) const;
 
 private:
     friend class MorvexClippingManager_D3D11;
@@ -97,6 +99,9 @@ private:
     void ReleaseSharedBuffers();
     bool CreateDrawableBuffers(std::uint32_t bufferSetCount);
     void CreateSharedBuffers();
+    // Numbers the draws' constant slots (the mask sets are made again when their textures
+    // change size) and sizes the frame's constant buffers to them.
+    void EnsureConstantSlots();
     void CreateMaskTargets(MorvexClippingManager_D3D11*& manager, mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& targets,
                            std::int32_t count, std::int32_t kind);
     void LinkOffscreenParents(const MorvexModel& model);
@@ -104,8 +109,17 @@ private:
                                                  float height);
 
     void ResetDrawState();
-    void PrepareMasks(MorvexClippingManager_D3D11* manager, mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& targets,
-                      std::int32_t kind, const MorvexMatrix44& matrix);
+    // The frame's masks: laid out with their matrices, the frame's vertices and constants
+    // written, then the masks drawn (in high-precision mode each before what it clips).
+    void PrepareFrame();
+    void LayOutMasks(MorvexClippingManager_D3D11* manager, mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& targets,
+                     std::int32_t kind, const MorvexMatrix44& matrix);
+    // Writes every drawable's vertices and every draw's constants into this buffer set's
+    // buffers, one write each.
+    void WriteFrameBuffers();
+    // Binds the constants of a draw (its slot in the frame's constant buffer) to both stages.
+    void BindConstantSlot(std::int32_t slot);
+    std::int32_t MaskSlot(const MorvexClippingContext_D3D11* clip) const;
     void ApplyFrameFilter();
     void RemoveFrameFilter();
     void BuildSortedObjects();
@@ -135,7 +149,7 @@ private:
     void DrawDirectPass();
     // Draws the bound mesh in scissor bands around the model surface's box, never inside
     // it; `box` is where the mesh can reach.
-    void DrawIndexedAround(const D3D11_BOX& box, UINT indexCount);
+    void DrawIndexedAround(const D3D11_BOX& box, UINT indexCount, UINT firstIndex, INT baseVertex);
 
     // Binds the blend state of a blend mode; true when its shader needs the backdrop.
     bool BindBlendState(const MorvexBlendMode& blendMode);
@@ -176,9 +190,10 @@ private:
     // The shaders of a set; with `untinted`, the set's untinted pixel shader where it has one.
     void BindShaderSet(int set, bool untinted = false);
     void BindQuadAndDraw(ID3D11Buffer* vertexBuffer);
-    void UploadConstants(ID3D11Buffer* buffer, const MorvexMatrix44* project, const MorvexMatrix44* clip,
-                         const MorvexTextureColor& base, const MorvexTextureColor* multiply,
-                         const MorvexTextureColor* screen, const MorvexTextureColor* channel);
+    // The constants of one draw, into its slot of the frame's staging copy.
+    void WriteConstants(std::int32_t slot, const MorvexMatrix44* project, const MorvexMatrix44* clip,
+                        const MorvexTextureColor& base, const MorvexTextureColor* multiply,
+                        const MorvexTextureColor* screen, const MorvexTextureColor* channel);
     MorvexRenderTarget_D3D11* CurrentDrawSurface();
     MorvexRenderState_D3D11* RenderState() const { return _deviceInfo ? _deviceInfo->_renderState : nullptr; }
     std::int32_t ObjectCount() const;
@@ -189,14 +204,27 @@ private:
     ID3D11Device* _device = nullptr;
     MorvexDeviceInfo_D3D11* _deviceInfo = nullptr;
     ID3D11DeviceContext* _context = nullptr;
-    ID3D11Buffer*** _vertexBuffers = nullptr;
-    ID3D11Buffer*** _indexBuffers = nullptr;
-    ID3D11Buffer*** _constantBuffers = nullptr;
+    // The context's range binding of constant buffers; without it each draw's constants are
+    // written into `_drawConstantBuffer` before the draw.
+    ID3D11DeviceContext1* _context1 = nullptr;
+    // Per buffer set: every drawable's vertices, and every draw's constants in slots of 256
+    // bytes: the drawables', then the mask sets' (drawable sets, then offscreen sets), the
+    // offscreens' composites, and the model's composite.
+    mvxVector<ID3D11Buffer*> _frameVertexBuffers;
+    mvxVector<ID3D11Buffer*> _frameConstantBuffers;
+    ID3D11Buffer* _indexBuffer = nullptr;
+    mvxVector<std::uint32_t> _vertexStarts;
+    mvxVector<std::uint32_t> _indexStarts;
+    std::uint32_t _vertexTotal = 0;
+    mvxVector<float> _frameConstants;
+    std::int32_t _slotCount = 0;
+    std::int32_t _offscreenSlotBase = 0;
+    std::int32_t _compositeSlot = 0;
+    std::int32_t _boundSlot = -1;
+    ID3D11Buffer* _drawConstantBuffer = nullptr;
     ID3D11Buffer* _offscreenVertexBuffer = nullptr;
-    ID3D11Buffer* _offscreenConstantBuffer = nullptr;
     ID3D11Buffer* _copyVertexBuffer = nullptr;
     ID3D11Buffer* _copyIndexBuffer = nullptr;
-    ID3D11Buffer* _copyConstantBuffer = nullptr;
     ID3D11Buffer* _backdropConstantBuffer = nullptr;
     std::uint32_t _drawableCount = 0;
     std::uint32_t _bufferSetCount = 0;
@@ -218,10 +246,9 @@ private:
     // surfaces hold now, so the next object with the same set does not draw them again.
     MorvexClippingContext_D3D11* _drawnDrawableMasks = nullptr;
     MorvexClippingContext_D3D11* _drawnOffscreenMasks = nullptr;
-    // The shaders and the constant buffer (slot 0 of both stages) this renderer bound last.
+    // The shaders and the constants (slot 0 of both stages) this renderer bound last.
     ID3D11VertexShader* _boundVertexShader = nullptr;
     ID3D11PixelShader* _boundPixelShader = nullptr;
-    ID3D11Buffer* _boundConstantBuffer = nullptr;
     bool _shadersKnown = false;
     bool _constantBufferKnown = false;
     // What the model's own surfaces stand for this frame (their top left is its top left),

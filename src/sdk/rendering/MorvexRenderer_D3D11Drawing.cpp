@@ -70,6 +70,9 @@ struct ShaderConstants
     float channelFlag[4];
 };
 static_assert(sizeof(ShaderConstants) == 192);
+// A draw's slot in the frame's constant buffer: 16 constants of 16 bytes.
+constexpr int kSlotFloats = 64;
+static_assert(sizeof(ShaderConstants) <= kSlotFloats * sizeof(float));
 
 // A shader row is a matrix column.
 void writeTransposed(float* out, const MorvexMatrix44& matrix)
@@ -189,9 +192,7 @@ void MorvexRenderer_D3D11::RenderModel()
     ForgetBoundShaders();
     BeginModelRenderTarget();
     ResetDrawState();
-    MorvexMatrix44 identity;
-    PrepareMasks(_drawableMaskManager, _maskRenderTargets, MorvexClippingManager_D3D11::kDrawables, identity);
-    PrepareMasks(_offscreenMaskManager, _offscreenMaskRenderTargets, MorvexClippingManager_D3D11::kOffscreens, _mvp);
+    PrepareFrame();
     DrawAllObjects();
     EndModelRenderTarget();
     // The direct pass draws from this frame's buffer set too.
@@ -211,9 +212,7 @@ void MorvexRenderer_D3D11::BeginDrawModel(bool othersDrawBetweenRanges)
     ForgetBoundShaders();
     BeginModelRenderTarget();
     ResetDrawState();
-    MorvexMatrix44 identity;
-    PrepareMasks(_drawableMaskManager, _maskRenderTargets, MorvexClippingManager_D3D11::kDrawables, identity);
-    PrepareMasks(_offscreenMaskManager, _offscreenMaskRenderTargets, MorvexClippingManager_D3D11::kOffscreens, _mvp);
+    PrepareFrame();
     BuildSortedObjects();
 }
 
@@ -261,9 +260,28 @@ void MorvexRenderer_D3D11::EndDrawModel()
     RestoreRenderState();
 }
 
-void MorvexRenderer_D3D11::PrepareMasks(MorvexClippingManager_D3D11* manager,
-                                        mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& targets, std::int32_t kind,
-                                        const MorvexMatrix44& matrix)
+void MorvexRenderer_D3D11::PrepareFrame()
+{
+    EnsureConstantSlots();
+    MorvexMatrix44 identity;
+    LayOutMasks(_drawableMaskManager, _maskRenderTargets, MorvexClippingManager_D3D11::kDrawables, identity);
+    LayOutMasks(_offscreenMaskManager, _offscreenMaskRenderTargets, MorvexClippingManager_D3D11::kOffscreens, _mvp);
+    // What every draw of the frame reads is known now: one write of it before the first.
+    WriteFrameBuffers();
+    if (_highPrecisionMask)
+        return;
+    if (_drawableMaskManager)
+        _drawableMaskManager->DrawMasksForFrame(_context, RenderState(), *_model, this, _bufferSetIndex,
+                                                MorvexClippingManager_D3D11::kDrawables);
+    if (_offscreenMaskManager)
+        _offscreenMaskManager->DrawMasksForFrame(_context, RenderState(), *_model, this, _bufferSetIndex,
+                                                 MorvexClippingManager_D3D11::kOffscreens);
+    SetCurrentViewport();
+}
+
+void MorvexRenderer_D3D11::LayOutMasks(MorvexClippingManager_D3D11* manager,
+                                       mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& targets, std::int32_t kind,
+                                       const MorvexMatrix44& matrix)
 {
     if (!manager)
         return;
@@ -286,11 +304,94 @@ void MorvexRenderer_D3D11::PrepareMasks(MorvexClippingManager_D3D11* manager,
     if (_highPrecisionMask)
         manager->PrepareHighPrecisionMatrices(*_model, true, kind, matrix);
     else
-        manager->DrawMasksForFrame(_device, _context, RenderState(), *_model, this, _bufferSetIndex, kind);
+        manager->LayOutMasksForFrame(*_model, *this, kind);
     if (drawables)
         RemoveFrameFilter();
-    if (!_highPrecisionMask)
-        SetCurrentViewport();
+}
+
+void MorvexRenderer_D3D11::WriteFrameBuffers()
+{
+    if (!_context)
+        return;
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    ID3D11Buffer* vertices = GetVertexBuffer(_bufferSetIndex);
+    const std::int32_t drawables = std::min(_model->GetDrawableCount(), _vertexStarts.Count());
+    if (vertices && SUCCEEDED(_context->Map(vertices, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+        auto* out = static_cast<float*>(mapped.pData);
+        for (std::int32_t d = 0; d < drawables; ++d) {
+            const std::int32_t count = _model->GetDrawableVertexCount(d);
+            const MorvexVec2* positions = _model->GetDrawableVertexPositions(d);
+            const MorvexVec2* uvs = _model->GetDrawableVertexUvs(d);
+            if (count <= 0 || !positions || !uvs)
+                continue;
+            float* to = out + static_cast<std::size_t>(_vertexStarts[d]) * 4;
+            for (std::int32_t k = 0; k < count; ++k) {
+                to[4 * k + 0] = positions[k].x;
+                to[4 * k + 1] = positions[k].y;
+                to[4 * k + 2] = uvs[k].x;
+                to[4 * k + 3] = uvs[k].y;
+            }
+        }
+        _context->Unmap(vertices, 0);
+    }
+
+    if (_slotCount <= 0)
+        return;
+    const MorvexModelMultiplyAndScreenColor& colors = _model->GetColorOverrides();
+    for (std::int32_t d = 0; d < drawables && d < _slotCount; ++d) {
+        if (!_model->IsDrawableVisible(d))
+            continue;
+        MorvexClippingContext_D3D11* clip =
+            _drawableMaskManager ? _drawableMaskManager->GetDrawableContext(d) : nullptr;
+        const MorvexTextureColor multiply = colors.GetDrawableMultiplyColor(d);
+        const MorvexTextureColor screen = colors.GetDrawableScreenColor(d);
+        const float opacity = _model->GetDrawableOpacity(d);
+        MorvexTextureColor base;
+        if (_model->UsesBlendModes()) {
+            // The tint is applied once, by the final composite.
+            base = _premultipliedAlpha ? MorvexTextureColor(opacity, opacity, opacity, opacity)
+                                       : MorvexTextureColor(1.0f, 1.0f, 1.0f, opacity);
+        } else {
+            base = GetTintWithOpacity(opacity);
+        }
+        WriteConstants(d, &_mvp, clip ? &clip->_drawMatrix : nullptr, base, &multiply, &screen,
+                       clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
+    }
+    for (MorvexClippingManager_D3D11* manager : {_drawableMaskManager, _offscreenMaskManager}) {
+        const std::int32_t sets = manager ? manager->GetContexts().Count() : 0;
+        for (std::int32_t i = 0; i < sets; ++i) {
+            MorvexClippingContext_D3D11* clip = manager->GetContexts()[i];
+            const mvxRectF& region = *clip->_maskRegion;
+            const MorvexTextureColor bounds(2.0f * region.X - 1.0f, 2.0f * region.Y - 1.0f,
+                                            2.0f * (region.X + region.Width) - 1.0f,
+                                            2.0f * (region.Y + region.Height) - 1.0f);
+            WriteConstants(MaskSlot(clip), &clip->_maskMatrix, nullptr, bounds, nullptr, nullptr,
+                           manager->GetChannelFlag(clip->_channel));
+        }
+    }
+    MorvexMatrix44 identity;
+    for (std::int32_t o = 0; o < _offscreenTargets.Count(); ++o) {
+        MorvexClippingContext_D3D11* clip = _offscreenMaskManager ? _offscreenMaskManager->GetOffscreenContext(o) : nullptr;
+        const float opacity = _model->GetOffscreenOpacity(o);
+        const MorvexTextureColor multiply = colors.GetOffscreenMultiplyColor(o);
+        const MorvexTextureColor screen = colors.GetOffscreenScreenColor(o);
+        WriteConstants(_offscreenSlotBase + o, &identity, clip ? &clip->_drawMatrix : nullptr,
+                       MorvexTextureColor(opacity, opacity, opacity, opacity), &multiply, &screen,
+                       clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
+    }
+    const MorvexTextureColor tint(_tint.R * _tint.A, _tint.G * _tint.A, _tint.B * _tint.A, _tint.A);
+    WriteConstants(_compositeSlot, &identity, nullptr, tint, nullptr, nullptr, nullptr);
+
+    ID3D11Buffer* constants = GetConstantBuffer(_bufferSetIndex);
+    if (_context1 && constants && SUCCEEDED(_context->Map(constants, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+        std::memcpy(mapped.pData, _frameConstants.GetPtr(), static_cast<std::size_t>(_frameConstants.Count()) * 4);
+        _context->Unmap(constants, 0);
+    }
+}
+
+std::int32_t MorvexRenderer_D3D11::MaskSlot(const MorvexClippingContext_D3D11* clip) const
+{
+    return clip ? clip->_constantSlot : -1;
 }
 
 void MorvexRenderer_D3D11::ApplyFrameFilter()
@@ -515,24 +616,8 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
 
     state->SetCullMode(_context, _culling ? MorvexRenderState_D3D11::Cull_Back : MorvexRenderState_D3D11::Cull_None);
 
-    ID3D11Buffer* vertexBuffer = GetVertexBuffer(_bufferSetIndex, index);
-    const std::int32_t vertexCount = _model->GetDrawableVertexCount(index);
-    D3D11_MAPPED_SUBRESOURCE mapped{};
-    if (vertexBuffer && vertexCount > 0 &&
-        SUCCEEDED(_context->Map(vertexBuffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
-        const MorvexVec2* positions = _model->GetDrawableVertexPositions(index);
-        const MorvexVec2* uvs = _model->GetDrawableVertexUvs(index);
-        auto* out = static_cast<float*>(mapped.pData);
-        for (std::int32_t k = 0; k < vertexCount; ++k) {
-            out[4 * k + 0] = positions[k].x;
-            out[4 * k + 1] = positions[k].y;
-            out[4 * k + 2] = uvs[k].x;
-            out[4 * k + 3] = uvs[k].y;
-        }
-        _context->Unmap(vertexBuffer, 0);
-    }
-
-    ID3D11Buffer* constants = GetConstantBuffer(_bufferSetIndex, index);
+    // The frame's vertices and constants were written before its first draw.
+    ID3D11Buffer* vertexBuffer = GetVertexBuffer(_bufferSetIndex);
     const bool anisotropic = _maxAnisotropy >= 1.0f;
     const std::int32_t sampler =
         anisotropic ? MorvexRenderState_D3D11::Sampler_Anisotropic : MorvexRenderState_D3D11::Sampler_Linear;
@@ -544,12 +629,7 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
         _context->PSSetShaderResources(0, 3, views);
         state->SetSampler(_context, sampler, _maxAnisotropy, anisotropic ? _device : nullptr);
         BindShaderSet(MorvexShader_D3D11::kSetupMaskSet);
-        const mvxRectF& region = *clip->_maskRegion;
-        const MorvexTextureColor bounds(2.0f * region.X - 1.0f, 2.0f * region.Y - 1.0f,
-                                        2.0f * (region.X + region.Width) - 1.0f,
-                                        2.0f * (region.Y + region.Height) - 1.0f);
-        UploadConstants(constants, &clip->_maskMatrix, nullptr, bounds, nullptr, nullptr,
-                        clip->GetClippingManager()->GetChannelFlag(clip->_channel));
+        BindConstantSlot(MaskSlot(clip));
     } else {
         MorvexClippingContext_D3D11* clip = _drawableClipContext;
         const MorvexBlendMode blendMode = _model->GetDrawableBlendMode(index);
@@ -585,29 +665,20 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
         BindShaderSet(MorvexShader_D3D11::GetShaderSetBase(blendMode) + maskOffset +
                           (_premultipliedAlpha ? MorvexShader_D3D11::kPremultipliedOffset : 0),
                       isNeutralTint(multiply, screen));
-
-        const float opacity = _model->GetDrawableOpacity(index);
-        MorvexTextureColor base;
-        if (_model->UsesBlendModes()) {
-            // The tint is applied once, by the final composite.
-            base = _premultipliedAlpha ? MorvexTextureColor(opacity, opacity, opacity, opacity)
-                                       : MorvexTextureColor(1.0f, 1.0f, 1.0f, opacity);
-        } else {
-            base = GetTintWithOpacity(opacity);
-        }
-        UploadConstants(constants, &_mvp, clip ? &clip->_drawMatrix : nullptr, base, &multiply, &screen,
-                        clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
+        BindConstantSlot(index);
     }
 
     _context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     const UINT stride = kVertexStride;
     const UINT offset = 0;
     _context->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
-    _context->IASetIndexBuffer(GetIndexBuffer(_bufferSetIndex, index), DXGI_FORMAT_R16_UINT, 0);
+    _context->IASetIndexBuffer(_indexBuffer, DXGI_FORMAT_R16_UINT, 0);
+    const UINT firstIndex = index < _indexStarts.Count() ? _indexStarts[index] : 0;
+    const INT baseVertex = index < _vertexStarts.Count() ? static_cast<INT>(_vertexStarts[index]) : 0;
     if (_drawAround && !_maskContext)
-        DrawIndexedAround(_drawAroundBox, static_cast<UINT>(indexCount));
+        DrawIndexedAround(_drawAroundBox, static_cast<UINT>(indexCount), firstIndex, baseVertex);
     else
-        _context->DrawIndexed(static_cast<UINT>(indexCount), 0, 0);
+        _context->DrawIndexed(static_cast<UINT>(indexCount), firstIndex, baseVertex);
 
     _drawableClipContext = nullptr;
     _maskContext = nullptr;
@@ -708,14 +779,7 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
         const int maskOffset = !clip ? 3 : _model->IsOffscreenMaskInverted(offscreen) ? 5 : 4;
         BindShaderSet(MorvexShader_D3D11::GetShaderSetBase(blendMode) + maskOffset);
 
-        const float opacity = _model->GetOffscreenOpacity(offscreen);
-        const MorvexModelMultiplyAndScreenColor& colors = _model->GetColorOverrides();
-        const MorvexTextureColor multiply = colors.GetOffscreenMultiplyColor(offscreen);
-        const MorvexTextureColor screen = colors.GetOffscreenScreenColor(offscreen);
-        MorvexMatrix44 identity;
-        UploadConstants(_offscreenConstantBuffer, &identity, clip ? &clip->_drawMatrix : nullptr,
-                        MorvexTextureColor(opacity, opacity, opacity, opacity), &multiply, &screen,
-                        clip ? clip->GetClippingManager()->GetChannelFlag(clip->_channel) : nullptr);
+        BindConstantSlot(_offscreenSlotBase + offscreen);
         // Outside what the group drew its surface is transparent, which changes nothing.
         if (!isEmptyBox(drawn)) {
             DrawBoxQuad(_offscreenVertexBuffer, drawn, true, *surface, ownRegion);
@@ -782,9 +846,7 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     _context->PSSetShaderResources(0, 3, views);
     state->SetSampler(_context, MorvexRenderState_D3D11::Sampler_Point, 0.0f, nullptr);
     BindShaderSet(MorvexShader_D3D11::kCopySet);
-    const MorvexTextureColor base(_tint.R * _tint.A, _tint.G * _tint.A, _tint.B * _tint.A, _tint.A);
-    MorvexMatrix44 identity;
-    UploadConstants(_copyConstantBuffer, &identity, nullptr, base, nullptr, nullptr, nullptr);
+    BindConstantSlot(_compositeSlot);
     // Outside what the model drew its surface is transparent, which changes nothing.
     if (!isEmptyBox(_modelBounds))
         DrawBoxQuad(_copyVertexBuffer, _modelBounds, false, _modelRenderTargets[0], _surfaceRegion);
@@ -866,7 +928,8 @@ void MorvexRenderer_D3D11::DrawDirectPass()
     _surfaceRegion = _surfaceBounds;
 }
 
-void MorvexRenderer_D3D11::DrawIndexedAround(const D3D11_BOX& box, UINT indexCount)
+void MorvexRenderer_D3D11::DrawIndexedAround(const D3D11_BOX& box, UINT indexCount, UINT firstIndex,
+                                             INT baseVertex)
 {
     MorvexRenderState_D3D11* state = RenderState();
     const D3D11_BOX& hole = _surfaceRegion;
@@ -888,7 +951,7 @@ void MorvexRenderer_D3D11::DrawIndexedAround(const D3D11_BOX& box, UINT indexCou
         const D3D11_RECT rect{static_cast<LONG>(part.left), static_cast<LONG>(part.top), static_cast<LONG>(part.right),
                               static_cast<LONG>(part.bottom)};
         _context->RSSetScissorRects(1, &rect);
-        _context->DrawIndexed(indexCount, 0, 0);
+        _context->DrawIndexed(indexCount, firstIndex, baseVertex);
     }
 }
 
@@ -1126,11 +1189,13 @@ void MorvexRenderer_D3D11::BindQuadAndDraw(ID3D11Buffer* vertexBuffer)
     _context->DrawIndexed(6, 0, 0);
 }
 
-void MorvexRenderer_D3D11::UploadConstants(ID3D11Buffer* buffer, const MorvexMatrix44* project,
-                                           const MorvexMatrix44* clip, const MorvexTextureColor& base,
-                                           const MorvexTextureColor* multiply, const MorvexTextureColor* screen,
-                                           const MorvexTextureColor* channel)
+void MorvexRenderer_D3D11::WriteConstants(std::int32_t slot, const MorvexMatrix44* project,
+                                          const MorvexMatrix44* clip, const MorvexTextureColor& base,
+                                          const MorvexTextureColor* multiply, const MorvexTextureColor* screen,
+                                          const MorvexTextureColor* channel)
 {
+    if (slot < 0 || slot >= _slotCount)
+        return;
     ShaderConstants constants;
     std::memset(&constants, 0, sizeof constants);
     if (project)
@@ -1144,13 +1209,26 @@ void MorvexRenderer_D3D11::UploadConstants(ID3D11Buffer* buffer, const MorvexMat
         writeColor(constants.screenColor, *screen);
     if (channel)
         writeColor(constants.channelFlag, *channel);
-    if (buffer)
-        _context->UpdateSubresource(buffer, 0, nullptr, &constants, 0, 0);
-    if (_constantBufferKnown && buffer == _boundConstantBuffer)
+    std::memcpy(&_frameConstants[slot * kSlotFloats], &constants, sizeof constants);
+}
+
+void MorvexRenderer_D3D11::BindConstantSlot(std::int32_t slot)
+{
+    if (slot < 0 || slot >= _slotCount || (_constantBufferKnown && slot == _boundSlot))
         return;
-    _context->VSSetConstantBuffers(0, 1, &buffer);
-    _context->PSSetConstantBuffers(0, 1, &buffer);
-    _boundConstantBuffer = buffer;
+    ID3D11Buffer* buffer = GetConstantBuffer(_bufferSetIndex);
+    if (_context1 && buffer) {
+        const UINT first = static_cast<UINT>(slot) * (kSlotFloats / 4);
+        const UINT count = kSlotFloats / 4;
+        _context1->VSSetConstantBuffers1(0, 1, &buffer, &first, &count);
+        _context1->PSSetConstantBuffers1(0, 1, &buffer, &first, &count);
+    } else {
+        if (_drawConstantBuffer)
+            _context->UpdateSubresource(_drawConstantBuffer, 0, nullptr, &_frameConstants[slot * kSlotFloats], 0, 0);
+        _context->VSSetConstantBuffers(0, 1, &_drawConstantBuffer);
+        _context->PSSetConstantBuffers(0, 1, &_drawConstantBuffer);
+    }
+    _boundSlot = slot;
     _constantBufferKnown = true;
 }
 

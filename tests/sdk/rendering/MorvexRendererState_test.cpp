@@ -238,8 +238,10 @@ TEST_F(RendererFixture, FramesRotateThroughTheBufferSets)
 
 // A render order outside the list (here written into the model's array after its update)
 // is passed over; the rest of the model is still drawn, also through the split frame.
-// Drawables that share a shader set bind it once per frame; each binds its own constant
-// buffer. The next frame binds again, as the caller may have bound others in between.
+// Drawables that share a shader set bind it once per frame; each binds its own range of the
+// frame's constant buffer. The frame's vertices and constants are written once each, before
+// the first draw, and nothing is written per draw. The next frame binds again, as the caller
+// may have bound others in between.
 TEST_F(RendererFixture, ShadersAreBoundOnlyWhenTheyChange)
 {
     moc3::Model model = baseModel();
@@ -259,6 +261,8 @@ TEST_F(RendererFixture, ShadersAreBoundOnlyWhenTheyChange)
         EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_PS_SET_SHADER), 1u);
         // Vertex and pixel stage per drawable.
         EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_SET_CONSTANT_BUFFERS), 6u);
+        EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_MAP), 2u);
+        EXPECT_EQ(D3D11GetCallCount(context, D3D11_CALL_UPDATE_SUBRESOURCE), 0u);
     }
 }
 
