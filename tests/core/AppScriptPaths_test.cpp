@@ -2,11 +2,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
 #include "core/settings/DataFolders.h"
 #include "script/ScriptContext.h"
+#include "script/templates/ScriptTemplates.h"
+#include "support/CaptureLog.h"
 #include "core/settings/Settings.h"
 
 using namespace Vexalo::Orvena::Viza;
@@ -28,11 +31,20 @@ QStringList spied(const QSignalSpy& spy)
     return paths;
 }
 
+// Tests of one process run side by side with those of others: each process gets a HOME of its
+// own, so no test sees another's scripts.
+void useOwnHome()
+{
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+}
+
 class AppScriptPathsTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        useOwnHome();
         QStandardPaths::setTestModeEnabled(true);
         folder = QDir(appScriptsDir());
         folder.removeRecursively();
@@ -121,11 +133,69 @@ TEST_F(AppScriptPathsTest, ChangesInsideSubFoldersAreNotAnnounced)
     EXPECT_FALSE(appended.wait(500));
 }
 
+TEST_F(AppScriptPathsTest, TheFirstStartWritesTheFiveTemplatesAndLaterStartsLeaveThemAlone)
+{
+    const QDir templates(folder.filePath("template"));
+    const QStringList names = {"hello.js", "event.js", "paint_parameter.js", "edit_morvex_parameter.js",
+                               "edit_tracking_parameter.js"};
+    {
+        CaptureLog log;
+        Settings settings(nullptr);
+        settings.initialize();
+        EXPECT_EQ(templates.entryList(QDir::Files, QDir::Name),
+                  QStringList({"edit_morvex_parameter.js", "edit_tracking_parameter.js", "event.js", "hello.js",
+                               "paint_parameter.js"}));
+        for (const QString& name : names) {
+            QFile file(templates.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QByteArray bytes = file.readAll();
+            EXPECT_EQ(bytes, Vexalo::Orvena::Framework::readScriptTemplate(name)) << name.toStdString();
+            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF// Template: " + name.toUtf8())) << name.toStdString();
+            EXPECT_TRUE(log.has(QtDebugMsg, ("Write file: \"" + templates.filePath(name) + "\"").toStdString()));
+        }
+        // The templates are examples, not application scripts.
+        EXPECT_TRUE(settings.appScriptPaths().isEmpty());
+    }
+
+    // A template the user deleted or changed stays so.
+    ASSERT_TRUE(QFile::remove(templates.filePath("hello.js")));
+    {
+        QFile changed(templates.filePath("event.js"));
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+        changed.write("mine");
+    }
+    {
+        CaptureLog log;
+        Settings settings(nullptr);
+        settings.initialize();
+        EXPECT_FALSE(log.has(QtDebugMsg, "Write file:"));
+        EXPECT_FALSE(templates.exists("hello.js"));
+        QFile changed(templates.filePath("event.js"));
+        ASSERT_TRUE(changed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(changed.readAll(), "mine");
+    }
+
+    // Without the folder all five come back.
+    ASSERT_TRUE(QDir(templates).removeRecursively());
+    Settings settings(nullptr);
+    settings.initialize();
+    EXPECT_EQ(templates.entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(AppScriptPathsTest, AnUnknownTemplateReadsAsNothing)
+{
+    EXPECT_TRUE(Vexalo::Orvena::Framework::readScriptTemplate("missing.js").isEmpty());
+}
+
 namespace {
 class CoreAppScriptsTest : public CoreTest
 {
 protected:
-    CoreAppScriptsTest() { withUpperParts(); }
+    CoreAppScriptsTest()
+    {
+        useOwnHome();
+        withUpperParts();
+    }
 };
 } // namespace
 

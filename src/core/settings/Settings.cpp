@@ -8,9 +8,11 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "core/settings/DataFolders.h"
+#include "script/templates/ScriptTemplates.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -750,6 +752,22 @@ QFileInfoList listAppScripts()
     return dir.entryInfoList({QStringLiteral("*.js")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
+void writeScriptTemplates(const QString& folder)
+{
+    for (const QString& name : Framework::scriptTemplateNames()) {
+        const QString path = QDir(folder).filePath(name);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qWarning() << "Failed to create file!! " << path;
+            continue;
+        }
+        qDebug() << "Write file:" << path;
+        file.write(Framework::readScriptTemplate(name));
+        if (!file.commit())
+            qWarning() << "Failed to create file!! " << path;
+    }
+}
+
 } // namespace
 
 void Settings::initialize()
@@ -762,6 +780,15 @@ void Settings::initialize()
     const QString folder = appScriptsDir();
     if (!QDir(folder).exists() && !QDir().mkpath(folder))
         qWarning() << "Failed to create dir!! " << folder;
+    // The templates come once, with their folder: a user who changed or deleted one keeps it
+    // that way, one who deleted the folder gets all of them back.
+    const QString templates = QDir(folder).filePath(QStringLiteral("template"));
+    if (QDir(folder).exists() && !QFileInfo::exists(templates)) {
+        if (QDir().mkpath(templates))
+            writeScriptTemplates(templates);
+        else
+            qWarning() << "Failed to create dir!! " << templates;
+    }
     d->scriptsWatcher->addPath(folder);
     connect(d->scriptsWatcher, &QFileSystemWatcher::directoryChanged, this, &Settings::syncAppScriptPaths);
 }
