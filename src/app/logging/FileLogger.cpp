@@ -1,0 +1,151 @@
+#include "app/logging/FileLogger.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringMatcher>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "app/logging/LogLineFormat.h"
+
+namespace Vexalo::Orvena::Viza {
+
+namespace {
+
+spdlog::level::level_enum fileLevel(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return spdlog::level::debug;
+    case QtWarningMsg: return spdlog::level::warn;
+    case QtCriticalMsg: return spdlog::level::err;
+    case QtFatalMsg: return spdlog::level::critical;
+    case QtInfoMsg: return spdlog::level::info;
+    }
+    return spdlog::level::trace;
+}
+
+} // namespace
+
+QString appDataFilePath(const QString& name)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw std::runtime_error("Failed to make path!");
+    return folder + QLatin1Char('/') + name;
+}
+
+QString logFilePath()
+{
+    return appDataFilePath(QStringLiteral("log/log.txt"));
+}
+
+void ensureLogFolder()
+{
+    if (!QDir().mkpath(QFileInfo(logFilePath()).absolutePath()))
+        throw std::runtime_error("Failed to make path!!");
+}
+
+struct FileLogger::Impl
+{
+    std::shared_ptr<spdlog::logger> logger;
+    std::mutex mutex;
+    Run last;
+    // Nothing was logged yet: even an empty debug message is then no repeat.
+    bool hasLast = false;
+    std::atomic<bool> finished = false;
+};
+
+FileLogger::FileLogger()
+    : d(std::make_unique<Impl>())
+{
+    ensureLogFolder();
+    spdlog::flush_every(std::chrono::seconds(5));
+    spdlog::set_level(spdlog::level::debug);
+    d->logger = spdlog::rotating_logger_mt("file", QFile::encodeName(logFilePath()).toStdString(), maxFileBytes,
+                                           olderFiles, false);
+    d->logger->set_formatter(
+        std::make_unique<spdlog::pattern_formatter>("%v", spdlog::pattern_time_type::local, "\r\n"));
+}
+
+FileLogger::~FileLogger()
+{
+    finish();
+}
+
+void FileLogger::finish()
+{
+    if (d->finished.exchange(true))
+        return;
+    Run pending;
+    {
+        const std::lock_guard lock(d->mutex);
+        pending = std::exchange(d->last, Run{});
+        d->hasLast = false;
+    }
+    writeRun(pending);
+    spdlog::drop_all();
+    d->logger->flush();
+}
+
+std::optional<FileLogger::Run> FileLogger::repeatFilter(QtMsgType type, const QString& message,
+                                                        const QByteArray& line)
+{
+    const std::lock_guard lock(d->mutex);
+    if (d->hasLast && type == d->last.type && message == d->last.message) {
+        ++d->last.count;
+        return std::nullopt;
+    }
+    d->hasLast = true;
+    return std::exchange(d->last, Run{0, type, message, line});
+}
+
+bool FileLogger::countRepeat(QtMsgType type, const QString& message)
+{
+    const std::lock_guard lock(d->mutex);
+    if (!d->hasLast || type != d->last.type || message != d->last.message)
+        return false;
+    ++d->last.count;
+    return true;
+}
+
+void FileLogger::writeRun(const Run& run)
+{
+    if (run.count <= 0)
+        return;
+    if (run.count == 1)
+        write(run.type, run.line);
+    else
+        write(run.type, run.line + " [suppress " + QByteArray::number(run.count) + " logs]");
+}
+
+void FileLogger::write(QtMsgType type, const QByteArray& line)
+{
+    d->logger->log(fileLevel(type), spdlog::string_view_t(line.constData(), static_cast<std::size_t>(line.size())));
+}
+
+void messageHandler(FileLogger& logger, QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // Qt Quick repeats this warning for every control in a window; it says nothing to a reader.
+    static const QStringMatcher accessibleWarning(QStringLiteral("cannot set property Accessible."));
+    if (type == QtWarningMsg && accessibleWarning.indexIn(message) >= 0)
+        return;
+    // A repeat is counted before any formatting: repeated messages cost one comparison.
+    if (logger.countRepeat(type, message))
+        return;
+    const QByteArray line = formatLogLine(type, context, message);
+    const std::optional<FileLogger::Run> previous = logger.repeatFilter(type, message, line);
+    if (!previous)
+        return;
+    logger.writeRun(*previous);
+    logger.write(type, line);
+}
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include <QString>
+#include <QtGlobal>
+
+#include "app/logging/LogLineFormat.h"
+
+namespace Vexalo::Orvena::Viza {
+
+class FileLogger;
+
+// Debug output is off in every category but the scripts' "js".
+inline constexpr char filterRules[] = "*.debug=false\njs=true";
+
+void applyFilterRules();
+
+// The process's file logger, which the message handler writes to. Every thread that logs holds
+// a share of it for the length of one message, so releasing it never pulls it from under a
+// writer: the logger is destroyed when the last share goes.
+void setFileLogger(std::shared_ptr<FileLogger> logger);
+std::shared_ptr<FileLogger> currentFileLogger();
+// Takes the logger out of reach, writes its pending summary and flushes it.
+void releaseFileLogger();
+
+// The process-wide message handler. Script output of user files (category "js", source not
+// under "qrc:/") goes to the script console; everything else to the file logger. A fatal
+// message closes the file logger first. Every message then goes on to the handler that was
+// installed before.
+void routeMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
+// Installs routeMessage and keeps the handler it replaces.
+void installMessageHandler();
+// Shut-down: Qt's own handler again, then the file logger released.
+void shutDownLogging();
+
+} // namespace Vexalo::Orvena::Viza

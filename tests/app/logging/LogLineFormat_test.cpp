@@ -1,0 +1,44 @@
+#include "app/logging/LogLineFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Vexalo::Orvena::Viza;
+
+// The log file's line is exactly what Qt makes of the program's pattern.
+TEST(LogLineFormat, GivesQtsTextOfTheProgramsPattern)
+{
+    applyMessagePattern();
+    const struct
+    {
+        QtMsgType type;
+        const char* category;
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {QtDebugMsg, "orvena.main", "a.cpp", "debug text"},
+        {QtInfoMsg, "default", nullptr, "default category"},
+        {QtWarningMsg, nullptr, nullptr, "no category"},
+        {QtCriticalMsg, "orvena.morvex", "b.cpp", "モデル: \"quoted\"\nsecond line"},
+        {QtFatalMsg, "js", "qrc:/qml/Main.qml", ""},
+    };
+    for (const auto& c : cases) {
+        const QMessageLogContext context(c.file, 1, nullptr, c.category);
+        const QString message = QString::fromUtf8(c.text);
+        // Made twice in a row: a second may pass between one and the other, not twice.
+        QByteArray ours = formatLogLine(c.type, context, message);
+        QByteArray qts = qFormatLogMessage(c.type, context, message).toUtf8();
+        if (ours != qts) {
+            ours = formatLogLine(c.type, context, message);
+            qts = qFormatLogMessage(c.type, context, message).toUtf8();
+        }
+        EXPECT_EQ(ours, qts) << c.text;
+    }
+    // An unknown type leaves it to Qt.
+    const QMessageLogContext context;
+    EXPECT_EQ(formatLogLine(static_cast<QtMsgType>(9), context, QStringLiteral("x")),
+              qFormatLogMessage(static_cast<QtMsgType>(9), context, QStringLiteral("x")).toUtf8());
+}
+
+} // namespace
