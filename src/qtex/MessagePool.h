@@ -1,0 +1,38 @@
+#pragma once
+#include <mutex>
+#include <utility>
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace Vexalo::Orvena::QtEx {
+
+// The mailbox between a log hook, which may run on any thread, and a log view on the GUI thread
+// (GuiMessageHandler). Shared through a std::shared_ptr by the hook and the handler.
+class MessagePool
+{
+public:
+    struct Message
+    {
+        int type = QtDebugMsg;
+        QString message;
+        // Empty, and line 0, when the log context names none.
+        QString file;
+        QString function;
+        int line = 0;
+        QString category;
+    };
+
+    // Takes a message handler's own arguments, so a hook can pass them straight on. Logs
+    // nothing, so a hook may call it without fear of re-entering itself.
+    void add(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    // All messages added so far, oldest first; the pool is empty afterwards.
+    QList<Message> takeAll();
+
+private:
+    std::mutex mutex;
+    QList<Message> messages;
+};
+
+} // namespace Vexalo::Orvena::QtEx
