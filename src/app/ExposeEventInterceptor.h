@@ -1,0 +1,30 @@
+#pragma once
+#include <unordered_set>
+
+#include <qpa/qwindowsysteminterface_p.h>
+
+QT_BEGIN_NAMESPACE
+class QWindowPrivate;
+QT_END_NAMESPACE
+
+namespace Vexalo::Orvena::Viza {
+
+// Sits between the platform and Qt's window-system event queue and drops repeated Expose events
+// of windows that are exposed already: a titled window gets its first repeat, the rest are
+// dropped until some exposed window is exposed again while a resize is pending, which drops
+// that event and lets every window start over. First exposures and untitled windows always pass.
+// Installed before the application object exists; removed again by its destruction.
+class ExposeEventInterceptor : public QWindowSystemEventHandler
+{
+public:
+    ExposeEventInterceptor();
+    ~ExposeEventInterceptor() override;
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override;
+
+private:
+    // Compared by address only, never dereferenced: an entry may outlive its window.
+    std::unordered_set<const QWindowPrivate*> exposedWindows;
+};
+
+} // namespace Vexalo::Orvena::Viza
