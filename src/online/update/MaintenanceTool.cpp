@@ -1,5 +1,6 @@
 #include "online/update/MaintenanceTool.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 
 namespace Vexalo::Orvena::Viza {
@@ -11,5 +12,10 @@ MaintenanceTool::MaintenanceTool(QNetworkAccessManager* network, QObject* parent
 }
 
 MaintenanceTool::~MaintenanceTool() = default;
+
+QString MaintenanceTool::installationLogFileName()
+{
+    return QStringLiteral("NotExistDir") + QDir::separator() + QStringLiteral("InstallationLog.txt");
+}
 
 } // namespace Vexalo::Orvena::Viza

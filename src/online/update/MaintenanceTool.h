@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QNetworkAccessManager;
 
@@ -13,6 +14,9 @@ class MaintenanceTool : public QObject
 public:
     MaintenanceTool(QNetworkAccessManager* network, QObject* parent = nullptr);
     ~MaintenanceTool() override;
+
+    // What follows "LogFileName=" when the tool is started.
+    static QString installationLogFileName();
 
 private:
     QPointer<QNetworkAccessManager> networkManager;
