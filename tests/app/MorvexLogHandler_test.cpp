@@ -29,6 +29,8 @@ TEST(MorvexLogHandler, EachLevelBecomesAMessageOfTheMorvexCategory)
         {"[MVX] [E]mvxUpdateModel: \"model\" is invalid.\n", QtCriticalMsg, "mvxUpdateModel: \"model\" is invalid."},
         {"[MVX][E]Inconsistent MOC3.\n", QtCriticalMsg, "Inconsistent MOC3."},
         {"[MVX][W]", QtWarningMsg, ""},
+        // Cut short right after the level tag.
+        {"[MVX][E]", QtCriticalMsg, ""},
     };
     for (const Case& c : cases) {
         FrameworkTest::LogCapture log;
@@ -53,6 +55,10 @@ TEST(MorvexLogHandler, UnknownLevelsAndUntaggedTextsAreCritical)
         {"[MVX][]empty level\n", QtCriticalMsg, "empty level"},
         {"", QtCriticalMsg, ""},
         {"[MVX]", QtCriticalMsg, "[MVX]"},
+        // Cut short: a closing bracket at the very end, or where the level tag should begin.
+        {"]", QtCriticalMsg, "]"},
+        {"[MVX]]", QtCriticalMsg, "[MVX]]"},
+        {"[MVX] ]\n", QtCriticalMsg, ""},
     };
     for (const Case& c : cases) {
         FrameworkTest::LogCapture log;
