@@ -4,8 +4,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <QFile>
 #include <QMetaObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "app/logging/FileLogger.h"
+#include "app/logging/MessageRouting.h"
 
 namespace {
 
@@ -31,6 +36,32 @@ TEST(CustomApplication, AnUnknownExceptionIsFatalToo)
 {
     EXPECT_DEATH(throwFromAQueuedSlot([] { throw 42; }),
                  R"(Error <unknown> sending event type=MetaCall\(43\) to object receiver \(QObject\))");
+}
+
+// The fatal message is in the log file before the process ends.
+TEST(CustomApplication, TheFatalMessageReachesTheLogFile)
+{
+    // The death test's process runs this test again from its start: it takes the folder from
+    // the environment it inherits.
+    QTemporaryDir made;
+    const QByteArray inherited = qgetenv("VIZA_DEATH_TEST_DATA");
+    const QString data = inherited.isEmpty() ? made.path() : QString::fromLocal8Bit(inherited);
+    qputenv("VIZA_DEATH_TEST_DATA", data.toLocal8Bit());
+    const auto logAndThrow = [&] {
+        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+        QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
+        QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
+        Vexalo::Orvena::Viza::applyMessagePattern();
+        Vexalo::Orvena::Viza::setFileLogger(std::make_shared<Vexalo::Orvena::Viza::FileLogger>());
+        Vexalo::Orvena::Viza::installMessageHandler();
+        throwFromAQueuedSlot([] { throw std::runtime_error("logged"); });
+    };
+    EXPECT_DEATH(logAndThrow(), "Error logged sending event");
+    qunsetenv("VIZA_DEATH_TEST_DATA");
+    QFile log(data + QStringLiteral("/Vexalo/orvena VIZA/log/log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("] [fatal] Error logged sending event type=MetaCall(43) to object receiver "
+                                       "(QObject) [exception=std::runtime_error]\r\n"));
 }
 
 TEST(CustomApplication, EventsWithoutExceptionsAreDeliveredAsBefore)
