@@ -406,7 +406,7 @@ void writeSparse(const QString& path, qint64 size)
 TEST_F(ModelLoadingTest, EveryRefusedFileSaysWhichLimitItPassed)
 {
     const std::string texture = "Nori.2048/texture_00.png";
-    const QByteArray gif("GIF89a\x01\0\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 32);
+    const QByteArray gif("GIF89a\x01\0\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;", 29);
     Fw::LoadLimits tight;
     tight.budget = 1 * Fw::MiB;
     Fw::LoadLimits fewEntries;

@@ -380,7 +380,7 @@ TEST(SceneProgram, AFileTheLoaderRefusesIsReportedWithItsReasonAndTheProgramEnds
     const qsizetype start = text.lastIndexOf('"', texture) + 1;
     QFile gif(gifModel + QLatin1Char('/') + QString::fromUtf8(text.mid(start, texture + 4 - start)));
     ASSERT_TRUE(gif.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    gif.write(QByteArray("GIF89a\x01\0\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 32));
+    gif.write(QByteArray("GIF89a\x01\0\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;", 29));
     gif.close();
     // An archive cut in half.
     QStringList files;
