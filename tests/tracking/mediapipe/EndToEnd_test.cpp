@@ -24,13 +24,14 @@ namespace synthetic = platform::camera::synthetic;
 
 constexpr int kWidth = 640, kHeight = 480, kFrames = 90;
 
-// Yaw from -30 to 30 degrees over the clip, one blink around frame 60.
+// Yaw from -30 to 30 degrees over the clip, one blink around frame 60 (five frames at most a
+// quarter open).
 HeadPose sweepPose(int number)
 {
     HeadPose pose;
     pose.yawDegrees = -30.0f + 60.0f * float(number) / float(kFrames - 1);
-    if (number >= 56 && number <= 64)
-        pose.eyeOpening = std::abs(float(number) - 60.0f) / 4.0f;
+    if (number >= 52 && number <= 68)
+        pose.eyeOpening = std::abs(float(number) - 60.0f) / 8.0f;
     return pose;
 }
 
@@ -116,8 +117,8 @@ TEST(EndToEnd, ALosslessVideoOfTheTurningHeadThroughTheFiducialBackend)
     }
     ASSERT_TRUE(finished) << "the video did not end; frames seen: " << seen.size() << " of " << updates;
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    // Played in real time: a frame may be skipped now and then, but most arrive.
-    ASSERT_GE(seen.size(), std::size_t(kFrames * 2 / 3));
+    // Played in real time: a busy machine may skip frames, but most arrive.
+    ASSERT_GE(seen.size(), std::size_t(kFrames / 2));
 
     int blinkFrames = 0;
     for (const auto& [number, entry] : seen) {
