@@ -1,6 +1,7 @@
 #include "app/logging/MessageRouting.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include <QLoggingCategory>
@@ -40,6 +41,14 @@ void applyFilterRules()
 
 void setFileLogger(std::shared_ptr<FileLogger> logger)
 {
+    // A process that ends without shutDownLogging (exit() on any thread) still writes its
+    // pending summary and closes the file. The logging library's registry, which closing
+    // needs, was built by the logger's constructor, after this pointer: left to static
+    // destruction, the logger would be destroyed after the registry it reaches into. A hook
+    // registered now runs before the registry goes.
+    static std::once_flag releaseAtExit;
+    if (logger)
+        std::call_once(releaseAtExit, [] { std::atexit([] { releaseFileLogger(); }); });
     const std::lock_guard lock(fileLoggerMutex);
     fileLogger = std::move(logger);
 }

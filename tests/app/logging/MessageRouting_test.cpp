@@ -1,7 +1,9 @@
 #include "app/logging/MessageRouting.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -182,6 +184,47 @@ TEST_F(Routing, AFatalMessageClosesTheFileWhileOtherThreadsLog)
     EXPECT_TRUE(sawFatal);
     const std::lock_guard lock(passedMutex);
     EXPECT_GE(passed.size(), static_cast<std::size_t>(atFatal + 2000));
+}
+
+// A process that ends through exit() with the logger still installed writes the pending
+// summary and closes the file before the logging library goes (no use after free at exit).
+TEST(LoggingAtExit, AProcessEndingWithoutShutDownStillWritesItsPendingRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again from its start and finds the parent's folder in the
+    // environment.
+    const char* folderVariable = "VIZA_TEST_LOG_AT_EXIT";
+    std::optional<QTemporaryDir> own;
+    QString folder = qEnvironmentVariable(folderVariable);
+    if (folder.isEmpty()) {
+        own.emplace();
+        folder = own->path();
+        qputenv(folderVariable, folder.toLocal8Bit());
+    }
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", folder.toLocal8Bit());
+    QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
+    QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
+    EXPECT_EXIT(
+        {
+            applyMessagePattern();
+            installMessageHandler();
+            setFileLogger(std::make_shared<FileLogger>());
+            for (int i = 0; i < 3; ++i)
+                qWarning("the same again");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv(folderVariable);
+    qputenv("XDG_DATA_HOME", previous);
+
+    QFile file(folder + QStringLiteral("/Vexalo/orvena VIZA/log/log.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.append(withoutTime(line));
+    EXPECT_EQ(lines, (QList<QByteArray>{"[warning] the same again\r", "[warning] the same again [suppress 2 logs]\r"}));
 }
 
 TEST(LoggingRules, DebugIsOffEverywhereButInTheScriptCategory)
