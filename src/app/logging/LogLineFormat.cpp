@@ -1,8 +1,8 @@
 #include "app/logging/LogLineFormat.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include <QDateTime>
 #include <QStringEncoder>
@@ -32,9 +32,11 @@ const QByteArray& timePrefix()
 {
     thread_local qint64 second = -1;
     thread_local QByteArray prefix;
-    const qint64 now = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    // The coarse clock is read without a system call and is exact to a few milliseconds, which
+    // is finer than the line's seconds.
+    timespec coarse{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    const qint64 now = coarse.tv_sec;
     if (now != second) {
         second = now;
         prefix = '[' + QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("MM-dd HH:mm:ss")).toLatin1() + "] ";
