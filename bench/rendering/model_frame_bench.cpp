@@ -1,5 +1,7 @@
-// One 1080p frame on the headless device (llvmpipe): the demo character, and writer-made
-// models of the demo's size and ten times it, with and without clipping masks. Beside each,
+// One 1080p frame on the headless device (llvmpipe): the demo character, writer-made models
+// of the demo's size and ten times it, with and without clipping masks, and the writer-made
+// stand-in for a large real character (157 drawables, 35 548 vertices, four 4096 x 4096
+// textures; support/LargeCharacter.h), which is to draw at 60 frames a second. Beside each,
 // its peer: plain GL drawing the same triangles with the same textures, the same filtering
 // (one level, bilinear, as the renderer's textures here have) and blending, with no masks,
 // offscreens or blend shaders. Both sides wait for the frame to be drawn and read nothing
@@ -27,6 +29,7 @@
 #include "render/ModelScene.h"
 #include "sdk/framework/Model/MorvexMoc.h"
 #include "sdk/framework/Model/MorvexModel.h"
+#include "support/LargeCharacter.h"
 
 namespace {
 
@@ -361,9 +364,32 @@ void BM_DemoCharacterFrame(benchmark::State& state)
     }
     Loaded loaded(files->moc.data(), static_cast<std::uint32_t>(files->moc.size()), files->textures);
     state.counters["drawables"] = loaded.model ? loaded.model->GetDrawableCount() : 0;
+    int vertices = 0;
+    for (std::int32_t d = 0; loaded.model && d < loaded.model->GetDrawableCount(); ++d)
+        vertices += loaded.model->GetDrawableVertexCount(d);
+    state.counters["vertices"] = vertices;
     drawFrames(state, loaded);
 }
 BENCHMARK(BM_DemoCharacterFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The large character: its frame (update and draw), and the peer's.
+void BM_LargeCharacterFrame(benchmark::State& state)
+{
+    const viza::moc3::Moc3Image& image = viza::bench::largeCharacterMoc();
+    Loaded loaded(image.data(), image.size32(), viza::bench::largeCharacter().textures);
+    state.counters["drawables"] = loaded.model ? loaded.model->GetDrawableCount() : 0;
+    state.counters["vertices"] = viza::bench::largeCharacter().vertices;
+    drawFrames(state, loaded);
+    state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LargeCharacterFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LargeCharacterPlainGlPeer(benchmark::State& state)
+{
+    const viza::moc3::Moc3Image& image = viza::bench::largeCharacterMoc();
+    peerFrames(state, image.data(), image.size32(), viza::bench::largeCharacter().textures);
+}
+BENCHMARK(BM_LargeCharacterPlainGlPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A grid mesh of 8 x 8 cells (81 vertices), the size of a typical drawable.
 moc3::ArtMesh gridMesh(const std::string& id, float x0, float y0, float side, float drawOrder)

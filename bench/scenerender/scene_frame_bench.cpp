@@ -1,4 +1,6 @@
-// One 1920 x 1080 frame of the demo character: drawn by the scene renderer into its offscreen
+// One 1920 x 1080 frame of the demo character, and of the writer-made stand-in for a large
+// real character (157 drawables, 35 548 vertices, four 4096 x 4096 textures; it is to run at
+// 60 frames a second on two llvmpipe threads): drawn by the scene renderer into its offscreen
 // texture (target switch and clear, background, model renderer with its delegate and
 // matrices), and beside it the SDK's renderer alone drawing the same model with the same
 // matrix into a target of the same size, on the same QRhi's device, with textures uploaded
@@ -34,6 +36,7 @@
 #include "framework/rendering/SceneRenderer.h"
 #include "framework/scene/Scene.h"
 #include "render/ModelScene.h"
+#include "support/LargeCharacter.h"
 
 namespace {
 
@@ -43,19 +46,40 @@ using namespace Vexalo::Orvena::Framework::Rendering;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// The application, a QRhi with its device, and a scene of the demo character.
+// The application, made once for every scene. It is never destroyed: a static one would go
+// after Qt's own process-wide state at exit and crash there.
+QGuiApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "scenerender_frame_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    static const bool started = (Fw::startFramework(), true);
+    (void)started;
+    return *app;
+}
+
+// Writes a model's folder and gives its settings file (empty when it could not).
+using FolderWriter = std::filesystem::path (*)(const std::filesystem::path& folder);
+
+std::filesystem::path writeDemoFolder(const std::filesystem::path& folder)
+{
+    const auto rig = demo::buildRig(demo::demoCharacter());
+    if (!rig || !demo::writeModelFolder(demo::demoCharacter(), *rig, folder.string()))
+        return {};
+    return folder / demo::modelFiles(demo::demoCharacter()).modelSetting;
+}
+
+// A QRhi with its device, and a scene of one model.
 struct Setup
 {
-    Setup()
+    Setup(FolderWriter write, const char* tag)
     {
-        static int argc = 1;
-        static char name[] = "scenerender_frame_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        Fw::startFramework();
-        folder = std::filesystem::temp_directory_path() / ("viza-scene-bench-" + std::to_string(QCoreApplication::applicationPid()));
-        const auto rig = demo::buildRig(demo::demoCharacter());
-        if (!rig || !demo::writeModelFolder(demo::demoCharacter(), *rig, folder.string()))
+        application();
+        folder = std::filesystem::temp_directory_path() /
+                 ("viza-scene-bench-" + std::string(tag) + "-" + std::to_string(QCoreApplication::applicationPid()));
+        const std::filesystem::path settings = write(folder);
+        if (settings.empty())
             return;
         surface.reset(QRhiGles2InitParams::newFallbackSurface());
         QRhiGles2InitParams params;
@@ -65,8 +89,7 @@ struct Setup
             return;
 
         Fw::ModelLoadManager loader;
-        const auto files = loader.load(
-            QString::fromStdString((folder / demo::modelFiles(demo::demoCharacter()).modelSetting).string()), nullptr);
+        const auto files = loader.load(QString::fromStdString(settings.string()), nullptr);
         if (!files)
             return;
         scene = std::make_unique<Fw::Scene>();
@@ -96,7 +119,6 @@ struct Setup
 
     static void finish() { QOpenGLContext::currentContext()->functions()->glFinish(); }
 
-    std::unique_ptr<QGuiApplication> app;
     std::filesystem::path folder;
     std::unique_ptr<QOffscreenSurface> surface;
     std::unique_ptr<QRhi> rhi;
@@ -106,17 +128,23 @@ struct Setup
     bool ready = false;
 };
 
-Setup& setup()
+Setup& demoSetup()
 {
-    static Setup shared;
+    static Setup shared(writeDemoFolder, "demo");
     return shared;
 }
 
-void BM_SceneFrame(benchmark::State& state)
+Setup& largeSetup()
 {
-    Setup& s = setup();
+    static Setup shared([](const std::filesystem::path& folder) { return viza::bench::writeLargeCharacterFolder(folder); },
+                        "large");
+    return shared;
+}
+
+void sceneFrames(benchmark::State& state, Setup& s)
+{
     if (!s.ready) {
-        state.SkipWithError("no QRhi or no demo character");
+        state.SkipWithError("no QRhi or no model");
         return;
     }
     // The first frame makes the target and the SDK renderer and uploads the textures.
@@ -131,16 +159,27 @@ void BM_SceneFrame(benchmark::State& state)
         benchmark::DoNotOptimize(s.renderer->draw(QSize(kWidth, kHeight)));
         Setup::finish();
     }
+    state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SceneFrame(benchmark::State& state)
+{
+    sceneFrames(state, demoSetup());
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_LargeCharacterSceneFrame(benchmark::State& state)
+{
+    sceneFrames(state, largeSetup());
+}
+BENCHMARK(BM_LargeCharacterSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The SDK's renderer alone, sampling the model's textures as the model renderer does: the
 // same premultiplied RGBA8 pictures with their mipmaps, anisotropy 16.
-void BM_SdkFrame(benchmark::State& state)
+void sdkFrames(benchmark::State& state, Setup& s)
 {
-    Setup& s = setup();
     if (!s.ready) {
-        state.SkipWithError("no QRhi or no demo character");
+        state.SkipWithError("no QRhi or no model");
         return;
     }
     const RhiD3D11NativeHandles* handles = rhiD3D11NativeHandles(s.rhi.get());
@@ -187,7 +226,7 @@ void BM_SdkFrame(benchmark::State& state)
     }
     if (views.size() != static_cast<std::size_t>(s.model->textureCount())) {
         release();
-        state.SkipWithError("the demo character's textures could not be uploaded");
+        state.SkipWithError("the model's textures could not be uploaded");
         return;
     }
     {
@@ -220,7 +259,19 @@ void BM_SdkFrame(benchmark::State& state)
         }
     }
     release();
+    state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SdkFrame(benchmark::State& state)
+{
+    sdkFrames(state, demoSetup());
 }
 BENCHMARK(BM_SdkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LargeCharacterSdkFrame(benchmark::State& state)
+{
+    sdkFrames(state, largeSetup());
+}
+BENCHMARK(BM_LargeCharacterSdkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
