@@ -15,6 +15,7 @@
 #include "moc3writer/AlignedBuffer.h"
 #include "moc3writer/Moc3Writer.h"
 #include "sdk/core/MorvexCore.h"
+#include "support/LargeCharacter.h"
 
 namespace {
 
@@ -143,6 +144,37 @@ void BM_UpdateModel(benchmark::State& state)
         1e-9 * mvxGetDrawableCount(loaded.model), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateModel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The stand-in for a large real character (157 drawables, 35 548 vertices under two warps),
+// every parameter moving.
+void BM_UpdateLargeCharacter(benchmark::State& state)
+{
+    const moc3::Moc3Image& image = viza::bench::largeCharacterMoc();
+    moc3::AlignedBuffer mocMemory(image.size());
+    std::memcpy(mocMemory.data(), image.data(), image.size());
+    mvxMocHandle moc = mvxReviveMocInPlace(mocMemory.data(), mocMemory.size32());
+    const std::uint32_t size = moc ? mvxGetSizeofModel(moc) : 0;
+    moc3::AlignedBuffer memory(size);
+    mvxModelHandle model = moc ? mvxInitializeModelInPlace(moc, memory.data(), size) : nullptr;
+    if (!model) {
+        state.SkipWithError("model did not initialise");
+        return;
+    }
+    float* values = mvxGetParameterValues(model);
+    const std::int32_t parameters = mvxGetParameterCount(model);
+    float phase = -0.75f;
+    for (auto _ : state) {
+        phase = phase > 0.7f ? -0.75f : phase + 0.01f;
+        for (std::int32_t p = 0; p < parameters; ++p)
+            values[p] = phase;
+        mvxUpdateModel(model);
+        benchmark::DoNotOptimize(mvxGetDrawableVertexPositions(model)[0][0]);
+    }
+    state.counters["drawables"] = mvxGetDrawableCount(model);
+    state.counters["ns_per_drawable"] = benchmark::Counter(
+        1e-9 * mvxGetDrawableCount(model), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateLargeCharacter)->Unit(benchmark::kMicrosecond);
 
 // The floor: one pass reading the same number of bytes, summed into independent accumulators
 // that stay in registers, so it runs at the speed the caches and memory deliver. It is built
