@@ -4,7 +4,7 @@
 set -u
 root=$(mktemp -d "${TMPDIR:-/tmp}/viza-session.XXXXXX") || exit 1
 trap 'rm -rf "$root"' EXIT INT TERM
-export HOME="$root/home"
+export HOME="$root/home" VIZA_TEST_ISOLATED="$root"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$root/run"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION

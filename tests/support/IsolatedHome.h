@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Gives the test process a HOME, XDG folders and a temporary folder of its own, removed at
+// exit, so tests running side by side never read each other's files (nor the user's). A
+// process started by a test inherits them; so does one started by a launcher that already
+// gave it a session of its own (VIZA_TEST_ISOLATED is set then).
+namespace viza_test {
+
+inline std::string& isolatedRoot()
+{
+    static std::string root;
+    return root;
+}
+
+inline void removeIsolatedRoot()
+{
+    if (isolatedRoot().empty())
+        return;
+    nftw(
+        isolatedRoot().c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+inline void isolateHome()
+{
+    if (std::getenv("VIZA_TEST_ISOLATED"))
+        return;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/viza-test.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("viza-test: mkdtemp");
+        std::exit(1);
+    }
+    const std::string root = pattern;
+    const struct
+    {
+        const char* variable;
+        const char* folder;
+        mode_t mode;
+    } folders[] = {
+        {"HOME", "/home", 0700},
+        {"XDG_CONFIG_HOME", "/home/.config", 0700},
+        {nullptr, "/home/.local", 0700},
+        {"XDG_DATA_HOME", "/home/.local/share", 0700},
+        {"XDG_STATE_HOME", "/home/.local/state", 0700},
+        {"XDG_CACHE_HOME", "/home/.cache", 0700},
+        {"XDG_RUNTIME_DIR", "/run", 0700},
+        {"TMPDIR", "/tmp", 0700},
+    };
+    for (const auto& f : folders) {
+        const std::string path = root + f.folder;
+        mkdir(path.c_str(), f.mode);
+        if (f.variable)
+            setenv(f.variable, path.c_str(), 1);
+    }
+    setenv("VIZA_TEST_ISOLATED", root.c_str(), 1);
+    isolatedRoot() = root;
+    std::atexit(removeIsolatedRoot);
+}
+
+} // namespace viza_test
