@@ -156,13 +156,13 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     // The process-wide slot is the converter's only owner.
     Framework::setVizaJsonConverter(std::make_shared<VizaJsonConverter>());
 
-    bindDownloadManagerToSettings(settings, downloadManager);
+    bindDownloadManager(settings, downloadManager);
     settings->initialize();
-    bindLipSyncManagerToSettings(settings, lipSyncManager);
-    bindSubtitleServiceToSettings(settings, subtitleService);
-    bindAiChatManagerToSettings(settings, aiChatManager, subtitleService);
-    bindSttManagerToSettings(settings, sttManager);
-    bindEmotionAnalyzerToSettings(settings, emotionAnalyzer);
+    bindLipSyncManager(settings, lipSyncManager);
+    bindSubtitleService(settings, subtitleService);
+    bindAiSettings(settings, aiChatManager, subtitleService);
+    bindSttManager(settings, sttManager);
+    bindEmotionAnalyzer(settings, emotionAnalyzer);
 
     if (ScriptManagerPort* scripts = scriptManager.port)
         scripts->templateList()->load(appScriptsDir());

@@ -108,12 +108,12 @@ int ApiPluginManager::pushTrackingValues(const QString& token, const Framework::
     return reached;
 }
 
-void bindApiPluginManagerToSettings(Settings* settings, ApiPluginManager* plugins)
+void bindApiPluginManager(Settings* settings, ApiPluginManager* plugins)
 {
     if (!settings || !plugins)
         return;
-    QObject::connect(plugins, &ApiPluginManager::listeningChanged, settings, &Settings::setPluginApiEnabled);
-    QObject::connect(plugins, &ApiPluginManager::portChanged, settings, &Settings::setPluginApiPort);
+    QObject::connect(plugins, &ApiPluginManager::listeningChanged, settings, &Settings::mirrorPluginApiEnabled);
+    QObject::connect(plugins, &ApiPluginManager::portChanged, settings, &Settings::mirrorPluginApiPort);
     for (const ApiPluginSetting& stored : settings->apiPlugins()) {
         ApiPluginRecord record;
         record.token = stored.token;
@@ -136,7 +136,7 @@ void bindApiPluginManagerToSettings(Settings* settings, ApiPluginManager* plugin
 
 void ApiPluginManager::bindToSettings(Settings* settings)
 {
-    bindApiPluginManagerToSettings(settings, this);
+    bindApiPluginManager(settings, this);
 }
 
 QList<ApiPluginSetting> ApiPluginManager::pluginSettings() const

@@ -33,7 +33,7 @@ public:
 
     // Connects to the download manager of the core this manager belongs to.
     void bindDownloadManager() override;
-    // bindApiPluginManagerToSettings with this manager.
+    // bindApiPluginManager with this manager.
     void bindToSettings(Settings* settings) override;
     QList<ApiPluginSetting> pluginSettings() const override;
 
@@ -56,7 +56,7 @@ private:
 // The settings keep the plug-in API's listening state, its port and the installed plug-ins
 // across runs: the stored plug-ins are added, the port set and listening started when the
 // settings say so; later changes of the manager are stored. Nothing when either is null.
-void bindApiPluginManagerToSettings(Settings* settings, ApiPluginManager* plugins);
+void bindApiPluginManager(Settings* settings, ApiPluginManager* plugins);
 
 // The plug-in manager as the core makes it: (parent the core).
 UpperPart<ApiPluginManagerPort, ApiPluginManager> createApiPluginManager(VizaCore* core);

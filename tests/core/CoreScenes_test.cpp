@@ -265,11 +265,19 @@ TEST_F(CoreScenesTest, RemovingTheLastSceneStoresItsLayoutAndEffect)
 
     QSignalSpy removed(core.get(), &VizaCore::sceneRemoved);
     QSignalSpy effectChanged(core->settings(), &Settings::lastEffectChanged);
+    auto storedPaths = [&] {
+        QStringList paths;
+        for (const ModelGroupSetting& group : core->settings()->sceneIniLayout().modelGroups)
+            paths << group.path;
+        return paths;
+    };
+    // Without a settings file the stored layout is the default model alone.
+    const QStringList loaded = storedPaths();
 
     // With another scene left, nothing is stored.
     EXPECT_TRUE(core->removeScene(second));
     EXPECT_EQ(effectChanged.size(), 0);
-    EXPECT_TRUE(core->settings()->sceneIniLayout().modelGroups.isEmpty());
+    EXPECT_EQ(storedPaths(), loaded);
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed.at(0).at(0).value<SceneId>(), second->id());
     // Still an object until the event loop turns, but no longer the core's.

@@ -12,6 +12,7 @@
 #include "core/settings/DataFolders.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
+#include "core/settings/DataFolders.h"
 #include "core/settings/SceneIniLayout.h"
 #include "core/settings/Settings.h"
 #include "framework/LogCapture.h"

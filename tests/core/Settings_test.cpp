@@ -1,5 +1,10 @@
+#include <limits>
+#include <memory>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -8,6 +13,7 @@
 #include "core/settings/CopyFile.h"
 #include "core/settings/DayFraction.h"
 #include "core/settings/Settings.h"
+#include "framework/LogCapture.h"
 
 using namespace Vexalo::Orvena::Viza;
 
@@ -30,58 +36,207 @@ TEST(DayFraction, WrapsIntoOneDay)
         EXPECT_FLOAT_EQ(dayFraction(c.seconds, c.offset), c.expected) << c.seconds << " " << c.offset;
 }
 
-TEST(Settings, InitialValuesHoldUntilLoadGivesTheStoredOnes)
+namespace {
+
+// A different value of each type, valid for every field of the table.
+bool changed(bool v) { return !v; }
+int changed(int v) { return v + 3; }
+float changed(float v) { return v + 0.25f; }
+QString changed(const QString& v) { return v + "x"; }
+QByteArray changed(const QByteArray& v) { return v + "x"; }
+QStringList changed(const QStringList& v) { return v + QStringList{"x"}; }
+QJsonObject changed(const QJsonObject& v) { QJsonObject o = v; o.insert("k", 1); return o; }
+QSize changed(const QSize&) { return {3, 4}; }
+
+// A spy on every signal of the object, to show that something emits nothing at all.
+class EverySignal
 {
-    QStandardPaths::setTestModeEnabled(true);
+public:
+    explicit EverySignal(QObject* watched)
+    {
+        const QMetaObject* meta = watched->metaObject();
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Signal)
+                spies.push_back(std::make_unique<QSignalSpy>(watched, meta->method(i)));
+        }
+    }
+    int count() const
+    {
+        int n = 0;
+        for (const auto& spy : spies)
+            n += static_cast<int>(spy->count());
+        return n;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+};
+
+int signalIndex(const QObject& o, const char* name)
+{
+    const QMetaObject* meta = o.metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.methodType() == QMetaMethod::Signal && m.name() == name)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Every value of the table follows its accessor contract: an equal value is silent, a new one
+// is stored and announced once, a NaN always counts as a change; a mirror write stores without
+// a signal of any kind.
+TEST(Settings, EveryValueFollowsItsContract)
+{
+    Settings s(nullptr);
+#define CONTRACT_CASE(Type, name, Name)                                                                         \
+    {                                                                                                          \
+        SCOPED_TRACE(#name);                                                                                   \
+        const int index = signalIndex(s, #name "Changed");                                                     \
+        ASSERT_GE(index, 0);                                                                                   \
+        QSignalSpy spy(&s, s.metaObject()->method(index));                                                     \
+        s.set##Name(s.name());                                                                                 \
+        EXPECT_EQ(spy.count(), 0);                                                                             \
+        const Type next = changed(s.name());                                                                   \
+        s.set##Name(next);                                                                                     \
+        s.set##Name(next);                                                                                     \
+        EXPECT_EQ(s.name(), next);                                                                             \
+        ASSERT_EQ(spy.count(), 1);                                                                             \
+        EXPECT_EQ(spy.at(0).at(0).value<Type>(), next);                                                        \
+        if constexpr (std::is_floating_point_v<Type>) {                                                        \
+            s.set##Name(std::numeric_limits<Type>::quiet_NaN());                                               \
+            s.set##Name(std::numeric_limits<Type>::quiet_NaN());                                               \
+            EXPECT_EQ(spy.count(), 3);                                                                         \
+        }                                                                                                      \
+    }
+#define MIRROR_CASE(Type, name, Name)                                                                           \
+    {                                                                                                          \
+        SCOPED_TRACE(#name);                                                                                   \
+        const EverySignal spy(&s);                                                                             \
+        const Type next = changed(s.name());                                                                   \
+        s.mirror##Name(next);                                                                                  \
+        EXPECT_EQ(s.name(), next);                                                                             \
+        EXPECT_EQ(spy.count(), 0);                                                                             \
+    }
+#define CASE_Contract(Type, name, Name) CONTRACT_CASE(Type, name, Name)
+#define CASE_Mirror(Type, name, Name) MIRROR_CASE(Type, name, Name)
+#define CASE_ContractMirror(Type, name, Name) CONTRACT_CASE(Type, name, Name) MIRROR_CASE(Type, name, Name)
+#define CASE_Custom(Type, name, Name)
+#define CASE(kind, Type, name, Name, initial) CASE_##kind(Type, name, Name)
+    VIZA_SETTINGS_FIELDS(CASE)
+#undef CASE
+}
+
+TEST(Settings, InitialValuesBeforeAnyLoad)
+{
     Settings s(nullptr);
     EXPECT_EQ(s.port(), 0);
-    EXPECT_EQ(s.physicsFps(), 0);
-    EXPECT_FALSE(s.backgroundHotkey());
-    s.load();
-    EXPECT_EQ(s.port(), 54321);
-    EXPECT_EQ(s.physicsFps(), 30);
-    EXPECT_EQ(s.animationFps(), 30);
-    EXPECT_EQ(s.inputCorrectionLevel(), 100);
-    EXPECT_TRUE(s.backgroundHotkey());
-    EXPECT_TRUE(s.blinkSyncEnabled());
-    EXPECT_FLOAT_EQ(s.blinkSyncRange(), 0.75f);
-    EXPECT_FLOAT_EQ(s.mocopiWeight(), 1.0f);
-    EXPECT_FALSE(s.language().isEmpty());
+    EXPECT_EQ(s.animationFps(), 0);
+    EXPECT_EQ(s.moveDelayMs(), 100);
+    EXPECT_EQ(s.sendSourceIndex(), -1);
+    EXPECT_FLOAT_EQ(s.autoBlinkFrequency(), 0.5f);
+    EXPECT_FALSE(s.maskTextureSize().isValid());
+    EXPECT_EQ(s.obsWebSocketUrl(), "ws://localhost:4455");
+    EXPECT_FLOAT_EQ(s.sttSilenceThreshold(), 0.02f);
+    EXPECT_FLOAT_EQ(s.sttInputBoost(), 1.0f);
+    EXPECT_EQ(s.sttNoiseSuppression(), "Standard");
+    EXPECT_EQ(s.renderBackendIndex(), 0);
+    EXPECT_TRUE(s.sceneIniLayout().modelGroups.isEmpty());
     EXPECT_EQ(s.vizaCore(), nullptr);
 }
 
-TEST(Settings, SettersEmitOnlyOnARealChange)
+TEST(Settings, SettersThatCheckOrClamp)
 {
+    FrameworkTest::LogCapture log;
     Settings s(nullptr);
-    QSignalSpy port(&s, &Settings::portChanged);
-    s.setPort(1);
-    s.setPort(1);
-    EXPECT_EQ(port.count(), 1);
 
-    // NaN never equals the stored value, so it always counts as a change.
-    QSignalSpy range(&s, &Settings::blinkSyncRangeChanged);
-    s.setBlinkSyncRange(std::nanf(""));
-    s.setBlinkSyncRange(std::nanf(""));
-    EXPECT_EQ(range.count(), 2);
-}
+    QSignalSpy name(&s, &Settings::defaultUserNameChanged);
+    s.setDefaultUserName(QString(16, 'n'));
+    EXPECT_EQ(name.count(), 1);
+    s.setDefaultUserName(QString(17, 'm'));
+    EXPECT_EQ(s.defaultUserName(), QString(16, 'n'));
+    EXPECT_EQ(name.count(), 1);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Too long  17"));
 
-TEST(Settings, TimeOffsetIsClampedBeforeTheComparison)
-{
-    Settings s(nullptr);
-    QSignalSpy changed(&s, &Settings::timeOffsetHoursChanged);
+    QSignalSpy offset(&s, &Settings::timeOffsetHoursChanged);
     s.setTimeOffsetHours(-20);
     EXPECT_EQ(s.timeOffsetHours(), -12);
     s.setTimeOffsetHours(15);
     EXPECT_EQ(s.timeOffsetHours(), 14);
     s.setTimeOffsetHours(99);
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(offset.count(), 2);
+
+    // The new-content flags are announced every time, set or not.
+    QSignalSpy fresh(&s, &Settings::hasNewModelChanged);
+    s.setHasNewModel(true);
+    s.setHasNewModel(true);
+    EXPECT_EQ(fresh.count(), 2);
+    EXPECT_TRUE(s.hasNewModel());
+
+    // Plain stores, without a signal.
+    const EverySignal spy(&s);
+    s.setVirtualCameraOnStartUp(true);
+    EXPECT_TRUE(s.virtualCameraOnStartUp());
+    s.setScriptEnabled(true);
+    s.setEnabledScriptPaths({"/a.js"});
+    EXPECT_TRUE(s.scriptEnabled());
+    EXPECT_EQ(s.enabledScriptPaths(), QStringList{"/a.js"});
+    s.setApiPlugins({ApiPluginSetting{}});
+    EXPECT_EQ(s.apiPlugins().size(), 1);
+    s.setLastOpenedDir("/");
+    EXPECT_EQ(spy.count(), 0);
 }
 
-TEST(Settings, FrameIntervalsOfTheRunTimeRates)
+TEST(Settings, LanguageByIndex)
+{
+    FrameworkTest::LogCapture log;
+    Settings s(nullptr);
+    QStringList order;
+    QObject::connect(&s, &Settings::languageIndexChanged, [&](int i) { order << QString::number(i); });
+    QObject::connect(&s, &Settings::languageChanged, [&](const QString& code) { order << code; });
+
+    s.setLanguageIndex(4);
+    EXPECT_EQ(s.language(), "zh-Hant");
+    EXPECT_EQ(order, (QStringList{"4", "zh-Hant"}));
+    EXPECT_EQ(s.languageIndex(), 4);
+    s.setLanguageIndex(4);
+    EXPECT_EQ(order.size(), 2);
+
+    s.setLanguageIndex(12);
+    EXPECT_EQ(s.language(), "");
+    EXPECT_EQ(order, (QStringList{"4", "zh-Hant", "12", ""}));
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Invalid Language Index 12"));
+    log.clear();
+    EXPECT_EQ(s.languageIndex(), -1);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Invalid Language Index"));
+}
+
+TEST(Settings, LastOpenedFolderIsTheFolderOfWhatWasChosen)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("model.zip");
+    QFile created(file);
+    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+    created.close();
+    Settings s(nullptr);
+    s.setLastOpenedDir(file);
+    EXPECT_EQ(s.lastOpenedDir(), dir.path());
+    s.setLastOpenedDir(dir.path());
+    EXPECT_EQ(s.lastOpenedDir(), dir.path());
+}
+
+TEST(Settings, FrameIntervalsOfTheRates)
 {
     Settings s(nullptr);
     EXPECT_EQ(s.collaborationFrameInterval(), 33);
     EXPECT_EQ(s.trackingFrameInterval(), 67);
+    // Before a load the rates are 0: no division by it.
+    EXPECT_EQ(s.animationFrameInterval(), 0);
+    EXPECT_EQ(s.physicsFrameInterval(), 0);
+    s.setAnimationFps(30);
+    EXPECT_EQ(s.animationFrameInterval(), 33);
     s.setAnimationFps(60);
     EXPECT_EQ(s.animationFrameInterval(), 16);
 }

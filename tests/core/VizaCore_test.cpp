@@ -352,7 +352,7 @@ TEST_F(CoreTest, SettingsDriveTheManagersAndManagersWriteBack)
 
     EXPECT_FALSE(core->mocopiManager()->isEnabled());
     EXPECT_EQ(core->sttManager()->language(), s->language());
-    s->setLanguage("ko");
+    s->setLanguageIndex(3);
     EXPECT_EQ(core->sttManager()->language(), "ko");
 }
 

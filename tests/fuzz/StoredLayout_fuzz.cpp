@@ -132,9 +132,9 @@ QList<OffscreenSetting> offscreenSettings(Input& in)
     return list;
 }
 
-QList<MotionStateSetting> motionStates(Input& in)
+QList<MotionEventSetting> motionEvents(Input& in)
 {
-    QList<MotionStateSetting> list;
+    QList<MotionEventSetting> list;
     for (int count = in.small(3); count > 0; --count)
         list.append({in.index(), in.text({QStringLiteral("Idle"), QStringLiteral("Tap")}), in.flag()});
     return list;
@@ -164,7 +164,7 @@ SceneIniLayout layoutOf(Input& in)
         model.order = in.index();
         model.actExpIndices = in.indices();
         model.actMtnIndices = in.indices();
-        model.motionStates = motionStates(in);
+        model.motions = motionEvents(in);
         model.drawables = drawableSettings(in);
         model.offscreens = offscreenSettings(in);
         model.lipSyncEnabled = in.flag();
@@ -190,7 +190,7 @@ SceneIniLayout layoutOf(Input& in)
         item.effectorWeight = in.number();
         item.actExpIndices = in.indices();
         item.actMtnIndices = in.indices();
-        item.motionStates = motionStates(in);
+        item.motions = motionEvents(in);
         item.reverseHorizontal = in.flag();
         item.reverseVertical = in.flag();
         item.scalingCenter = in.vector2();

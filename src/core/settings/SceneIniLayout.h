@@ -28,12 +28,12 @@ struct OffscreenSetting
     std::optional<QColor> screenColor;
 };
 
-// The state of one motion when a scene's layout was taken (not stored in the file).
-struct MotionStateSetting
+// One motion of a model when a scene's layout was taken (not stored in the file).
+struct MotionEventSetting
 {
-    int index = 0;
+    int index = -1;
     QString eventName;
-    bool playing = false;
+    bool running = false;
 };
 
 // One model of the stored start-up scene.
@@ -44,7 +44,7 @@ struct ModelGroupSetting
     int order = -1;
     QList<int> actExpIndices;
     QList<int> actMtnIndices;
-    QList<MotionStateSetting> motionStates;
+    QList<MotionEventSetting> motions;
     bool usingMobile = false;
     QString cameraId;
     QString handCameraId;
@@ -79,7 +79,7 @@ struct ItemGroupSetting
     float effectorWeight = 1.0f;
     QList<int> actExpIndices;
     QList<int> actMtnIndices;
-    QList<MotionStateSetting> motionStates;
+    QList<MotionEventSetting> motions;
     bool reverseHorizontal = false;
     bool reverseVertical = false;
     QVector2D scalingCenter;

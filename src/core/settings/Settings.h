@@ -1,67 +1,61 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
 
 #include <QByteArray>
+#include <QColor>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
+#include "core/settings/Adjuster.h"
 #include "core/settings/ApiPluginSetting.h"
 #include "core/settings/SceneIniLayout.h"
+#include "core/settings/SettingsFields.h"
 
 namespace Vexalo::Orvena::Viza {
 
 class VizaCore;
 
-// The application's settings: one getter, setter and change signal per value. Every value holds
-// its initial value until load() gives it the stored one (here: the value a settings file without
-// the key gives; the file itself is read and written by the application shell). A setter emits
-// only on a real change.
+// Which list of registered models: the ordinary ones or the AI models.
+enum class ModelKind : int { Ordinary = 0, Ai = 1 };
+
+// Setters take small values by value and the others by reference.
+template <class T>
+using SettingArg = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
+
+#define VIZA_SETTINGS_DECLARE_Contract(Type, name, Name) \
+    Type name() const; \
+    void set##Name(SettingArg<Type> value);
+#define VIZA_SETTINGS_DECLARE_Mirror(Type, name, Name) \
+    Type name() const; \
+    void mirror##Name(SettingArg<Type> value);
+#define VIZA_SETTINGS_DECLARE_ContractMirror(Type, name, Name) \
+    VIZA_SETTINGS_DECLARE_Contract(Type, name, Name) \
+    void mirror##Name(SettingArg<Type> value);
+#define VIZA_SETTINGS_DECLARE_Custom(Type, name, Name) Type name() const;
+#define VIZA_SETTINGS_DECLARE(kind, Type, name, Name, initial) VIZA_SETTINGS_DECLARE_##kind(Type, name, Name)
+
+// The application's settings: one getter, setter and change signal per value, kept in
+// "settings.ini". A setter stores and emits only on a real change; the values that managers
+// own are kept through their bindings (mirror…), without a signal. The file is read by
+// initialize(), written shortly after changes, when the settings go and on request.
 class Settings : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool autoCamera READ autoCamera WRITE setAutoCamera NOTIFY autoCameraChanged)
-    Q_PROPERTY(bool spout2Enabled READ spout2Enabled WRITE setSpout2Enabled NOTIFY spout2EnabledChanged)
-    Q_PROPERTY(bool syphonEnabled READ syphonEnabled WRITE setSyphonEnabled NOTIFY syphonEnabledChanged)
-    Q_PROPERTY(bool backgroundHotkey READ backgroundHotkey WRITE setBackgroundHotkey NOTIFY backgroundHotkeyChanged)
-    Q_PROPERTY(bool wifiMobileEnabled READ wifiMobileEnabled WRITE setWifiMobileEnabled NOTIFY wifiMobileEnabledChanged)
-    Q_PROPERTY(bool usbMobileEnabled READ usbMobileEnabled WRITE setUsbMobileEnabled NOTIFY usbMobileEnabledChanged)
-    Q_PROPERTY(bool wifiMobileBeaconEnabled READ wifiMobileBeaconEnabled WRITE setWifiMobileBeaconEnabled NOTIFY wifiMobileBeaconEnabledChanged)
-    Q_PROPERTY(bool adaptiveSamplerEnabled READ adaptiveSamplerEnabled WRITE setAdaptiveSamplerEnabled NOTIFY adaptiveSamplerEnabledChanged)
-    Q_PROPERTY(bool blinkSyncEnabled READ blinkSyncEnabled WRITE setBlinkSyncEnabled NOTIFY blinkSyncEnabledChanged)
-    Q_PROPERTY(bool autoBlinkEnabled READ autoBlinkEnabled WRITE setAutoBlinkEnabled NOTIFY autoBlinkEnabledChanged)
-    Q_PROPERTY(bool autoBlinkIfNoTracking READ autoBlinkIfNoTracking WRITE setAutoBlinkIfNoTracking NOTIFY autoBlinkIfNoTrackingChanged)
-    Q_PROPERTY(bool physicsWind READ physicsWind WRITE setPhysicsWind NOTIFY physicsWindChanged)
-    Q_PROPERTY(bool physicsGravity READ physicsGravity WRITE setPhysicsGravity NOTIFY physicsGravityChanged)
-    Q_PROPERTY(bool windEnabled READ windEnabled WRITE setWindEnabled NOTIFY windEnabledChanged)
-    Q_PROPERTY(bool mocopiEnabled READ mocopiEnabled WRITE setMocopiEnabled NOTIFY mocopiEnabledChanged)
-    Q_PROPERTY(bool exclusiveExpressionViaDefault READ exclusiveExpressionViaDefault WRITE setExclusiveExpressionViaDefault NOTIFY exclusiveExpressionViaDefaultChanged)
-    Q_PROPERTY(bool emotionAnalysisEnabled READ emotionAnalysisEnabled WRITE setEmotionAnalysisEnabled NOTIFY emotionAnalysisEnabledChanged)
-    Q_PROPERTY(bool pluginApiEnabled READ pluginApiEnabled WRITE setPluginApiEnabled NOTIFY pluginApiEnabledChanged)
-    Q_PROPERTY(bool lipSyncEnabled READ lipSyncEnabled WRITE setLipSyncEnabled NOTIFY lipSyncEnabledChanged)
-    Q_PROPERTY(bool lipSyncBlendWithCamera READ lipSyncBlendWithCamera WRITE setLipSyncBlendWithCamera NOTIFY lipSyncBlendWithCameraChanged)
-    Q_PROPERTY(int port READ port WRITE setPort NOTIFY portChanged)
-    Q_PROPERTY(int inputCorrectionLevel READ inputCorrectionLevel WRITE setInputCorrectionLevel NOTIFY inputCorrectionLevelChanged)
+    Q_PROPERTY(QString version READ version WRITE setVersion NOTIFY versionChanged)
+    Q_PROPERTY(QString defaultUserName READ defaultUserName WRITE setDefaultUserName NOTIFY defaultUserNameChanged)
+    Q_PROPERTY(int trackingQuality READ trackingQuality WRITE setTrackingQuality NOTIFY trackingQualityChanged)
     Q_PROPERTY(int animationFps READ animationFps WRITE setAnimationFps NOTIFY animationFpsChanged)
     Q_PROPERTY(int physicsFps READ physicsFps WRITE setPhysicsFps NOTIFY physicsFpsChanged)
-    Q_PROPERTY(int mocopiPort READ mocopiPort WRITE setMocopiPort NOTIFY mocopiPortChanged)
-    Q_PROPERTY(int pluginApiPort READ pluginApiPort WRITE setPluginApiPort NOTIFY pluginApiPortChanged)
-    Q_PROPERTY(int lipSyncOffDelayMSecs READ lipSyncOffDelayMSecs WRITE setLipSyncOffDelayMSecs NOTIFY lipSyncOffDelayMSecsChanged)
-    Q_PROPERTY(float blinkSyncRange READ blinkSyncRange WRITE setBlinkSyncRange NOTIFY blinkSyncRangeChanged)
-    Q_PROPERTY(float autoBlinkFrequency READ autoBlinkFrequency WRITE setAutoBlinkFrequency NOTIFY autoBlinkFrequencyChanged)
-    Q_PROPERTY(float windDirection READ windDirection WRITE setWindDirection NOTIFY windDirectionChanged)
-    Q_PROPERTY(float windStrength READ windStrength WRITE setWindStrength NOTIFY windStrengthChanged)
-    Q_PROPERTY(float mocopiWeight READ mocopiWeight WRITE setMocopiWeight NOTIFY mocopiWeightChanged)
-    Q_PROPERTY(float lipSyncScale READ lipSyncScale WRITE setLipSyncScale NOTIFY lipSyncScaleChanged)
-    Q_PROPERTY(float lipSyncThreshold READ lipSyncThreshold WRITE setLipSyncThreshold NOTIFY lipSyncThresholdChanged)
-    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
-    Q_PROPERTY(QString obsWebSocketUrl READ obsWebSocketUrl WRITE setObsWebSocketUrl NOTIFY obsWebSocketUrlChanged)
-    Q_PROPERTY(QByteArray lipSyncDeviceId READ lipSyncDeviceId WRITE setLipSyncDeviceId NOTIFY lipSyncDeviceIdChanged)
-    Q_PROPERTY(QJsonObject lastEffect READ lastEffect WRITE setLastEffect NOTIFY lastEffectChanged)
+    Q_PROPERTY(int trackingFps READ trackingFps CONSTANT)
     Q_PROPERTY(int collaborationFps READ collaborationFps CONSTANT)
 public:
     // The settings of a core keep it as a guarded pointer. The core lives above the settings, so
@@ -74,118 +68,79 @@ public:
     }
     // Settings that belong to no core.
     explicit Settings(std::nullptr_t, QObject* parent = nullptr);
+    // Writes the file (once it was read) and removes the application's temporary folder.
     ~Settings() override;
 
     // The core that owns the settings, null once it is gone.
     VizaCore* vizaCore() const;
 
-    // Gives every value its stored value; failures only go to the log.
+    // Reads the settings file, then prepares the application scripts folder and starts
+    // following it.
+    void initialize();
+    // Gives every value its stored value, or its default where the file has none. A file that
+    // cannot be read is kept aside under another name before anything overwrites it.
     void load();
+    // Writes every value into the settings file now; a failure goes to the log.
+    void save();
+    // How long after a change the settings are written; the destructor writes in any case.
+    void setSaveDelay(std::chrono::milliseconds delay);
 
-    bool autoCamera() const;
-    void setAutoCamera(bool value);
-    bool spout2Enabled() const;
-    void setSpout2Enabled(bool value);
-    bool syphonEnabled() const;
-    void setSyphonEnabled(bool value);
-    bool backgroundHotkey() const;
-    void setBackgroundHotkey(bool value);
-    bool wifiMobileEnabled() const;
-    void setWifiMobileEnabled(bool value);
-    bool usbMobileEnabled() const;
-    void setUsbMobileEnabled(bool value);
-    bool wifiMobileBeaconEnabled() const;
-    void setWifiMobileBeaconEnabled(bool value);
-    bool adaptiveSamplerEnabled() const;
-    void setAdaptiveSamplerEnabled(bool value);
-    bool blinkSyncEnabled() const;
-    void setBlinkSyncEnabled(bool value);
-    bool autoBlinkEnabled() const;
-    void setAutoBlinkEnabled(bool value);
-    bool autoBlinkIfNoTracking() const;
-    void setAutoBlinkIfNoTracking(bool value);
-    bool physicsWind() const;
-    void setPhysicsWind(bool value);
-    bool physicsGravity() const;
-    void setPhysicsGravity(bool value);
-    bool windEnabled() const;
-    void setWindEnabled(bool value);
-    bool mocopiEnabled() const;
-    void setMocopiEnabled(bool value);
-    bool exclusiveExpressionViaDefault() const;
-    void setExclusiveExpressionViaDefault(bool value);
-    bool emotionAnalysisEnabled() const;
-    void setEmotionAnalysisEnabled(bool value);
-    bool pluginApiEnabled() const;
-    void setPluginApiEnabled(bool value);
-    bool lipSyncEnabled() const;
-    void setLipSyncEnabled(bool value);
-    bool lipSyncBlendWithCamera() const;
-    void setLipSyncBlendWithCamera(bool value);
-    int port() const;
-    void setPort(int value);
-    int inputCorrectionLevel() const;
-    void setInputCorrectionLevel(int value);
-    int animationFps() const;
-    void setAnimationFps(int value);
-    int physicsFps() const;
-    void setPhysicsFps(int value);
-    int mocopiPort() const;
-    void setMocopiPort(int value);
-    int pluginApiPort() const;
-    void setPluginApiPort(int value);
-    int lipSyncOffDelayMSecs() const;
-    void setLipSyncOffDelayMSecs(int value);
-    float blinkSyncRange() const;
-    void setBlinkSyncRange(float value);
-    float autoBlinkFrequency() const;
-    void setAutoBlinkFrequency(float value);
-    float windDirection() const;
-    void setWindDirection(float value);
-    float windStrength() const;
-    void setWindStrength(float value);
-    float mocopiWeight() const;
-    void setMocopiWeight(float value);
-    float lipSyncScale() const;
-    void setLipSyncScale(float value);
-    float lipSyncThreshold() const;
-    void setLipSyncThreshold(float value);
-    QString language() const;
-    void setLanguage(const QString& value);
-    QString obsWebSocketUrl() const;
-    void setObsWebSocketUrl(const QString& value);
-    QByteArray lipSyncDeviceId() const;
-    void setLipSyncDeviceId(const QByteArray& value);
-    QJsonObject lastEffect() const;
-    void setLastEffect(const QJsonObject& value);
+    VIZA_SETTINGS_FIELDS(VIZA_SETTINGS_DECLARE)
 
-    // The two run-time rates; always 0 here.
+    // A name longer than 16 characters is refused with a warning.
+    void setDefaultUserName(const QString& name);
+    // Clamped to -12..14 before the comparison.
+    void setTimeOffsetHours(int hours);
+    // Compared and stored; no signal exists for it.
+    void setVirtualCameraOnStartUp(bool on);
+    // The index of the language code in the table of user-interface languages, -1 (with a
+    // warning) when the code is none of them; an index outside the table stores "".
+    int languageIndex() const;
+    void setLanguageIndex(int index);
+    // 1 for "metal", 0 otherwise. The setter writes the file at once.
+    int renderBackendIndex() const;
+    void setRenderBackendIndex(int index);
+    // Keeps the folder of the path: the path itself when it is a folder.
+    void setLastOpenedDir(const QString& path);
+
+    // The scans set these whenever they find something new: no comparison, always a signal.
+    void setHasNewModel(bool on);
+    void setHasNewVexaloItem(bool on);
+    void setHasNewAnimatedItem(bool on);
+    void setHasNewStillItem(bool on);
+    void setHasNewImageBackground(bool on);
+    void setHasNewVideoBackground(bool on);
+    void setHasNewEffect(bool on);
+
+    // Plain stores without a signal: the core copies these in at shut-down.
+    void setScriptEnabled(bool on);
+    void setEnabledScriptPaths(const QStringList& paths);
+    QList<ApiPluginSetting> apiPlugins() const;
+    void setApiPlugins(const QList<ApiPluginSetting>& plugins);
+
+    // The two run-time rates; always 0.
     int trackingFps() const;
     int collaborationFps() const;
+    // Milliseconds per frame; a rate of 0 or less gives 0.
     int animationFrameInterval() const;
     int physicsFrameInterval() const;
     int trackingFrameInterval() const;
     int collaborationFrameInterval() const;
 
-    int timeOffsetHours() const;
-    // Clamped to -12..14 before the comparison.
-    void setTimeOffsetHours(int hours);
-
-    // Plain stores without a signal: the core copies these in at shut-down.
-    bool scriptEnabled() const;
-    void setScriptEnabled(bool on);
-    QStringList enabledScriptPaths() const;
-    void setEnabledScriptPaths(const QStringList& paths);
-    QList<ApiPluginSetting> apiPlugins() const;
-    void setApiPlugins(const QList<ApiPluginSetting>& plugins);
-
     SceneIniLayout sceneIniLayout() const;
     // Stores the matrix and the model and item records; the effect goes through setLastEffect.
     void setSceneIniLayout(const SceneIniLayout& layout);
 
-    // Gives every value its stored value, then prepares the application scripts folder and
-    // starts following it.
-    void initialize();
+    // The adjusters per pair of tracking name and device name.
+    AdjusterEntry adjuster(const QString& trackingName, const QString& deviceName) const;
+    Adjuster::Parameter adjusterParameter(const QString& trackingName, const QString& deviceName,
+                                          const QString& id) const;
+    QList<Adjuster::Parameter> adjusterParameters(const QString& trackingName, const QString& deviceName) const;
+    // Replaces the parameter of the same id or appends it; always emits.
+    void setAdjusterParameter(const QString& trackingName, const QString& deviceName,
+                              const Adjuster::Parameter& parameter);
+    // Emits only when the document differs from the stored one.
+    void setAdjusterJson(const QString& trackingName, const QString& deviceName, const QJsonObject& json);
 
     // The "*.js" entries of the application scripts folder, absolute paths in name order.
     void reloadAppScriptPaths();
@@ -194,54 +149,163 @@ public:
     // are gone are removed and announced.
     void syncAppScriptPaths(const QString& path);
 
+    // The main window's group "mainWindow" of the application's default settings file.
+    static QPoint mainWindowPosition();
+    static void setMainWindowPosition(const QPoint& position);
+    static QSize mainWindowSize();
+    static QColor mainWindowColor();
+    static QString mainWindowImage();
+    static QString mainWindowVideo();
+    static QString mainWindowBackgroundState();
+
+    // The values themselves, known where the settings are read and written.
+    struct Private;
+
 signals:
+    void versionChanged(const QString& value);
+    void defaultUserNameChanged(const QString& value);
+    void scriptEditorPathChanged(const QString& value);
+    void sceneActionOrderChanged(const QStringList& value);
+    void modelListChanged();
+    void modelNameChanged(const QString& name, const QUrl& url,
+                          Vexalo::Orvena::Viza::ModelKind kind = Vexalo::Orvena::Viza::ModelKind::Ordinary);
+    void modelFavoriteChanged(Vexalo::Orvena::Viza::ModelKind kind = Vexalo::Orvena::Viza::ModelKind::Ordinary);
+    void modelRegistered(const QString& srcPath, const QString& registeredPath, bool downloaded = false,
+                         Vexalo::Orvena::Viza::ModelKind kind = Vexalo::Orvena::Viza::ModelKind::Ordinary);
+    void modelUnregistered(const QString& path,
+                           Vexalo::Orvena::Viza::ModelKind kind = Vexalo::Orvena::Viza::ModelKind::Ordinary);
+    void backgroundRegistered(const QString& srcPath, const QString& registeredPath);
+    void backgroundUnregistered(const QString& path);
+    void backgroundListChanged();
+    void itemRegistered(const QString& srcPath, const QString& registeredPath, bool downloaded = false);
+    void itemUnregistered(const QString& path);
+    void itemLoaded();
+    void itemListChanged();
+    void itemNameChanged(const QString& name, const QUrl& url);
+    void itemFavoriteChanged();
+    void itemFpsChanged();
+    void itemEffectorWeightChanged();
+    void effectListChanged();
+    void effectRegistered(const QString& srcPath, const QString& registeredPath);
+    void effectCreated(const QString& path);
+    void effectUnregistered(const QString& path);
+    void lastEffectChanged(const QJsonObject& value);
+    void aiConfigChanged(const QJsonObject& value);
+    void aiUserProfileChanged(const QJsonObject& value);
+    void sttInputDeviceIdChanged(const QByteArray& value);
+    void sttPushToTalkKeyChanged(const QString& value);
+    void sttToggleToTalkKeyChanged(const QString& value);
+    void trackingQualityChanged(int value);
+    void inputCorrectionLevelChanged(int value);
+    void adaptiveSamplerEnabledChanged(bool value);
+    void landmarkVisibleChanged(bool value);
+    void languageIndexChanged(int index);
+    void renderBackendIndexChanged(int index);
+    void languageChanged(const QString& code);
+    void timeOffsetHoursChanged(int value);
     void autoCameraChanged(bool value);
+    void obsPluginEnabledChanged(bool value);
     void spout2EnabledChanged(bool value);
     void syphonEnabledChanged(bool value);
+    void sendSourceIndexChanged(int value);
+    void animationFpsChanged(int value);
+    void physicsFpsChanged(int value);
+    void maskTextureSizeChanged(const QSize& value);
     void backgroundHotkeyChanged(bool value);
-    void wifiMobileEnabledChanged(bool value);
-    void usbMobileEnabledChanged(bool value);
-    void wifiMobileBeaconEnabledChanged(bool value);
-    void adaptiveSamplerEnabledChanged(bool value);
+    void emotionAnalysisEnabledChanged(bool value);
+    void exclusiveExpressionViaDefaultChanged(bool value);
+    void screenshotDirChanged(const QString& value);
+    void screenshotTimerChanged(int value);
+    void recordDirChanged(const QString& value);
+    void recordAudioInputDeviceIdChanged(const QByteArray& value);
+    void enableTimerScreenshotChanged(bool value);
+    void staysOnTopChanged(bool value);
+    void gpuPriorityEnabledChanged(bool value);
+    void gpuPriorityRealtimeEnabledChanged(bool value);
     void blinkSyncEnabledChanged(bool value);
+    void blinkSyncRangeChanged(float value);
     void autoBlinkEnabledChanged(bool value);
+    void autoBlinkFrequencyChanged(float value);
     void autoBlinkIfNoTrackingChanged(bool value);
+    void nonFrontalBlinkSimplificationEnabledChanged(bool value);
+    void nonFrontalBlinkSyncEnabledChanged(bool value);
+    void adjusterParameterChanged(const QString& trackingName, const QString& deviceName,
+                                  const Vexalo::Orvena::Viza::Adjuster::Parameter& parameter);
+    void adjusterJsonChanged(const QString& trackingName, const QString& deviceName, const QJsonObject& json);
     void physicsWindChanged(bool value);
     void physicsGravityChanged(bool value);
     void windEnabledChanged(bool value);
-    void mocopiEnabledChanged(bool value);
-    void exclusiveExpressionViaDefaultChanged(bool value);
-    void emotionAnalysisEnabledChanged(bool value);
-    void pluginApiEnabledChanged(bool value);
-    void lipSyncEnabledChanged(bool value);
-    void lipSyncBlendWithCameraChanged(bool value);
-    void portChanged(int value);
-    void inputCorrectionLevelChanged(int value);
-    void animationFpsChanged(int value);
-    void physicsFpsChanged(int value);
-    void mocopiPortChanged(int value);
-    void pluginApiPortChanged(int value);
-    void lipSyncOffDelayMSecsChanged(int value);
-    void blinkSyncRangeChanged(float value);
-    void autoBlinkFrequencyChanged(float value);
     void windDirectionChanged(float value);
     void windStrengthChanged(float value);
-    void mocopiWeightChanged(float value);
-    void lipSyncScaleChanged(float value);
-    void lipSyncThresholdChanged(float value);
-    void languageChanged(const QString& value);
-    void obsWebSocketUrlChanged(const QString& value);
-    void lipSyncDeviceIdChanged(const QByteArray& value);
-    void lastEffectChanged(const QJsonObject& value);
-    void timeOffsetHoursChanged(int value);
+    void moveDelayMsChanged(int value);
     void scriptPathAppended(const QString& path);
     void scriptPathRemoved(const QString& path);
+    void hasNewModelChanged();
+    void hasNewVexaloItemChanged();
+    void hasNewAnimatedItemChanged();
+    void hasNewStillItemChanged();
+    void hasNewImageBackgroundChanged();
+    void hasNewVideoBackgroundChanged();
+    void hasNewEffectChanged();
+    void portChanged(int value);
+    void wifiMobileEnabledChanged(bool value);
+    void usbMobileEnabledChanged(bool value);
+    void wifiMobileBeaconEnabledChanged(bool value);
+    void morvexPortChanged(int value);
+    void morvexTokenChanged(const QString& value);
+    void morvexActiveChanged(bool value);
+    void morvexSendingParametersChanged(bool value);
+    void morvexIncludesPhysicsChanged(bool value);
+    void morvexPhysicsWindowOnlyChanged(bool value);
+    void morvexInsertDelayChanged(bool value);
+    void morvexDelayMsChanged(int value);
+    void morvexNotifyExportedChanged(bool value);
+    void morvexForceOverwritingChanged(bool value);
+    void mocopiEnabledChanged(bool value);
+    void mocopiPortChanged(int value);
+    void mocopiWeightChanged(float value);
+    void screenshotKeyChanged(const QString& value);
+    void recordKeyChanged(const QString& value);
+    void resetModelKeyChanged(const QString& value);
+    void resetSceneKeyChanged(const QString& value);
+    void selectNextModelKeyChanged(const QString& value);
+    void selectNextSceneObjectKeyChanged(const QString& value);
+    void maximizeWindowKeyChanged(const QString& value);
+    void resetFaceKeyChanged(const QString& value);
+    void resetLeftHandKeyChanged(const QString& value);
+    void resetRightHandKeyChanged(const QString& value);
+    void resetBothHandKeyChanged(const QString& value);
+    void openModelWindowKeyChanged(const QString& value);
+    void openCameraWindowKeyChanged(const QString& value);
+    void openBackgroundWindowKeyChanged(const QString& value);
+    void openEffectWindowKeyChanged(const QString& value);
+    void openCollabWindowKeyChanged(const QString& value);
+    void openItemWindowKeyChanged(const QString& value);
+    void openSceneObjWindowKeyChanged(const QString& value);
+    void openMotionExpWindowKeyChanged(const QString& value);
+    void openParameterWindowKeyChanged(const QString& value);
+    void openAccountWindowKeyChanged(const QString& value);
+    void openOptionWindowKeyChanged(const QString& value);
+    void openPluginWindowKeyChanged(const QString& value);
+    void openScriptWindowKeyChanged(const QString& value);
+    void openMorvexWindowKeyChanged(const QString& value);
+    void openSceneWindowKeyChanged(const QString& value);
 
 private:
     Settings(VizaCore* core, QObject* coreObject, QObject* parent);
+    // A value changed: the file follows after the save delay, once it has been read.
+    void scheduleSave();
 
-    struct Private;
     std::unique_ptr<Private> d;
 };
 
+#undef VIZA_SETTINGS_DECLARE
+#undef VIZA_SETTINGS_DECLARE_Contract
+#undef VIZA_SETTINGS_DECLARE_Mirror
+#undef VIZA_SETTINGS_DECLARE_ContractMirror
+#undef VIZA_SETTINGS_DECLARE_Custom
+
 } // namespace Vexalo::Orvena::Viza
+
+Q_DECLARE_METATYPE(Vexalo::Orvena::Viza::Adjuster::Parameter)
+Q_DECLARE_METATYPE(Vexalo::Orvena::Viza::ModelKind)

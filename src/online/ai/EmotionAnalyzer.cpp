@@ -42,12 +42,12 @@ void EmotionAnalyzer::analyze(const QList<Llm::ChatMessage>& conversation)
     Q_UNUSED(conversation);
 }
 
-void bindEmotionAnalyzerToSettings(Settings* settings, EmotionAnalyzer* analyzer)
+void bindEmotionAnalyzer(Settings* settings, EmotionAnalyzer* analyzer)
 {
     if (!settings || !analyzer)
         return;
     QObject::connect(analyzer, &EmotionAnalyzer::enabledChanged, settings,
-                     [settings, analyzer] { settings->setEmotionAnalysisEnabled(analyzer->isEnabled()); });
+                     [settings, analyzer] { settings->mirrorEmotionAnalysisEnabled(analyzer->isEnabled()); });
     analyzer->setEnabled(settings->emotionAnalysisEnabled());
 }
 

@@ -40,7 +40,8 @@ private:
     bool aiCharacterPresent = false;
 };
 
-// The settings keep the analyser's switch across runs, both ways. Nothing when either is null.
-void bindEmotionAnalyzerToSettings(Settings* settings, EmotionAnalyzer* analyzer);
+// The settings keep the analyser's switch across runs: its changes are kept in the settings
+// (without a signal of theirs), then the stored switch reaches it. Nothing when either is null.
+void bindEmotionAnalyzer(Settings* settings, EmotionAnalyzer* analyzer);
 
 } // namespace Vexalo::Orvena::Viza

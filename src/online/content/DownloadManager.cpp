@@ -14,7 +14,7 @@ DownloadManager::DownloadManager(QNetworkAccessManager* network, QObject* parent
 
 DownloadManager::~DownloadManager() = default;
 
-void bindDownloadManagerToSettings(Settings* settings, DownloadManager* downloads)
+void bindDownloadManager(Settings* settings, DownloadManager* downloads)
 {
     // New catalogues and installed content make the content lists look again; the lists come
     // with the content library, so there is nothing to refresh yet.

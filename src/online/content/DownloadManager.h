@@ -26,6 +26,6 @@ private:
 };
 
 // New catalogues and installed content make the settings' content lists look again.
-void bindDownloadManagerToSettings(Settings* settings, DownloadManager* downloads);
+void bindDownloadManager(Settings* settings, DownloadManager* downloads);
 
 } // namespace Vexalo::Orvena::Viza

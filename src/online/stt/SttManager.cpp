@@ -1,5 +1,9 @@
 #include "online/stt/SttManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 
 #include "core/settings/Settings.h"
@@ -50,10 +54,79 @@ void SttManager::setLanguage(const QString& uiLanguageCode)
     languageCode = uiLanguageCode;
 }
 
-void bindSttManagerToSettings(Settings* settings, SttManager* stt)
+float SttManager::silenceThreshold() const
 {
-    Q_UNUSED(settings);
-    Q_UNUSED(stt);
+    return silence;
+}
+
+void SttManager::setSilenceThreshold(float threshold)
+{
+    // A NaN would pass the clamp and never compare equal: it is no threshold.
+    if (std::isnan(threshold))
+        return;
+    threshold = std::clamp(threshold, 0.0f, 1.0f);
+    if (threshold == silence)
+        return;
+    silence = threshold;
+    emit silenceThresholdChanged();
+}
+
+float SttManager::inputBoost() const
+{
+    return boost;
+}
+
+void SttManager::setInputBoost(float value)
+{
+    constexpr float maxBoost = 31.62f; // 10^1.5
+    if (!std::isfinite(value))
+        value = 1.0f;
+    value = std::clamp(value, 1.0f, maxBoost);
+    if (std::abs(value - boost) <= 1e-6f * std::max(std::abs(value), std::abs(boost)))
+        return;
+    boost = value;
+    emit inputBoostChanged();
+}
+
+SttManager::NoiseSuppression SttManager::noiseSuppression() const
+{
+    return suppression;
+}
+
+void SttManager::setNoiseSuppression(int level)
+{
+    const auto clamped = static_cast<NoiseSuppression>(std::clamp(level, 0, 2));
+    if (clamped == suppression)
+        return;
+    suppression = clamped;
+    emit noiseSuppressionChanged();
+}
+
+QString SttManager::noiseSuppressionName() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<NoiseSuppression>().valueToKey(suppression));
+}
+
+void SttManager::setNoiseSuppressionName(const QString& name)
+{
+    bool ok = false;
+    const int level = QMetaEnum::fromType<NoiseSuppression>().keyToValue(name.toLatin1().constData(), &ok);
+    setNoiseSuppression(ok ? level : Standard);
+}
+
+void bindSttManager(Settings* settings, SttManager* stt)
+{
+    if (!settings || !stt)
+        return;
+    QObject::connect(stt, &SttManager::silenceThresholdChanged, settings,
+                     [settings, stt] { settings->mirrorSttSilenceThreshold(stt->silenceThreshold()); });
+    stt->setSilenceThreshold(settings->sttSilenceThreshold());
+    QObject::connect(stt, &SttManager::inputBoostChanged, settings,
+                     [settings, stt] { settings->mirrorSttInputBoost(stt->inputBoost()); });
+    stt->setInputBoost(settings->sttInputBoost());
+    QObject::connect(stt, &SttManager::noiseSuppressionChanged, settings,
+                     [settings, stt] { settings->mirrorSttNoiseSuppression(stt->noiseSuppressionName()); });
+    stt->setNoiseSuppressionName(settings->sttNoiseSuppression());
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -15,6 +15,10 @@ class SttManager : public QObject
 {
     Q_OBJECT
 public:
+    // How strictly a loud sound must look like speech before it counts.
+    enum NoiseSuppression { Off = 0, Standard = 1, Strong = 2 };
+    Q_ENUM(NoiseSuppression)
+
     SttManager(QNetworkAccessManager* network, QObject* parent = nullptr);
     ~SttManager() override;
 
@@ -26,19 +30,39 @@ public:
     void preload();
     void releaseModel();
 
+    // The level below which input counts as silence, 0..1.
+    float silenceThreshold() const;
+    void setSilenceThreshold(float threshold);
+    // The gain on the input, 1..31.62 (30 dB); a value that is no number gives 1.
+    float inputBoost() const;
+    void setInputBoost(float boost);
+    NoiseSuppression noiseSuppression() const;
+    void setNoiseSuppression(int level);
+    // The level's key; a text that is no key selects Standard.
+    QString noiseSuppressionName() const;
+    void setNoiseSuppressionName(const QString& name);
+
 public slots:
     void setLanguage(const QString& uiLanguageCode);
 
 signals:
     void modelPresenceChanged();
+    void silenceThresholdChanged();
+    void inputBoostChanged();
+    void noiseSuppressionChanged();
 
 private:
     QPointer<QNetworkAccessManager> networkManager;
     QString languageCode;
     bool loaded = false;
+    float silence = 0.02f;
+    float boost = 1.0f;
+    NoiseSuppression suppression = Standard;
 };
 
-// The settings keep the recogniser's options across runs.
-void bindSttManagerToSettings(Settings* settings, SttManager* stt);
+// The settings keep the recogniser's options across runs: each change of the manager is kept in
+// the settings, and the stored value reaches the manager right after its connection. Nothing
+// when either is null.
+void bindSttManager(Settings* settings, SttManager* stt);
 
 } // namespace Vexalo::Orvena::Viza

@@ -12,6 +12,8 @@ struct LipSyncManager::Impl
     QByteArray inputDeviceId;
     float scale = 1.0f;
     float threshold = 0.01f;
+    int offDelayMSecs = 300;
+    QList<float> vowelScales{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     QAudioFormat format = [] {
         QAudioFormat f;
         f.setSampleFormat(QAudioFormat::Float);
@@ -109,6 +111,32 @@ void LipSyncManager::setThreshold(float threshold)
     emit thresholdChanged(threshold);
 }
 
+int LipSyncManager::offDelayMSecs() const
+{
+    return d->offDelayMSecs;
+}
+
+void LipSyncManager::setOffDelayMSecs(int msecs)
+{
+    if (d->offDelayMSecs == msecs)
+        return;
+    d->offDelayMSecs = msecs;
+    emit offDelayMSecsChanged(msecs);
+}
+
+QList<float> LipSyncManager::vowelScales() const
+{
+    return d->vowelScales;
+}
+
+void LipSyncManager::setVowelScales(const QList<float>& scales)
+{
+    if (scales.size() != 5 || d->vowelScales == scales)
+        return;
+    d->vowelScales = scales;
+    emit vowelScalesChanged();
+}
+
 float LipSyncManager::volumePreview() const
 {
     return 0.0f;
@@ -119,20 +147,34 @@ QAudioFormat LipSyncManager::audioFormat() const
     return d->format;
 }
 
-void bindLipSyncManagerToSettings(Settings* settings, LipSyncManager* lipSync)
+void bindLipSyncManager(Settings* settings, LipSyncManager* lipSync)
 {
     if (!settings || !lipSync)
         return;
-    QObject::connect(lipSync, &LipSyncManager::lipSyncEnabledChanged, settings, &Settings::setLipSyncEnabled);
-    QObject::connect(lipSync, &LipSyncManager::inputDeviceIdChanged, settings, &Settings::setLipSyncDeviceId);
-    QObject::connect(lipSync, &LipSyncManager::scaleChanged, settings, &Settings::setLipSyncScale);
-    QObject::connect(lipSync, &LipSyncManager::thresholdChanged, settings, &Settings::setLipSyncThreshold);
+    QObject::connect(lipSync, &LipSyncManager::lipSyncEnabledChanged, settings, &Settings::mirrorLipSyncEnabled);
+    QObject::connect(lipSync, &LipSyncManager::inputDeviceIdChanged, settings, &Settings::mirrorLipSyncDeviceId);
+    QObject::connect(lipSync, &LipSyncManager::scaleChanged, settings, &Settings::mirrorLipSyncScale);
+    QObject::connect(lipSync, &LipSyncManager::thresholdChanged, settings, &Settings::mirrorLipSyncThreshold);
+    QObject::connect(lipSync, &LipSyncManager::offDelayMSecsChanged, settings, &Settings::mirrorLipSyncOffDelayMSecs);
     QObject::connect(lipSync, &LipSyncManager::blendWithCameraChanged, settings,
-                     &Settings::setLipSyncBlendWithCamera);
+                     &Settings::mirrorLipSyncBlendWithCamera);
+    QObject::connect(lipSync, &LipSyncManager::vowelScalesChanged, settings, [settings, lipSync] {
+        const QList<float> scales = lipSync->vowelScales();
+        if (scales.size() != 5)
+            return;
+        settings->mirrorLipSyncAScale(scales[0]);
+        settings->mirrorLipSyncIScale(scales[1]);
+        settings->mirrorLipSyncUScale(scales[2]);
+        settings->mirrorLipSyncEScale(scales[3]);
+        settings->mirrorLipSyncOScale(scales[4]);
+    });
     lipSync->setInputDeviceId(settings->lipSyncDeviceId());
     lipSync->setScale(settings->lipSyncScale());
     lipSync->setThreshold(settings->lipSyncThreshold());
+    lipSync->setOffDelayMSecs(settings->lipSyncOffDelayMSecs());
     lipSync->setBlendWithCamera(settings->lipSyncBlendWithCamera());
+    lipSync->setVowelScales({settings->lipSyncAScale(), settings->lipSyncIScale(), settings->lipSyncUScale(),
+                             settings->lipSyncEScale(), settings->lipSyncOScale()});
     lipSync->setLipSyncEnabled(settings->lipSyncEnabled());
 }
 

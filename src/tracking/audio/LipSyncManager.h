@@ -3,6 +3,7 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 
 #include "tracking/SourceParameters.h"
@@ -37,6 +38,12 @@ public:
     void setScale(float scale);
     float threshold() const;
     void setThreshold(float threshold);
+    // How long the mouth stays open after the voice falls silent.
+    int offDelayMSecs() const;
+    void setOffDelayMSecs(int msecs);
+    // The five vowel scales in the order A, I, U, E, O; a list of another length is ignored.
+    QList<float> vowelScales() const;
+    void setVowelScales(const QList<float>& scales);
     float volumePreview() const;
     // The format of the running input's blocks, those that audioBufferChanged carries.
     QAudioFormat audioFormat() const;
@@ -47,6 +54,8 @@ signals:
     void inputDeviceIdChanged(const QByteArray& id);
     void scaleChanged(float scale);
     void thresholdChanged(float threshold);
+    void offDelayMSecsChanged(int msecs);
+    void vowelScalesChanged();
     void audioBufferChanged(const QByteArray& buffer);
     // The mouth values of the microphone: LipSyncVolume, LipSyncMouthOpen, LipSyncMouthSpread and
     // LipSyncMouthA/I/U/E/O.
@@ -57,8 +66,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The settings keep the lip-sync options across runs: the stored values reach the manager at
-// once, the manager's later changes are stored. Nothing when either is null.
-void bindLipSyncManagerToSettings(Settings* settings, LipSyncManager* lipSync);
+// The settings keep the lip-sync options across runs: the manager's changes are kept in the
+// settings (without a signal of theirs), then the stored values reach the manager. Nothing when
+// either is null.
+void bindLipSyncManager(Settings* settings, LipSyncManager* lipSync);
 
 } // namespace Vexalo::Orvena::Viza
