@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/IsolatedHome.h"
+
 // Tests of widgets run inside a widget application. Without a display they use the offscreen
 // platform; under a virtual X server (DISPLAY set) windows are real.
 int main(int argc, char** argv)
 {
+    viza_test::isolateHome();
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "en_US.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
