@@ -12,6 +12,7 @@
 
 #include "core/settings/CopyFile.h"
 #include "core/settings/DayFraction.h"
+#include "core/settings/LocalAddresses.h"
 #include "core/settings/Settings.h"
 #include "framework/LogCapture.h"
 
@@ -34,6 +35,21 @@ TEST(DayFraction, WrapsIntoOneDay)
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(dayFraction(c.seconds, c.offset), c.expected) << c.seconds << " " << c.offset;
+}
+
+TEST(LocalAddresses, KeepPrivateIpv4AndLoopbackOnlyWhenAsked)
+{
+    const QList<QHostAddress> addresses = {
+        QHostAddress("127.0.0.1"),   QHostAddress("192.168.1.20"), QHostAddress("8.8.8.8"),
+        QHostAddress("::1"),         QHostAddress("10.0.0.5"),     QHostAddress("fd00::1"),
+        QHostAddress("169.254.3.4"), QHostAddress("172.16.0.9"),   QHostAddress("127.0.0.2"),
+    };
+    EXPECT_EQ(localIpv4Addresses(addresses, true),
+              (QStringList{"127.0.0.1", "192.168.1.20", "10.0.0.5", "172.16.0.9"}));
+    EXPECT_EQ(localIpv4Addresses(addresses, false), (QStringList{"192.168.1.20", "10.0.0.5", "172.16.0.9"}));
+    // The machine's own list never holds anything but IPv4 text.
+    for (const QString& address : localIpv4Addresses(true))
+        EXPECT_EQ(QHostAddress(address).protocol(), QAbstractSocket::IPv4Protocol) << address.toStdString();
 }
 
 namespace {
