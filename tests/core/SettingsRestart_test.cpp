@@ -113,7 +113,15 @@ TEST_F(TwoStarts, AKillDuringASaveLeavesAWholeFile)
 {
     std::mt19937 random(20261217);
     std::uniform_int_distribution<int> delay(0, 40);
-    int last = 0;
+    // A first generation, so that every file the peer or this test writes holds one: the
+    // settings read here are written back as read when they go.
+    {
+        Settings first(nullptr);
+        first.load();
+        first.setPort(1);
+        first.setWindDirection(1.0f);
+    }
+    int last = 1;
     qint64 killed = 0;
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
@@ -129,14 +137,13 @@ TEST_F(TwoStarts, AKillDuringASaveLeavesAWholeFile)
         EXPECT_EQ(raw.status(), QSettings::NoError);
         Settings next(nullptr);
         next.load();
-        if (!QFileInfo::exists(path))
-            continue; // killed before the first save of all
+        ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(static_cast<float>(next.port()), next.windDirection()) << "one generation per file";
         EXPECT_GE(next.port(), last);
         EXPECT_TRUE(raw.childGroups().contains("Shortcut"));
         last = next.port();
     }
-    EXPECT_GT(last, 0);
+    EXPECT_GT(last, 1) << "the peer saved";
 
     // The lock of a writer that is gone.
     QFile lock(path + ".lock");
