@@ -91,7 +91,7 @@ VizaCore* Settings::vizaCore() const
 void Settings::initialize()
 {
     load();
-    // The content library's folders and lists are prepared by the content library itself.
+    prepareContentLibrary(*this);
     reloadAppScriptPaths();
     if (d->scriptsWatcher)
         return;

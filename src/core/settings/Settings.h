@@ -1,11 +1,14 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -17,6 +20,7 @@
 
 #include "core/settings/Adjuster.h"
 #include "core/settings/ApiPluginSetting.h"
+#include "core/settings/ContentEntries.h"
 #include "core/settings/SceneIniLayout.h"
 #include "core/settings/SettingsFields.h"
 
@@ -57,6 +61,7 @@ class Settings : public QObject
     Q_PROPERTY(int physicsFps READ physicsFps WRITE setPhysicsFps NOTIFY physicsFpsChanged)
     Q_PROPERTY(int trackingFps READ trackingFps CONSTANT)
     Q_PROPERTY(int collaborationFps READ collaborationFps CONSTANT)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemListChanged)
 public:
     // The settings of a core keep it as a guarded pointer. The core lives above the settings, so
     // the constructor takes its object side where the core's type is known: at the caller.
@@ -148,6 +153,140 @@ public:
     // The folder changed: scripts that appeared are appended and announced, then scripts that
     // are gone are removed and announced.
     void syncAppScriptPaths(const QString& path);
+
+    // The content library: five lists, each the content found in its data folder followed by
+    // the official packages that are not installed. Rows outside a list read as empty and
+    // change nothing.
+    int itemCount() const;
+    const QList<ModelEntry>& modelEntries(ModelKind kind) const;
+    const QList<ItemEntry>& itemEntries() const;
+    const QList<BackgroundEntry>& backgroundEntries() const;
+    const QList<EffectEntry>& effectEntries() const;
+
+    // Where the official catalogue comes from; it stays usable while the object lives.
+    void setContentCatalogueSource(ContentCatalogueSource* source, QObject* lifetime);
+    // Draws one frame of a model file at the height and fits it into the canvas, for the
+    // automatic icons; throws std::runtime_error when the model cannot be drawn. Without one,
+    // registrations make no icons.
+    using SingleFrameRender = std::function<QImage(const QString& path, int height, const QSize& maskTextureSize,
+                                                   const QSize& canvas)>;
+    void setSingleFrameRender(SingleFrameRender render);
+    // Today's date for the catalogue's "new" marks (tests); an invalid date means the clock's.
+    void setContentToday(const QDate& today);
+
+    // Read the kind's folder, replace the list and sort it; merge adds the catalogue's entries;
+    // refresh does both. None of them emits.
+    void rescanModelList(ModelKind kind);
+    void rescanItemList();
+    void rescanBackgroundList();
+    void rescanEffectList();
+    void mergeCatalogueModels(ModelKind kind);
+    void mergeCatalogueItems();
+    void mergeCatalogueBackgrounds();
+    void mergeCatalogueEffects();
+    void mergeCatalogue();
+    void refreshModelList(ModelKind kind);
+    void refreshItemList();
+    void refreshBackgroundList();
+    void refreshEffectList();
+    void sortModels(ModelKind kind);
+    void sortItems();
+
+    // The official-content service's announcements.
+    void onModelInfoDownloaded();
+    void onAiModelInfoDownloaded();
+    void onItemInfoDownloaded();
+    void onBackgroundInfoDownloaded();
+    void onEffectInfoDownloaded();
+    void onModelInstalled(const QString& candidatePath, const QString& resultPath);
+    void onAiModelInstalled(const QString& candidatePath, const QString& resultPath);
+    void onItemInstalled(const QString& candidatePath, const QString& resultPath);
+    void onBackgroundInstalled(const QString& srcUrl, const QString& resultPath);
+    void onEffectInstalled(const QString& candidatePath, const QString& resultPath);
+
+    // Models; names and descriptions in the user's language.
+    int modelSize(ModelKind kind) const;
+    QString modelName(int index, ModelKind kind) const;
+    QString modelDescription(int index, ModelKind kind) const;
+    QUrl modelIconUrl(int index, ModelKind kind) const;
+    QUrl modelUrl(int index, ModelKind kind) const;
+    bool modelLocal(int index, ModelKind kind) const;
+    bool modelNewVersion(int index, ModelKind kind) const;
+    bool modelNewest(int index, ModelKind kind) const;
+    bool modelFavorite(int index, ModelKind kind) const;
+    void setModelFavorite(int index, bool on, ModelKind kind);
+    int modelIndex(const QString& path, ModelKind kind) const;
+    QUrl modelUpdateUrl(int index, ModelKind kind) const;
+
+    // Items.
+    QString itemName(int index) const;
+    QString itemDescription(int index) const;
+    QUrl itemIconUrl(int index) const;
+    QUrl itemUrl(int index) const;
+    int itemType(int index) const;
+    int itemFps(int index) const;
+    float itemEffectorWeight(int index) const;
+    bool itemLocal(int index) const;
+    bool itemNewVersion(int index) const;
+    bool itemNewest(int index) const;
+    bool itemFavorite(int index) const;
+    void setItemFavorite(int index, bool on);
+    int itemIndex(const QString& path) const;
+    QUrl itemUpdateUrl(int index) const;
+    // Takes the item texts and values of the chosen .viza.json into every item of the URL.
+    // Throws std::invalid_argument for a URL that is no local file, std::runtime_error when
+    // the file cannot be opened, and the reader's exceptions.
+    void loadItemVizaJson(const QUrl& item, const QString& path);
+    bool isRegisteredItemPath(const QString& path) const;
+
+    // Backgrounds and effects.
+    int backgroundSize() const;
+    int effectSize() const;
+    QString backgroundName(int index) const;
+    QString effectName(int index) const;
+    QUrl backgroundUrl(int index) const;
+    QString backgroundMimeType(int index) const;
+    QUrl backgroundFileUrl(int index) const;
+    QUrl effectCatalogueUrl(int index) const;
+    QUrl effectFileUrl(int index) const;
+    QUrl effectIconUrl(int index) const;
+    bool backgroundLocal(int index) const;
+    bool backgroundNewVersion(int index) const;
+    bool backgroundNewest(int index) const;
+    bool effectLocal(int index) const;
+    bool effectNewVersion(int index) const;
+    bool effectNewest(int index) const;
+
+    // Registration: content copied into its folder, the list refreshed, then announced.
+    // Refusals throw std::invalid_argument, failed file operations std::runtime_error.
+    QString registerBackground(const QString& src);
+    QString registerEffect(const QString& src);
+    QString createEffect(const QString& name, const QString& imageId, const QByteArray& json, float cropX,
+                         float cropY, float cropW, float cropH);
+    QString registerItem(const QString& src);
+    QString registerModel(const QString& src, const QString& dirName, bool downloaded, ModelKind kind);
+    QString importItemIcon(int index, const QString& icon);
+    QString importModelIcon(int index, const QString& icon, ModelKind kind);
+    void unregisterBackground(const QString& path);
+    void unregisterEffect(const QString& path);
+    void unregisterItem(const QString& path);
+    void unregisterModel(const QString& path, ModelKind kind);
+    // The pictures createEffect takes its icon from, by image id.
+    using ImageLookup = std::function<QImage(const QString& imageId)>;
+    void setImageLookup(ImageLookup lookup);
+
+    // Editing: names and descriptions per user-interface language, written by the saves into
+    // the content's .viza.json.
+    void setItemName(int index, const QString& name);
+    void setItemDescription(int index, const QString& text);
+    void setItemIcon(int index, const QString& path);
+    void setItemFps(int index, int fps);
+    void setItemEffectorWeight(int index, float weight);
+    void setModelName(int index, const QString& name, ModelKind kind);
+    void setModelDescription(int index, const QString& text, ModelKind kind);
+    void setModelIcon(int index, const QString& path, ModelKind kind);
+    void saveItem(const QUrl& url);
+    void saveModel(const QUrl& url, ModelKind kind);
 
     // The main window's group "mainWindow" of the application's default settings file.
     static QPoint mainWindowPosition();

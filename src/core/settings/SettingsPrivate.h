@@ -35,6 +35,18 @@ struct Settings::Private
     // Follows the application scripts folder from initialize() on; a child of the settings.
     QPointer<QFileSystemWatcher> scriptsWatcher;
 
+    // The content library's lists, rebuilt at every start and never saved.
+    QList<ModelEntry> models;
+    QList<ModelEntry> aiModels;
+    QList<ItemEntry> items;
+    QList<BackgroundEntry> backgrounds;
+    QList<EffectEntry> effects;
+    ContentCatalogueSource* catalogueSource = nullptr;
+    QPointer<QObject> catalogueLifetime;
+    Settings::SingleFrameRender singleFrameRender;
+    Settings::ImageLookup imageLookup;
+    QDate contentToday;
+
     // The file is written only once it was read: settings that never read it must not replace
     // the user's values with their initial ones.
     bool loaded = false;
@@ -42,6 +54,15 @@ struct Settings::Private
 };
 
 #undef VIZA_SETTINGS_MEMBER
+
+// The content library's start-up work: the lists, the first start's copies and the folders.
+void prepareContentLibrary(Settings& settings);
+// Registrations copy into hidden folders named so ("<prefix><pid>-<n>") beside their target;
+// a scan removes those whose process is gone.
+QString registrationPrefix();
+void removeRegistrationLeftovers(const QString& folder);
+QList<ModelEntry>& modelListOf(Settings::Private& d, ModelKind kind);
+const QStringList& favoriteModelsOf(const Settings::Private& d, ModelKind kind);
 
 // The reader and the writer of the settings file (settings.ini).
 void readSettingsIni(Settings::Private& d, QSettings& ini, const QString& defaultModelPath);

@@ -1,6 +1,12 @@
 #pragma once
+#include <optional>
+
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include "core/settings/ContentCatalogue.h"
 
 class QNetworkAccessManager;
 
@@ -8,21 +14,48 @@ namespace Vexalo::Orvena::Viza {
 
 class Settings;
 
-// Catalogues and downloads of official content. This build fetches nothing; the signals tell
-// the settings' content lists when to look again.
-class DownloadManager : public QObject
+// Catalogues and downloads of official content. This build fetches nothing: the catalogue is
+// given to it (setCatalogue), and it tells the settings' content lists when to look again.
+class DownloadManager : public QObject, public ContentCatalogueSource
 {
     Q_OBJECT
 public:
     DownloadManager(QNetworkAccessManager* network, QObject* parent = nullptr);
     ~DownloadManager() override;
 
+    // The data folders official packages are installed into.
+    static QString modelsDir();
+    static QString itemsDir();
+    static QString backgroundsDir();
+    static QString effectsDir();
+
+    std::optional<ContentCatalogue> info() const override;
+    // "<base>/<kind's folder>/<file>"; empty while no catalogue is known.
+    QUrl contentUrl(int kind, const QString& file) const override;
+    // Models, AI models and items match by the base name of their file, also with the official
+    // prefix in front; the other kinds by the whole file name.
+    QUrl downloadUrl(int kind, const QString& name) const override;
+
+    // Takes the catalogue as read from the base address and announces it, kind by kind.
+    void setCatalogue(const QUrl& baseUrl, const ContentCatalogue& catalogue);
+
 signals:
-    void catalogueUpdated();
-    void contentInstalled();
+    void updateInfoChanged();
+    void modelInfoDownloaded();
+    void aiModelInfoDownloaded();
+    void itemInfoDownloaded();
+    void backgroundInfoDownloaded();
+    void effectInfoDownloaded();
+    void modelInstalled(const QString& candidatePath, const QString& resultPath);
+    void aiModelInstalled(const QString& candidatePath, const QString& resultPath);
+    void itemInstalled(const QString& candidatePath, const QString& resultPath);
+    void backgroundInstalled(const QString& srcUrl, const QString& resultPath);
+    void effectInstalled(const QString& candidatePath, const QString& resultPath);
 
 private:
     QPointer<QNetworkAccessManager> networkManager;
+    QUrl base;
+    std::optional<ContentCatalogue> catalogue;
 };
 
 // New catalogues and installed content make the settings' content lists look again.
