@@ -25,6 +25,7 @@
 #include "core/settings/DataFolders.h"
 #include "core/settings/Settings.h"
 #include "framework/loading/ModelLoadManager.h"
+#include "framework/rendering/SingleFrame.h"
 #include "online/ai/AiChatManager.h"
 #include "online/ai/EmotionAnalyzer.h"
 #include "online/content/DownloadManager.h"
@@ -117,6 +118,26 @@ struct VizaCore::Impl
     void wireAi(VizaCore* core);
 };
 
+namespace {
+
+// The automatic icons of registered content are drawn on one offscreen context, made at the
+// first icon and kept for the later ones; effect icons come from the image provider.
+void bindContentIcons(Settings* settings, ImageProvider* images)
+{
+    auto renderer = std::make_shared<std::unique_ptr<Framework::Rendering::SingleFrameRenderer>>();
+    settings->setSingleFrameRender(
+        [renderer](const QString& path, int height, const QSize& maskTextureSize, const QSize& canvas) {
+            if (!*renderer)
+                *renderer = std::make_unique<Framework::Rendering::SingleFrameRenderer>();
+            const QImage frame = (*renderer)->render(path, {height, maskTextureSize});
+            return Framework::Rendering::fitImageToCanvas(frame, canvas);
+        });
+    QPointer<ImageProvider> provider(images);
+    settings->setImageLookup([provider](const QString& id) { return provider ? provider->image(id) : QImage(); });
+}
+
+} // namespace
+
 VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
 {
     sceneManager = new SceneManager(core);
@@ -157,6 +178,7 @@ VizaCore::Impl::Impl(VizaCore* core, QNetworkAccessManager* network)
     Framework::setVizaJsonConverter(std::make_shared<VizaJsonConverter>());
 
     bindDownloadManager(settings, downloadManager);
+    bindContentIcons(settings, imageProvider);
     settings->initialize();
     bindLipSyncManager(settings, lipSyncManager);
     bindSubtitleService(settings, subtitleService);
