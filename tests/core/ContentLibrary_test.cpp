@@ -231,10 +231,10 @@ TEST_F(ContentLibraryTest, AnUnfinishedRegistrationIsRemovedAtTheNextScan)
 {
     // What a registration killed while copying leaves: a hidden staging folder of a process
     // that no longer runs.
-    copyFolder(demoFolder(), modelsDir() + "/.registering-999999999-1");
+    copyFolder(demoFolder(), modelsDir() + "/.staging-999999999-1");
     settings()->refreshModelList(ModelKind::Ordinary);
     EXPECT_EQ(settings()->modelSize(ModelKind::Ordinary), 1);
-    EXPECT_FALSE(QFileInfo::exists(modelsDir() + "/.registering-999999999-1"));
+    EXPECT_FALSE(QFileInfo::exists(modelsDir() + "/.staging-999999999-1"));
 }
 
 TEST_F(ContentLibraryTest, EffectsAreCreatedAndRegistered)

@@ -45,10 +45,11 @@ QUrl entryUrl(const QString& path, bool local)
 } // namespace
 
 // A registration copies into a hidden folder of its own beside the target and renames it into
-// place; a process that died on the way leaves one behind, which the next scan removes.
+// place, and a removal renames the content out of the list before deleting it; a process that
+// died on the way leaves such a folder behind, which the next scan removes.
 QString registrationPrefix()
 {
-    return QStringLiteral(".registering-");
+    return QStringLiteral(".staging-");
 }
 
 void removeRegistrationLeftovers(const QString& folder)

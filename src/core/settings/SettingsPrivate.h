@@ -57,8 +57,9 @@ struct Settings::Private
 
 // The content library's start-up work: the lists, the first start's copies and the folders.
 void prepareContentLibrary(Settings& settings);
-// Registrations copy into hidden folders named so ("<prefix><pid>-<n>") beside their target;
-// a scan removes those whose process is gone.
+// Registrations copy into hidden folders named so ("<prefix><pid>-<n>") beside their target,
+// and removals move the content into one before deleting it; a scan removes those whose
+// process is gone.
 QString registrationPrefix();
 void removeRegistrationLeftovers(const QString& folder);
 QList<ModelEntry>& modelListOf(Settings::Private& d, ModelKind kind);

@@ -96,6 +96,19 @@ public:
     QString path;
 };
 
+// Deletes a content folder so that it leaves the list at once and whole: it is renamed to a
+// hidden staging name first, which a scan no longer lists, and only then deleted.
+void removeContentFolder(const QString& path, const QString& dataFolder)
+{
+    static std::atomic<int> counter{0};
+    const QString staging =
+        QDir(dataFolder).filePath(QStringLiteral("%1%2-r%3").arg(registrationPrefix()).arg(::getpid()).arg(++counter));
+    if (QDir().rename(path, staging))
+        QDir(staging).removeRecursively();
+    else
+        QDir(path).removeRecursively();
+}
+
 void saveIcon(const QImage& image, const QString& path)
 {
     QSaveFile file(path);
@@ -462,7 +475,7 @@ void Settings::unregisterEffect(const QString& path)
 {
     if (path.isEmpty() || !isDirectContentFolder(path, effectsDir()))
         return;
-    QDir(path).removeRecursively();
+    removeContentFolder(path, effectsDir());
     refreshEffectList();
     emit effectListChanged();
     emit effectUnregistered(path);
@@ -487,7 +500,7 @@ void Settings::unregisterItem(const QString& path)
     // Only an item's own folder goes, never a folder elsewhere that the path leads to.
     if (!isDirectContentFolder(folder, itemsDir()))
         throw std::invalid_argument("Invalid Path! (Settings::unregisterItem)");
-    QDir(folder).removeRecursively();
+    removeContentFolder(folder, itemsDir());
     refreshItemList();
     emit itemListChanged();
     emit itemUnregistered(path);
@@ -497,7 +510,7 @@ void Settings::unregisterModel(const QString& path, ModelKind kind)
 {
     if (path.isEmpty() || !isDirectContentFolder(path, modelsDirOf(kind)))
         return;
-    QDir(path).removeRecursively();
+    removeContentFolder(path, modelsDirOf(kind));
     refreshModelList(kind);
     emit modelListChanged();
     emit modelUnregistered(path, kind);
