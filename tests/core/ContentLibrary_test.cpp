@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
+#include <QAbstractItemModelTester>
 #include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
@@ -15,6 +16,8 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsIni.h"
 #include "online/content/DownloadManager.h"
+#include "online/content/RegisteredItemList.h"
+#include "online/content/RegisteredModelList.h"
 #include "support/CaptureLog.h"
 
 using namespace Vexalo::Orvena::Viza;
@@ -362,4 +365,45 @@ TEST_F(ContentLibraryTest, WhatOtherProgramsWroteShowsInTheLists)
     EXPECT_EQ(settings()->modelName(0, ModelKind::Ordinary), "Alpha");
     EXPECT_TRUE(settings()->modelFavorite(0, ModelKind::Ordinary));
     EXPECT_EQ(settings()->modelName(99, ModelKind::Ordinary), "");
+}
+
+TEST_F(ContentLibraryTest, TheLibraryViewsPutWhatTheUserAddsAmongTheFavourites)
+{
+    Qml::RegisteredItemList items(settings());
+    QAbstractItemModelTester itemsTester(&items);
+    QSignalSpy itemsReloaded(&items, &Qml::RegisteredItemList::reloaded);
+    writePicture(QDir(outside.path()).filePath("b.png"));
+    writePicture(QDir(outside.path()).filePath("a.png"));
+    settings()->registerItem(QDir(outside.path()).filePath("b.png"));
+    settings()->registerItem(QDir(outside.path()).filePath("a.png"));
+    ASSERT_EQ(items.rowCount(), 2);
+    EXPECT_EQ(items.data(items.index(0), Qml::RegisteredItemList::NameRole).toString(), "a.png");
+    EXPECT_TRUE(items.data(items.index(1), Qml::RegisteredItemList::FavoriteRole).toBool());
+    EXPECT_EQ(items.roleNames().value(Qml::RegisteredItemList::EffectorWeightRole), "effectorWeight");
+    ASSERT_TRUE(items.setData(items.index(0), false, Qml::RegisteredItemList::FavoriteRole));
+    EXPECT_EQ(items.data(items.index(0), Qml::RegisteredItemList::NameRole).toString(), "b.png");
+
+    // A downloaded item is not made a favourite; a signal naming no listed item changes nothing.
+    const int reloads = int(itemsReloaded.size());
+    CaptureLog log;
+    emit settings()->itemRegistered("x", "/not/listed.png", false);
+    EXPECT_TRUE(log.has(QtWarningMsg, "Invalid item-signal!!"));
+    EXPECT_EQ(itemsReloaded.size(), reloads);
+    emit settings()->itemRegistered("x", settings()->itemUrl(1).toLocalFile(), true);
+    EXPECT_FALSE(items.data(items.index(1), Qml::RegisteredItemList::FavoriteRole).toBool());
+    EXPECT_TRUE(items.saveItem(items.data(items.index(0), Qml::RegisteredItemList::PathRole).toUrl()));
+    EXPECT_FALSE(items.saveItem(QUrl("https://content.test/x.png")));
+
+    Qml::RegisteredModelList models(settings(), ModelKind::Ordinary);
+    Qml::RegisteredModelList aiModels(settings(), ModelKind::Ai);
+    QAbstractItemModelTester modelsTester(&models);
+    QSignalSpy aiReloaded(&aiModels, &Qml::RegisteredModelList::reloaded);
+    settings()->registerModel(demoFolder() + "/Nori.model3.json", "Zed", false, ModelKind::Ordinary);
+    ASSERT_EQ(models.rowCount(), 2);
+    EXPECT_EQ(models.data(models.index(0), Qml::RegisteredModelList::NameRole).toString(), "Zed")
+        << "the registered model is a favourite";
+    EXPECT_EQ(models.data(models.index(0), Qml::RegisteredModelList::ModelSrcRole).toUrl(),
+              QUrl::fromLocalFile(modelsDir() + "/Zed/Nori.model3.json"));
+    EXPECT_EQ(aiReloaded.size(), 0);
+    EXPECT_EQ(aiModels.rowCount(), 0);
 }
