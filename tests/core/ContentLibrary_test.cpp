@@ -407,3 +407,28 @@ TEST_F(ContentLibraryTest, TheLibraryViewsPutWhatTheUserAddsAmongTheFavourites)
     EXPECT_EQ(aiReloaded.size(), 0);
     EXPECT_EQ(aiModels.rowCount(), 0);
 }
+
+TEST_F(ContentLibraryTest, EffectAndImportedIconsArePlacedInTheContentFolder)
+{
+    QImage wide(400, 100, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    settings()->setImageLookup([&](const QString& id) { return id == "wide" ? wide : QImage(); });
+    settings()->createEffect("glow", "wide", "{}", 0.5f, 0.0f, 0.75f, 1.0f); // reaches past the right edge
+    EXPECT_EQ(QImage(effectsDir() + "/glow/ico_glow.png").size(), QSize(800, 200)) << "whole picture, 200 high";
+    settings()->createEffect("half", "wide", "{}", 0.0f, 0.0f, 0.25f, 1.0f);
+    EXPECT_EQ(QImage(effectsDir() + "/half/ico_half.png").size(), QSize(200, 200));
+    settings()->createEffect("none", "missing", "{}", 0, 0, 1, 1);
+    EXPECT_FALSE(QFileInfo::exists(effectsDir() + "/none/ico_none.png"));
+    EXPECT_EQ(cropIconImage(wide, -0.1f, 0, 1, 1).size(), wide.size());
+
+    writePicture(QDir(outside.path()).filePath("star.png"));
+    writePicture(QDir(outside.path()).filePath("badge.png"));
+    settings()->registerItem(QDir(outside.path()).filePath("star.png"));
+    EXPECT_EQ(settings()->importItemIcon(0, QDir(outside.path()).filePath("badge.png")), itemsDir() + "/star/ico_badge.png");
+    EXPECT_EQ(settings()->importItemIcon(0, itemsDir() + "/star/ico_badge.png"), itemsDir() + "/star/ico_badge.png");
+    EXPECT_THROW(settings()->importItemIcon(0, QDir(outside.path()).filePath("none.png")), std::invalid_argument);
+    EXPECT_EQ(settings()->importModelIcon(0, QDir(outside.path()).filePath("badge.png"), ModelKind::Ordinary),
+              modelsDir() + "/Nori/ico_badge.png");
+    settings()->setModelIcon(0, modelsDir() + "/Nori/ico_badge.png", ModelKind::Ordinary);
+    EXPECT_EQ(settings()->modelIconUrl(0, ModelKind::Ordinary), QUrl::fromLocalFile(modelsDir() + "/Nori/ico_badge.png"));
+}
