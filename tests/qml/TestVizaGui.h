@@ -1,0 +1,60 @@
+#pragma once
+// The GUI root as the components see it, until the program's own exists: an input context that
+// records which text field or key selector holds the keyboard, as the global shortcuts ask.
+#include <QObject>
+#include <QPointer>
+
+namespace QmlTest {
+
+class TestInput : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject* activeItem READ activeItem NOTIFY activeItemChanged)
+    Q_PROPERTY(int mode READ mode NOTIFY activeItemChanged)
+
+public:
+    QObject* activeItem() const { return active; }
+    // 0 shortcuts fire, 1 the next key combination is captured, 2 shortcuts are held back.
+    int mode() const { return currentMode; }
+
+    Q_INVOKABLE void setActiveTextField(QObject* field) { hold(field, 2); }
+    Q_INVOKABLE void unsetActiveTextField(QObject* field) { release(field); }
+    Q_INVOKABLE void setActiveKeySelector(QObject* selector) { hold(selector, 1); }
+    Q_INVOKABLE void unsetActiveKeySelector(QObject* selector) { release(selector); }
+
+signals:
+    void activeItemChanged();
+
+private:
+    void hold(QObject* item, int mode)
+    {
+        active = item;
+        currentMode = mode;
+        emit activeItemChanged();
+    }
+    void release(QObject* item)
+    {
+        if (active != item)
+            return;
+        active = nullptr;
+        currentMode = 0;
+        emit activeItemChanged();
+    }
+
+    QPointer<QObject> active;
+    int currentMode = 0;
+};
+
+class TestVizaGui : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject* input READ input CONSTANT)
+
+public:
+    QObject* input() { return &inputSettings; }
+
+private:
+    TestInput inputSettings;
+};
+
+} // namespace QmlTest

@@ -1,0 +1,63 @@
+// Qt Quick Test runner for the component library: the components come from the compiled-in
+// resources (linked directly, so they are registered before main) and import as the program's
+// screens do. Each run has a HOME and XDG folders of its own, so the QML settings never touch
+// the user's files.
+#include <clocale>
+#include <cstdlib>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QObject>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqml.h>
+#include <QtQuickTest/quicktest.h>
+
+#include "qml/TestVizaGui.h"
+
+namespace {
+
+QTemporaryDir& ownHome()
+{
+    static QTemporaryDir home;
+    return home;
+}
+
+} // namespace
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
+        QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qmlRegisterSingletonInstance("XWContext", 1, 0, "VizaGui", &gui);
+    }
+
+private:
+    QmlTest::TestVizaGui gui;
+};
+
+int main(int argc, char** argv)
+{
+    const QString home = ownHome().path();
+    qputenv("HOME", home.toLocal8Bit());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(name, (home + QLatin1Char('/') + QString::fromLatin1(name)).toLocal8Bit());
+    std::setlocale(LC_NUMERIC, "C");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "xw", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "qml_test_main.moc"
