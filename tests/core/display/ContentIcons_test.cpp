@@ -2,8 +2,8 @@
 // the settings, against a picture of the same model drawn on its own.
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,36 +17,33 @@
 using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
 
-namespace {
-
-void copyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo& file : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (file.isDir())
-            copyFolder(file.filePath(), QDir(to).filePath(file.fileName()));
-        else
-            QFile::copy(file.filePath(), QDir(to).filePath(file.fileName()));
-    }
-}
-
-} // namespace
-
 TEST(ContentIcons, ARegisteredModelGetsAnIconOfItsOwnPicture)
 {
     QStandardPaths::setTestModeEnabled(true);
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     scenerender_test::startFramework();
     const QString demo = QString::fromStdString(scenerender_test::demoFolder().string());
-    QTemporaryDir install;
-    copyFolder(demo, QDir(install.path()).filePath("models/Nori"));
-    setInstallDir(install.path());
+    // The installation folder as the build writes it beside the program.
+    setInstallDir(QStringLiteral(VIZA_PROGRAM_DIR));
 
     QNetworkAccessManager network;
     {
         VizaCore core(&network);
         Settings* settings = core.settings();
         ASSERT_EQ(settings->modelSize(ModelKind::Ordinary), 1);
+        EXPECT_EQ(settings->modelName(0, ModelKind::Ordinary), "Nori");
+        ASSERT_EQ(settings->backgroundSize(), 1);
+        EXPECT_EQ(settings->backgroundName(0), "01_purple.png");
+
+        // A script dropped into the scripts folder is announced.
+        QSignalSpy appended(settings, &Settings::scriptPathAppended);
+        QFile script(appScriptsDir() + "/a.js");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("function start() {}\n");
+        script.close();
+        EXPECT_TRUE(appended.wait(10000));
+        ASSERT_EQ(appended.size(), 1);
+        EXPECT_EQ(appended[0][0].toString(), appScriptsDir() + "/a.js");
         const QString result = settings->registerModel(demo + "/Nori.model3.json", "Second", false, ModelKind::Ordinary);
         const QImage icon(modelsDir() + "/Second/ico_Nori.png");
         ASSERT_FALSE(icon.isNull());
