@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Layouts
+
+// A message window with up to three answers and an optional "do not ask again" box. Each answer
+// emits its signal and closes the window; totalHeight lets the caller fit the window to its
+// message.
+Window {
+    id: root
+
+    property bool acceptVisible: true
+    property bool rejectVisible: true
+    property bool cancelVisible: true
+    property bool nodisplayVisible: false
+    property real acceptWidth: 100
+    property string acceptText: qsTr("はい")
+    property string rejectText: qsTr("いいえ")
+    property string cancelText: qsTr("キャンセル")
+    property string nodisplayText: qsTr("次回から確認しない")
+    property string mainText: qsTr("ユーザへのメッセージ")
+    property int mainTextFormat: Text.AutoText
+    property bool nodisplay: false
+    property bool iconVisible: false
+    property bool mainIconVisible: true
+    property bool error: false
+    readonly property real mainTextMargins: 40
+    readonly property real mainTextHeight: message.implicitHeight
+    readonly property real footerHeight: 84
+    readonly property real totalHeight: mainTextHeight + 2 * mainTextMargins + footerHeight
+
+    signal accepted()
+    signal rejected()
+    signal canceled()
+    signal nodisplayClicked()
+
+    title: "Title"
+    flags: Qt.Dialog
+    width: 446
+    height: 209
+    color: XWStyle.backgroundColor
+
+    RowLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: root.mainTextMargins
+        spacing: 24
+
+        XWSVGImage {
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            Layout.alignment: Qt.AlignTop
+            visible: root.mainIconVisible
+            source: root.error ? "qrc:/qml/images/icon/error.svg" : "qrc:/qml/images/icon/warning.svg"
+            color: root.error ? XWStyle.errorColor : XWStyle.warningColor
+        }
+        XWText {
+            id: message
+            objectName: "message"
+            Layout.fillWidth: true
+            text: root.mainText
+            textFormat: root.mainTextFormat
+            wrapMode: Text.Wrap
+            elide: Text.ElideNone
+        }
+    }
+
+    Rectangle {
+        id: footer
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: root.footerHeight
+        color: XWStyle.footerColor
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 0
+
+            Item { Layout.fillWidth: true }
+            XWCheckBox {
+                id: nodisplayBox
+                objectName: "nodisplayBox"
+                visible: root.nodisplayVisible
+                text: root.nodisplayText
+                checked: root.nodisplay
+                Layout.maximumWidth: footer.width - root.buttonRoom()
+                onClicked: {
+                    root.nodisplay = checked
+                    root.nodisplayClicked()
+                }
+            }
+            Item { visible: root.nodisplayVisible; Layout.preferredWidth: 32 }
+            XWButton {
+                id: cancelButton
+                objectName: "cancelButton"
+                visible: root.cancelVisible
+                text: root.cancelText
+                Layout.preferredHeight: 43
+                radius: 12
+                onClicked: { root.canceled(); root.close() }
+            }
+            Item { visible: root.cancelVisible; Layout.preferredWidth: 32 }
+            XWButton {
+                id: rejectButton
+                objectName: "rejectButton"
+                visible: root.rejectVisible
+                text: root.rejectText
+                Layout.preferredHeight: 43
+                radius: 12
+                onClicked: { root.rejected(); root.close() }
+            }
+            Item { visible: root.rejectVisible; Layout.preferredWidth: 32 }
+            XWButton {
+                id: acceptButton
+                objectName: "acceptButton"
+                visible: root.acceptVisible
+                text: root.acceptText
+                Layout.preferredWidth: root.acceptWidth
+                Layout.preferredHeight: 43
+                radius: 12
+                rightIconVisible: root.iconVisible
+                mainColor: XWStyle.themeColor
+                borderColor: XWStyle.themeColor
+                textColor: XWStyle.mainTextColor
+                hoveredMainColor: XWStyle.medThemeColor
+                hoveredBorderColor: XWStyle.medThemeColor
+                hoveredTextColor: XWStyle.mainTextColor
+                onClicked: { root.accepted(); root.close() }
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    // What the visible buttons and their spacers take of the footer.
+    function buttonRoom() {
+        let room = 0
+        for (const button of [cancelButton, rejectButton, acceptButton]) {
+            if (button.visible)
+                room += button.width + 32
+        }
+        return room
+    }
+}

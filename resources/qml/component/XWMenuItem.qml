@@ -1,0 +1,54 @@
+import QtQuick
+
+XWColumnMenuItem {
+    id: root
+
+    property bool checkable: false
+    property bool checked: false
+    property string text
+    property bool shortcutVisible: false
+    property string windowsShortcut
+    property string macShortcut
+    readonly property string shortcutText: Qt.platform.os === "windows" ? windowsShortcut : macShortcut
+
+    implicitHeight: 25
+    padding: 8
+
+    contentItem: Row {
+        spacing: 0
+        XWSVGImage {
+            width: 24
+            height: 24
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.checkable
+            source: "qrc:/qml/images/icon/check.svg"
+            color: root.checked ? XWStyle.menuCheckedColor : XWStyle.menuUncheckedColor
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            font.pixelSize: XWStyle.fontSmall
+            color: root.enabled ? XWStyle.mainTextColor : XWStyle.disabledTextColor
+        }
+        // Room for the shortcut, so that label and shortcut never overlap.
+        Item {
+            width: root.shortcutVisible ? 14 + shortcut.implicitWidth : 0
+            height: 1
+        }
+    }
+
+    Text {
+        id: shortcut
+        parent: root.highlight.parent
+        anchors.right: parent ? parent.right : undefined
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        visible: root.shortcutVisible
+        text: root.shortcutText
+        font.pixelSize: XWStyle.fontSmall
+        font.bold: Qt.platform.os === "windows"
+        color: XWStyle.noteTextColor
+    }
+
+    onClicked: if (checkable) checked = !checked
+}
