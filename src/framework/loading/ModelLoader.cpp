@@ -221,8 +221,10 @@ private:
         if (m_listing)
             return *m_listing;
         m_listing.emplace();
-        const QDir base(m_folder);
-        QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        // Absolute on both sides: a relative folder would leave the paths unchanged.
+        const QString root = QFileInfo(m_folder).absoluteFilePath();
+        const QDir base(root);
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext() && m_listing->size() < m_load.limits.archive.maxEntries) {
             const QString relative = base.relativeFilePath(it.next());
             if (!isArchiveMetadataPath(relative))

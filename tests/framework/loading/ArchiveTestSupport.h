@@ -127,10 +127,13 @@ inline QByteArray withRawName(QByteArray zip, const QByteArray& placeholder, con
     return zip.replace(placeholder, raw);
 }
 
+#ifdef VIZA_DEMO_CHARACTER_DIR
+// Programs that use the demo character are given its generated folder.
 inline QString demoFolder()
 {
     return QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
 }
+#endif
 
 // Every file below the folder, by path relative to it, with its bytes.
 inline QMap<QString, QByteArray> folderContents(const QString& folder)

@@ -858,6 +858,15 @@ TEST_F(ModelLoadingTest, AFileNamedInAnotherLetterCaseIsFoundWhenItIsTheOnlyOne)
     EXPECT_EQ(log.count(QtInfoMsg, "found as"), 2);
     ASSERT_NE(build(*files), nullptr);
 
+    // The same through a path relative to the current folder, as a command line gives it.
+    const QString current = QDir::currentPath();
+    const QFileInfo folder(copy.folder());
+    ASSERT_TRUE(QDir::setCurrent(folder.absolutePath()));
+    const auto relative = manager.load(folder.fileName() + "/" + kModelJson, nullptr);
+    QDir::setCurrent(current);
+    ASSERT_TRUE(relative.has_value()) << formatLoadErrors(relative.error());
+    EXPECT_EQ(relative->entries.value("Nori.2048/texture_00.png"), files->entries.value("Nori.2048/texture_00.png"));
+
     // Two files that differ only in case: neither is taken.
     ASSERT_TRUE(QFile::copy(copy.path("nori.2048/Texture_00.PNG"), copy.path("nori.2048/TEXTURE_00.png")));
     const FileErrorInfo ambiguous = onlyRecord(manager.load(copy.path(kModelJson), nullptr));
