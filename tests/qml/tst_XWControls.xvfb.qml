@@ -1,0 +1,137 @@
+import QtQuick
+import QtTest
+import XWContext
+import "qrc:/qml/component"
+
+Item {
+    id: scene
+    width: 800
+    height: 500
+
+    Component { id: selectorComponent; XWNativeKeySelector { x: 100; y: 100 } }
+    Component { id: comboComponent; XWComboBox { x: 300; y: 50 } }
+    Component { id: multiComponent; XWMultiCheckDialog {} }
+    Component { id: dialogComponent; XWDialog {} }
+    Component { id: tipComponent; XWToolTip { text: "tip" } }
+    Component { id: targetComponent; Rectangle { width: 40; height: 20 } }
+    Component { id: spyComponent; SignalSpy {} }
+
+    TestCase {
+        name: "XWControls"
+        when: windowShown
+
+        function test_theFirstClickOnAKeySelectorOnlyFocusesIt() {
+            const selector = createTemporaryObject(selectorComponent, scene)
+            const spy = createTemporaryObject(spyComponent, scene, { target: selector, signalName: "selected" })
+            waitForRendering(selector)
+            mouseClick(selector)
+            verify(selector.activeFocus)
+            compare(spy.count, 0)
+            compare(VizaGui.input.mode, 1)
+            compare(VizaGui.input.activeItem, selector)
+            // The native key handling delivers the combination.
+            selector.select("Ctrl+Shift+K")
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], "Ctrl+Shift+K")
+            compare(selector.keysText.text, "Ctrl+Shift+K")
+            selector.focus = false
+            compare(VizaGui.input.mode, 0)
+        }
+
+        function test_mouseKeysWhereNoneAreAllowed_data() {
+            return [
+                { tag: "mouse refused", accept: false, keys: "Ctrl+MouseLeft", disabled: true },
+                { tag: "mouse allowed", accept: true, keys: "Ctrl+MouseLeft", disabled: false },
+                { tag: "keys only", accept: false, keys: "Ctrl+A", disabled: false },
+            ]
+        }
+        function test_mouseKeysWhereNoneAreAllowed(data) {
+            const selector = createTemporaryObject(selectorComponent, scene, { acceptMouseInput: data.accept, keys: data.keys })
+            compare(selector.mouseInputDisabled, data.disabled)
+            compare(selector.background.opacity, data.disabled ? 0.5 : 1)
+            const tip = findChild(selector, "toolTip")
+            mouseMove(selector, 20, 10)
+            if (data.disabled) {
+                tryVerify(function () { return tip.opened })
+                compare(tip.text, "この項目にはマウスクリックを割り当てできません。")
+            } else {
+                wait(100)
+                verify(!tip.visible)
+            }
+            mouseMove(scene, 790, 490)
+        }
+
+        function test_theToolTipsTailPointsAtItsTarget_data() {
+            return [
+                { tag: "below the target", x: 0, y: 60, direction: XWToolTip.Top },
+                { tag: "above the target", x: 0, y: -60, direction: XWToolTip.Bottom },
+                { tag: "right of the target", x: 80, y: 0, direction: XWToolTip.Left },
+                { tag: "left of the target", x: -90, y: 0, direction: XWToolTip.Right },
+                { tag: "over the target", x: 0, y: 0, direction: XWToolTip.None },
+            ]
+        }
+        function test_theToolTipsTailPointsAtItsTarget(data) {
+            const target = createTemporaryObject(targetComponent, scene, { x: 300, y: 200 })
+            const tip = createTemporaryObject(tipComponent, target, { arrowTarget: target, x: data.x, y: data.y, delay: 0 })
+            tip.open()
+            tryVerify(function () { return tip.opened })
+            compare(tip.arrowDirection, data.direction)
+            tip.close()
+        }
+
+        function test_aComboBoxShowsItsTextModelAndAnnouncesTheChoice() {
+            const combo = createTemporaryObject(comboComponent, scene, { model: ["a", "b", "c"], textModel: ["Alpha", "Beta", "Gamma"] })
+            const spy = createTemporaryObject(spyComponent, scene, { target: combo, signalName: "select" })
+            compare(combo.shownText, "Alpha")
+            mouseClick(combo)
+            tryVerify(function () { return combo.popup.opened })
+            compare(combo.entryText(1, "b"), "Beta")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return !combo.popup.visible })
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], 1)
+            compare(combo.shownText, "Beta")
+        }
+
+        function test_aComboBoxListsItsEntriesOnlyWhileOpen() {
+            const combo = createTemporaryObject(comboComponent, scene, { model: ["a", "b"] })
+            compare(combo.popup.contentItem.model, null)
+            combo.popup.open()
+            tryVerify(function () { return combo.popup.opened })
+            verify(combo.popup.contentItem.model !== null)
+            combo.popup.close()
+        }
+
+        function test_aMultiCheckDialogStaysOpenAfterAnyButton() {
+            const dialog = createTemporaryObject(multiComponent, scene, { items: ["one.txt", "two.txt"] })
+            dialog.show()
+            tryVerify(function () { return dialog.visible })
+            compare(dialog.checkList, [true, true])
+            for (const name of ["cancelButton", "rejectButton", "acceptButton"]) {
+                const button = findChild(dialog.contentItem, name)
+                mouseClick(button)
+                verify(dialog.visible, name)
+            }
+            dialog.close()
+        }
+
+        function test_aDialogAnswersOnceAndCloses_data() {
+            return [
+                { tag: "accept", button: "acceptButton", signal: "accepted" },
+                { tag: "reject", button: "rejectButton", signal: "rejected" },
+                { tag: "cancel", button: "cancelButton", signal: "canceled" },
+            ]
+        }
+        function test_aDialogAnswersOnceAndCloses(data) {
+            const dialog = createTemporaryObject(dialogComponent, scene, { mainText: "Save the changes?" })
+            const spy = createTemporaryObject(spyComponent, scene, { target: dialog, signalName: data.signal })
+            dialog.show()
+            tryVerify(function () { return dialog.visible })
+            compare(dialog.totalHeight, dialog.mainTextHeight + 2 * 40 + 84)
+            mouseClick(findChild(dialog.contentItem, data.button))
+            compare(spy.count, 1)
+            tryVerify(function () { return !dialog.visible })
+        }
+    }
+}
