@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageIOHandler>
 
 #include "framework/files/ModelFileFunctions.h"
 #include "framework/loading/Archive.h"
@@ -148,14 +149,35 @@ QSize scaledBy(QSize size, double scale)
     return {qMax(1, int(std::floor(size.width() * scale))), qMax(1, int(std::floor(size.height() * scale)))};
 }
 
+// A frame at the size the load's budget gives it. Smooth scaling costs in proportion to the
+// pixels it reads, and readers of animations without a scaled decode give every frame on the
+// whole screen (4 Mi pixels for a 2000 x 2000 GIF, however small its frames): a frame more than
+// twice the size is first sampled down to twice the size, which keeps thousands of frames to
+// well under a second and still averages each pixel from four.
+QImage fittedFrame(const QImage& frame, QSize size)
+{
+    if (frame.isNull() || !size.isValid() || frame.size() == size)
+        return frame;
+    if (frame.width() > 2 * size.width() && frame.height() > 2 * size.height())
+        return frame.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // Decodes the reader's frames at `scale`; `otherPixels` are those of the load's other pictures.
 bool decode(QImageReader& reader, const Probe& p, double scale, qint64 otherPixels, ImageFiles& files,
             FrameBudget& budget)
 {
     if (!reader.canRead())
         return false;
-    if (scale < 1.0 && p.size.isValid())
-        reader.setScaledSize(scaledBy(p.size, scale));
+    // Readers that decode at a smaller size are given it; the others' frames are fitted here.
+    const bool readerScales = reader.supportsOption(QImageIOHandler::ScaledSize);
+    QSize fitted;
+    if (scale < 1.0 && p.size.isValid()) {
+        fitted = scaledBy(p.size, scale);
+        if (readerScales || !reader.supportsAnimation())
+            reader.setScaledSize(fitted);
+    }
     if (!reader.supportsAnimation()) {
         const QImage image = reader.read();
         if (!image.isNull()) {
@@ -180,12 +202,15 @@ bool decode(QImageReader& reader, const Probe& p, double scale, qint64 otherPixe
                 const qint64 pixels = qint64(image.width()) * image.height() * qMax(p.frames, 1) + otherPixels;
                 const double fit = fittingScale(pixels, budget.limits());
                 if (fit < 1.0) {
-                    const QSize size = scaledBy(image.size(), fit);
-                    reader.setScaledSize(size);
-                    image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    fitted = scaledBy(image.size(), fit);
+                    if (readerScales)
+                        reader.setScaledSize(fitted);
+                    image = fittedFrame(image, fitted);
                 }
             }
         }
+        if (!readerScales)
+            image = fittedFrame(image, fitted);
         if (image.isNull())
             continue;
         if (!budget.take(image)) {

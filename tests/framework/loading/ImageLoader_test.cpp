@@ -310,6 +310,22 @@ TEST_F(ImageLoading, FramesOfOneLoadStayWithinTheMemoryBudget)
     for (const QImage& frame : animated->images)
         EXPECT_EQ(frame.size(), QSize(16, 16));
 
+    // Frames sampled down to a twentieth keep their colours.
+    ASSERT_TRUE(writeFile(path("large.gif"), GifFixtures::writeGif(GifFixtures::colourFrames(10, {320, 320}), 40)));
+    const auto whole = loadFile(path("large.gif"));
+    const auto small = loadFile(path("large.gif"), limits);
+    ASSERT_TRUE(whole.has_value() && small.has_value());
+    ASSERT_EQ(small->images.size(), 10);
+    for (qsizetype i = 0; i < small->images.size(); ++i) {
+        EXPECT_EQ(small->images[i].size(), QSize(16, 16));
+        const QColor expected = whole->images[i].pixelColor(160, 160);
+        const QColor scaled = small->images[i].pixelColor(8, 8);
+        EXPECT_LE(std::abs(scaled.red() - expected.red()) + std::abs(scaled.green() - expected.green()) +
+                      std::abs(scaled.blue() - expected.blue()),
+                  6)
+            << i;
+    }
+
     // A folder counts all of its pictures together, and stops at the frame limit.
     for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(writeFile(path(QStringLiteral("seq/%1.png").arg(i)), png({32, 32})));
