@@ -18,15 +18,13 @@ const QString eyeOpenLeft = QStringLiteral("EyeOpenLeft");
 const QString eyeOpenRight = QStringLiteral("EyeOpenRight");
 const QString browYLeft = QStringLiteral("BrowYLeft");
 const QString browYRight = QStringLiteral("BrowYRight");
-const QString mouthOpen = QStringLiteral("MouthOpen");
-const QString mouthSpread = QStringLiteral("MouthSpread");
-const QString lipSyncOpen = QStringLiteral("LipSyncMouthOpen");
-const QString lipSyncSpread = QStringLiteral("LipSyncMouthSpread");
-const QString vowelA = QStringLiteral("LipSyncMouthA");
-const QString vowelI = QStringLiteral("LipSyncMouthI");
-const QString vowelU = QStringLiteral("LipSyncMouthU");
-const QString vowelE = QStringLiteral("LipSyncMouthE");
-const QString vowelO = QStringLiteral("LipSyncMouthO");
+// The ids the mouth's values are completed from and into, by their place in mouthIds.
+enum MouthId { mouthOpen, mouthSpread, lipSyncOpen, lipSyncSpread, vowelA, vowelI, vowelU, vowelE, vowelO };
+const QString mouthIds[9] = {QStringLiteral("MouthOpen"),          QStringLiteral("MouthSpread"),
+                             QStringLiteral("LipSyncMouthOpen"),   QStringLiteral("LipSyncMouthSpread"),
+                             QStringLiteral("LipSyncMouthA"),      QStringLiteral("LipSyncMouthI"),
+                             QStringLiteral("LipSyncMouthU"),      QStringLiteral("LipSyncMouthE"),
+                             QStringLiteral("LipSyncMouthO")};
 
 // The setting held where its arithmetic stays defined; negative levels act like 0 anyway.
 int correctionLevel()
@@ -70,7 +68,84 @@ float normalDensity(float x, float sigma)
     return float(double(exponential) / scale);
 }
 
-void SourceBuffer::append(std::int64_t time, SourceParameters values, float weight)
+void SourceBuffer::Channel::dropFrom(std::int64_t time)
+{
+    while (!empty() && samples.back().time >= time)
+        samples.pop_back();
+}
+
+void SourceBuffer::Channel::dropBefore(std::int64_t time)
+{
+    while (first < samples.size() && samples[first].time < time)
+        ++first;
+    // The dropped samples go once they are as many as the live ones, so each costs one move.
+    if (first == samples.size()) {
+        samples.clear();
+        first = 0;
+    } else if (first >= 16 && first >= samples.size() - first) {
+        samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(first));
+        first = 0;
+    }
+}
+
+int SourceBuffer::find(const QString& id) const
+{
+    return channelOf.value(id, -1);
+}
+
+int SourceBuffer::channelFor(const QString& id)
+{
+    const auto found = channelOf.constFind(id);
+    if (found != channelOf.cend())
+        return found.value();
+    const int index = int(channels.size());
+    channels.push_back({});
+    channels.back().id = id;
+    channelOf.insert(id, index);
+    ++channelTable;
+    return index;
+}
+
+bool SourceBuffer::registered(Channel& channel, std::uint64_t revision) const
+{
+    if (channel.registeredRevision != revision) {
+        channel.registered = SourceAttributes::isRegistered(channel.id);
+        channel.registeredRevision = revision;
+    }
+    return channel.registered;
+}
+
+void SourceBuffer::compact()
+{
+    std::vector<Channel> kept;
+    kept.reserve(channels.size());
+    for (Channel& channel : channels) {
+        if (!channel.empty() || channel.evaluated.read == evaluation)
+            kept.push_back(std::move(channel));
+    }
+    channels = std::move(kept);
+    channelOf.clear();
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        channelOf.insert(channels[i].id, int(i));
+    lastPushOrder.clear();
+    ++channelTable;
+}
+
+QList<SourceBuffer::Sample> SourceBuffer::samplesOf(const QString& id) const
+{
+    const int index = find(id);
+    if (index < 0)
+        return {};
+    const Channel& channel = channels[std::size_t(index)];
+    return QList<Sample>(channel.begin(), channel.end());
+}
+
+qsizetype SourceBuffer::idsWithSamples() const
+{
+    return std::count_if(channels.cbegin(), channels.cend(), [](const Channel& c) { return !c.empty(); });
+}
+
+void SourceBuffer::append(std::int64_t time, const SourceParameters& values, float weight, Ids ids)
 {
     if (time != lastTime) {
         const std::int64_t now = TrackingClock::nowMs();
@@ -84,33 +159,44 @@ void SourceBuffer::append(std::int64_t time, SourceParameters values, float weig
         ++rateCount;
     }
 
-    bool emptied = false;
-    for (QList<Sample>& list : samples) {
-        qsizetype old = 0;
-        while (old < list.size() && list[old].time < time - 1000)
-            ++old;
-        if (old > 0) {
-            list.remove(0, old);
-            emptied = emptied || list.isEmpty();
-        }
+    qsizetype live = 0;
+    for (Channel& channel : channels) {
+        channel.dropBefore(time - 1000);
+        live += channel.empty() ? 0 : 1;
     }
-    if (emptied)
-        dropEmptyLists();
+    // Ids the source stopped sending leave their channels behind; they go once they clearly
+    // outnumber the live ones (their evaluations are of no later read).
+    if (qsizetype(channels.size()) > 2 * live + 64)
+        compact();
+
+    const std::uint64_t revision = ids == Ids::RegisteredOnly ? SourceAttributes::revision() : 0;
+    const auto admitted = [&](const QString& id) {
+        if (ids == Ids::Any)
+            return true;
+        const int index = find(id);
+        return index >= 0 ? registered(channels[std::size_t(index)], revision) : SourceAttributes::isRegistered(id);
+    };
 
     // Only finite samples count: one NaN or infinity would poison every sum it enters.
     const QHash<QString, float>& pushed = values.data();
-    if (!std::isfinite(weight)
-        || std::none_of(pushed.cbegin(), pushed.cend(), [](float v) { return std::isfinite(v); }))
+    if (!std::isfinite(weight) || std::none_of(pushed.cbegin(), pushed.cend(), [&](float v) { return std::isfinite(v); }))
         return;
+    if (ids == Ids::RegisteredOnly) {
+        bool any = false;
+        for (auto it = pushed.cbegin(); it != pushed.cend() && !any; ++it)
+            any = std::isfinite(it.value()) && admitted(it.key());
+        if (!any)
+            return;
+    }
 
     if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
         resumed = true;
     lastTime = time;
     pushedAt = TrackingClock::nowMs();
 
-    const auto held = [&pushed](const QString& id) -> std::optional<float> {
+    const auto held = [&](const QString& id) -> std::optional<float> {
         const auto found = pushed.constFind(id);
-        if (found == pushed.cend() || !std::isfinite(found.value()))
+        if (found == pushed.cend() || !std::isfinite(found.value()) || !admitted(id))
             return std::nullopt;
         return clampFloat(found.value(), -maxSampleMagnitude, maxSampleMagnitude);
     };
@@ -126,20 +212,42 @@ void SourceBuffer::append(std::int64_t time, SourceParameters values, float weig
             brows = (*l + *r) * 0.5f;
     }
 
+    std::size_t order = 0;
     for (auto it = pushed.cbegin(); it != pushed.cend(); ++it) {
         if (!std::isfinite(it.value()))
             continue;
         const QString& id = it.key();
+        // The id at this place in the last push is usually this one again.
+        int index = -1;
+        if (order < lastPushOrder.size()) {
+            const int guess = lastPushOrder[order];
+            if (guess >= 0 && std::size_t(guess) < channels.size()
+                && sameId(channels[std::size_t(guess)].id, id))
+                index = guess;
+        }
+        if (index < 0) {
+            if (ids == Ids::RegisteredOnly && find(id) < 0 && !SourceAttributes::isRegistered(id))
+                continue;
+            index = channelFor(id);
+        }
+        Channel& channel = channels[std::size_t(index)];
+        if (ids == Ids::RegisteredOnly && !registered(channel, revision))
+            continue;
+        if (order < lastPushOrder.size())
+            lastPushOrder[order] = index;
+        else
+            lastPushOrder.push_back(index);
+        ++order;
+
         float value = clampFloat(it.value(), -maxSampleMagnitude, maxSampleMagnitude);
         if (eyes && (id == eyeOpenLeft || id == eyeOpenRight))
             value = *eyes;
         else if (brows && (id == browYLeft || id == browYRight))
             value = *brows;
-        QList<Sample>& list = samples[id];
-        while (!list.isEmpty() && list.last().time >= time)
-            list.removeLast();
-        list.append({time, weight, value});
+        channel.dropFrom(time);
+        channel.samples.push_back({time, weight, value});
     }
+    lastPushOrder.resize(order);
 }
 
 float SourceBuffer::readDelay(std::int32_t rate)
@@ -150,11 +258,6 @@ float SourceBuffer::readDelay(std::int32_t rate)
 float SourceBuffer::gapAfter(std::int32_t rate)
 {
     return std::max(3.0f * readDelay(rate), 100.0f);
-}
-
-void SourceBuffer::dropEmptyLists()
-{
-    samples.removeIf([](const auto& entry) { return entry.value().isEmpty(); });
 }
 
 std::optional<std::int64_t> SourceBuffer::sincePush() const
@@ -180,20 +283,40 @@ float SourceBuffer::historyFactor(const QList<Sample>& list)
     return clampFloat(float(list.last().time - list.first().time) / 500.0f + 0.1f, 0.0f, 1.0f);
 }
 
+float SourceBuffer::historyOf(const Channel& channel)
+{
+    if (channel.empty())
+        return 0.0f;
+    return clampFloat(float(channel.last().time - channel.begin()->time) / 500.0f + 0.1f, 0.0f, 1.0f);
+}
+
 QHash<QString, WeightedValue> SourceBuffer::evaluate(std::int64_t time)
 {
     evaluateInto(time);
     QHash<QString, WeightedValue> result;
-    for (auto it = evaluated.cbegin(); it != evaluated.cend(); ++it)
-        if (it.value().read == evaluation)
-            result.insert(it.key(), it.value().value);
+    for (const Channel& channel : channels)
+        if (channel.evaluated.read == evaluation)
+            result.insert(channel.id, channel.evaluated.value);
     return result;
 }
 
-bool SourceBuffer::holds(const QString& id) const
+bool SourceBuffer::holds(int mouthId) const
 {
-    const auto found = evaluated.constFind(id);
-    return found != evaluated.cend() && found.value().read == evaluation;
+    if (mouthChannelsOf != channelTable) {
+        for (int i = 0; i < 9; ++i)
+            mouthChannels[i] = find(mouthIds[i]);
+        mouthChannelsOf = channelTable;
+    }
+    const int index = mouthChannels[mouthId];
+    return index >= 0 && channels[std::size_t(index)].evaluated.read == evaluation;
+}
+
+const WeightedValue& SourceBuffer::value(int mouthId) const
+{
+    static const WeightedValue none;
+    holds(mouthId);
+    const int index = mouthChannels[mouthId];
+    return index >= 0 ? channels[std::size_t(index)].evaluated.value : none;
 }
 
 void SourceBuffer::evaluateInto(std::int64_t t)
@@ -223,40 +346,40 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     // The ids of one push share its time, so each sample time's kernel value is worked out once
     // per evaluation and found again for the other ids by walking both in time order.
     kernel.clear();
-    for (auto entry = samples.cbegin(); entry != samples.cend(); ++entry) {
-        const QList<Sample>& list = entry.value();
-        if (list.isEmpty())
+    for (Channel& channel : channels) {
+        if (channel.empty())
             continue;
-        const QString& id = entry.key();
+        const Sample* const listBegin = channel.begin();
+        const Sample* const listEnd = channel.end();
 
         // Only samples near the instant count. Against the sample nearest to it, one farther
         // than sqrt(d0^2 + 32 sigma^2) weighs less than e^-16, so the window ends there: a few
         // sigma around the instant, or farther out only when the data has a gap there.
-        const auto at = std::lower_bound(list.cbegin(), list.cend(), t,
+        const Sample* const at = std::lower_bound(listBegin, listEnd, t,
                                          [](const Sample& s, std::int64_t v) { return s.time < v; });
         double nearest = farthest + 2.0;
-        if (at != list.cend())
+        if (at != listEnd)
             nearest = std::min(nearest, double(at->time - t));
-        if (at != list.cbegin())
+        if (at != listBegin)
             nearest = std::min(nearest, double(t - (at - 1)->time));
         const double sigmaSquared = double(sigma) * double(sigma);
         const double reach = std::min(std::sqrt(nearest * nearest + 32.0 * sigmaSquared), farthest) + 1.0;
         const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
         const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
-        const auto begin = std::lower_bound(list.cbegin(), at, from,
+        const Sample* const begin = std::lower_bound(listBegin, at, from,
                                             [](const Sample& s, std::int64_t v) { return s.time < v; });
-        const auto end = std::upper_bound(at, list.cend(), to,
+        const Sample* const end = std::upper_bound(at, listEnd, to,
                                           [](std::int64_t v, const Sample& s) { return v < s.time; });
         if (begin == end)
             continue;
 
-        Evaluated& slot = evaluated[id];
+        Evaluated& slot = channel.evaluated;
         if (slot.revision != registry) {
-            const SourceAttributes::Attribute attribute = SourceAttributes::attribute(id);
+            const SourceAttributes::Attribute attribute = SourceAttributes::attribute(channel.id);
             slot.min = attribute.min;
             slot.max = attribute.max;
             slot.repeat = attribute.repeat;
-            slot.eye = id == eyeOpenLeft || id == eyeOpenRight;
+            slot.eye = channel.id == eyeOpenLeft || channel.id == eyeOpenRight;
             slot.revision = registry;
         }
         const float min = slot.min;
@@ -273,7 +396,7 @@ void SourceBuffer::evaluateInto(std::int64_t t)
         float cosSum = 0.0f;
         float sinSum = 0.0f;
         std::size_t cursor = 0;
-        for (auto s = begin; s != end; ++s) {
+        for (const Sample* s = begin; s != end; ++s) {
             while (cursor < kernel.size() && kernel[cursor].time < s->time)
                 ++cursor;
             if (cursor == kernel.size() || kernel[cursor].time != s->time) {
@@ -301,7 +424,7 @@ void SourceBuffer::evaluateInto(std::int64_t t)
             continue;
 
         WeightedValue result;
-        result.weight = weightSum / kernelSum * fading * historyFactor(list);
+        result.weight = weightSum / kernelSum * fading * historyOf(channel);
         if (slot.repeat) {
             const float angle = wrapAngle(toPolar(cosSum, sinSum).angle);
             result.value = angle / twoPi * range + min;
@@ -311,7 +434,7 @@ void SourceBuffer::evaluateInto(std::int64_t t)
             high /= kernelSum;
             if (!slot.eye) {
                 // A value that reaches its limit is pulled onto it despite the smoothing.
-                const float last = list.last().value;
+                const float last = channel.last().value;
                 if (last <= min && mean > min)
                     mean = mean + low * low * (min - mean);
                 if (last >= max && mean < max)
@@ -329,14 +452,18 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     completeMouth();
 
     // Forget ids the source no longer sends once they clearly outnumber the live ones.
-    if (evaluated.size() > 2 * samples.size() + 64)
-        evaluated.removeIf([this](const auto& entry) { return entry.value().read != evaluation; });
+    if (qsizetype(channels.size()) > 2 * idsWithSamples() + 64)
+        compact();
 }
 
 // Keeps the entry's cached record, so derived values cost no registry lookup either.
-void SourceBuffer::put(const QString& id, WeightedValue value)
+void SourceBuffer::put(int mouthId, WeightedValue value)
 {
-    Evaluated& slot = evaluated[id];
+    holds(mouthId);
+    int index = mouthChannels[mouthId];
+    if (index < 0)
+        index = channelFor(mouthIds[mouthId]);
+    Evaluated& slot = channels[std::size_t(index)].evaluated;
     slot.value = value;
     slot.read = evaluation;
 }
@@ -348,7 +475,7 @@ void SourceBuffer::completeMouth()
     const bool lo = holds(lipSyncOpen);
     const bool ls = holds(lipSyncSpread);
     const bool vowels = holds(vowelA) || holds(vowelI) || holds(vowelU) || holds(vowelE) || holds(vowelO);
-    const auto copy = [this](const QString& from, const QString& to) { put(to, evaluated.value(from).value); };
+    const auto copy = [this](int from, int to) { put(to, value(from)); };
 
     if (lo && !mo)
         copy(lipSyncOpen, mouthOpen);
@@ -361,8 +488,8 @@ void SourceBuffer::completeMouth()
     if (ms && !ls)
         copy(mouthSpread, lipSyncSpread);
     if (mo && ms && !vowels) {
-        const WeightedValue open = evaluated.value(mouthOpen).value;
-        const WeightedValue spread = evaluated.value(mouthSpread).value;
+        const WeightedValue open = value(mouthOpen);
+        const WeightedValue spread = value(mouthSpread);
         const float weight = (open.weight + spread.weight) * 0.5f;
         // Spread along x and opening along y: a wide flat mouth lies at 0, a wide-open one at 90
         // degrees and a narrow closed one at 180.

@@ -32,17 +32,25 @@ public:
         float value = 0.0f;
     };
 
+    // Which ids a push may bring: any, or only those the attribute registry holds (the others
+    // are left out as if they had not been pushed).
+    enum class Ids { Any, RegisteredOnly };
     // Appends a pushed set at time ms with the source's weight. Samples that are not finite
     // are dropped; magnitudes beyond maxSampleMagnitude are held there.
-    void append(std::int64_t time, SourceParameters values, float weight);
+    void append(std::int64_t time, const SourceParameters& values, float weight, Ids ids = Ids::Any);
     // One value per attribute at the instant; may move the read lag. Empty while the buffer
     // never received a non-empty push.
     QHash<QString, WeightedValue> evaluate(std::int64_t time);
+    // The samples of the last second of one id, oldest first; empty for an id without any.
+    QList<Sample> samplesOf(const QString& id) const;
+    // How many ids hold samples.
+    qsizetype idsWithSamples() const;
+    // How many ids the buffer keeps a place for, with samples or without.
+    qsizetype idsKept() const { return qsizetype(channels.size()); }
     // 1 for the first smoothing window after the last non-empty push, falling to 0 at 500 ms.
     float fade() const;
     // 0.1 for a source that has just started, 1 after 450 ms of history; 0 for no samples.
     static float historyFactor(const QList<Sample>& samples);
-    void dropEmptyLists();
     // Milliseconds since the last non-empty push on the tracking clock; none before the first.
     std::optional<std::int64_t> sincePush() const;
 
@@ -67,7 +75,6 @@ public:
     // Set by a non-empty push that ends a gap in the source; the next read then puts the lag
     // at its target at once instead of easing it back from where the gap drove it.
     bool resumed = false;
-    QHash<QString, QList<Sample>> samples;
 
 private:
     friend class SourceBufferSet;
@@ -85,11 +92,46 @@ private:
         bool repeat = false;
         bool eye = false; // eye openness snaps by the share of the window at its limits
     };
+    // Everything one id has in the buffer: its samples (those from `first` on are live, the
+    // ones before it wait to be dropped in one go), its evaluation, and what the registry and
+    // the buffer set said of it. Ids keep their channel from push to push, so a frame finds
+    // its data by index and not by the id's text.
+    struct Channel
+    {
+        QString id;
+        std::vector<Sample> samples;
+        std::size_t first = 0;
+        Evaluated evaluated;
+        // Whether the registry holds the id, valid for one registry revision.
+        std::uint64_t registeredRevision = 0;
+        bool registered = false;
+        // The id's merge record in the buffer set, valid for one generation of its table.
+        std::uint32_t mergeGeneration = 0;
+        std::uint32_t merge = 0;
+
+        const Sample* begin() const { return samples.data() + first; }
+        const Sample* end() const { return samples.data() + samples.size(); }
+        bool empty() const { return first == samples.size(); }
+        const Sample& last() const { return samples.back(); }
+        // Drops the live samples from time on.
+        void dropFrom(std::int64_t time);
+        // Drops the live samples older than time.
+        void dropBefore(std::int64_t time);
+    };
+
     // Evaluates into the reused table; the entries of this evaluation carry its number.
     void evaluateInto(std::int64_t time);
     void completeMouth();
-    void put(const QString& id, WeightedValue value);
-    bool holds(const QString& id) const;
+    void put(int mouthId, WeightedValue value);
+    bool holds(int mouthId) const;
+    const WeightedValue& value(int mouthId) const;
+    // The channel of an id, or -1.
+    int find(const QString& id) const;
+    int channelFor(const QString& id);
+    bool registered(Channel& channel, std::uint64_t revision) const;
+    // Forgets the channels of ids that neither hold samples nor were evaluated last.
+    void compact();
+    static float historyOf(const Channel& channel);
 
     struct KernelValue
     {
@@ -98,11 +140,26 @@ private:
     };
 
     std::optional<std::int64_t> pushedAt; // tracking-clock ms of the last non-empty push
-    QHash<QString, Evaluated> evaluated;
+    std::vector<Channel> channels;
+    QHash<QString, int> channelOf;
+    // The channels of the pushed ids in the order of the last push; the next push, which
+    // usually brings the same ids in the same order, finds them here without hashing.
+    std::vector<int> lastPushOrder;
+    // The channels of the mouth's ids (or -1), kept while the channel table is unchanged.
+    mutable int mouthChannels[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    mutable std::uint32_t mouthChannelsOf = 0;
+    std::uint32_t channelTable = 1; // changes whenever channels are added or compacted
     std::uint32_t evaluation = 0;
     // The kernel by sample time for the evaluation under way, sorted by time; kept for its capacity.
     std::vector<KernelValue> kernel;
 };
+
+// Whether two ids are the same text; copies of one id share their characters, which settles it
+// without comparing them.
+inline bool sameId(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
 
 // The Gaussian kernel: the exponential in single precision, the normalisation in double.
 float normalDensity(float x, float sigma);

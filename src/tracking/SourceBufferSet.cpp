@@ -49,20 +49,53 @@ void SourceBufferSet::dropExpired()
     });
 }
 
+SourceBufferSet::Merge& SourceBufferSet::touchAt(std::uint32_t index)
+{
+    Merge& merge = merges[index].merge;
+    if (merge.read != reads) {
+        merge.sum = 0.0f;
+        merge.total = 0.0f;
+        merge.x = 0.0f;
+        merge.y = 0.0f;
+        merge.read = reads;
+        const std::uint64_t registry = SourceAttributes::revision();
+        if (merge.revision != registry) {
+            const SourceAttributes::Attribute record = SourceAttributes::attribute(merges[index].id);
+            merge.min = record.min;
+            merge.max = record.max;
+            merge.repeat = record.repeat;
+            merge.revision = registry;
+        }
+    }
+    return merge;
+}
+
+SourceBufferSet::Merge& SourceBufferSet::touch(const QString& id)
+{
+    const auto found = mergeOf.constFind(id);
+    if (found != mergeOf.cend())
+        return touchAt(found.value());
+    const auto index = std::uint32_t(merges.size());
+    merges.push_back({id, {}});
+    mergeOf.insert(id, index);
+    return touchAt(index);
+}
+
+SourceBufferSet::Merge& SourceBufferSet::touch(SourceBuffer::Channel& channel)
+{
+    if (channel.mergeGeneration == generation && channel.merge < merges.size()
+        && sameId(merges[channel.merge].id, channel.id))
+        return touchAt(channel.merge);
+    Merge& merge = touch(channel.id);
+    channel.merge = mergeOf.value(channel.id);
+    channel.mergeGeneration = generation;
+    return merge;
+}
+
 SourceParameters SourceBufferSet::read(std::int64_t now)
 {
     dropExpired();
     ++reads;
-
-    const auto touch = [this](const QString& id) -> Merge& {
-        Merge& merge = merges[id];
-        if (merge.read != reads) {
-            merge.sum = 0.0f;
-            merge.total = 0.0f;
-            merge.read = reads;
-        }
-        return merge;
-    };
 
     for (SourceBuffer& source : buffers) {
         const float target = float(now - source.lastTime) + SourceBuffer::readDelay(source.rate);
@@ -84,27 +117,28 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
 
     // The union of ids: those of the newest output and those of every source.
     if (ownHistory) {
-        for (auto it = merges.begin(); it != merges.end(); ++it) {
-            Merge& merge = it.value();
-            if (merge.newerRead == reads - 1 && merge.read != reads) {
-                merge.sum = 0.0f;
-                merge.total = 0.0f;
-                merge.read = reads;
-            }
+        for (std::uint32_t i = 0; i < merges.size(); ++i) {
+            if (merges[i].merge.newerRead == reads - 1)
+                touchAt(i);
         }
     } else if (!history.isEmpty()) {
         for (auto it = history.last().data().cbegin(); it != history.last().data().cend(); ++it)
             touch(it.key());
     }
-    for (const SourceBuffer& source : buffers) {
-        for (auto it = source.evaluated.cbegin(); it != source.evaluated.cend(); ++it) {
-            if (it.value().read != source.evaluation)
+    for (SourceBuffer& source : buffers) {
+        for (SourceBuffer::Channel& channel : source.channels) {
+            if (channel.evaluated.read != source.evaluation)
                 continue;
-            Merge& merge = touch(it.key());
-            const WeightedValue& v = it.value().value;
-            // Cyclic attributes are summed as angles below; these sums serve the others.
+            Merge& merge = touch(channel);
+            const WeightedValue& v = channel.evaluated.value;
             merge.sum += v.weight * v.value;
             merge.total += v.weight;
+            // Cyclic attributes are merged as angles.
+            if (merge.repeat) {
+                const float a = (v.value - merge.min) * twoPi / (merge.max - merge.min);
+                merge.x += v.weight * std::cos(a);
+                merge.y += v.weight * std::sin(a);
+            }
         }
     }
 
@@ -112,19 +146,11 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     const bool predicting = history.size() == 2;
     SourceParameters output;
     output.reserve(lastOutputSize);
-    const std::uint64_t registry = SourceAttributes::revision();
-    for (auto it = merges.begin(); it != merges.end(); ++it) {
-        Merge& merge = it.value();
+    for (Entry& entry : merges) {
+        Merge& merge = entry.merge;
         if (merge.read != reads)
             continue;
-        const QString& id = it.key();
-        if (merge.revision != registry) {
-            const SourceAttributes::Attribute record = SourceAttributes::attribute(id);
-            merge.min = record.min;
-            merge.max = record.max;
-            merge.repeat = record.repeat;
-            merge.revision = registry;
-        }
+        const QString& id = entry.id;
         const struct
         {
             float min, max;
@@ -152,17 +178,8 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         }
 
         if (attribute.repeat) {
-            float x = 0.0f;
-            float y = 0.0f;
-            for (const SourceBuffer& source : buffers) {
-                const auto found = source.evaluated.constFind(id);
-                if (found == source.evaluated.cend() || found.value().read != source.evaluation)
-                    continue;
-                const WeightedValue& v = found.value().value;
-                const float a = (v.value - attribute.min) * twoPi / range;
-                x += v.weight * std::cos(a);
-                y += v.weight * std::sin(a);
-            }
+            float x = merge.x;
+            float y = merge.y;
             const float mean = (x == 0.0f && y == 0.0f) ? 0.0f : std::atan2(y, x);
             if (known) {
                 const float a0 = (older - attribute.min) * twoPi / range;
@@ -210,8 +227,13 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         history.removeFirst();
     ownOutputs[0] = ownOutputs[1];
     ownOutputs[1] = output.data();
-    if (merges.size() > 2 * output.size() + 64)
-        merges.removeIf([this](const auto& entry) { return entry.value().read != reads; });
+    if (qsizetype(merges.size()) > 2 * output.size() + 64) {
+        std::erase_if(merges, [this](const Entry& entry) { return entry.merge.read != reads; });
+        mergeOf.clear();
+        for (std::uint32_t i = 0; i < merges.size(); ++i)
+            mergeOf.insert(merges[i].id, i);
+        ++generation;
+    }
     return output;
 }
 

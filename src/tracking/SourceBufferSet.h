@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <QHash>
 #include <QList>
@@ -37,6 +38,9 @@ private:
         float min = 0.0f;
         float max = 0.0f;
         bool repeat = false;
+        // The source values of a cyclic id summed as unit vectors, weighted.
+        float x = 0.0f;
+        float y = 0.0f;
         // The id's values in the last two outputs and the reads that gave them.
         float older = 0.0f;
         float newer = 0.0f;
@@ -51,7 +55,19 @@ private:
             newerRead = read;
         }
     };
-    QHash<QString, Merge> merges;
+    // The merge records by the ids' places in `merges`; the sources' channels keep the place of
+    // their id for one generation of the table, which changes when records are dropped.
+    struct Entry
+    {
+        QString id;
+        Merge merge;
+    };
+    Merge& touch(const QString& id);
+    Merge& touch(SourceBuffer::Channel& channel);
+    Merge& touchAt(std::uint32_t index);
+    std::vector<Entry> merges;
+    QHash<QString, std::uint32_t> mergeOf;
+    std::uint32_t generation = 1;
     // Shallow copies of the last two outputs, to tell them in the history.
     QHash<QString, float> ownOutputs[2];
     std::uint32_t reads = 0;

@@ -22,7 +22,7 @@ constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 std::optional<WeightedValue> plainEvaluation(const SourceBuffer& buffer, const QString& id, std::int64_t t,
                                              std::int64_t window)
 {
-    const QList<SourceBuffer::Sample> list = buffer.samples.value(id);
+    const QList<SourceBuffer::Sample> list = buffer.samplesOf(id);
     if (list.isEmpty())
         return std::nullopt;
     const SourceAttributes::Attribute attribute = SourceAttributes::attribute(id);

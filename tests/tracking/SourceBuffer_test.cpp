@@ -90,9 +90,9 @@ TEST(SourceBuffer, PushesAtTheSameTimeReplaceAndCountOnce)
     push(buffer, clock, {{"Yaw", 1}, {"Pitch", 2}});
     push(buffer, clock, {{"Yaw", 5}});
     EXPECT_EQ(buffer.rateCount, 1);
-    ASSERT_EQ(buffer.samples["Yaw"].size(), 1);
-    EXPECT_EQ(buffer.samples["Yaw"][0].value, 5.0f);
-    EXPECT_EQ(buffer.samples["Pitch"].size(), 1);
+    ASSERT_EQ(buffer.samplesOf("Yaw").size(), 1);
+    EXPECT_EQ(buffer.samplesOf("Yaw")[0].value, 5.0f);
+    EXPECT_EQ(buffer.samplesOf("Pitch").size(), 1);
 
     // An empty first push does not set the last time, so the next push at that time counts.
     SourceBuffer fresh;
@@ -111,7 +111,7 @@ TEST(SourceBuffer, EmptyPushesPruneButKeepTheBufferStale)
     push(set.buffer("A"), clock, {});
     clock.advance(700);
     push(set.buffer("A"), clock, {});
-    EXPECT_TRUE(set.buffers["A"].samples.isEmpty()) << "samples older than a second are pruned";
+    EXPECT_EQ(set.buffers["A"].idsWithSamples(), 0) << "samples older than a second are pruned";
     EXPECT_EQ(set.buffers["A"].lastTime, pushed);
     EXPECT_EQ(set.buffers["A"].sincePush(), 1100);
     set.read(clock.now());
@@ -138,17 +138,17 @@ TEST(SourceBuffer, BlinkAndBrowSync)
         TrackingTuning::blinkSyncRange = c.range;
         SourceBuffer buffer;
         push(buffer, clock, {{"EyeOpenLeft", c.left}, {"EyeOpenRight", c.right}});
-        EXPECT_FLOAT_EQ(buffer.samples["EyeOpenLeft"][0].value, c.expectedLeft) << c.range << " " << c.left;
-        EXPECT_FLOAT_EQ(buffer.samples["EyeOpenRight"][0].value, c.expectedRight) << c.range << " " << c.right;
+        EXPECT_FLOAT_EQ(buffer.samplesOf("EyeOpenLeft")[0].value, c.expectedLeft) << c.range << " " << c.left;
+        EXPECT_FLOAT_EQ(buffer.samplesOf("EyeOpenRight")[0].value, c.expectedRight) << c.range << " " << c.right;
     }
     FakeClock clock;
     TrackingTuning::blinkSyncRange = 0.25f;
     SourceBuffer buffer;
     push(buffer, clock, {{"BrowYLeft", 0.5f}, {"BrowYRight", 0.0f}});
-    EXPECT_FLOAT_EQ(buffer.samples["BrowYLeft"][0].value, 0.25f) << "brows sync within twice the range";
+    EXPECT_FLOAT_EQ(buffer.samplesOf("BrowYLeft")[0].value, 0.25f) << "brows sync within twice the range";
     clock.advance(10);
     push(buffer, clock, {{"BrowYLeft", 0.6f}, {"BrowYRight", 0.0f}});
-    EXPECT_FLOAT_EQ(buffer.samples["BrowYLeft"][1].value, 0.6f);
+    EXPECT_FLOAT_EQ(buffer.samplesOf("BrowYLeft")[1].value, 0.6f);
 }
 
 TEST(SourceBuffer, EvaluationTimeIsKeptInsideTheLastHalfSecond)
@@ -320,10 +320,10 @@ TEST(SourceBuffer, ValuesThatAreNotFiniteAreDroppedAndHugeOnesHeld)
     FakeClock clock;
     SourceBuffer buffer;
     push(buffer, clock, {{"Yaw", nan}, {"Pitch", inf}, {"Roll", -inf}, {"PositionX", 3e38f}});
-    EXPECT_FALSE(buffer.samples.contains("Yaw"));
-    EXPECT_FALSE(buffer.samples.contains("Pitch"));
-    EXPECT_FALSE(buffer.samples.contains("Roll"));
-    EXPECT_EQ(buffer.samples["PositionX"][0].value, SourceBuffer::maxSampleMagnitude);
+    EXPECT_TRUE(buffer.samplesOf("Yaw").isEmpty());
+    EXPECT_TRUE(buffer.samplesOf("Pitch").isEmpty());
+    EXPECT_TRUE(buffer.samplesOf("Roll").isEmpty());
+    EXPECT_EQ(buffer.samplesOf("PositionX")[0].value, SourceBuffer::maxSampleMagnitude);
     clock.advance(1);
     push(buffer, clock, {{"PositionX", 3e38f}});
     for (const auto& value : buffer.evaluate(clock.now()))
@@ -331,13 +331,48 @@ TEST(SourceBuffer, ValuesThatAreNotFiniteAreDroppedAndHugeOnesHeld)
 
     SourceBuffer weighted;
     push(weighted, clock, {{"Yaw", 1}}, nan);
-    EXPECT_TRUE(weighted.samples.isEmpty());
+    EXPECT_EQ(weighted.idsWithSamples(), 0);
     EXPECT_EQ(weighted.lastTime, 0) << "a push whose weight is not a number carries nothing";
 
     TrackingTuning::inputCorrectionLevel = std::numeric_limits<int>::max();
     EXPECT_TRUE(std::isfinite(buffer.evaluate(clock.now()).value("PositionX").value));
     TrackingTuning::inputCorrectionLevel = -50;
     EXPECT_TRUE(std::isfinite(buffer.evaluate(clock.now()).value("PositionX").value));
+}
+
+// A push may be held to the registry's ids: the others are left out, a push of nothing else
+// counts as empty, and an id the registry drops is left out from the next push on.
+TEST(SourceBuffer, RegisteredOnlyPushesLeaveOutIdsTheRegistryDoesNotHold)
+{
+    FakeClock clock;
+    const QString pluginId = QStringLiteral("RegisteredOnlyTestValue");
+    ASSERT_TRUE(SourceAttributes::append({.id = pluginId, .createdBy = "test", .max = 1.0f}));
+    SourceBuffer buffer;
+    const auto pushHeld = [&](SourceParameters values) {
+        clock.advance(16);
+        buffer.append(clock.now(), values, 1.0f, SourceBuffer::Ids::RegisteredOnly);
+    };
+    pushHeld({{"Yaw", 3.0f}, {"NotAnAttribute", 1.0f}, {pluginId, 0.5f}, {"Pitch", nan}});
+    EXPECT_EQ(buffer.samplesOf("Yaw").size(), 1);
+    EXPECT_EQ(buffer.samplesOf(pluginId).size(), 1);
+    EXPECT_TRUE(buffer.samplesOf("NotAnAttribute").isEmpty());
+    EXPECT_TRUE(buffer.samplesOf("Pitch").isEmpty());
+    EXPECT_EQ(buffer.lastTime, clock.now());
+
+    const std::int64_t pushed = clock.now();
+    pushHeld({{"NotAnAttribute", 1.0f}, {"Yaw", inf}});
+    EXPECT_EQ(buffer.lastTime, pushed) << "a push of nothing the registry holds is empty";
+    EXPECT_EQ(buffer.sincePush(), 16);
+
+    SourceAttributes::remove(pluginId);
+    pushHeld({{"Yaw", 4.0f}, {pluginId, 0.7f}});
+    EXPECT_EQ(buffer.samplesOf("Yaw").size(), 2);
+    ASSERT_EQ(buffer.samplesOf(pluginId).size(), 1) << "the removed id takes no more samples";
+    EXPECT_EQ(buffer.samplesOf(pluginId)[0].value, 0.5f);
+
+    SourceBuffer any;
+    any.append(clock.now(), {{"NotAnAttribute", 1.0f}}, 1.0f);
+    EXPECT_EQ(any.samplesOf("NotAnAttribute").size(), 1) << "without the hold every id is taken";
 }
 
 TEST(SourceBuffer, MemoryStaysBoundedForFastSources)
@@ -352,8 +387,9 @@ TEST(SourceBuffer, MemoryStaysBoundedForFastSources)
             set.read(clock.now());
     }
     const SourceBuffer& buffer = set.buffers["Fast"];
-    EXPECT_LE(buffer.samples.value("Yaw").size(), 1001);
-    EXPECT_LE(buffer.samples.size(), 1002);
+    EXPECT_LE(buffer.samplesOf("Yaw").size(), 1001);
+    EXPECT_LE(buffer.idsWithSamples(), 1002);
+    EXPECT_LE(buffer.idsKept(), 2 * 1002 + 64) << "ids no longer sent are forgotten";
 }
 
 TEST(SourceBufferSet, MergesSourcesByWeightAndForgetsStoppedOnes)
@@ -512,14 +548,14 @@ TEST(SourceBuffer, TheEdgesOfItsTimesAreKept)
     push(buffer, clock, {{"Yaw", 1}});
     clock.advance(999);
     push(buffer, clock, {{"Pitch", 1}});
-    EXPECT_EQ(buffer.samples.value("Yaw").size(), 1) << "999 ms old";
+    EXPECT_EQ(buffer.samplesOf("Yaw").size(), 1) << "999 ms old";
     clock.advance(1);
     push(buffer, clock, {{"Pitch", 2}});
-    EXPECT_EQ(buffer.samples.value("Yaw").size(), 1) << "1000 ms old";
+    EXPECT_EQ(buffer.samplesOf("Yaw").size(), 1) << "1000 ms old";
     clock.advance(1);
     push(buffer, clock, {{"Pitch", 3}});
-    EXPECT_FALSE(buffer.samples.contains("Yaw")) << "1001 ms old";
-    EXPECT_EQ(buffer.samples.value("Pitch").first().time, first + 999);
+    EXPECT_TRUE(buffer.samplesOf("Yaw").isEmpty()) << "1001 ms old";
+    EXPECT_EQ(buffer.samplesOf("Pitch").first().time, first + 999);
 }
 
 TEST(TrackingClock, TheProgramsOwnClockIsMonotonicAndCountsFrom1970)

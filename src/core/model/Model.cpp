@@ -455,7 +455,7 @@ void Model::pushSourceValues(const QString& key, const Framework::SourceParamete
     if (!std::isfinite(stamp.weight) || !d->admitPush(this, key, timeMs))
         return;
     Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
-    buffer.append(timeMs, acceptedValues(values, true), stamp.weight);
+    buffer.append(timeMs, values, stamp.weight, Framework::SourceBuffer::Ids::RegisteredOnly);
     d->sourceBuffers.buffer(key).fixedWindowMs = stamp.window;
 }
 
