@@ -45,6 +45,47 @@ TEST(SourceParameters, MergeLetsTheOtherSetWin)
     EXPECT_EQ(values, (SourceParameters{{"Yaw", 1}, {"Pitch", 2}, {"Roll", 3}}));
 }
 
+// Sets with the same ids, filled alike or not, with a NaN or an id of their own on either side:
+// the merge always gives this set's values overwritten by the other's finite ones.
+TEST(SourceParameters, MergeOfSetsWithTheSameIdsGivesTheOtherSet)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto filled = [](std::initializer_list<std::pair<const char*, float>> pairs) {
+        SourceParameters set;
+        for (const auto& [id, value] : pairs)
+            set.insert(QString::fromLatin1(id), value);
+        return set;
+    };
+    struct Case
+    {
+        const char* name;
+        SourceParameters into, other, expected;
+    };
+    const Case cases[] = {
+        {"alike", filled({{"Yaw", 1}, {"Pitch", 2}}), filled({{"Yaw", 3}, {"Pitch", 4}}), filled({{"Yaw", 3}, {"Pitch", 4}})},
+        {"other order", filled({{"Pitch", 2}, {"Yaw", 1}}), filled({{"Yaw", 3}, {"Pitch", 4}}), filled({{"Yaw", 3}, {"Pitch", 4}})},
+        {"NaN in the other", filled({{"Yaw", 1}, {"Pitch", 2}}), SourceParameters{{"Yaw", 3}, {"Pitch", nan}},
+         filled({{"Yaw", 3}, {"Pitch", 2}})},
+        {"an id of its own", filled({{"Yaw", 1}, {"Roll", 2}}), filled({{"Yaw", 3}, {"Pitch", 4}}),
+         filled({{"Yaw", 3}, {"Pitch", 4}, {"Roll", 2}})},
+        {"fewer ids", filled({{"Yaw", 1}}), filled({{"Yaw", 3}, {"Pitch", 4}}), filled({{"Yaw", 3}, {"Pitch", 4}})},
+    };
+    for (const Case& c : cases) {
+        SourceParameters into = c.into;
+        into.merge(c.other);
+        EXPECT_EQ(into, c.expected) << c.name;
+        EXPECT_FALSE(std::isnan(into.value("Pitch"))) << c.name;
+    }
+    // Writing to the merged set leaves the other alone, and the other way round.
+    SourceParameters into = filled({{"Yaw", 1}});
+    SourceParameters other = filled({{"Yaw", 2}});
+    into.merge(other);
+    into.insert("Yaw", 7);
+    other.insert("Yaw", 8);
+    EXPECT_EQ(into.value("Yaw"), 7.0f);
+    EXPECT_EQ(other.value("Yaw"), 8.0f);
+}
+
 TEST(SourceParameters, WritingToACopyLeavesTheOriginal)
 {
     SourceParameters original{{"Yaw", 1}};
