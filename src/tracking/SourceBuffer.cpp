@@ -395,29 +395,43 @@ void SourceBuffer::evaluateInto(std::int64_t t)
         float high = 0.0f;
         float cosSum = 0.0f;
         float sinSum = 0.0f;
+        // The kernel of each sample first, then the sums over plain arrays. A sample whose
+        // kernel is 0 adds exactly nothing to any sum (the values are finite), so the sums
+        // need not skip it.
+        const std::size_t count = std::size_t(end - begin);
+        kernelOf.resize(count);
         std::size_t cursor = 0;
-        for (const Sample* s = begin; s != end; ++s) {
-            while (cursor < kernel.size() && kernel[cursor].time < s->time)
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int64_t time = begin[i].time;
+            while (cursor < kernel.size() && kernel[cursor].time < time)
                 ++cursor;
-            if (cursor == kernel.size() || kernel[cursor].time != s->time) {
-                const float x = float(t - s->time);
-                kernel.insert(kernel.begin() + std::ptrdiff_t(cursor), {s->time, std::exp(x * x * exponentScale)});
+            if (cursor == kernel.size() || kernel[cursor].time != time) {
+                const float x = float(t - time);
+                kernel.insert(kernel.begin() + std::ptrdiff_t(cursor), {time, std::exp(x * x * exponentScale)});
             }
-            const float k = kernel[cursor].value;
-            if (k == 0.0f)
-                continue;
-            kernelSum += k;
-            weightSum += k * s->weight;
-            if (slot.repeat) {
-                const float a = (s->value - min) * twoPi / range;
+            kernelOf[i] = kernel[cursor].value;
+        }
+        const float* const ks = kernelOf.data();
+        if (slot.repeat) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const float k = ks[i];
+                if (k == 0.0f)
+                    continue;
+                kernelSum += k;
+                weightSum += k * begin[i].weight;
+                const float a = (begin[i].value - min) * twoPi / range;
                 cosSum += k * std::cos(a);
                 sinSum += k * std::sin(a);
-            } else {
-                valueSum += k * s->value;
-                if (s->value <= min)
-                    low += k;
-                if (s->value >= max)
-                    high += k;
+            }
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                const float k = ks[i];
+                const float value = begin[i].value;
+                kernelSum += k;
+                weightSum += k * begin[i].weight;
+                valueSum += k * value;
+                low += value <= min ? k : 0.0f;
+                high += value >= max ? k : 0.0f;
             }
         }
         if (kernelSum == 0.0f)

@@ -152,6 +152,8 @@ private:
     std::uint32_t evaluation = 0;
     // The kernel by sample time for the evaluation under way, sorted by time; kept for its capacity.
     std::vector<KernelValue> kernel;
+    // The kernel of each sample of the id under way; kept for its capacity.
+    std::vector<float> kernelOf;
 };
 
 // Whether two ids are the same text; copies of one id share their characters, which settles it
