@@ -130,6 +130,11 @@ bool ExpressionAction::isActive() const
     return m_expression && m_expression->playing();
 }
 
+int ExpressionAction::index() const
+{
+    return m_expression ? m_expression->index() : -1;
+}
+
 bool ExpressionAction::isExclusiveGroup() const
 {
     return m_expression && m_expression->exclusiveGroup();
@@ -203,6 +208,16 @@ Framework::Motion* MotionAction::motion() const
 int MotionAction::index() const
 {
     return m_motion ? m_motion->index() : -1;
+}
+
+QString MotionAction::eventName() const
+{
+    return m_motion ? m_motion->eventName() : QString();
+}
+
+bool MotionAction::isPlaying() const
+{
+    return m_motion && m_motion->playing();
 }
 
 void MotionAction::start()

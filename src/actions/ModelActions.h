@@ -58,6 +58,8 @@ public:
     // took the request; false stops the expression.
     void setActive(bool active);
     bool isActive() const;
+    // Position of the expression among its model's expressions; -1 without one.
+    int index() const;
     bool isExclusiveGroup() const;
     void setExclusiveGroup(bool exclusive);
     // Whole milliseconds.
@@ -84,6 +86,11 @@ public:
     ~MotionAction() override;
 
     Framework::Motion* motion() const;
+    // Position of the motion among its model's motions; -1 without one.
+    int index() const;
+    // The motion's event name ("Normal", "Idle", "Loop" or another word); empty without one.
+    QString eventName() const;
+    bool isPlaying() const;
     void start();
     void stop();
     void setEvent(const QString& event);
@@ -95,7 +102,6 @@ public:
     QString path() const;
 
 private:
-    int index() const;
     QPointer<Framework::Motion> m_motion;
 };
 

@@ -124,4 +124,6 @@ ModelScriptContext::ModelScriptContext(ScriptModel* model, QObject*, QObject* pa
 
 ModelScriptContext::~ModelScriptContext() = default;
 
+void ModelScriptContext::callOnDestroy() {}
+
 } // namespace Vexalo::Orvena::Framework

@@ -104,6 +104,9 @@ public:
     ~ModelScriptContext() override;
 
     ScriptModel* scriptModel() const { return m_model; }
+    // The script's onDestroy callback, when its model leaves the scene; nothing without a
+    // runtime. A script error is reported (errorOccurred), never raised.
+    virtual void callOnDestroy();
 
 private:
     QPointer<ScriptModel> m_model;

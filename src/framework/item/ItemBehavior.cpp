@@ -97,6 +97,12 @@ void ItemBehavior::resetFollow()
     m_previousPosition = QVector2D(0.0f, 0.0f);
 }
 
+void ItemBehavior::resetFollowTransform()
+{
+    resetFollow();
+    emit matrixChanged();
+}
+
 bool ItemBehavior::canFollow() const
 {
     if (!m_attachment || !m_attachment->host || !m_attachment->drawable)

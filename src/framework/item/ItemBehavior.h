@@ -43,6 +43,13 @@ public:
     // Identity while not attached.
     QMatrix4x4 hostMatrix() const;
     Transform2D followTransform() const { return m_follow; }
+    // Back to no follow (identity, no depth, no previous pose), announced like a follow step;
+    // for items that another source places each frame.
+    void resetFollowTransform();
+
+    // Whether the user may attach the item by dropping it on a model (no signal).
+    bool isAttachable() const { return m_attachable; }
+    void setAttachable(bool attachable) { m_attachable = attachable; }
 
 signals:
     void matrixChanged();
@@ -61,6 +68,7 @@ private:
     float m_hostDepth = 0.0f;
     float m_previousAngle;
     QVector2D m_previousPosition;
+    bool m_attachable = true;
 };
 
 } // namespace Vexalo::Orvena::Framework
