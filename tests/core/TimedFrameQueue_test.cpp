@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/scene/TimedFrameQueue.h"
@@ -72,4 +74,69 @@ TEST(TimedFrameQueue, FramesOfDifferentLengthGiveNothing)
     q.push({0}, now - 100 * ms);
     q.push({10, 20}, now);
     EXPECT_TRUE(q.current(now).isEmpty());
+}
+
+TEST(TimedFrameQueue, APointOnTheNewestStampOrBetweenEqualStampsKeepsThePreviousResult)
+{
+    // Two samples 100 ms apart, read 50 ms after the newest: the first read's point lies at
+    // now - 5 ms, between the two.
+    TimedFrameQueue q;
+    const qint64 now = 1000 * ms;
+    q.push({0}, now - 100 * ms);
+    q.push({10}, now);
+    EXPECT_EQ(q.current(now), (QList<float>{9.5f}));
+    // With the newest stamp exactly on the point, nothing newer gives a direction.
+    TimedFrameQueue onNewest;
+    onNewest.push({1}, 0);
+    onNewest.push({2}, 0);
+    onNewest.push({3}, 0);
+    EXPECT_TRUE(onNewest.current(0).isEmpty());
+}
+
+TEST(TimedFrameQueue, TheNearestReadTakesTheCloserSample)
+{
+    TimedFrameQueue q;
+    const qint64 now = 1000 * ms;
+    q.push({0}, now - 100 * ms);
+    q.push({10}, now);
+    // The point lies at now - 5 ms, nearer the newer sample.
+    EXPECT_EQ(q.nearest(now), (QList<float>{10}));
+    TimedFrameQueue early;
+    early.push({0}, now - 10 * ms);
+    early.push({10}, now + 200 * ms);
+    // Point at now + 9 ms: 19 of 210 ms into the span, nearer the older one.
+    EXPECT_EQ(early.nearest(now), (QList<float>{0}));
+}
+
+TEST(TimedFrameQueue, ValuesThatAreNoNumbersAreRefused)
+{
+    TimedFrameQueue q;
+    EXPECT_FALSE(q.push({1, std::numeric_limits<float>::quiet_NaN()}, 0));
+    EXPECT_FALSE(q.push({std::numeric_limits<float>::infinity()}, 0));
+    EXPECT_EQ(q.size(), 0);
+    EXPECT_TRUE(q.push({1, 2}, 0));
+}
+
+TEST(TimedFrameQueue, AStampFarAheadDoesNotFreezeThePlayback)
+{
+    TimedFrameQueue q;
+    const qint64 now = 1'700'000'000'000LL * ms;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(q.push({float(i)}, now + i * 33 * ms));
+    // One bogus stamp an hour ahead starts the buffer afresh with it ...
+    EXPECT_TRUE(q.push({100}, now + 3600 * 1000 * ms));
+    EXPECT_EQ(q.size(), 1);
+    // ... and the stream that goes on at its own time is taken again, not refused as older.
+    for (int i = 5; i < 10; ++i)
+        EXPECT_TRUE(q.push({float(i)}, now + i * 33 * ms));
+    EXPECT_EQ(q.size(), 5);
+    // Out of order within the stream is still refused.
+    EXPECT_FALSE(q.push({0}, now + 200 * ms));
+    // Stamps at the ends of the number range neither overflow nor freeze anything.
+    TimedFrameQueue extremes;
+    EXPECT_TRUE(extremes.push({1}, std::numeric_limits<qint64>::max()));
+    EXPECT_TRUE(extremes.push({2}, std::numeric_limits<qint64>::min()));
+    EXPECT_TRUE(extremes.push({3}, std::numeric_limits<qint64>::min() + 10));
+    EXPECT_EQ(extremes.size(), 2);
+    EXPECT_EQ(extremes.current(now).size(), 1);
 }

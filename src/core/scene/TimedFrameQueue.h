@@ -4,20 +4,32 @@
 
 namespace Vexalo::Orvena::Viza {
 
-// The last few frames received from a collaboration peer (system-clock ticks of 100 ns, oldest
-// first), read back at a smoothed point in the middle of their span to absorb network jitter.
+// The last few samples received from a collaboration peer, stamped in the peer's 100-ns ticks
+// and kept oldest first, read back at a smoothed point in the middle of their span to absorb
+// network jitter. The point follows the local clock with a delay that takes up the offset
+// between the two clocks over about ten reads.
 class TimedFrameQueue
 {
 public:
     static constexpr qsizetype Capacity = 5;
+    // A stamp this far from the newest, either way, starts the buffer afresh: the peer's clock
+    // jumped, or one stamp was wrong. Without it a single stamp far ahead would make every later
+    // sample count as older and freeze the playback for good.
+    static constexpr qint64 MaxJumpTicks = 2LL * 10'000'000;
 
-    // Refuses a frame older than the newest held one (an equal time is taken).
-    bool push(const QList<float>& frame, qint64 ticks);
-    // Empty without frames, or when the two frames around the point differ in length.
+    // Refuses a sample older than the newest held one (an equal stamp is taken) and one that
+    // holds a value that is not finite.
+    bool push(const QList<float>& values, qint64 ticks);
+    // The values between the two samples around the read point, blended. Empty without samples;
+    // the only sample when there is one; empty when the two samples differ in length. When the
+    // point falls on the newest stamp or between two equal stamps, the previous result.
     QList<float> current(qint64 nowTicks);
+    // As current, but the nearer of the two samples instead of a blend.
+    QList<float> nearest(qint64 nowTicks);
 
     qsizetype size() const { return frames.size(); }
-    qint64 offsetMs() const { return offset; }
+    qint64 offsetMs() const { return delayMs; }
+    void clear();
 
 private:
     struct Frame
@@ -25,8 +37,11 @@ private:
         qint64 ticks;
         QList<float> values;
     };
+    QList<float> read(qint64 nowTicks, bool blend);
+
     QList<Frame> frames;
-    qint64 offset = 0;
+    QList<float> lastResult;
+    qint64 delayMs = 0;
 };
 
 } // namespace Vexalo::Orvena::Viza
