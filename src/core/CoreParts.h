@@ -82,6 +82,9 @@ public:
 
     // The pace of the room's network updater, for every room of the process.
     virtual void setNetworkFrameInterval(std::chrono::milliseconds interval) = 0;
+    // Forgets the items the participant shared under that link id and deletes their objects
+    // later; nothing when the participant shared none.
+    virtual void removeReceivedItem(int userNo, int collaborationLinkId) = 0;
 
 signals:
     void vexaloModelReceived(int userNo, const QByteArray& zipData, const QMatrix4x4& matrix);

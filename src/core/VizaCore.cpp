@@ -417,6 +417,11 @@ ScriptManagerPort* VizaCore::scriptManagerPort() const
     return d ? d->scriptManager.port.data() : nullptr;
 }
 
+CollaborationManagerPort* VizaCore::collaborationManagerPort() const
+{
+    return d ? d->collaborationManager.port.data() : nullptr;
+}
+
 std::shared_ptr<Framework::FaceTrackingInterface> VizaCore::faceMesh() const
 {
     return d ? d->faceMesh : nullptr;

@@ -72,6 +72,8 @@ public:
     FontManager* fontManager() const;
     MediaManager* mediaManager() const;
     CollaborationManager* collaborationManager() const;
+    // The collaboration manager as the core's own code uses it.
+    CollaborationManagerPort* collaborationManagerPort() const;
     MobileManager* mobileManager() const;
     Framework::ModelLoadManager* modelLoadManager() const;
     ImageProvider* imageProvider() const;

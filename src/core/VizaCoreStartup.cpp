@@ -150,7 +150,7 @@ void VizaCore::createInitialScene()
                 qWarning() << "Failed to restore item" << record.path << e.what();
             }
         }
-        emit designated->effectLoaded(layout.effect);
+        designated->loadEffect(layout.effect);
     } else {
         // Scenes that were there before took nothing of the stored one.
         qWarning() << "No stored model could be restored; the stored items and effect are left out";

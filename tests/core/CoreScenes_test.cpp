@@ -12,6 +12,7 @@
 
 #include "CoreFixture.h"
 #include "core/model/Model.h"
+#include "core/scene/Image.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
@@ -257,7 +258,8 @@ TEST_F(CoreScenesTest, RemovingTheLastSceneStoresItsLayoutAndEffect)
     placed.translate(0.25f, -0.5f);
     model->setLocalMatrix(placed);
     model->setDrawOrder(4);
-    const QJsonObject effect{{"layers", QJsonArray{QJsonObject{{"type", "blur"}}}}};
+    const QJsonObject effect{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"},
+                             {"background", QJsonObject{{"shaderEffect", QJsonArray{QJsonObject{{"id", "blur"}}}}}}};
     emit first->effectLoaded(effect);
     Scene* second = core->createScene();
     // The scene that goes holds a model of its own, so a layout stored by mistake would show.
@@ -286,7 +288,7 @@ TEST_F(CoreScenesTest, RemovingTheLastSceneStoresItsLayoutAndEffect)
     EXPECT_FALSE(core->removeScene(second));
     EXPECT_EQ(removed.size(), 1);
 
-    EXPECT_TRUE(first->remove());
+    EXPECT_TRUE(first->close());
     const SceneIniLayout stored = core->settings()->sceneIniLayout();
     ASSERT_EQ(stored.modelGroups.size(), 1);
     EXPECT_EQ(stored.modelGroups[0].path, demoUrl().toLocalFile());
@@ -350,11 +352,12 @@ TEST_F(CoreScenesTest, ParticipantsSceneAndItsReplacementInEveryScene)
     EXPECT_TRUE(newA->isCollaborationLocked());
     EXPECT_EQ(sceneC->collaborationModels(8), QList<Model*>{other});
 
-    // Damaged bytes: one failure for each model of that participant, which is gone.
+    // Damaged bytes: one failure for each model of that participant.
     QSignalSpy failed(core.get(), &VizaCore::collaborationSceneFailed);
     emit core->collaborationManager()->vexaloModelReceived(7, QByteArray("not a zip"), matrix);
     EXPECT_EQ(failed.size(), 2);
-    EXPECT_TRUE(sceneA->collaborationModels(7).isEmpty());
+    // The model is loaded before the old one goes: damaged bytes leave the participant's model.
+    EXPECT_EQ(sceneA->collaborationModels(7), QList<Model*>{newA});
 
     // No scene created for bytes that are no model.
     const QList<Scene*> before = core->scenes();
@@ -387,7 +390,7 @@ TEST_F(CoreScenesTest, ParticipantsItemJoinsEachOfTheirModels)
         EXPECT_NE(items[1]->image(), nullptr);
         EXPECT_EQ(items[1]->collaborationLinkId(), 4);
         for (Item* item : items) {
-            EXPECT_EQ(item->collaborationOwner(), owner);
+            EXPECT_EQ(item->ownerModel(), owner);
             // On top of everything that was there.
             EXPECT_GT(item->model() ? item->model()->drawOrder() : item->image()->drawOrder(), owner->drawOrder());
         }

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -70,7 +71,7 @@ protected:
     {
         SceneIniLayout layout;
         layout.matrix.translate(0.1f, 0.2f);
-        layout.effect = QJsonObject{{"filter", "sepia"}};
+        layout.effect = QJsonObject{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}, {"overall", QJsonObject{{"colorCorrection", QJsonArray{QJsonObject{{"name", "sepia"}}}}}}};
 
         ModelGroupSetting gone;
         gone.path = modelPath("Gone");
@@ -216,7 +217,7 @@ TEST_F(CoreStartupTest, WithoutAutoCameraTheDevicesStayOffAndTheRestComesBack)
 TEST_F(CoreStartupTest, NothingStoredGivesOneEmptySceneWithTheStoredEffect)
 {
     SceneIniLayout layout;
-    layout.effect = QJsonObject{{"filter", "none"}};
+    layout.effect = QJsonObject{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}, {"overall", QJsonObject{{"colorCorrection", QJsonArray{QJsonObject{{"name", "none"}}}}}}};
     core->settings()->setSceneIniLayout(layout);
     core->settings()->setLastEffect(layout.effect);
     QSignalSpy started(core->scriptManager(), &Framework::ScriptManager::startEventOccurred);
@@ -308,7 +309,7 @@ TEST_F(CoreStartupTest, TheLastSceneRemovedComesBackAtTheNextStart)
     ASSERT_TRUE(hat.has_value());
     a->attachItem(*hat, pinDrawable, 0, 1, 2, QVector3D(0.2f, 0.3f, 0.5f), QVector3D(0.2f, 0.3f, 0.5f), QVector2D());
     ASSERT_EQ((*hat)->attachedModel(), a);
-    emit scene->effectLoaded(QJsonObject{{"filter", "warm"}});
+    emit scene->effectLoaded(QJsonObject{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}, {"overall", QJsonObject{{"colorCorrection", QJsonArray{QJsonObject{{"name", "warm"}}}}}}});
     ASSERT_TRUE(core->removeScene(scene));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(core->scenes().isEmpty());
@@ -326,7 +327,7 @@ TEST_F(CoreStartupTest, TheLastSceneRemovedComesBackAtTheNextStart)
     EXPECT_FALSE(models[0]->drawable(firstDrawable)->visible());
     EXPECT_FALSE(models[0]->isLipSyncEnabled());
     EXPECT_TRUE(models[1]->isLipSyncEnabled());
-    EXPECT_EQ(restored->effectJson(), (QJsonObject{{"filter", "warm"}}));
+    EXPECT_EQ(restored->effectJson(), (QJsonObject{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}, {"overall", QJsonObject{{"colorCorrection", QJsonArray{QJsonObject{{"name", "warm"}}}}}}}));
     const QList<Item*> items = restored->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0]->model()->modelUrl(), QUrl::fromLocalFile(modelPath("Hat")));

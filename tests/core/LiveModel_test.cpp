@@ -524,6 +524,7 @@ TEST_F(LiveModelTest, ALargeArchiveLoadsWhileTheEventLoopKeepsRunning)
 #include "framework/image/Image.h"
 #include "framework/loading/GifWriter.h"
 #include "framework/loading/ModelLoadManager.h"
+#include "core/scene/Image.h"
 #include "core/scene/Item.h"
 
 namespace {

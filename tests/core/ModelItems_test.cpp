@@ -558,6 +558,6 @@ TEST_F(ModelItemsTest, AStoredItemGetsItsRecordedSettings)
 
     // A weight that is no number would spoil every later pose; it follows exactly instead.
     record.effectorWeight = std::numeric_limits<float>::quiet_NaN();
-    item->restoreSettings(record);
+    item->applyLayoutRecord(record);
     EXPECT_FLOAT_EQ(item->effectorWeight(), 1.0f);
 }

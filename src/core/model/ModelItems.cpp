@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include "core/model/ModelImpl.h"
+#include "core/scene/Image.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "framework/image/Image.h"

@@ -1,85 +1,183 @@
 #pragma once
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <variant>
+
+#include <QByteArray>
+#include <QList>
 #include <QMatrix4x4>
 #include <QObject>
-#include <QPointer>
+#include <QPolygonF>
+#include <QRectF>
+#include <QUrl>
+#include <QVector2D>
+#include <QVector3D>
 
 #include "core/scene/SceneIds.h"
+#include "framework/item/AttachPoint.h"
 
 namespace Vexalo::Orvena::Framework {
 class Image;
+class InterpolatedTransform2D;
 class ItemBehavior;
+class VizaSettings;
 } // namespace Vexalo::Orvena::Framework
 
 namespace Vexalo::Orvena::Viza {
 
+class Image;
 class Model;
 struct ItemGroupSetting;
 
-// A scene item: a model or an image placed in a scene, a descendant of the object it wraps.
-// It can be pinned to a drawable of one of the scene's ordinary models and then follows it.
+// A scene item: the scene's handle on one prop, an item model or a picture, whose child it is
+// (it dies with the object). It gives both kinds one interface: identity, display flags,
+// placement and draw order, attachment to a drawable of a scene model, the interlayer and wrap
+// relations, the item's record of a scene layout, and the playback of what a collaboration
+// peer sends for an item of its own. GUI thread only.
 class Item : public QObject
 {
     Q_OBJECT
 public:
+    enum Kind
+    {
+        ModelKind = 0,
+        ImageKind = 1,
+    };
+    using ObjectVariant = std::variant<Model*, Image*>;
+
     explicit Item(Model* model);
-    // Gives the image the behaviour that lets it follow a model when it has none yet.
-    explicit Item(Framework::Image* image);
+    explicit Item(Image* image);
     ~Item() override;
 
-    // The wrapped model, null when the item holds an image.
-    Model* model() const;
-    // The wrapped image, null when the item holds a model.
-    Framework::Image* image() const;
-    // The wrapped object, null when it is gone.
+    // The wrapped object; the typed reads give null for the other kind, and all give null once
+    // the object is gone.
     QObject* object() const;
-    // The wrapped model's or image's id with its kind; throws std::logic_error "Invalid item!!"
-    // once the wrapped object is gone.
+    Model* model() const;
+    Image* image() const;
+    bool isModel() const;
+    bool isImage() const;
+    ObjectVariant objectVariant() const;
+    // The wrapped model's or picture's id with its kind; std::logic_error "Invalid item!!" when
+    // the item wraps nothing.
     SceneObjectId sceneObjectId() const;
-    Framework::ItemBehavior* behavior() const;
+    static SceneObjectId sceneObjectIdOf(const ObjectVariant& object);
 
-    // Whether the item is pinned to a model, and that model (null when free).
-    bool isAttached() const;
-    Model* attachedModel() const;
-    // Detaches through the holder; false when the item was free.
-    bool detach();
+    QString name() const;
+    QUrl url() const;
+    QUrl iconUrl() const;
+    QString missingParameterText() const;
 
-    // How closely the item follows its drawable each frame: 1 exactly, smaller values lag.
-    float effectorWeight() const { return m_effectorWeight; }
-    void setEffectorWeight(float weight);
-    // Whether the user may pin the item by dropping it on a model.
-    bool isAttachable() const { return m_attachable; }
-    void setAttachable(bool attachable) { m_attachable = attachable; }
-
-    // The object's own transform (free placement, or relative to the holder while attached).
+    Framework::InterpolatedTransform2D* transform() const;
     QMatrix4x4 transformMatrix() const;
+    // Scale, angle and translation of the matrix, at once.
     void setTransformMatrix(const QMatrix4x4& matrix);
+    QMatrix4x4 matrix() const;
+    QMatrix4x4 mvpMatrix() const;
+    QMatrix4x4 worldMatrix() const;
+    QVector2D mapPoint(const QVector2D& viewPoint) const;
+    QVector2D mapToLocal(const QVector2D& point) const;
+    QVector2D mapToView(const QVector2D& point) const;
+    QRectF boundingRect() const;
+    QRectF contentRect() const;
+    QList<QPolygonF> hitPolygons() const;
+    QList<QPolygonF> outlinePolygons() const;
 
-    // The model between whose layers the object is drawn; a wrap target only for model items.
-    void setInterlayerTargetModelId(ModelId id);
-    void setWrapTargetModelId(ModelId id);
+    bool isVisible() const;
+    void setVisible(bool visible);
+    bool isLocked() const;
+    void setLocked(bool locked);
+    bool isReverseHorizontal() const;
+    void setReverseHorizontal(bool reverse);
+    bool isReverseVertical() const;
+    void setReverseVertical(bool reverse);
+    // A picture scales about its centre: (0, 0), and the setter does nothing.
+    QVector2D scalingCenter() const;
+    void setScalingCenter(const QVector2D& centre);
+    int drawOrder() const;
+    void setDrawOrder(int order);
 
-    // Display and behaviour values of a stored record, the active expressions and motions of a
-    // model item, and its drawable and offscreen settings. Path, matrix, order, attachment and
-    // target indices are the restoring scene's business.
-    void restoreSettings(const ItemGroupSetting& record);
+    Framework::VizaSettings* vizaSettings() const;
+    Framework::ItemBehavior* behavior() const;
+    // How closely the item follows its drawable each frame: 1 exactly, smaller values lag.
+    float effectorWeight() const;
+    void setEffectorWeight(float weight);
+    // Whether the user may attach the item by dropping it on a model.
+    bool isAttachable() const;
+    void setAttachable(bool attachable);
 
-    // An item a participant sent along with their model: its link id in that participant's
-    // list and the participant's model it belongs to (null once gone). -1 for the user's own.
-    void setCollaboration(int linkId, Model* owner);
-    int collaborationLinkId() const { return m_collaborationLinkId; }
-    Model* collaborationOwner() const;
+    bool isAttached() const;
+    std::optional<Framework::AttachPoint> attachTarget() const;
+    // The model the item is attached to; for a received item its owner model whenever one is set.
+    Model* attachedModel() const;
+    // Detaches through the model; false when the item was not attached.
+    bool detach();
+    QMatrix4x4 followMatrix() const;
+    QMatrix4x4 composedMatrix(const QMatrix4x4& parent) const;
 
-    // One frame: the wrapped object's own update, then the follow of the drawable it is pinned to.
-    void update(qint64 nowNs);
+    // The model between whose drawing positions the object is drawn, and where.
+    qint64 interlayerTargetModelId() const;
+    void setInterlayerTargetModelId(qint64 id);
+    int interlayerOrder() const;
+    void setInterlayerOrder(int order);
+    // Null unless the target id is a model id of a model of the object's scene.
+    Model* interlayerTargetModel() const;
+    // The model whose drawing the item model's drawing wraps; a picture has none (-1, 0) and
+    // ignores the setters.
+    qint64 wrapTargetModelId() const;
+    void setWrapTargetModelId(qint64 id);
+    int wrapOrder() const;
+    void setWrapOrder(int order);
+    Model* wrapTargetModel() const;
+
+    // Centred in the view, unrotated, at unit size.
+    void resetTransform();
+    void resetTransformTo(const QMatrix4x4& viewMatrix);
+
+    // The item's record of a scene layout, and the display and behaviour values of one.
+    // Applying leaves the path, matrix, order, attachment and target indices to the restoring
+    // scene.
+    ItemGroupSetting layoutRecord() const;
+    void applyLayoutRecord(const ItemGroupSetting& record);
+
+    // The received order when a peer sent one; else the draw order relative to the attached
+    // model, 0 when not attached.
+    int relativeDrawOrder() const;
+    void setReceivedRelativeOrder(int order);
+    // {current, maximum, minimum} per model parameter; {current frame, frames, 0} for a picture.
+    QList<std::tuple<float, float, float>> parameterRanges() const;
+
+    // Turns the item into one a collaboration peer shares: hidden until the peer's data shows
+    // it, not animating by itself, and following the peer's model (its owner) in this scene.
+    void setCollaboration(int linkId, Model* ownerModel);
+    void setOwnerModel(Model* model);
+    std::optional<int> collaborationLinkId() const;
+    // -1 without a live owner.
+    ModelId ownerModelId() const;
+    Model* ownerModel() const;
+    // The peer's samples, stamped in 100-ns ticks of its clock; false for a sample refused as
+    // older than the newest, with a value that is not a number, or, for a picture, with a
+    // frame number the picture does not have.
+    bool pushMatrixSample(const QMatrix4x4& matrix, qint64 time);
+    bool pushValueSample(const QList<float>& values, qint64 time);
+    bool pushPartOpacitySample(const QList<float>& values, qint64 time);
+    // Places a received item on its owner model from the peer's newest placement.
+    void applyOwnerMatrix();
+
+    // One frame: the received placement and values, the object's own update, then the follow
+    // of the drawable it is attached to.
+    void update(qint64 timeNs);
+
+    QByteArray archiveData() const;
+    void setArchiveData(const QByteArray& bytes);
 
 private:
-    QPointer<Model> m_model;
-    QPointer<Framework::Image> m_image;
-    float m_effectorWeight = 1.0f;
-    bool m_attachable = true;
-    qint64 m_lastUpdateNs = -1;
-    int m_collaborationLinkId = -1;
-    QPointer<Model> m_collaborationOwner;
+    void setMatrixFromOwner(const QMatrix4x4& matrix);
+    void playReceived();
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace Vexalo::Orvena::Viza

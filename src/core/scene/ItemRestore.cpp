@@ -84,7 +84,7 @@ std::expected<Item*, QString> restoreStoredItem(Scene& scene, const ItemGroupSet
     for (Model* model : modelsAt(scene, modelPaths, record.wrapTargetModelIndex))
         item->setWrapTargetModelId(static_cast<ModelId>(model->id()));
 
-    item->restoreSettings(record);
+    item->applyLayoutRecord(record);
 
     if (target) {
         const QString problem = pinProblem(*target, record);

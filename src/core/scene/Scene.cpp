@@ -1,70 +1,92 @@
 #include "core/scene/Scene.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-#include <QLoggingCategory>
-#include <QPointer>
+#include <QDebug>
+#include <QImageReader>
 
-#include "actions/ModelActions.h"
 #include "core/VizaCore.h"
+#include "core/scene/Image.h"
 #include "core/scene/Item.h"
-#include "core/scene/SceneModelLoad.h"
-#include "framework/image/Image.h"
-#include "framework/item/AttachPoint.h"
+#include "core/scene/SceneImpl.h"
+#include "core/settings/Settings.h"
 #include "framework/item/ItemBehavior.h"
-#include "framework/model/Drawable.h"
-#include "framework/model/Offscreen.h"
+#include "framework/loading/ImageLoadManager.h"
+#include "framework/rendering/SceneRenderer.h"
+#include "qml/effect/Effect.h"
+#include "script/ScriptScene.h"
 #include "tracking/TrackingClock.h"
 
 namespace Vexalo::Orvena::Viza {
 
-namespace Ex = Vexalo::Morvex::Framework::Ex;
-
 namespace {
-// Whether an item model is pinned to a holder; a pinned one follows its holder instead.
-bool isAttachedItemModel(const Model* model)
-{
-    return model->ownerModel() != nullptr;
-}
-} // namespace
 
-struct Scene::Impl
+// The models the scene makes have their role from construction: an item model carries an item
+// behaviour, a scene model never does. The flag is read, not searched for, since the frame asks.
+bool isItemModel(const Model* model)
 {
-    QPointer<VizaCore> core;
-    QPointer<Model> currentModel;
-    QJsonObject effect;
-    QPointer<Model> baseModel;
-    // The models and items of the frame under way, kept for their room so a frame allocates
-    // no list of its own.
-    QList<Model*> frameModels;
-    QList<Item*> frameItems;
-};
+    return model->isItem();
+}
+
+} // namespace
 
 Scene::Scene(QObject* parent)
     : Framework::Scene(parent)
     , d(std::make_unique<Impl>())
 {
-    setObjectName(QStringLiteral("orvena VIZA Scene"));
+    d->imageLoader = new Framework::ImageLoadManager(this);
+    d->renderer = new Framework::Rendering::SceneRenderer(this);
+    d->renderer->setScene(this);
+    d->backgroundEffect = new Qml::Effect(this);
+    d->modelEffect = new Qml::Effect(this);
+    d->overallEffect = new Qml::Effect(this);
+    d->scriptScene = new Framework::ScriptScene(this, this);
     if (parent)
-        d->core = dynamic_cast<VizaCore*>(parent->parent());
-    // The effect layers load the document; the scene keeps it so that it can be stored again.
-    connect(this, &Scene::effectLoaded, this, [this](const QJsonObject& obj) { d->effect = obj; });
-    // A new item model that is not attached follows the base model; the scene re-checks its
-    // base model whenever a model leaves it.
-    connect(this, &Scene::itemAdded, this, [this](Item* item) {
-        Model* model = item ? item->model() : nullptr;
-        if (model && model->isItem() && !isAttachedItemModel(model))
-            model->followTracking(baseModel());
+        d->owner = qobject_cast<VizaCore*>(parent->parent());
+    setObjectName(QStringLiteral("orvena VIZA Scene"));
+
+    // This build has no effect layers to read the document; each effect keeps its target's
+    // part, so the document is stored again as it came.
+    connect(this, &Scene::effectLoaded, this, [this](const QJsonObject& obj) {
+        const std::pair<const char*, Qml::Effect*> targets[] = {
+            {"background", d->backgroundEffect}, {"model", d->modelEffect}, {"overall", d->overallEffect}};
+        for (const auto& [key, effect] : targets) {
+            if (effect)
+                effect->importObj(obj.value(QLatin1String(key)).toObject());
+        }
     });
-    connect(this, &Scene::modelRemoved, this, &Scene::refreshBaseModel);
 }
 
 Scene::~Scene() = default;
 
 VizaCore* Scene::vizaCore() const
 {
-    return d->core;
+    return d->owner;
 }
+
+bool Scene::close()
+{
+    VizaCore* core = vizaCore();
+    return core && core->removeScene(this);
+}
+
+Framework::Rendering::SceneRenderer* Scene::renderer() const
+{
+    return d->renderer;
+}
+
+Framework::ImageLoadManager* Scene::imageLoader() const
+{
+    return d->imageLoader;
+}
+
+Framework::ScriptScene* Scene::scriptScene() const
+{
+    return d->scriptScene;
+}
+
+// --- Models and items -----------------------------------------------------------------------
 
 QList<Model*> Scene::models() const
 {
@@ -76,14 +98,147 @@ QList<Model*> Scene::models() const
 void Scene::collectModels(QList<Model*>& into) const
 {
     for (QObject* child : children()) {
-        if (auto* model = qobject_cast<Model*>(child); model && !model->isItem())
+        if (auto* model = qobject_cast<Model*>(child); model && !isItemModel(model))
             into.append(model);
     }
 }
 
+QList<Model*> Scene::allModels() const
+{
+    QList<Model*> result;
+    for (QObject* child : children()) {
+        if (auto* model = qobject_cast<Model*>(child))
+            result.append(model);
+    }
+    return result;
+}
+
+QList<Item*> Scene::items() const
+{
+    return d->items;
+}
+
+bool Scene::hasModels() const
+{
+    return !models().isEmpty();
+}
+
+bool Scene::hasItems() const
+{
+    return !d->items.isEmpty();
+}
+
+bool Scene::hasObjects() const
+{
+    return hasModels() || hasItems();
+}
+
+Model* Scene::findModel(ModelId id) const
+{
+    for (QObject* child : children()) {
+        auto* model = qobject_cast<Model*>(child);
+        if (model && ModelId(model->id()) == id && !isItemModel(model))
+            return model;
+    }
+    return nullptr;
+}
+
+Model* Scene::modelById(ModelId id) const
+{
+    for (QObject* child : children()) {
+        auto* model = qobject_cast<Model*>(child);
+        if (model && ModelId(model->id()) == id)
+            return model;
+    }
+    return nullptr;
+}
+
+Item* Scene::findItem(const SceneObjectId& id) const
+{
+    for (Item* item : d->items) {
+        if (item && item->object() && item->sceneObjectId() == id)
+            return item;
+    }
+    return nullptr;
+}
+
+Model* Scene::attachedToModel(const SceneObjectId& id) const
+{
+    Item* item = findItem(id);
+    if (!item)
+        return nullptr;
+    for (Model* model : models()) {
+        if (model->isAttached(item))
+            return model;
+    }
+    return nullptr;
+}
+
+int Scene::modelIndex(const Model* model) const
+{
+    if (!model)
+        return -1;
+    const QList<Model*> list = models();
+    return int(list.indexOf(const_cast<Model*>(model)));
+}
+
+QList<ModelId> Scene::modelIds() const
+{
+    QList<Model*> list = models();
+    std::stable_sort(list.begin(), list.end(), [](Model* a, Model* b) { return a->drawOrder() < b->drawOrder(); });
+    QList<ModelId> ids;
+    for (Model* model : list)
+        ids.append(ModelId(model->id()));
+    return ids;
+}
+
+QList<ItemId> Scene::itemIdsByDrawingOrder() const
+{
+    QList<Item*> list;
+    for (Item* item : d->items) {
+        if (item && item->object())
+            list.append(item);
+    }
+    std::stable_sort(list.begin(), list.end(), [](Item* a, Item* b) { return a->drawOrder() < b->drawOrder(); });
+    QList<ItemId> ids;
+    for (Item* item : list)
+        ids.append(item->sceneObjectId());
+    return ids;
+}
+
+QList<ItemId> Scene::itemIdsInListOrder() const
+{
+    QList<ItemId> ids;
+    for (Item* item : d->items) {
+        if (item && item->object())
+            ids.append(item->sceneObjectId());
+    }
+    return ids;
+}
+
+bool Scene::isItemAttached(ModelId modelId, const ItemId& itemId) const
+{
+    Model* model = findModel(modelId);
+    if (!model)
+        return false;
+    Item* item = findItem(itemId);
+    return item && model->isAttached(item);
+}
+
 Model* Scene::currentModel() const
 {
-    return d->currentModel;
+    return findModel(d->currentModelId);
+}
+
+void Scene::setCurrentModel(Model* model)
+{
+    // Compared by the stored id: a current model that has just left the scene is still the one
+    // to replace, so that its observers hear it is gone. Null forgets the id.
+    const ModelId id = model ? ModelId(model->id()) : -1;
+    if (id == d->currentModelId)
+        return;
+    d->currentModelId = id;
+    emit currentModelChanged(model);
 }
 
 Model* Scene::baseModel() const
@@ -95,123 +250,11 @@ Model* Scene::baseModel() const
     return nullptr;
 }
 
-void Scene::refreshBaseModel()
+void Scene::announceBaseModel()
 {
     Model* base = baseModel();
-    if (base == d->baseModel.data())
-        return;
-    // A base model deleted without a removal signal must still move the followers on.
-    if (base)
-        connect(base, &QObject::destroyed, this, &Scene::refreshBaseModel,
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-    d->baseModel = base;
-    for (Model* model : findChildren<Model*>()) {
-        if (model->isItem() && !isAttachedItemModel(model))
-            model->followTracking(base);
-    }
+    d->announcedBaseModel = base;
     emit baseModelChanged(base);
-}
-
-namespace {
-Ex::ModelLoadError tooManyModels()
-{
-    Ex::ModelLoadError error;
-    error.append({}, Ex::FileErrorType{}, Ex::FileType::ModelJson, "Too many models in the scene");
-    return error;
-}
-} // namespace
-
-std::expected<Model*, Ex::ModelLoadError> Scene::addModel(const QUrl& url)
-{
-    qInfo() << "[Scene::addModel] Start. url:" << url;
-    if (models().size() >= maxModels)
-        return std::unexpected(tooManyModels());
-    const auto loaded = loadSceneModel(this, url, false, "addModel");
-    if (!loaded) {
-        qWarning() << "[Scene::addModel] createModel failed.";
-        return loaded;
-    }
-    insertModel(*loaded);
-    return loaded;
-}
-
-void Scene::insertModel(Model* model)
-{
-    // Failures here cost the model its first viza.json or its objects, never its place.
-    try {
-        if (model->isItem())
-            model->setupUi();
-        else
-            model->initAnimationGraph();
-    } catch (const std::exception& e) {
-        qWarning() << "[Scene::addModel] set-up after load failed:" << e.what();
-    }
-    addModel(static_cast<Framework::Model*>(model));
-    connectModelSignals(model);
-    const bool first = !d->currentModel;
-    if (first)
-        d->currentModel = model;
-    emit modelAdded(model);
-    if (first)
-        emit currentModelChanged(model);
-    refreshBaseModel();
-}
-
-QFuture<std::expected<Model*, Ex::ModelLoadError>> Scene::addModelAsync(const QUrl& url)
-{
-    qInfo() << "[Scene::addModel] Start. url:" << url;
-    if (models().size() >= maxModels)
-        return QtFuture::makeReadyFuture(std::expected<Model*, Ex::ModelLoadError>(std::unexpected(tooManyModels())));
-    auto* model = new Model(this, false, this);
-    QPointer<Model> guarded = model;
-    return model->loadAsync(url).then(this, [this, guarded](const std::optional<Ex::ModelLoadError>& error)
-                                                -> std::expected<Model*, Ex::ModelLoadError> {
-        Model* loaded = guarded;
-        if (!loaded)
-            return std::unexpected(Ex::ModelLoadError());
-        if (error) {
-            qWarning() << "[Scene::createModel] model->load failed.";
-            loaded->setParent(nullptr);
-            loaded->deleteLater();
-            return std::unexpected(*error);
-        }
-        insertModel(loaded);
-        return loaded;
-    });
-}
-
-std::expected<Model*, Ex::ModelLoadError> Scene::addCollaborationModel(const QByteArray& zipData, int userNo,
-                                                                        const QMatrix4x4& matrix)
-{
-    qInfo() << "[Scene::addCollaborationModel] Start. zipData size:" << zipData.size();
-    if (models().size() >= maxModels)
-        return std::unexpected(tooManyModels());
-    const auto loaded = loadSceneModel(this, zipData, false, "addCollaborationModel");
-    if (!loaded)
-        return std::unexpected(loaded.error());
-    Model* model = *loaded;
-    try {
-        model->initAnimationGraph();
-        model->setupCollaborationModel(userNo, matrix);
-    } catch (const std::exception& e) {
-        qWarning() << "[Scene::addCollaborationModel] set-up after load failed:" << e.what();
-    }
-    addModel(static_cast<Framework::Model*>(model));
-    connectModelSignals(model);
-    emit modelChanged(static_cast<ModelId>(model->id()), static_cast<ModelId>(model->id()));
-    emit modelAdded(model);
-    refreshBaseModel();
-    return model;
-}
-
-void Scene::connectModelSignals(Model* model)
-{
-    QPointer<Model> guarded = model;
-    connect(model, &Model::trackingTypeChanged, this, [this, guarded](Model::TrackingType type) {
-        if (guarded)
-            emit trackingTypeChanged(static_cast<ModelId>(guarded->id()), type);
-    });
-    connect(model, &Model::sourceErrorOccured, this, &Scene::sourceErrorOccured);
 }
 
 QList<Model*> Scene::collaborationModels(int userNo) const
@@ -225,197 +268,332 @@ QList<Model*> Scene::collaborationModels(int userNo) const
     return result;
 }
 
-bool Scene::removeModel(Model* model)
+QString Scene::name() const
 {
-    if (!model || model->parent() != this || model->isItem())
-        return false;
-    const ModelId id = static_cast<ModelId>(model->id());
-    model->setParent(nullptr);
-    // Its items stay in the scene, free where they are on screen, and follow the scene's main
-    // model, which can no longer be this one.
-    try {
-        model->detachAll();
-    } catch (const std::exception& e) {
-        qWarning() << "[Scene::removeModel] detaching its items failed:" << e.what();
-    }
-    model->deleteLater();
-    Framework::Scene::removeModel(static_cast<Framework::Model*>(model));
-    const bool wasCurrent = d->currentModel == model;
-    if (wasCurrent) {
-        const QList<Model*> rest = models();
-        d->currentModel = rest.isEmpty() ? nullptr : rest.first();
-    }
-    if (wasCurrent)
-        emit currentModelChanged(d->currentModel);
-    emit modelRemoved(id);
-    return true;
+    if (!d->name.isEmpty())
+        return d->name;
+    if (Model* model = currentModel())
+        return model->name();
+    return QStringLiteral("Empty Scene");
 }
 
-std::expected<Model*, Ex::ModelLoadError> Scene::changeCollaborationModel(ModelId targetId, const QByteArray& zipData,
-                                                                           const QMatrix4x4& matrix)
+QSize Scene::size() const
 {
-    qInfo() << "[Scene::changeCollaborationModel] Start. targetId:" << targetId << "zipData size:" << zipData.size();
-    Model* old = nullptr;
-    for (Model* model : models()) {
-        if (static_cast<ModelId>(model->id()) == targetId)
-            old = model;
-    }
-    // Never touch a model that is not there.
-    if (!old) {
-        Ex::ModelLoadError error;
-        error.append(std::to_string(targetId), Ex::FileErrorType{}, Ex::FileType::ModelJson,
-                     "No such model in the scene");
-        return std::unexpected(error);
-    }
-    const int order = old->drawOrder();
-    const QMatrix4x4 placement = old->localMatrix();
-    const int userNo = old->collaborationUserNo();
-    removeModel(old);
-
-    const auto loaded = loadSceneModel(this, zipData, false, "changeCollaborationModel");
-    if (!loaded)
-        return std::unexpected(loaded.error());
-    Model* model = *loaded;
-    try {
-        model->initAnimationGraph();
-        model->setDrawOrder(order);
-        model->setLocalMatrix(placement);
-        model->setupCollaborationModel(userNo, matrix);
-    } catch (const std::exception& e) {
-        qWarning() << "[Scene::changeCollaborationModel] set-up after load failed:" << e.what();
-    }
-    addModel(static_cast<Framework::Model*>(model));
-    connectModelSignals(model);
-    emit modelChanged(static_cast<ModelId>(model->id()), static_cast<ModelId>(model->id()));
-    emit modelAdded(model);
-    if (!d->currentModel) {
-        d->currentModel = model;
-        emit currentModelChanged(model);
-    }
-    return model;
+    return d->size;
 }
 
-std::expected<Model*, Ex::ModelLoadError> Scene::restoreModel(const QUrl& url, const QMatrix4x4& matrix, int order,
-                                                               const QList<DrawableSetting>& drawables,
-                                                               const QList<OffscreenSetting>& offscreens)
+void Scene::setWidth(int width)
 {
-    qInfo() << "[Scene::restoreModel] Start. url:" << url;
-    const auto loaded = loadSceneModel(this, url, false, "restoreModel");
-    if (!loaded)
-        return loaded;
-    Model* model = *loaded;
-    model->setDrawOrder(order);
-    model->setLocalMatrix(matrix);
-    applyObjectSettings(*model, drawables, offscreens);
-    insertModel(model);
-    return model;
+    d->size.setWidth(width);
 }
 
-SceneIniLayout Scene::iniLayout() const
+void Scene::setHeight(int height)
 {
-    SceneIniLayout layout;
-    layout.matrix = localMatrix();
-    for (Model* model : models()) {
-        ModelGroupSetting record;
-        record.path = model->modelUrl().toLocalFile();
-        record.matrix = model->localMatrix();
-        record.order = model->drawOrder();
-        const QList<ExpressionAction*> expressions = model->expressionActions();
-        for (int i = 0; i < expressions.size(); ++i) {
-            if (expressions[i]->isActive())
-                record.actExpIndices.append(i);
-        }
-        record.usingMobile = model->trackingSourceType() == AbstractTrackingSource::MobileNetwork;
-        record.cameraId = model->cameraDeviceId();
-        record.handCameraId = model->handTrackingDeviceId();
-        const QString mocopi = model->mocopiAddress();
-        record.usingMocopi = !mocopi.isEmpty() && mocopi != QLatin1String("OFF");
-        record.audioDeviceId = model->audioTrackingDeviceId();
-        record.usingAi = model->isUsingAi();
-        record.lipSyncEnabled = model->isLipSyncEnabled();
-        record.pluginTrackingDeviceToken = model->pluginTrackingDeviceToken();
-        for (Framework::Drawable* drawable : model->drawables()) {
-            DrawableSetting setting;
-            setting.id = drawable->id();
-            if (!drawable->visible())
-                setting.visible = false;
-            if (!drawable->itemAttachEnabled())
-                setting.itemAttachEnabled = false;
-            setting.multiplyColor = drawable->multiplyColor();
-            setting.screenColor = drawable->screenColor();
-            if (setting.visible || setting.itemAttachEnabled || setting.multiplyColor || setting.screenColor)
-                record.drawables.append(setting);
-        }
-        for (Framework::Offscreen* offscreen : model->offscreens()) {
-            OffscreenSetting setting;
-            setting.id = offscreen->id();
-            setting.multiplyColor = offscreen->multiplyColor();
-            setting.screenColor = offscreen->screenColor();
-            if (setting.multiplyColor || setting.screenColor)
-                record.offscreens.append(setting);
-        }
-        layout.modelGroups.append(record);
+    d->size.setHeight(height);
+}
+
+// --- Selection ------------------------------------------------------------------------------
+
+QList<ModelId> Scene::selectedModelIds() const
+{
+    return d->selectedModelIds;
+}
+
+QList<ItemId> Scene::selectedItemIds() const
+{
+    return d->selectedItemIds;
+}
+
+QList<Model*> Scene::selectedModels() const
+{
+    QList<Model*> result;
+    for (const ModelId id : d->selectedModelIds) {
+        if (Model* model = findModel(id))
+            result.append(model);
     }
-    // Items of the user's own (not a participant's); a pin names its holder by its place in
-    // the model records.
-    const QList<Model*> holders = models();
-    for (Item* item : items()) {
-        if (item->collaborationLinkId() >= 0)
-            continue;
-        ItemGroupSetting record;
-        if (Model* model = item->model()) {
-            record.path = model->modelUrl().toLocalFile();
-            record.order = model->drawOrder();
-        } else if (Framework::Image* image = item->image()) {
-            record.path = image->path();
-            record.order = image->drawOrder();
-        }
-        if (record.path.isEmpty())
-            continue;
-        record.matrix = item->transformMatrix();
-        record.effectorWeight = item->effectorWeight();
-        record.attachable = item->isAttachable();
-        const Framework::ItemBehavior* behavior = item->behavior();
-        if (behavior && behavior->attachment()) {
-            const Framework::AttachPoint& pin = *behavior->attachment();
-            record.modelIndex = holders.indexOf(qobject_cast<Model*>(pin.host.data()));
-            if (record.modelIndex >= 0 && pin.drawable) {
-                record.drawableId = pin.drawable->id();
-                record.index0 = pin.triangle.first;
-                record.index1 = pin.triangle.second;
-                record.index2 = pin.triangle.third;
-                record.weight = pin.pointWeights;
-                record.controlWeight = pin.directionWeights;
-                record.attachPosition = pin.anchor;
-            } else {
-                record.modelIndex = -1;
-            }
-        }
-        layout.itemGroups.append(record);
+    return result;
+}
+
+QList<Item*> Scene::selectedItems() const
+{
+    QList<Item*> result;
+    for (Item* item : d->items) {
+        if (item && item->object() && d->selectedItemIds.contains(item->sceneObjectId()))
+            result.append(item);
     }
-    layout.effect = d->effect;
-    return layout;
+    return result;
+}
+
+Item* Scene::selectedItem() const
+{
+    return d->selectedItemIds.isEmpty() ? nullptr : findItem(d->selectedItemIds.first());
+}
+
+bool Scene::isModelSelected(ModelId id) const
+{
+    return d->selectedModelIds.contains(id);
+}
+
+bool Scene::isItemSelected(const SceneObjectId& id) const
+{
+    return d->selectedItemIds.contains(id);
+}
+
+void Scene::setModelSelection(const QList<ModelId>& ids)
+{
+    if (ids == d->selectedModelIds)
+        return;
+    for (const ModelId id : ids) {
+        if (!isModelId(id))
+            throw std::logic_error("Invalid model ID!!");
+    }
+    d->selectedModelIds = ids;
+    const QList<Model*> list = models();
+    Model* current = currentModel();
+    if (list.isEmpty())
+        setCurrentModel(nullptr);
+    else if (current && ids.contains(ModelId(current->id())))
+        ;
+    else if (!ids.isEmpty())
+        setCurrentModel(findModel(ids.first()));
+    else
+        setCurrentModel(list.first());
+    emit modelSelectionChanged(d->selectedModelIds);
+}
+
+void Scene::setItemSelection(const QList<ItemId>& ids)
+{
+    if (ids == d->selectedItemIds)
+        return;
+    // Checked before anything is stored, so a refused list leaves the selection as it was.
+    for (const ItemId& id : ids) {
+        if (!isValidObjectId(id))
+            throw std::logic_error("Invalid item ID!! (selection)");
+    }
+    d->selectedItemIds = ids;
+    emit itemSelectionChanged(d->selectedItemIds);
+}
+
+void Scene::selectModel(ModelId id)
+{
+    setModelSelection({id});
+}
+
+void Scene::selectItem(const SceneObjectId& id)
+{
+    setItemSelection({id});
+}
+
+void Scene::deselectAll()
+{
+    setModelSelection({});
+    setItemSelection({});
+}
+
+QList<ModelId> Scene::preSelectedModelIds() const
+{
+    return d->preSelectedModelIds;
+}
+
+QList<ItemId> Scene::preSelectedItemIds() const
+{
+    return d->preSelectedItemIds;
+}
+
+void Scene::setModelPreSelection(const QList<ModelId>& ids)
+{
+    if (ids == d->preSelectedModelIds)
+        return;
+    for (const ModelId id : ids) {
+        if (!isModelId(id))
+            throw std::logic_error("Invalid item ID!! (preSelection)");
+    }
+    d->preSelectedModelIds = ids;
+    emit modelPreSelectionChanged(d->preSelectedModelIds);
+}
+
+void Scene::setItemPreSelection(const QList<ItemId>& ids)
+{
+    if (ids == d->preSelectedItemIds)
+        return;
+    d->preSelectedItemIds = ids;
+    emit itemPreSelectionChanged(d->preSelectedItemIds);
+}
+
+void Scene::preSelectModel(ModelId id)
+{
+    setModelPreSelection({id});
+}
+
+void Scene::preSelectItem(const SceneObjectId& id)
+{
+    setItemPreSelection({id});
+}
+
+void Scene::clearPreSelection()
+{
+    setModelPreSelection({});
+    setItemPreSelection({});
+}
+
+void Scene::applyPreSelection()
+{
+    if (!d->preSelectedModelIds.isEmpty())
+        setModelSelection(d->preSelectedModelIds);
+    setItemSelection(d->preSelectedItemIds);
+}
+
+std::optional<SceneObjectId> Scene::highlightObjectId() const
+{
+    return d->highlightObjectId;
+}
+
+void Scene::setHighlightObjectId(const SceneObjectId& id)
+{
+    d->highlightObjectId = id;
+    emit highlightObjectIdChanged();
+}
+
+void Scene::clearHighlightObjectId()
+{
+    d->highlightObjectId.reset();
+    emit highlightObjectIdChanged();
+}
+
+void Scene::detachSelectedItems()
+{
+    for (Item* item : selectedItems()) {
+        if (Model* model = attachedToModel(item->sceneObjectId()))
+            model->detach(item);
+    }
+}
+
+// --- Background -----------------------------------------------------------------------------
+
+Scene::BackgroundMode Scene::backgroundMode() const
+{
+    return d->backgroundMode;
+}
+
+void Scene::setBackgroundMode(BackgroundMode mode)
+{
+    const BackgroundMode previous = d->backgroundMode;
+    d->lastBackgroundMode = previous;
+    if (mode == previous)
+        return;
+    if (mode == BackgroundMode::Transparent) {
+        d->lastBackgroundImagePath = d->backgroundImagePath;
+        if (auto* r = renderer()) {
+            d->lastBackgroundColor = r->backgroundColor();
+            r->setBackgroundImageVisible(false);
+            r->setBackgroundColor(Qt::transparent);
+        }
+        d->backgroundImagePath.clear();
+    }
+    d->backgroundMode = mode;
+    emit backgroundModeChanged(mode, previous);
+}
+
+void Scene::setBackgroundColor(const QColor& color)
+{
+    if (d->backgroundMode != BackgroundMode::Color)
+        return;
+    d->lastBackgroundImagePath = d->backgroundImagePath;
+    d->backgroundImagePath.clear();
+    if (auto* r = renderer()) {
+        d->lastBackgroundColor = r->backgroundColor();
+        r->setBackgroundImageVisible(false);
+        r->setBackgroundColor(color);
+    }
+}
+
+void Scene::setBackgroundImage(const QString& path)
+{
+    if (d->backgroundMode != BackgroundMode::Image || path == d->backgroundImagePath)
+        return;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        qWarning() << "Failed to load background image from path:" << path;
+        return;
+    }
+    d->lastBackgroundImagePath = d->backgroundImagePath;
+    d->backgroundImagePath = path;
+    if (auto* r = renderer()) {
+        d->lastBackgroundColor = r->backgroundColor();
+        r->setBackgroundImage(picture);
+        r->setBackgroundImageVisible(true);
+        r->setBackgroundColor(Qt::transparent);
+    }
+    emit backgroundImagePathChanged(path);
+}
+
+QString Scene::backgroundImagePath() const
+{
+    return d->backgroundImagePath;
+}
+
+std::optional<Scene::BackgroundMode> Scene::lastBackgroundMode() const
+{
+    return d->lastBackgroundMode;
+}
+
+std::optional<QString> Scene::lastBackgroundImagePath() const
+{
+    return d->lastBackgroundImagePath;
+}
+
+std::optional<QColor> Scene::lastBackgroundColor() const
+{
+    return d->lastBackgroundColor;
+}
+
+// --- Effects --------------------------------------------------------------------------------
+
+Qml::Effect* Scene::backgroundEffect() const
+{
+    return d->backgroundEffect;
+}
+
+Qml::Effect* Scene::modelEffect() const
+{
+    return d->modelEffect;
+}
+
+Qml::Effect* Scene::overallEffect() const
+{
+    return d->overallEffect;
 }
 
 QJsonObject Scene::effectJson() const
 {
-    return d->effect;
+    QJsonObject document{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}};
+    const std::pair<const char*, Qml::Effect*> targets[] = {
+        {"background", d->backgroundEffect}, {"model", d->modelEffect}, {"overall", d->overallEffect}};
+    for (const auto& [key, effect] : targets) {
+        if (!effect)
+            continue;
+        const QJsonObject part = effect->toJson();
+        if (!part.isEmpty())
+            document.insert(QLatin1String(key), part);
+    }
+    return document;
 }
 
-bool Scene::remove()
+void Scene::loadEffect(const QJsonObject& obj)
 {
-    VizaCore* core = vizaCore();
-    return core && core->removeScene(this);
+    emit effectLoaded(obj);
 }
+
+// --- The frame ------------------------------------------------------------------------------
 
 void Scene::update(qint64 nowNs)
 {
     const qint64 ticks = Framework::TrackingClock::nowTicks();
-    // Taken out while they are walked, so an update that runs inside this one has lists of its own.
+    // Taken out while they are walked, so an update that runs inside this one has a list of its own.
     QList<Model*> models = std::move(d->frameModels);
-    QList<Item*> items = std::move(d->frameItems);
     models.clear();
-    items.clear();
     collectModels(models);
     for (Model* model : std::as_const(models)) {
         // A model whose frame fails is logged; the others still update.
@@ -427,9 +605,15 @@ void Scene::update(qint64 nowNs)
             qWarning() << "[Scene::update] model" << model->id() << "failed";
         }
     }
-    // Items after the models, so that they follow the drawables where this frame left them.
-    collectItems(items);
-    for (Item* item : std::as_const(items)) {
+    d->frameModels = std::move(models);
+
+    // Items after the models, so that they follow the drawables where this frame left them. The
+    // list is shared, not copied; an item's update that changes it leaves this walk alone.
+    const QList<Item*> items = d->items;
+    bool owned = false;
+    for (Item* item : items) {
+        if (!item)
+            continue;
         try {
             item->update(nowNs);
         } catch (const std::exception& e) {
@@ -437,9 +621,36 @@ void Scene::update(qint64 nowNs)
         } catch (...) {
             qWarning() << "[Scene::update] item failed";
         }
+        owned = owned || isModelId(item->ownerModelId());
     }
-    d->frameModels = std::move(models);
-    d->frameItems = std::move(items);
+    if (owned)
+        renumberDrawOrders();
+    emit afterUpdating();
+}
+
+void Scene::renumberDrawOrders()
+{
+    std::vector<Impl::OrderEntry>& entries = d->orderEntries;
+    entries.clear();
+    for (Model* model : models())
+        entries.push_back({float(model->drawOrder()), Framework::SceneObject(static_cast<Framework::Model*>(model))});
+    for (Item* item : std::as_const(d->items)) {
+        if (!item || !item->object())
+            continue;
+        float key = float(item->drawOrder());
+        Model* owner = item->ownerModel();
+        if (owner && isModelId(item->ownerModelId()))
+            key = float(owner->drawOrder()) + 0.001f * float(item->relativeDrawOrder());
+        if (Model* model = item->model())
+            entries.push_back({key, Framework::SceneObject(static_cast<Framework::Model*>(model))});
+        else if (Image* image = item->image())
+            entries.push_back({key, Framework::SceneObject(static_cast<Framework::Image*>(image))});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Impl::OrderEntry& a, const Impl::OrderEntry& b) { return a.key < b.key; });
+    int order = 0;
+    for (const Impl::OrderEntry& entry : entries)
+        entry.target.setDrawOrder(order++);
 }
 
 } // namespace Vexalo::Orvena::Viza

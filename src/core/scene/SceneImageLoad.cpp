@@ -1,10 +1,12 @@
 #include "core/scene/SceneImageLoad.h"
 
+#include <exception>
+
 #include <QDebug>
 #include <QPointer>
 
+#include "core/scene/Image.h"
 #include "core/scene/Scene.h"
-#include "framework/image/Image.h"
 #include "framework/loading/ImageLoadManager.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -28,7 +30,7 @@ void reportCut(const Framework::ImageFiles& files, const QString& source)
 }
 
 template <typename Source>
-std::expected<Framework::Image*, Vexalo::Morvex::Framework::Ex::ImageLoadError> load(Scene* scene,
+std::expected<Image*, Vexalo::Morvex::Framework::Ex::ImageLoadError> load(Scene* scene,
                                                                                      const Source& source,
                                                                                      const QString& label)
 {
@@ -38,7 +40,16 @@ std::expected<Framework::Image*, Vexalo::Morvex::Framework::Ex::ImageLoadError> 
     ImageLoadManager::Result files = loads->load(source, nullptr, first);
     if (!files)
         return std::unexpected(std::move(files.error()));
-    auto* image = new Framework::Image(scene);
+    Image* image = nullptr;
+    try {
+        image = new Image(scene);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[Scene] no picture made for" << label << ":" << e.what();
+        Vexalo::Morvex::Framework::Ex::ImageLoadError error;
+        error.append(label.toStdString(), Vexalo::Morvex::Framework::Ex::FileErrorType::Unexpected,
+                     Vexalo::Morvex::Framework::Ex::FileType::Unknown, e.what());
+        return std::unexpected(std::move(error));
+    }
     image->applyLoadResult(*files);
     if (files->complete) {
         reportCut(*files, label);
@@ -58,13 +69,13 @@ std::expected<Framework::Image*, Vexalo::Morvex::Framework::Ex::ImageLoadError> 
 
 } // namespace
 
-std::expected<Framework::Image*, Vexalo::Morvex::Framework::Ex::ImageLoadError> loadSceneImage(Scene* scene,
+std::expected<Image*, Vexalo::Morvex::Framework::Ex::ImageLoadError> loadSceneImage(Scene* scene,
                                                                                                const QString& path)
 {
     return load(scene, path, path);
 }
 
-std::expected<Framework::Image*, Vexalo::Morvex::Framework::Ex::ImageLoadError>
+std::expected<Image*, Vexalo::Morvex::Framework::Ex::ImageLoadError>
 loadSceneImage(Scene* scene, const QByteArray& zipData)
 {
     return load(scene, zipData, QStringLiteral("a received item"));

@@ -5,6 +5,14 @@
 
 namespace Vexalo::Orvena::Viza {
 
+Vexalo::Morvex::Framework::Ex::ModelLoadError modelNotMade(const QString& source, const char* reason)
+{
+    namespace Ex = Vexalo::Morvex::Framework::Ex;
+    Ex::ModelLoadError error;
+    error.append(source.toStdString(), Ex::FileErrorType::Unexpected, Ex::FileType::ModelJson, reason);
+    return error;
+}
+
 void applyObjectSettings(Model& model, const QList<DrawableSetting>& drawables,
                          const QList<OffscreenSetting>& offscreens, const QString* itemName)
 {

@@ -12,20 +12,31 @@
 
 namespace Vexalo::Orvena::Viza {
 
-// A new model of the scene loaded from a URL or from archive bytes. A refused or throwing load
+// The error of an object that could not be made: the run has used up the ids of its kind, or
+// the object's set-up failed. Reported like a failed load.
+Vexalo::Morvex::Framework::Ex::ModelLoadError modelNotMade(const QString& source, const char* reason);
+
+// A new model of the scene loaded from a URL or from archive bytes, a child of the scene but
+// not yet one of its objects. A refused or throwing load, or an id counter that is used up,
 // leaves no model behind; `caller` names the operation in the log.
 template <typename Source>
 std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> loadSceneModel(Scene* scene,
                                                                                     const Source& source,
                                                                                     bool isItem, const char* caller)
 {
-    auto* model = new Model(scene, isItem, scene);
+    Model* model = nullptr;
+    try {
+        model = new Model(scene, isItem, scene);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("[Scene::%1] no model made:").arg(QLatin1String(caller)) << e.what();
+        return std::unexpected(modelNotMade(QString(), e.what()));
+    }
     std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> error;
     try {
         error = model->load(source);
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("[Scene::%1] load threw:").arg(QLatin1String(caller)) << e.what();
-        error = Vexalo::Morvex::Framework::Ex::ModelLoadError();
+        error = modelNotMade(QString(), e.what());
     }
     if (error) {
         if (!isItem)

@@ -87,10 +87,10 @@ private:
     std::unique_ptr<SceneRendererDelegate> m_rendererDelegate;
 };
 
-// Ordered by kind, then number, so ids can form a set.
+// Ordered by number, as they compare, so ids can form a set.
 inline bool operator<(const SceneObjectId& a, const SceneObjectId& b)
 {
-    return a.kind != b.kind ? a.kind < b.kind : a.id < b.id;
+    return a.id < b.id;
 }
 
 } // namespace Vexalo::Orvena::Framework

@@ -37,13 +37,14 @@ struct SceneObject
     std::variant<Model*, Image*> object{static_cast<Model*>(nullptr)};
 };
 
-// The id of a scene object with its kind; lookups compare only the number.
+// The id of a scene object with its kind. Two ids are equal when their numbers are: the
+// number ranges of the kinds do not overlap, so the kind adds nothing to a comparison.
 struct SceneObjectId
 {
     int kind = SceneObject::ModelKind;
     quint64 id = 0;
 
-    friend bool operator==(const SceneObjectId&, const SceneObjectId&) = default;
+    friend bool operator==(const SceneObjectId& a, const SceneObjectId& b) { return a.id == b.id; }
 };
 
 // Which objects a query keeps: all, those that are not items, or items only (any other
@@ -56,3 +57,4 @@ enum SceneObjectSort { ListOrder = 0, DrawOrderAscending = 1, DrawOrderDescendin
 } // namespace Vexalo::Orvena::Framework
 
 Q_DECLARE_METATYPE(Vexalo::Orvena::Framework::SceneObject)
+Q_DECLARE_METATYPE(Vexalo::Orvena::Framework::SceneObjectId)

@@ -24,7 +24,7 @@ CollaborationManager::CollaborationManager(QNetworkAccessManager* network, Model
     d->files = files;
     // Items of this user that leave a scene leave the room as well.
     if (auto* core = dynamic_cast<VizaCore*>(parent))
-        connect(core, &VizaCore::itemRemoved, this, [](qint64) {});
+        connect(core, &VizaCore::itemRemoved, this, [](const SceneObjectId&) {});
 }
 
 CollaborationManager::~CollaborationManager() = default;
@@ -33,6 +33,8 @@ void CollaborationManager::setNetworkFrameInterval(std::chrono::milliseconds int
 {
     NetworkUpdater::frameInterval = interval;
 }
+
+void CollaborationManager::removeReceivedItem(int, int) {}
 
 UpperPart<CollaborationManagerPort, CollaborationManager> createCollaborationManager(
     QNetworkAccessManager* network, ModelUploader::FileApiManager* files, VizaCore* core)

@@ -29,6 +29,8 @@ public:
 
     // Sets NetworkUpdater::frameInterval.
     void setNetworkFrameInterval(std::chrono::milliseconds interval) override;
+    // Outside a room no participant shares items, so there is nothing to forget.
+    void removeReceivedItem(int userNo, int collaborationLinkId) override;
 
 private:
     struct Impl;

@@ -112,8 +112,10 @@ TEST_F(LiveSceneWindowTest, TrackedValuesPoseTheModelInTheWindow)
     QQuickWindow window;
     window.setColor(Qt::black);
     window.resize(kSide, kSide);
-    auto* renderer = new Rendering::SceneRenderer(scene);
-    renderer->setScene(scene);
+    // The scene's own renderer, which it made with itself.
+    Rendering::SceneRenderer* renderer = scene->renderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->parent(), scene);
     QPointer<Rendering::RhiTextureItem> item = new Rendering::RhiTextureItem(window.contentItem());
     item->setSize(QSizeF(kSide, kSide));
     item->setSceneRenderer(renderer);
