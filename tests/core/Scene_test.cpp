@@ -149,6 +149,14 @@ TEST_F(SceneTest, ANewSceneOwnsItsRendererEffectsAndScriptObjectAndStartsEmpty)
     EXPECT_FALSE(scene->hasObjects());
     EXPECT_FALSE(scene->highlightObjectId().has_value());
 
+    // The mask size setting reaches the renderer, at once and at every change.
+    core->settings()->setMaskTextureSize(QSize(512, 256));
+    Scene* second = new Scene(core->sceneManager());
+    EXPECT_EQ(second->renderer()->maskTextureSize(), QSize(512, 256));
+    core->settings()->setMaskTextureSize(QSize(1024, 1024));
+    EXPECT_EQ(second->renderer()->maskTextureSize(), QSize(1024, 1024));
+    EXPECT_EQ(scene->renderer()->maskTextureSize(), QSize(1024, 1024));
+
     // Without the scene manager there is no core: nothing to close it with.
     Scene alone;
     EXPECT_EQ(alone.vizaCore(), nullptr);

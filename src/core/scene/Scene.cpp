@@ -44,6 +44,14 @@ Scene::Scene(QObject* parent)
     d->scriptScene = new Framework::ScriptScene(this, this);
     if (parent)
         d->owner = qobject_cast<VizaCore*>(parent->parent());
+    // The mask size setting reaches the renderer now and at every later change.
+    if (VizaCore* core = d->owner) {
+        if (Settings* settings = core->settings()) {
+            d->renderer->setMaskTextureSize(settings->maskTextureSize());
+            connect(settings, &Settings::maskTextureSizeChanged, d->renderer.data(),
+                    &Framework::Rendering::SceneRenderer::setMaskTextureSize);
+        }
+    }
     setObjectName(QStringLiteral("orvena VIZA Scene"));
 
     // This build has no effect layers to read the document; each effect keeps its target's
