@@ -34,6 +34,8 @@ struct Item::Impl
     QPointer<Model> model;
     QPointer<Image> image;
     QPointer<Framework::ItemBehavior> itemBehavior;
+    // The object's live settings, made with it and kept for its life; read every frame.
+    QPointer<Framework::VizaSettings> vizaSettings;
     QByteArray archiveData;
     QPointer<Model> ownerModel;
     QMetaObject::Connection ownerMoves;
@@ -71,6 +73,7 @@ Item::Item(Model* model)
     d->model = model;
     if (model) {
         d->itemBehavior = model->findChild<Framework::ItemBehavior*>(QString(), Qt::FindDirectChildrenOnly);
+        d->vizaSettings = model->findChild<Framework::VizaSettings*>(QString(), Qt::FindDirectChildrenOnly);
         d->scriptItem = new Framework::ScriptItem(static_cast<Framework::Model*>(model), this);
     }
 }
@@ -83,6 +86,7 @@ Item::Item(Image* image)
     d->image = image;
     if (image) {
         d->itemBehavior = image->findChild<Framework::ItemBehavior*>(QString(), Qt::FindDirectChildrenOnly);
+        d->vizaSettings = image->findChild<Framework::VizaSettings*>(QString(), Qt::FindDirectChildrenOnly);
         d->scriptItem = new Framework::ScriptItem(static_cast<Framework::Image*>(image), this);
     }
 }
@@ -372,8 +376,7 @@ void Item::setDrawOrder(int order)
 
 Framework::VizaSettings* Item::vizaSettings() const
 {
-    QObject* wrapped = object();
-    return wrapped ? wrapped->findChild<Framework::VizaSettings*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return d->vizaSettings;
 }
 
 Framework::ItemBehavior* Item::behavior() const
