@@ -61,8 +61,9 @@ protected:
         const QString path = frames == 1 ? QDir(folder).filePath("f0.png") : folder;
         Item* item = scene->addItem(QUrl::fromLocalFile(path)).value_or(nullptr);
         // The first frame shows at once; the others decode on a load thread.
-        if (item && frames > 1)
+        if (item && frames > 1) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return item->image()->images().size() == frames; }, 10000));
+        }
         return item;
     }
     Item* modelItem() { return scene->addItem(demoUrl()).value_or(nullptr); }
@@ -191,6 +192,37 @@ TEST_F(SceneItemsTest, APictureKnowsItsSceneAndAdvancesFromItsFirstUpdate)
     EXPECT_FLOAT_EQ(image->transform()->currentTransform().x, 0.0f); // the first call advances by nothing
     image->update(5'050'000'000);
     EXPECT_NEAR(image->transform()->currentTransform().x, 0.5f, 0.05f);
+}
+
+TEST_F(SceneItemsTest, APictureFromOutsideTheLibraryIsNamedAfterItsFileAndARegisteredOneTakesTheLibrarysValues)
+{
+    // From outside the library: a fresh live-settings document named after the file or folder.
+    Item* still = picture();
+    EXPECT_EQ(still->name(), "f0.png");
+    EXPECT_TRUE(still->iconUrl().isEmpty());
+    Item* animated = picture(3);
+    EXPECT_EQ(animated->name(), QStringLiteral("pictures%1").arg(made - 1));
+
+    // Registered: the library's frame rate and effector weight, and its own document.
+    Settings* settings = core->settings();
+    const QString folder = QDir(home.path()).filePath("library-source");
+    QDir().mkpath(folder);
+    for (int i = 0; i < 3; ++i) {
+        QImage frame(8, 8, QImage::Format_ARGB32);
+        frame.fill(QColor(0, 40 * i, 0));
+        frame.save(QDir(folder).filePath(QStringLiteral("g%1.png").arg(i)));
+    }
+    const QString registered = settings->registerItem(folder);
+    const int index = settings->itemIndex(registered);
+    ASSERT_GE(index, 0);
+    settings->setItemFps(index, 12);
+    settings->setItemEffectorWeight(index, 0.25f);
+    Item* item = scene->addItem(QUrl::fromLocalFile(registered)).value_or(nullptr);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->image()->images().size() == 3; }, 10000));
+    EXPECT_FLOAT_EQ(item->image()->fps(), 12.0f);
+    EXPECT_FLOAT_EQ(item->effectorWeight(), 0.25f);
+    EXPECT_EQ(item->name(), settings->itemName(index));
 }
 
 TEST_F(SceneItemsTest, ARemovedItemsObjectIsGoneAndItsIdStaysUnknown)

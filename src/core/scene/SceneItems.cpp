@@ -3,7 +3,9 @@
 #include <exception>
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -138,8 +140,51 @@ Scene::ItemResult Scene::restoreItem(const QUrl& url, const QMatrix4x4& matrix, 
     return item;
 }
 
+// The library's values of a registered item (its frame rate, its effector weight), and a
+// fresh live-settings document named after the file for a picture from outside the library.
+static void applyLibrarySettings(Settings* settings, Item* item)
+{
+    const QUrl url = item->url();
+    if (!settings || !url.isLocalFile())
+        return;
+    // A picture folder's path ends in a separator; the library names it without one.
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    Image* image = item->image();
+    if (const int index = settings->itemIndex(path); index >= 0) {
+        if (image) {
+            const float fps = float(settings->itemFps(index));
+            if (image->images().size() > 1) {
+                image->setFps(fps);
+            } else {
+                // The frames of an animation after the first come from a load thread.
+                QObject::connect(
+                    image, &Framework::Image::imagesChanged, item,
+                    [image, fps](const QList<QImage>& frames) {
+                        if (frames.size() > 1)
+                            image->setFps(fps);
+                    },
+                    Qt::SingleShotConnection);
+            }
+        }
+        if (Framework::VizaSettings* live = item->vizaSettings())
+            live->setItemEffectorWeight(settings->itemEffectorWeight(index));
+    }
+    if (image && !settings->isRegisteredItemPath(path)) {
+        if (Framework::VizaSettings* live = item->vizaSettings()) {
+            try {
+                live->loadDocument(Framework::VizaSettingsDocument());
+            } catch (const std::exception& e) {
+                qWarning() << "[Scene::insertItem] fresh live settings refused:" << e.what();
+            }
+            const QFileInfo info(path);
+            live->setItemName(info.isDir() ? QFileInfo(QDir::cleanPath(path)).fileName() : info.fileName());
+        }
+    }
+}
+
 void Scene::insertItem(Item* item)
 {
+    applyLibrarySettings(vizaCore() ? vizaCore()->settings() : nullptr, item);
     if (Model* model = item->model()) {
         addModel(static_cast<Framework::Model*>(model));
         connectModelSignals(model);
