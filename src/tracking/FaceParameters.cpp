@@ -21,6 +21,22 @@ QString FaceParameters::typeName(int type)
     return QString::fromLatin1(QMetaEnum::fromType<Type>().valueToKey(type));
 }
 
+SourceParameters FaceParameters::toSourceParameters(const FaceParameters& parameters)
+{
+    // The names are made once: a face source converts every analysed frame.
+    static const std::array<QString, Count> names = [] {
+        std::array<QString, Count> result;
+        for (int i = 0; i < Count; ++i)
+            result[std::size_t(i)] = typeName(i);
+        return result;
+    }();
+    SourceParameters values;
+    values.reserve(Count);
+    for (int i = 0; i < Count; ++i)
+        values.insert(names[std::size_t(i)], parameters.values[std::size_t(i)]);
+    return values;
+}
+
 FaceParameters blendFaceParameters(const FaceParameters& from, const FaceParameters& to, float t)
 {
     FaceParameters result;

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "tracking/SourceParameters.h"
+
 namespace Vexalo::Orvena::Framework {
 
 // The fifteen face values of one analysed frame. The enumerator names are the attribute names
@@ -42,6 +44,9 @@ public:
 
     // The enumerator's key; None and anything larger throw std::out_of_range.
     static QString typeName(int type);
+
+    // One value per type under its name, in type order; a NaN value is left out.
+    static SourceParameters toSourceParameters(const FaceParameters& parameters);
 
     std::array<float, Count> values{};
 
