@@ -40,6 +40,7 @@
 #include "script/ScriptContext.h"
 #include "script/ScriptTemplateList.h"
 #include "tracking/audio/LipSyncManager.h"
+#include "tracking/camera/AnalysisThreads.h"
 #include "tracking/camera/MediaPipeFaceMesh.h"
 #include "tracking/camera/MediaPipeHands.h"
 #include "tracking/mobile/MobileManager.h"
@@ -361,6 +362,8 @@ VizaCore::~VizaCore()
     // model framework is disposed after the core).
     if (Framework::ModelLoadManager* loads = d->modelLoadManager)
         loads->cancelLoads();
+    // The analysis threads end before the trackers they call and the sources they report to.
+    finishAnalysisThreads();
     // The file storage client has no parent; it goes with the core. Its users hold it guarded.
     delete d->fileApiManager.data();
     // From here on every accessor reads null; the children go with the QObject base, the scene

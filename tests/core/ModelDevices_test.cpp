@@ -91,13 +91,12 @@ TEST_F(ModelDevicesTest, HandDeviceSelection)
     QSignalSpy running(model, &Model::isUsingHandTrackingChanged);
     QSignalSpy errors(model, &Model::sourceErrorOccured);
 
-    // This build's cameras never start: the failure is reported as a camera error, hand
-    // tracking stays off and the change signal carries an empty id.
+    // A camera that does not open: the hands source only logs it, hand tracking stays off and
+    // the change signal carries an empty id.
     model->setHandTrackingDeviceId("cam0");
     EXPECT_FALSE(model->isUsingHandTracking());
     EXPECT_TRUE(model->handTrackingDeviceId().isEmpty());
-    ASSERT_EQ(errors.count(), 1);
-    EXPECT_EQ(errors.first().at(0).value<Model::SourceErrorType>(), Model::Camera);
+    EXPECT_TRUE(errors.isEmpty());
     ASSERT_GE(ids.count(), 1);
     EXPECT_TRUE(ids.last().at(0).toString().isEmpty());
     EXPECT_TRUE(running.isEmpty());
@@ -416,7 +415,7 @@ TEST_F(FollowTrackingTest, TheFollowerTakesOverTheSelectionAndEveryLaterChange)
     QSignalSpy errors(follower, &Model::sourceErrorOccured);
     emit leader->handTrackingDeviceIdChanged("cam-9");
     EXPECT_FALSE(hands.isEmpty());
-    EXPECT_EQ(errors.count(), 1); // the follower tried its own camera
+    EXPECT_TRUE(errors.isEmpty()); // the follower tried its own camera, which is only logged
     hands.clear();
     emit leader->handTrackingDeviceIdChanged(QString());
     EXPECT_EQ(hands.count(), 1);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "tracking/AbstractTrackingSource.h"
+#include "tracking/camera/AnalyzerDisplayInfo.h"
 
 namespace Vexalo::Orvena::Framework {
 class HandsTrackingInterface;
@@ -13,8 +14,9 @@ namespace Vexalo::Orvena::Viza {
 
 class Settings;
 
-// The hand values of one camera, analysed by the shared hand tracker. This build has no camera
-// back-end, so a camera never starts and reports an error.
+// The hand values of one camera for a live model, analysed on the thread shared by every hands
+// source of the same tracker and camera. A lost hand publishes its registered neutral values,
+// whatever the user's adjusters; found values pass through the adjusters.
 class HandsAnalyzerSource : public AbstractTrackingSource
 {
     Q_OBJECT
@@ -24,13 +26,33 @@ public:
 
     Type type() const override;
 
-    void setAnalyzer(const std::shared_ptr<Framework::HandsTrackingInterface>& analyzer);
+    bool setAnalyzer(const std::weak_ptr<Framework::HandsTrackingInterface>& analyzer);
     // An empty id stops the analysis; true when it runs.
     bool setCameraId(const QString& id);
+    std::weak_ptr<Framework::HandsTrackingInterface> analyzer() const;
     QString cameraId() const;
     bool isRunning() const;
 
+    Framework::SourceParameters parameters() const;
+    Framework::SourceParameters adjustedParameters() const;
+    Framework::SourceParameters relativeParameters() const;
+    void calibrate();
+
+public slots:
+    void setDisplayInfoEnabled(bool enabled);
+    void setAnalysisResult(const Vexalo::Orvena::Framework::SourceParameters& values);
+    void setDisplayInfo(const Vexalo::Orvena::Framework::AnalyzerDisplayInfo& left,
+                        const Vexalo::Orvena::Framework::AnalyzerDisplayInfo& right);
+    void setUndetected();
+
+signals:
+    void displayInfoChanged(const Vexalo::Orvena::Framework::AnalyzerDisplayInfo& left,
+                            const Vexalo::Orvena::Framework::AnalyzerDisplayInfo& right);
+    void frameProcessed();
+
 private:
+    void restartAnalysis();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,27 +1,31 @@
 #include "tracking/camera/MediaPipeFaceMesh.h"
 
+#include <exception>
 #include <map>
 
+#include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include "tracking/mediapipe/FaceTracker.h"
 
 namespace Vexalo::Orvena::Viza {
 
 namespace {
-// One index's state. The landmark layer is not part of this build, so a tracker never holds
-// landmarks; its bookkeeping (image size, adaptive switch, calibration) works all the same.
+// One index's landmark tracker and the size of the image it last saw.
 struct Tracker
 {
     QMutex mutex;
+    std::unique_ptr<MediaPipe::FaceTracker> landmarks;
     QSizeF imageSize;
-    bool adaptive = true;
-    QJsonObject calibration;
 };
 } // namespace
 
 class MediaPipeFaceMesh::Private
 {
 public:
+    // Guards the map and the switch. Lock order: this one, then an entry's; entries are never
+    // removed while the object lives, so one found here stays valid after it is released.
     mutable QMutex mutex;
     int adaptiveSampler = 1;
     std::map<int, std::unique_ptr<Tracker>> trackers;
@@ -33,13 +37,18 @@ public:
         return it == trackers.end() ? nullptr : it->second.get();
     }
 
-    Tracker* findOrCreate(int index)
+    // With the object mutex held.
+    Tracker* findOrCreateLocked(int index)
     {
-        QMutexLocker lock(&mutex);
         auto& slot = trackers[index];
         if (!slot) {
-            slot = std::make_unique<Tracker>();
-            slot->adaptive = adaptiveSampler != 0;
+            auto tracker = std::make_unique<Tracker>();
+            tracker->landmarks = MediaPipe::FaceTracker::create();
+            {
+                QMutexLocker lock(&tracker->mutex);
+                tracker->landmarks->setAdaptive(adaptiveSampler != 0);
+            }
+            slot = std::move(tracker);
         }
         return slot.get();
     }
@@ -60,9 +69,19 @@ QString MediaPipeFaceMesh::name() const
 
 bool MediaPipeFaceMesh::process(const QImage& image, int index)
 {
-    Tracker* tracker = d->findOrCreate(index);
-    QMutexLocker lock(&tracker->mutex);
-    tracker->imageSize = QSizeF(image.size());
+    // Held for the whole frame: the landmark library runs for one index at a time.
+    QMutexLocker objectLock(&d->mutex);
+    try {
+        Tracker* tracker = d->findOrCreateLocked(index);
+        QMutexLocker lock(&tracker->mutex);
+        tracker->imageSize = QSizeF(image.size());
+        tracker->landmarks->processImage(image);
+        return tracker->landmarks->landmarkCount() != 0;
+    } catch (const std::exception& error) {
+        qDebug() << "MediaPipe Update Error:" << error.what();
+    } catch (...) {
+        qDebug() << "Unknown MediaPipe Error!!";
+    }
     return false;
 }
 
@@ -72,7 +91,7 @@ int MediaPipeFaceMesh::state(int index)
     if (!tracker)
         return 0;
     QMutexLocker lock(&tracker->mutex);
-    return 2;
+    return tracker->landmarks->landmarkCount() != 0 ? 3 : 2;
 }
 
 bool MediaPipeFaceMesh::calibrate(const QImage& image, int index)
@@ -82,33 +101,48 @@ bool MediaPipeFaceMesh::calibrate(const QImage& image, int index)
     if (!tracker)
         return false;
     QMutexLocker lock(&tracker->mutex);
-    tracker->calibration = QJsonObject();
+    tracker->landmarks->resetCalibration();
     return true;
 }
 
 Framework::FaceParameters MediaPipeFaceMesh::result(int index)
 {
-    Q_UNUSED(index);
-    return {};
+    Tracker* tracker = d->find(index);
+    if (!tracker)
+        return {};
+    QMutexLocker lock(&tracker->mutex);
+    if (tracker->landmarks->landmarkCount() == 0)
+        return {};
+    return tracker->landmarks->parameters();
 }
 
 Framework::AnalyzerDisplayInfo MediaPipeFaceMesh::displayInfo(int index)
 {
     Framework::AnalyzerDisplayInfo info;
-    if (Tracker* tracker = d->find(index)) {
-        QMutexLocker lock(&tracker->mutex);
-        info.imageSize = tracker->imageSize;
+    Tracker* tracker = d->find(index);
+    if (!tracker)
+        return info;
+    QMutexLocker lock(&tracker->mutex);
+    const std::uint64_t count = tracker->landmarks->landmarkCount();
+    if (count == 0)
+        return info;
+    info.imageSize = tracker->imageSize;
+    const double width = tracker->imageSize.width();
+    const double height = tracker->imageSize.height();
+    info.points.reserve(qsizetype(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const MediaPipe::Landmark point = tracker->landmarks->landmark(i);
+        info.points.append(QPointF(width * double(point.x), height * double(point.y)));
     }
     return info;
 }
 
 void MediaPipeFaceMesh::setAdjusterJson(const QJsonObject& json, int index)
 {
-    if (json.isEmpty())
-        return;
-    Tracker* tracker = d->findOrCreate(index);
+    QMutexLocker objectLock(&d->mutex);
+    Tracker* tracker = d->findOrCreateLocked(index);
     QMutexLocker lock(&tracker->mutex);
-    tracker->calibration = json;
+    tracker->landmarks->fromJson(json);
 }
 
 QJsonObject MediaPipeFaceMesh::adjusterJson(int index)
@@ -117,22 +151,25 @@ QJsonObject MediaPipeFaceMesh::adjusterJson(int index)
     if (!tracker)
         return {};
     QMutexLocker lock(&tracker->mutex);
-    return tracker->calibration;
+    return tracker->landmarks->toJson();
 }
 
 bool MediaPipeFaceMesh::isAdjusterJsonUpdated(int index)
 {
-    Q_UNUSED(index);
-    return false;
+    Tracker* tracker = d->find(index);
+    if (!tracker)
+        return false;
+    QMutexLocker lock(&tracker->mutex);
+    return tracker->landmarks->calibrationDue();
 }
 
-void MediaPipeFaceMesh::setAdaptiveSamplerEnabled(bool on)
+void MediaPipeFaceMesh::setAdaptiveSamplerEnabled(int enabled)
 {
-    QMutexLocker lock(&d->mutex);
-    d->adaptiveSampler = on ? 1 : 0;
+    QMutexLocker objectLock(&d->mutex);
+    d->adaptiveSampler = enabled;
     for (auto& [index, tracker] : d->trackers) {
-        QMutexLocker trackerLock(&tracker->mutex);
-        tracker->adaptive = on;
+        QMutexLocker lock(&tracker->mutex);
+        tracker->landmarks->setAdaptive(enabled != 0);
     }
 }
 

@@ -8,8 +8,8 @@
 namespace Vexalo::Orvena::Viza {
 
 // The program's one face tracker: one landmark tracker per tracker index, each serialised by a
-// lock of its own, since analyzer workers call it from their threads. Without the landmark
-// layer an index finds no face.
+// lock of its own, since analyzer workers call it from their threads. An index's tracker is made
+// by its first frame or calibration document and lives as long as this object.
 class MediaPipeFaceMesh : public QObject, public Framework::FaceTrackingInterface
 {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
     QJsonObject adjusterJson(int index) override;
     bool isAdjusterJsonUpdated(int index) override;
 
-    void setAdaptiveSamplerEnabled(bool on);
+    // 0 off, anything else on; applied to every index, present and future.
+    void setAdaptiveSamplerEnabled(int enabled);
     bool isAdaptiveSamplerEnabled() const;
 
 private:

@@ -8,7 +8,8 @@
 namespace Vexalo::Orvena::Viza {
 
 // The program's one hand tracker, one landmark tracker per tracker index under one lock.
-// Without the landmark layer an index finds no hands.
+// The record's left half comes from the hand the library labels right; a set counts as present
+// while its smoothed presence is at least one half.
 class MediaPipeHands : public QObject, public Framework::HandsTrackingInterface
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     QString name() const override;
     bool process(const QImage& image, int index) override;
     int state(int index) override;
+    bool calibrate(const QImage& image, int index) override;
     int leftHandState(int index) override;
     int rightHandState(int index) override;
     Framework::HandsParameters result(int index) override;

@@ -1,0 +1,226 @@
+#include "tracking/camera/HandsAnalyzerWorker.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHash>
+#include <QStringList>
+#include <QThread>
+
+#include "core/profile/ProfileQueue.h"
+#include "tracking/HandsParameters.h"
+#include "tracking/camera/AnalysisThreads.h"
+#include "tracking/camera/HandsTrackingInterface.h"
+
+namespace Vexalo::Orvena::Viza {
+
+namespace {
+using H = Framework::HandsParameters;
+
+QStringList& handCameras()
+{
+    static QStringList cameras;
+    return cameras;
+}
+
+QHash<QPair<QString, QString>, std::weak_ptr<HandsAnalyzerThread>>& handThreads()
+{
+    static QHash<QPair<QString, QString>, std::weak_ptr<HandsAnalyzerThread>> threads;
+    return threads;
+}
+
+const QString& handName(int type)
+{
+    static const std::array<QString, H::Count> names = [] {
+        std::array<QString, H::Count> result;
+        for (int i = 0; i < H::Count; ++i)
+            result[std::size_t(i)] = H::typeName(i);
+        return result;
+    }();
+    return names[std::size_t(type)];
+}
+} // namespace
+
+struct HandsAnalyzerWorker::Impl
+{
+    std::weak_ptr<Framework::HandsTrackingInterface> analyzer;
+    int trackerIndex = -1;
+    int displayRequests = 0;
+    Framework::SourceParameters lastValues;
+    QImage lastImage;
+    LatestFrameGate frames;
+
+    // One hand's names by its state: 2 the frame's values, 1 the last ones, 0 only "not found".
+    void nameHand(Framework::SourceParameters& values, const H& record, int state, int first, int last) const
+    {
+        if (state == 0) {
+            values.insert(handName(first), 0.0f);
+            return;
+        }
+        for (int i = first; i <= last; ++i)
+            values.insert(handName(i), state == 2 ? record.values[std::size_t(i)] : lastValues.value(handName(i)));
+    }
+};
+
+HandsAnalyzerWorker::HandsAnalyzerWorker(std::weak_ptr<Framework::HandsTrackingInterface> analyzer,
+                                         const QString& cameraId)
+    : d(std::make_unique<Impl>())
+{
+    qRegisterMetaType<Framework::SourceParameters>();
+    qRegisterMetaType<Framework::AnalyzerDisplayInfo>();
+    d->analyzer = std::move(analyzer);
+    QStringList& cameras = handCameras();
+    qsizetype index = cameras.indexOf(cameraId);
+    if (index < 0) {
+        cameras.append(cameraId);
+        index = cameras.size() - 1;
+    }
+    d->trackerIndex = int(index);
+}
+
+HandsAnalyzerWorker::~HandsAnalyzerWorker() = default;
+
+int HandsAnalyzerWorker::trackerIndex() const
+{
+    return d->trackerIndex;
+}
+
+void HandsAnalyzerWorker::notifyFrame()
+{
+    d->frames.announce();
+}
+
+void HandsAnalyzerWorker::analyze(const QImage& image)
+{
+    if (!d->frames.take())
+        return; // a newer frame is queued behind this one
+    d->lastImage = image;
+    if (image.isNull())
+        return;
+    const std::shared_ptr<Framework::HandsTrackingInterface> tracker = d->analyzer.lock();
+    if (!tracker)
+        return;
+    Framework::ProfileScope span(Framework::ProfileQueue::Hands);
+    const int index = d->trackerIndex;
+    try {
+        if (!tracker->process(image, index)) {
+            emit lost();
+        } else {
+            // The tracker's left half holds the hand the library labels right: exchange them so
+            // the published left values describe the hand it labels left.
+            H record = tracker->result(index);
+            for (int i = H::HandLeftFound; i <= H::HandLeftFingerPinky; ++i)
+                std::swap(record.values[std::size_t(i)], record.values[std::size_t(i + H::HandRightFound)]);
+            const int leftState = tracker->rightHandState(index);
+            const int rightState = tracker->leftHandState(index);
+            Framework::SourceParameters values;
+            values.reserve(H::Count);
+            d->nameHand(values, record, leftState, H::HandLeftFound, H::HandLeftFingerPinky);
+            d->nameHand(values, record, rightState, H::HandRightFound, H::HandRightFingerPinky);
+            if (leftState != 0 && rightState != 0) {
+                const bool held = leftState == 1 || rightState == 1;
+                d->nameHand(values, record, held ? 1 : 2, H::HandBothFound, H::HandDistance);
+            } else {
+                values.insert(handName(H::HandBothFound), 0.0f);
+            }
+            d->lastValues = values;
+            emit detected(values);
+            if (d->displayRequests > 0)
+                emit displayInfoChanged(tracker->leftDisplayInfo(index), tracker->rightDisplayInfo(index));
+        }
+        emit frameProcessed();
+    } catch (const std::exception& error) {
+        emit unknownErrorOccurred(QString::fromUtf8(error.what()));
+    } catch (...) {
+        emit unknownErrorOccurred();
+    }
+}
+
+void HandsAnalyzerWorker::calibrate()
+{
+    const std::shared_ptr<Framework::HandsTrackingInterface> tracker = d->analyzer.lock();
+    if (!tracker) {
+        emit calibrationFailed(QStringLiteral("No Analyzer!!"));
+        return;
+    }
+    if (d->lastImage.isNull()) {
+        emit calibrationFailed(QStringLiteral("No Image!!"));
+        return;
+    }
+    try {
+        tracker->calibrate(d->lastImage, d->trackerIndex);
+        emit calibrated();
+    } catch (const std::exception& error) {
+        emit calibrationFailed(QStringLiteral("Unknown Error: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        emit calibrationFailed(QStringLiteral("Unknown Error!!"));
+    }
+}
+
+void HandsAnalyzerWorker::addDisplayInfoRequest()
+{
+    ++d->displayRequests;
+}
+
+void HandsAnalyzerWorker::removeDisplayInfoRequest()
+{
+    --d->displayRequests;
+}
+
+HandsAnalyzerThread::HandsAnalyzerThread(const std::weak_ptr<Framework::HandsTrackingInterface>& analyzer,
+                                         const QString& cameraId)
+    : thread(new QThread)
+    , worker(new HandsAnalyzerWorker(analyzer, cameraId))
+    , camera(cameraId)
+{
+    if (!camera.hasCamera() && !camera.isRequestingPermission()) {
+        delete worker.data();
+        delete thread.data();
+        throw std::invalid_argument(QStringLiteral("Failed to open camera: %1").arg(cameraId).toStdString());
+    }
+    worker->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(&camera, &CameraHandler::updated, worker, &HandsAnalyzerWorker::notifyFrame, Qt::DirectConnection);
+    QObject::connect(&camera, &CameraHandler::updated, worker, &HandsAnalyzerWorker::analyze);
+    QObject::connect(worker, &HandsAnalyzerWorker::calibrationFailed, QCoreApplication::instance(),
+                     [](const QString& message) { qWarning() << "Hands Calibration Failed:" << message; });
+    QObject::connect(worker, &HandsAnalyzerWorker::unknownErrorOccurred, QCoreApplication::instance(),
+                     [](const QString& message) { qWarning() << "Unknown Error Occurred in Hands Analysis:" << message; });
+    registerAnalysisThread(thread);
+    thread->start(QThread::InheritPriority);
+}
+
+HandsAnalyzerThread::~HandsAnalyzerThread()
+{
+    if (thread)
+        thread->quit();
+}
+
+std::shared_ptr<HandsAnalyzerThread> acquireHandsAnalyzerThread(const std::weak_ptr<Framework::HandsTrackingInterface>& analyzer,
+                                                                const QString& cameraId)
+{
+    const std::shared_ptr<Framework::HandsTrackingInterface> tracker = analyzer.lock();
+    if (!tracker)
+        return nullptr;
+    const QPair<QString, QString> key(tracker->name(), cameraId);
+    auto& threads = handThreads();
+    if (auto it = threads.constFind(key); it != threads.cend()) {
+        if (std::shared_ptr<HandsAnalyzerThread> live = it->lock())
+            return live;
+    }
+    std::shared_ptr<HandsAnalyzerThread> record;
+    try {
+        record = std::make_shared<HandsAnalyzerThread>(analyzer, cameraId);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << error.what();
+        return nullptr;
+    }
+    threads.insert(key, record);
+    return record;
+}
+
+} // namespace Vexalo::Orvena::Viza
