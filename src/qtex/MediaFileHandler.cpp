@@ -29,6 +29,52 @@ AudioBufferOutput* audioBufferOutputOf(QMediaPlayer* player)
     return player->findChild<AudioBufferOutput*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// The picture of a frame. A frame whose fourth byte is padding (videos in RGB) is opaque,
+// but the GPU conversion a display brings hands that byte on as alpha, which is zero, and
+// the picture came out fully transparent: such a picture keeps its colours and is made
+// opaque.
+QImage frameImage(const QVideoFrame& frame)
+{
+    QImage image = frame.toImage();
+    switch (frame.pixelFormat()) {
+    case QVideoFrameFormat::Format_XRGB8888:
+    case QVideoFrameFormat::Format_BGRX8888:
+    case QVideoFrameFormat::Format_XBGR8888:
+    case QVideoFrameFormat::Format_RGBX8888:
+        break;
+    default:
+        return image;
+    }
+    QImage::Format opaque = QImage::Format_Invalid;
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        opaque = QImage::Format_RGB32;
+        break;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        opaque = QImage::Format_RGBX8888;
+        break;
+    default:
+        return image;
+    }
+    // The colours were never multiplied by that zero, so they stay as they are. Alpha is the
+    // top of a 32-bit word in the first layout and the fourth byte in the second.
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        if (opaque == QImage::Format_RGB32) {
+            auto* pixel = reinterpret_cast<quint32*>(line);
+            for (int x = 0; x < image.width(); ++x)
+                pixel[x] |= 0xff000000u;
+        } else {
+            for (int x = 0; x < image.width(); ++x)
+                line[4 * x + 3] = 0xff;
+        }
+    }
+    image.reinterpretAsFormat(opaque);
+    return image;
+}
+
 } // namespace
 
 struct MediaFileHandler::Impl
@@ -80,7 +126,7 @@ MediaFileHandler::MediaFileHandler(const QString& path, QObject* parent)
     });
     if (QVideoSink* sink = player->videoSink()) {
         connect(sink, &QVideoSink::videoFrameChanged, this,
-                [this](const QVideoFrame& frame) { emit updated(frame.toImage()); });
+                [this](const QVideoFrame& frame) { emit updated(frameImage(frame)); });
     }
     connect(player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& text) { emit errorOccurred(text); });

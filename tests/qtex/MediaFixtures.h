@@ -44,6 +44,18 @@ public:
         return path;
     }
 
+    // Half a second of silent lossless video of one colour (0xRRGGBB) in an RGB pixel format
+    // of ffmpeg's ("bgr0", "gbrp", ...).
+    QString colourVideo(const QString& pixelFormat, const QString& colour)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("c-%1-%2.mkv").arg(pixelFormat, colour));
+        if (!QFileInfo::exists(path))
+            run({"-v", "error", "-y", "-f", "lavfi", "-i",
+                 QStringLiteral("color=c=0x%1:s=64x48:r=10:d=0.5").arg(colour), "-c:v", "ffv1", "-pix_fmt",
+                 pixelFormat, path});
+        return path;
+    }
+
     // Sound alone, `seconds` long.
     QString tone(double seconds)
     {
