@@ -144,7 +144,14 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
 
     const float theta = 2.0f * float(std::clamp(TrackingTuning::inputCorrectionLevel, 0, 1000000)) / 1000.0f;
     const bool predicting = history.size() == 2;
+    // The table of the output three reads ago serves again once every holder let go of it, so
+    // a steady frame allocates no new one.
     SourceParameters output;
+    if (spare.data().isDetached()) {
+        output = std::move(spare);
+        output.removeAll();
+    }
+    spare = SourceParameters();
     output.reserve(lastOutputSize);
     for (Entry& entry : merges) {
         Merge& merge = entry.merge;
@@ -224,7 +231,7 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
 
     history.append(output);
     while (history.size() > 2)
-        history.removeFirst();
+        spare = history.takeFirst();
     ownOutputs[0] = ownOutputs[1];
     ownOutputs[1] = output.data();
     if (qsizetype(merges.size()) > 2 * output.size() + 64) {

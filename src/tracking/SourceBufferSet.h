@@ -70,6 +70,8 @@ private:
     std::uint32_t generation = 1;
     // Shallow copies of the last two outputs, to tell them in the history.
     QHash<QString, float> ownOutputs[2];
+    // The output that left the history, refilled by the next read when no one else holds it.
+    SourceParameters spare;
     std::uint32_t reads = 0;
     qsizetype lastOutputSize = 0;
 };

@@ -28,6 +28,12 @@ public:
     bool isEmpty() const { return m_values.isEmpty(); }
     qsizetype size() const { return m_values.size(); }
     void reserve(qsizetype size) { m_values.reserve(size); }
+    // Removes every value but keeps the table's memory for the next set (clear() gives it back).
+    void removeAll()
+    {
+        if (!m_values.isEmpty())
+            m_values.removeIf([](const auto&) { return true; });
+    }
     QList<QString> keys() const { return m_values.keys(); }
     // The other set's values win; ids only in this set stay.
     void merge(const SourceParameters& other);

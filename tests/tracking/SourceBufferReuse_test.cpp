@@ -80,3 +80,31 @@ TEST(SourceBufferReuse, TrendPredictionFromItsOwnOutputsEqualsThatFromAGivenHist
 }
 
 } // namespace
+
+// A read refills the table of an output every holder let go of; it must hold this frame's ids
+// and values only, as a set whose outputs are all kept (and so always gets a new table) reads.
+TEST(SourceBufferReuse, ARefilledOutputTableHoldsOnlyThisFramesValues)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBufferSet recycling, fresh;
+    QList<SourceParameters> kept;
+    for (int frame = 0; frame < 120; ++frame) {
+        const SourceParameters face{{"Yaw", 3.0f * float(frame % 7)}};
+        // A second source stops for over a second, long enough for its buffer and its ids to go.
+        const bool phone = frame < 30 || frame > 100;
+        for (SourceBufferSet* set : {&recycling, &fresh}) {
+            set->buffer("Face").append(clock.now(), face, 1.0f);
+            if (phone)
+                set->buffer("Phone").append(clock.now(), {{"Pitch", float(frame % 5)}, {"MouthOpen", 0.5f}}, 1.0f);
+        }
+        clock.advance(16);
+        const SourceParameters a = recycling.read(clock.now());
+        kept.append(fresh.read(clock.now()));
+        ASSERT_EQ(a.data(), kept.last().data()) << "frame " << frame;
+        if (frame == 90)
+            ASSERT_FALSE(a.contains("Pitch")) << "the stopped source's ids are gone";
+        // The refilled table is one of the recycling set's own, not shared with the other.
+        EXPECT_FALSE(a.data().isSharedWith(kept.last().data()));
+    }
+}

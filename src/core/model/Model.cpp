@@ -296,6 +296,9 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
         if (ai)
             d->emotion.update(values, nowMs);
         values.merge(d->pluginSourceValues.current());
+        // The scripts' input shares the tracking values of the last frame; let go of it first,
+        // so the merge writes into the table in place instead of copying it.
+        d->scripts.releaseInput();
         d->trackingValues.merge(values);
 
         d->scripts.update(d->trackingValues);
@@ -310,8 +313,10 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
         // The time of day is the computer's clock of this frame, not the tracking clock, which
         // keeps the time it had at start-up plus the steady time since.
         const float day = settings ? dayFraction(WallClock::nowMs() / 1000, settings->timeOffsetHours()) : 0.0f;
-        if (Framework::VizaSettings* live = d->vizaSettings)
-            applyParameterValues(live->evaluate(elapsedNs / 1000000, d->sourceValues, day));
+        if (Framework::VizaSettings* live = d->vizaSettings) {
+            live->evaluateInto(elapsedNs / 1000000, d->sourceValues, day, d->controlValues);
+            applyParameterValues(d->controlValues);
+        }
     } else {
         const bool receiving = d->faceTrackingSource
                                && d->faceTrackingSource->type() == AbstractTrackingSource::CollaborationNetwork;

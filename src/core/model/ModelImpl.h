@@ -54,6 +54,8 @@ struct Model::Impl
     Framework::SourceParameters sourceValues = Framework::SourceAttributes::baseParameters();
     Framework::SourceParameters trackingValues = Framework::SourceAttributes::baseParameters();
     Framework::SourceBufferSet sourceBuffers;
+    // The control values of the last frame; kept so that a frame reuses its memory.
+    QHash<QString, float> controlValues;
     Framework::AutoBlink eyeBlink;
     Framework::VoiceHeadMotion autoBlink;
     Framework::EmotionBlend emotion;

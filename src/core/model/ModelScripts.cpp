@@ -188,6 +188,12 @@ void ModelScripts::update(const Framework::SourceParameters& trackingValues)
     }
 }
 
+void ModelScripts::releaseInput()
+{
+    if (Framework::ScriptModel* object = scriptModel)
+        object->vizaParameterValues()->setInput({});
+}
+
 void ModelScripts::collectParameterValues()
 {
     Framework::ScriptModel* object = scriptModel;

@@ -47,6 +47,8 @@ struct ModelScripts
     void onScriptsDirChanged(const QString& path);
 
     void update(const Framework::SourceParameters& trackingValues);
+    // Drops the scripts' share of the last tracking values until the next update hands them on.
+    void releaseInput();
     void collectParameterValues();
     void userEvent(const QString& text);
 

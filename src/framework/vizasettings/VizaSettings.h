@@ -180,6 +180,10 @@ public:
     // elapsed: ms since the previous frame. A control id is in the result when one of its
     // connections produced a finite value; later kinds win over earlier ones.
     QHash<QString, float> evaluate(std::int64_t elapsed, const SourceParameters& values, float timeOfDay);
+    // The same into `result`, which is emptied first but keeps its memory: a caller that hands
+    // in the same table every frame makes the frame allocate nothing.
+    void evaluateInto(std::int64_t elapsed, const SourceParameters& values, float timeOfDay,
+                      QHash<QString, float>& result);
 
 signals:
     void edited(bool edited);

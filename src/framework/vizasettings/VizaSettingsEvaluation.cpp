@@ -109,9 +109,19 @@ const EvaluationPlan& VizaSettings::Impl::currentPlan()
 QHash<QString, float> VizaSettings::evaluate(std::int64_t elapsed, const SourceParameters& values, float timeOfDay)
 {
     QHash<QString, float> result;
+    evaluateInto(elapsed, values, timeOfDay, result);
+    return result;
+}
+
+void VizaSettings::evaluateInto(std::int64_t elapsed, const SourceParameters& values, float timeOfDay,
+                                QHash<QString, float>& result)
+{
+    // Erasing entry by entry keeps the table's storage, which clear() would give back.
+    if (!result.isEmpty())
+        result.removeIf([](const auto&) { return true; });
     const ParameterSettings* settings = d->parameterSettings();
     if (!settings)
-        return result;
+        return;
     const EvaluationPlan& plan = d->currentPlan();
     result.reserve(qsizetype(plan.tracking.size() + plan.automation.size()) + settings->timeConnections.size());
 
@@ -138,7 +148,6 @@ QHash<QString, float> VizaSettings::evaluate(std::int64_t elapsed, const SourceP
         store(connection.controlId, connection.mode == TimeConnection::Mode::Time12h
                                         ? std::fmod(2.0f * timeOfDay, 1.0f)
                                         : timeOfDay);
-    return result;
 }
 
 } // namespace Vexalo::Orvena::Framework

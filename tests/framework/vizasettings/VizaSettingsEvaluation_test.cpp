@@ -203,6 +203,29 @@ TEST_F(EvaluationTest, NoDocumentOrSettingsGivesNothing)
     EXPECT_TRUE(empty.evaluate(16, {{"Yaw", 0}}, 0.5f).isEmpty());
     empty.resetDocument();
     EXPECT_TRUE(empty.evaluate(16, {{"Yaw", 0}}, 0.5f).isEmpty());
+    QHash<QString, float> kept{{"Old", 1.0f}};
+    empty.evaluateInto(16, {{"Yaw", 0}}, 0.5f, kept);
+    EXPECT_TRUE(kept.isEmpty());
+}
+
+// A table handed in frame after frame holds this frame's controls only: a control whose source
+// stopped leaves it, and nothing of an earlier frame stays.
+TEST_F(EvaluationTest, AKeptResultTableHoldsOnlyThisFrame)
+{
+    VizaSettings twin;
+    twin.setParameterSettings({});
+    for (VizaSettings* s : {&settings, &twin}) {
+        s->addConnection(tracking("Yaw", "A"));
+        s->addConnection(tracking("Pitch", "B"));
+        s->addConnection(TimeConnection{"T", TimeConnection::Mode::Time24h});
+    }
+    QHash<QString, float> kept{{"Old", 1.0f}, {"A", 9.0f}};
+    settings.evaluateInto(16, {{"Yaw", 10}, {"Pitch", 20}}, 0.25f, kept);
+    EXPECT_EQ(kept, twin.evaluate(16, {{"Yaw", 10}, {"Pitch", 20}}, 0.25f));
+    EXPECT_EQ(kept.keys().size(), 3);
+    settings.evaluateInto(16, {{"Pitch", 5}}, 0.5f, kept);
+    EXPECT_EQ(kept, twin.evaluate(16, {{"Pitch", 5}}, 0.5f));
+    EXPECT_FALSE(kept.contains("A"));
 }
 
 } // namespace
