@@ -46,15 +46,10 @@ float evaluateTracking(const TrackingConnection& connection, const SourceAttribu
         return w;
     if (!std::isfinite(w))
         return w;
-    state.history.push_back(w);
-    while (qsizetype(state.history.size()) >= level)
-        state.history.pop_front();
+    state.history.push(w, level);
     if (state.history.empty())
         return w;
-    float sum = 0.0f;
-    for (const float value : state.history)
-        sum += value;
-    return sum / float(state.history.size());
+    return state.history.sum() / float(state.history.size());
 }
 
 float automationValue(const AutomationConnection& connection, std::int64_t t)

@@ -1,7 +1,7 @@
 #pragma once
 // The private part of VizaSettings, shared by the files that implement its operations.
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -26,11 +26,55 @@ struct CurveSelection
     CurvePointType preSelectedType = CurvePointType::NoPoint;
 };
 
+// The newest values of a smoothed connection in a ring that keeps its room, so that a frame
+// of a warmed-up model allocates nothing (a double-ended queue gets a new block of storage
+// every so many values it moves along).
+class SmoothingWindow
+{
+public:
+    // Appends the value, then drops the oldest values until fewer than `limit` remain.
+    void push(float value, qsizetype limit)
+    {
+        if (m_count == m_ring.size())
+            grow();
+        m_ring[(m_start + m_count) % m_ring.size()] = value;
+        ++m_count;
+        while (m_count > 0 && qsizetype(m_count) >= limit) {
+            m_start = (m_start + 1) % m_ring.size();
+            --m_count;
+        }
+    }
+    bool empty() const { return m_count == 0; }
+    qsizetype size() const { return qsizetype(m_count); }
+    // The sum from the oldest value to the newest.
+    float sum() const
+    {
+        float total = 0.0f;
+        for (std::size_t i = 0; i < m_count; ++i)
+            total += m_ring[(m_start + i) % m_ring.size()];
+        return total;
+    }
+
+private:
+    void grow()
+    {
+        std::vector<float> grown(std::max<std::size_t>(8, m_ring.size() * 2));
+        for (std::size_t i = 0; i < m_count; ++i)
+            grown[i] = m_ring[(m_start + i) % m_ring.size()];
+        m_ring.swap(grown);
+        m_start = 0;
+    }
+
+    std::vector<float> m_ring;
+    std::size_t m_start = 0;
+    std::size_t m_count = 0;
+};
+
 // What the evaluation of a tracking connection carries from one frame to the next.
 struct TrackingState
 {
     float value = std::numeric_limits<float>::quiet_NaN();
-    std::deque<float> history;
+    SmoothingWindow history;
     float lastInput = 0.0f;
     float lastOutput = 0.0f;
 };

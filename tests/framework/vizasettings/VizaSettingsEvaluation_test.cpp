@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <deque>
+
 #include <gtest/gtest.h>
 
 #include "framework/vizasettings/VizaSettings.h"
@@ -90,6 +92,34 @@ TEST_F(EvaluationTest, MovingAverageOverTheNewestValues)
         for (int i = 0; i < 2000; ++i)
             ASSERT_TRUE(std::isfinite(frame({{"NotRegistered", 0.5f}}).value("A"))) << level;
         EXPECT_FLOAT_EQ(frame({{"NotRegistered", 0.5f}}).value("A"), 0.5f) << level;
+    }
+}
+
+// The window keeps the newest level - 1 values across many frames (its storage wraps and
+// grows) and when the level changes under it: the average matches one kept in a plain list.
+TEST_F(EvaluationTest, TheMovingAverageFollowsItsWindowAcrossWrapsAndLevelChanges)
+{
+    TrackingConnection smoothed = tracking("NotRegistered", "A");
+    settings.addConnection(smoothed);
+    std::deque<float> reference;
+    int step = 0;
+    for (const std::int32_t level : {10, 4, 30, 2, 17}) {
+        smoothed.smoothLevel = level;
+        settings.setConnection(smoothed);
+        for (int i = 0; i < 45; ++i, ++step) {
+            const float input = float((step * 37) % 101) / 100.0f;
+            reference.push_back(input);
+            while (qsizetype(reference.size()) >= level)
+                reference.pop_front();
+            float expected = input;
+            if (!reference.empty()) {
+                float sum = 0.0f;
+                for (const float value : reference)
+                    sum += value;
+                expected = sum / float(reference.size());
+            }
+            ASSERT_FLOAT_EQ(frame({{"NotRegistered", input}}).value("A"), expected) << level << " " << i;
+        }
     }
 }
 
