@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtQml/qqml.h>
 #include <QtQuickTest/quicktest.h>
@@ -39,6 +41,9 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
+        // A one-second clip made with ffmpeg at build time, for the video components.
+        engine->rootContext()->setContextProperty(QStringLiteral("testVideoUrl"),
+                                                  QUrl::fromLocalFile(QStringLiteral(VIZA_TEST_VIDEO)));
         qmlRegisterSingletonInstance("XWContext", 1, 0, "VizaGui", &gui);
     }
 
