@@ -1,0 +1,139 @@
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QTest>
+
+// The private sound server the launcher started: pipe sources loaded and unloaded with pactl
+// (a plugged and an unplugged microphone), fed through their FIFOs.
+namespace PulseServer {
+
+inline QString root()
+{
+    return qEnvironmentVariable("VIZA_PULSE_ROOT");
+}
+
+inline QString pactl(const QStringList& arguments, bool* ok = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+                      && process.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Runs the event loop until the condition holds, at most the time given.
+template <typename Condition>
+bool waitUntil(Condition condition, int ms = 5000)
+{
+    for (int waited = 0; !condition(); waited += 10) {
+        if (waited >= ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+inline QAudioDevice input(const QByteArray& id)
+{
+    for (const QAudioDevice& device : QMediaDevices::audioInputs())
+        if (device.id() == id)
+            return device;
+    return {};
+}
+
+// Waits until the input with the id is listed (or gone).
+inline bool waitForInput(const QByteArray& id, bool present = true)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (input(id).isNull() != present)
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+// A microphone of the server: a pipe source whose samples the test writes into its FIFO.
+class PipeSource
+{
+public:
+    PipeSource(const char* name, int rate = 48000, int channels = 1, const char* format = "float32le")
+        : m_name(name), m_fifo(root() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".fifo"))
+    {
+        m_arguments = {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                       QStringLiteral("source_name=%1").arg(QLatin1String(name)),
+                       QStringLiteral("file=%1").arg(m_fifo), QStringLiteral("rate=%1").arg(rate),
+                       QStringLiteral("channels=%1").arg(channels), QStringLiteral("format=%1").arg(QLatin1String(format))};
+        plug();
+    }
+    ~PipeSource()
+    {
+        if (m_writer.joinable())
+            m_writer.join();
+        unplug();
+    }
+    PipeSource(const PipeSource&) = delete;
+    PipeSource& operator=(const PipeSource&) = delete;
+
+    QByteArray id() const { return m_name; }
+    QAudioDevice device() const { return input(m_name); }
+
+    bool plug()
+    {
+        bool ok = false;
+        m_module = pactl(m_arguments, &ok).toInt();
+        return ok && waitForInput(m_name, true);
+    }
+    bool unplug()
+    {
+        if (m_module < 0)
+            return true;
+        bool ok = false;
+        pactl({QStringLiteral("unload-module"), QString::number(m_module)}, &ok);
+        m_module = -1;
+        return ok && waitForInput(m_name, false);
+    }
+
+    // Writes the samples into the FIFO on a thread of its own (the FIFO holds less than a
+    // second of sound, and the server reads it in real time).
+    void speak(std::vector<float> samples)
+    {
+        if (m_writer.joinable())
+            m_writer.join();
+        // A source unplugged while its FIFO is written must not end the test.
+        ::signal(SIGPIPE, SIG_IGN);
+        m_writer = std::thread([fifo = m_fifo.toStdString(), samples = std::move(samples)] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd < 0)
+                return;
+            const char* p = reinterpret_cast<const char*>(samples.data());
+            std::size_t left = samples.size() * sizeof(float);
+            while (left > 0) {
+                const ssize_t n = ::write(fd, p, left);
+                if (n <= 0)
+                    break;
+                p += n;
+                left -= std::size_t(n);
+            }
+            ::close(fd);
+        });
+    }
+
+private:
+    QByteArray m_name;
+    QString m_fifo;
+    QStringList m_arguments;
+    int m_module = -1;
+    std::thread m_writer;
+};
+
+} // namespace PulseServer
