@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -103,29 +105,42 @@ public:
         return ok && waitForInput(m_name, false);
     }
 
-    // Writes the samples into the FIFO on a thread of its own (the FIFO holds less than a
-    // second of sound, and the server reads it in real time).
-    void speak(std::vector<float> samples)
+    // Writes the samples into the FIFO in real time, 10 ms at a time, on a thread of its own:
+    // the pipe source passes on whatever the FIFO holds at once, as a burst no microphone makes.
+    void speak(std::vector<float> samples, int rate = 48000, int channels = 1)
     {
         if (m_writer.joinable())
             m_writer.join();
         // A source unplugged while its FIFO is written must not end the test.
         ::signal(SIGPIPE, SIG_IGN);
-        m_writer = std::thread([fifo = m_fifo.toStdString(), samples = std::move(samples)] {
+        m_writer = std::thread([fifo = m_fifo.toStdString(), samples = std::move(samples), rate, channels] {
             const int fd = ::open(fifo.c_str(), O_WRONLY);
             if (fd < 0)
                 return;
-            const char* p = reinterpret_cast<const char*>(samples.data());
-            std::size_t left = samples.size() * sizeof(float);
-            while (left > 0) {
-                const ssize_t n = ::write(fd, p, left);
-                if (n <= 0)
-                    break;
-                p += n;
-                left -= std::size_t(n);
+            const std::size_t step = std::size_t(rate / 100 * channels);
+            const auto start = std::chrono::steady_clock::now();
+            for (std::size_t at = 0, k = 1; at < samples.size(); at += step, ++k) {
+                const char* p = reinterpret_cast<const char*>(samples.data() + at);
+                std::size_t left = std::min(step, samples.size() - at) * sizeof(float);
+                while (left > 0) {
+                    const ssize_t n = ::write(fd, p, left);
+                    if (n <= 0) {
+                        ::close(fd);
+                        return;
+                    }
+                    p += n;
+                    left -= std::size_t(n);
+                }
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * k));
             }
             ::close(fd);
         });
+    }
+    // Waits until everything given to speak is written.
+    void finishSpeaking()
+    {
+        if (m_writer.joinable())
+            m_writer.join();
     }
 
 private:
