@@ -85,6 +85,18 @@ public:
     // Forgets the items the participant shared under that link id and deletes their objects
     // later; nothing when the participant shared none.
     virtual void removeReceivedItem(int userNo, int collaborationLinkId) = 0;
+    // The room's participants: the position of a user number in the room (-1 when it is not
+    // there) and the name at a position. Outside a room there is nobody.
+    virtual int indexOfUser(int userNo) const
+    {
+        Q_UNUSED(userNo);
+        return -1;
+    }
+    virtual QString userName(int index) const
+    {
+        Q_UNUSED(index);
+        return {};
+    }
 
 signals:
     void vexaloModelReceived(int userNo, const QByteArray& zipData, const QMatrix4x4& matrix);

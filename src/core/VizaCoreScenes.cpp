@@ -148,7 +148,7 @@ bool VizaCore::removeScene(Scene* scene)
         return false;
     if (list.size() == 1) {
         if (Settings* s = settings()) {
-            s->setSceneIniLayout(scene->iniLayout());
+            s->setSceneIniLayout(scene->captureLayout());
             s->setLastEffect(scene->effectJson());
         }
     }

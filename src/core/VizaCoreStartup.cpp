@@ -96,11 +96,12 @@ void VizaCore::createInitialScene()
     if (!s)
         return;
     const SceneIniLayout layout = s->sceneIniLayout();
-    QStringList modelPaths;
+    // The model restored from each record, null where it failed: items name models by position.
+    QList<Model*> modelsByRecord;
     QPointer<Scene> designated;
 
     for (const ModelGroupSetting& record : layout.modelGroups) {
-        modelPaths.append(record.path);
+        modelsByRecord.append(nullptr);
         const QUrl url = QUrl::fromLocalFile(record.path);
         Model* model = nullptr;
         QPointer<Scene> created;
@@ -134,6 +135,7 @@ void VizaCore::createInitialScene()
             continue;
         }
         model->setLipSyncEnabled(record.lipSyncEnabled);
+        modelsByRecord.last() = model;
     }
 
     if (scenes().isEmpty())
@@ -143,7 +145,7 @@ void VizaCore::createInitialScene()
         for (const ItemGroupSetting& record : layout.itemGroups) {
             // One bad record costs that item only.
             try {
-                auto restored = restoreStoredItem(*designated, record, modelPaths);
+                auto restored = restoreStoredItem(*designated, record, modelsByRecord);
                 if (!restored)
                     qWarning().noquote() << restored.error();
             } catch (const std::exception& e) {

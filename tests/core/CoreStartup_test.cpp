@@ -172,7 +172,7 @@ TEST_F(CoreStartupTest, StoredSceneComesBackWithoutTheModelThatIsGone)
     EXPECT_TRUE(log.contains(QtDebugMsg, "use hand tracking"));
     EXPECT_TRUE(a->isMocopiWaiting());
     EXPECT_EQ(a->pluginTrackingDeviceToken(), "plugin-token");
-    EXPECT_EQ(scene->iniLayout().modelGroups.value(0).pluginTrackingDeviceToken, "plugin-token");
+    EXPECT_EQ(scene->captureLayout().modelGroups.value(0).pluginTrackingDeviceToken, "plugin-token");
     EXPECT_FALSE(b->isMocopiWaiting());
 
     // Items: the one for the gone model stays free, the one for A is pinned, the gone file is
@@ -185,6 +185,88 @@ TEST_F(CoreStartupTest, StoredSceneComesBackWithoutTheModelThatIsGone)
 
     EXPECT_EQ(scene->effectJson(), storedLayout().effect);
     EXPECT_EQ(started.size(), 1);
+}
+
+// Two copies of one model file: the items name their models by position, so an item pinned to
+// the first copy goes back to the first, and one drawn between the second's drawables to the
+// second.
+TEST_F(CoreStartupTest, AnItemGoesBackToTheCopyItWasPinnedTo)
+{
+    SceneIniLayout layout;
+    ModelGroupSetting first;
+    first.path = modelPath("A");
+    first.order = 0;
+    ModelGroupSetting second = first;
+    second.order = 1;
+    layout.modelGroups = {first, second};
+    ItemGroupSetting item;
+    item.path = modelPath("Hat");
+    item.order = 2;
+    item.modelIndex = 0;
+    item.drawableId = pinDrawable;
+    item.index0 = 0;
+    item.index1 = 1;
+    item.index2 = 2;
+    item.weight = QVector3D(0.2f, 0.3f, 0.5f);
+    item.controlWeight = item.weight;
+    item.interlayerTargetModelIndex = 1;
+    layout.itemGroups = {item};
+    core->settings()->setSceneIniLayout(layout);
+
+    core->createInitialScene();
+
+    ASSERT_EQ(core->scenes().size(), 1);
+    Scene* scene = core->scenes().first();
+    const QList<Model*> models = scene->models();
+    ASSERT_EQ(models.size(), 2);
+    ASSERT_EQ(scene->items().size(), 1);
+    Item* restored = scene->items().first();
+    EXPECT_EQ(restored->attachedModel(), models[0]);
+    EXPECT_EQ(restored->interlayerTargetModelId(), models[1]->id());
+
+    // Captured again, the layout names the same positions.
+    const SceneIniLayout again = scene->captureLayout();
+    ASSERT_EQ(again.itemGroups.size(), 1);
+    EXPECT_EQ(again.itemGroups[0].modelIndex, 0);
+    EXPECT_EQ(again.itemGroups[0].interlayerTargetModelIndex, 1);
+}
+
+// Every motion is listed with its mode and state; only a playing loop is started at the next
+// start. Active expressions are listed by their action's index.
+TEST_F(CoreStartupTest, CaptureListsEveryMotionAndTheLoopsThatPlay)
+{
+    Scene* scene = core->createScene();
+    auto loaded = scene->addModel(QUrl::fromLocalFile(modelPath("A")));
+    ASSERT_TRUE(loaded.has_value());
+    Model* model = *loaded;
+    const QList<MotionAction*> motions = model->motionActions();
+    ASSERT_GE(motions.size(), 1);
+    ASSERT_GE(model->expressionActions().size(), 2);
+    model->expressionActionAt(1)->setActive(true);
+
+    struct Case
+    {
+        const char* mode;
+        bool play;
+        bool listed;
+    };
+    const Case cases[] = {{"Loop", true, true}, {"Loop", false, false}, {"Idle", true, false}, {"Normal", true, false}};
+    for (const Case& c : cases) {
+        MotionAction* action = motions.first();
+        action->setEvent(QString::fromLatin1(c.mode));
+        if (c.play)
+            action->start();
+        else
+            action->stop();
+        const ModelGroupSetting record = scene->captureLayout().modelGroups.value(0);
+        ASSERT_EQ(record.motions.size(), motions.size()) << c.mode;
+        EXPECT_EQ(record.motions[0].index, action->index()) << c.mode;
+        EXPECT_EQ(record.motions[0].eventName, c.mode) << c.mode;
+        EXPECT_EQ(record.motions[0].running, action->isPlaying()) << c.mode;
+        EXPECT_EQ(record.actMtnIndices.contains(action->index()), c.listed) << c.mode << c.play;
+        EXPECT_EQ(record.actExpIndices, QList<int>{model->expressionActionAt(1)->index()});
+        EXPECT_TRUE(record.collaborationUserName.isEmpty());
+    }
 }
 
 TEST_F(CoreStartupTest, WithoutAutoCameraTheDevicesStayOffAndTheRestComesBack)

@@ -387,7 +387,7 @@ TEST_F(ModelItemsTest, AStoredItemIsRestoredPinnedToItsHolder)
     record.controlWeight = star->barycentricCoordinates(t, p + QVector2D(0.1f, 0.0f));
     record.attachPosition = p;
     record.matrix.translate(0.1f, 0.2f);
-    const QStringList paths{QStringLiteral("/gone/Other.model3.json"), holderPath()};
+    const QList<Model*> paths{nullptr, holder};
 
     FrameworkTest::LogCapture log;
     auto restored = restoreStoredItem(*scene, record, paths);
@@ -437,7 +437,7 @@ TEST_F(ModelItemsTest, AStoredItemWithABadTargetIsRestoredFreeWithAWarning)
         {"vertex past the mesh", 1, "ClipStar", t.first, 100000, {0.3f, 0.3f, 0.4f}, "vertex index 100000"},
         {"weights not numbers", 1, "ClipStar", t.first, t.third, {nan, 0.3f, 0.4f}, "weights that are not numbers"},
     };
-    const QStringList paths{QStringLiteral("/gone/Other.model3.json"), holderPath()};
+    const QList<Model*> paths{nullptr, holder};
     for (const Case& c : cases) {
         ItemGroupSetting record;
         record.path = itemPath();
@@ -466,9 +466,9 @@ TEST_F(ModelItemsTest, AStoredItemWhoseFileIsMissingIsAnErrorAndAddsNothing)
     record.path = QDir(itemHome.path()).filePath("Gone.model3.json");
     record.modelIndex = 0;
     record.drawableId = "ClipStar";
-    EXPECT_FALSE(restoreStoredItem(*scene, record, {holderPath()}).has_value());
+    EXPECT_FALSE(restoreStoredItem(*scene, record, {holder}).has_value());
     record.path = QDir(pictures.path()).filePath("gone.png");
-    EXPECT_FALSE(restoreStoredItem(*scene, record, {holderPath()}).has_value());
+    EXPECT_FALSE(restoreStoredItem(*scene, record, {holder}).has_value());
     EXPECT_TRUE(scene->items().isEmpty());
     EXPECT_TRUE(holder->attachedItems().isEmpty());
 }

@@ -411,7 +411,7 @@ TEST_F(SceneTest, TheEffectDocumentHoldsTheTargetsInUse)
     expected.insert("overall", shader);
     EXPECT_EQ(scene->effectJson(), expected);
     EXPECT_TRUE(scene->modelEffect()->toJson().isEmpty());
-    EXPECT_EQ(scene->iniLayout().effect, expected);
+    EXPECT_EQ(scene->captureLayout().effect, expected);
 }
 
 // --- Models in and out -----------------------------------------------------------------------

@@ -19,19 +19,14 @@ namespace Ex = Vexalo::Morvex::Framework::Ex;
 
 namespace {
 
-// Every scene model whose file is the stored path at `index`, in model order; none for an
-// index outside the stored list.
-QList<Model*> modelsAt(const Scene& scene, const QStringList& modelPaths, int index)
+// The scene model restored from the record at `index`; null for an index outside the list, a
+// record that did not load, or a model the scene no longer holds.
+Model* modelAt(const Scene& scene, const QList<Model*>& modelsByRecord, int index)
 {
-    if (index < 0 || index >= modelPaths.size())
-        return {};
-    const QUrl url = QUrl::fromLocalFile(modelPaths.at(index));
-    QList<Model*> matches;
-    for (Model* model : scene.models()) {
-        if (model->modelUrl() == url)
-            matches.append(model);
-    }
-    return matches;
+    if (index < 0 || index >= modelsByRecord.size())
+        return nullptr;
+    Model* model = modelsByRecord.at(index);
+    return model && scene.models().contains(model) ? model : nullptr;
 }
 
 bool finite(const QVector3D& v)
@@ -59,7 +54,7 @@ QString pinProblem(Model& holder, const ItemGroupSetting& record)
 } // namespace
 
 std::expected<Item*, QString> restoreStoredItem(Scene& scene, const ItemGroupSetting& record,
-                                                const QStringList& modelPaths)
+                                                const QList<Model*>& modelsByRecord)
 {
     auto restored = scene.restoreItem(QUrl::fromLocalFile(record.path), record.matrix, record.order);
     if (!restored)
@@ -72,16 +67,14 @@ std::expected<Item*, QString> restoreStoredItem(Scene& scene, const ItemGroupSet
             qWarning() << "Invalid drawable ID!!";
             qWarning() << "Failed to attach model!!";
         } else {
-            const QList<Model*> matches = modelsAt(scene, modelPaths, record.modelIndex);
-            if (matches.isEmpty())
+            target = modelAt(scene, modelsByRecord, record.modelIndex);
+            if (!target)
                 qWarning() << "Failed to attach model!!" << "model index" << record.modelIndex;
-            else
-                target = matches.last();
         }
     }
-    for (Model* model : modelsAt(scene, modelPaths, record.interlayerTargetModelIndex))
+    if (Model* model = modelAt(scene, modelsByRecord, record.interlayerTargetModelIndex))
         item->setInterlayerTargetModelId(static_cast<ModelId>(model->id()));
-    for (Model* model : modelsAt(scene, modelPaths, record.wrapTargetModelIndex))
+    if (Model* model = modelAt(scene, modelsByRecord, record.wrapTargetModelIndex))
         item->setWrapTargetModelId(static_cast<ModelId>(model->id()));
 
     item->applyLayoutRecord(record);

@@ -201,8 +201,10 @@ public:
     void insertItem(Item* item);
     void connectModelSignals(Model* model);
 
-    // What the next start restores: the scene's transform and a record of each model and item.
-    SceneIniLayout iniLayout() const;
+    // The scene as a storable value: its transform, a record of each model and of each item of
+    // the user's own, and the effect document. Both the settings (for the next start) and the
+    // scene files keep it. Changes nothing.
+    SceneIniLayout captureLayout() const;
 
     // One frame: every scene model with the steady time and the system-clock ticks, then every
     // item; while the scene holds received items, the draw orders are renumbered.

@@ -8,6 +8,8 @@
 #include <QPointer>
 
 #include "actions/ModelActions.h"
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneImpl.h"
@@ -22,6 +24,19 @@ namespace Vexalo::Orvena::Viza {
 namespace Ex = Vexalo::Morvex::Framework::Ex;
 
 namespace {
+
+// The room name of the participant whose number the model carries; empty for a model of the
+// user's own and for a participant who has left.
+QString collaborationUserName(const VizaCore* core, const Model& model)
+{
+    if (!model.isCollaborationLocked() && model.collaborationUserNo() == -1)
+        return {};
+    const CollaborationManagerPort* room = core ? core->collaborationManagerPort() : nullptr;
+    if (!room)
+        return {};
+    const int index = room->indexOfUser(model.collaborationUserNo());
+    return index < 0 ? QString() : room->userName(index);
+}
 
 Ex::ModelLoadError tooManyModels(const QUrl& url)
 {
@@ -416,7 +431,7 @@ QString Scene::missingParameterReport() const
     return models.join(QLatin1Char('\n')) + items.join(QLatin1Char('\n'));
 }
 
-SceneIniLayout Scene::iniLayout() const
+SceneIniLayout Scene::captureLayout() const
 {
     SceneIniLayout layout;
     layout.matrix = localMatrix();
@@ -425,18 +440,27 @@ SceneIniLayout Scene::iniLayout() const
         record.path = model->modelUrl().toLocalFile();
         record.matrix = model->localMatrix();
         record.order = model->drawOrder();
-        const QList<ExpressionAction*> expressions = model->expressionActions();
-        for (int i = 0; i < expressions.size(); ++i) {
-            if (expressions[i]->isActive())
-                record.actExpIndices.append(i);
+        for (ExpressionAction* action : model->expressionActions()) {
+            if (action && action->isActive())
+                record.actExpIndices.append(action->index());
         }
+        // Only looping motions are started again at the next start; a scene file restores
+        // every motion's mode and state from the motion entries.
+        for (MotionAction* action : model->motionActions()) {
+            if (!action)
+                continue;
+            record.motions.append({action->index(), action->eventName(), action->isPlaying()});
+            if (action->isPlaying() && action->eventName() == QLatin1String("Loop"))
+                record.actMtnIndices.append(action->index());
+        }
+        record.collaborationUserName = collaborationUserName(vizaCore(), *model);
         record.usingMobile = model->trackingSourceType() == AbstractTrackingSource::MobileNetwork;
         record.cameraId = model->cameraDeviceId();
         record.handCameraId = model->handTrackingDeviceId();
         const QString mocopi = model->mocopiAddress();
         record.usingMocopi = !mocopi.isEmpty() && mocopi != QLatin1String("OFF");
         record.audioDeviceId = model->audioTrackingDeviceId();
-        record.usingAi = model->isUsingAi();
+        record.usingAi = model->isAiModel();
         record.lipSyncEnabled = model->isLipSyncEnabled();
         record.pluginTrackingDeviceToken = model->pluginTrackingDeviceToken();
         for (Framework::Drawable* drawable : model->drawables()) {
@@ -463,7 +487,7 @@ SceneIniLayout Scene::iniLayout() const
     }
     // The user's own items; what participants share is theirs to store.
     for (Item* item : std::as_const(d->items)) {
-        if (!item || !item->object() || item->collaborationLinkId())
+        if (!item || !item->object() || item->collaborationLinkId() || isModelId(item->ownerModelId()))
             continue;
         ItemGroupSetting record = item->layoutRecord();
         if (!record.path.isEmpty())
