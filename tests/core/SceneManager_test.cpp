@@ -1,0 +1,186 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "core/scene/SceneFile.h"
+#include "core/scene/SceneManager.h"
+#include "core/settings/Settings.h"
+
+using namespace Vexalo::Orvena::Viza;
+
+namespace {
+
+class SceneManagerTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        QDir(SceneManager::scenesFolderPath()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(SceneManager::scenesFolderPath()));
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), QDir(applicationDataFolder()).filePath("models/Nori"));
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(SceneManager::scenesFolderPath()).removeRecursively();
+        CoreTest::TearDown();
+    }
+
+    static QString scenePath(const QString& name)
+    {
+        return QDir(SceneManager::scenesFolderPath()).filePath(name);
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QJsonObject object(const QString& path)
+    {
+        return QJsonDocument::fromJson(contents(path)).object();
+    }
+    static QString modelPath() { return QDir(applicationDataFolder()).filePath("models/Nori/Nori.model3.json"); }
+};
+
+} // namespace
+
+TEST_F(SceneManagerTest, SceneFilesFollowTheSavedOrderThenTheirNames)
+{
+    for (const char* name : {"c.scene.json", "A.scene.json", "b.scene.json", ".hidden.scene.json", "notes.txt"})
+        write(scenePath(name), "{}");
+    ASSERT_TRUE(QDir().mkpath(scenePath("folder.scene.json")));
+    const QString a = scenePath("A.scene.json");
+    const QString b = scenePath("b.scene.json");
+    const QString c = scenePath("c.scene.json");
+    struct Case
+    {
+        const char* what;
+        QStringList saved;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"nothing saved", {}, {a, b, c}},
+        {"saved order first", {c, a}, {c, a, b}},
+        {"a path twice and a deleted file", {b, scenePath("gone.scene.json"), b}, {b, a, c}},
+        {"letter case counts in the saved order", {scenePath("B.scene.json")}, {a, b, c}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SceneManager::sceneFilesInOrder(c.saved), c.expected) << c.what;
+
+    SceneManager* manager = core->sceneManager();
+    manager->saveSceneActionOrder({b, a});
+    EXPECT_EQ(manager->loadSceneActionOrder(), (QStringList{b, a}));
+    SceneManager orphan;
+    EXPECT_TRUE(orphan.loadSceneActionOrder().isEmpty());
+    orphan.saveSceneActionOrder({c});
+}
+
+TEST_F(SceneManagerTest, PropertiesAreReadByTypeAndWrittenBesideTheScene)
+{
+    const QString path = scenePath("one.scene.json");
+    write(path, R"({"models": [{"path": "models/Nori/Nori.model3.json"}], "type": "orvena VIZA Scene",
+                    "property": {"name": 5, "shortcut": "F5", "backgroundEnabled": "yes", "extra": 1}})");
+    SceneActionProperty read = SceneManager::loadSceneActionProperty(path);
+    EXPECT_TRUE(read.displayName.isEmpty());
+    EXPECT_EQ(read.shortcut, "F5");
+    EXPECT_FALSE(read.backgroundEnabled);
+
+    ASSERT_TRUE(SceneManager::saveSceneActionProperty(path, {"Stage", true, "Ctrl+Shift+F1"}));
+    const QJsonObject root = object(path);
+    EXPECT_EQ(root.value("type").toString(), "orvena VIZA Scene");
+    EXPECT_EQ(root.value("models").toArray().size(), 1);
+    EXPECT_EQ(root.value("property").toObject(),
+              (QJsonObject{{"name", "Stage"}, {"backgroundEnabled", true}, {"shortcut", "Ctrl+Shift+F1"}}));
+    read = SceneManager::loadSceneActionProperty(path);
+    EXPECT_EQ(read.displayName, "Stage");
+    EXPECT_TRUE(read.backgroundEnabled);
+
+    // A deleted file is not made again; one that does not read is left whole.
+    const QString gone = scenePath("gone.scene.json");
+    EXPECT_FALSE(SceneManager::saveSceneActionProperty(gone, {"x", false, ""}));
+    EXPECT_FALSE(QFile::exists(gone));
+    const QString broken = scenePath("broken.scene.json");
+    write(broken, "{\"models\": [ cut off");
+    EXPECT_FALSE(SceneManager::saveSceneActionProperty(broken, {"x", false, ""}));
+    EXPECT_EQ(contents(broken), "{\"models\": [ cut off");
+    EXPECT_TRUE(SceneManager::loadSceneActionProperty(broken).shortcut.isEmpty());
+}
+
+TEST_F(SceneManagerTest, ExportWritesTheSceneAndKeepsTheActionOfAnOverwrittenFile)
+{
+    Scene* scene = core->createScene();
+    ASSERT_TRUE(scene->addModel(QUrl::fromLocalFile(modelPath())).has_value());
+    const QJsonObject window{{"backgroundState", "color"}, {"color", "#ff00ff00"}};
+    auto written = SceneManager::exportScene(*scene, "Stage", window, SceneManager::generalBlock({}));
+    ASSERT_TRUE(written.has_value()) << written.error().toStdString();
+    EXPECT_EQ(*written, scenePath("Stage.scene.json"));
+    QJsonObject root = object(*written);
+    EXPECT_EQ(root.value("type").toString(), "orvena VIZA Scene");
+    EXPECT_EQ(root.value("major").toInt(), 1);
+    EXPECT_EQ(root.value("minor").toInt(), 2);
+    EXPECT_EQ(root.value("mainWindow").toObject(), window);
+    EXPECT_EQ(root.value("models").toArray().at(0)["path"].toString(), "models/Nori/Nori.model3.json");
+    EXPECT_FALSE(root.contains("property"));
+
+    ASSERT_TRUE(SceneManager::saveSceneActionProperty(*written, {"My stage", true, "F7"}));
+    ASSERT_TRUE(SceneManager::exportScene(*scene, "Stage", {}, {}).has_value());
+    root = object(*written);
+    EXPECT_EQ(root.value("property").toObject().value("shortcut").toString(), "F7");
+    EXPECT_EQ(root.value("property").toObject().value("name").toString(), "My stage");
+    EXPECT_TRUE(root.value("mainWindow").toObject().isEmpty());
+
+    // Names that would leave the folder or that the file system refuses write nothing.
+    for (const QString& name : {QString(""), QString("../Stage"), QString("a/b"), QString("a\\b"), QString("what?"),
+                                QString("a\nb"), QString(".."), QString("  ")}) {
+        EXPECT_FALSE(SceneManager::exportScene(*scene, name, {}, {}).has_value()) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(SceneManager::scenesFolderPath()).entryList(QDir::Files), QStringList{"Stage.scene.json"});
+    EXPECT_FALSE(QFile::exists(QDir(applicationDataFolder()).filePath("Stage.scene.json")));
+}
+
+TEST_F(SceneManagerTest, OnlySceneFilesOfTheFolderAreRemoved)
+{
+    const QString inside = scenePath("a.scene.json");
+    write(inside, "{}");
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath("b.scene.json");
+    write(outside, "{}");
+    const QString sibling = SceneManager::scenesFolderPath() + "-old/c.scene.json";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(sibling).absolutePath()));
+    write(sibling, "{}");
+    const QString other = scenePath("notes.txt");
+    write(other, "x");
+
+    EXPECT_FALSE(SceneManager::removeScene(outside));
+    EXPECT_FALSE(SceneManager::removeScene(sibling));
+    EXPECT_FALSE(SceneManager::removeScene(scenePath("../models/Nori/Nori.model3.json")));
+    EXPECT_FALSE(SceneManager::removeScene(other));
+    EXPECT_FALSE(SceneManager::removeScene(scenePath("gone.scene.json")));
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(sibling));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(modelPath()));
+    EXPECT_TRUE(SceneManager::removeScene(inside));
+    EXPECT_FALSE(QFile::exists(inside));
+    QDir(SceneManager::scenesFolderPath() + "-old").removeRecursively();
+}
+
+TEST_F(SceneManagerTest, TheGeneralBlockListsEachScriptOnceRelativeWhereItCan)
+{
+    const QString inside = QDir(applicationDataFolder()).filePath("scripts/a.js");
+    const QJsonObject block = SceneManager::generalBlock({inside, "/opt/b.js", inside});
+    EXPECT_EQ(block.value("enabledScriptPaths").toArray(), (QJsonArray{"scripts/a.js", "/opt/b.js"}));
+}
