@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+namespace Vexalo::Orvena::Viza {
+
+class Scene;
+
+// What applying a scene file did, for the window that asked: the texts for its error box and
+// message bar, and the saved window settings and scripts for the main window to take over.
+struct SceneApplyResult
+{
+    // False when the file was refused before the scene changed (the scene is as it was).
+    bool applied = false;
+    QStringList errorBoxes;
+    QStringList userMessages;
+    // The "mainWindow" block with its pictures as local-file URLs; absent without one.
+    std::optional<QJsonObject> mainWindow;
+    // The absolute paths of the scripts to enable; absent when the file has no "general" block.
+    std::optional<QStringList> enabledScriptPaths;
+};
+
+// Replaces what the scene shows with the scene file at `path`. Everything that can refuse the
+// file runs first (reading, size, the model check, every path and picture): a refused file leaves
+// the scene untouched. Then the items and models go, the models come back in file order with
+// their expressions, motions and devices, then the items with their attachments and layering
+// targets, then the effect. Items name models by their position in the file. Participants of a
+// collaboration room are looked up in the core's room; outside a room they are not found.
+SceneApplyResult applySceneFile(Scene& scene, const QString& path);
+
+} // namespace Vexalo::Orvena::Viza
