@@ -1,8 +1,5 @@
 #include "app/Clipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 namespace Vexalo::Orvena::Viza {
 
 Clipboard::Clipboard(QObject* parent)
@@ -12,16 +9,17 @@ Clipboard::Clipboard(QObject* parent)
 
 Clipboard::~Clipboard() = default;
 
-void Clipboard::setText(const QString& text)
+QByteArray Clipboard::vizaJson() const
 {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
+    return stored;
 }
 
-QString Clipboard::text() const
+void Clipboard::setVizaJson(const QByteArray& json)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? clipboard->text() : QString();
+    if (json == stored)
+        return;
+    stored = json;
+    emit vizaJsonChanged();
 }
 
 } // namespace Vexalo::Orvena::Viza

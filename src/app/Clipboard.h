@@ -1,10 +1,11 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
-#include <QString>
 
 namespace Vexalo::Orvena::Viza {
 
-// The application's clipboard for screens that copy and paste text.
+// The application's own clipboard for one copied live-settings document. It never touches the
+// system clipboard, so nothing leaks to other programs and nothing outlives the process.
 class Clipboard : public QObject
 {
     Q_OBJECT
@@ -12,8 +13,15 @@ public:
     explicit Clipboard(QObject* parent = nullptr);
     ~Clipboard() override;
 
-    Q_INVOKABLE void setText(const QString& text);
-    Q_INVOKABLE QString text() const;
+    QByteArray vizaJson() const;
+    // Emits vizaJsonChanged only when the bytes differ from those stored.
+    void setVizaJson(const QByteArray& json);
+
+signals:
+    void vizaJsonChanged();
+
+private:
+    QByteArray stored;
 };
 
 } // namespace Vexalo::Orvena::Viza

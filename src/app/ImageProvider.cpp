@@ -17,7 +17,12 @@ void ImageProvider::setImage(const QString& id, const QImage& image, QObject* ow
     {
         QMutexLocker lock(&mutex);
         images.insert(id, image);
-        owners.insert(id, owner);
+        // Only the owner of the current picture takes it along: a replaced picture's former
+        // owner must not remove its successor.
+        if (owner)
+            owners.insert(id, owner);
+        else
+            owners.remove(id);
     }
     if (owner)
         connect(owner, &QObject::destroyed, this, &ImageProvider::removeOwned, Qt::UniqueConnection);
@@ -29,14 +34,25 @@ QImage ImageProvider::image(const QString& id) const
     return images.value(id);
 }
 
+bool ImageProvider::removeImage(const QString& id)
+{
+    QMutexLocker lock(&mutex);
+    owners.remove(id);
+    return images.remove(id) > 0;
+}
+
 QImage ImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    QImage result = image(id);
+    const QImage stored = image(id);
     if (size)
-        *size = result.size();
-    if (!result.isNull() && requestedSize.isValid() && !requestedSize.isEmpty())
-        result = result.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return result;
+        *size = stored.size();
+    if (stored.isNull() || requestedSize == QSize(0, 0))
+        return stored;
+    const int width = requestedSize.width() > 0 ? requestedSize.width() : stored.width();
+    const int height = requestedSize.height() > 0 ? requestedSize.height() : stored.height();
+    if (QSize(width, height) == stored.size())
+        return stored;
+    return stored.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 void ImageProvider::removeOwned(QObject* owner)

@@ -1,0 +1,139 @@
+// The application-wide services the live core owns: its own clipboard, the default font and the
+// "livecore" image provider.
+#include <QClipboard>
+#include <QFont>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "app/Clipboard.h"
+#include "app/FontManager.h"
+#include "app/ImageProvider.h"
+#include "framework/LogCapture.h"
+
+namespace {
+
+using namespace Vexalo::Orvena::Viza;
+
+TEST(Clipboard, SignalsOnlyWhenTheBytesChange)
+{
+    Clipboard clipboard;
+    QSignalSpy changed(&clipboard, &Clipboard::vizaJsonChanged);
+    const struct
+    {
+        QByteArray bytes;
+        int emitted;
+    } steps[] = {
+        {QByteArray(), 0},        // empty into empty
+        {"{\"a\":1}", 1},         // a document
+        {"{\"a\":1}", 0},         // the same document again
+        {"{\"a\":2}", 1},         // same length, other content
+        {QByteArray(""), 1},      // cleared
+        {QByteArray(), 0},        // a null array equals the empty one
+    };
+    for (const auto& step : steps) {
+        changed.clear();
+        clipboard.setVizaJson(step.bytes);
+        EXPECT_EQ(changed.count(), step.emitted) << step.bytes.constData();
+        EXPECT_EQ(clipboard.vizaJson(), step.bytes);
+    }
+}
+
+TEST(Clipboard, LeavesTheSystemClipboardAlone)
+{
+    Clipboard clipboard;
+    clipboard.setVizaJson("{\"model\":true}");
+    ASSERT_NE(QGuiApplication::clipboard(), nullptr);
+    EXPECT_NE(QGuiApplication::clipboard()->text(), QStringLiteral("{\"model\":true}"));
+}
+
+TEST(FontManager, MakesTheBundledFamilyTheDefaultAndLogsOnlyAChange)
+{
+    const QFont before = QGuiApplication::font();
+    {
+        FrameworkTest::LogCapture log;
+        FontManager fonts;
+        EXPECT_EQ(QGuiApplication::font().family(), QStringLiteral("Noto Sans JP"));
+        EXPECT_EQ(log.count(QtInfoMsg, "Font changed from"), before.family() == "Noto Sans JP" ? 0 : 1);
+
+        log.clear();
+        fonts.setFont(QStringLiteral("Noto Sans JP"));
+        EXPECT_TRUE(log.all().empty());
+
+        fonts.setFont(QStringLiteral("DejaVu Sans"));
+        EXPECT_TRUE(log.contains(QtInfoMsg, "Font changed from \"Noto Sans JP\" to \"DejaVu Sans\""));
+        EXPECT_TRUE(log.contains(QtDebugMsg, "Font not found in application resources: \"DejaVu Sans\""));
+        EXPECT_EQ(QGuiApplication::font().family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_FALSE(QGuiApplication::font().italic());
+    }
+    QGuiApplication::setFont(before);
+}
+
+QImage pattern(int width, int height)
+{
+    // Every pixel distinct, so nearest-neighbour scaling can be told from smoothing.
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 40, y * 40, 200, 255));
+    return image;
+}
+
+TEST(ImageProvider, AnswersAtExactlyTheRequestedSize)
+{
+    ImageProvider provider;
+    const QImage stored = pattern(4, 2);
+    provider.setImage(QStringLiteral("shot"), stored, nullptr);
+    const struct
+    {
+        QSize requested;
+        QSize answered;
+    } cases[] = {
+        {QSize(0, 0), QSize(4, 2)},     // as stored
+        {QSize(-1, -1), QSize(4, 2)},   // unset
+        {QSize(8, 8), QSize(8, 8)},     // aspect ignored
+        {QSize(100, 0), QSize(100, 2)}, // only the width given
+        {QSize(-1, 6), QSize(4, 6)},    // only the height given
+        {QSize(2, 1), QSize(2, 1)},
+    };
+    for (const auto& c : cases) {
+        QSize reported;
+        const QImage answer = provider.requestImage(QStringLiteral("shot"), &reported, c.requested);
+        EXPECT_EQ(answer.size(), c.answered) << c.requested.width() << "x" << c.requested.height();
+        EXPECT_EQ(reported, stored.size());
+    }
+    EXPECT_EQ(provider.requestImage(QStringLiteral("shot"), nullptr, QSize(0, 0)), stored);
+    // Nearest neighbour: doubling keeps each source pixel's colour, unblended.
+    const QImage doubled = provider.requestImage(QStringLiteral("shot"), nullptr, QSize(8, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(doubled.pixel(x, y), stored.pixel(x / 2, y / 2)) << x << "," << y;
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("none"), nullptr, QSize(4, 4)).isNull());
+}
+
+TEST(ImageProvider, PicturesGoWithTheirOwnerOrWhenRemoved)
+{
+    ImageProvider provider;
+    auto* owner = new QObject;
+    auto* laterOwner = new QObject;
+    provider.setImage(QStringLiteral("model10000"), pattern(2, 2), owner);
+    provider.setImage(QStringLiteral("api_plugin/icon/1"), pattern(3, 3), owner);
+    provider.setImage(QStringLiteral("screenshot/0/1"), pattern(1, 1), nullptr);
+    // Replaced under a new owner: the first owner no longer takes it along.
+    provider.setImage(QStringLiteral("api_plugin/icon/1"), pattern(5, 5), laterOwner);
+    delete owner;
+    EXPECT_TRUE(provider.image(QStringLiteral("model10000")).isNull());
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("model10000"), nullptr, QSize()).isNull());
+    EXPECT_EQ(provider.image(QStringLiteral("api_plugin/icon/1")).size(), QSize(5, 5));
+    EXPECT_FALSE(provider.image(QStringLiteral("screenshot/0/1")).isNull());
+
+    EXPECT_TRUE(provider.removeImage(QStringLiteral("screenshot/0/1")));
+    EXPECT_FALSE(provider.removeImage(QStringLiteral("screenshot/0/1")));
+    EXPECT_TRUE(provider.image(QStringLiteral("screenshot/0/1")).isNull());
+
+    delete laterOwner;
+    EXPECT_TRUE(provider.image(QStringLiteral("api_plugin/icon/1")).isNull());
+}
+
+} // namespace
