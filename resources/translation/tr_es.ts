@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES" sourcelanguage="ja_JP">
+<context>
+    <name>Vexalo::Orvena::Viza::MessageBoxManager</name>
+    <message>
+        <source>初期化に失敗しました。</source>
+        <translation>Error al inicializar.</translation>
+    </message>
+</context>
+</TS>

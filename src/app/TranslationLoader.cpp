@@ -1,0 +1,64 @@
+#include "app/TranslationLoader.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QTranslator>
+
+namespace Vexalo::Orvena::Viza {
+
+TranslationLoader::TranslationLoader() = default;
+
+// The translator lives until the process ends: QML bindings may still consult it while the
+// engine is torn down.
+TranslationLoader::~TranslationLoader() = default;
+
+QString TranslationLoader::fileFor(const QString& language)
+{
+    static const char* const keys[] = {"en", "zh-Hans", "ko", "zh-Hant", "th", "id", "es", "pt", "vi"};
+    for (const char* key : keys) {
+        if (language == QLatin1String(key))
+            return QStringLiteral("translation/tr_%1.qm").arg(language);
+    }
+    return {};
+}
+
+void TranslationLoader::load(const QString& language)
+{
+    if (language == QLatin1String("ja")) {
+        remove();
+        return;
+    }
+    const QString file = fileFor(language);
+    if (file.isEmpty()) {
+        qWarning() << "Unknown Language" << language;
+        return;
+    }
+    loadFile(file);
+}
+
+void TranslationLoader::loadFile(const QString& path)
+{
+    remove();
+    if (!current)
+        current = new QTranslator;
+    // Only the program's own folder may override a translation: the folder the program was
+    // started from is anyone's to write into.
+    const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(path);
+    if (QFileInfo::exists(local)) {
+        if (!current->load(local))
+            qWarning() << "Failed to load .qm";
+    } else if (!current->load(QStringLiteral(":/") + path)) {
+        qWarning() << "Failed to load .qm! (qrc)";
+    }
+    QCoreApplication::installTranslator(current);
+}
+
+void TranslationLoader::remove()
+{
+    if (current)
+        QCoreApplication::removeTranslator(current);
+}
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,79 @@
+#include "app/TranslationLoader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include "framework/LogCapture.h"
+
+namespace {
+
+using Vexalo::Orvena::Viza::TranslationLoader;
+
+QString failedToInitialize()
+{
+    return QCoreApplication::translate("Vexalo::Orvena::Viza::MessageBoxManager", "初期化に失敗しました。");
+}
+
+TEST(TranslationLoader, SwitchesLanguagesWithOneTranslator)
+{
+    TranslationLoader loader;
+    FrameworkTest::LogCapture log;
+    loader.load(QStringLiteral("en"));
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("Failed to initialize."));
+    QTranslator* first = loader.translator();
+    ASSERT_NE(first, nullptr);
+
+    loader.load(QStringLiteral("ko"));
+    EXPECT_EQ(loader.translator(), first);
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("초기화에 실패했습니다."));
+
+    // Not a key: the language stays.
+    loader.load(QStringLiteral("EN"));
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Unknown Language \"EN\""));
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("초기화에 실패했습니다."));
+
+    loader.load(QStringLiteral("ja"));
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("初期化に失敗しました。"));
+    EXPECT_EQ(log.count(QtWarningMsg), 1);
+}
+
+TEST(TranslationLoader, EveryLanguageHasItsCompiledFile)
+{
+    for (const char* key : {"en", "zh-Hans", "ko", "zh-Hant", "th", "id", "es", "pt", "vi"}) {
+        const QString file = TranslationLoader::fileFor(QString::fromLatin1(key));
+        EXPECT_EQ(file, QStringLiteral("translation/tr_%1.qm").arg(QLatin1String(key)));
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/") + file)) << key;
+    }
+    EXPECT_TRUE(TranslationLoader::fileFor(QStringLiteral("ja")).isEmpty());
+    EXPECT_TRUE(TranslationLoader::fileFor(QStringLiteral("fr")).isEmpty());
+}
+
+TEST(TranslationLoader, OnlyTheProgramFolderOverridesACompiledFile)
+{
+    // A broken file in the start folder is not even looked at; one in the program's folder is,
+    // and its failure is reported.
+    QTemporaryDir startFolder;
+    ASSERT_TRUE(startFolder.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startFolder.path()));
+    QDir(startFolder.path()).mkpath(QStringLiteral("translation"));
+    QFile junk(QDir(startFolder.path()).filePath(QStringLiteral("translation/tr_es.qm")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a translation");
+    junk.close();
+
+    TranslationLoader loader;
+    FrameworkTest::LogCapture log;
+    loader.load(QStringLiteral("es"));
+    EXPECT_EQ(log.count(QtWarningMsg), 0);
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("Error al inicializar."));
+    loader.load(QStringLiteral("ja"));
+    QDir::setCurrent(before);
+}
+
+} // namespace
