@@ -1,0 +1,49 @@
+#include "qtex/Dialogs.h"
+
+#include <QFileDialog>
+
+namespace Vexalo::Orvena::QtEx {
+
+namespace {
+
+MessageBoxPresenter& messageBoxPresenter()
+{
+    static MessageBoxPresenter presenter;
+    return presenter;
+}
+
+OpenFilePresenter& openFilePresenter()
+{
+    static OpenFilePresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+void setMessageBoxPresenter(MessageBoxPresenter presenter)
+{
+    messageBoxPresenter() = std::move(presenter);
+}
+
+void setOpenFilePresenter(OpenFilePresenter presenter)
+{
+    openFilePresenter() = std::move(presenter);
+}
+
+QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request)
+{
+    if (messageBoxPresenter())
+        return messageBoxPresenter()(request);
+    QMessageBox box(request.icon, request.title, request.text, request.buttons);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString openFileName(const QString& caption, const QString& folder)
+{
+    if (openFilePresenter())
+        return openFilePresenter()(caption, folder);
+    return QFileDialog::getOpenFileName(nullptr, caption, folder);
+}
+
+} // namespace Vexalo::Orvena::QtEx

@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+
+#include <QMessageBox>
+#include <QString>
+
+namespace Vexalo::Orvena::QtEx {
+
+// The program's modal message boxes and file pickers go through here, so tests (and headless
+// runs) answer them instead of a person.
+struct MessageBoxRequest
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    // Always shown as plain text: some texts come from servers.
+    QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+};
+
+using MessageBoxPresenter = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
+using OpenFilePresenter = std::function<QString(const QString& caption, const QString& folder)>;
+
+// A null presenter restores the real dialogs.
+void setMessageBoxPresenter(MessageBoxPresenter presenter);
+void setOpenFilePresenter(OpenFilePresenter presenter);
+
+// A modal box without parent window; the button the user chose.
+QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request);
+// The platform's file-open dialog without parent and filter; empty when cancelled.
+QString openFileName(const QString& caption, const QString& folder);
+
+} // namespace Vexalo::Orvena::QtEx
