@@ -5,6 +5,7 @@ namespace Vexalo::Orvena::Viza {
 struct HotkeysManager::Impl
 {
     bool enabled = false;
+    int selectionMode = 0;
 };
 
 HotkeysManager::HotkeysManager(QObject* parent)
@@ -26,6 +27,16 @@ void HotkeysManager::setEnabled(bool on)
 bool HotkeysManager::isEnabled() const
 {
     return d->enabled;
+}
+
+void HotkeysManager::setSelectionMode(int mode)
+{
+    d->selectionMode = mode;
+}
+
+int HotkeysManager::selectionMode() const
+{
+    return d->selectionMode;
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 
+#include <QKeyCombination>
 #include <QObject>
+#include <QPoint>
 
 namespace Vexalo::Orvena::Viza {
 
@@ -17,8 +19,16 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const;
 
+    // 0: key and mouse events trigger hotkeys; 1: the next key combination or mouse button is
+    // reported (keySelected, mouseButtonSelected) instead; 2: hotkeys are held back while the
+    // user types.
+    void setSelectionMode(int mode);
+    int selectionMode() const;
+
 signals:
     void enabledChanged(bool on);
+    void keySelected(QKeyCombination combination);
+    void mouseButtonSelected(QKeyCombination combination, QPoint globalPos);
 
 private:
     struct Impl;

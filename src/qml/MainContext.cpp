@@ -1,0 +1,118 @@
+#include "qml/MainContext.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "framework/rendering/RhiTextureItem.h"
+#include "framework/rendering/SceneRenderer.h"
+#include "online/account/AccountManager.h"
+#include "qml/input/InputSettings.h"
+
+namespace Vexalo::Orvena::Viza::Qml {
+
+namespace Rendering = Framework::Rendering;
+
+MainContext::MainContext(VizaCore* core, SceneId sceneId, AccountManager* account, InputSettings* input,
+                         QObject* parent)
+    : QObject(parent)
+    , core(core)
+    , account(account)
+    , input(input)
+    , sceneId(sceneId)
+{
+}
+
+MainContext::~MainContext() = default;
+
+int MainContext::id() const
+{
+    return sceneId >= 0 && sceneId < 10000 ? static_cast<int>(sceneId) : -1;
+}
+
+QString MainContext::contextName() const
+{
+    return QStringLiteral("MainContext%1").arg(id());
+}
+
+QString MainContext::description() const
+{
+    QStringList parts{QString::number(id())};
+    if (core) {
+        if (Scene* scene = core->scene(sceneId); scene && !scene->objectName().isEmpty())
+            parts.append(scene->objectName());
+    }
+    parts.append(QCoreApplication::applicationName());
+    parts.append(QCoreApplication::applicationVersion());
+    return parts.join(QLatin1Char(' '));
+}
+
+QString MainContext::title() const
+{
+    return QCoreApplication::applicationName();
+}
+
+void MainContext::showScene(QQuickItem* container)
+{
+    if (!container || sceneItem || !core)
+        return;
+    Scene* scene = core->scene(sceneId);
+    if (!scene)
+        return;
+    auto* item = new Rendering::RhiTextureItem(container);
+    auto* renderer = new Rendering::SceneRenderer(scene);
+    renderer->setScene(scene);
+    item->setSceneRenderer(renderer);
+    item->setSize(container->size());
+    connect(container, &QQuickItem::widthChanged, item, [item, container] { item->setWidth(container->width()); });
+    connect(container, &QQuickItem::heightChanged, item, [item, container] { item->setHeight(container->height()); });
+    // Every frame of the core is drawn once.
+    connect(core, &VizaCore::updated, item, &QQuickItem::update);
+    sceneItem = item;
+}
+
+void MainContext::close()
+{
+    if (closedOnce)
+        return;
+    closedOnce = true;
+    if (sceneItem)
+        delete sceneItem.data();
+    if (core) {
+        if (Scene* scene = core->scene(sceneId))
+            core->removeScene(scene);
+    }
+    emit closed();
+    deleteLater();
+}
+
+QString MainContext::userMessage() const
+{
+    return message;
+}
+
+QString MainContext::userMessageLink() const
+{
+    return messageLink;
+}
+
+void MainContext::setUserMessage(const QString& text, const QString& link)
+{
+    message = text;
+    messageLink = link;
+    emit userMessageChanged();
+    emit userMessageLinkChanged();
+}
+
+int MainContext::collaborationUserNo() const
+{
+    if (!core)
+        return -1;
+    Scene* scene = core->scene(sceneId);
+    Model* model = scene ? scene->currentModel() : nullptr;
+    return model ? model->collaborationUserNo() : -1;
+}
+
+} // namespace Vexalo::Orvena::Viza::Qml

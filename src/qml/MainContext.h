@@ -1,0 +1,70 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "core/scene/SceneIds.h"
+
+class QQuickItem;
+
+namespace Vexalo::Orvena::Viza {
+class AccountManager;
+class VizaCore;
+} // namespace Vexalo::Orvena::Viza
+
+namespace Vexalo::Orvena::Viza::Qml {
+
+class InputSettings;
+
+// The QML context of one scene window: what MainWindow.qml shows and asks of its scene.
+class MainContext : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString userMessage READ userMessage NOTIFY userMessageChanged)
+    Q_PROPERTY(QString userMessageLink READ userMessageLink NOTIFY userMessageLinkChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
+
+public:
+    MainContext(VizaCore* core, SceneId sceneId, AccountManager* account, InputSettings* input,
+                QObject* parent = nullptr);
+    ~MainContext() override;
+
+    // The scene id when it is below 10000, else -1.
+    Q_INVOKABLE int id() const;
+    // "MainContext%1": the key of VizaGui.contexts and the window's contextId.
+    QString contextName() const;
+    // One line for the log: id, scene name, application name and version.
+    QString description() const;
+    QString title() const;
+
+    // Puts the scene's picture into the container, filling it; it follows the container's size
+    // and is drawn again after every frame of the core.
+    Q_INVOKABLE void showScene(QQuickItem* container);
+    // Called by the window when it goes: the scene window is closed.
+    Q_INVOKABLE void close();
+
+    QString userMessage() const;
+    QString userMessageLink() const;
+    void setUserMessage(const QString& message, const QString& link);
+
+    // The participant number of the scene's current model, or -1.
+    int collaborationUserNo() const;
+
+signals:
+    void closed();
+    void stayOnTopChanged(bool value);
+    void userMessageChanged();
+    void userMessageLinkChanged();
+
+private:
+    QPointer<VizaCore> core;
+    QPointer<AccountManager> account;
+    QPointer<InputSettings> input;
+    SceneId sceneId;
+    QString message;
+    QString messageLink;
+    QPointer<QQuickItem> sceneItem;
+    bool closedOnce = false;
+};
+
+} // namespace Vexalo::Orvena::Viza::Qml

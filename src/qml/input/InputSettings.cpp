@@ -1,0 +1,210 @@
+#include "qml/input/InputSettings.h"
+
+#include <QMediaDevices>
+#include <QQuickItem>
+
+#include "actions/HotkeysManager.h"
+#include "core/VizaCore.h"
+#include "core/settings/Settings.h"
+#include "framework/util/HotkeyText.h"
+#include "tracking/capture/CameraInfoModel.h"
+
+namespace Vexalo::Orvena::Viza::Qml {
+
+struct InputSettings::Impl
+{
+    QPointer<VizaCore> core;
+    QPointer<Settings> settings;
+    std::unique_ptr<QMediaDevices> mediaDevices;
+    QPointer<QObject> active;
+    QStringList lastCameraNames;
+};
+
+
+InputSettings::InputSettings(VizaCore* core, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Impl>())
+{
+    d->core = core;
+    d->settings = core ? core->settings() : nullptr;
+    if (Settings* s = d->settings) {
+        connect(s, &Settings::inputCorrectionLevelChanged, this, &InputSettings::correctionLevelChanged);
+        connect(s, &Settings::autoCameraChanged, this, &InputSettings::autoCameraChanged);
+        connect(s, &Settings::blinkSyncEnabledChanged, this, &InputSettings::blinkSyncEnabledChanged);
+        connect(s, &Settings::blinkSyncRangeChanged, this, &InputSettings::blinkSyncRangeChanged);
+        connect(s, &Settings::autoBlinkEnabledChanged, this, &InputSettings::autoBlinkEnabledChanged);
+        connect(s, &Settings::autoBlinkFrequencyChanged, this, &InputSettings::autoBlinkFrequencyChanged);
+        connect(s, &Settings::autoBlinkIfNoTrackingChanged, this, &InputSettings::autoBlinkIfNoTrackingChanged);
+        connect(s, &Settings::nonFrontalBlinkSimplificationEnabledChanged, this,
+                &InputSettings::nonFrontalBlinkSimplificationEnabledChanged);
+        connect(s, &Settings::nonFrontalBlinkSyncEnabledChanged, this,
+                &InputSettings::nonFrontalBlinkSyncEnabledChanged);
+        connect(s, &Settings::moveDelayMsChanged, this, &InputSettings::moveDelayMsChanged);
+        connect(s, &Settings::windDirectionChanged, this, &InputSettings::windDirectionChanged);
+        connect(s, &Settings::windStrengthChanged, this, &InputSettings::windStrengthChanged);
+        connect(s, &Settings::physicsWindChanged, this, &InputSettings::physicsWindEnabledChanged);
+        connect(s, &Settings::physicsGravityChanged, this, &InputSettings::physicsGravityEnabledChanged);
+        connect(s, &Settings::windEnabledChanged, this, &InputSettings::windEnabledChanged);
+    }
+    d->mediaDevices = std::make_unique<QMediaDevices>();
+    connect(d->mediaDevices.get(), &QMediaDevices::videoInputsChanged, this, [this] {
+        emit webcamNameListChanged();
+        emit cameraDeviceListChanged();
+    });
+    if (HotkeysManager* hotkeys = core ? core->hotkeysManager() : nullptr) {
+        connect(hotkeys, &HotkeysManager::keySelected, this, &InputSettings::keySelected);
+        connect(hotkeys, &HotkeysManager::mouseButtonSelected, this,
+                [this](QKeyCombination combination, QPoint globalPos) {
+                    QObject* object = d->active;
+                    if (!object)
+                        return;
+                    auto* item = qobject_cast<QQuickItem*>(object);
+                    if (item) {
+                        const QRectF area(item->mapToGlobal(QPointF(0, 0)), item->size());
+                        if (!area.contains(globalPos)) {
+                            item->setFocus(false);
+                            return;
+                        }
+                    }
+                    mouseButtonSelected(combination);
+                    if (item)
+                        item->setFocus(false);
+                });
+    }
+}
+
+InputSettings::~InputSettings() = default;
+
+#define VIZA_INPUT_PLAIN(Type, name, Name, setting, Setting)                                                          \
+    Type InputSettings::name() const                                                                                 \
+    {                                                                                                                \
+        return d->core && d->settings ? d->settings->setting() : Type{};                                             \
+    }                                                                                                                \
+    void InputSettings::set##Name(Type value)                                                                        \
+    {                                                                                                                \
+        if (d->core && d->settings)                                                                                  \
+            d->settings->set##Setting(value);                                                                        \
+    }
+VIZA_INPUT_PLAIN(int, correctionLevel, CorrectionLevel, inputCorrectionLevel, InputCorrectionLevel)
+VIZA_INPUT_PLAIN(bool, autoCamera, AutoCamera, autoCamera, AutoCamera)
+VIZA_INPUT_PLAIN(bool, blinkSyncEnabled, BlinkSyncEnabled, blinkSyncEnabled, BlinkSyncEnabled)
+VIZA_INPUT_PLAIN(float, blinkSyncRange, BlinkSyncRange, blinkSyncRange, BlinkSyncRange)
+VIZA_INPUT_PLAIN(bool, autoBlinkEnabled, AutoBlinkEnabled, autoBlinkEnabled, AutoBlinkEnabled)
+VIZA_INPUT_PLAIN(float, autoBlinkFrequency, AutoBlinkFrequency, autoBlinkFrequency, AutoBlinkFrequency)
+VIZA_INPUT_PLAIN(bool, autoBlinkIfNoTracking, AutoBlinkIfNoTracking, autoBlinkIfNoTracking, AutoBlinkIfNoTracking)
+VIZA_INPUT_PLAIN(bool, nonFrontalBlinkSimplificationEnabled, NonFrontalBlinkSimplificationEnabled,
+                 nonFrontalBlinkSimplificationEnabled, NonFrontalBlinkSimplificationEnabled)
+VIZA_INPUT_PLAIN(bool, nonFrontalBlinkSyncEnabled, NonFrontalBlinkSyncEnabled, nonFrontalBlinkSyncEnabled,
+                 NonFrontalBlinkSyncEnabled)
+VIZA_INPUT_PLAIN(int, moveDelayMs, MoveDelayMs, moveDelayMs, MoveDelayMs)
+VIZA_INPUT_PLAIN(bool, physicsWindEnabled, PhysicsWindEnabled, physicsWind, PhysicsWind)
+VIZA_INPUT_PLAIN(bool, physicsGravityEnabled, PhysicsGravityEnabled, physicsGravity, PhysicsGravity)
+VIZA_INPUT_PLAIN(bool, windEnabled, WindEnabled, windEnabled, WindEnabled)
+#undef VIZA_INPUT_PLAIN
+
+// The store keeps the wind as floats; the screens edit whole numbers.
+int InputSettings::windDirection() const
+{
+    return d->core && d->settings ? static_cast<int>(d->settings->windDirection()) : 0;
+}
+
+void InputSettings::setWindDirection(int value)
+{
+    if (d->core && d->settings)
+        d->settings->setWindDirection(static_cast<float>(value));
+}
+
+int InputSettings::windStrength() const
+{
+    return d->core && d->settings ? static_cast<int>(d->settings->windStrength()) : 0;
+}
+
+void InputSettings::setWindStrength(int value)
+{
+    if (d->core && d->settings)
+        d->settings->setWindStrength(static_cast<float>(value));
+}
+
+QStringList InputSettings::webcamNameList()
+{
+    QStringList names;
+    for (const CameraDeviceInfo& device : CameraInfoModel::devices())
+        names.append(device.description);
+    if (names != d->lastCameraNames)
+        emit cameraDeviceListChanged();
+    d->lastCameraNames = names;
+    return names;
+}
+
+// The phone and collaboration managers do not list their devices and users yet.
+QStringList InputSettings::mobileNameList() const
+{
+    return {};
+}
+
+QStringList InputSettings::collaborationNameList() const
+{
+    return {};
+}
+
+void InputSettings::setActiveKeySelector(QObject* selector)
+{
+    capture(selector, 1);
+}
+
+void InputSettings::unsetActiveKeySelector(QObject* selector)
+{
+    release(selector);
+}
+
+void InputSettings::setActiveTextField(QObject* field)
+{
+    capture(field, 2);
+}
+
+void InputSettings::unsetActiveTextField(QObject* field)
+{
+    release(field);
+}
+
+QObject* InputSettings::activeObject() const
+{
+    return d->active;
+}
+
+void InputSettings::capture(QObject* object, int mode)
+{
+    d->active = object;
+    if (HotkeysManager* hotkeys = d->core ? d->core->hotkeysManager() : nullptr)
+        hotkeys->setSelectionMode(mode);
+}
+
+void InputSettings::release(QObject* object)
+{
+    if (d->active != object)
+        return;
+    d->active = nullptr;
+    if (HotkeysManager* hotkeys = d->core ? d->core->hotkeysManager() : nullptr)
+        hotkeys->setSelectionMode(0);
+}
+
+void InputSettings::keySelected(QKeyCombination combination)
+{
+    const Qt::Key key = combination.key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt)
+        return;
+    if (QObject* object = d->active)
+        QMetaObject::invokeMethod(object, "select", Q_ARG(QString, Framework::keyCombinationToText(combination)));
+}
+
+void InputSettings::mouseButtonSelected(QKeyCombination combination)
+{
+    QObject* object = d->active;
+    if (!object)
+        return;
+    const QVariant accept = object->property("acceptMouseInput");
+    if (!accept.isValid() || accept.toBool())
+        QMetaObject::invokeMethod(object, "select", Q_ARG(QString, Framework::keyCombinationToText(combination)));
+}
+
+} // namespace Vexalo::Orvena::Viza::Qml

@@ -1,0 +1,180 @@
+// The GUI root and the input settings over a live core: the version check's answers, opening
+// files, the main contexts of new scenes, and who holds the keyboard.
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "actions/HotkeysManager.h"
+#include "core/CoreFixture.h"
+#include "core/settings/Settings.h"
+#include "framework/LogCapture.h"
+#include "online/account/UrlOpener.h"
+#include "qml/MainContext.h"
+#include "qml/VizaGui.h"
+#include "qml/input/InputSettings.h"
+#include "qtex/Dialogs.h"
+
+namespace {
+
+using namespace Vexalo::Orvena;
+using Viza::Qml::VizaGui;
+using VersionChecker::Status;
+
+class GuiTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        QtEx::setMessageBoxPresenter([this](const QtEx::MessageBoxRequest& request) {
+            boxes.push_back(request);
+            return answer;
+        });
+        previousOpener = Oidc::setUrlOpener([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        QtEx::setMessageBoxPresenter(nullptr);
+        QtEx::setOpenFilePresenter(nullptr);
+        Oidc::setUrlOpener(previousOpener);
+        CoreTest::TearDown();
+    }
+
+    // The code the event loop ends with when the call asks it to, else -100.
+    int exitCodeOf(const std::function<void()>& call)
+    {
+        int code = -100;
+        QTimer::singleShot(0, [&] {
+            call();
+            QTimer::singleShot(0, [] { QCoreApplication::exit(-100); });
+        });
+        code = QCoreApplication::exec();
+        return code;
+    }
+
+    std::vector<QtEx::MessageBoxRequest> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QList<QUrl> opened;
+    Oidc::UrlOpener previousOpener;
+};
+
+TEST_F(GuiTest, AnExpiredVersionShowsTheServersTextAndEndsTheProgram)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    const QString serverText = QStringLiteral("<b>2.7.2</b> is no longer supported");
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(exitCodeOf([&] { gui.updateCheckMessage(Status::Expired, serverText, QDateTime()); }), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Information"));
+    EXPECT_EQ(boxes[0].text, serverText);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].path(), QStringLiteral("/download/"));
+    EXPECT_EQ(opened[0].query(), QStringLiteral("utm_source=orvenalive&utm_medium=app&utm_campaign=update"));
+
+    // Without a text: no box, and still the end.
+    boxes.clear();
+    EXPECT_EQ(exitCodeOf([&] { gui.updateCheckMessage(Status::Expired, QString(), QDateTime()); }), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GuiTest, OtherVersionAnswersShowNothingAndGoOn)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    for (Status status : {Status::Unknown, Status::Stable, Status::Latest}) {
+        EXPECT_EQ(exitCodeOf([&] { gui.updateCheckMessage(status, QStringLiteral("text"), QDateTime()); }), -100);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(GuiTest, OpeningWhatIsNoModelReportsItAndAddsNoScene)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    QSignalSpy added(&gui, &VizaGui::mainContextAdded);
+    FrameworkTest::LogCapture log;
+    EXPECT_EQ(gui.openUrl(QUrl(QStringLiteral("https://example.org/model.zip"))), -1);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Invalid URL"));
+    EXPECT_TRUE(boxes.empty());
+
+    EXPECT_EQ(gui.openFile(QStringLiteral("/nonexistent/model.model3.json")), -1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(added.count(), 0);
+
+    // A cancelled pick changes nothing.
+    QtEx::setOpenFilePresenter([](const QString&, const QString&) { return QString(); });
+    EXPECT_EQ(gui.open(), -1);
+    EXPECT_EQ(added.count(), 0);
+}
+
+TEST_F(GuiTest, EachNewSceneGetsAMainContextUnderItsName)
+{
+    VizaGui gui(core.get(), nullptr, true);
+    EXPECT_TRUE(gui.crashDetected());
+    QSignalSpy added(&gui, &VizaGui::mainContextAdded);
+    Viza::Scene* scene = core->createScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(added.count(), 1);
+    auto* context = added.at(0).at(0).value<Viza::Qml::MainContext*>();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->id(), scene->id());
+    EXPECT_EQ(context->contextName(), QStringLiteral("MainContext%1").arg(scene->id()));
+    EXPECT_EQ(gui.contexts().value(context->contextName()).value<QObject*>(), context);
+    EXPECT_EQ(gui.currentMainContext(), context);
+
+    delete context;
+    EXPECT_TRUE(gui.contexts().isEmpty());
+}
+
+TEST_F(GuiTest, TheKeyboardGoesToTheSelectorOrTheFieldThatHoldsIt)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    Viza::Qml::InputSettings* input = gui.input();
+    ASSERT_NE(input, nullptr);
+    Viza::HotkeysManager* hotkeys = core->hotkeysManager();
+    ASSERT_NE(hotkeys, nullptr);
+    QObject selector;
+    QObject field;
+    const struct
+    {
+        void (Viza::Qml::InputSettings::*call)(QObject*);
+        QObject* object;
+        QObject* active;
+        int mode;
+    } steps[] = {
+        {&Viza::Qml::InputSettings::setActiveKeySelector, &selector, &selector, 1},
+        {&Viza::Qml::InputSettings::setActiveTextField, &field, &field, 2},   // replaces without an unset
+        {&Viza::Qml::InputSettings::unsetActiveKeySelector, &selector, &field, 2}, // not the holder
+        {&Viza::Qml::InputSettings::unsetActiveTextField, &field, nullptr, 0},
+        {&Viza::Qml::InputSettings::setActiveTextField, &field, &field, 2},
+        {&Viza::Qml::InputSettings::unsetActiveKeySelector, &field, nullptr, 0},   // either unset releases
+    };
+    for (const auto& step : steps) {
+        (input->*step.call)(step.object);
+        EXPECT_EQ(input->activeObject(), step.active);
+        EXPECT_EQ(hotkeys->selectionMode(), step.mode);
+    }
+}
+
+TEST_F(GuiTest, TheInputPropertiesAreTheSettings)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    Viza::Qml::InputSettings* input = gui.input();
+    QSignalSpy wind(input, &Viza::Qml::InputSettings::windStrengthChanged);
+    input->setWindStrength(7);
+    EXPECT_EQ(core->settings()->windStrength(), 7.0f);
+    EXPECT_EQ(input->windStrength(), 7);
+    EXPECT_EQ(wind.count(), 1);
+    input->setWindStrength(7);
+    EXPECT_EQ(wind.count(), 1);
+    core->settings()->setPhysicsWind(!input->physicsWindEnabled());
+    EXPECT_EQ(input->physicsWindEnabled(), core->settings()->physicsWind());
+}
+
+} // namespace
