@@ -98,7 +98,12 @@ TEST_F(QmlFiles, EachLoadsWithoutAWarning)
         } else {
             component.loadUrl(QUrl(url));
         }
-        object.reset(component.create());
+        // A window that its creator binds to a context gets the properties it requires.
+        QVariantMap required;
+        if (path == QStringLiteral(":/qml/MainWindow.qml"))
+            required = {{QStringLiteral("contextId"), QStringLiteral("MainContext0")},
+                        {QStringLiteral("firstWindow"), true}};
+        object.reset(component.createWithInitialProperties(required));
         EXPECT_TRUE(object) << path.toStdString() << ": " << component.errorString().toStdString();
         if (object && isSingleton(path)) {
             EXPECT_FALSE(object->property("probe").isNull()) << path.toStdString();

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Layouts
+import XWContext as App
+import "component"
+
+// The small window that sends the user to the browser to sign in.
+Window {
+    id: root
+
+    property bool waiting: false
+    property string errorMessage: ""
+    property bool offline: false
+    readonly property var account: App.VizaGui.account || null
+
+    flags: Qt.Dialog
+    width: 460
+    height: 280
+    visible: true
+    color: XWStyle.backgroundColor
+    title: qsTr("orvena アカウント")
+
+    Connections {
+        target: root.account
+        ignoreUnknownSignals: true
+        function onSignedIn() { root.close() }
+        function onSignInFailed(error) {
+            root.waiting = false
+            root.errorMessage = error
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 40
+        spacing: 20
+
+        Text {
+            text: qsTr("orvena アカウントでサインイン")
+            color: XWStyle.mainTextColor
+            font.pixelSize: 18
+        }
+        Text {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            color: XWStyle.mainTextColor
+            text: root.waiting
+                  ? qsTr("ブラウザでの認証を待っています…\nブラウザでサインインを完了すると自動で続行します。")
+                  : qsTr("「ブラウザでサインイン」を押すと既定のブラウザが開きます。\nブラウザで orvena アカウントにサインインしてください。")
+        }
+        Text {
+            Layout.fillWidth: true
+            visible: root.errorMessage !== ""
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            color: XWStyle.errorColor
+            text: root.errorMessage
+        }
+        Text {
+            Layout.fillWidth: true
+            visible: root.offline && root.errorMessage === ""
+            wrapMode: Text.Wrap
+            color: XWStyle.errorColor
+            text: qsTr("[N001] 認証サーバーとの通信に失敗しました。\nネットワーク接続を確認してから、もう一度サインインしてください。")
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+        XWButton {
+            objectName: "signInButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 220
+            Layout.preferredHeight: 43
+            radius: 12
+            text: root.waiting ? qsTr("もう一度ブラウザを開く") : qsTr("ブラウザでサインイン")
+            textColor: XWStyle.mainTextColor
+            mainColor: XWStyle.themeColor
+            borderColor: XWStyle.themeColor
+            hoveredMainColor: XWStyle.medThemeColor
+            hoveredBorderColor: XWStyle.medThemeColor
+            hoveredTextColor: XWStyle.mainTextColor
+            onClicked: {
+                root.errorMessage = ""
+                root.waiting = true
+                if (root.account)
+                    root.account.signIn()
+            }
+        }
+    }
+}
