@@ -4,7 +4,7 @@
 
 namespace Vexalo::Orvena::Viza {
 
-Q_LOGGING_CATEGORY(lcIni, "orvena.ini", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSettingsIni, "orvena.ini", QtInfoMsg)
 
 namespace Ini {
 
@@ -27,7 +27,7 @@ QString text(const QSettings& ini, const QString& key, const QString& absent)
 {
     QString value = ini.value(key, absent).toString();
     if (value.size() > maxTextLength) {
-        qCWarning(lcIni) << "[Settings::load] Value too long, ignored:" << ini.group() << key;
+        qCWarning(lcSettingsIni) << "[Settings::load] Value too long, ignored:" << ini.group() << key;
         return {};
     }
     return value;
@@ -40,7 +40,7 @@ QStringList texts(const QSettings& ini, const QString& key)
     for (const QString& s : std::as_const(list))
         total += s.size();
     if (total > maxTextLength) {
-        qCWarning(lcIni) << "[Settings::load] List too long, ignored:" << ini.group() << key;
+        qCWarning(lcSettingsIni) << "[Settings::load] List too long, ignored:" << ini.group() << key;
         return {};
     }
     return list;
@@ -50,7 +50,7 @@ QByteArray bytes(const QSettings& ini, const QString& key)
 {
     QByteArray value = ini.value(key).toByteArray();
     if (value.size() > maxTextLength) {
-        qCWarning(lcIni) << "[Settings::load] Value too long, ignored:" << ini.group() << key;
+        qCWarning(lcSettingsIni) << "[Settings::load] Value too long, ignored:" << ini.group() << key;
         return {};
     }
     return value;
@@ -60,7 +60,7 @@ QJsonObject json(const QSettings& ini, const QString& key)
 {
     QJsonObject value = ini.value(key).toJsonObject();
     if (!value.isEmpty() && QJsonDocument(value).toJson(QJsonDocument::Compact).size() > maxJsonBytes) {
-        qCWarning(lcIni) << "[Settings::load] Document too large, ignored:" << ini.group() << key;
+        qCWarning(lcSettingsIni) << "[Settings::load] Document too large, ignored:" << ini.group() << key;
         return {};
     }
     return value;
@@ -70,7 +70,7 @@ int beginArray(QSettings& ini, const QString& name)
 {
     const int size = ini.beginReadArray(name);
     if (size > maxArraySize) {
-        qCWarning(lcIni) << "[Settings::load] Array" << name << "of" << size << "elements; reading the first"
+        qCWarning(lcSettingsIni) << "[Settings::load] Array" << name << "of" << size << "elements; reading the first"
                          << maxArraySize;
         return maxArraySize;
     }

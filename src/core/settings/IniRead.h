@@ -9,7 +9,9 @@
 
 namespace Vexalo::Orvena::Viza {
 
-Q_DECLARE_LOGGING_CATEGORY(lcIni)
+// The category "orvena.ini" as the settings log it; the log library names the same category for
+// the program, and a program links both.
+Q_DECLARE_LOGGING_CATEGORY(lcSettingsIni)
 
 // Reads of one settings file value with the conversion of its type. A default applies only when
 // the key is absent; a value that does not convert gives the type's own empty value. Texts,

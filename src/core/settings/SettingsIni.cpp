@@ -109,10 +109,10 @@ void setAside(const QString& path, const char* why, Aside how)
                                          : QFile::rename(path, aside);
     if (kept) {
         QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        qCWarning(lcIni) << "[Settings::load]" << why << "- the file is kept as" << aside
+        qCWarning(lcSettingsIni) << "[Settings::load]" << why << "- the file is kept as" << aside
                          << "and the settings start from their defaults";
     } else {
-        qCWarning(lcIni) << "[Settings::load]" << why << "- and it could not be kept aside:" << path;
+        qCWarning(lcSettingsIni) << "[Settings::load]" << why << "- and it could not be kept aside:" << path;
     }
 }
 
@@ -189,7 +189,7 @@ void readSettingsIni(Settings::Private& d, QSettings& ini, const QString& defaul
         d.modelGroups.append(fallback);
     }
 
-    qCDebug(lcIni) << "Load QSettings:" << ini.fileName();
+    qCDebug(lcSettingsIni) << "Load QSettings:" << ini.fileName();
 
     // Before 1.6 blink sync was off by default; such files get it on with the new range.
     if (legacy && !Ini::flag(ini, key("blinkSyncEnabled"), false)) {
@@ -327,29 +327,29 @@ void readSettingsIni(Settings::Private& d, QSettings& ini, const QString& defaul
 void validateSettings(Settings::Private& d)
 {
     if (d.defaultUserName.size() > 16) {
-        qCWarning(lcIni) << "Invalid Default User Name!!" << d.defaultUserName;
+        qCWarning(lcSettingsIni) << "Invalid Default User Name!!" << d.defaultUserName;
         d.defaultUserName.clear();
     }
     if (d.trackingQuality < 0 || d.trackingQuality > 4) {
-        qCWarning(lcIni) << "Invalid Tracking Quality!!" << d.trackingQuality;
+        qCWarning(lcSettingsIni) << "Invalid Tracking Quality!!" << d.trackingQuality;
         d.trackingQuality = 4;
     }
     d.inputCorrectionLevel = std::clamp(d.inputCorrectionLevel, 0, 100);
     // The load keeps 1..200; the developer window may set up to 1000 while the program runs.
     if (d.animationFps < 1 || d.animationFps > 200) {
-        qCWarning(lcIni) << "Invalid FPS!!" << d.animationFps;
+        qCWarning(lcSettingsIni) << "Invalid FPS!!" << d.animationFps;
         d.animationFps = 30;
     }
     if (d.physicsFps < 1 || d.physicsFps > 200) {
-        qCWarning(lcIni) << "Invalid Physics FPS!!" << d.physicsFps;
+        qCWarning(lcSettingsIni) << "Invalid Physics FPS!!" << d.physicsFps;
         d.physicsFps = 30;
     }
     if (d.timeOffsetHours < -12 || d.timeOffsetHours > 14) {
-        qCWarning(lcIni) << "Invalid timeOffsetHours!!" << d.timeOffsetHours;
+        qCWarning(lcSettingsIni) << "Invalid timeOffsetHours!!" << d.timeOffsetHours;
         d.timeOffsetHours = std::clamp(d.timeOffsetHours, -12, 14);
     }
     if (d.version != QCoreApplication::applicationVersion())
-        qCDebug(lcIni) << "saved version" << d.version << " current version" << QCoreApplication::applicationVersion();
+        qCDebug(lcSettingsIni) << "saved version" << d.version << " current version" << QCoreApplication::applicationVersion();
 }
 
 void removeSceneGroups(QSettings& ini)
@@ -529,7 +529,7 @@ void writeSettingsIni(const Settings::Private& d, QSettings& ini)
     ini.setValue(key("exclusiveExpressionViaDefault"), d.exclusiveExpressionViaDefault);
     ini.setValue(key("timeOffsetHours"), d.timeOffsetHours);
 
-    qCDebug(lcIni) << "Save QSettings:" << ini.fileName();
+    qCDebug(lcSettingsIni) << "Save QSettings:" << ini.fileName();
 }
 
 void Settings::load()
@@ -580,7 +580,7 @@ void Settings::save()
     writeSettingsIni(*d, ini);
     ini.sync();
     if (ini.status() != QSettings::NoError)
-        qCWarning(lcIni) << "[Settings::save] Failed to write the settings:" << path << ini.status();
+        qCWarning(lcSettingsIni) << "[Settings::save] Failed to write the settings:" << path << ini.status();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

@@ -1,0 +1,412 @@
+#include "app/main/Startup.h"
+
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QNetworkAccessManager>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QWindow>
+
+#include "app/ApplicationSetup.h"
+#include "app/CustomApplication.h"
+#include "app/ExposeEventInterceptor.h"
+#include "app/FrameTimer.h"
+#include "app/GpuPriority.h"
+#include "app/ImageProvider.h"
+#include "app/StartupInformation.h"
+#include "app/TranslationLoader.h"
+#include "app/UploadManager.h"
+#include "app/logging/FileLogger.h"
+#include "app/logging/LoggingCategories.h"
+#include "app/logging/MessageRouting.h"
+#include "app/logging/MorvexLogHandler.h"
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
+#include "core/profile/ProfileQueue.h"
+#include "core/scene/Scene.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsIni.h"
+#include "framework/FrameworkStartup.h"
+#include "online/account/AccountManager.h"
+#include "online/account/AccountServices.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/rooms/CollaborationManager.h"
+#include "online/update/UpdateChecker.h"
+#include "plugin/ApiPluginManager.h"
+#include "qml/MainContext.h"
+#include "qml/VizaGui.h"
+#include "qtex/Splash.h"
+#include "script/ScriptManager.h"
+#include "tracking/camera/AnalyzerDisplayInfo.h"
+
+namespace Vexalo::Orvena::Viza {
+
+namespace {
+
+const QString mainWindowUrl = QStringLiteral("qrc:/qml/MainWindow.qml");
+const QString signInWindowUrl = QStringLiteral("qrc:/qml/SignInWindow.qml");
+const QString reauthDialogUrl = QStringLiteral("qrc:/qml/AccountReauthDialog.qml");
+
+QString appDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// SIGTERM and SIGINT end the event loop as a quit does, so the program shuts down in order and
+// removes running.lock. The handler only writes a byte; the loop does the rest.
+int quitSignalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(quitSignalPipe[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> watchQuitSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0)
+        return nullptr;
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    auto notifier = std::make_unique<QSocketNotifier>(quitSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(quitSignalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    return notifier;
+}
+
+// The maker's services may be pointed elsewhere (a local stand-in) in the default settings
+// store, group "services"; without an entry the shipped addresses stay.
+void applyServiceAddresses()
+{
+    QSettings store;
+    store.beginGroup(QStringLiteral("services"));
+    AccountServices& account = accountServices();
+    if (const QString url = store.value(QStringLiteral("signIn")).toString(); !url.isEmpty())
+        account.signIn.production = url;
+    if (const QString url = store.value(QStringLiteral("accountApi")).toString(); !url.isEmpty())
+        account.accountApi.production = url;
+    if (const QString url = store.value(QStringLiteral("version")).toString(); !url.isEmpty())
+        VersionChecker::versionService().productionUrl = url;
+}
+
+void checkWindowPosition()
+{
+    QSettings store;
+    store.beginGroup(QStringLiteral("mainWindow"));
+    const QPoint saved(store.value(QStringLiteral("x"), 0).toInt(), store.value(QStringLiteral("y"), 0).toInt());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().contains(saved))
+            return;
+    }
+    qWarning() << "Outside Display!" << saved;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint moved = primary ? primary->availableGeometry().topLeft() + QPoint(100, 100) : QPoint(100, 100);
+    qCDebug(lcMain) << "new pos" << moved;
+    store.setValue(QStringLiteral("x"), moved.x());
+    store.setValue(QStringLiteral("y"), moved.y());
+}
+
+CoreParts upperCoreParts()
+{
+    CoreParts parts;
+    parts.collaborationManager = &createCollaborationManager;
+    parts.apiPluginManager = &createApiPluginManager;
+    parts.scriptManager = &createScriptManager;
+    parts.collaborationReceiveSource = &createCollaborationReceiveSource;
+    return parts;
+}
+
+struct StartState
+{
+    bool crashDetected = false;
+    QString previousRun;
+};
+
+StartState detectUncleanShutdown(CustomApplication& app)
+{
+    StartState state;
+    const QString folder = appDataFolder();
+    if (!QDir().mkpath(folder)) {
+        qWarning() << "Failed to create AppDataLocation:" << folder;
+        return state;
+    }
+    const QString path = runningLockPath();
+    QFile previous(path);
+    if (previous.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        state.crashDetected = true;
+        state.previousRun = QString::fromUtf8(previous.readAll()).trimmed();
+    }
+    previous.close();
+    QFile lock(path);
+    if (lock.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        lock.write(QStringLiteral("started=%1 version=%2 pid=%3")
+                       .arg(QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc()).toString(Qt::ISODate),
+                            QCoreApplication::applicationVersion(), QString::number(QCoreApplication::applicationPid()))
+                       .toUtf8());
+    } else {
+        qWarning() << "Failed to create lock file:" << path;
+    }
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [path] { QFile::remove(path); });
+    return state;
+}
+
+void setUpLogging()
+{
+    try {
+        qSetMessagePattern(QStringLiteral(
+            "[%{time MM-dd HH:mm:ss}] [%{type}]%{if-category} [%{category}]%{endif} %{message}"));
+        setFileLogger(std::make_shared<FileLogger>());
+        installMessageHandler();
+    } catch (const std::exception&) {
+        MessageBoxManager::showInitializationFailed();
+    }
+}
+
+void reportPreviousCrash(const StartState& state)
+{
+    if (!state.crashDetected)
+        return;
+    qWarning() << "Previous session did not shut down cleanly (crash detected)";
+    if (!state.previousRun.isEmpty())
+        qWarning().noquote() << "  Previous session:" << state.previousRun;
+    const QString crashLog = appDataFolder() + QStringLiteral("/log/crash.txt");
+    if (QFile::exists(crashLog))
+        qWarning().noquote() << "  Crash log:" << crashLog;
+    else
+        qWarning() << "  Crash log not found (crash may not have been captured)";
+}
+
+void finishSplash(QtEx::Splash& splash)
+{
+    if (!splash.isVisible())
+        return;
+    qCDebug(lcMain) << "スプラッシュ画面終了";
+    splash.finish(nullptr);
+}
+
+// The main body between the application object and the end of the event loop; its objects
+// go in the reverse order of their making.
+int runMainBody(CustomApplication& app, const StartState& start)
+{
+    setUpLogging();
+    writeStartupInformation(currentStartupVersions());
+    reportPreviousCrash(start);
+
+    qCDebug(lcMain) << "スプラッシュ画面表示開始";
+    QtEx::Splash splash(QCoreApplication::applicationVersion());
+    splash.setPixmap(QPixmap(QStringLiteral(":/widget/splash.png")));
+    splash.show();
+
+    QNetworkAccessManager network;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    applyServiceAddresses();
+    qRegisterMetaType<Framework::AnalyzerDisplayInfo>();
+
+    Vexalo::Morvex::Framework::MorvexFrameworkOption options;
+    options.LogCallback = &morvexLogHandler;
+    options.MinimumLogLevel = 1;
+    Framework::startFramework(nullptr, options);
+
+    CoreParts::install(upperCoreParts());
+    VizaCore core(&network);
+    Settings* settings = core.settings();
+    if (start.crashDetected && settings && settings->gpuPriorityRealtimeEnabled()) {
+        qInfo() << "Crash detected. Disabling gpuPriorityRealtimeEnabled for safety.";
+        settings->setGpuPriorityRealtimeEnabled(false);
+    }
+    if (settings) {
+        const auto applyPriority = [settings] {
+            applyGpuSchedulingPriority(settings->gpuPriorityEnabled(), settings->gpuPriorityRealtimeEnabled());
+        };
+        applyPriority();
+        QObject::connect(settings, &Settings::gpuPriorityEnabledChanged, &core, applyPriority);
+        QObject::connect(settings, &Settings::gpuPriorityRealtimeEnabledChanged, &core, applyPriority);
+    }
+    Framework::setProfilingEnabled(true);
+
+    AccountManager account(&network);
+    if (UploadManager* uploads = core.uploadManager())
+        uploads->setAccountManager(&account);
+
+    Qml::VizaGui gui(&core, &account, start.crashDetected);
+    qmlRegisterSingletonInstance("XWContext", 1, 0, "VizaGui", &gui);
+
+    checkWindowPosition();
+
+    VersionChecker::UpdateChecker updates;
+    QObject::connect(&updates, &VersionChecker::UpdateChecker::infoReceived, &gui,
+                     [&splash, &gui](VersionChecker::Status status, const QString& message, const QDateTime& date) {
+                         if (status == VersionChecker::Status::Stable || status == VersionChecker::Status::Expired)
+                             finishSplash(splash);
+                         gui.updateCheckMessage(status, message, date);
+                     });
+    QObject::connect(&account, &AccountManager::accountInfoLoaded, &updates,
+                     [&updates, &network] { updates.requestInfo(&network); });
+
+    qCDebug(lcMain) << "Start main update timer. frame time:"
+                    << (settings ? 1000 / FrameTimer::clampedRate(settings->animationFps()) : 0);
+    FrameTimer frames([settings = QPointer<Settings>(settings)] { return settings ? settings->animationFps() : 60; },
+                      [&core](std::int64_t now) { core.update(now); });
+    frames.start();
+
+    QQmlApplicationEngine engine;
+    if (ImageProvider* images = core.imageProvider())
+        engine.addImageProvider(QStringLiteral("livecore"), images);
+
+    TranslationLoader translations;
+    if (settings) {
+        QObject::connect(settings, &Settings::languageChanged, &engine, [&translations, &engine](const QString& key) {
+            translations.load(key);
+            engine.retranslate();
+        });
+        translations.load(settings->language());
+    }
+
+    const QUrl mainWindow(mainWindowUrl);
+    bool firstWindow = true;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject* object, const QUrl& url) {
+        if (!object || url.toString() != mainWindowUrl)
+            return;
+        QObject::connect(object, SIGNAL(closed()), object, SLOT(deleteLater()));
+        const QString name = object->objectName();
+        QObject::connect(object, &QObject::destroyed, object,
+                         [name] { qCDebug(lcMain).noquote() << QStringLiteral("%1(MainWindow.qml) deleted.").arg(name); });
+    });
+
+    core.initialLoad();
+
+    QObject::connect(&gui, &Qml::VizaGui::mainContextAdded, &engine,
+                     [&engine, &mainWindow, &firstWindow, settings](Qml::MainContext* context) {
+                         if (!context) {
+                             qCritical() << "Null Main Context Added";
+                             QCoreApplication::exit(5);
+                             return;
+                         }
+                         qCDebug(lcMain) << "New Scene" << context->description();
+                         const QString name = context->contextName();
+                         QObject::connect(context, &QObject::destroyed, context, [name] {
+                             qCDebug(lcMain).noquote() << QStringLiteral("%1 deleted.").arg(name);
+                         });
+                         engine.setInitialProperties({
+                             {QStringLiteral("objectName"), QStringLiteral("RootWindow%1").arg(context->id())},
+                             {QStringLiteral("contextId"), name},
+                             {QStringLiteral("firstWindow"), firstWindow},
+                         });
+                         engine.load(mainWindow);
+                         engine.setInitialProperties({});
+                         emit context->stayOnTopChanged(settings && settings->staysOnTop());
+                     });
+
+    auto signInWindowOpen = std::make_shared<bool>(false);
+    const auto showSignInWindow = [&engine, &account, signInWindowOpen] {
+        if (*signInWindowOpen)
+            return;
+        const qsizetype before = engine.rootObjects().size();
+        engine.setInitialProperties({{QStringLiteral("offline"), account.isStartupOffline()}});
+        engine.load(QUrl(signInWindowUrl));
+        engine.setInitialProperties({});
+        if (engine.rootObjects().size() <= before)
+            return;
+        *signInWindowOpen = true;
+        if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().last())) {
+            QObject::connect(window, &QWindow::visibleChanged, window, [window, signInWindowOpen](bool visible) {
+                if (visible)
+                    return;
+                *signInWindowOpen = false;
+                window->deleteLater();
+            });
+        }
+    };
+    QObject::connect(&account, &AccountManager::uiReady, &account, [&splash] { finishSplash(splash); });
+    QObject::connect(&account, &AccountManager::signedIn, &account, [&core, &firstWindow] {
+        if (!firstWindow && !core.scenes().isEmpty())
+            return;
+        core.createInitialScene();
+        firstWindow = false;
+    });
+    QObject::connect(&account, &AccountManager::authenticationFailed, &account,
+                     [&engine] { engine.load(QUrl(reauthDialogUrl)); });
+    QObject::connect(&account, &AccountManager::loggedOut, &account, showSignInWindow);
+
+    qCDebug(lcMain) << "前回の認証情報をチェック開始(非同期)";
+    account.startupCheck();
+
+    const int result = app.exec();
+    qInfo() << "Close Application: " << result;
+    return result;
+}
+
+} // namespace
+
+QString runningLockPath()
+{
+    return QDir::cleanPath(appDataFolder() + QDir::separator() + QStringLiteral("running.lock"));
+}
+
+QString instanceLockPath()
+{
+    return QDir::cleanPath(appDataFolder() + QDir::separator() + QStringLiteral("instance.lock"));
+}
+
+int runApplication(int argc, char** argv)
+{
+    preApplicationSetup();
+    int result = 0;
+    try {
+        auto interceptor = std::make_unique<ExposeEventInterceptor>();
+        {
+            CustomApplication app(argc, argv);
+            // A lock that goes with its process: a crashed instance never keeps the next one out.
+            // running.lock, which must outlive a crash, is a separate file.
+            QDir().mkpath(appDataFolder());
+            auto instance = std::make_unique<QLockFile>(instanceLockPath());
+            instance->setStaleLockTime(0);
+            if (!instance->tryLock(0)) {
+                qDebug() << "already running!";
+                return 4;
+            }
+            const std::unique_ptr<QSocketNotifier> quitSignals = watchQuitSignals();
+            const StartState start = detectUncleanShutdown(app);
+            result = runMainBody(app, start);
+            instance.reset();
+        }
+        interceptor.reset();
+    } catch (const std::exception& e) {
+        qCritical() << "Clash!";
+        qCritical() << e.what();
+        result = 2;
+    } catch (...) {
+        qCritical() << "Clash!";
+        result = 3;
+    }
+    if (Framework::isFrameworkStarted())
+        Framework::disposeFramework();
+    if (result == 2 || result == 3)
+        resetSettingsIni();
+    qDebug() << "End Log";
+    shutDownLogging();
+    return result;
+}
+
+} // namespace Vexalo::Orvena::Viza
