@@ -61,9 +61,11 @@ void MainContext::showScene(QQuickItem* container)
     Scene* scene = core->scene(sceneId);
     if (!scene)
         return;
+    Rendering::SceneRenderer* renderer = scene->renderer();
+    if (!renderer)
+        return;
+    // The scene's own renderer: the one its effects, masks and pictures are set up on.
     auto* item = new Rendering::RhiTextureItem(container);
-    auto* renderer = new Rendering::SceneRenderer(scene);
-    renderer->setScene(scene);
     item->setSceneRenderer(renderer);
     item->setSize(container->size());
     connect(container, &QQuickItem::widthChanged, item, [item, container] { item->setWidth(container->width()); });
