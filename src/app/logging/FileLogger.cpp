@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,8 @@ struct FileLogger::Impl
     std::shared_ptr<spdlog::logger> logger;
     std::mutex mutex;
     Run last;
+    // The line before last: its storage takes the next line.
+    QByteArray spare;
     // Nothing was logged yet: even an empty debug message is then no repeat.
     bool hasLast = false;
     std::atomic<bool> finished = false;
@@ -95,25 +98,24 @@ void FileLogger::finish()
     d->logger->flush();
 }
 
-std::optional<FileLogger::Run> FileLogger::repeatFilter(QtMsgType type, const QString& message,
-                                                        const QByteArray& line)
+void FileLogger::log(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    // One pass under the lock decides, formats and writes, so the file's order is the order of
+    // the decisions. A repeat costs one comparison; a new line is formatted into the buffer the
+    // line before last used, so a line allocates nothing once the buffers are large enough.
     const std::lock_guard lock(d->mutex);
     if (d->hasLast && type == d->last.type && message == d->last.message) {
         ++d->last.count;
-        return std::nullopt;
+        return;
     }
+    formatLogLine(d->spare, type, context, message);
+    std::swap(d->spare, d->last.line);
+    if (const int repeats = std::exchange(d->last.count, 0); repeats > 0)
+        writeRun(Run{repeats, d->last.type, {}, d->spare});
     d->hasLast = true;
-    return std::exchange(d->last, Run{0, type, message, line});
-}
-
-bool FileLogger::countRepeat(QtMsgType type, const QString& message)
-{
-    const std::lock_guard lock(d->mutex);
-    if (!d->hasLast || type != d->last.type || message != d->last.message)
-        return false;
-    ++d->last.count;
-    return true;
+    d->last.type = type;
+    d->last.message = message;
+    write(type, d->last.line);
 }
 
 void FileLogger::writeRun(const Run& run)
@@ -137,15 +139,7 @@ void messageHandler(FileLogger& logger, QtMsgType type, const QMessageLogContext
     static const QStringMatcher accessibleWarning(QStringLiteral("cannot set property Accessible."));
     if (type == QtWarningMsg && accessibleWarning.indexIn(message) >= 0)
         return;
-    // A repeat is counted before any formatting: repeated messages cost one comparison.
-    if (logger.countRepeat(type, message))
-        return;
-    const QByteArray line = formatLogLine(type, context, message);
-    const std::optional<FileLogger::Run> previous = logger.repeatFilter(type, message, line);
-    if (!previous)
-        return;
-    logger.writeRun(*previous);
-    logger.write(type, line);
+    logger.log(type, context, message);
 }
 
 } // namespace Vexalo::Orvena::Viza

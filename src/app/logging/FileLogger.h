@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <optional>
 
 #include <QByteArray>
 #include <QString>
@@ -43,11 +42,9 @@ public:
     FileLogger(const FileLogger&) = delete;
     FileLogger& operator=(const FileLogger&) = delete;
 
-    // The message that repeats the last one (same type and text) answers nothing; any other
-    // becomes the last one and answers the run it ends.
-    std::optional<Run> repeatFilter(QtMsgType type, const QString& message, const QByteArray& line);
-    // Counts the message when it repeats the last one, and says so; a repeat needs no line.
-    bool countRepeat(QtMsgType type, const QString& message);
+    // Writes the message's line, unless it repeats the last one (same type and text): then it
+    // is only counted. A message that ends a run of repeats writes the run's summary first.
+    void log(QtMsgType type, const QMessageLogContext& context, const QString& message);
     // Writes a run's line again when it was repeated, with " [suppress N logs]" for more than
     // one repeat.
     void writeRun(const Run& run);

@@ -54,18 +54,27 @@ void applyMessagePattern()
 
 QByteArray formatLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    QByteArray line;
+    formatLogLine(line, type, context, message);
+    return line;
+}
+
+void formatLogLine(QByteArray& line, QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
     const char* type_ = typeName(type);
-    if (!programPattern.load() || !type_)
-        return qFormatLogMessage(type, context, message).toUtf8();
+    if (!programPattern.load() || !type_) {
+        line = qFormatLogMessage(type, context, message).toUtf8();
+        return;
+    }
     const QByteArray& prefix = timePrefix();
     // Qt's default category has no category part.
     const bool category = context.category && std::strcmp(context.category, "default") != 0;
     const std::size_t typeLength = std::strlen(type_);
     const std::size_t categoryLength = category ? std::strlen(context.category) : 0;
     QStringEncoder utf8(QStringEncoder::Utf8);
-    QByteArray line(prefix.size() + static_cast<qsizetype>(typeLength + categoryLength) + 6 +
-                        utf8.requiredSpace(message.size()),
-                    Qt::Uninitialized);
+    // Within the buffer's capacity resizing keeps its storage.
+    line.resize(prefix.size() + static_cast<qsizetype>(typeLength + categoryLength) + 6 +
+                utf8.requiredSpace(message.size()));
     char* out = line.data();
     const auto put = [&out](const char* text, std::size_t length) {
         std::memcpy(out, text, length);
@@ -83,7 +92,6 @@ QByteArray formatLogLine(QtMsgType type, const QMessageLogContext& context, cons
     put(" ", 1);
     out = utf8.appendToBuffer(out, message);
     line.truncate(out - line.constData());
-    return line;
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -15,5 +15,8 @@ void applyMessagePattern();
 // program's pattern is the one in force, the line is put together here with the time text
 // reused within its second, which is several times faster.
 QByteArray formatLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message);
+// The same line into line, whose storage is kept when it is large enough: a writer that keeps
+// its buffer formats without allocating.
+void formatLogLine(QByteArray& line, QtMsgType type, const QMessageLogContext& context, const QString& message);
 
 } // namespace Vexalo::Orvena::Viza
