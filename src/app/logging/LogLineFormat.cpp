@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include <QDateTime>
 #include <QStringEncoder>
@@ -15,7 +16,7 @@ namespace {
 // environment's pattern, which Qt prefers, is set.
 std::atomic<bool> programPattern{false};
 
-const char* typeName(QtMsgType type)
+std::string_view typeName(QtMsgType type)
 {
     switch (type) {
     case QtDebugMsg: return "debug";
@@ -24,7 +25,7 @@ const char* typeName(QtMsgType type)
     case QtFatalMsg: return "fatal";
     case QtInfoMsg: return "info";
     }
-    return nullptr;
+    return {};
 }
 
 // "[MM-dd HH:mm:ss] " of the current second, made once per second and thread.
@@ -61,15 +62,15 @@ QByteArray formatLogLine(QtMsgType type, const QMessageLogContext& context, cons
 
 void formatLogLine(QByteArray& line, QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const char* type_ = typeName(type);
-    if (!programPattern.load() || !type_) {
+    const std::string_view type_ = typeName(type);
+    if (!programPattern.load() || type_.empty()) {
         line = qFormatLogMessage(type, context, message).toUtf8();
         return;
     }
     const QByteArray& prefix = timePrefix();
     // Qt's default category has no category part.
     const bool category = context.category && std::strcmp(context.category, "default") != 0;
-    const std::size_t typeLength = std::strlen(type_);
+    const std::size_t typeLength = type_.size();
     const std::size_t categoryLength = category ? std::strlen(context.category) : 0;
     QStringEncoder utf8(QStringEncoder::Utf8);
     // Within the buffer's capacity resizing keeps its storage.
@@ -82,7 +83,7 @@ void formatLogLine(QByteArray& line, QtMsgType type, const QMessageLogContext& c
     };
     put(prefix.constData(), static_cast<std::size_t>(prefix.size()));
     put("[", 1);
-    put(type_, typeLength);
+    put(type_.data(), typeLength);
     put("]", 1);
     if (category) {
         put(" [", 2);

@@ -21,7 +21,8 @@ std::atomic<QtMessageHandler> previousHandler{nullptr};
 
 bool isUserScriptMessage(const QMessageLogContext& context)
 {
-    if (!context.category || qstrcmp(context.category, "js") != 0)
+    const char* category = context.category;
+    if (!category || category[0] != 'j' || category[1] != 's' || category[2] != '\0')
         return false;
     return !context.file || qstrncmp(context.file, "qrc:/", 5) != 0;
 }
