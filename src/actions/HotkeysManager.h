@@ -5,32 +5,60 @@
 #include <QObject>
 #include <QPoint>
 
+class QEvent;
+
+namespace Vexalo::Orvena::KeyEvent {
+class KeyEventManager;
+}
+
 namespace Vexalo::Orvena::Viza {
 
-// Dispatches key combinations to the hotkey actions. Its switch says whether hotkeys also act
-// while the program is in the background; this build polls no key state.
+class Hotkey;
+
+// The registry of the key combinations that fire actions. Matches key and mouse-button presses
+// from the program's windows and from global polling exactly against the held modifiers, marks
+// combinations registered more than once, runs global polling while background hotkeys are on
+// and no key selector captures, and in capture reports the pressed combination instead.
 class HotkeysManager : public QObject
 {
     Q_OBJECT
 public:
+    enum SelectionMode { Normal = 0, KeySelector = 1, TextField = 2 };
+    Q_ENUM(SelectionMode)
+
     explicit HotkeysManager(QObject* parent = nullptr);
     ~HotkeysManager() override;
 
+    Hotkey* registerHotkey(int combination, QObject* parent);
+    void unregisterHotkey(Hotkey* hotkey);
+    // Renews the watched keys and the duplicate marks of one combination.
+    void refreshDuplicates(int combination);
+    int countHotkeys(int combination) const;
+
     void setEnabled(bool on);
     bool isEnabled() const;
-
-    // 0: key and mouse events trigger hotkeys; 1: the next key combination or mouse button is
-    // reported (keySelected, mouseButtonSelected) instead; 2: hotkeys are held back while the
-    // user types.
     void setSelectionMode(int mode);
     int selectionMode() const;
+    bool nativeEventPermission() const;
+    bool nativeEventEnabled() const;
+    KeyEvent::KeyEventManager* keyEventManager() const;
 
 signals:
-    void enabledChanged(bool on);
+    void nativeEventPermissionChanged(bool permitted);
+    void nativeEventEnabledChanged(bool enabled);
     void keySelected(QKeyCombination combination);
     void mouseButtonSelected(QKeyCombination combination, QPoint globalPos);
 
 private:
+    void onKeyPressed(Qt::Key key, QEvent* event);
+    void onKeyReleased(Qt::Key key, QEvent* event);
+    void onNativeKeyPressed(Qt::Key key, QEvent* event);
+    void onNativeKeyReleased(Qt::Key key, QEvent* event);
+    void onMouseButtonPressed(Qt::MouseButton button, QEvent* event);
+    void onMouseButtonReleased(Qt::MouseButton button, QEvent* event);
+    bool handleKeyPress(bool native, int key);
+    bool handleKeyRelease(bool native, int key);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,3 @@
+#include "actions/Hotkey.h"
+
+// The hotkey keeps its state inline; this file gives its signals a home.

@@ -1,0 +1,38 @@
+#pragma once
+#include <QObject>
+
+namespace Vexalo::Orvena::Viza {
+
+class HotkeysManager;
+
+// One registered key combination. Its owner (the trigger that registered it) listens to pressed
+// and released; only the manager writes the combination, the pressed state and the duplicate mark.
+class Hotkey : public QObject
+{
+    Q_OBJECT
+public:
+    int keyCombination() const { return m_combination; }
+    bool backgroundEnabled() const { return m_background; }
+    void setBackgroundEnabled(bool on) { m_background = on; }
+    bool isPressed() const { return m_pressed; }
+    bool duplicate() const { return m_duplicate; }
+
+signals:
+    void pressed();
+    void released();
+    void duplicateChanged(bool duplicate);
+
+private:
+    friend class HotkeysManager;
+    explicit Hotkey(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+    int m_combination = Qt::Key_unknown;
+    bool m_background = true;
+    bool m_pressed = false;
+    bool m_duplicate = false;
+};
+
+} // namespace Vexalo::Orvena::Viza

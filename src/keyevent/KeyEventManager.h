@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+
+#include <QList>
+#include <QObject>
+
+namespace Vexalo::Orvena::KeyEvent {
+
+class DefaultKeyEventHandler;
+namespace Windows {
+class NativeKeyEventHandler;
+}
+
+// Owns the two key-event handlers, the watched key codes and the 16 ms poll of the desktop's
+// key state, which runs between start and stop.
+class KeyEventManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KeyEventManager(QObject* parent = nullptr);
+    ~KeyEventManager() override;
+
+    DefaultKeyEventHandler* defaultHandler() const;
+    Windows::NativeKeyEventHandler* nativeHandler() const;
+
+    void setWatchedKeys(const QList<int>& keys);
+    bool start();
+    void stop();
+    // Whether the desktop's key state can be read at all (an X display is there).
+    bool nativeEventPermission() const;
+    // Polling runs: the native handler is enabled and the key state is readable.
+    bool nativeEventActualEnabled() const;
+
+signals:
+    void nativeEventPermissionChanged(bool permitted);
+    void nativeEventActualEnabledChanged(bool enabled);
+
+private:
+    void updatePermission();
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::KeyEvent

@@ -1,0 +1,194 @@
+#include "keyevent/DefaultKeyEventHandler.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "FakeDesktop.h"
+#include "keyevent/KeyEventManager.h"
+#include "keyevent/windows/NativeKeyEventHandler.h"
+
+using namespace Vexalo::Orvena::KeyEvent;
+
+namespace {
+
+// Counts the key events that reach it.
+struct Receiver : QObject
+{
+    int keys = 0;
+    int mice = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+            ++keys;
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)
+            ++mice;
+        return QObject::event(e);
+    }
+};
+
+bool send(QObject* to, QEvent::Type type, int key, bool autoRepeat = false,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint32 scanCode = 0)
+{
+    QKeyEvent e(type, key, modifiers, scanCode, 0, 0, QString(), autoRepeat);
+    return QCoreApplication::sendEvent(to, &e);
+}
+
+void click(QObject* to, QEvent::Type type, Qt::MouseButton button)
+{
+    QMouseEvent e(type, QPointF(1, 1), QPointF(1, 1), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &e);
+}
+
+struct DefaultHandler : testing::Test
+{
+    // The spies below record the event pointer of each report.
+    int registered = qRegisterMetaType<QEvent*>();
+    FakeDesktop desktop;
+    DefaultKeyEventHandler handler;
+    Receiver receiver;
+    QSignalSpy pressed{&handler, &KeyEventHandler::keyPressed};
+    QSignalSpy released{&handler, &KeyEventHandler::keyReleased};
+    QSignalSpy buttonsDown{&handler, &DefaultKeyEventHandler::mouseButtonPressed};
+    QSignalSpy buttonsUp{&handler, &DefaultKeyEventHandler::mouseButtonReleased};
+
+    DefaultHandler() { handler.setEnabled(true); }
+};
+
+} // namespace
+
+TEST_F(DefaultHandler, AutoRepeatGivesOnePressAndOneRelease)
+{
+    send(&receiver, QEvent::KeyPress, Qt::Key_K);
+    for (int i = 0; i < 3; ++i) {
+        send(&receiver, QEvent::KeyRelease, Qt::Key_K, true);
+        send(&receiver, QEvent::KeyPress, Qt::Key_K, true);
+    }
+    send(&receiver, QEvent::KeyRelease, Qt::Key_K);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(released.count(), 1);
+    EXPECT_EQ(receiver.keys, 8);
+}
+
+TEST_F(DefaultHandler, AKeyDeliveredToSeveralReceiversIsReportedOnce)
+{
+    Receiver other;
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier);
+    QCoreApplication::sendEvent(&receiver, &e);
+    QCoreApplication::sendEvent(&other, &e);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(other.keys, 1);
+}
+
+TEST_F(DefaultHandler, AnAcceptedPressReachesNoReceiver)
+{
+    QObject::connect(&handler, &KeyEventHandler::keyPressed, &handler,
+                     [](Qt::Key, QEvent* e) { e->accept(); });
+    EXPECT_TRUE(send(&receiver, QEvent::KeyPress, Qt::Key_K));
+    EXPECT_EQ(receiver.keys, 0);
+    // An unaccepted release goes on as usual.
+    send(&receiver, QEvent::KeyRelease, Qt::Key_K);
+    EXPECT_EQ(receiver.keys, 1);
+}
+
+TEST_F(DefaultHandler, MouseEventsAlwaysPassAndOnlyTheFiveButtonsAreReported)
+{
+    QObject::connect(&handler, &DefaultKeyEventHandler::mouseButtonPressed, &handler,
+                     [](Qt::MouseButton, QEvent* e) { e->accept(); });
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton,
+                              Qt::ForwardButton, Qt::ExtraButton3, Qt::ExtraButton4}) {
+        click(&receiver, QEvent::MouseButtonPress, b);
+        click(&receiver, QEvent::MouseButtonRelease, b);
+    }
+    EXPECT_EQ(receiver.mice, 14);
+    EXPECT_EQ(buttonsDown.count(), 5);
+    EXPECT_EQ(buttonsUp.count(), 5);
+}
+
+TEST_F(DefaultHandler, LosingTheApplicationFocusReleasesEachRecordedKeyAndButtonOnce)
+{
+    send(&receiver, QEvent::KeyPress, Qt::Key_K);
+    send(&receiver, QEvent::KeyPress, Qt::Key_Control);
+    click(&receiver, QEvent::MouseButtonPress, Qt::RightButton);
+    ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&receiver, &out);
+    EXPECT_EQ(released.count(), 2);
+    EXPECT_EQ(buttonsUp.count(), 1);
+    EXPECT_EQ(released.at(0).at(1).value<QEvent*>(), &out);
+
+    // Later releases of those keys pass without a report.
+    send(&receiver, QEvent::KeyRelease, Qt::Key_K);
+    click(&receiver, QEvent::MouseButtonRelease, Qt::RightButton);
+    QCoreApplication::sendEvent(&receiver, &out);
+    EXPECT_EQ(released.count(), 2);
+    EXPECT_EQ(buttonsUp.count(), 1);
+}
+
+TEST_F(DefaultHandler, WithShiftTheKeyOfTheUnshiftedLevelIsReported)
+{
+    // The physical 1 key with Shift gives '!' on this layout: reported as Key_1.
+    send(&receiver, QEvent::KeyPress, Qt::Key_Exclam, false, Qt::ShiftModifier,
+         platform::keystate::fakecode::Digit1);
+    // Without a key code (offscreen) the event's own key stays.
+    send(&receiver, QEvent::KeyPress, Qt::Key_At, false, Qt::ShiftModifier, 0);
+    ASSERT_EQ(pressed.count(), 2);
+    EXPECT_EQ(pressed.at(0).at(0).value<Qt::Key>(), Qt::Key_1);
+    EXPECT_EQ(pressed.at(1).at(0).value<Qt::Key>(), Qt::Key_At);
+}
+
+TEST_F(DefaultHandler, ADisabledHandlerReportsNothing)
+{
+    handler.setEnabled(false);
+    send(&receiver, QEvent::KeyPress, Qt::Key_K);
+    EXPECT_EQ(pressed.count(), 0);
+    EXPECT_EQ(receiver.keys, 1);
+}
+
+TEST(KeyEventManagerPolling, StartTwiceKeepsOneTimerAndStopEndsIt)
+{
+    FakeDesktop desktop;
+    KeyEventManager manager;
+    Windows::NativeKeyEventHandler* native = manager.nativeHandler();
+    QSignalSpy actual(&manager, &KeyEventManager::nativeEventActualEnabledChanged);
+    QSignalSpy enabled(native, &KeyEventHandler::enabledChanged);
+
+    manager.stop(); // never started
+    ASSERT_EQ(actual.count(), 1);
+    EXPECT_FALSE(actual.at(0).at(0).toBool());
+
+    EXPECT_TRUE(manager.start());
+    EXPECT_TRUE(manager.start());
+    EXPECT_EQ(enabled.count(), 1);
+    EXPECT_TRUE(manager.nativeEventActualEnabled());
+    EXPECT_TRUE(manager.nativeEventPermission());
+
+    const int before = desktop.keys->reads();
+    QTest::qWait(60);
+    EXPECT_GE(desktop.keys->reads(), before + 2);
+    manager.stop();
+    const int stopped = desktop.keys->reads();
+    QTest::qWait(60);
+    EXPECT_EQ(desktop.keys->reads(), stopped);
+}
+
+TEST(KeyEventManagerPolling, WithoutADesktopPollingNeverCountsAsRunning)
+{
+    FakeDesktop desktop;
+    desktop.keys->setAvailable(false);
+    KeyEventManager manager;
+    EXPECT_FALSE(manager.nativeEventPermission());
+    manager.start();
+    EXPECT_FALSE(manager.nativeEventActualEnabled());
+
+    QSignalSpy permission(&manager, &KeyEventManager::nativeEventPermissionChanged);
+    desktop.keys->setAvailable(true);
+    manager.start();
+    ASSERT_EQ(permission.count(), 1);
+    EXPECT_TRUE(manager.nativeEventActualEnabled());
+}

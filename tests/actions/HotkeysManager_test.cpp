@@ -1,0 +1,320 @@
+#include "actions/HotkeysManager.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "FakeDesktop.h"
+#include "actions/Hotkey.h"
+#include "keyevent/KeyEventManager.h"
+#include "keyevent/windows/NativeKeyEventHandler.h"
+
+using namespace Vexalo::Orvena::Viza;
+using namespace platform::keystate::fakecode;
+using State = platform::keystate::FakeKeyState::State;
+
+namespace {
+
+constexpr int Ctrl = Qt::ControlModifier;
+constexpr int Shift = Qt::ShiftModifier;
+
+struct Manager : testing::Test
+{
+    FakeDesktop desktop;
+    QObject owner;
+    HotkeysManager manager;
+    QObject target;
+
+    bool key(QEvent::Type type, int k)
+    {
+        QKeyEvent e(type, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &e);
+        return e.isAccepted();
+    }
+    bool press(int k) { return key(QEvent::KeyPress, k); }
+    bool release(int k) { return key(QEvent::KeyRelease, k); }
+    void mouse(QEvent::Type type, Qt::MouseButton b, Qt::KeyboardModifiers mods, QPointF global = {})
+    {
+        QMouseEvent e(type, QPointF(1, 1), QPointF(1, 1), global, b, b, mods);
+        QCoreApplication::sendEvent(&target, &e);
+    }
+    void pollWith(State s)
+    {
+        desktop.keys->hold(std::move(s));
+        manager.keyEventManager()->nativeHandler()->poll({Qt::Key_K, Qt::Key_Z});
+    }
+};
+
+struct Fired
+{
+    int pressed = 0, released = 0;
+    explicit Fired(Hotkey* h)
+    {
+        QObject::connect(h, &Hotkey::pressed, h, [this] { ++pressed; });
+        QObject::connect(h, &Hotkey::released, h, [this] { ++released; });
+    }
+};
+
+} // namespace
+
+TEST_F(Manager, MatchingIsExactOnTheHeldModifiers)
+{
+    Hotkey* k = manager.registerHotkey(Qt::Key_K, &owner);
+    Hotkey* ctrlK = manager.registerHotkey(Ctrl | Qt::Key_K, &owner);
+    Fired fk(k), fck(ctrlK);
+
+    press(Qt::Key_Control);
+    press(Qt::Key_K);
+    EXPECT_EQ(fk.pressed, 0);
+    EXPECT_EQ(fck.pressed, 1);
+    release(Qt::Key_K);
+    release(Qt::Key_Control);
+
+    press(Qt::Key_K);
+    EXPECT_EQ(fk.pressed, 1);
+    EXPECT_EQ(fck.pressed, 1);
+    release(Qt::Key_K);
+
+    press(Qt::Key_Control);
+    press(Qt::Key_Shift);
+    press(Qt::Key_K);
+    EXPECT_EQ(fk.pressed + fck.pressed, 2);
+}
+
+TEST_F(Manager, ReleasingTheModifierFirstReleasesNothingUntilTheKeyGoesUp)
+{
+    Fired f(manager.registerHotkey(Ctrl | Qt::Key_K, &owner));
+    press(Qt::Key_Control);
+    press(Qt::Key_K);
+    release(Qt::Key_Control);
+    EXPECT_EQ(f.released, 0);
+    release(Qt::Key_K);
+    EXPECT_EQ(f.released, 1);
+}
+
+TEST_F(Manager, DuplicatesAreMarkedAndBothFireNewestFirst)
+{
+    Hotkey* first = manager.registerHotkey(Ctrl | Qt::Key_K, &owner);
+    Hotkey* plainK = manager.registerHotkey(Qt::Key_K, &owner);
+    QSignalSpy firstMark(first, &Hotkey::duplicateChanged);
+    Hotkey* second = manager.registerHotkey(Ctrl | Qt::Key_K, &owner);
+    EXPECT_TRUE(first->duplicate());
+    EXPECT_TRUE(second->duplicate());
+    EXPECT_FALSE(plainK->duplicate());
+    EXPECT_EQ(manager.countHotkeys(Ctrl | Qt::Key_K), 2);
+
+    QList<Hotkey*> order;
+    for (Hotkey* h : {first, second})
+        QObject::connect(h, &Hotkey::pressed, h, [&order, h] { order << h; });
+    press(Qt::Key_Control);
+    press(Qt::Key_K);
+    EXPECT_EQ(order, (QList<Hotkey*>{second, first}));
+
+    manager.unregisterHotkey(second);
+    EXPECT_FALSE(first->duplicate());
+    ASSERT_EQ(firstMark.count(), 2);
+    EXPECT_FALSE(firstMark.at(1).at(0).toBool());
+    // A destroyed hotkey leaves the registry too.
+    Hotkey* third = manager.registerHotkey(Ctrl | Qt::Key_K, &owner);
+    EXPECT_TRUE(first->duplicate());
+    delete third;
+    EXPECT_FALSE(first->duplicate());
+    EXPECT_EQ(manager.registerHotkey(0, &owner), nullptr);
+}
+
+TEST_F(Manager, AnUnregisteredPressedHotkeyIsReleased)
+{
+    Hotkey* k = manager.registerHotkey(Qt::Key_K, &owner);
+    Fired f(k);
+    press(Qt::Key_K);
+    press(Qt::Key_K); // a press without release fires once
+    manager.unregisterHotkey(k);
+    EXPECT_EQ(f.pressed, 1);
+    EXPECT_EQ(f.released, 1);
+    manager.unregisterHotkey(nullptr);
+}
+
+struct BackgroundCase
+{
+    bool polling;
+    bool background;
+    bool firesFromWindow;
+    bool firesFromPolling;
+};
+
+class BackgroundRules : public Manager, public testing::WithParamInterface<BackgroundCase>
+{};
+
+TEST_P(BackgroundRules, WhichSourceFires)
+{
+    const BackgroundCase c = GetParam();
+    Hotkey* k = manager.registerHotkey(Qt::Key_K, &owner);
+    k->setBackgroundEnabled(c.background);
+    Fired f(k);
+    manager.setEnabled(c.polling);
+    EXPECT_EQ(manager.nativeEventEnabled(), c.polling);
+
+    press(Qt::Key_K);
+    EXPECT_EQ(f.pressed, c.firesFromWindow ? 1 : 0);
+    release(Qt::Key_K);
+    EXPECT_EQ(f.released, c.firesFromWindow ? 1 : 0);
+
+    // A stopped poll reads nothing; a running one fires background hotkeys only.
+    pollWith({{K}});
+    pollWith({});
+    EXPECT_EQ(f.pressed, (c.firesFromWindow ? 1 : 0) + (c.firesFromPolling ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BackgroundRules,
+                         testing::Values(BackgroundCase{true, true, false, true},
+                                         BackgroundCase{true, false, true, false},
+                                         BackgroundCase{false, true, true, false},
+                                         BackgroundCase{false, false, true, false}));
+
+TEST_F(Manager, PollingWithoutADesktopDoesNotSilenceBackgroundHotkeys)
+{
+    desktop.keys->setAvailable(false);
+    HotkeysManager offscreen;
+    Fired f(offscreen.registerHotkey(Qt::Key_Z, &owner));
+    offscreen.setEnabled(true);
+    EXPECT_FALSE(offscreen.nativeEventEnabled());
+    EXPECT_FALSE(offscreen.nativeEventPermission());
+    press(Qt::Key_Z);
+    EXPECT_EQ(f.pressed, 1);
+}
+
+TEST_F(Manager, KeySelectorReportsCombinationsAndConsumesTheKeys)
+{
+    Fired f(manager.registerHotkey(Ctrl | Qt::Key_K, &owner));
+    QSignalSpy keys(&manager, &HotkeysManager::keySelected);
+    QSignalSpy buttons(&manager, &HotkeysManager::mouseButtonSelected);
+    manager.setSelectionMode(HotkeysManager::KeySelector);
+
+    EXPECT_TRUE(press(Qt::Key_Control));
+    EXPECT_TRUE(press(Qt::Key_K));
+    EXPECT_TRUE(release(Qt::Key_K));
+    EXPECT_TRUE(release(Qt::Key_Control));
+    ASSERT_EQ(keys.count(), 2);
+    EXPECT_EQ(keys.at(0).at(0).value<QKeyCombination>().toCombined(), Ctrl | Qt::Key_Control);
+    EXPECT_EQ(keys.at(1).at(0).value<QKeyCombination>().toCombined(), Ctrl | Qt::Key_K);
+    EXPECT_EQ(f.pressed, 0);
+
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::ShiftModifier, QPointF(300.4, 200.6));
+    ASSERT_EQ(buttons.count(), 1);
+    EXPECT_EQ(buttons.at(0).at(0).value<QKeyCombination>().toCombined(), Shift | 0x01F00002);
+    EXPECT_EQ(buttons.at(0).at(1).toPoint(), QPoint(300, 201));
+}
+
+TEST_F(Manager, TextFieldIsSilentButTracksModifiers)
+{
+    Fired f(manager.registerHotkey(Ctrl | Qt::Key_K, &owner));
+    QSignalSpy keys(&manager, &HotkeysManager::keySelected);
+    manager.setSelectionMode(HotkeysManager::TextField);
+    EXPECT_FALSE(press(Qt::Key_Control));
+    press(Qt::Key_K);
+    release(Qt::Key_K);
+    EXPECT_EQ(f.pressed, 0);
+    EXPECT_EQ(keys.count(), 0);
+    manager.setSelectionMode(HotkeysManager::Normal);
+    press(Qt::Key_K); // Control is still held
+    EXPECT_EQ(f.pressed, 1);
+}
+
+TEST_F(Manager, AModeChangeReleasesHeldHotkeysAndTheSameModeDoesNothing)
+{
+    Fired f(manager.registerHotkey(Qt::Key_K, &owner));
+    press(Qt::Key_K);
+    manager.setSelectionMode(HotkeysManager::Normal);
+    EXPECT_EQ(f.released, 0);
+    manager.setSelectionMode(HotkeysManager::TextField);
+    EXPECT_EQ(f.released, 1);
+}
+
+TEST_F(Manager, EnablingInKeySelectorIsDeferredToTheModeChange)
+{
+    manager.setSelectionMode(HotkeysManager::KeySelector);
+    manager.setEnabled(true);
+    EXPECT_TRUE(manager.isEnabled());
+    EXPECT_FALSE(manager.nativeEventEnabled());
+    manager.setSelectionMode(HotkeysManager::TextField);
+    EXPECT_TRUE(manager.nativeEventEnabled());
+    manager.setSelectionMode(HotkeysManager::KeySelector);
+    EXPECT_FALSE(manager.nativeEventEnabled());
+
+    QSignalSpy enabled(&manager, &HotkeysManager::nativeEventEnabledChanged);
+    manager.setSelectionMode(HotkeysManager::Normal);
+    manager.setEnabled(false);
+    EXPECT_FALSE(manager.nativeEventEnabled());
+    ASSERT_GE(enabled.count(), 1);
+    EXPECT_FALSE(enabled.last().at(0).toBool());
+}
+
+TEST_F(Manager, AMousePressClearsAStaleControlBit)
+{
+    Fired f(manager.registerHotkey(Qt::Key_K, &owner));
+    press(Qt::Key_Control); // its release never came
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoModifier);
+    press(Qt::Key_K);
+    EXPECT_EQ(f.pressed, 1);
+}
+
+TEST_F(Manager, KeyUnknownNeverFires)
+{
+    Hotkey* a = manager.registerHotkey(Qt::Key_unknown, &owner);
+    Hotkey* b = manager.registerHotkey(Qt::Key_unknown, &owner);
+    EXPECT_TRUE(a->duplicate() && b->duplicate());
+    Fired fa(a);
+    press(Qt::Key_unknown);
+    release(Qt::Key_unknown);
+    EXPECT_EQ(fa.pressed + fa.released, 0);
+}
+
+TEST_F(Manager, HandlersThatChangeTheRegistryDuringAWalkAreSafe)
+{
+    Hotkey* last = manager.registerHotkey(Qt::Key_K, &owner);
+    Hotkey* middle = manager.registerHotkey(Qt::Key_K, &owner);
+    Hotkey* first = manager.registerHotkey(Qt::Key_K, &owner);
+    Fired fl(last);
+    Hotkey* replacement = nullptr;
+    // The first one to fire deletes the next one, unregisters the last and registers anew.
+    QObject::connect(first, &Hotkey::pressed, &owner, [&] {
+        delete middle;
+        manager.unregisterHotkey(last);
+        replacement = manager.registerHotkey(Qt::Key_K, &owner);
+    });
+    press(Qt::Key_K);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_FALSE(replacement->isPressed());
+    EXPECT_EQ(fl.pressed, 0);
+    EXPECT_EQ(fl.released, 0);
+
+    // A handler that deletes its own hotkey while the release walk runs.
+    QObject::connect(first, &Hotkey::released, &owner, [&] { delete replacement; });
+    release(Qt::Key_K);
+    // A mode change whose release handler deletes every other hotkey.
+    Hotkey* a = manager.registerHotkey(Qt::Key_Z, &owner);
+    Hotkey* b = manager.registerHotkey(Qt::Key_Z, &owner);
+    press(Qt::Key_Z);
+    QObject::connect(b, &Hotkey::released, &owner, [&] { delete a; });
+    QObject::connect(a, &Hotkey::released, &owner, [&] { delete b; });
+    manager.setSelectionMode(HotkeysManager::TextField);
+    EXPECT_EQ(manager.countHotkeys(Qt::Key_Z), 1);
+}
+
+TEST_F(Manager, PollingWatchesTheRegisteredKeyCodes)
+{
+    manager.registerHotkey(Ctrl | Qt::Key_Z, &owner);
+    manager.setEnabled(true);
+    Fired f(manager.registerHotkey(Qt::Key_K, &owner));
+    // The key-event manager's own timer polls the fake desktop with the watched keys.
+    desktop.keys->hold({{K}});
+    QTest::qWait(50);
+    EXPECT_EQ(f.pressed, 1);
+    desktop.keys->hold({});
+    QTest::qWait(50);
+    EXPECT_EQ(f.released, 1);
+}
