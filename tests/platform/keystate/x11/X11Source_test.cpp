@@ -1,0 +1,95 @@
+#include "keystate/KeyStateSource.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+using namespace platform::keystate;
+
+namespace {
+
+void run(const std::string& command)
+{
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+struct X11Keys : testing::Test
+{
+    std::unique_ptr<KeyStateSource> source;
+
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+        run("setxkbmap us");
+        source = openX11Source();
+        ASSERT_TRUE(source->available());
+    }
+    void TearDown() override
+    {
+        if (source)
+            std::system("xdotool keyup shift keyup z keyup 1 mouseup 3 >/dev/null 2>&1; setxkbmap us");
+    }
+
+    unsigned keyOf(char32_t character) { return source->keyCodeFor(characterToKeysym(character), true); }
+};
+
+} // namespace
+
+TEST_F(X11Keys, LayoutsMoveCharactersBetweenKeys)
+{
+    const unsigned usZ = keyOf(U'z');
+    const unsigned usOne = keyOf(U'1');
+    ASSERT_NE(usZ, 0u);
+    ASSERT_NE(usOne, 0u);
+    EXPECT_EQ(keysymToCharacter(source->keysymAt(usOne, 1)), std::uint32_t(U'!'));
+    EXPECT_EQ(keyOf(U'!'), 0u); // only a shifted level gives it
+
+    run("setxkbmap de");
+    EXPECT_NE(keyOf(U'z'), usZ);
+    EXPECT_EQ(keysymToCharacter(source->keysymAt(usOne, 0)), std::uint32_t(U'1'));
+
+    run("setxkbmap fr");
+    EXPECT_EQ(keyOf(U'1'), 0u);
+    EXPECT_NE(source->keyCodeFor(characterToKeysym(U'1'), false), 0u);
+    EXPECT_EQ(keysymToCharacter(source->keysymAt(usOne, 0)), std::uint32_t(U'&'));
+}
+
+TEST_F(X11Keys, ReadsTheAskedKeysTheModifiersAndTheButtons)
+{
+    const std::array<unsigned, 2> asked{keyOf(U'z'), keyOf(U'1')};
+    Reading idle = source->read(asked);
+    EXPECT_EQ(idle.keysDown, (std::vector<bool>{false, false}));
+    EXPECT_EQ(idle.modifiers, 0u);
+
+    run("xdotool keydown shift keydown z mousedown 3");
+    Reading held = source->read(asked);
+    EXPECT_EQ(held.keysDown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(held.modifiers, unsigned(ShiftDown));
+    EXPECT_EQ(held.buttons, 1u << 3);
+    EXPECT_EQ(held.tappedModifiers, 0u);
+
+    run("xdotool keyup z keyup shift mouseup 3");
+    Reading after = source->read(asked);
+    EXPECT_EQ(after.keysDown, (std::vector<bool>{false, false}));
+    EXPECT_EQ(after.modifiers | after.buttons, 0u);
+}
+
+TEST(X11KeysWithoutDisplay, AreUnavailableAndReadNothing)
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    setenv("DISPLAY", ":65000", 1);
+    std::unique_ptr<KeyStateSource> source = openX11Source();
+    if (display)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    EXPECT_FALSE(source->available());
+    const std::array<unsigned, 1> asked{38};
+    EXPECT_EQ(source->read(asked).keysDown, std::vector<bool>{false});
+    EXPECT_EQ(source->keyCodeFor(characterToKeysym(U'a'), false), 0u);
+    EXPECT_EQ(source->keysymAt(38, 0), 0u);
+}
