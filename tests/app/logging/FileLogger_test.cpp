@@ -64,6 +64,21 @@ TEST(FileLogger, RepeatedMessagesAreCountedAndSummarisedWhenTheRunEnds)
          {"[warning] [orvena.main] A", "[warning] [orvena.main] A"}},
         // Only as a warning.
         {{{QtInfoMsg, "cannot set property Accessible."}}, {"[info] [orvena.main] cannot set property Accessible."}},
+        // The warning's text anywhere in a warning, alone or after other characters, drops it.
+        {{{QtWarningMsg, "cannot set property Accessible."},
+          {QtWarningMsg, "ÄÖÜ ccannot set property Accessible."},
+          {QtWarningMsg, "Ĭ: cannot set property Accessible.role"}},
+         {}},
+        // Near misses are written: no full stop, a character that shares the full stop's low
+        // byte, one letter changed, too short.
+        {{{QtWarningMsg, "cannot set property Accessible"},
+          {QtWarningMsg, "cannot set property AccessibleĮ"},
+          {QtWarningMsg, "cannot set property Accessiblf."},
+          {QtWarningMsg, "Accessible."}},
+         {"[warning] [orvena.main] cannot set property Accessible",
+          "[warning] [orvena.main] cannot set property AccessibleĮ",
+          "[warning] [orvena.main] cannot set property Accessiblf.",
+          "[warning] [orvena.main] Accessible."}},
     };
     for (const auto& c : cases) {
         TempAppData data;
