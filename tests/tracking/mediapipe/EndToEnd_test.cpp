@@ -111,9 +111,18 @@ TEST(EndToEnd, ALosslessVideoOfTheTurningHeadThroughTheFiducialBackend)
     handler.play();
     QElapsedTimer timer;
     timer.start();
-    while (!finished && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
+    // On a loaded machine the player can fail to reach the sound server and end the clip at
+    // once without showing a frame: that playback says nothing of the tracking, so it is
+    // played once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        while (!finished && timer.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        if (updates > 0 || !error.isEmpty())
+            break;
+        finished = false;
+        handler.restart();
     }
     ASSERT_TRUE(finished) << "the video did not end; frames seen: " << seen.size() << " of " << updates;
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
