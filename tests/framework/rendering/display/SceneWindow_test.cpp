@@ -357,6 +357,7 @@ TEST(SceneProgram, AModelThatDoesNotLoadIsReportedWithExitCodeOne)
 
 TEST(SceneProgram, AFileTheLoaderRefusesIsReportedWithItsReasonAndTheProgramEnds)
 {
+    VIZA_SKIP_WITHOUT_SCENE_PROGRAM();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QDir demo(QString::fromStdString(demoFolder().string()));
