@@ -579,26 +579,7 @@ ItemGroupSetting Item::layoutRecord() const
             else
                 qWarning() << "Wrap model not found!" << m->wrapTargetModelId();
         }
-        for (Framework::Drawable* drawable : m->drawables()) {
-            DrawableSetting setting;
-            setting.id = drawable->id();
-            if (!drawable->visible())
-                setting.visible = false;
-            if (!drawable->itemAttachEnabled())
-                setting.itemAttachEnabled = false;
-            setting.multiplyColor = drawable->multiplyColor();
-            setting.screenColor = drawable->screenColor();
-            if (setting.visible || setting.itemAttachEnabled || setting.multiplyColor || setting.screenColor)
-                record.drawables.append(setting);
-        }
-        for (Framework::Offscreen* offscreen : m->offscreens()) {
-            OffscreenSetting setting;
-            setting.id = offscreen->id();
-            setting.multiplyColor = offscreen->multiplyColor();
-            setting.screenColor = offscreen->screenColor();
-            if (setting.multiplyColor || setting.screenColor)
-                record.offscreens.append(setting);
-        }
+        captureObjectSettings(*m, record.drawables, record.offscreens);
     }
 
     const std::optional<Framework::AttachPoint> target = attachTarget();

@@ -13,6 +13,30 @@ Vexalo::Morvex::Framework::Ex::ModelLoadError modelNotMade(const QString& source
     return error;
 }
 
+void captureObjectSettings(const Model& model, QList<DrawableSetting>& drawables, QList<OffscreenSetting>& offscreens)
+{
+    for (Framework::Drawable* drawable : model.drawables()) {
+        DrawableSetting setting;
+        setting.id = drawable->id();
+        if (!drawable->visible())
+            setting.visible = false;
+        if (!drawable->itemAttachEnabled())
+            setting.itemAttachEnabled = false;
+        setting.multiplyColor = drawable->multiplyColor();
+        setting.screenColor = drawable->screenColor();
+        if (setting.visible || setting.itemAttachEnabled || setting.multiplyColor || setting.screenColor)
+            drawables.append(setting);
+    }
+    for (Framework::Offscreen* offscreen : model.offscreens()) {
+        OffscreenSetting setting;
+        setting.id = offscreen->id();
+        setting.multiplyColor = offscreen->multiplyColor();
+        setting.screenColor = offscreen->screenColor();
+        if (setting.multiplyColor || setting.screenColor)
+            offscreens.append(setting);
+    }
+}
+
 void applyObjectSettings(Model& model, const QList<DrawableSetting>& drawables,
                          const QList<OffscreenSetting>& offscreens, const QString* itemName)
 {

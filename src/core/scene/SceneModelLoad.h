@@ -48,6 +48,11 @@ std::expected<Model*, Vexalo::Morvex::Framework::Ex::ModelLoadError> loadSceneMo
     return model;
 }
 
+// The per-drawable and per-offscreen settings a stored layout keeps: only what the user changed
+// (a hidden drawable, one that refuses attached items, a colour), so models and items write the
+// same records that applyObjectSettings reads back.
+void captureObjectSettings(const Model& model, QList<DrawableSetting>& drawables, QList<OffscreenSetting>& offscreens);
+
 // Applies stored per-drawable and per-offscreen overrides; an id the model lacks is logged
 // (with the item's name, for an item) and passed over.
 void applyObjectSettings(Model& model, const QList<DrawableSetting>& drawables,

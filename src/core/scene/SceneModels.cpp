@@ -463,26 +463,7 @@ SceneIniLayout Scene::captureLayout() const
         record.usingAi = model->isAiModel();
         record.lipSyncEnabled = model->isLipSyncEnabled();
         record.pluginTrackingDeviceToken = model->pluginTrackingDeviceToken();
-        for (Framework::Drawable* drawable : model->drawables()) {
-            DrawableSetting setting;
-            setting.id = drawable->id();
-            if (!drawable->visible())
-                setting.visible = false;
-            if (!drawable->itemAttachEnabled())
-                setting.itemAttachEnabled = false;
-            setting.multiplyColor = drawable->multiplyColor();
-            setting.screenColor = drawable->screenColor();
-            if (setting.visible || setting.itemAttachEnabled || setting.multiplyColor || setting.screenColor)
-                record.drawables.append(setting);
-        }
-        for (Framework::Offscreen* offscreen : model->offscreens()) {
-            OffscreenSetting setting;
-            setting.id = offscreen->id();
-            setting.multiplyColor = offscreen->multiplyColor();
-            setting.screenColor = offscreen->screenColor();
-            if (setting.multiplyColor || setting.screenColor)
-                record.offscreens.append(setting);
-        }
+        captureObjectSettings(*model, record.drawables, record.offscreens);
         layout.modelGroups.append(record);
     }
     // The user's own items; what participants share is theirs to store.
