@@ -1,7 +1,8 @@
 // How long each hostile input takes through the loading pipeline, from the open to its load
 // error or its built model: the inputs of the memory test (tests/framework/model/HostileInputs.h),
-// made once in a temporary folder. Each row's label gives its goal; a row over its goal is
-// reported as an error. The demo character loaded the same way is the row to compare with.
+// made once in a temporary folder. Each row's label gives its goal; every row reports its slowest
+// load (slowest_s) and whether that went over the goal (over_goal 1, else 0). The demo character
+// loaded the same way is the row to compare with.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,8 +74,12 @@ void BM_HostileInput(benchmark::State& state)
         }
     }
     state.SetLabel(std::string(input.input) + " (goal " + std::to_string(int(kGoalSeconds)) + " s)");
-    if (slowest > kGoalSeconds)
-        state.SkipWithError((std::string(input.input) + ": " + std::to_string(slowest) + " s, over its goal").c_str());
+    // A row over its goal is a figure, not a failed run: every repetition sets the same counters,
+    // so repeated runs aggregate (and an over_goal mean is the share of repetitions over it). An
+    // error in only some repetitions is what the benchmark library cannot aggregate: it crashes
+    // when the first of them is the one in error.
+    state.counters["slowest_s"] = slowest;
+    state.counters["over_goal"] = slowest > kGoalSeconds ? 1 : 0;
 }
 BENCHMARK(BM_HostileInput)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(3);
 
