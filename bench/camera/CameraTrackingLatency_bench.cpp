@@ -1,16 +1,22 @@
 // Camera frame to tracking values: 1280 x 720 YUYV frames of the drawn head at 30 fps from the
 // scripted fake camera through the conversion, the camera handler, the image source, the shared
 // analysis thread, the face tracker over the fiducial back-end and the face source up to
-// parametersChanged. Reports the p50 and p95 latency from the hand-over on the streaming thread,
-// each stage's share, and frames that waited behind another, beside the conversion plus the
-// landmark call alone on the same frame in the same run.
+// parametersChanged. Every frame carries its number in its top strip, so each stage's time is
+// taken for the frame it actually handles. Reports the p50 and p95 latency from the hand-over on
+// the streaming thread over the frames that produced values, each stage's share, and the frames
+// that produced none (those that waited behind another among them), apart from the warm-up
+// frames; beside it the conversion plus the landmark call alone on the same frame in the same run.
 #include <benchmark/benchmark.h>
 
 #include <linux/videodev2.h>
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QDir>
@@ -40,6 +46,8 @@ namespace mp = Vexalo::Orvena::MediaPipe;
 namespace Fw = Vexalo::Orvena::Framework;
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 720, kFrames = 150;
+// The first frames build the tracker's buffers; their times and losses are kept apart.
+constexpr std::uint64_t kWarmupFrames = 5;
 
 QGuiApplication& application()
 {
@@ -66,19 +74,80 @@ struct FiducialProgram {
     QTemporaryDir dir;
 };
 
+cam::synthetic::HeadPose benchPose()
+{
+    cam::synthetic::HeadPose pose;
+    pose.yawDegrees = 15;
+    return pose;
+}
+
 // The drawn head as the camera would deliver it.
 std::vector<std::uint8_t> yuyvFrame()
 {
     std::vector<std::uint8_t> rgb(std::size_t(kWidth) * kHeight * 3);
-    cam::synthetic::HeadPose pose;
-    pose.yawDegrees = 15;
-    cam::synthetic::drawPose(pose, 1, kWidth, kHeight, rgb.data(), kWidth * 3);
+    cam::synthetic::drawPose(benchPose(), 1, kWidth, kHeight, rgb.data(), kWidth * 3);
     std::vector<std::uint8_t> argb(std::size_t(kWidth) * kHeight * 4);
     std::vector<std::uint8_t> yuyv(std::size_t(kWidth) * kHeight * 2);
     libyuv::RAWToARGB(rgb.data(), kWidth * 3, argb.data(), kWidth * 4, kWidth, kHeight);
     libyuv::ARGBToYUY2(argb.data(), kWidth * 4, yuyv.data(), kWidth * 2, kWidth, kHeight);
     return yuyv;
 }
+
+// Frame `number` of the drawn head. Below the number strip every frame is the same picture, so
+// only the strip's rows are converted again (the streaming thread should spend little before the
+// hand-over the latency is measured from). Streaming thread only.
+class NumberedFrames
+{
+public:
+    NumberedFrames()
+        : m_picture(yuyvFrame())
+        , m_rgb(std::size_t(kWidth) * kHeight * 3)
+        , m_argb(std::size_t(kWidth) * cam::synthetic::stripHeight(kHeight) * 4)
+    {
+    }
+
+    std::vector<std::uint8_t> operator()(std::uint64_t number)
+    {
+        const int strip = cam::synthetic::stripHeight(kHeight);
+        cam::synthetic::drawPose(benchPose(), number, kWidth, kHeight, m_rgb.data(), kWidth * 3);
+        std::vector<std::uint8_t> yuyv = m_picture;
+        libyuv::RAWToARGB(m_rgb.data(), kWidth * 3, m_argb.data(), kWidth * 4, kWidth, strip);
+        libyuv::ARGBToYUY2(m_argb.data(), kWidth * 4, yuyv.data(), kWidth * 2, kWidth, strip);
+        return yuyv;
+    }
+
+private:
+    std::vector<std::uint8_t> m_picture, m_rgb, m_argb;
+};
+
+// The number a converted frame carries in its strip.
+std::optional<std::uint64_t> frameNumber(const QImage& image)
+{
+    if (image.isNull() || image.depth() < 24)
+        return std::nullopt;
+    const auto number = cam::synthetic::readFrameNumber(image.constBits(), image.width(), image.height(),
+                                                        int(image.bytesPerLine()), image.depth() / 8);
+    return number ? std::optional<std::uint64_t>(*number) : std::nullopt;
+}
+
+// When each stage handled one frame; a stage the frame never reached stays empty.
+struct FrameTimes {
+    std::optional<Clock::time_point> handedOver, emitted, trackStart, trackEnd, published;
+    bool analysed = false;
+    bool found = false;
+};
+
+// The times of every frame by its number, written from the streaming, GUI and analysis threads.
+struct Timeline {
+    void set(std::uint64_t number, std::optional<Clock::time_point> FrameTimes::*stage, Clock::time_point at)
+    {
+        std::lock_guard lock(mutex);
+        frames[number].*stage = at;
+    }
+
+    std::mutex mutex;
+    std::map<std::uint64_t, FrameTimes> frames;
+};
 
 double percentile(std::vector<double> values, int p)
 {
@@ -88,19 +157,41 @@ double percentile(std::vector<double> values, int p)
     return values[std::min(values.size() - 1, values.size() * std::size_t(p) / 100)];
 }
 
-// The program's face tracker with the time of each analysis taken around it.
+// The program's face tracker with the time of each analysis taken around it, for the frame it
+// analysed. The worker reports each analysis (its values or their loss, then frameProcessed)
+// through queued signals in the order of the analyses, so the frames analysed wait here in that
+// order until the face source's frameProcessed takes them.
 class TimedTracker : public Fw::FaceTrackingInterface
 {
 public:
+    explicit TimedTracker(Timeline& timeline) : timeline(timeline) {}
+
     QString name() const override { return mesh.name(); }
     bool process(const QImage& image, int index) override
     {
+        const std::optional<std::uint64_t> number = frameNumber(image);
         const auto start = Clock::now();
         const bool found = mesh.process(image, index);
-        std::lock_guard lock(mutex);
-        starts.push_back(start);
-        ends.push_back(Clock::now());
+        const auto end = Clock::now();
+        std::lock_guard lock(timeline.mutex);
+        if (number) {
+            FrameTimes& times = timeline.frames[*number];
+            times.trackStart = start;
+            times.trackEnd = end;
+            times.analysed = true;
+            times.found = found;
+        }
+        analysed.push_back(number);
         return found;
+    }
+    // The frame whose analysis the worker reported next (under the timeline's mutex).
+    std::optional<std::uint64_t> takeAnalysed()
+    {
+        if (analysed.empty())
+            return std::nullopt;
+        const std::optional<std::uint64_t> number = analysed.front();
+        analysed.pop_front();
+        return number;
     }
     int state(int index) override { return mesh.state(index); }
     bool calibrate(const QImage& image, int index) override { return mesh.calibrate(image, index); }
@@ -111,8 +202,8 @@ public:
     bool isAdjusterJsonUpdated(int index) override { return mesh.isAdjusterJsonUpdated(index); }
 
     Vexalo::Orvena::Viza::MediaPipeFaceMesh mesh;
-    std::mutex mutex;
-    std::vector<Clock::time_point> starts, ends;
+    Timeline& timeline;
+    std::deque<std::optional<std::uint64_t>> analysed;
 };
 
 void BM_ConversionAndLandmarkCallAlone(benchmark::State& state)
@@ -149,65 +240,104 @@ void BM_CameraFrameToTrackingValues(benchmark::State& state)
 {
     application();
     FiducialProgram program;
-    const auto yuyv = yuyvFrame();
     auto backend = std::make_shared<cam::testing::FakeBackend>();
-    std::mutex mutex;
-    std::vector<Clock::time_point> handedOver;
+    Timeline timeline;
+    auto frames = std::make_shared<NumberedFrames>();
     cam::testing::FakeDeviceScript script;
     script.info = {"bench", "Bench"};
     script.formats = {{V4L2_PIX_FMT_YUYV, kWidth, kHeight, {{1, 30}}}};
-    script.frameMaker = [&](const cam::StreamFormat&, std::uint64_t) { return yuyv; };
-    script.beforeFrame = [&](std::uint64_t) {
-        std::lock_guard lock(mutex);
-        handedOver.push_back(Clock::now());
-    };
+    script.frameMaker = [frames](const cam::StreamFormat&, std::uint64_t number) { return (*frames)(number); };
+    script.beforeFrame = [&](std::uint64_t number) { timeline.set(number, &FrameTimes::handedOver, Clock::now()); };
     backend->addDevice(script);
     cam::setBackend(backend);
 
     for (auto _ : state) {
-        auto tracker = std::make_shared<TimedTracker>();
-        std::vector<Clock::time_point> emitted, published;
+        {
+            std::lock_guard lock(timeline.mutex);
+            timeline.frames.clear();
+        }
+        auto tracker = std::make_shared<TimedTracker>(timeline);
+        std::size_t measured = 0;
+        // Values published since the last analysis the source heard of belong to the next one it
+        // hears of: the worker sends an analysis' values before its frameProcessed.
+        std::optional<Clock::time_point> published;
         {
             Vexalo::Orvena::Viza::FaceAnalyzerSource source(nullptr);
             source.setAnalyzer(tracker);
             QObject::connect(&source, &Vexalo::Orvena::Viza::AbstractTrackingSource::parametersChanged, &source,
                              [&](const Fw::SourceParameters& values) {
                                  if (values.size() > 1)
-                                     published.push_back(Clock::now());
+                                     published = Clock::now();
                              });
+            QObject::connect(&source, &Vexalo::Orvena::Viza::FaceAnalyzerSource::frameProcessed, &source, [&] {
+                const std::optional<Clock::time_point> at = std::exchange(published, std::nullopt);
+                std::lock_guard lock(timeline.mutex);
+                const std::optional<std::uint64_t> number = tracker->takeAnalysed();
+                if (!number || !at)
+                    return;
+                FrameTimes& times = timeline.frames[*number];
+                if (!times.found)
+                    return;
+                times.published = at;
+                if (*number >= kWarmupFrames)
+                    ++measured;
+            });
             if (!source.setCameraId(QStringLiteral("bench"))) {
                 state.SkipWithError("the fake camera did not open");
                 break;
             }
             auto record = Vexalo::Orvena::Viza::acquireFaceAnalyzerThread(tracker, 0, QStringLiteral("bench"), {});
             QObject::connect(&record->source, &Vexalo::Orvena::Viza::ImageSource::updated, &record->source,
-                             [&](const QImage&) { emitted.push_back(Clock::now()); });
+                             [&](const QImage& image) {
+                                 const auto at = Clock::now();
+                                 if (const std::optional<std::uint64_t> number = frameNumber(image))
+                                     timeline.set(*number, &FrameTimes::emitted, at);
+                             });
             QElapsedTimer timer;
             timer.start();
-            while (timer.elapsed() < 20000 && published.size() < std::size_t(kFrames)) {
+            while (timer.elapsed() < 20000 && measured < std::size_t(kFrames)) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
                 QThread::usleep(200);
             }
         }
         Vexalo::Orvena::Viza::finishAnalysisThreads();
-        std::lock_guard lock(mutex);
-        std::lock_guard trackerLock(tracker->mutex);
-        const std::size_t frames = std::min({handedOver.size(), emitted.size(), tracker->starts.size(), published.size()});
-        if (frames < 20) {
-            state.SkipWithError("too few frames reached the source");
-            break;
-        }
-        // Skip the first frames (the tracker's first frame builds its buffers).
+        std::lock_guard lock(timeline.mutex);
+        // Frames after the last one that produced values were still on their way when the run
+        // ended; every earlier frame without values lost them for good.
+        std::optional<std::uint64_t> last;
+        for (const auto& [number, times] : timeline.frames)
+            if (times.published)
+                last = number;
         std::vector<double> total, convert, toWorker, track, toSource;
         const auto ms = [](Clock::time_point a, Clock::time_point b) {
             return std::chrono::duration<double, std::milli>(b - a).count();
         };
-        for (std::size_t i = 5; i < frames; ++i) {
-            total.push_back(ms(handedOver[i], published[i]));
-            convert.push_back(ms(handedOver[i], emitted[i]));
-            toWorker.push_back(ms(emitted[i], tracker->starts[i]));
-            track.push_back(ms(tracker->starts[i], tracker->ends[i]));
-            toSource.push_back(ms(tracker->ends[i], published[i]));
+        int dropped = 0, droppedInWarmup = 0, waitedBehindAnother = 0, withoutFace = 0;
+        for (const auto& [number, t] : timeline.frames) {
+            if (!last || number > *last)
+                break;
+            const bool complete = t.handedOver && t.emitted && t.trackStart && t.trackEnd && t.published;
+            if (number < kWarmupFrames) {
+                droppedInWarmup += !t.published;
+                continue;
+            }
+            if (!complete) {
+                ++dropped;
+                if (t.emitted && !t.analysed)
+                    ++waitedBehindAnother;
+                else if (t.analysed && !t.found)
+                    ++withoutFace;
+                continue;
+            }
+            total.push_back(ms(*t.handedOver, *t.published));
+            convert.push_back(ms(*t.handedOver, *t.emitted));
+            toWorker.push_back(ms(*t.emitted, *t.trackStart));
+            track.push_back(ms(*t.trackStart, *t.trackEnd));
+            toSource.push_back(ms(*t.trackEnd, *t.published));
+        }
+        if (total.size() < 20) {
+            state.SkipWithError("too few frames produced tracking values");
+            break;
         }
         const auto mean = [](const std::vector<double>& v) {
             double sum = 0;
@@ -222,10 +352,13 @@ void BM_CameraFrameToTrackingValues(benchmark::State& state)
         state.counters["share_queue_to_worker_percent"] = 100.0 * mean(toWorker) / all;
         state.counters["share_face_tracker_percent"] = 100.0 * mean(track) / all;
         state.counters["share_queue_to_source_percent"] = 100.0 * mean(toSource) / all;
-        // Frames announced but never analysed: each waited behind a newer one and was dropped.
-        state.counters["frames_skipped"] = double(emitted.size() - tracker->starts.size());
-        state.counters["frames"] = double(frames);
-        handedOver.clear();
+        state.counters["frames"] = double(total.size());
+        // After the warm-up: frames that produced no values, and among them those announced but
+        // never analysed because a newer one was already pending, and those analysed without a face.
+        state.counters["frames_dropped"] = dropped;
+        state.counters["frames_skipped"] = waitedBehindAnother;
+        state.counters["frames_without_face"] = withoutFace;
+        state.counters["frames_dropped_warmup"] = droppedInWarmup;
     }
     cam::setBackend(nullptr);
 }
