@@ -16,6 +16,13 @@ constexpr float kEnvelopeTopHz = 4000.0f;
 constexpr float kEnvelopeStepHz = 10.0f;
 constexpr float kLowestFormantHz = 150.0f;
 constexpr float kMaxSample = 1000.0f;
+// The shortest stretch of the look-back that is fitted on its own.
+constexpr float kSegmentSeconds = 0.008f;
+// The prediction order follows the rule of one pole pair per kilohertz of band plus two, so a
+// 16 kHz look-back gets 18: with fewer, the poles go to the energy above 4 kHz and the two low
+// formants of "u" and "o" merge into one peak read as "e".
+constexpr int kMinOrder = 10;
+constexpr int kMaxOrder = 18;
 
 // Where each vowel's first two formants lie for adult speakers (both the rounded and the
 // spread "u"), and how far outside (in natural log units) a measured formant may stray before
@@ -61,7 +68,7 @@ VowelRecognizer::VowelRecognizer(int sampleRate)
     : m_rate(std::clamp(sampleRate, kMinRate, kMaxRate)),
       m_decimation(std::max(1, static_cast<int>(std::ceil(static_cast<float>(m_rate) / kTargetRate)))),
       m_analysisRate(static_cast<float>(m_rate) / static_cast<float>(m_decimation)),
-      m_order(std::clamp(static_cast<int>(m_analysisRate / 1000.0f) + 2, 10, 15))
+      m_order(std::clamp(static_cast<int>(m_analysisRate / 1000.0f) + 2, kMinOrder, kMaxOrder))
 {
     // A fourth-order Butterworth low-pass below the new Nyquist frequency keeps the decimated
     // look-back free of aliases.
@@ -105,6 +112,7 @@ VowelRecognizer::VowelRecognizer(int sampleRate)
         }
     }
     m_envelope.assign(m_envelopeBins, 0.0f);
+    m_segment = static_cast<std::size_t>(std::lround(kSegmentSeconds * m_analysisRate));
 }
 
 void VowelRecognizer::reset()
@@ -115,6 +123,7 @@ void VowelRecognizer::reset()
     std::fill(m_ring.begin(), m_ring.end(), 0.0f);
     m_ringPos = 0;
     m_filled = 0;
+    m_blockCount = 0;
     m_lastVoicedDb = kFloorDb;
     m_previousVoiced = false;
     m_closureMs = -1.0f;
@@ -132,11 +141,30 @@ void VowelRecognizer::push(float sample)
     m_ring[m_ringPos] = sample;
     m_ringPos = (m_ringPos + 1) % m_ring.size();
     m_filled = std::min(m_filled + 1, m_ring.size());
+    ++m_blockPushed;
+}
+
+void VowelRecognizer::noteBlock(std::size_t length)
+{
+    if (length == 0)
+        return;
+    length = std::min(length, m_window.size());
+    if (m_blockCount > 0 && m_blockLengths[m_blockCount - 1] < m_segment) {
+        std::size_t& newest = m_blockLengths[m_blockCount - 1];
+        newest = std::min(newest + length, m_window.size());
+        return;
+    }
+    if (m_blockCount == kBlockSlots) {
+        std::copy(m_blockLengths + 1, m_blockLengths + kBlockSlots, m_blockLengths);
+        --m_blockCount;
+    }
+    m_blockLengths[m_blockCount++] = length;
 }
 
 const VowelFrame& VowelRecognizer::process(const float* samples, std::size_t frames, int channels)
 {
     channels = std::max(1, channels);
+    m_blockPushed = 0;
     double sum = 0.0;
     if (samples) {
         const float share = 1.0f / static_cast<float>(channels);
@@ -153,6 +181,7 @@ const VowelFrame& VowelRecognizer::process(const float* samples, std::size_t fra
     } else {
         frames = 0;
     }
+    noteBlock(m_blockPushed);
     const float levelDb = frames > 0 ? toDb(sum / static_cast<double>(frames)) : kFloorDb;
     analyse(levelDb, 1000.0f * static_cast<float>(frames) / static_cast<float>(m_rate));
     return m_frame;
@@ -291,29 +320,54 @@ float VowelRecognizer::periodicity()
     return best;
 }
 
+// Adds the correlations at lags 0 to the order of one stretch of the look-back, pre-emphasised
+// and under a Hamming window of its own length. A stretch too short for the order adds nothing.
+void VowelRecognizer::correlate(std::size_t start, std::size_t end, double* r)
+{
+    const std::size_t length = end - start;
+    const auto taps = static_cast<std::size_t>(m_order + 1);
+    if (length <= taps)
+        return;
+    float* x = m_work.data();
+    const bool whole = length == m_window.size();
+    const double step = 2.0 * std::numbers::pi / static_cast<double>(length - 1);
+    for (std::size_t i = start; i < end; ++i) {
+        const float w = whole ? m_hamming[i - start]
+                              : static_cast<float>(0.54 - 0.46 * std::cos(step * static_cast<double>(i - start)));
+        const float emphasised = i > start ? m_window[i] - 0.94f * m_window[i - 1] : m_window[i];
+        x[i] = emphasised * w;
+    }
+    for (std::size_t k = 0; k < taps; ++k) {
+        double s = 0.0;
+        for (std::size_t i = start + k; i < end; ++i)
+            s += static_cast<double>(x[i]) * x[i - k];
+        r[k] += s;
+    }
+}
+
 // The first two peaks of the look-back's linear-prediction envelope.
 bool VowelRecognizer::formants(float& f1, float& f2)
 {
-    const std::size_t n = m_window.size();
-    float* x = m_work.data();
-    x[0] = m_window[0] * m_hamming[0];
-    for (std::size_t i = 1; i < n; ++i)
-        x[i] = (m_window[i] - 0.94f * m_window[i - 1]) * m_hamming[i];
-
+    // The correlations of the look-back's blocks, newest first, summed: a join of two blocks
+    // that were never next to each other would otherwise read as a click spread over the band.
+    // What no block covers (the start of a look-back still filling) is fitted as one stretch.
     const int p = m_order;
-    double r[16] = {};
-    for (int k = 0; k <= p; ++k) {
-        double s = 0.0;
-        for (std::size_t i = static_cast<std::size_t>(k); i < n; ++i)
-            s += static_cast<double>(x[i]) * x[i - static_cast<std::size_t>(k)];
-        r[k] = s;
+    double r[kMaxOrder + 1] = {};
+    std::size_t end = m_window.size();
+    std::size_t block = m_blockCount;
+    while (end > 0) {
+        std::size_t length = end;
+        if (block > 0)
+            length = std::min(m_blockLengths[--block], end);
+        correlate(end - length, end, r);
+        end -= length;
     }
     if (!(r[0] > 1e-12))
         return false;
     r[0] *= 1.0001; // a little white noise keeps the recursion stable
 
-    double a[16] = {1.0};
-    double previous[16];
+    double a[kMaxOrder + 1] = {1.0};
+    double previous[kMaxOrder + 1];
     double error = r[0];
     for (int i = 1; i <= p; ++i) {
         double acc = r[i];
@@ -331,7 +385,7 @@ bool VowelRecognizer::formants(float& f1, float& f2)
 
     // |A(e^jw)|^2 on the grid; the envelope's peaks are its minima.
     const auto taps = static_cast<std::size_t>(p + 1);
-    float coefficients[16];
+    float coefficients[kMaxOrder + 1];
     for (std::size_t k = 0; k < taps; ++k)
         coefficients[k] = static_cast<float>(a[k]);
     for (std::size_t b = 0; b < m_envelopeBins; ++b) {

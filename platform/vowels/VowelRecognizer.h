@@ -30,9 +30,11 @@ struct VowelFrame
 
 // A formant recogniser for mono or stereo float audio. Each block's samples join a look-back
 // of 30 ms kept at about 16 kHz; the look-back's linear-prediction envelope gives the first two
-// formants, which are weighed against the five vowels' regions. Deterministic, and it allocates
-// nothing once constructed. Samples that are not finite count as 0, and samples beyond +-1000 as
-// +-1000.
+// formants, which are weighed against the five vowels' regions. The envelope is fitted to the
+// look-back's blocks one by one, so blocks need not follow on from each other: a caller that
+// hands over only the newest part of each captured block leaves no false edge at the joins.
+// Deterministic, and it allocates nothing once constructed. Samples that are not finite count
+// as 0, and samples beyond +-1000 as +-1000.
 class VowelRecognizer
 {
 public:
@@ -65,9 +67,11 @@ private:
     };
 
     void push(float sample);
+    void noteBlock(std::size_t length);
     void analyse(float blockLevelDb, float blockMs);
     float periodicity();
     bool formants(float& f1, float& f2);
+    void correlate(std::size_t start, std::size_t end, double* r);
 
     int m_rate;
     int m_decimation;
@@ -88,6 +92,14 @@ private:
     std::size_t m_envelopeBins = 0;
     float m_binHz = 0.0f;
     int m_order;
+
+    // The look-back samples of the latest blocks, newest last; a block joins the one before
+    // while that is shorter than a segment, so a few slots always cover the look-back.
+    static constexpr std::size_t kBlockSlots = 8;
+    std::size_t m_blockLengths[kBlockSlots] = {};
+    std::size_t m_blockCount = 0;
+    std::size_t m_blockPushed = 0;
+    std::size_t m_segment = 0;
 
     // Closure history.
     float m_lastVoicedDb = kFloorDb;

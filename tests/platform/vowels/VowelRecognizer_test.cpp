@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,33 @@ Tally tally(const viza::vowels::Wav& wav, char letter)
     return t;
 }
 
+// A caller that keeps only the newest 10 ms of each longer block (as a microphone's 40 to
+// 60 ms blocks are trimmed) hands over stretches that do not follow on from each other. The
+// amounts of each vowel over the whole sound, as a calibration gathers them.
+std::vector<double> amountsOfNewest(const viza::vowels::Wav& wav, int blockMs)
+{
+    VowelRecognizer recognizer(wav.rate);
+    const auto chunk = static_cast<std::size_t>(wav.rate / 100);
+    const std::size_t block = chunk * static_cast<std::size_t>(blockMs) / 10;
+    std::vector<double> amounts(VowelCount, 0.0);
+    for (std::size_t at = 0; at + block <= wav.samples.size(); at += block) {
+        const VowelFrame& frame = recognizer.process(wav.samples.data() + at + block - chunk, chunk);
+        for (int k = 0; k < VowelCount; ++k)
+            amounts[static_cast<std::size_t>(k)] += frame.vowels[k];
+    }
+    return amounts;
+}
+
+// The vowel's amount leads every other vowel's by a fifth at least.
+void expectLeads(const std::vector<double>& amounts, char letter, int blockMs)
+{
+    const auto own = static_cast<std::size_t>(vowelIndex(letter));
+    EXPECT_GT(amounts[own], 0.5) << blockMs << " ms";
+    for (std::size_t k = 0; k < amounts.size(); ++k)
+        if (k != own)
+            EXPECT_GT(amounts[own], 1.2 * amounts[k]) << blockMs << " ms: " << letter << " against " << "aiueo"[k];
+}
+
 struct VowelCase
 {
     const char* fixture;
@@ -64,6 +92,14 @@ TEST_P(SynthesisedVowel, IsDominantInNineOfTenVoicedBlocks)
     EXPECT_GE(t.share(), 0.9) << t.right << " of " << t.voiced;
 }
 
+TEST_P(SynthesisedVowel, LeadsInTheNewestTenMillisecondsOfLongerBlocks)
+{
+    const viza::vowels::Wav wav = vowels_test::fixture(GetParam().fixture);
+    ASSERT_GT(wav.rate, 0) << GetParam().fixture;
+    for (int blockMs : {20, 40, 60})
+        expectLeads(amountsOfNewest(wav, blockMs), GetParam().vowel, blockMs);
+}
+
 std::vector<VowelCase> synthesisedCases()
 {
     static std::vector<std::string> names;
@@ -81,22 +117,58 @@ std::vector<VowelCase> synthesisedCases()
 INSTANTIATE_TEST_SUITE_P(Fixtures, SynthesisedVowel, testing::ValuesIn(synthesisedCases()),
                          [](const auto& info) { return std::string(info.param.fixture); });
 
-class SpokenVowel : public testing::TestWithParam<char>
+// The same sound at another rate, linearly interpolated as a sound server may do.
+viza::vowels::Wav resampled(const viza::vowels::Wav& wav, int rate)
+{
+    viza::vowels::Wav out{rate, 1, {}};
+    const double step = static_cast<double>(wav.rate) / rate;
+    for (double at = 0.0; at + 1.0 < static_cast<double>(wav.samples.size()); at += step) {
+        const auto i = static_cast<std::size_t>(at);
+        const auto f = static_cast<float>(at - static_cast<double>(i));
+        out.samples.push_back(wav.samples[i] + (wav.samples[i + 1] - wav.samples[i]) * f);
+    }
+    return out;
+}
+
+// espeak-ng speaks at 22050 Hz; a microphone at 48 kHz hears it through the sound server,
+// whose look-back then keeps 16 kHz, where the low formants of "u" and "o" need more poles.
+class SpokenVowel : public testing::TestWithParam<std::tuple<char, int>>
 {
 };
 
 TEST_P(SpokenVowel, IsDominantInSixOfTenVoicedBlocks)
 {
-    const viza::vowels::Wav wav = vowels_test::fixture(std::string("espeak_") + GetParam());
+    const auto [vowel, rate] = GetParam();
+    viza::vowels::Wav wav = vowels_test::fixture(std::string("espeak_") + vowel);
     if (wav.rate == 0)
         GTEST_SKIP() << "espeak-ng's fixture was not generated";
-    const Tally t = tally(wav, GetParam());
+    ASSERT_EQ(wav.channels, 1);
+    if (rate != 0)
+        wav = resampled(wav, rate);
+    const Tally t = tally(wav, vowel);
     EXPECT_GE(t.voiced, 10);
     EXPECT_GE(t.share(), 0.6) << t.right << " of " << t.voiced;
 }
 
-INSTANTIATE_TEST_SUITE_P(Espeak, SpokenVowel, testing::Values('a', 'i', 'u', 'e', 'o'),
-                         [](const auto& info) { return std::string(1, info.param); });
+TEST_P(SpokenVowel, LeadsInTheNewestTenMillisecondsOfLongerBlocks)
+{
+    const auto [vowel, rate] = GetParam();
+    viza::vowels::Wav wav = vowels_test::fixture(std::string("espeak_") + vowel);
+    if (wav.rate == 0)
+        GTEST_SKIP() << "espeak-ng's fixture was not generated";
+    if (rate != 0)
+        wav = resampled(wav, rate);
+    for (int blockMs : {20, 40, 60})
+        expectLeads(amountsOfNewest(wav, blockMs), vowel, blockMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Espeak, SpokenVowel,
+                         testing::Combine(testing::Values('a', 'i', 'u', 'e', 'o'), testing::Values(0, 16000, 48000)),
+                         [](const auto& info) {
+                             const int rate = std::get<1>(info.param);
+                             return std::string(1, std::get<0>(info.param)) + "_" +
+                                    (rate ? std::to_string(rate) : std::string("espeak"));
+                         });
 
 TEST(VowelRecognizer, SilenceHasTheFloorLevelAndNoCue)
 {

@@ -21,9 +21,10 @@ viza::vowels::Wav spoken(char vowel)
 }
 
 // The wizard's run with a person speaking into the microphone: espeak-ng's Japanese vowels
-// through a pipe source, with the viseme library of the program. The fitted scales stay within
-// their bounds; how well each vowel is told apart afterwards is the recogniser's matter.
-TEST(LipSyncCalibration, SpokenVowelsFitScalesWithinBoundsThatOpenTheMouth)
+// through a pipe source (the sound server's blocks of 40 to 60 ms, of which the analyser hears
+// the newest 10 ms), with the viseme library of the program. The fitted scales stay within their
+// bounds, and each vowel spoken again opens the mouth and leads the vowel values.
+TEST(LipSyncCalibration, SpokenVowelsFitScalesUnderWhichEachVowelLeads)
 {
     for (char v : kLetters)
         if (spoken(v).rate == 0)
@@ -65,11 +66,6 @@ TEST(LipSyncCalibration, SpokenVowelsFitScalesWithinBoundsThatOpenTheMouth)
         EXPECT_LE(scales[vowel], 10.0f) << kIds[vowel];
     }
 
-    // Each vowel spoken again opens the mouth, and the vowel the fit scaled up most leads.
-    int strongest = 0;
-    for (int vowel = 1; vowel < 5; ++vowel)
-        if (scales[vowel] > scales[strongest])
-            strongest = vowel;
     for (int vowel = 0; vowel < 5; ++vowel) {
         say(vowel);
         float open = 0.0f;
@@ -81,10 +77,9 @@ TEST(LipSyncCalibration, SpokenVowelsFitScalesWithinBoundsThatOpenTheMouth)
                 sums[other] += values.value(QString::fromLatin1(kValues[other]));
         }
         EXPECT_GT(open, 1.0f) << kIds[vowel];
-        if (vowel == strongest)
-            for (int other = 0; other < 5; ++other)
-                if (other != vowel)
-                    EXPECT_GT(sums[vowel], sums[other]) << kIds[vowel] << " against " << kIds[other];
+        for (int other = 0; other < 5; ++other)
+            if (other != vowel)
+                EXPECT_GT(sums[vowel], sums[other]) << kIds[vowel] << " against " << kIds[other];
     }
 }
 
