@@ -63,6 +63,11 @@ InputSettings* VizaGui::input() const
     return inputSettings;
 }
 
+LipSyncManager* VizaGui::lipSync() const
+{
+    return core ? core->lipSyncManager() : nullptr;
+}
+
 QVariantMap VizaGui::contexts() const
 {
     return mainContexts;

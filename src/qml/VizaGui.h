@@ -8,12 +8,12 @@
 #include "online/update/UpdateChecker.h"
 #include "qml/account/AccountManagementContext.h"
 #include "qml/input/InputSettings.h"
+#include "tracking/audio/LipSyncManager.h"
 
 class MediaManager;
 
 namespace Vexalo::Orvena::Viza {
 class AccountManager;
-class LipSyncManager;
 class VizaCore;
 
 // The translation context and the box of a failed initialisation.
@@ -36,6 +36,8 @@ class VizaGui : public QObject
     Q_OBJECT
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::AccountManagementContext* account READ account CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::InputSettings* input READ input CONSTANT)
+    // The live core's one lip sync, which the lip-sync panel and the calibration wizard drive.
+    Q_PROPERTY(Vexalo::Orvena::Viza::LipSyncManager* lipSync READ lipSync CONSTANT)
     Q_PROPERTY(QVariantMap contexts READ contexts CONSTANT)
     Q_PROPERTY(bool crashDetected READ crashDetected CONSTANT)
     Q_PROPERTY(bool hagsEnabled READ hagsEnabled CONSTANT)
@@ -47,6 +49,7 @@ public:
 
     AccountManagementContext* account() const;
     InputSettings* input() const;
+    LipSyncManager* lipSync() const;
     QVariantMap contexts() const;
     bool crashDetected() const;
     bool hagsEnabled() const;

@@ -1,6 +1,8 @@
 // The GUI root and the input settings over a live core: the version check's answers, opening
 // files, the main contexts of new scenes, and who holds the keyboard.
 #include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -15,6 +17,7 @@
 #include "qml/VizaGui.h"
 #include "qml/input/InputSettings.h"
 #include "qtex/Dialogs.h"
+#include "tracking/audio/LipSyncManager.h"
 
 namespace {
 
@@ -175,6 +178,42 @@ TEST_F(GuiTest, TheInputPropertiesAreTheSettings)
     EXPECT_EQ(wind.count(), 1);
     core->settings()->setPhysicsWind(!input->physicsWindEnabled());
     EXPECT_EQ(input->physicsWindEnabled(), core->settings()->physicsWind());
+}
+
+TEST_F(GuiTest, TheLipSyncPanelReachesTheCoresManager)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    Viza::LipSyncManager* lipSync = core->lipSyncManager();
+    ASSERT_NE(lipSync, nullptr);
+    EXPECT_EQ(gui.lipSync(), lipSync);
+
+    // As the panel binds to it: read through the root, and written back from QML.
+    QQmlEngine engine;
+    qmlRegisterSingletonInstance("GuiTestContext", 1, 0, "VizaGui", &gui);
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\n"
+                      "import GuiTestContext\n"
+                      "QtObject {\n"
+                      "    property int delay: VizaGui.lipSync.offDelayMSecs\n"
+                      "    property int scales: VizaGui.lipSync.vowelScales.length\n"
+                      "    property bool enabled: VizaGui.lipSync.lipSyncEnabled\n"
+                      "    function setDelay(ms) { VizaGui.lipSync.offDelayMSecs = ms }\n"
+                      "}\n",
+                      QUrl(QStringLiteral("qrc:/GuiTest.qml")));
+    std::unique_ptr<QObject> item(component.create());
+    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(item->property("delay").toInt(), lipSync->offDelayMSecs());
+    EXPECT_EQ(item->property("scales").toInt(), 6);
+    EXPECT_FALSE(item->property("enabled").toBool());
+    QMetaObject::invokeMethod(item.get(), "setDelay", Q_ARG(QVariant, QVariant(450)));
+    EXPECT_EQ(lipSync->offDelayMSecs(), 450);
+    EXPECT_EQ(item->property("delay").toInt(), 450) << "the binding follows the manager";
+
+    // A read-only property of the manager's own type: QML sees its properties and invokables.
+    const QMetaProperty property = gui.metaObject()->property(gui.metaObject()->indexOfProperty("lipSync"));
+    EXPECT_TRUE(property.isConstant());
+    EXPECT_FALSE(property.isWritable());
+    EXPECT_EQ(property.metaType().metaObject(), &Viza::LipSyncManager::staticMetaObject);
 }
 
 } // namespace
