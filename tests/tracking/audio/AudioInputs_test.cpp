@@ -109,6 +109,15 @@ TEST_F(BufferInput, EmptyFeedsAndFeedsWhileStoppedAreDropped)
     ASSERT_TRUE(input.start(format(QAudioFormat::Int16, 1)));
     input.pace();
     EXPECT_EQ(blocks.count(), 0);
+
+    // Nor does a feeder that begins before the first start.
+    Audio::BufferAudioInput early;
+    QSignalSpy earlyBlocks(&early, &Audio::BufferAudioInput::dataReady);
+    early.feed(QByteArray(960, 'x'));
+    EXPECT_EQ(early.pendingBytes(), 0);
+    ASSERT_TRUE(early.start(format(QAudioFormat::Int16, 1)));
+    early.pace();
+    EXPECT_EQ(earlyBlocks.count(), 0);
 }
 
 TEST_F(BufferInput, RefusesASecondStartAndUnusableFormats)
