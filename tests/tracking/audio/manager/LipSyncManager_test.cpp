@@ -164,6 +164,9 @@ TEST_F(Manager, ADeviceChangeRestartsTheInput)
     manager.setInputDevice(mono.device());
     manager.setLipSyncEnabled(true);
     ASSERT_TRUE(manager.lipSyncEnabled());
+    // The list's own refresh after the plugging (which says the id too) is over first.
+    ASSERT_TRUE(PulseServer::waitUntil([&] { return manager.inputDevices().size() == 2; }));
+    QTest::qWait(300);
     QSignalSpy enabled(&manager, &Viza::LipSyncManager::lipSyncEnabledChanged);
     QSignalSpy ids(&manager, &Viza::LipSyncManager::inputDeviceIdChanged);
     manager.setInputDeviceId(stereo.id());
