@@ -111,15 +111,36 @@ int modifierBits(unsigned flags)
     return bits;
 }
 
-// The key codes whose state decides whether a Qt key counts as held: its own, the keypad twin
-// of a digit (also where the main-row digit needs Shift and has no key code), and both Enter
-// keys for Return and Enter.
-std::vector<unsigned> keyCodesOf(int qtKey)
+// The Qt key's virtual key in the layout as last refreshed.
+int virtualKeyOf(KeyStateSource& s, int qtKey)
 {
-    std::vector<unsigned> codes;
-    if (const int own = NativeKeyEventHandler::qtKeyToVirtualKey(qtKey); own != 0)
+    if (const std::uint32_t keysym = fixedKeysym(qtKey))
+        return int(s.keyCodeFor(keysym, false));
+    // The key's text in the portable key-sequence form, lower-cased. Below Key_Escape that text
+    // is the key's own character, upper-cased; anything else is a name or more than one unit.
+    char16_t character = 0;
+    if (qtKey > 0 && qtKey <= 0xFFFF && !QChar::isSurrogate(char32_t(qtKey))) {
+        character = QChar(char16_t(qtKey)).toUpper().toLower().unicode();
+    } else if (qtKey >= Qt::Key_Escape) {
+        const QString text = QKeySequence(qtKey).toString(QKeySequence::PortableText);
+        if (text.size() != 1)
+            return 0;
+        character = text.toLower().at(0).unicode();
+    } else {
+        return 0;
+    }
+    const std::uint32_t keysym = platform::keystate::characterToKeysym(character);
+    // Only a key whose unshifted level gives the character has it; a shifted one never counts.
+    return int(s.keyCodeFor(keysym, true));
+}
+
+// Appends the key codes whose state decides whether a Qt key counts as held: its own, the keypad
+// twin of a digit (also where the main-row digit needs Shift and has no key code), and both Enter
+// keys for Return and Enter.
+void appendKeyCodesOf(KeyStateSource& s, int qtKey, std::vector<unsigned>& codes)
+{
+    if (const int own = virtualKeyOf(s, qtKey); own != 0)
         codes.push_back(unsigned(own));
-    KeyStateSource& s = source();
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
         if (const unsigned pad = s.keyCodeFor(0xffb0 + std::uint32_t(qtKey - Qt::Key_0), false))
             codes.push_back(pad);
@@ -127,7 +148,27 @@ std::vector<unsigned> keyCodesOf(int qtKey)
         if (const unsigned other = s.keyCodeFor(qtKey == Qt::Key_Return ? 0xff8d : 0xff0d, false))
             codes.push_back(other);
     }
-    return codes;
+}
+
+int qtKeyOf(KeyStateSource& s, int virtualKey)
+{
+    if (virtualKey <= 0 || virtualKey > 255)
+        return Qt::Key_unknown;
+    const std::uint32_t keysym = s.keysymAt(unsigned(virtualKey), 0);
+    if (keysym == 0)
+        return Qt::Key_unknown;
+    if (const int fixed = fixedQtKey(keysym))
+        return fixed;
+    const char32_t character = platform::keystate::keysymToCharacter(keysym);
+    if (character == 0 || character < 0x20)
+        return Qt::Key_unknown;
+    const QString text = QString::fromUcs4(&character, 1);
+    if (text.size() != 1)
+        return Qt::Key_unknown;
+    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::NativeText);
+    if (sequence.isEmpty())
+        return Qt::Key_unknown;
+    return sequence[0].toCombined() & 0x01FFFFFF;
 }
 
 // A watched code's part of one reading.
@@ -150,10 +191,14 @@ void NativeKeyEventHandler::poll(const QSet<int>& watched)
 {
     if (!enabled())
         return;
-    // Conversions are redone on every poll so that a change of layout counts at once.
+    // Conversions are redone on every poll, after taking in the layout changes announced since
+    // the previous one, so that a change of layout counts at once.
+    KeyStateSource& s = source();
+    s.refresh();
     std::vector<Probe> probes;
     std::vector<unsigned> request;
     probes.reserve(std::size_t(watched.size()));
+    request.reserve(std::size_t(watched.size()) + 2);
     for (int code : watched) {
         Probe p{code};
         if (isMouseCode(code)) {
@@ -161,14 +206,13 @@ void NativeKeyEventHandler::poll(const QSet<int>& watched)
         } else if (const int flag = modifierFlag(code)) {
             p.flag = flag;
         } else {
-            const std::vector<unsigned> codes = keyCodesOf(code);
             p.first = request.size();
-            p.count = codes.size();
-            request.insert(request.end(), codes.begin(), codes.end());
+            appendKeyCodesOf(s, code, request);
+            p.count = request.size() - p.first;
         }
         probes.push_back(p);
     }
-    const Reading reading = source().read(request);
+    const Reading reading = s.read(request);
 
     // A tap between two polls counts for the modifiers only, as the key state keeps it.
     const int m = modifierBits(reading.modifiers | reading.tappedModifiers);
@@ -210,10 +254,13 @@ bool NativeKeyEventHandler::isKeyDown(int code)
     }
     if (const int flag = modifierFlag(code))
         return source().read({}).modifiers & unsigned(flag);
-    const std::vector<unsigned> codes = keyCodesOf(code);
+    KeyStateSource& s = source();
+    s.refresh();
+    std::vector<unsigned> codes;
+    appendKeyCodesOf(s, code, codes);
     if (codes.empty())
         return false;
-    const Reading r = source().read(codes);
+    const Reading r = s.read(codes);
     for (bool down : r.keysDown)
         if (down)
             return true;
@@ -229,35 +276,15 @@ int NativeKeyEventHandler::currentModifiers()
 int NativeKeyEventHandler::qtKeyToVirtualKey(int qtKey)
 {
     KeyStateSource& s = source();
-    if (const std::uint32_t keysym = fixedKeysym(qtKey))
-        return int(s.keyCodeFor(keysym, false));
-    const QString text = QKeySequence(qtKey).toString(QKeySequence::PortableText);
-    if (text.size() != 1)
-        return 0;
-    const std::uint32_t keysym = platform::keystate::characterToKeysym(text.toLower().at(0).unicode());
-    // Only a key whose unshifted level gives the character has it; a shifted one never counts.
-    return int(s.keyCodeFor(keysym, true));
+    s.refresh();
+    return virtualKeyOf(s, qtKey);
 }
 
 int NativeKeyEventHandler::virtualKeyToQtKey(int virtualKey)
 {
-    if (virtualKey <= 0 || virtualKey > 255)
-        return Qt::Key_unknown;
-    const std::uint32_t keysym = source().keysymAt(unsigned(virtualKey), 0);
-    if (keysym == 0)
-        return Qt::Key_unknown;
-    if (const int fixed = fixedQtKey(keysym))
-        return fixed;
-    const char32_t character = platform::keystate::keysymToCharacter(keysym);
-    if (character == 0 || character < 0x20)
-        return Qt::Key_unknown;
-    const QString text = QString::fromUcs4(&character, 1);
-    if (text.size() != 1)
-        return Qt::Key_unknown;
-    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::NativeText);
-    if (sequence.isEmpty())
-        return Qt::Key_unknown;
-    return sequence[0].toCombined() & 0x01FFFFFF;
+    KeyStateSource& s = source();
+    s.refresh();
+    return qtKeyOf(s, virtualKey);
 }
 
 int NativeKeyEventHandler::scanCodeToQtKey(int scanCode)

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// After the test framework: the X headers define names that others use.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
 using namespace platform::keystate;
 
 namespace {
@@ -23,9 +27,12 @@ struct X11Keys : testing::Test
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
-        run("setxkbmap us");
+        // Connected first: a server left without clients resets itself, and a connection
+        // asked for meanwhile fails.
         source = openX11Source();
         ASSERT_TRUE(source->available());
+        run("setxkbmap us");
+        source->refresh();
     }
     void TearDown() override
     {
@@ -47,14 +54,42 @@ TEST_F(X11Keys, LayoutsMoveCharactersBetweenKeys)
     EXPECT_EQ(keysymToCharacter(source->keysymAt(usOne, 1)), std::uint32_t(U'!'));
     EXPECT_EQ(keyOf(U'!'), 0u); // only a shifted level gives it
 
+    // The change comes as an event: the source sees it once it has taken it in.
     run("setxkbmap de");
+    source->refresh();
     EXPECT_NE(keyOf(U'z'), usZ);
     EXPECT_EQ(keysymToCharacter(source->keysymAt(usOne, 0)), std::uint32_t(U'1'));
 
     run("setxkbmap fr");
+    source->refresh();
     EXPECT_EQ(keyOf(U'1'), 0u);
     EXPECT_NE(source->keyCodeFor(characterToKeysym(U'1'), false), 0u);
     EXPECT_EQ(keysymToCharacter(source->keysymAt(usOne, 0)), std::uint32_t(U'&'));
+}
+
+// Another client of the server locks the layout group, as a layout switcher does.
+void lockGroup(int group)
+{
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XkbLockGroup(other, XkbUseCoreKbd, unsigned(group));
+    XSync(other, False);
+    XCloseDisplay(other);
+}
+
+TEST_F(X11Keys, AGroupSwitchIsTakenInAtTheNextRefresh)
+{
+    run("setxkbmap -layout us,de");
+    source->refresh();
+    const unsigned usZ = keyOf(U'z');
+    ASSERT_NE(usZ, 0u);
+    lockGroup(1);
+    source->refresh();
+    EXPECT_NE(keyOf(U'z'), usZ);
+    EXPECT_NE(keyOf(U'z'), 0u);
+    lockGroup(0);
+    source->refresh();
+    EXPECT_EQ(keyOf(U'z'), usZ);
 }
 
 TEST_F(X11Keys, ReadsTheAskedKeysTheModifiersAndTheButtons)
