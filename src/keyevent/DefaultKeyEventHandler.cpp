@@ -42,9 +42,15 @@ DefaultKeyEventHandler::DefaultKeyEventHandler(QObject* parent)
 
 bool DefaultKeyEventHandler::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of the program passes here: the type decides first, and all but five types
+    // leave at once.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress
+        && type != QEvent::MouseButtonRelease && type != QEvent::FocusOut)
+        return false;
     if (!enabled())
         return QObject::eventFilter(watched, event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
