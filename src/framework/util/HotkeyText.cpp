@@ -74,6 +74,10 @@ Qt::KeyboardModifier modifierFromName(const QString& name)
 QString keyCombinationToText(QKeyCombination combination)
 {
     const int key = int(combination.key());
+    // No key is the empty text, also with modifiers held: Qt would write the modifiers and a
+    // character that no text reads back.
+    if (key == Qt::Key_unknown)
+        return {};
     if (isMouseButtonCode(key))
         return modifiersToText(combination.keyboardModifiers()) + mouseButtonName(key);
     return QKeySequence(combination).toString(QKeySequence::PortableText);
