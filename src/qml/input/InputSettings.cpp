@@ -1,6 +1,7 @@
 #include "qml/input/InputSettings.h"
 
 #include <QMediaDevices>
+#include <QMetaMethod>
 #include <QQuickItem>
 
 #include "actions/HotkeysManager.h"
@@ -10,6 +11,31 @@
 #include "tracking/capture/CameraInfoModel.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
+
+namespace {
+
+// Hands the captured text to the selector's select(). A QML function takes its argument as a
+// QVariant, a C++ method as a QString; a call by signature would reach only one of the two.
+void callSelect(QObject* selector, const QString& text)
+{
+    const QMetaObject* meta = selector->metaObject();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != "select" || method.parameterCount() != 1)
+            continue;
+        const QMetaType type = method.parameterMetaType(0);
+        if (type == QMetaType::fromType<QVariant>()) {
+            method.invoke(selector, Qt::DirectConnection, Q_ARG(QVariant, QVariant(text)));
+            return;
+        }
+        if (type == QMetaType::fromType<QString>()) {
+            method.invoke(selector, Qt::DirectConnection, Q_ARG(QString, text));
+            return;
+        }
+    }
+}
+
+} // namespace
 
 struct InputSettings::Impl
 {
@@ -194,7 +220,7 @@ void InputSettings::keySelected(QKeyCombination combination)
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt)
         return;
     if (QObject* object = d->active)
-        QMetaObject::invokeMethod(object, "select", Q_ARG(QString, Framework::keyCombinationToText(combination)));
+        callSelect(object, Framework::keyCombinationToText(combination));
 }
 
 void InputSettings::mouseButtonSelected(QKeyCombination combination)
@@ -204,7 +230,7 @@ void InputSettings::mouseButtonSelected(QKeyCombination combination)
         return;
     const QVariant accept = object->property("acceptMouseInput");
     if (!accept.isValid() || accept.toBool())
-        QMetaObject::invokeMethod(object, "select", Q_ARG(QString, Framework::keyCombinationToText(combination)));
+        callSelect(object, Framework::keyCombinationToText(combination));
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -1,0 +1,175 @@
+// Capturing a hotkey: the program's key selector and text field in a window, keys and buttons
+// delivered to the window as the window system delivers them, through the hotkeys manager and
+// the input settings to the selector's select().
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "actions/Hotkey.h"
+#include "actions/HotkeysManager.h"
+#include "core/CoreFixture.h"
+#include "qml/VizaGui.h"
+#include "qml/input/InputSettings.h"
+
+namespace {
+
+using namespace Vexalo::Orvena;
+using Viza::Qml::VizaGui;
+
+// The GUI root that the components of the window under test reach as the program's singleton.
+QPointer<VizaGui> currentGui;
+
+void registerGui()
+{
+    static const int type = qmlRegisterSingletonType<VizaGui>(
+        "XWContext", 1, 0, "VizaGui", [](QQmlEngine*, QJSEngine*) -> VizaGui* {
+            QJSEngine::setObjectOwnership(currentGui.data(), QJSEngine::CppOwnership);
+            return currentGui.data();
+        });
+    (void)type;
+}
+
+constexpr const char* windowSource = R"(
+import QtQuick
+import XWContext
+Window {
+    width: 400
+    height: 240
+    visible: true
+    property alias selector: selector
+    property alias field: field
+    XWNativeKeySelector { id: selector; x: 20; y: 20 }
+    XWTextField { id: field; x: 20; y: 120; width: 200 }
+}
+)";
+
+class KeyCapture : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        gui = std::make_unique<VizaGui>(core.get(), nullptr, false);
+        currentGui = gui.get();
+        registerGui();
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(engine.get());
+        component.setData(windowSource, QUrl(QStringLiteral("qrc:/KeyCaptureTest.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+        selector = window->property("selector").value<QQuickItem*>();
+        field = window->property("field").value<QQuickItem*>();
+        ASSERT_TRUE(selector && field);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        hotkeys = core->hotkeysManager();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        engine.reset();
+        gui.reset();
+        CoreTest::TearDown();
+    }
+
+    void capture()
+    {
+        selector->forceActiveFocus();
+        ASSERT_EQ(gui->input()->activeObject(), selector);
+        ASSERT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::KeySelector);
+    }
+    // A press and release on the window, as the window system gives it.
+    void click(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at)
+    {
+        QTest::mousePress(window.get(), button, modifiers, at);
+        QTest::mouseRelease(window.get(), button, modifiers, at);
+    }
+    QPoint insideSelector() const { return selector->mapToScene(QPointF(10, 10)).toPoint(); }
+
+    std::unique_ptr<VizaGui> gui;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* selector = nullptr;
+    QQuickItem* field = nullptr;
+    Viza::HotkeysManager* hotkeys = nullptr;
+};
+
+} // namespace
+
+TEST_F(KeyCapture, TheSelectorReceivesTheCombinationButNoModifierAlone)
+{
+    QObject owner;
+    Viza::Hotkey* ctrlK = hotkeys->registerHotkey(Qt::ControlModifier | Qt::Key_K, &owner);
+    ctrlK->setBackgroundEnabled(false);
+    QSignalSpy fired(ctrlK, &Viza::Hotkey::pressed);
+    capture();
+    QSignalSpy selected(selector, SIGNAL(selected(QString)));
+
+    QTest::keyPress(window.get(), Qt::Key_Control);
+    EXPECT_EQ(selected.count(), 0);
+    QTest::keyPress(window.get(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyRelease(window.get(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyRelease(window.get(), Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), "Ctrl+K");
+    EXPECT_EQ(fired.count(), 0);
+    // Capture goes on until the selector loses the focus; Escape is a key like any other.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_EQ(selected.count(), 2);
+    EXPECT_EQ(selected.at(1).at(0).toString(), "Esc");
+    EXPECT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::KeySelector);
+}
+
+TEST_F(KeyCapture, AClickOutsideTheSelectorEndsTheCaptureAndSelectsNothing)
+{
+    capture();
+    QSignalSpy selected(selector, SIGNAL(selected(QString)));
+    click(Qt::RightButton, Qt::NoModifier, QPoint(350, 200));
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_FALSE(selector->hasActiveFocus());
+    EXPECT_EQ(gui->input()->activeObject(), nullptr);
+    EXPECT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::Normal);
+}
+
+TEST_F(KeyCapture, AClickInsideSelectsTheButtonOnlyWhereMouseInputIsAccepted)
+{
+    capture();
+    QSignalSpy selected(selector, SIGNAL(selected(QString)));
+    ASSERT_FALSE(selector->property("acceptMouseInput").toBool());
+    click(Qt::RightButton, Qt::ShiftModifier, insideSelector());
+    EXPECT_EQ(selected.count(), 0);
+
+    selector->setProperty("acceptMouseInput", true);
+    capture();
+    click(Qt::RightButton, Qt::ShiftModifier, insideSelector());
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), "Shift+RightMouseButton");
+}
+
+TEST_F(KeyCapture, HotkeysAreSilentWhileATextFieldHasTheFocus)
+{
+    QObject owner;
+    Viza::Hotkey* k = hotkeys->registerHotkey(Qt::Key_K, &owner);
+    k->setBackgroundEnabled(false);
+    QSignalSpy fired(k, &Viza::Hotkey::pressed);
+    field->forceActiveFocus();
+    ASSERT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::TextField);
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::NoModifier);
+    EXPECT_EQ(fired.count(), 0);
+    EXPECT_EQ(field->property("text").toString(), "k");
+
+    // Away from the field the same key fires again.
+    field->setFocus(false);
+    EXPECT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::Normal);
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::NoModifier);
+    EXPECT_EQ(fired.count(), 1);
+}
