@@ -2,11 +2,15 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
 #include "actions/GeneralActions.h"
+#include "actions/Hotkey.h"
 #include "actions/HotkeysManager.h"
+#include "keyevent/windows/NativeKeyEventHandler.h"
+#include "keystate/testing/FakeKeyState.h"
 #include "app/Clipboard.h"
 #include "app/FontManager.h"
 #include "app/ImageProvider.h"
@@ -354,6 +358,39 @@ TEST_F(CoreTest, SettingsDriveTheManagersAndManagersWriteBack)
     EXPECT_EQ(core->sttManager()->language(), s->language());
     s->setLanguageIndex(3);
     EXPECT_EQ(core->sttManager()->language(), "ko");
+}
+
+// The desktop's key state, scripted, under the core's global poll.
+struct ScriptedDesktop
+{
+    std::shared_ptr<platform::keystate::FakeKeyState> keys = std::make_shared<platform::keystate::FakeKeyState>();
+    ScriptedDesktop() { Vexalo::Orvena::KeyEvent::Windows::NativeKeyEventHandler::setKeyStateSource(keys); }
+    ~ScriptedDesktop() { Vexalo::Orvena::KeyEvent::Windows::NativeKeyEventHandler::setKeyStateSource({}); }
+};
+
+TEST_F(CoreTest, TheBackgroundHotkeySettingStartsAndStopsTheGlobalPoll)
+{
+    ScriptedDesktop desktop;
+    Settings* s = core->settings();
+    HotkeysManager* hotkeys = core->hotkeysManager();
+    QObject owner;
+    Hotkey* k = hotkeys->registerHotkey(Qt::Key_K, &owner);
+    QSignalSpy fired(k, &Hotkey::pressed);
+    QSignalSpy polling(hotkeys, &HotkeysManager::nativeEventEnabledChanged);
+
+    s->setBackgroundHotkey(false);
+    s->setBackgroundHotkey(true);
+    EXPECT_TRUE(hotkeys->nativeEventEnabled());
+    desktop.keys->hold({{platform::keystate::fakecode::K}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.count() == 1; }, 2000));
+
+    s->setBackgroundHotkey(false);
+    EXPECT_FALSE(hotkeys->nativeEventEnabled());
+    ASSERT_FALSE(polling.isEmpty());
+    EXPECT_FALSE(polling.last().at(0).toBool());
+    const int reads = desktop.keys->reads();
+    QTest::qWait(50);
+    EXPECT_EQ(desktop.keys->reads(), reads);
 }
 
 TEST_F(CoreTest, ThePhoneServerAndTheSettingsFollowEachOther)
