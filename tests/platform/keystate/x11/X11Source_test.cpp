@@ -27,8 +27,10 @@ struct X11Keys : testing::Test
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
-        // Connected first: a server left without clients resets itself, and a connection
-        // asked for meanwhile fails.
+        // A server left without clients resets itself, and a connection asked for meanwhile
+        // fails: one connection stays open for the whole run.
+        static Display* const keeper = XOpenDisplay(nullptr);
+        ASSERT_NE(keeper, nullptr);
         source = openX11Source();
         ASSERT_TRUE(source->available());
         run("setxkbmap us");
