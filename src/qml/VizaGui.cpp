@@ -35,6 +35,7 @@ VizaGui::VizaGui(VizaCore* core, AccountManager* account, bool crashDetected)
     , accountManager(account)
     , crashFlag(crashDetected)
 {
+    about = new AboutContext(core, this);
     accountContext = new AccountManagementContext(core, account, this);
     inputSettings = new InputSettings(core, this);
     setObjectName(QStringLiteral("Viza Gui"));
@@ -52,6 +53,11 @@ VizaGui::VizaGui(VizaCore* core, AccountManager* account, bool crashDetected)
 }
 
 VizaGui::~VizaGui() = default;
+
+AboutContext* VizaGui::aboutContext() const
+{
+    return about;
+}
 
 AccountManagementContext* VizaGui::account() const
 {

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "online/update/UpdateChecker.h"
+#include "qml/about/AboutContext.h"
 #include "qml/account/AccountManagementContext.h"
 #include "qml/input/InputSettings.h"
 #include "tracking/audio/LipSyncManager.h"
@@ -34,6 +35,7 @@ class MainContext;
 class VizaGui : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::AboutContext* aboutContext READ aboutContext CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::AccountManagementContext* account READ account CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::InputSettings* input READ input CONSTANT)
     // The live core's one lip sync, which the lip-sync panel and the calibration wizard drive.
@@ -47,6 +49,7 @@ public:
     VizaGui(VizaCore* core, AccountManager* account, bool crashDetected);
     ~VizaGui() override;
 
+    AboutContext* aboutContext() const;
     AccountManagementContext* account() const;
     InputSettings* input() const;
     LipSyncManager* lipSync() const;
@@ -77,6 +80,7 @@ private:
 
     QPointer<VizaCore> core;
     QPointer<AccountManager> accountManager;
+    QPointer<AboutContext> about;
     QPointer<AccountManagementContext> accountContext;
     QPointer<InputSettings> inputSettings;
     QVariantMap mainContexts;

@@ -18,7 +18,18 @@ OpenFilePresenter& openFilePresenter()
     return presenter;
 }
 
+AboutQtPresenter& aboutQtPresenter()
+{
+    static AboutQtPresenter presenter;
+    return presenter;
+}
+
 } // namespace
+
+void setAboutQtPresenter(AboutQtPresenter presenter)
+{
+    aboutQtPresenter() = std::move(presenter);
+}
 
 void setMessageBoxPresenter(MessageBoxPresenter presenter)
 {
@@ -44,6 +55,15 @@ QString openFileName(const QString& caption, const QString& folder)
     if (openFilePresenter())
         return openFilePresenter()(caption, folder);
     return QFileDialog::getOpenFileName(nullptr, caption, folder);
+}
+
+void showAboutQt()
+{
+    if (aboutQtPresenter()) {
+        aboutQtPresenter()();
+        return;
+    }
+    QMessageBox::aboutQt(nullptr);
 }
 
 } // namespace Vexalo::Orvena::QtEx

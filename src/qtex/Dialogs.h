@@ -19,14 +19,18 @@ struct MessageBoxRequest
 
 using MessageBoxPresenter = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
 using OpenFilePresenter = std::function<QString(const QString& caption, const QString& folder)>;
+using AboutQtPresenter = std::function<void()>;
 
 // A null presenter restores the real dialogs.
 void setMessageBoxPresenter(MessageBoxPresenter presenter);
 void setOpenFilePresenter(OpenFilePresenter presenter);
+void setAboutQtPresenter(AboutQtPresenter presenter);
 
 // A modal box without parent window; the button the user chose.
 QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request);
 // The platform's file-open dialog without parent and filter; empty when cancelled.
 QString openFileName(const QString& caption, const QString& folder);
+// The toolkit's own box about Qt, modal, without parent window.
+void showAboutQt();
 
 } // namespace Vexalo::Orvena::QtEx

@@ -1,8 +1,11 @@
 #pragma once
-// The GUI root as the components see it, until the program's own exists: an input context that
-// records which text field or key selector holds the keyboard, as the global shortcuts ask.
+// The GUI root as the components see it, without a live core: an input context that records
+// which text field or key selector holds the keyboard, as the global shortcuts ask, and the
+// program's own about context.
 #include <QObject>
 #include <QPointer>
+
+#include "qml/about/AboutContext.h"
 
 namespace QmlTest {
 
@@ -48,13 +51,28 @@ private:
 class TestVizaGui : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QObject* aboutContext READ aboutContext CONSTANT)
     Q_PROPERTY(QObject* input READ input CONSTANT)
+    // How often the box about Qt was asked for (the program's box is replaced under test).
+    Q_PROPERTY(int aboutQtShown READ aboutQtShown NOTIFY aboutQtShownChanged)
 
 public:
+    QObject* aboutContext() { return &about; }
     QObject* input() { return &inputSettings; }
+    int aboutQtShown() const { return aboutQtCount; }
+    void countAboutQt()
+    {
+        ++aboutQtCount;
+        emit aboutQtShownChanged();
+    }
+
+signals:
+    void aboutQtShownChanged();
 
 private:
+    Vexalo::Orvena::Viza::Qml::AboutContext about{nullptr, nullptr};
     TestInput inputSettings;
+    int aboutQtCount = 0;
 };
 
 } // namespace QmlTest

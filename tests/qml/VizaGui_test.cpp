@@ -135,6 +135,14 @@ TEST_F(GuiTest, EachNewSceneGetsAMainContextUnderItsName)
     EXPECT_TRUE(gui.contexts().isEmpty());
 }
 
+TEST_F(GuiTest, TheAboutContextBelongsToTheRoot)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    ASSERT_NE(gui.aboutContext(), nullptr);
+    EXPECT_EQ(gui.aboutContext()->parent(), &gui);
+    EXPECT_EQ(gui.property("aboutContext").value<QObject*>(), gui.aboutContext());
+}
+
 TEST_F(GuiTest, TheKeyboardGoesToTheSelectorOrTheFieldThatHoldsIt)
 {
     VizaGui gui(core.get(), nullptr, false);

@@ -16,6 +16,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "qml/TestVizaGui.h"
+#include "qtex/Dialogs.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ public slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.7.2"));
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -45,6 +47,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testVideoUrl"),
                                                   QUrl::fromLocalFile(QStringLiteral(VIZA_TEST_VIDEO)));
         qmlRegisterSingletonInstance("XWContext", 1, 0, "VizaGui", &gui);
+        Vexalo::Orvena::QtEx::setAboutQtPresenter([this] { gui.countAboutQt(); });
     }
 
 private:
