@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -56,6 +57,7 @@ void ensureLogFolder()
 
 struct FileLogger::Impl
 {
+    // Null once finished: the file is closed and nothing more is written.
     std::shared_ptr<spdlog::logger> logger;
     std::mutex mutex;
     Run last;
@@ -64,7 +66,36 @@ struct FileLogger::Impl
     // Nothing was logged yet: even an empty debug message is then no repeat.
     bool hasLast = false;
     std::atomic<bool> finished = false;
+
+    // Callers hold the mutex.
+    void write(QtMsgType type, const QByteArray& line)
+    {
+        logger->log(fileLevel(type), spdlog::string_view_t(line.constData(), static_cast<std::size_t>(line.size())));
+    }
+    // A run's line again when it was repeated, with " [suppress N logs]" for more than one
+    // repeat.
+    void writeRun(int count, QtMsgType type, const QByteArray& line)
+    {
+        if (count == 1)
+            write(type, line);
+        else if (count > 1)
+            write(type, line + " [suppress " + QByteArray::number(count) + " logs]");
+    }
 };
+
+namespace {
+
+// The last message is kept as a copy in storage of the logger's own, not as a share of the
+// caller's text: a share costs two atomic reference counts per line, a copy of a line's
+// characters into storage that is already large enough costs less.
+void keepCopy(QString& kept, const QString& message)
+{
+    kept.resize(message.size());
+    if (!message.isEmpty())
+        std::memcpy(kept.data(), message.constData(), static_cast<std::size_t>(message.size()) * sizeof(QChar));
+}
+
+} // namespace
 
 FileLogger::FileLogger()
     : d(std::make_unique<Impl>())
@@ -87,15 +118,19 @@ void FileLogger::finish()
 {
     if (d->finished.exchange(true))
         return;
-    Run pending;
+    std::shared_ptr<spdlog::logger> closing;
     {
         const std::lock_guard lock(d->mutex);
-        pending = std::exchange(d->last, Run{});
+        if (d->hasLast)
+            d->writeRun(d->last.count, d->last.type, d->last.line);
+        d->last = Run{};
+        d->spare = QByteArray();
         d->hasLast = false;
+        closing = std::move(d->logger);
     }
-    writeRun(pending);
     spdlog::drop_all();
-    d->logger->flush();
+    // With the registry's share dropped, the last share goes here and the file is closed.
+    closing->flush();
 }
 
 void FileLogger::log(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -104,6 +139,8 @@ void FileLogger::log(QtMsgType type, const QMessageLogContext& context, const QS
     // the decisions. A repeat costs one comparison; a new line is formatted into the buffer the
     // line before last used, so a line allocates nothing once the buffers are large enough.
     const std::lock_guard lock(d->mutex);
+    if (!d->logger)
+        return;
     if (d->hasLast && type == d->last.type && message == d->last.message) {
         ++d->last.count;
         return;
@@ -111,32 +148,25 @@ void FileLogger::log(QtMsgType type, const QMessageLogContext& context, const QS
     formatLogLine(d->spare, type, context, message);
     std::swap(d->spare, d->last.line);
     if (const int repeats = std::exchange(d->last.count, 0); repeats > 0)
-        writeRun(Run{repeats, d->last.type, {}, d->spare});
+        d->writeRun(repeats, d->last.type, d->spare);
     d->hasLast = true;
     d->last.type = type;
-    d->last.message = message;
-    write(type, d->last.line);
-}
-
-void FileLogger::writeRun(const Run& run)
-{
-    if (run.count <= 0)
-        return;
-    if (run.count == 1)
-        write(run.type, run.line);
-    else
-        write(run.type, run.line + " [suppress " + QByteArray::number(run.count) + " logs]");
+    keepCopy(d->last.message, message);
+    d->write(type, d->last.line);
 }
 
 void FileLogger::write(QtMsgType type, const QByteArray& line)
 {
-    d->logger->log(fileLevel(type), spdlog::string_view_t(line.constData(), static_cast<std::size_t>(line.size())));
+    const std::lock_guard lock(d->mutex);
+    if (d->logger)
+        d->write(type, line);
 }
 
 void messageHandler(FileLogger& logger, QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // Qt Quick repeats this warning for every control in a window; it says nothing to a reader.
-    static const QStringMatcher accessibleWarning(QStringLiteral("cannot set property Accessible."));
+    // Never destroyed: a thread may still log while the process's statics go.
+    static const QStringMatcher& accessibleWarning = *new QStringMatcher(QStringLiteral("cannot set property Accessible."));
     if (type == QtWarningMsg && accessibleWarning.indexIn(message) >= 0)
         return;
     logger.log(type, context, message);

@@ -45,15 +45,12 @@ public:
     // Writes the message's line, unless it repeats the last one (same type and text): then it
     // is only counted. A message that ends a run of repeats writes the run's summary first.
     void log(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    // Writes a run's line again when it was repeated, with " [suppress N logs]" for more than
-    // one repeat.
-    void writeRun(const Run& run);
     // One formatted line, at the level of the message type (trace for an unknown type, which
     // the file does not take).
     void write(QtMsgType type, const QByteArray& line);
 
     // Writes the pending summary, takes the logger out of the logging library's registry and
-    // flushes the file. Writing after it still works, and the destructor does it only once.
+    // closes the file. Messages after it are not written; the destructor does it only once.
     void finish();
 
 private:

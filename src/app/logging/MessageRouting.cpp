@@ -1,8 +1,10 @@
 #include "app/logging/MessageRouting.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include <QLoggingCategory>
 
@@ -13,9 +15,24 @@ namespace Vexalo::Orvena::Viza {
 
 namespace {
 
-// Held only to copy or swap the pointer; a writer keeps its share while it writes.
-std::mutex fileLoggerMutex;
-std::shared_ptr<FileLogger> fileLogger;
+// The installed logger, read by every message without a lock or a reference count. A logger
+// once installed is kept until the process ends, even after its release: a thread that read
+// the pointer just before the release may still be on its way into it; it then finds it
+// finished, with its file closed, and writes nothing. Never destroyed, so that threads logging
+// while the process's statics go reach valid memory too.
+std::atomic<FileLogger*> installed{nullptr};
+
+struct Kept
+{
+    std::mutex mutex;
+    std::vector<std::shared_ptr<FileLogger>> loggers;
+};
+
+Kept& kept()
+{
+    static Kept* const loggers = new Kept;
+    return *loggers;
+}
 
 std::atomic<QtMessageHandler> previousHandler{nullptr};
 
@@ -43,31 +60,39 @@ void applyFilterRules()
 void setFileLogger(std::shared_ptr<FileLogger> logger)
 {
     // A process that ends without shutDownLogging (exit() on any thread) still writes its
-    // pending summary and closes the file. The logging library's registry, which closing
-    // needs, was built by the logger's constructor, after this pointer: left to static
-    // destruction, the logger would be destroyed after the registry it reaches into. A hook
-    // registered now runs before the registry goes.
+    // pending summary and closes the file. A kept logger is never destroyed, so a hook does it;
+    // registered now, after the logger's constructor built the logging library's registry, it
+    // runs before the registry goes.
     static std::once_flag releaseAtExit;
     if (logger)
         std::call_once(releaseAtExit, [] { std::atexit([] { releaseFileLogger(); }); });
-    const std::lock_guard lock(fileLoggerMutex);
-    fileLogger = std::move(logger);
+    FileLogger* previous = nullptr;
+    {
+        Kept& k = kept();
+        const std::lock_guard lock(k.mutex);
+        if (logger && std::find(k.loggers.begin(), k.loggers.end(), logger) == k.loggers.end())
+            k.loggers.push_back(logger);
+        previous = installed.exchange(logger.get());
+    }
+    if (previous && previous != logger.get())
+        previous->finish();
 }
 
 std::shared_ptr<FileLogger> currentFileLogger()
 {
-    const std::lock_guard lock(fileLoggerMutex);
-    return fileLogger;
+    Kept& k = kept();
+    const std::lock_guard lock(k.mutex);
+    const FileLogger* const current = installed.load();
+    if (!current)
+        return nullptr;
+    const auto found = std::find_if(k.loggers.begin(), k.loggers.end(),
+                                    [current](const std::shared_ptr<FileLogger>& l) { return l.get() == current; });
+    return found != k.loggers.end() ? *found : nullptr;
 }
 
 void releaseFileLogger()
 {
-    std::shared_ptr<FileLogger> released;
-    {
-        const std::lock_guard lock(fileLoggerMutex);
-        released = std::move(fileLogger);
-    }
-    if (released)
+    if (FileLogger* const released = installed.exchange(nullptr))
         released->finish();
 }
 
@@ -84,7 +109,7 @@ void routeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
         passOn(type, context, message);
         return;
     }
-    if (const std::shared_ptr<FileLogger> logger = currentFileLogger()) {
+    if (FileLogger* const logger = installed.load(std::memory_order_acquire)) {
         messageHandler(*logger, type, context, message);
         // The process ends after this message: the file is complete before it does.
         if (type == QtFatalMsg)

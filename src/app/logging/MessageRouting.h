@@ -15,12 +15,12 @@ inline constexpr char filterRules[] = "*.debug=false\njs=true";
 
 void applyFilterRules();
 
-// The process's file logger, which the message handler writes to. Every thread that logs holds
-// a share of it for the length of one message, so releasing it never pulls it from under a
-// writer: the logger is destroyed when the last share goes.
+// The process's file logger, which the message handler writes to; a logger it replaces is
+// finished. A logger once set stays in memory until the process ends, finished and closed
+// after its release, so a thread still on its way into it never reaches freed memory.
 void setFileLogger(std::shared_ptr<FileLogger> logger);
 std::shared_ptr<FileLogger> currentFileLogger();
-// Takes the logger out of reach, writes its pending summary and flushes it.
+// Takes the logger out of reach, writes its pending summary and closes its file.
 void releaseFileLogger();
 
 // The process-wide message handler. Script output of user files (category "js", source not

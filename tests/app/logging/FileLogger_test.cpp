@@ -87,6 +87,26 @@ TEST(FileLogger, RepeatedMessagesAreCountedAndSummarisedWhenTheRunEnds)
     }
 }
 
+// Once finished, the logger has written its pending run and closed its file; a message that
+// still reaches it is not written.
+TEST(FileLogger, AFinishedLoggerClosesItsFileAndWritesNothingMore)
+{
+    TempAppData data;
+    applyMessagePattern();
+    FileLogger logger;
+    const QMessageLogContext context(nullptr, 0, nullptr, "orvena.main");
+    for (const char* text : {"A", "A", "A"})
+        messageHandler(logger, QtWarningMsg, context, QString::fromUtf8(text));
+    ASSERT_TRUE(LogTest::isOpenInThisProcess(data.file(QStringLiteral("log.txt"))));
+    logger.finish();
+    EXPECT_FALSE(LogTest::isOpenInThisProcess(data.file(QStringLiteral("log.txt"))));
+    messageHandler(logger, QtWarningMsg, context, QStringLiteral("B"));
+    logger.write(QtWarningMsg, "C");
+    logger.finish();
+    EXPECT_EQ(bodies(data.lines()),
+              (QList<QByteArray>{"[warning] [orvena.main] A", "[warning] [orvena.main] A [suppress 2 logs]"}));
+}
+
 TEST(FileLogger, AnUnknownMessageTypeIsNotWritten)
 {
     TempAppData data;

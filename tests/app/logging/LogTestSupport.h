@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -51,6 +52,16 @@ private:
     QTemporaryDir dir;
     QByteArray previous;
 };
+
+// Whether this process holds a descriptor open on the file at path.
+inline bool isOpenInThisProcess(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        if (!wanted.isEmpty() && fd.symLinkTarget() == wanted)
+            return true;
+    return false;
+}
 
 // The line without the time stamp the message pattern puts first ("[MM-dd HH:mm:ss] ").
 inline QByteArray withoutTime(const QByteArray& line)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -134,6 +135,23 @@ TEST_F(Routing, WithoutAFileLoggerMessagesArePassedOnAndScriptsStillReachTheCons
     EXPECT_EQ(passed.size(), 2u);
     EXPECT_EQ(ScriptLogPool::instance()->items().size(), before + 1);
     EXPECT_TRUE(data.lines().isEmpty());
+}
+
+// A thread that read the logger just before its release may still call into it: the released
+// logger stays valid, has closed its file and writes nothing more.
+TEST_F(Routing, AReleasedLoggerStaysValidClosedAndSilent)
+{
+    const QMessageLogContext context(nullptr, 0, nullptr, "orvena.main");
+    routeMessage(QtWarningMsg, context, QStringLiteral("before"));
+    const std::weak_ptr<FileLogger> weak = currentFileLogger();
+    releaseFileLogger();
+    const std::shared_ptr<FileLogger> late = weak.lock();
+    ASSERT_NE(late, nullptr);
+    EXPECT_FALSE(LogTest::isOpenInThisProcess(data.file(QStringLiteral("log.txt"))));
+    messageHandler(*late, QtWarningMsg, context, QStringLiteral("late"));
+    routeMessage(QtWarningMsg, context, QStringLiteral("after"));
+    EXPECT_EQ(fileLines(), QList<QByteArray>{"[warning] [orvena.main] before"});
+    EXPECT_EQ(passed.size(), 2u);
 }
 
 TEST_F(Routing, MessagesOfQtsOwnMacrosTakeTheSameRoad)
