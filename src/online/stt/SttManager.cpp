@@ -7,13 +7,26 @@
 #include <QNetworkAccessManager>
 
 #include "core/settings/Settings.h"
+#include "tracking/audio/AudioConversion.h"
+#include "tracking/audio/MicrophoneInput.h"
 
 namespace Vexalo::Orvena::Viza {
+
+namespace {
+constexpr qint32 kRecognizerRate = 16000;
+constexpr qint32 kWindowSamples = 1600;
+} // namespace
 
 SttManager::SttManager(QNetworkAccessManager* network, QObject* parent)
     : QObject(parent)
     , networkManager(network)
+    , microphone(new Audio::MicrophoneInput(this))
+    , pitchDetector(std::make_unique<Audio::PitchDetector>(kRecognizerRate, kWindowSamples))
 {
+    format.setSampleFormat(QAudioFormat::Float);
+    format.setChannelCount(1);
+    format.setSampleRate(48000);
+    connect(microphone, &Audio::MicrophoneInput::dataReady, this, &SttManager::processAudio);
 }
 
 SttManager::~SttManager() = default;
@@ -112,6 +125,49 @@ void SttManager::setNoiseSuppressionName(const QString& name)
     bool ok = false;
     const int level = QMetaEnum::fromType<NoiseSuppression>().keyToValue(name.toLatin1().constData(), &ok);
     setNoiseSuppression(ok ? level : Standard);
+}
+
+Audio::MicrophoneInput* SttManager::microphoneInput() const
+{
+    return microphone;
+}
+
+QAudioFormat SttManager::captureFormat() const
+{
+    return format;
+}
+
+bool SttManager::openMicrophone()
+{
+    if (!microphone || !microphone->start(format))
+        return false;
+    pitchDetector->clear();
+    pitch = {};
+    return true;
+}
+
+void SttManager::closeMicrophone()
+{
+    if (microphone)
+        microphone->stop();
+}
+
+Audio::PitchResult SttManager::lastPitch() const
+{
+    return pitch;
+}
+
+void SttManager::processAudio(const QByteArray& block)
+{
+    if (block.isEmpty())
+        return;
+    const std::vector<float> samples =
+        Audio::resample(Audio::toFloatSamples(block, format), format.sampleRate(), kRecognizerRate);
+    if (samples.empty())
+        return;
+    pitchDetector->append(samples);
+    for (Audio::PitchResult window = pitchDetector->process(); window.valid; window = pitchDetector->process())
+        pitch = window;
 }
 
 void bindSttManager(Settings* settings, SttManager* stt)

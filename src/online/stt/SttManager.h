@@ -1,16 +1,27 @@
 #pragma once
+#include <memory>
+
+#include <QAudioFormat>
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "tracking/audio/PitchDetector.h"
+
 class QNetworkAccessManager;
+
+namespace Vexalo::Orvena::Audio {
+class MicrophoneInput;
+}
 
 namespace Vexalo::Orvena::Viza {
 
 class Settings;
 
-// Speech recognition: the installed recogniser model, its language and its preloading. This
-// build finds no installed model and downloads none.
+// Speech recognition: the installed recogniser model, its language and its preloading, and the
+// microphone it listens to, whose sound is measured at 16000 Hz in windows of 100 ms. This build
+// finds no installed model and downloads none.
 class SttManager : public QObject
 {
     Q_OBJECT
@@ -42,6 +53,16 @@ public:
     QString noiseSuppressionName() const;
     void setNoiseSuppressionName(const QString& name);
 
+    // The capture: mono 32-bit float at 48000 Hz from the microphone's device.
+    Audio::MicrophoneInput* microphoneInput() const;
+    QAudioFormat captureFormat() const;
+    // Starts the microphone with the capture format; a capture that starts again begins with
+    // an empty pitch detector.
+    bool openMicrophone();
+    void closeMicrophone();
+    // The pitch and level of the last whole window heard.
+    Audio::PitchResult lastPitch() const;
+
 public slots:
     void setLanguage(const QString& uiLanguageCode);
 
@@ -52,7 +73,13 @@ signals:
     void noiseSuppressionChanged();
 
 private:
+    void processAudio(const QByteArray& block);
+
     QPointer<QNetworkAccessManager> networkManager;
+    QPointer<Audio::MicrophoneInput> microphone;
+    QAudioFormat format;
+    std::unique_ptr<Audio::PitchDetector> pitchDetector;
+    Audio::PitchResult pitch;
     QString languageCode;
     bool loaded = false;
     float silence = 0.02f;
