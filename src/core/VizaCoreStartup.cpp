@@ -115,6 +115,9 @@ void VizaCore::createInitialScene()
             if (!restored)
                 throw std::runtime_error("Failed to load model!");
             model = *restored;
+            // A model the file keeps no placement for stays as it loaded, fitted to its canvas.
+            if (!record.placementStored)
+                model->transform().setTransform(Framework::Transform2D(), 0.0f, QEasingCurve::Linear);
             if (created) {
                 created->setTransform(layout.matrix);
                 adoptScene(created);

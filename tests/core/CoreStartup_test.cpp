@@ -296,6 +296,38 @@ TEST_F(CoreStartupTest, WithoutAutoCameraTheDevicesStayOffAndTheRestComesBack)
     EXPECT_FALSE(a->isLipSyncEnabled());
 }
 
+// Settings that keep no model name the start-up model only: it comes as the user would open it,
+// fitted to its canvas, while a kept record puts the model back where it was.
+TEST_F(CoreStartupTest, TheStartUpModelOfFreshSettingsKeepsThePlacementItLoadsWith)
+{
+    SceneIniLayout layout = core->settings()->sceneIniLayout();
+    ASSERT_EQ(layout.modelGroups.size(), 1);
+    EXPECT_FALSE(layout.modelGroups[0].placementStored);
+    layout.modelGroups[0].path = modelPath("A");
+    core->settings()->setSceneIniLayout(layout);
+
+    Scene opened;
+    auto loaded = opened.addModel(QUrl::fromLocalFile(modelPath("B")));
+    ASSERT_TRUE(loaded.has_value());
+    const QMatrix4x4 asLoaded = (*loaded)->localMatrix();
+    ASSERT_FALSE(asLoaded.isIdentity());
+
+    core->createInitialScene();
+    ASSERT_EQ(core->scenes().size(), 1);
+    const QList<Model*> models = core->scenes().first()->models();
+    ASSERT_EQ(models.size(), 1);
+    EXPECT_TRUE(qFuzzyCompare(models[0]->localMatrix(), asLoaded));
+
+    // The same record as the settings file keeps it: the stored matrix, identity included.
+    core->removeScene(core->scenes().first());
+    layout.modelGroups[0].placementStored = true;
+    core->settings()->setSceneIniLayout(layout);
+    core->createInitialScene();
+    ASSERT_EQ(core->scenes().size(), 1);
+    ASSERT_EQ(core->scenes().first()->models().size(), 1);
+    EXPECT_TRUE(core->scenes().first()->models()[0]->localMatrix().isIdentity());
+}
+
 TEST_F(CoreStartupTest, NothingStoredGivesOneEmptySceneWithTheStoredEffect)
 {
     SceneIniLayout layout;

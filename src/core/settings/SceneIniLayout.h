@@ -41,6 +41,9 @@ struct ModelGroupSetting
 {
     QString path;
     QMatrix4x4 matrix;
+    // False for the record made for the start-up model when the file keeps none: that model
+    // keeps the placement it loads with, as a model the user opens does.
+    bool placementStored = true;
     int order = -1;
     QList<int> actExpIndices;
     QList<int> actMtnIndices;

@@ -186,6 +186,7 @@ void readSettingsIni(Settings::Private& d, QSettings& ini, const QString& defaul
     if (d.modelGroups.isEmpty()) {
         ModelGroupSetting fallback;
         fallback.path = lastPath;
+        fallback.placementStored = false;
         d.modelGroups.append(fallback);
     }
 
