@@ -1,6 +1,7 @@
 #include "qml/MainContext.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QQuickItem>
 
 #include "core/VizaCore.h"
@@ -23,6 +24,13 @@ MainContext::MainContext(VizaCore* core, SceneId sceneId, AccountManager* accoun
     , input(input)
     , sceneId(sceneId)
 {
+    if (Scene* scene = core ? core->scene(sceneId) : nullptr) {
+        // A sign-out closes every scene window through its usual close path.
+        connect(scene, &Scene::expired, this, [this] {
+            qDebug() << "Scene expired";
+            emit closeRequested();
+        });
+    }
 }
 
 MainContext::~MainContext() = default;
@@ -82,11 +90,12 @@ void MainContext::close()
     closedOnce = true;
     if (sceneItem)
         delete sceneItem.data();
+    // Before the scene goes: who hears of the close may still ask what the scene showed.
+    emit closed();
     if (core) {
         if (Scene* scene = core->scene(sceneId))
             core->removeScene(scene);
     }
-    emit closed();
     deleteLater();
 }
 

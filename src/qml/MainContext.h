@@ -52,6 +52,8 @@ public:
 
 signals:
     void closed();
+    // The window is asked to close as its user would close it (its checks come first).
+    void closeRequested();
     void stayOnTopChanged(bool value);
     void userMessageChanged();
     void userMessageLinkChanged();

@@ -14,9 +14,8 @@
 #include "core/settings/Settings.h"
 #include "online/account/AccountManager.h"
 #include "online/account/UrlOpener.h"
+#include "online/rooms/CollaborationManager.h"
 #include "qml/MainContext.h"
-#include "qml/account/AccountManagementContext.h"
-#include "qml/input/InputSettings.h"
 #include "qtex/Dialogs.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -30,19 +29,54 @@ void MessageBoxManager::showInitializationFailed()
 
 namespace Vexalo::Orvena::Viza::Qml {
 
+namespace {
+
+void showTransferFailure(const QString& text)
+{
+    QtEx::showMessageBox({QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok});
+}
+
+} // namespace
+
 VizaGui::VizaGui(VizaCore* core, AccountManager* account, bool crashDetected)
     : core(core)
     , accountManager(account)
     , crashFlag(crashDetected)
 {
     about = new AboutContext(core, this);
+    registeredModels = new RegisteredModelContext(core, 0, this);
+    registeredAiModels = new RegisteredModelContext(core, 1, this);
+    registeredItems = new RegisteredItemContext(core, this);
+    backgrounds = new BackgroundContext(core, this);
+    aiChat = new AiChatContext(core, this);
+    stt = new SttContext(core, this);
+    emotion = new EmotionContext(core, this);
+    subtitle = new SubtitleContext(core, this);
+    option = new OptionContext(core, this);
+    collaborationContext = new CollaborationContext(core, this);
+    mobileSettings = new MobileSettings(core, this);
+    apiPlugin = new ApiPluginContext(core ? core->apiPluginManager() : nullptr, this);
+    script = new ScriptManagerContext(core ? core->scriptManager() : nullptr, this);
     accountContext = new AccountManagementContext(core, account, this);
+    orvenaApi = new OrvenaApiContext(core, this);
+    morvex = new MorvexContext(core, this);
+    updater = new UpdaterContext(core, this);
+    mocopiContext = new MocopiContext(core, this);
     inputSettings = new InputSettings(core, this);
     setObjectName(QStringLiteral("Viza Gui"));
     if (!core)
         return;
     for (Scene* scene : core->scenes())
         addMainContext(scene->id());
+
+    if (CollaborationManager* collaboration = core->collaborationManager()) {
+        connect(collaboration, &CollaborationManager::uploadFailed, this, [] {
+            showTransferFailure(tr("[C500]モデルのアップロードに失敗しました。\n通信状況等ご確認の上もう一度お試しください。"));
+        });
+        connect(collaboration, &CollaborationManager::downloadFailed, this, [] {
+            showTransferFailure(tr("[C400]モデルのダウンロードに失敗しました。\n通信状況等ご確認の上もう一度お試しください。"));
+        });
+    }
     connect(core, &VizaCore::sceneAdded, this, [this](Scene* scene) {
         if (!scene) {
             qWarning() << "Null Scene Added";
@@ -50,23 +84,21 @@ VizaGui::VizaGui(VizaCore* core, AccountManager* account, bool crashDetected)
         }
         addMainContext(scene->id());
     });
+    // Without a receiver: the box is the core's to ask for, for as long as the core lives.
+    connect(core, &VizaCore::collaborationSceneFailed, core, [] {
+        showTransferFailure(VizaGui::tr("[C401]モデルの受信に失敗しました"));
+    }, Qt::DirectConnection);
+    connect(option, &OptionContext::userMessageRequested, this, [this](const QString& message, const QString& link) {
+        if (MainContext* context = currentMainContext())
+            context->setUserMessage(message, link);
+    });
 }
 
 VizaGui::~VizaGui() = default;
 
-AboutContext* VizaGui::aboutContext() const
+MediaManager* VizaGui::media() const
 {
-    return about;
-}
-
-AccountManagementContext* VizaGui::account() const
-{
-    return accountContext;
-}
-
-InputSettings* VizaGui::input() const
-{
-    return inputSettings;
+    return core ? core->mediaManager() : nullptr;
 }
 
 LipSyncManager* VizaGui::lipSync() const
@@ -92,6 +124,11 @@ bool VizaGui::hagsEnabled() const
 void VizaGui::addMainContext(qint64 sceneId)
 {
     auto* context = new MainContext(core, sceneId, accountManager, inputSettings, this);
+    // The room screen offers the window of the participant whose model this scene showed.
+    connect(context, &MainContext::closed, this, [this, context] {
+        if (collaborationContext)
+            emit collaborationContext->mainWindowClosed(context->collaborationUserNo());
+    });
     const QString key = context->contextName();
     mainContexts.insert(key, QVariant::fromValue(context));
     connect(context, &QObject::destroyed, this, [this, key, context] {

@@ -6,12 +6,27 @@
 #include <QVariantMap>
 
 #include "online/update/UpdateChecker.h"
+#include "output/MediaManager.h"
 #include "qml/about/AboutContext.h"
 #include "qml/account/AccountManagementContext.h"
+#include "qml/ai/AiChatContext.h"
+#include "qml/ai/EmotionContext.h"
+#include "qml/collaboration/CollaborationContext.h"
 #include "qml/input/InputSettings.h"
+#include "qml/library/BackgroundContext.h"
+#include "qml/library/RegisteredItemContext.h"
+#include "qml/library/RegisteredModelContext.h"
+#include "qml/market/OrvenaApiContext.h"
+#include "qml/mobile/MobileSettings.h"
+#include "qml/mocopi/MocopiContext.h"
+#include "qml/morvex/MorvexContext.h"
+#include "qml/option/OptionContext.h"
+#include "qml/plugin/ApiPluginContext.h"
+#include "qml/script/ScriptManagerContext.h"
+#include "qml/stt/SttContext.h"
+#include "qml/stt/SubtitleContext.h"
+#include "qml/update/UpdaterContext.h"
 #include "tracking/audio/LipSyncManager.h"
-
-class MediaManager;
 
 namespace Vexalo::Orvena::Viza {
 class AccountManager;
@@ -36,10 +51,28 @@ class VizaGui : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::AboutContext* aboutContext READ aboutContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::OptionContext* optionContext READ optionContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::ApiPluginContext* apiPluginContext READ apiPluginContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::ScriptManagerContext* scriptContext READ scriptContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::RegisteredModelContext* registeredModelContext READ registeredModelContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::RegisteredModelContext* registeredAiModelContext READ registeredAiModelContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::RegisteredItemContext* registeredItemContext READ registeredItemContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::BackgroundContext* backgroundContext READ backgroundContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::AiChatContext* aiChatContext READ aiChatContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::SttContext* sttContext READ sttContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::EmotionContext* emotionContext READ emotionContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::SubtitleContext* subtitleContext READ subtitleContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::CollaborationContext* collaboration READ collaboration CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::MobileSettings* mobile READ mobile CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::AccountManagementContext* account READ account CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::OrvenaApiContext* orvenaApiContext READ orvenaApiContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::MorvexContext* morvexContext READ morvexContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::UpdaterContext* updaterContext READ updaterContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::MocopiContext* mocopi READ mocopi CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::InputSettings* input READ input CONSTANT)
     // The live core's one lip sync, which the lip-sync panel and the calibration wizard drive.
     Q_PROPERTY(Vexalo::Orvena::Viza::LipSyncManager* lipSync READ lipSync CONSTANT)
+    Q_PROPERTY(MediaManager* media READ media CONSTANT)
     Q_PROPERTY(QVariantMap contexts READ contexts CONSTANT)
     Q_PROPERTY(bool crashDetected READ crashDetected CONSTANT)
     Q_PROPERTY(bool hagsEnabled READ hagsEnabled CONSTANT)
@@ -49,10 +82,28 @@ public:
     VizaGui(VizaCore* core, AccountManager* account, bool crashDetected);
     ~VizaGui() override;
 
-    AboutContext* aboutContext() const;
-    AccountManagementContext* account() const;
-    InputSettings* input() const;
+    AboutContext* aboutContext() const { return about; }
+    RegisteredModelContext* registeredModelContext() const { return registeredModels; }
+    RegisteredModelContext* registeredAiModelContext() const { return registeredAiModels; }
+    RegisteredItemContext* registeredItemContext() const { return registeredItems; }
+    BackgroundContext* backgroundContext() const { return backgrounds; }
+    AiChatContext* aiChatContext() const { return aiChat; }
+    SttContext* sttContext() const { return stt; }
+    EmotionContext* emotionContext() const { return emotion; }
+    SubtitleContext* subtitleContext() const { return subtitle; }
+    OptionContext* optionContext() const { return option; }
+    CollaborationContext* collaboration() const { return collaborationContext; }
+    MobileSettings* mobile() const { return mobileSettings; }
+    ApiPluginContext* apiPluginContext() const { return apiPlugin; }
+    ScriptManagerContext* scriptContext() const { return script; }
+    AccountManagementContext* account() const { return accountContext; }
+    OrvenaApiContext* orvenaApiContext() const { return orvenaApi; }
+    MorvexContext* morvexContext() const { return morvex; }
+    UpdaterContext* updaterContext() const { return updater; }
+    MocopiContext* mocopi() const { return mocopiContext; }
+    InputSettings* input() const { return inputSettings; }
     LipSyncManager* lipSync() const;
+    MediaManager* media() const;
     QVariantMap contexts() const;
     bool crashDetected() const;
     bool hagsEnabled() const;
@@ -81,7 +132,24 @@ private:
     QPointer<VizaCore> core;
     QPointer<AccountManager> accountManager;
     QPointer<AboutContext> about;
+    QPointer<RegisteredModelContext> registeredModels;
+    QPointer<RegisteredModelContext> registeredAiModels;
+    QPointer<RegisteredItemContext> registeredItems;
+    QPointer<BackgroundContext> backgrounds;
+    QPointer<AiChatContext> aiChat;
+    QPointer<SttContext> stt;
+    QPointer<EmotionContext> emotion;
+    QPointer<SubtitleContext> subtitle;
+    QPointer<OptionContext> option;
+    QPointer<CollaborationContext> collaborationContext;
+    QPointer<MobileSettings> mobileSettings;
+    QPointer<ApiPluginContext> apiPlugin;
+    QPointer<ScriptManagerContext> script;
     QPointer<AccountManagementContext> accountContext;
+    QPointer<OrvenaApiContext> orvenaApi;
+    QPointer<MorvexContext> morvex;
+    QPointer<UpdaterContext> updater;
+    QPointer<MocopiContext> mocopiContext;
     QPointer<InputSettings> inputSettings;
     QVariantMap mainContexts;
     bool crashFlag = false;

@@ -1,6 +1,10 @@
 // The GUI root and the input settings over a live core: the version check's answers, opening
-// files, the main contexts of new scenes, and who holds the keyboard.
+// files, the main contexts of new scenes, the contexts it publishes, the transfer failure boxes,
+// the account's sign-out that waits for the scene windows, and who holds the keyboard.
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -12,10 +16,15 @@
 #include "core/CoreFixture.h"
 #include "core/settings/Settings.h"
 #include "framework/LogCapture.h"
+#include "online/FakeCredentialBackend.h"
+#include "online/account/AccountManager.h"
+#include "online/account/CredentialBackend.h"
+#include "online/account/OidcConfig.h"
 #include "online/account/UrlOpener.h"
 #include "qml/MainContext.h"
 #include "qml/VizaGui.h"
 #include "qml/input/InputSettings.h"
+#include "qml/option/OptionContext.h"
 #include "qtex/Dialogs.h"
 #include "tracking/audio/LipSyncManager.h"
 
@@ -222,6 +231,215 @@ TEST_F(GuiTest, TheLipSyncPanelReachesTheCoresManager)
     EXPECT_TRUE(property.isConstant());
     EXPECT_FALSE(property.isWritable());
     EXPECT_EQ(property.metaType().metaObject(), &Viza::LipSyncManager::staticMetaObject);
+
+// Every context is there from the start, a child of the root, in the order the screens expect.
+TEST_F(GuiTest, ThePublishedContextsAreChildrenOfTheRootInTheirOrder)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    const QStringList expected{
+        QStringLiteral("aboutContext"),     QStringLiteral("optionContext"),
+        QStringLiteral("apiPluginContext"), QStringLiteral("scriptContext"),
+        QStringLiteral("registeredModelContext"), QStringLiteral("registeredAiModelContext"),
+        QStringLiteral("registeredItemContext"),  QStringLiteral("backgroundContext"),
+        QStringLiteral("aiChatContext"),    QStringLiteral("sttContext"),
+        QStringLiteral("emotionContext"),   QStringLiteral("subtitleContext"),
+        QStringLiteral("collaboration"),    QStringLiteral("mobile"),
+        QStringLiteral("account"),          QStringLiteral("orvenaApiContext"),
+        QStringLiteral("morvexContext"),    QStringLiteral("updaterContext"),
+        QStringLiteral("mocopi"),           QStringLiteral("input"),
+    };
+    const QMetaObject* meta = gui.metaObject();
+    QStringList contexts;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        EXPECT_TRUE(property.isConstant()) << property.name();
+        if (expected.contains(QString::fromLatin1(property.name())))
+            contexts.append(QString::fromLatin1(property.name()));
+    }
+    EXPECT_EQ(contexts, expected);
+    for (const QString& name : expected) {
+        auto* object = gui.property(name.toLatin1().constData()).value<QObject*>();
+        ASSERT_NE(object, nullptr) << name.toStdString();
+        EXPECT_EQ(object->parent(), &gui) << name.toStdString();
+    }
+    EXPECT_EQ(gui.registeredModelContext()->kind(), 0);
+    EXPECT_EQ(gui.registeredAiModelContext()->kind(), 1);
+    EXPECT_EQ(gui.aboutContext()->objectName(), QStringLiteral("About"));
+    EXPECT_EQ(gui.objectName(), QStringLiteral("Viza Gui"));
+    EXPECT_EQ(gui.media(), core->mediaManager());
+    EXPECT_TRUE(gui.versionUpdateEnabled());
+    EXPECT_EQ(gui.optionContext()->languageIndex(), std::max(0, core->settings()->languageIndex()));
+    EXPECT_FALSE(gui.optionContext()->syphonAvailable());
+}
+
+// The options screen's message reaches the window of the current scene only.
+TEST_F(GuiTest, AMessageOfTheOptionsGoesToTheCurrentSceneWindow)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    gui.optionContext()->requestUserMessage(QStringLiteral("no window yet"));
+    Viza::Scene* first = core->createScene();
+    Viza::Scene* second = core->createScene();
+    ASSERT_TRUE(first && second);
+    core->setCurrentSceneId(first->id());
+    gui.optionContext()->requestUserMessage(QStringLiteral("saved"), QStringLiteral("/tmp"));
+    auto* firstContext = gui.contexts().value(QStringLiteral("MainContext%1").arg(first->id())).value<Viza::Qml::MainContext*>();
+    auto* secondContext = gui.contexts().value(QStringLiteral("MainContext%1").arg(second->id())).value<Viza::Qml::MainContext*>();
+    ASSERT_TRUE(firstContext && secondContext);
+    EXPECT_EQ(firstContext->userMessage(), QStringLiteral("saved"));
+    EXPECT_EQ(firstContext->userMessageLink(), QStringLiteral("/tmp"));
+    EXPECT_TRUE(secondContext->userMessage().isEmpty());
+}
+
+// A closed scene window tells the room screen whose model it showed: nobody's here.
+TEST_F(GuiTest, AClosedWindowNamesTheParticipantOfItsModel)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    QSignalSpy closedWindows(gui.collaboration(), &Viza::Qml::CollaborationContext::mainWindowClosed);
+    Viza::Scene* scene = core->createScene();
+    ASSERT_NE(scene, nullptr);
+    auto* context = gui.contexts().value(QStringLiteral("MainContext%1").arg(scene->id())).value<Viza::Qml::MainContext*>();
+    ASSERT_NE(context, nullptr);
+    context->close();
+    ASSERT_EQ(closedWindows.count(), 1);
+    EXPECT_EQ(closedWindows.at(0).at(0).toInt(), -1);
+    EXPECT_TRUE(core->scenes().isEmpty());
+}
+
+class FullGuiTest : public GuiTest
+{
+protected:
+    FullGuiTest() { withUpperParts(); }
+};
+
+// Failed transfers of the room each show their own box with only an OK button.
+TEST_F(FullGuiTest, FailedRoomTransfersShowTheirBoxes)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    Viza::CollaborationManager* collaboration = core->collaborationManager();
+    ASSERT_NE(collaboration, nullptr);
+    emit collaboration->uploadFailed(Viza::CollaborationManager::ModelError::ModelServerError);
+    emit collaboration->downloadFailed(3, Viza::CollaborationManager::ModelError::ModelLogicError);
+    emit core->collaborationSceneFailed();
+    ASSERT_EQ(boxes.size(), 3u);
+    const char* codes[] = {"[C500]", "[C400]", "[C401]"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes[i].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[i].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_TRUE(boxes[i].text.startsWith(QString::fromLatin1(codes[i]))) << boxes[i].text.toStdString();
+    }
+}
+
+// The account context over a real account manager whose credentials live in memory.
+class AccountGuiTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        previousBackend = Viza::Keychain::setCredentialBackend(
+            std::make_unique<FakeCredentialBackend>(std::make_shared<FakeCredentialBackend::Shared>()));
+        account = std::make_unique<Viza::AccountManager>(&network);
+    }
+    void TearDown() override
+    {
+        account.reset();
+        Viza::Keychain::setCredentialBackend(std::move(previousBackend));
+        GuiTest::TearDown();
+    }
+
+    Viza::Qml::MainContext* contextOf(VizaGui& gui, Viza::Scene* scene)
+    {
+        return gui.contexts().value(QStringLiteral("MainContext%1").arg(scene->id())).value<Viza::Qml::MainContext*>();
+    }
+
+    std::unique_ptr<Viza::Keychain::CredentialBackend> previousBackend;
+    std::unique_ptr<Viza::AccountManager> account;
+};
+
+// The sign-out closes every scene window first and signs out once the last is gone.
+TEST_F(AccountGuiTest, SigningOutWaitsForEverySceneWindowToClose)
+{
+    VizaGui gui(core.get(), account.get(), false);
+    QSignalSpy loggedOut(account.get(), &Viza::AccountManager::loggedOut);
+    Viza::Scene* first = core->createScene();
+    Viza::Scene* second = core->createScene();
+    auto* firstContext = contextOf(gui, first);
+    auto* secondContext = contextOf(gui, second);
+    ASSERT_TRUE(firstContext && secondContext);
+    QSignalSpy firstAsked(firstContext, &Viza::Qml::MainContext::closeRequested);
+    QSignalSpy secondAsked(secondContext, &Viza::Qml::MainContext::closeRequested);
+
+    gui.account()->logOut();
+    EXPECT_EQ(firstAsked.count(), 1);
+    EXPECT_EQ(secondAsked.count(), 1);
+    EXPECT_EQ(loggedOut.count(), 0);
+    firstContext->close();
+    EXPECT_EQ(loggedOut.count(), 0);
+    secondContext->close();
+    EXPECT_EQ(loggedOut.count(), 1);
+
+    // With no scene open it signs out at once.
+    gui.account()->logOut();
+    EXPECT_EQ(loggedOut.count(), 2);
+}
+
+// A window whose user keeps it open ends the wait: later closes sign nobody out.
+TEST_F(AccountGuiTest, ACancelledCloseKeepsTheAccountSignedIn)
+{
+    VizaGui gui(core.get(), account.get(), false);
+    QSignalSpy loggedOut(account.get(), &Viza::AccountManager::loggedOut);
+    Viza::Scene* first = core->createScene();
+    Viza::Scene* second = core->createScene();
+    auto* firstContext = contextOf(gui, first);
+    auto* secondContext = contextOf(gui, second);
+    ASSERT_TRUE(firstContext && secondContext);
+
+    gui.account()->logOut();
+    firstContext->close();
+    gui.account()->cancelLogout();
+    secondContext->close();
+    EXPECT_EQ(loggedOut.count(), 0);
+    EXPECT_TRUE(core->scenes().isEmpty());
+}
+
+// A failed sign-in reaches the window as a text, and only where there is something to say.
+TEST_F(AccountGuiTest, SignInFailuresBecomeTextsForTheUser)
+{
+    using Oidc::OidcError;
+    const struct
+    {
+        OidcError error;
+        const char* code; // empty: no text, no signal
+    } cases[] = {
+        {OidcError::None, ""},
+        {OidcError::Timeout, "[N001]"},
+        {OidcError::Network, "[N001]"},
+        {OidcError::BrowserLaunchFailed, "[N003]"},
+        {OidcError::PortUnavailable, "[N001]"},
+        {OidcError::AuthCodeMissing, "[N002]"},
+        {OidcError::AuthServerRejected, "[N002]"},
+        {OidcError::IdTokenMissing, "[N002]"},
+        {OidcError::IdTokenInvalid, "[N002]"},
+        {OidcError::NoRefreshToken, "[N002]"},
+        {OidcError::ConfigInvalid, "[N002]"},
+        {OidcError::Busy, ""},
+        {static_cast<OidcError>(42), ""},
+    };
+    VizaGui gui(core.get(), account.get(), false);
+    QSignalSpy failed(gui.account(), &Viza::Qml::AccountManagementContext::signInFailed);
+    int expectedSignals = 0;
+    for (const auto& c : cases) {
+        emit account->signInFailed(c.error);
+        const QString code = QString::fromLatin1(c.code);
+        if (!code.isEmpty())
+            ++expectedSignals;
+        ASSERT_EQ(failed.count(), expectedSignals) << static_cast<int>(c.error);
+        if (!code.isEmpty()) {
+            EXPECT_TRUE(failed.last().at(0).toString().startsWith(code)) << static_cast<int>(c.error);
+        }
+    }
+    EXPECT_TRUE(gui.account()->userId().isEmpty());
 }
 
 } // namespace

@@ -23,6 +23,15 @@ class CollaborationManager : public CollaborationManagerPort
 {
     Q_OBJECT
 public:
+    // Why sharing a model or item with the room, or receiving one, failed.
+    enum class ModelError {
+        PhotonModelError = 0,
+        ModelLogicError = 1,
+        ModelServerError = 2,
+        UnknownError = 3,
+    };
+    Q_ENUM(ModelError)
+
     CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
                          QObject* parent = nullptr);
     ~CollaborationManager() override;
@@ -31,6 +40,12 @@ public:
     void setNetworkFrameInterval(std::chrono::milliseconds interval) override;
     // Outside a room no participant shares items, so there is nothing to forget.
     void removeReceivedItem(int userNo, int collaborationLinkId) override;
+
+signals:
+    // This user's model or items could not be shared with the room.
+    void uploadFailed(Vexalo::Orvena::Viza::CollaborationManager::ModelError error);
+    // A participant's model or item could not be fetched.
+    void downloadFailed(int userNo, Vexalo::Orvena::Viza::CollaborationManager::ModelError error);
 
 private:
     struct Impl;

@@ -1,6 +1,8 @@
 #pragma once
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 namespace Vexalo::Orvena::Viza {
 class AccountManager;
@@ -9,34 +11,47 @@ class VizaCore;
 
 namespace Vexalo::Orvena::Viza::Qml {
 
-// The account as the sign-in window and the account screens see it.
+// The account as the sign-in window and the account screens see it: who is signed in, the
+// browser sign-in with its failures as texts for the user, and a sign-out that first closes
+// every scene window (each may ask to save) and signs out only once the last one is gone.
 class AccountManagementContext : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool accountUpdateBusy READ accountUpdateBusy NOTIFY accountUpdateBusyChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY userNameChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString userId READ userId NOTIFY userIdChanged)
 
 public:
     AccountManagementContext(VizaCore* core, AccountManager* account, QObject* parent = nullptr);
     ~AccountManagementContext() override;
 
+    bool accountUpdateBusy() const;
     QString userName() const;
-    bool busy() const;
+    QString userId() const;
 
-    // Opens the browser sign-in; its pages speak the interface's language.
-    Q_INVOKABLE void signIn();
+    // Closes the open scenes, then signs out; at once when none is open.
     Q_INVOKABLE void logOut();
+    // A scene window's user kept it open: the waiting sign-out is dropped.
+    Q_INVOKABLE void cancelLogout();
+    Q_INVOKABLE void updateAccount();
+    Q_INVOKABLE void openAccountSettings();
+    // Opens the browser sign-in; its result page speaks the interface's language.
+    Q_INVOKABLE void signIn();
+
+    // The text the user sees for a failed sign-in, empty where nothing is to be shown.
+    static QString signInErrorMessage(int error);
 
 signals:
-    void signedIn();
-    // A text for the user, in the interface's language.
-    void signInFailed(QString error);
+    void accountUpdateBusyChanged();
     void userNameChanged();
-    void busyChanged();
+    void userIdChanged();
+    void signedIn();
+    void signInFailed(QString error);
 
 private:
     QPointer<VizaCore> core;
     QPointer<AccountManager> account;
+    QMetaObject::Connection pendingLogout;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml

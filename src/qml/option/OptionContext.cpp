@@ -1,0 +1,47 @@
+#include "qml/option/OptionContext.h"
+
+#include "core/VizaCore.h"
+#include "core/settings/Settings.h"
+#include "output/Spout2Manager.h"
+
+namespace Vexalo::Orvena::Viza::Qml {
+
+OptionContext::OptionContext(VizaCore* core, QObject* parent)
+    : QObject(parent)
+    , core(core)
+{
+    if (Settings* settings = core ? core->settings() : nullptr)
+        connect(settings, &Settings::languageIndexChanged, this, &OptionContext::languageIndexChanged);
+}
+
+OptionContext::~OptionContext() = default;
+
+VizaCore* OptionContext::liveCore() const
+{
+    return core;
+}
+
+int OptionContext::languageIndex() const
+{
+    Settings* settings = core ? core->settings() : nullptr;
+    const int index = settings ? settings->languageIndex() : 0;
+    return index < 0 ? 0 : index;
+}
+
+bool OptionContext::spout2Available() const
+{
+    return Spout2::Manager::isAvailable();
+}
+
+bool OptionContext::syphonAvailable() const
+{
+    // Texture sharing of that kind exists on one other desktop system only.
+    return false;
+}
+
+void OptionContext::requestUserMessage(const QString& message, const QString& link)
+{
+    emit userMessageRequested(message, link);
+}
+
+} // namespace Vexalo::Orvena::Viza::Qml

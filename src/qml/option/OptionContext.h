@@ -1,0 +1,42 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace Vexalo::Orvena::Viza {
+class VizaCore;
+}
+
+namespace Vexalo::Orvena::Viza::Qml {
+
+// The options window's context. The window itself is not part of this build yet; what others
+// already rely on is here: the interface language as an index (0 Japanese), whether the texture
+// senders exist in this build, and the request to show a message in the current main window.
+class OptionContext : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int languageIndex READ languageIndex NOTIFY languageIndexChanged)
+    Q_PROPERTY(bool spout2Available READ spout2Available CONSTANT)
+    Q_PROPERTY(bool syphonAvailable READ syphonAvailable CONSTANT)
+public:
+    explicit OptionContext(VizaCore* core, QObject* parent = nullptr);
+    ~OptionContext() override;
+
+    VizaCore* liveCore() const;
+    // The settings' interface language as its index; 0 is Japanese.
+    int languageIndex() const;
+    bool spout2Available() const;
+    bool syphonAvailable() const;
+
+    // Asks the current main window to show a message (with a link it opens, or none).
+    void requestUserMessage(const QString& message, const QString& link = QString());
+
+signals:
+    void userMessageRequested(QString message, QString link);
+    void languageIndexChanged();
+
+private:
+    QPointer<VizaCore> core;
+};
+
+} // namespace Vexalo::Orvena::Viza::Qml
