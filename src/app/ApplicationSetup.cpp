@@ -57,10 +57,9 @@ void setUpQmlDiskCache()
 
 void setUpLocale()
 {
-    std::setlocale(LC_ALL, "");
-    // Numbers are read and written the same way everywhere; file names need a UTF-8 character type.
-    std::setlocale(LC_NUMERIC, "C");
-    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    // Only the character type follows the user: file names need a UTF-8 one, and numbers are
+    // read and written the same way everywhere.
+    const char* ctype = std::setlocale(LC_CTYPE, "");
     const QByteArray name = ctype ? QByteArray(ctype).toLower() : QByteArray();
     if (!name.contains("utf-8") && !name.contains("utf8") && !std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "en_US.UTF-8");

@@ -1,7 +1,8 @@
 #include "app/CustomApplication.h"
 
-#include <cxxabi.h>
+#include <clocale>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -50,6 +51,9 @@ QByteArray typeName(const std::type_info& type)
 CustomApplication::CustomApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The toolkit sets every locale category from the environment when it starts; numbers are
+    // read and written the same way everywhere.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 CustomApplication::~CustomApplication() = default;

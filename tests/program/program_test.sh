@@ -44,6 +44,38 @@ export PATH="$work/bin:$PATH"
 mkdir -p "$data"
 
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+geometry_of() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
+# The visible window of that title and size.
+window_sized() {
+    for _ in $(seq 150); do
+        for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            [ "$(geometry_of "$w")" = "$2" ] && { echo "$w"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+# The main window: the program's own name, not the splash's size.
+main_window() {
+    for _ in $(seq 200); do
+        for w in $(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null); do
+            [ "$(geometry_of "$w")" != "510x300" ] && { echo "$w"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+# Pixels of the window in the style's error colour (text in it is antialiased), once the window
+# has drawn more than its background.
+error_pixels() {
+    for _ in $(seq 50); do
+        import -window "$1" "$work/shot.png" 2>/dev/null &&
+            [ "$(identify -format %k "$work/shot.png" 2>/dev/null || echo 0)" -gt 2 ] && break
+        sleep 0.1
+    done
+    convert "$work/shot.png" -fuzz 12% -fill black +opaque "#d3464e" -fill white -opaque "#d3464e" \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null || echo 0
+}
 wait_window() {
     for _ in $(seq 150); do
         id=$(window_named "$1")
@@ -67,18 +99,44 @@ stop() {
 # First start: the sign-in window (the splash before it closes as soon as the account reports
 # that nobody is signed in); a click signs in and the main window opens.
 start
-signin=$(wait_window "orvena アカウント") || fail "no sign-in window"
+signin=$(window_sized "orvena アカウント" 460x280) || fail "no sign-in window"
+sleep 0.5
+[ "$(error_pixels "$signin")" -lt 20 ] || fail "the first sign-in window shows an error"
 xdotool mousemove --window "$signin" 230 218 click 1
-main=
-for _ in $(seq 200); do
-    main=$(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null | while read -r w; do
-        [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')" != "510x300" ] && echo "$w"
-    done | head -1)
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "no main window after signing in"
+main=$(main_window) || fail "no main window after signing in"
 [ "$(grep -c "SceneRenderer::draw failed" "$log")" -lt 5 ] || fail "the scene is not drawn"
+
+# The main window shows the character as the offscreen renderer draws it at the same size.
+size=$(geometry_of "$main")
+for _ in $(seq 100); do
+    import -window "$main" "$work/main.png" 2>/dev/null &&
+        [ "$(identify -format %k "$work/main.png" 2>/dev/null || echo 0)" -gt 100 ] && break
+    sleep 0.2
+done
+[ "$(identify -format %k "$work/main.png" 2>/dev/null || echo 0)" -gt 100 ] || fail "the main window shows no picture"
+"$scene" --size "$size" --frames 30 --grab "$work/scene.png" > "$work/scene.out" 2>&1 || fail "viza-scene drew nothing"
+total=$(( ${size%x*} * ${size#*x} ))
+differing=$(compare -metric AE -fuzz 10% "$work/main.png" "$work/scene.png" null: 2>&1 | cut -d' ' -f1)
+echo "main window $size: $differing of $total pixels differ from the offscreen picture"
+[ -n "$differing" ] && [ $((differing * 50)) -lt "$total" ] || fail "the main window's picture differs from the offscreen renderer's"
+
+# The account window from the main window's menu; its log-out closes the main window and
+# brings the sign-in window back, from which the user signs in again.
+xdotool mousemove --window "$main" 32 32 click 1
+sleep 0.5
+xdotool mousemove --window "$main" 60 76 click 1
+accountwin=$(window_sized "orvena アカウント" 395x360) || fail "no account window from the menu"
+sleep 0.5
+xdotool mousemove --window "$accountwin" 80 307 click 1
+signin=$(window_sized "orvena アカウント" 460x280) || fail "no sign-in window after logging out"
+for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null)" ] && break; sleep 0.1; done
+[ -z "$(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null)" ] || fail "the main window stays after logging out"
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended when its main window closed for the log-out"
+# The log reaches its file every few seconds.
+for _ in $(seq 100); do grep -q "opening external browser for logout" "$log" && break; sleep 0.1; done
+grep -q "opening external browser for logout" "$log" || fail "the account was not signed out"
+xdotool mousemove --window "$signin" 230 218 click 1
+main=$(main_window) || fail "no main window after signing in again"
 
 head -1 "$log" | grep -q -- "--- .*\"orvena VIZA\" .*---" || fail "the log does not begin with the program's line"
 grep -q 'Version: "2.7.2"' "$log" || fail "the log does not name the version"
@@ -107,5 +165,34 @@ grep -q "Previous session did not shut down cleanly (crash detected)" "$log" || 
 grep -q "  Previous session: started=" "$log" || fail "no previous-session line"
 grep -q "Crash log" "$log" || fail "no crash-log line"
 stop || fail "the restarted program did not end with 0"
+
+# A version the server calls expired: its box shows, and the program ends with 0 whatever the
+# answer. The services stand-in is started again with that answer.
+kill "$stub_pid"; wait "$stub_pid" 2>/dev/null; stub_pid=
+"$services" --port "$port" --version-status expired --version-message "This version has expired." \
+    > "$work/stub2.out" 2>&1 &
+stub_pid=$!
+for _ in $(seq 50); do grep -q '^port ' "$work/stub2.out" 2>/dev/null && break; sleep 0.1; done
+start
+box= clicked=
+for _ in $(seq 200); do
+    box=$(window_named "Information")
+    [ -n "$box" ] && break
+    # Signed in silently, or asked to sign in: either way the version check follows.
+    signin=$(window_named "orvena アカウント")
+    if [ -n "$signin" ] && [ -z "$clicked" ]; then
+        sleep 0.5
+        xdotool mousemove --window "$signin" 230 218 click 1
+        clicked=1
+    fi
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no box for an expired version"
+xdotool windowactivate --sync "$box" 2>/dev/null
+xdotool key --window "$box" Escape
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the program goes on with an expired version"
+wait "$program_pid"; rc=$?; program_pid=
+[ $rc -eq 0 ] || fail "an expired version ended the program with $rc"
 
 echo "program test passed"

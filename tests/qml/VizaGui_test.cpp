@@ -231,6 +231,7 @@ TEST_F(GuiTest, TheLipSyncPanelReachesTheCoresManager)
     EXPECT_TRUE(property.isConstant());
     EXPECT_FALSE(property.isWritable());
     EXPECT_EQ(property.metaType().metaObject(), &Viza::LipSyncManager::staticMetaObject);
+}
 
 // Every context is there from the start, a child of the root, in the order the screens expect.
 TEST_F(GuiTest, ThePublishedContextsAreChildrenOfTheRootInTheirOrder)

@@ -49,7 +49,10 @@
 #include "plugin/ApiPluginManager.h"
 #include "qml/MainContext.h"
 #include "qml/VizaGui.h"
+#include "qml/script/ScriptDelegate.h"
 #include "qtex/Splash.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptDelegateInterface.h"
 #include "script/ScriptManager.h"
 #include "tracking/camera/AnalyzerDisplayInfo.h"
 
@@ -106,6 +109,8 @@ void applyServiceAddresses()
         account.signIn.production = url;
     if (const QString url = store.value(QStringLiteral("accountApi")).toString(); !url.isEmpty())
         account.accountApi.production = url;
+    if (const QString url = store.value(QStringLiteral("accountWeb")).toString(); !url.isEmpty())
+        account.accountWeb.production = url;
     if (const QString url = store.value(QStringLiteral("version")).toString(); !url.isEmpty())
         VersionChecker::versionService().productionUrl = url;
 }
@@ -294,7 +299,25 @@ int runMainBody(CustomApplication& app, const StartState& start)
                          [name] { qCDebug(lcMain).noquote() << QStringLiteral("%1(MainWindow.qml) deleted.").arg(name); });
     });
 
+    ScriptDelegate scriptDelegate(&core, &gui);
+    Framework::ScriptDelegateInterface::setInstance(&scriptDelegate);
     core.initialLoad();
+
+    if (settings) {
+        QObject::connect(settings, &Settings::scriptPathAppended, &core, [&core](const QString& path) {
+            ScriptManagerPort* scripts = core.scriptManagerPort();
+            if (!scripts)
+                return;
+            auto* context = new Framework::ApplicationScriptContext(nullptr, &core);
+            context->load(path);
+            scripts->addContext(context);
+        });
+        QObject::connect(settings, &Settings::scriptPathRemoved, &core, [&core](const QString& path) {
+            qDebug() << "script auto remove" << path;
+            if (ScriptManagerPort* scripts = core.scriptManagerPort())
+                scripts->removeContext(path);
+        });
+    }
 
     QObject::connect(&gui, &Qml::VizaGui::mainContextAdded, &engine,
                      [&engine, &mainWindow, &firstWindow, settings](Qml::MainContext* context) {
