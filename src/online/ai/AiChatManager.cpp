@@ -8,6 +8,7 @@
 
 #include "core/settings/Settings.h"
 #include "online/stt/SubtitleService.h"
+#include "online/voice/VoiceOrchestrator.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -247,6 +248,19 @@ void AiChatManager::setProfile(const AiUserProfile& profile)
 {
     userProfile = profile;
     emit profileChanged();
+}
+
+void AiChatManager::setVoiceOrchestrator(VoiceOrchestrator* voice)
+{
+    if (orchestrator == voice)
+        return;
+    if (orchestrator)
+        disconnect(orchestrator, nullptr, this, nullptr);
+    orchestrator = voice;
+    if (!voice)
+        return;
+    connect(voice, &VoiceOrchestrator::speechStarted, this, &AiChatManager::speechStarted);
+    connect(voice, &VoiceOrchestrator::speechFinished, this, &AiChatManager::speechFinished);
 }
 
 void bindAiSettings(Settings* settings, AiChatManager* chat, SubtitleService* subtitles)

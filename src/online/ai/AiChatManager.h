@@ -16,6 +16,7 @@ namespace Vexalo::Orvena::Viza {
 
 class Settings;
 class SubtitleService;
+class VoiceOrchestrator;
 
 // The AI chat: conversation turns with an LLM and their spoken answers, with the connection,
 // prompt, speech and cost-guard settings. This build contacts no LLM; the signals are what the
@@ -71,6 +72,9 @@ public:
     AiUserProfile profile() const;
     // Replaces the whole profile; always announced.
     void setProfile(const AiUserProfile& profile);
+    // The orchestrator whose speechStarted and speechFinished this chat relays as its own;
+    // null relays nothing.
+    void setVoiceOrchestrator(VoiceOrchestrator* orchestrator);
 
 signals:
     void baseUrlChanged();
@@ -111,6 +115,7 @@ private:
     bool summarize = true;
     int summaryInterval = 10;
     AiUserProfile userProfile;
+    QPointer<VoiceOrchestrator> orchestrator;
 };
 
 // The settings keep the AI chat's configuration and the user's profile across runs: every change
