@@ -8,13 +8,13 @@ namespace Vexalo::Orvena::Viza {
 
 class HotkeysManager;
 
-// An action with a hotkey: pressing the key emits activated(), releasing it deactivated(), a
-// click triggered().
+// An action with a hotkey: pressing the key emits triggered() and then activated(), releasing it
+// deactivated().
 class HotkeyAction : public Action
 {
     Q_OBJECT
 public:
-    HotkeyAction(HotkeysManager* hotkeys, QObject* parent = nullptr);
+    HotkeyAction(HotkeysManager* hotkeys, QObject* parent, bool acceptsMouseButtons);
     ~HotkeyAction() override;
 
     HotkeyTrigger* trigger() const { return m_trigger; }

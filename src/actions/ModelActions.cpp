@@ -7,20 +7,19 @@
 namespace Vexalo::Orvena::Viza {
 
 ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, ActionHost* model)
-    : HotkeyAction(model->actionHotkeysManager(), model->actionHostObject())
+    : HotkeyAction(model->actionHotkeysManager(), model->actionHostObject(), true)
     , m_host(model)
     , m_model(model->actionHostObject())
     , m_family(family)
     , m_key(key)
 {
     const bool motion = family == Family::Motion;
-    trigger()->setKeyCombination((motion ? model->motionHotkey(key) : model->expressionHotkey(key)).toCombined());
+    trigger()->setKeyCombination((motion ? model->motionHotkey(key) : model->expressionHotkey(key)));
     trigger()->setBackgroundEnabled(motion ? model->motionHotkeyBackground(key) : model->expressionHotkeyBackground(key));
     m_toggle = motion ? model->motionHotkeyToggle(key) : model->expressionHotkeyToggle(key);
 
-    connect(trigger(), &HotkeyTrigger::keyCombinationChanged, this, [this](int combination) {
+    connect(trigger(), &HotkeyTrigger::keyCombinationChanged, this, [this](QKeyCombination value) {
         if (ActionHost* m = this->model()) {
-            const auto value = QKeyCombination::fromCombined(combination);
             if (m_family == Family::Motion)
                 m->storeMotionProperty(m_key, ActionHost::MotionField::Hotkey, value);
             else
@@ -39,7 +38,7 @@ ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, ActionHo
     Framework::VizaSettings* live = model->vizaSettings();
     auto hotkeyChanged = [this](const QString& k, QKeyCombination combination) {
         if (k == m_key)
-            trigger()->setKeyCombination(combination.toCombined());
+            trigger()->setKeyCombination(combination);
     };
     auto backgroundChanged = [this](const QString& k, bool on) {
         if (k == m_key)

@@ -240,12 +240,12 @@ TEST_F(ModelActionsTest, ActionsReadAndWriteTheirHotkeysThroughTheLiveSettings)
 {
     ExpressionAction* action = expressionAction(0);
     const QString key = action->key();
-    action->trigger()->setKeyCombination(QKeyCombination(Qt::AltModifier, Qt::Key_1).toCombined());
+    action->trigger()->setKeyCombination(QKeyCombination(Qt::AltModifier, Qt::Key_1));
     EXPECT_EQ(model->expressionHotkey(key), QKeyCombination(Qt::AltModifier, Qt::Key_1));
     action->setHotkeyToggle(false);
     EXPECT_FALSE(model->expressionHotkeyToggle(key));
     live()->setExpressionHotkeyBackground(key, false);
-    EXPECT_FALSE(action->trigger()->isBackgroundEnabled());
+    EXPECT_FALSE(action->trigger()->backgroundEnabled());
 }
 
 // --- Playing ---------------------------------------------------------------------------------
@@ -358,8 +358,8 @@ TEST_F(ModelActionsTest, PhoneKeysFireTheActionsThatBearThem)
     const QKeyCombination key(Qt::ControlModifier, Qt::Key_F2);
     ExpressionAction* toggled = expressionAction(0);
     ExpressionAction* held = expressionAction(1);
-    toggled->trigger()->setKeyCombination(key.toCombined());
-    held->trigger()->setKeyCombination(key.toCombined());
+    toggled->trigger()->setKeyCombination(key);
+    held->trigger()->setKeyCombination(key);
     held->setHotkeyToggle(false);
 
     model->activateHotkeyTrigger(key);
@@ -381,7 +381,7 @@ TEST_F(ModelActionsTest, PhoneKeysFireTheActionsThatBearThem)
 TEST_F(ModelActionsTest, MotionActionsStartAndStopTheirMotion)
 {
     MotionAction* action = model->motionActionAt(1);
-    action->trigger()->setKeyCombination(Qt::Key_M);
+    action->trigger()->setKeyCombination(QKeyCombination(Qt::Key_M));
     action->setHotkeyToggle(false);
     model->activateHotkeyTrigger(QKeyCombination(Qt::Key_M));
     EXPECT_TRUE(model->motions()[1]->playing());
@@ -454,7 +454,7 @@ TEST_F(FaceSourceTest, PhoneSelectionWaitingAndConnecting)
 
     // Keys pressed on that phone fire the model's actions.
     ExpressionAction* action = expressionAction(0);
-    action->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F5).toCombined());
+    action->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F5));
     MobileReceiveSource::receiveKeyClicked(QStringLiteral("10.0.0.7"), QKeyCombination(Qt::Key_F5));
     EXPECT_TRUE(action->isActive());
     MobileReceiveSource::receiveKeyClicked(QStringLiteral("10.0.0.9"), QKeyCombination(Qt::Key_F5));

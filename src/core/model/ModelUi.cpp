@@ -305,7 +305,7 @@ void fireHotkeyActions(Model* model, QKeyCombination key, const char* unknownWar
     // Actions may be replaced while they fire; only those still alive are fired.
     QList<QPointer<HotkeyAction>> matching;
     for (HotkeyAction* action : model->findChildren<HotkeyAction*>()) {
-        if (action->trigger()->keyCombination() == key.toCombined())
+        if (action->trigger()->keyCombination() == key)
             matching.append(action);
     }
     for (const QPointer<HotkeyAction>& action : matching) {
