@@ -85,6 +85,53 @@ XWWindow {
         function onCloseRequested() { root.close() }
     }
 
+    // The saved scenes: made on first use, later shown again where it was.
+    property var sceneWindow: null
+    function openSceneWindow() {
+        if (!sceneWindow) {
+            const component = Qt.createComponent("qrc:/qml/SceneWindow.qml")
+            sceneWindow = component.createObject(null, { mainCtx: root.context })
+            if (!sceneWindow) {
+                console.warn("Failed to create the scene window", component.errorString())
+                return
+            }
+        }
+        if (!sceneWindow.visible)
+            XWFunctions.putInCenter(sceneWindow)
+        sceneWindow.show()
+        sceneWindow.raise()
+        sceneWindow.requestActivate()
+    }
+
+    XWButton {
+        id: sceneButton
+        objectName: "sceneButton"
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.margins: 8
+        width: 96
+        height: 32
+        text: qsTr("シーン")
+        onClicked: root.openSceneWindow()
+    }
+
+    Connections {
+        target: root.context ? root.context.sceneContext : null
+        // A scene shortcut, whether or not this window is active.
+        function onSceneActionTriggered(path) {
+            if (root.sceneWindow)
+                root.sceneWindow.applyScene(path)
+            else
+                root.context.sceneContext.applyScene(path)
+        }
+        function onRequestUpdateSettings(obj) {
+            if (obj.width !== undefined && obj.width > 0)
+                root.width = obj.width + root.frameAdditionalWidth
+            if (obj.height !== undefined && obj.height > 0)
+                root.height = obj.height + root.frameAdditionalHeight
+        }
+    }
+
     onClosing: root.closed()
     // The stored size is the content's, without the frame.
     onWidthChanged: if (constructed) XWSettings.mainWindow.width = width - frameAdditionalWidth
@@ -94,5 +141,10 @@ XWWindow {
         if (context)
             context.showScene(sceneArea)
     }
-    Component.onDestruction: if (context) context.close()
+    Component.onDestruction: {
+        if (sceneWindow)
+            sceneWindow.destroy()
+        if (context)
+            context.close()
+    }
 }

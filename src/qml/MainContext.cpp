@@ -11,6 +11,7 @@
 #include "framework/rendering/SceneRenderer.h"
 #include "online/account/AccountManager.h"
 #include "qml/input/InputSettings.h"
+#include "qml/scene/SceneContext.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
@@ -31,6 +32,9 @@ MainContext::MainContext(VizaCore* core, SceneId sceneId, AccountManager* accoun
             emit closeRequested();
         });
     }
+    scenes = new SceneContext(core, sceneId, this);
+    connect(scenes, &SceneContext::userMessageRequested, this,
+            [this](const QString& text, const QString& link) { setUserMessage(text, link); });
 }
 
 MainContext::~MainContext() = default;
@@ -55,6 +59,11 @@ QString MainContext::description() const
     parts.append(QCoreApplication::applicationName());
     parts.append(QCoreApplication::applicationVersion());
     return parts.join(QLatin1Char(' '));
+}
+
+SceneContext* MainContext::sceneContext() const
+{
+    return scenes;
 }
 
 QString MainContext::title() const

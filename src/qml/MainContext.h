@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/scene/SceneIds.h"
+#include "qml/scene/SceneContext.h"
 
 class QQuickItem;
 
@@ -23,6 +24,7 @@ class MainContext : public QObject
     Q_PROPERTY(QString userMessage READ userMessage NOTIFY userMessageChanged)
     Q_PROPERTY(QString userMessageLink READ userMessageLink NOTIFY userMessageLinkChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::SceneContext* sceneContext READ sceneContext CONSTANT)
 
 public:
     MainContext(VizaCore* core, SceneId sceneId, AccountManager* account, InputSettings* input,
@@ -36,6 +38,8 @@ public:
     // One line for the log: id, scene name, application name and version.
     QString description() const;
     QString title() const;
+    // The saved scenes of this window.
+    SceneContext* sceneContext() const;
 
     // Puts the scene's picture into the container, filling it; it follows the container's size
     // and is drawn again after every frame of the core.
@@ -66,6 +70,7 @@ private:
     QString message;
     QString messageLink;
     QPointer<QQuickItem> sceneItem;
+    QPointer<SceneContext> scenes;
     bool closedOnce = false;
 };
 

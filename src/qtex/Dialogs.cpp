@@ -50,11 +50,11 @@ QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request)
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QString openFileName(const QString& caption, const QString& folder)
+QString openFileName(const QString& caption, const QString& folder, const QString& filter)
 {
     if (openFilePresenter())
         return openFilePresenter()(caption, folder);
-    return QFileDialog::getOpenFileName(nullptr, caption, folder);
+    return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
 }
 
 void showAboutQt()

@@ -28,8 +28,9 @@ void setAboutQtPresenter(AboutQtPresenter presenter);
 
 // A modal box without parent window; the button the user chose.
 QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request);
-// The platform's file-open dialog without parent and filter; empty when cancelled.
-QString openFileName(const QString& caption, const QString& folder);
+// The platform's file-open dialog without parent, with an optional name filter such as
+// "Scene json Files (*.scene.json)"; empty when cancelled.
+QString openFileName(const QString& caption, const QString& folder, const QString& filter = QString());
 // The toolkit's own box about Qt, modal, without parent window.
 void showAboutQt();
 

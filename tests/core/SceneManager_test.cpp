@@ -4,10 +4,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "actions/SceneAction.h"
 #include "core/scene/SceneFile.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
@@ -183,4 +185,139 @@ TEST_F(SceneManagerTest, TheGeneralBlockListsEachScriptOnceRelativeWhereItCan)
     const QString inside = QDir(applicationDataFolder()).filePath("scripts/a.js");
     const QJsonObject block = SceneManager::generalBlock({inside, "/opt/b.js", inside});
     EXPECT_EQ(block.value("enabledScriptPaths").toArray(), (QJsonArray{"scripts/a.js", "/opt/b.js"}));
+}
+
+namespace {
+
+QStringList paths(const SceneManager* manager)
+{
+    QStringList out;
+    for (const SceneAction* action : manager->sceneActions())
+        out.append(action->path());
+    return out;
+}
+
+} // namespace
+
+TEST_F(SceneManagerTest, TheActionsFollowTheSavedOrderWhichEveryRebuildRenews)
+{
+    for (const char* name : {"A.scene.json", "B.scene.json", "C.scene.json"})
+        write(scenePath(name), "{}");
+    const QString a = scenePath("A.scene.json"), b = scenePath("B.scene.json"), c = scenePath("C.scene.json");
+    SceneManager* manager = core->sceneManager();
+    core->settings()->setSceneActionOrder({b, scenePath("gone.scene.json"), a, b});
+    QSignalSpy rebuilt(manager, &SceneManager::sceneActionsChanged);
+    QSignalSpy perRow(manager, &SceneManager::keyCombinationChanged);
+    manager->fetchSceneActions();
+    EXPECT_EQ(rebuilt.size(), 1);
+    EXPECT_EQ(paths(manager), (QStringList{b, a, c}));
+    EXPECT_EQ(core->settings()->sceneActionOrder(), (QStringList{b, a, c}));
+    EXPECT_EQ(manager->sceneActions().at(0)->name(), "B.scene.json");
+
+    // A rebuild replaces every action and announces none of the values it reads.
+    write(b, R"({"property": {"shortcut": "F5"}})");
+    QPointer<SceneAction> old = manager->sceneActions().at(0);
+    manager->fetchSceneActions();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(manager->sceneActions().at(0)->trigger()->keyCombinationString(), "F5");
+    EXPECT_TRUE(perRow.isEmpty());
+
+    // An empty folder gives no actions, and the order names nothing any more.
+    QDir(SceneManager::scenesFolderPath()).removeRecursively();
+    manager->fetchSceneActions();
+    EXPECT_TRUE(manager->sceneActions().isEmpty());
+    EXPECT_TRUE(core->settings()->sceneActionOrder().isEmpty());
+}
+
+TEST_F(SceneManagerTest, MovesShiftTheActionsBetweenAndAreSaved)
+{
+    for (const char* name : {"A.scene.json", "B.scene.json", "C.scene.json"})
+        write(scenePath(name), "{}");
+    const QString a = scenePath("A.scene.json"), b = scenePath("B.scene.json"), c = scenePath("C.scene.json");
+    SceneManager* manager = core->sceneManager();
+    manager->fetchSceneActions();
+    QSignalSpy moved(manager, &SceneManager::sceneActionMoved);
+    for (const auto& [from, to] : std::initializer_list<std::pair<int, int>>{{1, 1}, {-1, 0}, {0, 3}, {3, 0}, {0, -1}})
+        manager->moveSceneAction(from, to);
+    EXPECT_TRUE(moved.isEmpty());
+    EXPECT_EQ(paths(manager), (QStringList{a, b, c}));
+
+    manager->moveSceneAction(0, 2);
+    EXPECT_EQ(paths(manager), (QStringList{b, c, a}));
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(core->settings()->sceneActionOrder(), (QStringList{b, c, a}));
+    manager->moveSceneAction(2, 0);
+    EXPECT_EQ(paths(manager), (QStringList{a, b, c}));
+}
+
+TEST_F(SceneManagerTest, TheActionsReadTheirFilesAndTellTheirRowOfEachChange)
+{
+    write(scenePath("a.scene.json"), R"({"property": {"name": 5, "shortcut": "F5", "backgroundEnabled": true}})");
+    write(scenePath("b.scene.json"), R"({"property": {"name": "Second", "shortcut": "F5"}})");
+    write(scenePath("c.scene.json"), "not json");
+    SceneManager* manager = core->sceneManager();
+    manager->fetchSceneActions();
+    const QList<SceneAction*> actions = manager->sceneActions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->displayName(), QString());
+    EXPECT_TRUE(actions[0]->trigger()->backgroundEnabled());
+    EXPECT_EQ(actions[1]->displayName(), "Second");
+    EXPECT_FALSE(actions[1]->trigger()->backgroundEnabled());
+    EXPECT_EQ(actions[2]->trigger()->keyCombinationString(), QString());
+    // The same shortcut twice: both marked.
+    EXPECT_TRUE(actions[0]->trigger()->duplicate());
+    EXPECT_TRUE(actions[1]->trigger()->duplicate());
+    EXPECT_FALSE(actions[2]->trigger()->duplicate());
+
+    QSignalSpy duplicates(manager, &SceneManager::duplicateChanged);
+    QSignalSpy keys(manager, &SceneManager::keyCombinationChanged);
+    QSignalSpy backgrounds(manager, &SceneManager::backgroundEnabledChanged);
+    QSignalSpy names(manager, &SceneManager::displayNameChanged);
+    actions[1]->trigger()->setKeyCombinationString("F6");
+    EXPECT_FALSE(actions[0]->trigger()->duplicate());
+    EXPECT_FALSE(actions[1]->trigger()->duplicate());
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), 1);
+    QList<int> rows;
+    for (const QList<QVariant>& d : duplicates)
+        rows.append(d.at(0).toInt());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QList<int>{0, 1}));
+    actions[2]->trigger()->setBackgroundEnabled(true);
+    actions[2]->setDisplayName("Third");
+    ASSERT_EQ(backgrounds.size(), 1);
+    EXPECT_EQ(backgrounds.at(0).at(0).toInt(), 2);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names.at(0).at(0).toInt(), 2);
+
+    // Written back beside the scene, then read by a new rebuild.
+    ASSERT_TRUE(SceneManager::saveSceneActionProperty(actions[1], actions[1]->path()));
+    EXPECT_EQ(object(actions[1]->path()).value("property").toObject(),
+              (QJsonObject{{"name", "Second"}, {"backgroundEnabled", false}, {"shortcut", "F6"}}));
+    // The file that does not read stays as it is.
+    EXPECT_FALSE(SceneManager::saveSceneActionProperty(actions[2], actions[2]->path()));
+    EXPECT_EQ(contents(actions[2]->path()), "not json");
+}
+
+TEST_F(SceneManagerTest, AShortcutHandsItsFileToTheCurrentScene)
+{
+    write(scenePath("a.scene.json"), "{}");
+    SceneManager* manager = core->sceneManager();
+    manager->fetchSceneActions();
+    ASSERT_EQ(manager->sceneActions().size(), 1);
+    SceneAction* action = manager->sceneActions().first();
+
+    // No scene: a warning and nothing else.
+    emit action->triggered();
+
+    Scene* scene = core->createScene();
+    core->setCurrentSceneId(scene->id());
+    ASSERT_EQ(core->currentScene(), scene);
+    QSignalSpy applied(scene, &Scene::sceneActionTriggered);
+    emit action->triggered();
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied.at(0).at(0).toString(), scenePath("a.scene.json"));
 }

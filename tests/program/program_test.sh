@@ -1,10 +1,10 @@
 #!/bin/sh
 # The program as a person uses it, under a virtual X server with a HOME, XDG folders and a
 # session bus of its own (isolated-session.sh), against the services stand-in on loopback:
-#   program_test.sh <orvena_viza> <viza-services> <viza-scene>
+#   program_test.sh <orvena_viza> <viza-services> <viza-scene> <viza-demo-character>
 # Pictures come from the X server by window id, never from the program itself.
 set -u
-program=$1 services=$2 scene=$3
+program=$1 services=$2 scene=$3 demo=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-program.XXXXXX") || exit 1
 stub_pid= program_pid=
 cleanup() {
@@ -13,7 +13,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -40 "$log"; exit 1; }
+fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -40 "$log"; tail -20 "$work/program.out" 2>/dev/null; exit 1; }
 
 data="$XDG_DATA_HOME/Vexalo/orvena VIZA"
 log="$data/log/log.txt"
@@ -96,6 +96,27 @@ stop() {
     return $rc
 }
 
+# Scene files in the scenes folder, as another user would share them: the demo character (in a
+# folder beside the model library, which the first start fills by itself) placed in two ways, the
+# first with the shortcut F6 that also works in the background; and two that must be refused.
+"$demo" "$data/characters/Demo" > /dev/null || fail "no demo character"
+mkdir -p "$data/scenes"
+scene_file() { # name, x offset, property
+    cat > "$data/scenes/$1.scene.json" <<JSON
+{ "type": "orvena VIZA Scene", "major": 1, "minor": 2, $3
+  "models": [ { "path": "characters/Demo/Nori.model3.json",
+                "matrix": [[1,0,0,$2],[0,1,0,0],[0,0,1,0],[0,0,0,1]] } ] }
+JSON
+}
+scene_file Left -0.8 '"property": {"name": "Left", "shortcut": "F6", "backgroundEnabled": true},'
+scene_file Right 0.8 ''
+cat > "$data/scenes/Remote.scene.json" <<JSON
+{ "major": 1, "minor": 2, "models": [ { "path": "characters/Demo/Nori.model3.json" } ],
+  "mainWindow": { "backgroundState": "image", "image": "http://127.0.0.1:$port/picture.png" } }
+JSON
+cat > "$data/scenes/Outside.scene.json" <<JSON
+{ "major": 1, "minor": 2, "models": [ { "path": "../../outside/Nori.model3.json" } ] }
+JSON
 # First start: the sign-in window (the splash before it closes as soon as the account reports
 # that nobody is signed in); a click signs in and the main window opens.
 start
@@ -138,6 +159,8 @@ grep -q "opening external browser for logout" "$log" || fail "the account was no
 xdotool mousemove --window "$signin" 230 218 click 1
 main=$(main_window) || fail "no main window after signing in again"
 
+# The log may reach the disk a moment after the window shows.
+for _ in $(seq 50); do [ -s "$log" ] && break; sleep 0.1; done
 head -1 "$log" | grep -q -- "--- .*\"orvena VIZA\" .*---" || fail "the log does not begin with the program's line"
 grep -q 'Version: "2.7.2"' "$log" || fail "the log does not name the version"
 
@@ -146,6 +169,75 @@ before=$(cat "$data/running.lock")
 "$program" > "$work/second.out" 2>&1
 [ $? -eq 4 ] || fail "a second instance did not exit with 4"
 [ "$(cat "$data/running.lock")" = "$before" ] || fail "the second instance changed running.lock"
+
+shot() { import -window "$main" "$work/$1.png" 2>/dev/null || fail "no picture of the main window"; }
+# Pixels that differ by more than a few per cent between two pictures. The character blinks and
+# breathes, which moves a few thousand; another placement moves hundreds of thousands.
+same=20000
+differing() { compare -metric AE -fuzz 8% "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//;s/\..*//'; }
+# Waits until the stage differs from picture $1 (or stays, with "same"), then takes picture $2.
+settle() {
+    for _ in $(seq 50); do
+        sleep 0.2; shot "$2"
+        n=$(differing "$1" "$2")
+        if [ "$3" = changed ]; then [ "$n" -gt $same ] && break; else [ "$n" -lt $same ] && break; fi
+    done
+    sleep 0.5; shot "$2"
+}
+shot empty
+# Scenes: the scene window opens from the main window's scene button at the bottom right.
+size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
+xdotool mousemove --window "$main" $((${size%x*} - 56)) $((${size#*x} - 24)) click 1
+scenes=$(wait_window "シーン設定") || fail "the scene button opens no scene window"
+# Beside the main window, so that no picture of the stage shows it.
+xdotool windowmove --sync "$scenes" 1000 0 2>/dev/null
+sleep 0.5
+card_y() { echo $((40 + 20 + 22 + $1 * 52)); } # header, margin, half a card, card and spacing
+# Listed in the saved order, then by name: Left, Outside, Remote, Right.
+xdotool mousemove --window "$scenes" 120 "$(card_y 3)" click 1
+settle empty right changed
+[ "$(differing empty right)" -gt $same ] || fail "clicking a scene shows no model"
+grep -q "Apply scene:.*Right.scene.json" "$log" || fail "the click applied no scene"
+
+# Saving the stage as a new scene: the create button below the four cards, a name, Enter.
+xdotool mousemove --window "$scenes" 120 "$((40 + 20 + 4 * 52 + 22))" click 1
+sleep 0.5
+xdotool windowfocus --sync "$scenes" 2>/dev/null
+xdotool key ctrl+a
+xdotool type "Saved"
+xdotool key Return
+for _ in $(seq 50); do [ -f "$data/scenes/Saved.scene.json" ] && break; sleep 0.1; done
+[ -f "$data/scenes/Saved.scene.json" ] || fail "the create popup saved no scene"
+grep -q '"path": "characters/Demo/Nori.model3.json"' "$data/scenes/Saved.scene.json" \
+    || fail "the saved scene does not name its model inside the data folder"
+
+# The shortcut F6 applies Left; a click on Saved (listed last, as a new file) brings back the stage
+# as it was saved.
+# Held as a person holds a key: the background poll looks every 16 ms.
+xdotool keydown F6; sleep 0.15; xdotool keyup F6
+settle right left changed
+[ "$(differing right left)" -gt $same ] || fail "the shortcut F6 did not change the stage"
+grep -q "Apply scene:.*Left.scene.json" "$log" || fail "the shortcut applied no scene"
+sleep 0.6
+xdotool mousemove --window "$scenes" 120 "$(card_y 4)" click 1
+settle left saved changed
+[ "$(differing right saved)" -lt $same ] || fail "the saved scene does not bring the stage back"
+
+# Files that leave the data folder or name a remote picture are refused with their message, and
+# the stage stays as it is.
+sleep 0.6
+for row in 1 2; do
+    xdotool mousemove --window "$scenes" 120 "$(card_y $row)" click 1
+    box=$(wait_window "Error") || fail "a refused scene shows no error box (row $row)"
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+    for _ in $(seq 30); do [ -z "$(window_named Error)" ] && break; sleep 0.1; done
+    sleep 0.6
+    shot refused
+    [ "$(differing saved refused)" -lt $same ] || fail "a refused scene changed the stage (row $row)"
+done
+grep -q "leaves the application data folder" "$log" || fail "no message for a path outside the data folder"
+grep -q "Refused.*Remote.scene.json" "$log" || fail "no message for a remote picture"
 
 stop || fail "the program did not end with 0 on SIGTERM"
 [ ! -e "$data/running.lock" ] || fail "running.lock stays after a normal end"

@@ -103,6 +103,8 @@ TEST_F(QmlFiles, EachLoadsWithoutAWarning)
         if (path == QStringLiteral(":/qml/MainWindow.qml"))
             required = {{QStringLiteral("contextId"), QStringLiteral("MainContext0")},
                         {QStringLiteral("firstWindow"), true}};
+        else if (path == QStringLiteral(":/qml/SceneWindow.qml"))
+            required = {{QStringLiteral("mainCtx"), QVariant::fromValue<QObject*>(nullptr)}};
         object.reset(component.createWithInitialProperties(required));
         EXPECT_TRUE(object) << path.toStdString() << ": " << component.errorString().toStdString();
         if (object && isSingleton(path)) {

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include "actions/SceneAction.h"
 #include "core/VizaCore.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneFile.h"
@@ -38,9 +39,96 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 SceneManager::SceneManager(QObject* parent)
     : QObject(parent)
 {
+    // Every rebuild and every move is kept in the settings.
+    connect(this, &SceneManager::sceneActionsChanged, this, [this] { saveSceneActionOrder(); });
+    connect(this, &SceneManager::sceneActionMoved, this, [this] { saveSceneActionOrder(); });
 }
 
 SceneManager::~SceneManager() = default;
+
+const QList<SceneAction*>& SceneManager::sceneActions() const
+{
+    return sceneActionList;
+}
+
+void SceneManager::fetchSceneActions()
+{
+    VizaCore* core = vizaCore();
+    HotkeysManager* hotkeys = core ? core->hotkeysManager() : nullptr;
+    if (!hotkeys)
+        return;
+    // Released when control is back in the event loop: a shortcut whose handler rescans the
+    // folder may still be running inside one of them.
+    for (SceneAction* action : std::as_const(sceneActionList))
+        action->deleteLater();
+    sceneActionList.clear();
+
+    // The properties are read before the forwarding below exists, so a rebuild announces none of
+    // the values it reads.
+    for (const QString& path : sceneFilesInOrder(loadSceneActionOrder())) {
+        auto* action = new SceneAction(hotkeys, QFileInfo(path).fileName(), path, this);
+        loadSceneActionProperty(action, path);
+        sceneActionList.append(action);
+    }
+    for (SceneAction* action : std::as_const(sceneActionList)) {
+        HotkeyTrigger* trigger = action->trigger();
+        connect(action, &Action::triggered, this, [this, action] { onSceneActionTriggered(action); });
+        connect(trigger, &HotkeyTrigger::duplicateChanged, this, [this, action] { emit duplicateChanged(indexOf(action)); });
+        connect(trigger, &HotkeyTrigger::keyCombinationChanged, this,
+                [this, action] { emit keyCombinationChanged(indexOf(action)); });
+        connect(trigger, &HotkeyTrigger::backgroundEnabledChanged, this,
+                [this, action] { emit backgroundEnabledChanged(indexOf(action)); });
+        connect(action, &SceneAction::displayNameChanged, this, [this, action] { emit displayNameChanged(indexOf(action)); });
+    }
+    emit sceneActionsChanged();
+}
+
+void SceneManager::moveSceneAction(int from, int to)
+{
+    const int count = int(sceneActionList.size());
+    if (from == to || from < 0 || from >= count || to < 0 || to >= count)
+        return;
+    sceneActionList.move(from, to);
+    emit sceneActionMoved(from, to);
+}
+
+void SceneManager::onSceneActionTriggered(SceneAction* action)
+{
+    VizaCore* core = vizaCore();
+    if (!core || !action)
+        return;
+    if (Scene* scene = core->currentScene())
+        emit scene->sceneActionTriggered(action->path());
+    else
+        qWarning() << "SceneAction Triggered but no current scene found";
+}
+
+void SceneManager::loadSceneActionProperty(SceneAction* action, const QString& path)
+{
+    if (!action)
+        return;
+    const SceneActionProperty property = loadSceneActionProperty(path);
+    action->setDisplayName(property.displayName);
+    action->trigger()->setBackgroundEnabled(property.backgroundEnabled);
+    // An absent shortcut gives no key, the trigger's value already: nothing is registered.
+    action->trigger()->setKeyCombinationString(property.shortcut);
+}
+
+bool SceneManager::saveSceneActionProperty(const SceneAction* action, const QString& path)
+{
+    if (!action)
+        return false;
+    return saveSceneActionProperty(path, {action->displayName(), action->trigger()->backgroundEnabled(),
+                                          action->trigger()->keyCombinationString()});
+}
+
+void SceneManager::saveSceneActionOrder() const
+{
+    QStringList paths;
+    for (const SceneAction* action : sceneActionList)
+        paths.append(action->path());
+    saveSceneActionOrder(paths);
+}
 
 VizaCore* SceneManager::vizaCore() const
 {

@@ -2,6 +2,7 @@
 #include <expected>
 
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 namespace Vexalo::Orvena::Viza {
 
 class Scene;
+class SceneAction;
 class VizaCore;
 
 // What a scene file keeps of its scene action under "property".
@@ -20,8 +22,10 @@ struct SceneActionProperty
     QString shortcut;
 };
 
-// The parent of every scene of the core, and the keeper of the saved scene files: the scenes
-// folder, their order and the properties of the actions they stand for.
+// The parent of every scene of the core, and the keeper of the saved scene files: one scene
+// action per file of the scenes folder, in the order the user chose, which the settings keep.
+// A press of an action's shortcut hands its file to the current scene. The indexes of the
+// signals are list positions.
 class SceneManager : public QObject
 {
     Q_OBJECT
@@ -31,6 +35,22 @@ public:
 
     // The parent as the live core, or null.
     VizaCore* vizaCore() const;
+
+    // The actions, in list order; replaced whole by every rebuild.
+    const QList<SceneAction*>& sceneActions() const;
+    // Rebuilds the list from the scenes folder: one action per file, its name, shortcut and
+    // background flag read from the file, in the saved order and then the files it does not
+    // name; then saves the order. Nothing without the live core or its hotkeys manager.
+    void fetchSceneActions();
+    // Moves one action; nothing for an index outside the list or from == to.
+    void moveSceneAction(int from, int to);
+    // Reads the file's "property" object into the action.
+    static void loadSceneActionProperty(SceneAction* action, const QString& path);
+    // Writes the action's name, background flag and shortcut into the file's "property" object
+    // (see the overload below for what is not written).
+    static bool saveSceneActionProperty(const SceneAction* action, const QString& path);
+    // Saves the paths of the listed actions as the order.
+    void saveSceneActionOrder() const;
 
     // The folder "scenes" under the application data location.
     static QString scenesFolderPath();
@@ -69,6 +89,21 @@ public:
     // The "general" block of a scene file: the enabled scripts, relative to the application data
     // folder where they lie in it, each once, in the given order.
     static QJsonObject generalBlock(const QStringList& enabledScriptPaths);
+
+signals:
+    void sceneActionsChanged();
+    void sceneActionMoved(int from, int to);
+    void duplicateChanged(int index);
+    void keyCombinationChanged(int index);
+    void backgroundEnabledChanged(int index);
+    void displayNameChanged(int index);
+
+private:
+    void onSceneActionTriggered(SceneAction* action);
+    // Reached from the forwarded signals; -1 once the action is no longer listed.
+    int indexOf(SceneAction* action) const { return int(sceneActionList.indexOf(action)); }
+
+    QList<SceneAction*> sceneActionList;
 };
 
 } // namespace Vexalo::Orvena::Viza
