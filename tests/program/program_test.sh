@@ -170,6 +170,8 @@ before=$(cat "$data/running.lock")
 [ $? -eq 4 ] || fail "a second instance did not exit with 4"
 [ "$(cat "$data/running.lock")" = "$before" ] || fail "the second instance changed running.lock"
 
+# The log reaches its file every few seconds.
+in_log() { for _ in $(seq 100); do grep -q "$1" "$log" && return 0; sleep 0.1; done; return 1; }
 shot() { import -window "$main" "$work/$1.png" 2>/dev/null || fail "no picture of the main window"; }
 # Pixels that differ by more than a few per cent between two pictures. The character blinks and
 # breathes, which moves a few thousand; another placement moves hundreds of thousands.
@@ -197,7 +199,7 @@ card_y() { echo $((40 + 20 + 22 + $1 * 52)); } # header, margin, half a card, ca
 xdotool mousemove --window "$scenes" 120 "$(card_y 3)" click 1
 settle empty right changed
 [ "$(differing empty right)" -gt $same ] || fail "clicking a scene shows no model"
-grep -q "Apply scene:.*Right.scene.json" "$log" || fail "the click applied no scene"
+in_log "Apply scene:.*Right.scene.json" || fail "the click applied no scene"
 
 # Saving the stage as a new scene: the create button below the four cards, a name, Enter.
 xdotool mousemove --window "$scenes" 120 "$((40 + 20 + 4 * 52 + 22))" click 1
@@ -217,7 +219,7 @@ grep -q '"path": "characters/Demo/Nori.model3.json"' "$data/scenes/Saved.scene.j
 xdotool keydown F6; sleep 0.15; xdotool keyup F6
 settle right left changed
 [ "$(differing right left)" -gt $same ] || fail "the shortcut F6 did not change the stage"
-grep -q "Apply scene:.*Left.scene.json" "$log" || fail "the shortcut applied no scene"
+in_log "Apply scene:.*Left.scene.json" || fail "the shortcut applied no scene"
 sleep 0.6
 xdotool mousemove --window "$scenes" 120 "$(card_y 4)" click 1
 settle left saved changed
@@ -236,8 +238,8 @@ for row in 1 2; do
     shot refused
     [ "$(differing saved refused)" -lt $same ] || fail "a refused scene changed the stage (row $row)"
 done
-grep -q "leaves the application data folder" "$log" || fail "no message for a path outside the data folder"
-grep -q "Refused.*Remote.scene.json" "$log" || fail "no message for a remote picture"
+in_log "leaves the application data folder" || fail "no message for a path outside the data folder"
+in_log "Refused.*Remote.scene.json" || fail "no message for a remote picture"
 
 stop || fail "the program did not end with 0 on SIGTERM"
 [ ! -e "$data/running.lock" ] || fail "running.lock stays after a normal end"
