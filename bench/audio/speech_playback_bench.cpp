@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <malloc.h>
+
 #include <QByteArray>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -71,6 +73,10 @@ void BM_AiSourceTick(benchmark::State& state)
 
 void BM_Upsample2x(benchmark::State& state)
 {
+    // Both sides allocate an output of the same size. Freed memory stays with the allocator, so
+    // neither side pays for the pages the other gave back to the system: the pair compares the
+    // work on the samples, not which call happens to grow the heap again.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     QByteArray pcm(24000 * 2, Qt::Uninitialized);
     auto* samples = reinterpret_cast<qint16*>(pcm.data());
     for (int i = 0; i < 24000; ++i)

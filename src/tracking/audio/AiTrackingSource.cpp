@@ -1,6 +1,7 @@
 #include "tracking/audio/AiTrackingSource.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <QRandomGenerator>
@@ -40,10 +41,57 @@ struct Nod
     bool rebound = false;
 };
 
-const SourceParameters& silShape()
+// A mouth shape as its ten values, in the order of shapeIds(); the player blends these and
+// builds the emitted set once per tick.
+constexpr int shapeSize = 10;
+using Shape = std::array<float, shapeSize>;
+constexpr int spreadIndex = 6;      // LipSyncMouthSpread
+constexpr int mouthSpreadIndex = 8; // MouthSpread
+
+const std::array<QString, shapeSize>& shapeIds()
 {
-    static const SourceParameters shape = AiTrackingSource::mouthShapeFor(QStringLiteral("sil"));
-    return shape;
+    static const std::array<QString, shapeSize> ids = {
+        QStringLiteral("LipSyncMouthA"),      QStringLiteral("LipSyncMouthI"), QStringLiteral("LipSyncMouthU"),
+        QStringLiteral("LipSyncMouthE"),      QStringLiteral("LipSyncMouthO"), QStringLiteral("LipSyncMouthOpen"),
+        QStringLiteral("LipSyncMouthSpread"), QStringLiteral("MouthOpen"),     QStringLiteral("MouthSpread"),
+        QStringLiteral("LipSyncVolume")};
+    return ids;
+}
+
+Shape shapeOf(const QString& phoneme)
+{
+    struct Row
+    {
+        const char* name;
+        float a, i, u, e, o, open, spread, volume;
+    };
+    static constexpr Row rows[] = {
+        {"aa", 1, 0, 0, 0, 0, 1.0f, 1.0f, 1},  {"ih", 0, 1, 0, 0, 0, 0.4f, 1.0f, 1},
+        {"ou", 0, 0, 1, 0, 0, 0.4f, -1.0f, 1}, {"E", 0, 0, 0, 1, 0, 0.7f, 1.0f, 1},
+        {"oh", 0, 0, 0, 0, 1, 1.0f, -1.0f, 1}, {"sil", 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    Row row = {"", 0, 0, 0, 0, 0, 0, 0, 1};
+    for (const Row& r : rows)
+        if (phoneme == QLatin1String(r.name))
+            row = r;
+    return {row.a, row.i, row.u, row.e, row.o, row.open, row.spread, row.open, row.spread, row.volume};
+}
+
+const Shape silShape = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+double blendWeight(double weight)
+{
+    return std::clamp(std::isnan(weight) ? 0.0 : weight, 0.0, 1.0);
+}
+
+// The same arithmetic as blendParameters, value by value.
+Shape blend(const Shape& from, const Shape& target, double weight)
+{
+    const double w = blendWeight(weight);
+    Shape out;
+    for (int k = 0; k < shapeSize; ++k)
+        out[k] = float(from[k] + (target[k] - from[k]) * w);
+    return out;
 }
 
 double usableDuration(double seconds)
@@ -63,9 +111,9 @@ struct AiTrackingSource::Impl : QTimer
     QList<PhonemeEvent> timeline;
     QList<double> startTimes;
     int index = -1;
-    SourceParameters fromShape = silShape();
-    SourceParameters targetShape = silShape();
-    SourceParameters currentShape = silShape();
+    Shape fromShape = silShape;
+    Shape targetShape = silShape;
+    Shape currentShape = silShape;
     double currentStart = 0;
     // nods
     Stopwatch nodClock;
@@ -79,6 +127,8 @@ struct AiTrackingSource::Impl : QTimer
     float valueAtChange = 0;
     // output
     float smoothedSpread = 0;
+    // The last emitted set; refilled by the next tick when no receiver kept a copy of it.
+    SourceParameters output;
 
     double uniform(double a, double b) { return a + (b - a) * (double(random->generate64() >> 11) * 0x1.0p-53); }
     bool drawDoubleBlink() { return random->generate() < 429496730u; }
@@ -95,14 +145,14 @@ struct AiTrackingSource::Impl : QTimer
     {
         index = i;
         fromShape = currentShape;
-        targetShape = mouthShapeFor(timeline[i].phoneme);
+        targetShape = shapeOf(timeline[i].phoneme);
         currentStart = startTimes[i];
     }
 
     void release()
     {
         fromShape = currentShape;
-        targetShape = silShape();
+        targetShape = silShape;
         currentStart = 0;
         state = 2;
         playerClock.restart();
@@ -128,7 +178,8 @@ struct AiTrackingSource::Impl : QTimer
         enter(0);
     }
 
-    bool samplePlayer(SourceParameters& out)
+    // The mouth of this tick, in currentShape; false when the player is idle.
+    bool samplePlayer()
     {
         if (state == 0)
             return false;
@@ -136,14 +187,13 @@ struct AiTrackingSource::Impl : QTimer
         if (state == 1) {
             while (index + 1 < timeline.size() && now >= startTimes[index + 1])
                 enter(index + 1);
-            currentShape = blendParameters(fromShape, targetShape, (now - currentStart) / crossfadeSeconds);
+            currentShape = blend(fromShape, targetShape, (now - currentStart) / crossfadeSeconds);
         } else {
             const double w = now / crossfadeSeconds;
-            currentShape = blendParameters(fromShape, targetShape, w);
+            currentShape = blend(fromShape, targetShape, w);
             if (w >= 1)
                 state = 0;
         }
-        out = currentShape;
         return true;
     }
 
@@ -202,39 +252,18 @@ bool AiTrackingSource::isTicking() const
 
 SourceParameters AiTrackingSource::mouthShapeFor(const QString& phoneme)
 {
-    struct Shape
-    {
-        const char* name;
-        float a, i, u, e, o, open, spread, volume;
-    };
-    static constexpr Shape shapes[] = {
-        {"aa", 1, 0, 0, 0, 0, 1.0f, 1.0f, 1},  {"ih", 0, 1, 0, 0, 0, 0.4f, 1.0f, 1},
-        {"ou", 0, 0, 1, 0, 0, 0.4f, -1.0f, 1}, {"E", 0, 0, 0, 1, 0, 0.7f, 1.0f, 1},
-        {"oh", 0, 0, 0, 0, 1, 1.0f, -1.0f, 1}, {"sil", 0, 0, 0, 0, 0, 0, 0, 0},
-    };
-    Shape shape = {"", 0, 0, 0, 0, 0, 0, 0, 1};
-    for (const Shape& s : shapes)
-        if (phoneme == QLatin1String(s.name))
-            shape = s;
+    const Shape shape = shapeOf(phoneme);
     SourceParameters out;
-    out.reserve(10);
-    out.insert(QStringLiteral("LipSyncMouthA"), shape.a);
-    out.insert(QStringLiteral("LipSyncMouthI"), shape.i);
-    out.insert(QStringLiteral("LipSyncMouthU"), shape.u);
-    out.insert(QStringLiteral("LipSyncMouthE"), shape.e);
-    out.insert(QStringLiteral("LipSyncMouthO"), shape.o);
-    out.insert(QStringLiteral("LipSyncMouthOpen"), shape.open);
-    out.insert(QStringLiteral("LipSyncMouthSpread"), shape.spread);
-    out.insert(QStringLiteral("MouthOpen"), shape.open);
-    out.insert(QStringLiteral("MouthSpread"), shape.spread);
-    out.insert(QStringLiteral("LipSyncVolume"), shape.volume);
+    out.reserve(shapeSize);
+    for (int k = 0; k < shapeSize; ++k)
+        out.insert(shapeIds()[k], shape[k]);
     return out;
 }
 
 SourceParameters AiTrackingSource::blendParameters(const SourceParameters& from, const SourceParameters& target,
                                                    double weight)
 {
-    const double w = std::clamp(std::isnan(weight) ? 0.0 : weight, 0.0, 1.0);
+    const double w = blendWeight(weight);
     SourceParameters out;
     out.reserve(target.size());
     for (auto it = target.data().cbegin(); it != target.data().cend(); ++it) {
@@ -329,8 +358,7 @@ void AiTrackingSource::playBackchannel()
 
 void AiTrackingSource::tick()
 {
-    SourceParameters mouth;
-    const bool hasMouth = d->samplePlayer(mouth);
+    const bool hasMouth = d->samplePlayer();
     bool hasNod = false;
     double nod = 0;
     if (d->nodActive) {
@@ -352,12 +380,18 @@ void AiTrackingSource::tick()
         d->smoothedSpread = 0;
         return;
     }
-    SourceParameters out;
+    // One set built once: the shape's values with the smoothed spread in place of its own.
+    SourceParameters& out = d->output;
+    if (out.data().isDetached())
+        out.removeAll();
+    else
+        out = SourceParameters();
+    out.reserve(shapeSize + 2);
     if (hasMouth) {
-        out = mouth;
-        d->smoothedSpread = 0.85f * d->smoothedSpread + 0.1499999761581421f * mouth.value(QStringLiteral("LipSyncMouthSpread"));
-        out.insert(QStringLiteral("LipSyncMouthSpread"), d->smoothedSpread);
-        out.insert(QStringLiteral("MouthSpread"), d->smoothedSpread);
+        d->smoothedSpread = 0.85f * d->smoothedSpread + 0.1499999761581421f * d->currentShape[spreadIndex];
+        const auto& ids = shapeIds();
+        for (int k = 0; k < shapeSize; ++k)
+            out.insert(ids[k], k == spreadIndex || k == mouthSpreadIndex ? d->smoothedSpread : d->currentShape[k]);
     }
     if (hasNod)
         out.insert(QStringLiteral("Pitch"), float(std::clamp(nod, -30.0, 30.0)));

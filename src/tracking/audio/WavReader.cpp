@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <QDebug>
@@ -122,34 +123,75 @@ bool readWav(const QByteArray& wav, QAudioFormat& format, QByteArray& pcm)
     return true;
 }
 
+namespace {
+
+constexpr double halfBandTaps[8] = {-0.003335517154621732, 0.03443305640738612,  -0.1381714209453551,
+                                    0.6075501110626098,    0.6075501110626098,   -0.1381714209453551,
+                                    0.03443305640738612,   -0.003335517154621732};
+
+// Rounds halves away from zero as std::round does, exactly: the fraction left after dropping
+// the integer part is exact in a double, so comparing it with one half decides every case,
+// 0.49999999999999994 included. Written without a library call so that the loop below runs
+// over several samples at a time.
+inline qint16 roundToSample(double sum)
+{
+    std::int32_t whole = static_cast<std::int32_t>(sum); // |sum| < 2^17: no overflow
+    const double fraction = sum - double(whole);
+    whole += (fraction >= 0.5) ? 1 : 0;
+    whole -= (fraction <= -0.5) ? 1 : 0;
+    return static_cast<qint16>(std::clamp<std::int32_t>(whole, -32768, 32767));
+}
+
+// One block of output: window holds the block's samples with three before and four after
+// (zeros past the ends), as samples and as doubles (each converted once, not once per tap); out
+// gets each sample followed by the new one after it. Each sum is built
+// in the same order, one product at a time, so a zero past an end changes nothing but the sign
+// of a zero sum, which rounds to 0 all the same. The AVX2 build brings no fused multiply-add, so
+// every product and sum is rounded as in the plain build and the outputs match bit for bit.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic", "fp-contract=off")))
+#endif
+void halfBandBlock(const qint16* __restrict window, double* __restrict values, qint16* __restrict out, int count)
+{
+    for (int i = 0; i < count + 7; ++i)
+        values[i] = window[i];
+    for (int i = 0; i < count; ++i) {
+        const double* x = values + i;
+        double sum = halfBandTaps[0] * x[0];
+        sum += halfBandTaps[1] * x[1];
+        sum += halfBandTaps[2] * x[2];
+        sum += halfBandTaps[3] * x[3];
+        sum += halfBandTaps[4] * x[4];
+        sum += halfBandTaps[5] * x[5];
+        sum += halfBandTaps[6] * x[6];
+        sum += halfBandTaps[7] * x[7];
+        out[2 * i] = window[i + 3];
+        out[2 * i + 1] = roundToSample(sum);
+    }
+}
+
+} // namespace
+
 QByteArray upsample2x(const QByteArray& pcm)
 {
-    static constexpr double taps[8] = {-0.003335517154621732, 0.03443305640738612, -0.1381714209453551,
-                                       0.6075501110626098,    0.6075501110626098,  -0.1381714209453551,
-                                       0.03443305640738612,   -0.003335517154621732};
     const qsizetype n = pcm.size() / 2;
-    QByteArray out(n * 4, Qt::Uninitialized);
     if (n == 0)
         return {};
-    std::vector<qint16> in(static_cast<std::size_t>(n));
-    std::memcpy(in.data(), pcm.constData(), static_cast<std::size_t>(n) * 2);
+    QByteArray out(n * 4, Qt::Uninitialized);
+    // Blocks small enough for the stack: no buffer of the whole signal is allocated and cleared.
+    constexpr int blockSize = 1024;
+    qint16 window[blockSize + 7];
+    double values[blockSize + 7];
+    const char* src = pcm.constData();
     auto* dst = reinterpret_cast<qint16*>(out.data());
-    for (qsizetype i = 0; i < n; ++i) {
-        dst[2 * i] = in[static_cast<std::size_t>(i)];
-        double sum = 0.0;
-        if (i >= 3 && i + 4 < n) {
-            const qint16* x = in.data() + (i - 3);
-            for (int k = 0; k < 8; ++k)
-                sum += taps[k] * x[k];
-        } else {
-            for (int k = 0; k < 8; ++k) {
-                const qsizetype j = i - 3 + k;
-                if (j >= 0 && j < n)
-                    sum += taps[k] * in[static_cast<std::size_t>(j)];
-            }
-        }
-        // std::round rounds halves away from zero.
-        dst[2 * i + 1] = static_cast<qint16>(std::clamp(std::round(sum), -32768.0, 32767.0));
+    for (qsizetype base = 0; base < n; base += blockSize) {
+        const int count = int(std::min<qsizetype>(blockSize, n - base));
+        const qsizetype first = base - 3, last = base + count + 4; // the window's samples [first, last)
+        const qsizetype from = std::max<qsizetype>(first, 0), to = std::min(last, n);
+        std::fill(window, window + (from - first), qint16(0));
+        std::memcpy(window + (from - first), src + 2 * from, std::size_t(to - from) * 2);
+        std::fill(window + (to - first), window + (last - first), qint16(0));
+        halfBandBlock(window, values, dst + 2 * base, count);
     }
     return out;
 }

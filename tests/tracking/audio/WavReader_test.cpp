@@ -1,6 +1,8 @@
 #include "tracking/audio/WavReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -281,6 +283,46 @@ TEST(Upsample2x, RoundsNegativeSumsAwayFromZero)
     EXPECT_EQ(out[5], -608);
     EXPECT_EQ(out[7], -608);
     EXPECT_EQ(out[9], 138);
+}
+
+TEST(Upsample2x, LongSignalsMatchTheSequentialSumRoundedAwayFromZero)
+{
+    // Every odd output equals the eight products summed in order in double precision and
+    // rounded by std::round, clamped, across whole signals: a ramp through every 16-bit value,
+    // lone impulses of every amplitude (each odd output then one product, whose fractions come
+    // within a hair of one half), and noise across the full range with an odd length.
+    const double taps[8] = {-0.003335517154621732, 0.03443305640738612, -0.1381714209453551, 0.6075501110626098,
+                            0.6075501110626098,    -0.1381714209453551, 0.03443305640738612, -0.003335517154621732};
+    std::vector<qint16> ramp, impulses, noise;
+    for (int v = -32768; v <= 32767; ++v) {
+        ramp.push_back(qint16(v));
+        impulses.push_back(qint16(v));
+        impulses.insert(impulses.end(), 7, 0);
+    }
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 40001; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.push_back(qint16(state >> 16));
+    }
+    for (const std::vector<qint16>* signal : {&ramp, &impulses, &noise}) {
+        const std::vector<qint16>& in = *signal;
+        const std::vector<qint16> out = values16(Audio::upsample2x(samples16(in)));
+        ASSERT_EQ(out.size(), 2 * in.size());
+        const qsizetype n = qsizetype(in.size());
+        int mismatches = 0;
+        for (qsizetype i = 0; i < n && mismatches < 5; ++i) {
+            double sum = 0;
+            for (int k = 0; k < 8; ++k)
+                if (i - 3 + k >= 0 && i - 3 + k < n)
+                    sum += taps[k] * in[std::size_t(i - 3 + k)];
+            const auto expected = qint16(std::clamp(std::round(sum), -32768.0, 32767.0));
+            if (out[std::size_t(2 * i)] != in[std::size_t(i)] || out[std::size_t(2 * i + 1)] != expected) {
+                ++mismatches;
+                ADD_FAILURE() << "sample " << i << " of " << n << ": " << out[std::size_t(2 * i + 1)] << " for "
+                              << expected << " (sum " << sum << ")";
+            }
+        }
+    }
 }
 
 TEST(MonoToStereo, WritesEachSampleTwice)
