@@ -340,3 +340,57 @@ TEST_F(SceneItemsTest, ReceivedValuesPlayBackOnTheItemsParametersAndFrames)
     ASSERT_NE(animated->image()->rendererDelegate(), nullptr);
     EXPECT_EQ(animated->image()->currentFrame(), 3);
 }
+
+TEST_F(SceneItemsTest, MirrorAndOrderReadTheItemsFlagsAndTheRelativeOrderWithin16Bits)
+{
+    Item* item = picture();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    item->setVisible(false);
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_FALSE(item->isModelItem());
+    item->setMirrorX(true);
+    EXPECT_TRUE(item->isMirrorX());
+    EXPECT_TRUE(item->isReverseHorizontal());
+    EXPECT_FALSE(item->isMirrorY());
+    item->setMirrorY(true);
+    EXPECT_TRUE(item->image()->isMirrorY());
+
+    // Not attached and no override: 0; an override beyond 16 bits is read at the limit.
+    EXPECT_EQ(item->order(), 0);
+    const struct
+    {
+        int set;
+        int read;
+    } cases[] = {{5, 5}, {-3, -3}, {40000, 32767}, {-40000, -32768}};
+    for (const auto& c : cases) {
+        item->setOrder(c.set);
+        EXPECT_EQ(item->order(), c.read) << c.set;
+    }
+}
+
+TEST_F(SceneItemsTest, AModelResetStandsUprightUnscaledAtTheCentreOfTheView)
+{
+    Model* model = *scene->addModel(demoUrl());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->boundsRect(), model->initialBoundingRect());
+    EXPECT_FALSE(model->boundsRect().isEmpty());
+    model->transform().setTransform(Framework::Transform2D{2.0f, 0.7f, 0.4f, -0.3f}, 0.0f, QEasingCurve::Linear);
+    model->resetTransform();
+    const Framework::Transform2D reset = model->transform().currentTransform();
+    EXPECT_NEAR(reset.angle, 0.0f, 1e-5f);
+    // Reset is a fixed point: the view it measures does not depend on where the model stood.
+    model->resetTransform();
+    const Framework::Transform2D again = model->transform().currentTransform();
+    EXPECT_NEAR(again.scale, reset.scale, 1e-5f);
+    EXPECT_NEAR(again.x, reset.x, 1e-5f);
+    EXPECT_NEAR(again.y, reset.y, 1e-5f);
+
+    // resetTransformTo with the identity view: unit scale, no rotation, at the origin.
+    model->resetTransformTo(QMatrix4x4());
+    const Framework::Transform2D identity = model->transform().currentTransform();
+    EXPECT_NEAR(identity.scale, 1.0f, 1e-5f);
+    EXPECT_NEAR(identity.angle, 0.0f, 1e-5f);
+    EXPECT_NEAR(identity.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(identity.y, 0.0f, 1e-5f);
+}

@@ -186,6 +186,12 @@ public:
     void setPlacementMatrix(const QMatrix4x4& matrix);
     void resetPlacementToView();
     void setLocalMatrix(const QMatrix4x4& matrix);
+    // Upright and unscaled at the centre of the view, at the view's own scale, at once:
+    // resetTransformTo takes the view matrix, resetTransform the model's own view.
+    void resetTransformTo(const QMatrix4x4& viewMatrix) { setPlacementMatrix(viewMatrix); }
+    void resetTransform() { resetPlacementToView(); }
+    // The bounding rectangle kept when the model was loaded.
+    QRectF boundsRect() const { return initialBoundingRect(); }
     // The three control offsets x, y, z that "<X>", "<Y>" and "<Z>" drive.
     QVector3D controlOffset() const { return transformValues(); }
 

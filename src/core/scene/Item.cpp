@@ -1,6 +1,8 @@
 #include "core/scene/Item.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include <QDebug>
@@ -653,6 +655,12 @@ int Item::relativeDrawOrder() const
         return *d->receivedRelativeOrder;
     Model* holder = attachedModel();
     return holder ? drawOrder() - holder->drawOrder() : 0;
+}
+
+int Item::order() const
+{
+    return std::clamp(relativeDrawOrder(), int(std::numeric_limits<qint16>::min()),
+                      int(std::numeric_limits<qint16>::max()));
 }
 
 void Item::setReceivedRelativeOrder(int order)

@@ -58,6 +58,7 @@ public:
     Image* image() const;
     bool isModel() const;
     bool isImage() const;
+    bool isModelItem() const { return isModel(); }
     ObjectVariant objectVariant() const;
     // The wrapped model's or picture's id with its kind; std::logic_error "Invalid item!!" when
     // the item wraps nothing.
@@ -92,6 +93,11 @@ public:
     void setReverseHorizontal(bool reverse);
     bool isReverseVertical() const;
     void setReverseVertical(bool reverse);
+    // The same flags under the names the script and collaboration layers use.
+    bool isMirrorX() const { return isReverseHorizontal(); }
+    bool isMirrorY() const { return isReverseVertical(); }
+    void setMirrorX(bool mirror) { setReverseHorizontal(mirror); }
+    void setMirrorY(bool mirror) { setReverseVertical(mirror); }
     // A picture scales about its centre: (0, 0), and the setter does nothing.
     QVector2D scalingCenter() const;
     void setScalingCenter(const QVector2D& centre);
@@ -145,6 +151,9 @@ public:
     // model, 0 when not attached.
     int relativeDrawOrder() const;
     void setReceivedRelativeOrder(int order);
+    // The relative order as peers exchange it: limited to 16 bits. setOrder sets the override.
+    int order() const;
+    void setOrder(int order) { setReceivedRelativeOrder(order); }
     // {current, maximum, minimum} per model parameter; {current frame, frames, 0} for a picture.
     QList<std::tuple<float, float, float>> parameterRanges() const;
 
