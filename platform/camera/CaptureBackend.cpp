@@ -1,6 +1,8 @@
 #include "camera/CaptureBackend.h"
 
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "camera/SyntheticCamera.h"
 #include "camera/V4l2Backend.h"
@@ -13,10 +15,19 @@ constexpr char kSyntheticPrefix[] = "synthetic:";
 bool isSynthetic(const std::string& id) { return id.rfind(kSyntheticPrefix, 0) == 0; }
 
 // Capture hardware, with the synthetic cameras reachable by their ids. The synthetic ones are
-// left out of the list: people choose among real cameras; tests and demo runs name them.
+// left out of the list (people choose among real cameras) unless VIZA_SYNTHETIC_CAMERAS is set
+// to 1, as demo and program-test runs do, so their pickers offer them after the real ones.
 class DefaultBackend final : public Backend {
 public:
-    std::vector<DeviceInfo> devices() override { return m_v4l2->devices(); }
+    std::vector<DeviceInfo> devices() override
+    {
+        std::vector<DeviceInfo> list = m_v4l2->devices();
+        const char* listed = std::getenv("VIZA_SYNTHETIC_CAMERAS");
+        if (listed && std::string_view(listed) == "1")
+            for (DeviceInfo& device : m_synthetic->devices())
+                list.push_back(std::move(device));
+        return list;
+    }
 
     std::expected<std::unique_ptr<Device>, std::string> open(const std::string& id) override
     {

@@ -10,6 +10,7 @@
 #include "framework/rendering/RhiTextureItem.h"
 #include "framework/rendering/SceneRenderer.h"
 #include "online/account/AccountManager.h"
+#include "qml/camera/CameraContext.h"
 #include "qml/input/InputSettings.h"
 #include "qml/scene/SceneContext.h"
 
@@ -35,6 +36,7 @@ MainContext::MainContext(VizaCore* core, SceneId sceneId, AccountManager* accoun
     scenes = new SceneContext(core, sceneId, this);
     connect(scenes, &SceneContext::userMessageRequested, this,
             [this](const QString& text, const QString& link) { setUserMessage(text, link); });
+    camera = new CameraContext(core ? core->scene(sceneId) : nullptr, input, this);
 }
 
 MainContext::~MainContext() = default;
@@ -64,6 +66,11 @@ QString MainContext::description() const
 SceneContext* MainContext::sceneContext() const
 {
     return scenes;
+}
+
+CameraContext* MainContext::cameraContext() const
+{
+    return camera;
 }
 
 QString MainContext::title() const

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/scene/SceneIds.h"
+#include "qml/camera/CameraContext.h"
 #include "qml/scene/SceneContext.h"
 
 class QQuickItem;
@@ -21,10 +22,11 @@ class InputSettings;
 class MainContext : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString userMessage READ userMessage NOTIFY userMessageChanged)
+    Q_PROPERTY(QString userMessage READ userMessage WRITE setUserMessage NOTIFY userMessageChanged)
     Q_PROPERTY(QString userMessageLink READ userMessageLink NOTIFY userMessageLinkChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::SceneContext* sceneContext READ sceneContext CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::CameraContext* cameraContext READ cameraContext CONSTANT)
 
 public:
     MainContext(VizaCore* core, SceneId sceneId, AccountManager* account, InputSettings* input,
@@ -40,6 +42,8 @@ public:
     QString title() const;
     // The saved scenes of this window.
     SceneContext* sceneContext() const;
+    // The tracking devices of the scene's models.
+    CameraContext* cameraContext() const;
 
     // Puts the scene's picture into the container, filling it; it follows the container's size
     // and is drawn again after every frame of the core.
@@ -49,7 +53,7 @@ public:
 
     QString userMessage() const;
     QString userMessageLink() const;
-    void setUserMessage(const QString& message, const QString& link);
+    void setUserMessage(const QString& message, const QString& link = QString());
 
     // The participant number of the scene's current model, or -1.
     int collaborationUserNo() const;
@@ -71,6 +75,7 @@ private:
     QString messageLink;
     QPointer<QQuickItem> sceneItem;
     QPointer<SceneContext> scenes;
+    QPointer<CameraContext> camera;
     bool closedOnce = false;
 };
 

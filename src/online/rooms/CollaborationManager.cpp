@@ -13,6 +13,7 @@ struct CollaborationManager::Impl
 {
     QPointer<QNetworkAccessManager> network;
     QPointer<ModelUploader::FileApiManager> files;
+    QList<CollaborationManager::OtherUser> otherUsers;
 };
 
 CollaborationManager::CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
@@ -35,6 +36,32 @@ void CollaborationManager::setNetworkFrameInterval(std::chrono::milliseconds int
 }
 
 void CollaborationManager::removeReceivedItem(int, int) {}
+
+int CollaborationManager::otherUserCount() const
+{
+    return static_cast<int>(d->otherUsers.size());
+}
+
+QString CollaborationManager::userName(int index) const
+{
+    return index >= 0 && index < d->otherUsers.size() ? d->otherUsers[index].name : QString();
+}
+
+int CollaborationManager::userNo(int index) const
+{
+    return index >= 0 && index < d->otherUsers.size() ? d->otherUsers[index].userNo : -1;
+}
+
+bool CollaborationManager::sharesModel(int index) const
+{
+    return index >= 0 && index < d->otherUsers.size() && d->otherUsers[index].sharesModel;
+}
+
+void CollaborationManager::setOtherUsers(const QList<OtherUser>& users)
+{
+    d->otherUsers = users;
+    emit otherUsersChanged();
+}
 
 UpperPart<CollaborationManagerPort, CollaborationManager> createCollaborationManager(
     QNetworkAccessManager* network, ModelUploader::FileApiManager* files, VizaCore* core)

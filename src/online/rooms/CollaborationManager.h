@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QMatrix4x4>
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include "core/CoreParts.h"
 
@@ -36,12 +38,29 @@ public:
                          QObject* parent = nullptr);
     ~CollaborationManager() override;
 
+    // The other participants of the room, in the room's player order.
+    struct OtherUser
+    {
+        QString name;
+        int userNo = -1;
+        // The participant shows this user's model instead of one of their own.
+        bool sharesModel = false;
+    };
+
+    int otherUserCount() const;
+    QString userName(int index) const;
+    int userNo(int index) const;
+    bool sharesModel(int index) const;
+    // What the room reports when someone joins, leaves or changes; outside a room, nobody.
+    void setOtherUsers(const QList<OtherUser>& users);
+
     // Sets NetworkUpdater::frameInterval.
     void setNetworkFrameInterval(std::chrono::milliseconds interval) override;
     // Outside a room no participant shares items, so there is nothing to forget.
     void removeReceivedItem(int userNo, int collaborationLinkId) override;
 
 signals:
+    void otherUsersChanged();
     // This user's model or items could not be shared with the room.
     void uploadFailed(Vexalo::Orvena::Viza::CollaborationManager::ModelError error);
     // A participant's model or item could not be fetched.

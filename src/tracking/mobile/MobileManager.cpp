@@ -8,6 +8,7 @@ struct MobileManager::Impl
     Status udpStatus = NotRun;
     Status usbmuxStatus = NotRun;
     bool beacon = false;
+    QList<MobileManager::Device> devices;
 };
 
 MobileManager::MobileManager(QObject* parent)
@@ -97,6 +98,37 @@ void MobileManager::setUdpBeaconEnabled(bool on)
 bool MobileManager::isUdpBeaconEnabled() const
 {
     return d->beacon;
+}
+
+QList<MobileManager::Device> MobileManager::devices() const
+{
+    return d->devices;
+}
+
+void MobileManager::updateDevice(const Device& device)
+{
+    for (Device& known : d->devices) {
+        if (known.id != device.id)
+            continue;
+        if (known == device)
+            return;
+        known = device;
+        emit deviceChanged();
+        return;
+    }
+    d->devices.append(device);
+    emit deviceChanged();
+}
+
+void MobileManager::removeDevice(const QString& id)
+{
+    if (d->devices.removeIf([&id](const Device& device) { return device.id == id; }) > 0)
+        emit deviceChanged();
+}
+
+bool MobileManager::requestCameraReset(const QString&)
+{
+    return false;
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +26,22 @@ public:
     };
     Q_ENUM(Status)
 
+    enum class Connection
+    {
+        Wifi = 0,
+        Usb = 1,
+    };
+
+    // One phone the server knows: how it is connected, its id and the name it gave (may be empty).
+    struct Device
+    {
+        Connection connection = Connection::Wifi;
+        QString id;
+        QString name;
+
+        bool operator==(const Device&) const = default;
+    };
+
     explicit MobileManager(QObject* parent = nullptr);
     ~MobileManager() override;
 
@@ -45,11 +62,21 @@ public:
     void setUdpBeaconEnabled(bool on);
     bool isUdpBeaconEnabled() const;
 
+    // The phones known over Wi-Fi and USB, in the order they were first heard.
+    QList<Device> devices() const;
+    // What the transports report: a phone heard (new or changed) or gone.
+    void updateDevice(const Device& device);
+    void removeDevice(const QString& id);
+    // Asks the phone to reset its own tracking; false when no connection of that id can take
+    // the request (this build's transports take none).
+    bool requestCameraReset(const QString& id);
+
 signals:
     void udpPortChanged(int port);
     void udpStatusChanged(Vexalo::Orvena::Viza::MobileManager::Status status);
     void usbmuxStatusChanged(Vexalo::Orvena::Viza::MobileManager::Status status);
     void udpBeaconEnabledChanged(bool on);
+    void deviceChanged();
     // A phone delivered a set of face values.
     void paramsChanged(const QString& address, const QString& uuid,
                        const Vexalo::Orvena::Framework::SourceParameters& params);

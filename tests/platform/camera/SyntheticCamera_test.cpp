@@ -1,10 +1,12 @@
 #include "camera/SyntheticCamera.h"
+#include "camera/CaptureBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <linux/videodev2.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -33,6 +35,29 @@ TEST(SyntheticCamera, NamesItsFourCameras)
     EXPECT_FALSE(syn::motionOf("synthetic:other"));
     EXPECT_EQ(syn::makeBackend()->devices().size(), 4u);
     EXPECT_FALSE(syn::makeBackend()->open("synthetic:").has_value());
+}
+
+// The default back-end lists them after the hardware only when a run asks for them.
+TEST(SyntheticCamera, TheDefaultListShowsThemOnlyWhenAsked)
+{
+    cam::setBackend(nullptr);
+    const auto synthetic = [] {
+        std::size_t count = 0;
+        for (const cam::DeviceInfo& device : cam::backend().devices())
+            count += device.id.rfind("synthetic:", 0) == 0;
+        return count;
+    };
+    for (const char* value : {"", "0", "yes"}) {
+        setenv("VIZA_SYNTHETIC_CAMERAS", value, 1);
+        EXPECT_EQ(synthetic(), 0u) << value;
+    }
+    setenv("VIZA_SYNTHETIC_CAMERAS", "1", 1);
+    const std::vector<cam::DeviceInfo> listed = cam::backend().devices();
+    EXPECT_EQ(synthetic(), 4u);
+    ASSERT_GE(listed.size(), 4u);
+    EXPECT_EQ(listed.back().id, "synthetic:mouth");
+    unsetenv("VIZA_SYNTHETIC_CAMERAS");
+    EXPECT_EQ(synthetic(), 0u);
 }
 
 TEST(SyntheticCamera, AFrontalFaceIsCentredAndUpright)

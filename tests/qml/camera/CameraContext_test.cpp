@@ -1,0 +1,461 @@
+// The tracking devices of a scene window over scripted cameras: device lists and their
+// indexes, refusals, the phone and collaboration entries, calibration, hand calibration, the
+// sampling run, and the adjusters kept in the settings across a restart.
+#include <linux/videodev2.h>
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "core/CoreFixture.h"
+#include "core/settings/Settings.h"
+#include "qml/camera/AdjusterItem.h"
+#include "qml/camera/CameraContext.h"
+#include "qml/input/InputSettings.h"
+#include "qtex/Dialogs.h"
+#include "tracking/FaceParameters.h"
+#include "tracking/HandsParameters.h"
+#include "tracking/camera/AnalysisThreads.h"
+#include "tracking/camera/FaceAnalyzerSource.h"
+#include "tracking/camera/FaceTrackingInterface.h"
+#include "tracking/camera/HandsAnalyzerSource.h"
+#include "tracking/camera/HandsTrackingInterface.h"
+#include "tracking/capture/FakeCameras.h"
+#include "tracking/mobile/MobileManager.h"
+#include "tracking/mobile/MobileReceiveSource.h"
+
+namespace {
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+using Framework::FaceParameters;
+using Framework::HandsParameters;
+using Framework::SourceParameters;
+using Viza::Qml::AdjusterItem;
+using Viza::Qml::CameraContext;
+using Viza::Qml::InputSettings;
+
+class CameraContextTest : public FullCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        FullCoreTest::SetUp();
+        cameras.backend->addDevice(script("cam-a", {caps(V4L2_PIX_FMT_RGB24, 640, 480)}, false));
+        cameras.backend->addDevice(script("cam-b", {caps(V4L2_PIX_FMT_RGB24, 640, 480)}, false));
+        QtEx::setMessageBoxPresenter([this](const QtEx::MessageBoxRequest& request) {
+            boxes.append(request.text);
+            return QMessageBox::Ok;
+        });
+        scene = core->createScene();
+        core->setCurrentSceneId(scene->id());
+        input = std::make_unique<InputSettings>(core.get());
+    }
+    void TearDown() override
+    {
+        context.reset();
+        input.reset();
+        QtEx::setMessageBoxPresenter(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        finishAnalysisThreads();
+        FullCoreTest::TearDown();
+    }
+
+    static QUrl demoUrl()
+    {
+        return QUrl::fromLocalFile(QDir(QStringLiteral(VIZA_DEMO_CHARACTER_DIR)).filePath("Nori.model3.json"));
+    }
+    Model* addModel()
+    {
+        auto added = scene->addModel(demoUrl());
+        EXPECT_TRUE(added.has_value());
+        return added.has_value() ? *added : nullptr;
+    }
+    CameraContext* makeContext()
+    {
+        context = std::make_unique<CameraContext>(scene, input.get());
+        return context.get();
+    }
+    AdjusterItem* row(const QList<QObject*>& rows, const QString& id)
+    {
+        for (QObject* object : rows)
+            if (auto* item = qobject_cast<AdjusterItem*>(object); item && item->id() == id)
+                return item;
+        return nullptr;
+    }
+    QString faceTracker() const { return core->faceMesh()->name(); }
+    QString handTracker() const { return core->hands()->name(); }
+
+    FakeCameras cameras;
+    QStringList boxes;
+    Scene* scene = nullptr;
+    std::unique_ptr<InputSettings> input;
+    std::unique_ptr<CameraContext> context;
+};
+
+TEST_F(CameraContextTest, CameraIndexesNameTheDeviceIdsOfTheList)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    CameraContext* ctx = makeContext();
+    EXPECT_EQ(ctx->webCameraNames(), (QStringList{"cam-a device", "cam-b device"}));
+    EXPECT_EQ(ctx->webCameraIndex(), -1);
+    EXPECT_FALSE(ctx->usingWebCamera());
+
+    QSignalSpy indexChanged(ctx, &CameraContext::webCameraIndexChanged);
+    struct Case
+    {
+        int index;
+        QString id;
+        int readBack;
+    };
+    // An index outside the list asks for no camera at all.
+    for (const Case& c : {Case{1, "cam-b", 1}, Case{0, "cam-a", 0}, Case{2, "", -1}, Case{1, "cam-b", 1},
+                          Case{-1, "", -1}}) {
+        ctx->setWebCameraIndex(c.index);
+        EXPECT_EQ(model->cameraDeviceId(), c.id) << c.index;
+        EXPECT_EQ(ctx->webCameraIndex(), c.readBack) << c.index;
+        EXPECT_EQ(ctx->usingWebCamera(), !c.id.isEmpty()) << c.index;
+    }
+    EXPECT_GE(indexChanged.count(), 4);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    // The mirror follows the current model's camera, and the face rows show while it runs.
+    ctx->setWebCameraIndex(0);
+    EXPECT_EQ(ctx->faceMirror()->cameraId(), "cam-a");
+    EXPECT_EQ(ctx->faceAdjusters().size(), FaceParameters::Count);
+    EXPECT_EQ(ctx->adjuster().size(), FaceParameters::Count);
+    EXPECT_EQ(ctx->faceFoundAdjuster(), ctx->adjuster().first());
+
+    // Without the input settings the lists are empty and the setter does nothing.
+    input.reset();
+    EXPECT_TRUE(ctx->webCameraNames().isEmpty());
+    EXPECT_EQ(ctx->webCameraIndex(), -1);
+    ctx->setWebCameraIndex(1);
+    EXPECT_EQ(model->cameraDeviceId(), "cam-a");
+}
+
+TEST_F(CameraContextTest, ALockedModelRefusesWithOneBoxAndTheRestStayAsTheyWere)
+{
+    Model* first = addModel();
+    Model* second = addModel();
+    ASSERT_TRUE(first && second);
+    first->setupCollaborationModel(3, QMatrix4x4());
+    scene->setModelSelection({ModelId(first->id()), ModelId(second->id())});
+    scene->setCurrentModel(first);
+    CameraContext* ctx = makeContext();
+    EXPECT_TRUE(ctx->otherUserModel());
+
+    ctx->setWebCameraIndex(0);
+    EXPECT_EQ(boxes, (QStringList{"カメラの設定に失敗しました。OSの許可設定を確認してください。"}));
+    EXPECT_TRUE(second->cameraDeviceId().isEmpty());
+
+    boxes.clear();
+    ctx->setHandTrackingIndex(1);
+    EXPECT_EQ(boxes, (QStringList{"ハンドトラッキングカメラの設定に失敗しました。OSの許可設定を確認してください。"}));
+    EXPECT_FALSE(second->isUsingHandTracking());
+
+    // The unlocked model alone takes both.
+    boxes.clear();
+    scene->setModelSelection({ModelId(second->id())});
+    scene->setCurrentModel(second);
+    ctx->setWebCameraIndex(1);
+    ctx->setHandTrackingIndex(0);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(second->cameraDeviceId(), "cam-b");
+    EXPECT_EQ(ctx->handTrackingIndex(), 0);
+    EXPECT_FALSE(ctx->otherUserModel());
+}
+
+TEST_F(CameraContextTest, HandTrackingOffRequestsTheEmptyDevice)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    CameraContext* ctx = makeContext();
+    QSignalSpy usingChanged(ctx, &CameraContext::usingHandTrackingChanged);
+    ctx->setHandTrackingIndex(1);
+    EXPECT_TRUE(ctx->usingHandTracking());
+    EXPECT_EQ(ctx->handTrackingIndex(), 1);
+    EXPECT_EQ(ctx->handsMirror()->cameraId(), "cam-b");
+    EXPECT_EQ(ctx->handAdjusters().size(), HandsParameters::Count);
+    // A camera index reads -1 for a model without a camera face source, even with cameras listed.
+    EXPECT_EQ(ctx->webCameraIndex(), -1);
+
+    ctx->setHandTrackingIndex(-1);
+    EXPECT_FALSE(ctx->usingHandTracking());
+    EXPECT_EQ(ctx->handTrackingIndex(), -1);
+    EXPECT_TRUE(model->handTrackingDeviceId().isEmpty());
+    EXPECT_TRUE(ctx->handAdjusters().isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_FALSE(usingChanged.isEmpty());
+    EXPECT_FALSE(usingChanged.last().at(0).toBool());
+}
+
+TEST_F(CameraContextTest, PhonesComeFromThePhoneServerAndMatchById)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    MobileManager* phones = core->mobileManager();
+    ASSERT_TRUE(phones);
+    CameraContext* ctx = makeContext();
+    EXPECT_TRUE(ctx->mobileNames().isEmpty());
+
+    QSignalSpy namesChanged(ctx, &CameraContext::mobileNamesChanged);
+    phones->updateDevice({MobileManager::Connection::Wifi, "10.0.0.7", ""});
+    phones->updateDevice({MobileManager::Connection::Usb, "usb-2", "Kaede's phone"});
+    phones->updateDevice({MobileManager::Connection::Usb, "usb-2", "Kaede's phone"});
+    EXPECT_EQ(namesChanged.count(), 2) << "an unchanged phone is no change";
+    EXPECT_EQ(ctx->mobileNames(), (QStringList{"10.0.0.7", "Kaede's phone"}));
+
+    ctx->setMobileIndex(1);
+    EXPECT_EQ(model->mobileUserId(), "usb-2");
+    EXPECT_EQ(ctx->mobileIndex(), 1);
+    // The phone server is not running: the phone is chosen but not in use.
+    EXPECT_FALSE(ctx->usingMobileNetwork());
+    EXPECT_EQ(ctx->phoneMirror()->deviceId(), "usb-2");
+    EXPECT_EQ(ctx->faceAdjusters().size(), 19);
+    EXPECT_EQ(ctx->faceFoundAdjuster(), ctx->faceAdjusters().first());
+    QList<int> shown;
+    for (QObject* object : ctx->faceAdjusters())
+        shown.append(qobject_cast<AdjusterItem*>(object)->index());
+    EXPECT_EQ(shown, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 23, 24, 25, 26}));
+
+    QSignalSpy usingChanged(ctx, &CameraContext::usingMobileNetworkChanged);
+    phones->startUdp();
+    EXPECT_TRUE(ctx->usingMobileNetwork());
+    EXPECT_FALSE(usingChanged.isEmpty());
+    // No connection in this build takes a reset request.
+    EXPECT_FALSE(ctx->calibrate());
+
+    // Renamed phones keep their place; an index past the end asks for no phone.
+    phones->updateDevice({MobileManager::Connection::Usb, "usb-2", ""});
+    EXPECT_EQ(ctx->mobileNames(), (QStringList{"10.0.0.7", "usb-2"}));
+    EXPECT_EQ(ctx->mobileIndex(), 1);
+    ctx->setMobileIndex(7);
+    EXPECT_TRUE(model->mobileUserId().isEmpty());
+    EXPECT_EQ(ctx->mobileIndex(), -1);
+}
+
+TEST_F(CameraContextTest, CollaborationUsersAreCachedFromTheRoomsChanges)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    CollaborationManager* room = core->collaborationManager();
+    ASSERT_TRUE(room);
+    room->setOtherUsers({{"Aoi", 4, false}});
+    CameraContext* ctx = makeContext();
+    EXPECT_TRUE(ctx->collaborationNames().isEmpty()) << "filled only by the room's next change";
+
+    QSignalSpy namesChanged(ctx, &CameraContext::collaborationNamesChanged);
+    room->setOtherUsers({{"Aoi", 4, false}, {"Ren", 9, true}, {"Mio", 7, false}});
+    EXPECT_EQ(namesChanged.count(), 1);
+    EXPECT_EQ(ctx->collaborationNames(), (QStringList{"Aoi", "Mio"}));
+
+    ctx->setCollaborationIndex(1);
+    EXPECT_EQ(model->collaborationUserNo(), 7);
+    EXPECT_TRUE(ctx->usingCollaborationNetwork());
+    EXPECT_EQ(ctx->collaborationIndex(), 1);
+
+    // An index the cache does not hold means no participant.
+    for (int index : {2, -1, 100}) {
+        ctx->setCollaborationIndex(1);
+        ctx->setCollaborationIndex(index);
+        EXPECT_FALSE(ctx->usingCollaborationNetwork()) << index;
+        EXPECT_EQ(ctx->collaborationIndex(), -1) << index;
+    }
+}
+
+TEST_F(CameraContextTest, CalibrationTakesTheCurrentPoseOnlyWithARunningCamera)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    CameraContext* ctx = makeContext();
+    EXPECT_FALSE(ctx->calibrate()) << "no camera, no phone";
+
+    ctx->setWebCameraIndex(0);
+    ASSERT_TRUE(ctx->faceMirror()->isRunning());
+    FaceParameters pose;
+    pose[FaceParameters::FaceFound] = 1.0f;
+    pose[FaceParameters::Yaw] = 8.0f;
+    pose[FaceParameters::EyeLookX] = 0.25f;
+    pose[FaceParameters::EyeOpenLeft] = 0.9f;
+    ctx->faceMirror()->setAnalysisResult(pose);
+
+    EXPECT_TRUE(ctx->calibrate());
+    const QList<QObject*> rows = ctx->faceAdjusters();
+    EXPECT_FLOAT_EQ(row(rows, "Yaw")->defaultValue(), 8.0f);
+    EXPECT_FLOAT_EQ(row(rows, "EyeLookX")->defaultValue(), 0.25f);
+    EXPECT_FLOAT_EQ(row(rows, "EyeOpenLeft")->defaultValue(), 0.0f);
+    EXPECT_FLOAT_EQ(row(rows, "FaceFound")->defaultValue(), 0.0f);
+    // Each changed row stored itself under the tracker and camera.
+    Settings* settings = core->settings();
+    EXPECT_FLOAT_EQ(settings->adjusterParameter(faceTracker(), "cam-a", "Yaw").defaultValue, 8.0f);
+    EXPECT_FLOAT_EQ(settings->adjusterParameter(faceTracker(), "cam-a", "EyeLookX").defaultValue, 0.25f);
+    // Another camera has numbers of its own.
+    ctx->setWebCameraIndex(1);
+    EXPECT_FLOAT_EQ(row(ctx->faceAdjusters(), "Yaw")->defaultValue(), 0.0f);
+    ctx->setWebCameraIndex(0);
+    EXPECT_FLOAT_EQ(row(ctx->faceAdjusters(), "Yaw")->defaultValue(), 8.0f);
+}
+
+TEST_F(CameraContextTest, HandCalibrationWaitsForASteadySeenHand)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    CameraContext* ctx = makeContext();
+    ctx->setHandTrackingIndex(0);
+    ASSERT_TRUE(ctx->handsMirror()->isRunning());
+    const auto handValues = [](float found, float x, float y, float z, float angle) {
+        SourceParameters values;
+        values.insert("HandLeftFound", found);
+        values.insert("HandLeftAngleX", angle);
+        values.insert("HandLeftAngleY", angle);
+        values.insert("HandLeftAngleZ", angle);
+        values.insert("HandLeftPositionX", x);
+        values.insert("HandLeftPositionY", y);
+        values.insert("HandLeftPositionZ", z);
+        values.insert("HandRightFound", 0.0f);
+        return values;
+    };
+    // The spread of the positions: a calibration completes once it is within the accepted
+    // count times 0.01 over the last ten samples.
+    struct Case
+    {
+        float spread;
+        int completesAt;
+    };
+    for (const Case& c : {Case{0.05f, 10}, Case{0.155f, 16}, Case{0.245f, 25}, Case{0.295f, 30}}) {
+        QSignalSpy changed(ctx, &CameraContext::calibratingLeftHandChanged);
+        ctx->setCalibratingLeftHand(true);
+        ASSERT_TRUE(ctx->calibratingLeftHand());
+        // A hand that is not seen is no sample.
+        for (int i = 0; i < 20; ++i)
+            ctx->handsMirror()->setAnalysisResult(handValues(0.0f, 0.9f, 0.9f, 0.9f, 1.0f));
+        int accepted = 0;
+        while (ctx->calibratingLeftHand() && accepted < 40) {
+            const float wobble = (accepted % 2 == 0) ? 0.0f : c.spread;
+            ctx->handsMirror()->setAnalysisResult(handValues(1.0f, 0.2f + wobble, 0.4f, 0.6f + wobble, 0.5f));
+            ++accepted;
+        }
+        EXPECT_EQ(accepted, c.completesAt) << c.spread;
+        EXPECT_FALSE(ctx->calibratingLeftHand());
+        ASSERT_EQ(changed.count(), 2);
+        EXPECT_FALSE(changed.last().at(0).toBool());
+        const Adjuster::Parameter y = core->settings()->adjusterParameter(handTracker(), "cam-a", "HandLeftPositionY");
+        EXPECT_FLOAT_EQ(y.defaultValue, 0.4f);
+        const Adjuster::Parameter x = core->settings()->adjusterParameter(handTracker(), "cam-a", "HandLeftPositionX");
+        EXPECT_NEAR(x.defaultValue, 0.2f + c.spread / 2, 1e-5f);
+    }
+    // The distance default: the mirrored-X distance of the stored positions of both hands.
+    const auto stored = [&](const char* id) {
+        return core->settings()->adjusterParameter(handTracker(), "cam-a", id).defaultValue;
+    };
+    const float a = stored("HandLeftPositionX"), b = stored("HandLeftPositionY"), cz = stored("HandLeftPositionZ");
+    EXPECT_NEAR(stored("HandDistance"), std::sqrt(a * a + b * b + cz * cz), 1e-5f);
+    EXPECT_NEAR(row(ctx->handAdjusters(), "HandDistance")->defaultValue(), stored("HandDistance"), 1e-5f);
+
+    // Writing false cancels; writing the value it has does nothing.
+    QSignalSpy changed(ctx, &CameraContext::calibratingRightHandChanged);
+    ctx->setCalibratingRightHand(false);
+    EXPECT_EQ(changed.count(), 0);
+    ctx->setCalibratingRightHand(true);
+    ctx->setCalibratingRightHand(true);
+    EXPECT_EQ(changed.count(), 1);
+    for (int i = 0; i < 30; ++i)
+        ctx->handsMirror()->setAnalysisResult(handValues(1.0f, 0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_TRUE(ctx->calibratingRightHand()) << "the right hand was never seen";
+    ctx->setCalibratingRightHand(false);
+    EXPECT_FALSE(ctx->calibratingRightHand());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(CameraContextTest, TheSamplingRunWidensOnlyTheRangesOfItsCategories)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    CameraContext* ctx = makeContext();
+    ctx->setWebCameraIndex(0);
+    const QList<QObject*> rows = ctx->adjuster();
+    AdjusterItem* yaw = row(rows, "Yaw");
+    AdjusterItem* pitch = row(rows, "Pitch");
+    AdjusterItem* browLeft = row(rows, "BrowYLeft");
+    ASSERT_TRUE(yaw && pitch && browLeft);
+    const float pitchMin = pitch->min();
+    const float pitchMax = pitch->max();
+    const auto pose = [&](float yawValue, float pitchValue, float brow) {
+        FaceParameters p;
+        p[FaceParameters::FaceFound] = 1.0f;
+        p[FaceParameters::Yaw] = yawValue;
+        p[FaceParameters::Pitch] = pitchValue;
+        p[FaceParameters::BrowYLeft] = brow;
+        ctx->faceMirror()->setAnalysisResult(p);
+    };
+
+    ctx->resetSamples();
+    ctx->startSampling("Yaw");
+    EXPECT_TRUE(yaw->isSampling());
+    EXPECT_FALSE(pitch->isSampling());
+    for (float v : {-12.0f, 3.0f, 15.0f})
+        pose(v, 20.0f, 0.0f);
+    ctx->startSampling("yaw");
+    EXPECT_TRUE(yaw->isSampling()) << "an unknown category changes nothing";
+    ctx->startSampling("Brow");
+    EXPECT_FALSE(yaw->isSampling());
+    EXPECT_TRUE(browLeft->isSampling());
+    EXPECT_TRUE(row(rows, "BrowYRight")->isSampling());
+    ctx->stopSampling();
+    for (QObject* object : rows)
+        EXPECT_FALSE(qobject_cast<AdjusterItem*>(object)->isSampling());
+    ctx->applySamples();
+
+    EXPECT_NEAR(yaw->min(), -12.0f, 1e-3f);
+    EXPECT_NEAR(yaw->max(), 15.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(pitch->min(), pitchMin);
+    EXPECT_FLOAT_EQ(pitch->max(), pitchMax);
+    const Adjuster::Parameter stored = core->settings()->adjusterParameter(faceTracker(), "cam-a", "Yaw");
+    EXPECT_FLOAT_EQ(stored.lowerScale, yaw->lowerScale());
+    EXPECT_FLOAT_EQ(stored.upperScale, yaw->upperScale());
+
+    // The next run starts empty.
+    ctx->resetSamples();
+    EXPECT_TRUE(yaw->samples().isEmpty());
+}
+
+// What the adjusters store survives the program's end: a second core reads it back.
+TEST_F(CameraContextTest, StoredAdjustersComeBackAfterARestart)
+{
+    {
+        Model* model = addModel();
+        ASSERT_TRUE(model);
+        CameraContext* ctx = makeContext();
+        ctx->setWebCameraIndex(1);
+        row(ctx->adjuster(), "Yaw")->setMax(10.0f);
+        row(ctx->adjuster(), "Roll")->setMin(-5.0f);
+        context.reset();
+    }
+    const QString tracker = faceTracker();
+    const Adjuster::Parameter yawBefore = core->settings()->adjusterParameter(tracker, "cam-b", "Yaw");
+    input.reset();
+    scene = nullptr;
+    finishAnalysisThreads();
+    core.reset();
+
+    core = std::make_unique<VizaCore>(&network);
+    scene = core->createScene();
+    core->setCurrentSceneId(scene->id());
+    input = std::make_unique<InputSettings>(core.get());
+    const Adjuster::Parameter yawAfter = core->settings()->adjusterParameter(tracker, "cam-b", "Yaw");
+    EXPECT_EQ(yawAfter, yawBefore);
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    CameraContext* ctx = makeContext();
+    ctx->setWebCameraIndex(1);
+    EXPECT_NEAR(row(ctx->adjuster(), "Yaw")->max(), 10.0f, 1e-3f);
+    EXPECT_NEAR(row(ctx->adjuster(), "Roll")->min(), -5.0f, 1e-3f);
+}
+
+} // namespace
