@@ -43,6 +43,78 @@ XWWindow {
         anchors.fill: parent
     }
 
+    // The canvas: pointing pre-selects, a left drag from a hit object moves the selection, a
+    // middle or Shift drag pans the scene, the wheel zooms (Shift: the scene; Ctrl: rotates).
+    MouseArea {
+        id: canvas
+        objectName: "canvas"
+        anchors.fill: sceneArea
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.MiddleButton
+        property point last
+        property bool movingObjects: false
+        property bool movingScene: false
+
+        function ndc(x, y) { return Qt.point(2 * x / width - 1, 1 - 2 * y / height) }
+
+        onPressed: (mouse) => {
+            const ctx = root.context
+            if (!ctx)
+                return
+            const p = ndc(mouse.x, mouse.y)
+            last = p
+            movingScene = mouse.button === Qt.MiddleButton || (mouse.modifiers & Qt.ShiftModifier)
+            ctx.updateSelection()
+            ctx.resetHighlightObject()
+            ctx.detachSelectedItems()
+            movingObjects = !movingScene && ctx.hitTest(p)
+            if (movingObjects)
+                ctx.updateSelection()
+            else
+                ctx.selectCurrentModel()
+        }
+        onPositionChanged: (mouse) => {
+            const ctx = root.context
+            if (!ctx)
+                return
+            const p = ndc(mouse.x, mouse.y)
+            ctx.setNormalizedMouseX(p.x)
+            ctx.setNormalizedMouseY(p.y)
+            if (!pressed) {
+                ctx.hitTest(p)
+                return
+            }
+            if (movingScene)
+                ctx.moveScene(p, last)
+            else if (movingObjects)
+                ctx.move(p, last)
+            last = p
+        }
+        onReleased: (mouse) => {
+            const ctx = root.context
+            if (!ctx || !movingObjects)
+                return
+            const p = ndc(mouse.x, mouse.y)
+            ctx.updateItemScalingCenter(p)
+            ctx.updateItemAttach(p)
+            movingObjects = false
+        }
+        onWheel: (wheel) => {
+            const ctx = root.context
+            if (!ctx)
+                return
+            const p = ndc(wheel.x, wheel.y)
+            const up = wheel.angleDelta.y > 0
+            ctx.updateSelection()
+            if (wheel.modifiers & Qt.ShiftModifier)
+                ctx.zoomScene(up ? 1.05 : 0.95, p)
+            else if (wheel.modifiers & Qt.ControlModifier)
+                ctx.rotate(up ? 5 : -5, p)
+            else
+                ctx.zoom(up ? 1.05 : 0.95, p)
+        }
+    }
+
     XWIconButton {
         id: menuButton
         objectName: "menuButton"
@@ -83,6 +155,15 @@ XWWindow {
         target: root.context
         ignoreUnknownSignals: true
         function onCloseRequested() { root.close() }
+    }
+
+    // The screenshot shortcut saves the picture at once while this window is the active one.
+    Connections {
+        target: App.VizaGui.optionContext ? App.VizaGui.optionContext.generalShortcut : null
+        function onScreenshotExecuted() {
+            if (root.active && root.context)
+                root.context.quickCaptureImage()
+        }
     }
 
     // The saved scenes: made on first use, later shown again where it was.
@@ -138,8 +219,10 @@ XWWindow {
     onHeightChanged: if (constructed) XWSettings.mainWindow.height = height - frameAdditionalHeight
     Component.onCompleted: {
         constructed = true
-        if (context)
-            context.showScene(sceneArea)
+        if (context) {
+            context.createRhiTextureItem(sceneArea)
+            context.setCaptureItems(sceneArea, sceneArea)
+        }
     }
     Component.onDestruction: {
         if (sceneWindow)

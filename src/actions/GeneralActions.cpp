@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "actions/HotkeyAction.h"
 #include "actions/HotkeysManager.h"
 #include "core/settings/Settings.h"
 
@@ -11,6 +12,7 @@ struct GeneralActions::Impl
 {
     QPointer<Settings> settings;
     QPointer<HotkeysManager> hotkeys;
+    HotkeyAction* screenshot = nullptr;
 };
 
 GeneralActions::GeneralActions(Settings* settings, HotkeysManager* hotkeys, QObject* parent)
@@ -19,6 +21,12 @@ GeneralActions::GeneralActions(Settings* settings, HotkeysManager* hotkeys, QObj
 {
     d->settings = settings;
     d->hotkeys = hotkeys;
+    d->screenshot = new HotkeyAction(hotkeys, this, false);
+    if (settings) {
+        HotkeyTrigger* trigger = d->screenshot->trigger();
+        trigger->setKeyCombinationString(settings->screenshotKey());
+        connect(settings, &Settings::screenshotKeyChanged, trigger, &HotkeyTrigger::setKeyCombinationString);
+    }
 }
 
 GeneralActions::~GeneralActions() = default;
@@ -31,6 +39,11 @@ Settings* GeneralActions::settings() const
 HotkeysManager* GeneralActions::hotkeysManager() const
 {
     return d->hotkeys;
+}
+
+HotkeyAction* GeneralActions::screenshot() const
+{
+    return d->screenshot;
 }
 
 } // namespace Vexalo::Orvena::Viza

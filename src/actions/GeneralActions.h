@@ -5,6 +5,7 @@
 
 namespace Vexalo::Orvena::Viza {
 
+class HotkeyAction;
 class HotkeysManager;
 class Settings;
 
@@ -19,6 +20,9 @@ public:
 
     Settings* settings() const;
     HotkeysManager* hotkeysManager() const;
+
+    // The screenshot shortcut: its key is the setting screenshotKey and follows it.
+    HotkeyAction* screenshot() const;
 
 private:
     struct Impl;

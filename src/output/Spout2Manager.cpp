@@ -27,4 +27,10 @@ bool Manager::isEnabled() const
     return enabled;
 }
 
+bool Manager::addCaptureItem(QObject* item, const QString& name)
+{
+    Q_UNUSED(name);
+    return item && isAvailable();
+}
+
 } // namespace Vexalo::Orvena::Spout2

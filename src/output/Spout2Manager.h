@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 
 namespace Vexalo::Orvena::Spout2 {
 
@@ -16,6 +17,10 @@ public:
 
     void setEnabled(bool on);
     bool isEnabled() const;
+
+    // Offers a window's capture area as a sender of that name. Refused here, where no texture
+    // can be shared.
+    bool addCaptureItem(QObject* item, const QString& name);
 
 signals:
     void enabledChanged(bool on);

@@ -1,4 +1,5 @@
 #include "qml/MainContext.h"
+#include "qml/MainContextCanvas.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -7,16 +8,12 @@
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
-#include "framework/rendering/RhiTextureItem.h"
-#include "framework/rendering/SceneRenderer.h"
 #include "online/account/AccountManager.h"
 #include "qml/camera/CameraContext.h"
 #include "qml/input/InputSettings.h"
 #include "qml/scene/SceneContext.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
-
-namespace Rendering = Framework::Rendering;
 
 MainContext::MainContext(VizaCore* core, SceneId sceneId, AccountManager* account, InputSettings* input,
                          QObject* parent)
@@ -33,6 +30,7 @@ MainContext::MainContext(VizaCore* core, SceneId sceneId, AccountManager* accoun
             emit closeRequested();
         });
     }
+    setUpCanvas();
     scenes = new SceneContext(core, sceneId, this);
     connect(scenes, &SceneContext::userMessageRequested, this,
             [this](const QString& text, const QString& link) { setUserMessage(text, link); });
@@ -76,27 +74,6 @@ CameraContext* MainContext::cameraContext() const
 QString MainContext::title() const
 {
     return QCoreApplication::applicationName();
-}
-
-void MainContext::showScene(QQuickItem* container)
-{
-    if (!container || sceneItem || !core)
-        return;
-    Scene* scene = core->scene(sceneId);
-    if (!scene)
-        return;
-    Rendering::SceneRenderer* renderer = scene->renderer();
-    if (!renderer)
-        return;
-    // The scene's own renderer: the one its effects, masks and pictures are set up on.
-    auto* item = new Rendering::RhiTextureItem(container);
-    item->setSceneRenderer(renderer);
-    item->setSize(container->size());
-    connect(container, &QQuickItem::widthChanged, item, [item, container] { item->setWidth(container->width()); });
-    connect(container, &QQuickItem::heightChanged, item, [item, container] { item->setHeight(container->height()); });
-    // Every frame of the core is drawn once.
-    connect(core, &VizaCore::updated, item, &QQuickItem::update);
-    sceneItem = item;
 }
 
 void MainContext::close()

@@ -187,6 +187,68 @@ settle() {
     sleep 0.5; shot "$2"
 }
 shot empty
+
+# The screenshot key: F3 in the active main window writes the stage's picture at once into the
+# screenshot folder ("orvena VIZA" in the pictures folder), named by the date and time to the
+# millisecond; it is the picture the X server shows of the stage (whose buttons it lacks).
+screenshot_key_step() {
+    # Out of the way: the X server's picture of the stage would show it.
+    xdotool windowunmap --sync "$scenes" 2>/dev/null
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    sleep 0.3
+    shot stage
+    xdotool keydown F3; sleep 0.1; xdotool keyup F3
+    file=
+    for _ in $(seq 100); do
+        file=$(find "$HOME" -name 'orvena VIZA [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].png' 2>/dev/null | head -1)
+        [ -n "$file" ] && break
+        sleep 0.1
+    done
+    [ -n "$file" ] || fail "F3 wrote no screenshot into the screenshot folder"
+    [ "$(basename "$(dirname "$file")")" = "orvena VIZA" ] || fail "the screenshot is not in the screenshot folder: $file"
+    [ "$(identify -format %wx%h "$file")" = "$(identify -format %wx%h "$work/stage.png")" ] \
+        || fail "the screenshot is $(identify -format %wx%h "$file"), the stage $(identify -format %wx%h "$work/stage.png")"
+    [ "$(identify -format %k "$file")" -gt 100 ] || fail "the screenshot is uniform"
+    mean=$(convert "$file" -colorspace Gray -format "%[fx:int(mean*255)]" info:)
+    [ "$mean" -gt 5 ] || fail "the screenshot is black"
+    # The scene's picture keeps its transparent background; the window shows its colour there.
+    convert "$file" -background "#3a3e46" -flatten "$work/screenshot.png"
+    n=$(differing stage screenshot)
+    total=$(( $(identify -format "%w*%h" "$file") ))
+    echo "screenshot: $n of $total pixels differ from the stage"
+    [ $((n * 25)) -lt "$total" ] || fail "the screenshot differs from the stage's picture"
+}
+
+# A left drag on the model moves it: the stage changes where the model was and where it went.
+drag_model_step() {
+    sleep 0.5
+    shot before_drag
+    # Where the model is: what differs from the empty stage.
+    box=$(compare -fuzz 8% "$work/empty.png" "$work/before_drag.png" -compose src -highlight-color white \
+        -lowlight-color black miff:- 2>/dev/null | convert - -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    set -- $box
+    [ $# -eq 4 ] || fail "no model to drag on the stage"
+    w=$1 h=$2 x=${3#+} y=${4#+}
+    cx=$((x + w / 2)) cy=$((y + h / 2))
+    dx=-220
+    xdotool mousemove --window "$main" "$cx" "$cy"; sleep 0.3
+    xdotool mousedown 1; sleep 0.1
+    for step in 1 2 3 4 5 6 7 8 9 10 11; do
+        xdotool mousemove --window "$main" $((cx + dx * step / 11)) "$cy"; sleep 0.05
+    done
+    xdotool mouseup 1
+    settle before_drag after_drag changed
+    region() { convert "$work/$1.png" -crop "${w}x${h}+$2+$y" +repage "$work/$1-$3.png"; }
+    region before_drag "$x" was; region after_drag "$x" was
+    left=$((x + dx)); [ "$left" -lt 0 ] && left=0
+    region before_drag "$left" went; region after_drag "$left" went
+    was=$(differing before_drag-was after_drag-was)
+    went=$(differing before_drag-went after_drag-went)
+    echo "drag: $was pixels changed where the model was, $went where it went"
+    [ "$was" -gt $((w * h / 10)) ] || fail "the drag left the model where it was"
+    [ "$went" -gt $((w * h / 10)) ] || fail "the drag did not bring the model where it went"
+}
 # Scenes: the scene window opens from the main window's scene button at the bottom right.
 size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
 xdotool mousemove --window "$main" $((${size%x*} - 56)) $((${size#*x} - 24)) click 1
@@ -240,6 +302,9 @@ for row in 1 2; do
 done
 in_log "leaves the application data folder" || fail "no message for a path outside the data folder"
 in_log "Refused.*Remote.scene.json" || fail "no message for a remote picture"
+
+screenshot_key_step
+drag_model_step
 
 stop || fail "the program did not end with 0 on SIGTERM"
 [ ! -e "$data/running.lock" ] || fail "running.lock stays after a normal end"

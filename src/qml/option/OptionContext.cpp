@@ -3,18 +3,25 @@
 #include "core/VizaCore.h"
 #include "core/settings/Settings.h"
 #include "output/Spout2Manager.h"
+#include "qml/option/GeneralShortcut.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
 OptionContext::OptionContext(VizaCore* core, QObject* parent)
     : QObject(parent)
     , core(core)
+    , shortcuts(new GeneralShortcut(core, this))
 {
     if (Settings* settings = core ? core->settings() : nullptr)
         connect(settings, &Settings::languageIndexChanged, this, &OptionContext::languageIndexChanged);
 }
 
 OptionContext::~OptionContext() = default;
+
+GeneralShortcut* OptionContext::generalShortcut() const
+{
+    return shortcuts;
+}
 
 VizaCore* OptionContext::liveCore() const
 {

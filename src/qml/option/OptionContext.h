@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "qml/option/GeneralShortcut.h"
+
 namespace Vexalo::Orvena::Viza {
 class VizaCore;
 }
@@ -18,6 +20,7 @@ class OptionContext : public QObject
     Q_PROPERTY(int languageIndex READ languageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(bool spout2Available READ spout2Available CONSTANT)
     Q_PROPERTY(bool syphonAvailable READ syphonAvailable CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::GeneralShortcut* generalShortcut READ generalShortcut CONSTANT)
 public:
     explicit OptionContext(VizaCore* core, QObject* parent = nullptr);
     ~OptionContext() override;
@@ -27,6 +30,8 @@ public:
     int languageIndex() const;
     bool spout2Available() const;
     bool syphonAvailable() const;
+    // The application-wide shortcuts, whose signals the windows follow.
+    GeneralShortcut* generalShortcut() const;
 
     // Asks the current main window to show a message (with a link it opens, or none).
     void requestUserMessage(const QString& message, const QString& link = QString());
@@ -37,6 +42,7 @@ signals:
 
 private:
     QPointer<VizaCore> core;
+    GeneralShortcut* shortcuts = nullptr;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml
