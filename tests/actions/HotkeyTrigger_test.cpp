@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "FakeDesktop.h"
+#include "actions/GeneralActions.h"
 #include "actions/Hotkey.h"
+#include "actions/HotkeyAction.h"
 #include "actions/HotkeysManager.h"
 #include "actions/SceneAction.h"
+#include "core/settings/Settings.h"
 #include "framework/util/HotkeyText.h"
 
 using namespace Vexalo::Orvena::Viza;
@@ -200,4 +203,28 @@ TEST_F(Triggers, AHotkeyActionIsTriggeredThenActivatedOnAPressAndItsHotkeyGoesWi
     EXPECT_EQ(manager.countHotkeys(Qt::Key_F9), 1);
     delete action;
     EXPECT_EQ(manager.countHotkeys(Qt::Key_F9), 0);
+}
+
+TEST_F(Triggers, TheScreenshotShortcutFiresOnTheKeyTheSettingNamesAndFollowsItsChanges)
+{
+    Settings settings(nullptr);
+    settings.setScreenshotKey("F3");
+    GeneralActions actions(&settings, &manager);
+    int fired = 0;
+    QObject::connect(actions.screenshot(), &Action::triggered, [&] { ++fired; });
+    tap(Qt::Key_F3);
+    EXPECT_EQ(fired, 1);
+    settings.setScreenshotKey("Ctrl+P");
+    tap(Qt::Key_F3);
+    EXPECT_EQ(fired, 1);
+    key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    key(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    key(QEvent::KeyRelease, Qt::Key_P, Qt::ControlModifier);
+    key(QEvent::KeyRelease, Qt::Key_Control);
+    EXPECT_EQ(fired, 2);
+    // No key: nothing fires.
+    settings.setScreenshotKey("");
+    tap(Qt::Key_F3);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(manager.countHotkeys(Qt::Key_F3), 0);
 }

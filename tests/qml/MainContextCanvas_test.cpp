@@ -30,6 +30,7 @@
 #include "framework/transform/InterpolatedTransform2D.h"
 #include "output/SyphonManager.h"
 #include "qml/MainContext.h"
+#include "tracking/SourceParameters.h"
 #include "qtex/Dialogs.h"
 
 namespace {
@@ -549,4 +550,73 @@ TEST_F(MainContextCanvasTest, APressOnEmptyCanvasSelectsTheCurrentModelAndAHitIs
     EXPECT_EQ(scene->selectedModelIds(), QList<ModelId>{mid(left)});
     context->clearItemSelection();
     EXPECT_TRUE(scene->selectedItemIds().isEmpty());
+}
+
+TEST_F(MainContextCanvasTest, ItemsArePointedAtUpToTheirBorderUnlessHiddenAndALockedAttachedItemPointsAtItsModel)
+{
+    QTemporaryDir pictures;
+    const QString path = QDir(pictures.path()).filePath("star.png");
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::yellow);
+    ASSERT_TRUE(picture.save(path));
+    Item* item = scene->addItem(QUrl::fromLocalFile(path)).value_or(nullptr);
+    ASSERT_NE(item, nullptr);
+    frames(1);
+    const auto view = [item](float x, float y) { return item->mapToView(QVector2D(x, y)).toPointF(); };
+
+    struct Case
+    {
+        QPointF point;
+        bool hit;
+    };
+    for (const Case& c : {Case{view(0, 0), true}, Case{view(0.999f, 0.0f), true}, Case{view(0.0f, -0.999f), true},
+                          Case{view(1.05f, 0.0f), false}}) {
+        scene->clearPreSelection();
+        context->hitTest(c.point);
+        EXPECT_EQ(scene->preSelectedItemIds().contains(item->sceneObjectId()), c.hit) << c.point.x() << " " << c.point.y();
+    }
+
+    item->setVisible(false);
+    context->hitTest(view(0, 0));
+    EXPECT_FALSE(scene->preSelectedItemIds().contains(item->sceneObjectId()));
+    item->setVisible(true);
+
+    // Pinned to the right model and locked, a click on it points at that model.
+    const std::optional<QPointF> onRight = pointOn(right, left);
+    ASSERT_TRUE(onRight);
+    scene->setItemSelection({item->sceneObjectId()});
+    context->updateItemAttach(*onRight);
+    ASSERT_EQ(scene->attachedToModel(item->sceneObjectId()), right);
+    frames(2);
+    item->setLocked(true);
+    ASSERT_TRUE(context->hitTest(item->mapToView(QVector2D(0, 0)).toPointF()));
+    EXPECT_EQ(scene->preSelectedModelIds(), QList<ModelId>{mid(right)});
+    EXPECT_TRUE(scene->preSelectedItemIds().isEmpty());
+}
+
+TEST_F(MainContextCanvasTest, MovingTheScalingCentreLeavesTheItemWhereItIsAndMouseValuesReachEveryModel)
+{
+    const std::optional<QPointF> onLeft = pointOn(left, right);
+    ASSERT_TRUE(onLeft);
+    Item* item = scene->restoreItem(QUrl::fromLocalFile(QDir(leftHome.path()).filePath("Nori.model3.json")),
+                                    QMatrix4x4(), 7)
+                     .value_or(nullptr);
+    ASSERT_NE(item, nullptr);
+    frames(1);
+    scene->setItemSelection({item->sceneObjectId()});
+    const QVector2D shown = item->mapToView(QVector2D(0.1f, 0.2f));
+    context->updateItemScalingCenter(QPointF(0.3, -0.2));
+    EXPECT_NE(item->scalingCenter(), QVector2D(0, 0));
+    frames(1);
+    EXPECT_NEAR((item->mapToView(QVector2D(0.1f, 0.2f)) - shown).length(), 0.0f, 1e-4f);
+
+    context->setNormalizedMouseX(0.25);
+    context->setNormalizedMouseY(-0.5);
+    frames(2);
+    for (Model* model : {left, right, item->model()}) {
+        const Fw::SourceParameters values = model->sourceValues();
+        ASSERT_TRUE(values.contains("MouseX") && values.contains("MouseY"));
+        EXPECT_NEAR(values.value("MouseX"), 0.25f, 1e-5f);
+        EXPECT_NEAR(values.value("MouseY"), -0.5f, 1e-5f);
+    }
 }
