@@ -620,3 +620,44 @@ TEST_F(MainContextCanvasTest, MovingTheScalingCentreLeavesTheItemWhereItIsAndMou
         EXPECT_NEAR(values.value("MouseY"), -0.5f, 1e-5f);
     }
 }
+
+TEST_F(MainContextCanvasTest, FramesDrawnWhileAFailedScreenshotsBoxIsOpenShowNoSecondBox)
+{
+    core->settings()->setScreenshotDir(QStringLiteral("/proc/self"));
+    QtEx::setMessageBoxPresenter([this](const QtEx::MessageBoxRequest& request) {
+        boxes.append(request.text);
+        // The box is modal: frames go on behind it.
+        frames(10);
+        return QMessageBox::Ok;
+    });
+    QSignalSpy captured(context.data(), &MainContext::imageCaptured);
+    context->quickCaptureImage();
+    ASSERT_TRUE(grabbed(captured, 1));
+    frames(10);
+    EXPECT_EQ(captured.count(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith("[S003]"));
+}
+
+TEST_F(MainContextCanvasTest, AnObjectDrawnAmongTheDrawablesOfAModelThatIsNotThereIsNeverPointedAt)
+{
+    QTemporaryDir pictures;
+    const QString path = QDir(pictures.path()).filePath("star.png");
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::yellow);
+    ASSERT_TRUE(picture.save(path));
+    Item* item = scene->addItem(QUrl::fromLocalFile(path)).value_or(nullptr);
+    ASSERT_NE(item, nullptr);
+    frames(1);
+    const QPointF centre = item->mapToView(QVector2D(0, 0)).toPointF();
+    context->hitTest(centre);
+    ASSERT_TRUE(scene->preSelectedItemIds().contains(item->sceneObjectId()));
+    for (const qint64 target : {qint64(19999), static_cast<qint64>(right->id())}) {
+        // Into a model that does not exist, or into one that is itself drawn into another.
+        if (target == static_cast<qint64>(right->id()))
+            right->setInterlayerTargetModelId(static_cast<qint64>(left->id()));
+        item->setInterlayerTargetModelId(target);
+        context->hitTest(centre);
+        EXPECT_FALSE(scene->preSelectedItemIds().contains(item->sceneObjectId())) << target;
+    }
+}
