@@ -661,3 +661,52 @@ TEST_F(MainContextCanvasTest, AnObjectDrawnAmongTheDrawablesOfAModelThatIsNotThe
         EXPECT_FALSE(scene->preSelectedItemIds().contains(item->sceneObjectId())) << target;
     }
 }
+
+TEST_F(MainContextCanvasTest, ResetAllPlacesFreeItemsAtHalfScaleAndLeavesAttachedOnesWhereTheyAre)
+{
+    QTemporaryDir pictures;
+    QList<Item*> items;
+    for (int i = 0; i < 2; ++i) {
+        const QString path = QDir(pictures.path()).filePath(QStringLiteral("p%1.png").arg(i));
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::yellow);
+        ASSERT_TRUE(picture.save(path));
+        items.append(scene->addItem(QUrl::fromLocalFile(path)).value_or(nullptr));
+        ASSERT_NE(items.last(), nullptr);
+    }
+    frames(1);
+    Item* free = items[0];
+    Item* pinned = items[1];
+    const std::optional<QPointF> onRight = pointOn(right, left);
+    ASSERT_TRUE(onRight);
+    scene->setItemSelection({pinned->sceneObjectId()});
+    context->updateItemAttach(*onRight);
+    ASSERT_EQ(scene->attachedToModel(pinned->sceneObjectId()), right);
+    Fw::Transform2D moved;
+    moved.scale = 1.7f;
+    moved.x = 0.3f;
+    free->transform()->setTransform(moved);
+    const QMatrix4x4 pinnedBefore = pinned->transformMatrix();
+    context->moveScene(QPointF(0.2, 0), QPointF(0, 0));
+
+    context->resetAll();
+    EXPECT_EQ(scene->localMatrix(), QMatrix4x4());
+    for (const Model* model : {left, right})
+        EXPECT_EQ(model->transform().targetTransform(), Fw::Transform2D());
+    const Fw::Transform2D half = free->transform()->currentTransform();
+    EXPECT_FLOAT_EQ(half.scale, 0.5f);
+    EXPECT_FLOAT_EQ(half.x, 0.0f);
+    EXPECT_FLOAT_EQ(half.y, 0.0f);
+    EXPECT_EQ(pinned->transformMatrix(), pinnedBefore);
+
+    // reset: the selected models go back to their placement in the view.
+    scene->setItemSelection({});
+    scene->setModelSelection({mid(left)});
+    context->move(QPointF(0.3, 0), QPointF(0, 0));
+    frames(3, 200);
+    const Fw::Transform2D awayLeft = left->transform().currentTransform();
+    context->reset();
+    frames(3, 200);
+    EXPECT_NE(left->transform().currentTransform(), awayLeft);
+    EXPECT_EQ(right->transform().targetTransform(), Fw::Transform2D());
+}
