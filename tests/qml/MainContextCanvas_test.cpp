@@ -710,3 +710,17 @@ TEST_F(MainContextCanvasTest, ResetAllPlacesFreeItemsAtHalfScaleAndLeavesAttache
     EXPECT_NE(left->transform().currentTransform(), awayLeft);
     EXPECT_EQ(right->transform().targetTransform(), Fw::Transform2D());
 }
+
+TEST_F(MainContextCanvasTest, AScreenshotAskedForWhileTheWindowIsHiddenComesWithTheFirstFrameAfterItShows)
+{
+    QSignalSpy captured(context.data(), &MainContext::imageCaptured);
+    window->hide();
+    context->captureImage();
+    frames(20);
+    EXPECT_EQ(captured.count(), 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(grabbed(captured, 1));
+    EXPECT_EQ(captured.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(uniform(captured.at(0).at(1).value<QImage>()));
+}
