@@ -380,10 +380,12 @@ TEST_F(CoreStartupTest, ApplicationScriptsFollowTheScriptsFolder)
     // Name order, whatever the letter case.
     EXPECT_EQ(ours(), (QStringList{dropped, early, keep}));
     for (Framework::ScriptContext* context : scripts->applicationContexts()) {
-        if (context->filePath() == dropped)
+        if (context->filePath() == dropped) {
             EXPECT_TRUE(context->isEnabled());
-        if (context->filePath() == keep)
+        }
+        if (context->filePath() == keep) {
             EXPECT_FALSE(context->isEnabled());
+        }
     }
 
     ASSERT_TRUE(QFile::remove(dropped));
@@ -397,8 +399,9 @@ TEST_F(CoreStartupTest, ApplicationScriptsFollowTheScriptsFolder)
     EXPECT_EQ(ours(), (QStringList{early, keep, later}));
     EXPECT_FALSE(scripts->enabledScriptPaths().contains(dropped));
     for (Framework::ScriptContext* context : scripts->applicationContexts()) {
-        if (context->filePath() == later)
+        if (context->filePath() == later) {
             EXPECT_TRUE(context->isEnabled());
+        }
     }
     // Loading again with nothing changed keeps the same contexts.
     core->initialLoad();

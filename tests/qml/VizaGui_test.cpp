@@ -57,16 +57,18 @@ protected:
         CoreTest::TearDown();
     }
 
-    // The code the event loop ends with when the call asks it to, else -100.
+    // The code the event loop ends with when the call asks it to, else -100. The fallback exit
+    // goes with the call: left pending, it would end an event loop of a later test.
     int exitCodeOf(const std::function<void()>& call)
     {
-        int code = -100;
-        QTimer::singleShot(0, [&] {
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(-100); });
+        QTimer::singleShot(0, &fallback, [&] {
             call();
-            QTimer::singleShot(0, [] { QCoreApplication::exit(-100); });
+            fallback.start(0);
         });
-        code = QCoreApplication::exec();
-        return code;
+        return QCoreApplication::exec();
     }
 
     std::vector<QtEx::MessageBoxRequest> boxes;

@@ -1,7 +1,9 @@
 #include "online/account/CredentialStore.h"
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -50,6 +52,9 @@ public:
         struct Waiting
         {
             QPointer<QEventLoop> loop;
+            std::mutex mutex;
+            std::condition_variable finished;
+            bool done = false;
         };
         QEventLoop loop;
         auto waiting = std::make_shared<Waiting>();
@@ -57,12 +62,22 @@ public:
         QObject* gui = this;
         QMetaObject::invokeMethod(&context, [operation = std::move(operation), waiting, gui] {
             operation();
+            {
+                std::lock_guard lock(waiting->mutex);
+                waiting->done = true;
+            }
+            waiting->finished.notify_all();
             QMetaObject::invokeMethod(gui, [waiting] {
                 if (waiting->loop)
                     waiting->loop->quit();
             }, Qt::QueuedConnection);
         }, Qt::QueuedConnection);
         loop.exec();
+        // The application's exit or quit ends every event loop of the GUI thread, this one too,
+        // and a loop started after it returns at once; the operation still works on its
+        // caller's values, so it is waited for here until it has finished.
+        std::unique_lock lock(waiting->mutex);
+        waiting->finished.wait(lock, [&waiting] { return waiting->done; });
     }
 
 private:

@@ -1,5 +1,6 @@
 #include <thread>
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,28 @@ TEST(CredentialStore, CallsMadeWhileAnOperationWaitsRunAfterIt)
     EXPECT_EQ(seenDuringWrite, valueOf(20 * 2048, 'n'));
     EXPECT_TRUE(innerWrite);
     EXPECT_EQ(readChunkedPassword(key), second);
+}
+
+// The application's exit ends every event loop of the GUI thread, the one an operation waits
+// in too: the operation still finishes before its call returns, with its true result, and so
+// does a call made after the exit, whose loop would not run at all.
+TEST(CredentialStore, OperationsFinishWhenTheApplicationExitsMeanwhile)
+{
+    FakeCredentialStore store;
+    const QString value = valueOf(10 * 2048, 'x');
+    store.shared->delayMs = 5;
+    bool written = false;
+    QString readAfterExit = QStringLiteral("not run");
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(10, [] { QCoreApplication::exit(7); });
+        written = writeChunkedPassword(key, value);
+        readAfterExit = readChunkedPassword(key);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 7);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(readAfterExit == value) << readAfterExit.size();
+    store.shared->delayMs = 0;
+    EXPECT_TRUE(readChunkedPassword(key) == value);
 }
 
 TEST(CredentialStore, RefusesEveryThreadButTheGuiThread)
