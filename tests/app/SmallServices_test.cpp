@@ -2,6 +2,9 @@
 // "livecore" image provider.
 #include <QClipboard>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QGuiApplication>
 #include <QSignalSpy>
 
@@ -66,6 +69,32 @@ TEST(FontManager, MakesTheBundledFamilyTheDefaultAndLogsOnlyAChange)
         EXPECT_TRUE(log.contains(QtDebugMsg, "Font not found in application resources: \"DejaVu Sans\""));
         EXPECT_EQ(QGuiApplication::font().family(), QStringLiteral("DejaVu Sans"));
         EXPECT_FALSE(QGuiApplication::font().italic());
+    }
+    QGuiApplication::setFont(before);
+}
+
+// The family is the program's own: its faces come from the resources, whatever fonts the system
+// has, and cover the interface's kana and kanji in both weights.
+TEST(FontManager, RegistersBothCompiledInFacesOfTheFamily)
+{
+    const QFont before = QGuiApplication::font();
+    {
+        FontManager fonts;
+        EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Noto Sans JP")));
+        const QStringList styles = QFontDatabase::styles(QStringLiteral("Noto Sans JP"));
+        EXPECT_TRUE(styles.contains(QStringLiteral("Regular"))) << styles.join(u',').toStdString();
+        EXPECT_TRUE(styles.contains(QStringLiteral("Bold"))) << styles.join(u',').toStdString();
+        for (const bool bold : {false, true}) {
+            QFont font(QStringLiteral("Noto Sans JP"));
+            font.setBold(bold);
+            const QFontInfo matched(font);
+            EXPECT_EQ(matched.family(), QStringLiteral("Noto Sans JP"));
+            EXPECT_EQ(matched.bold(), bold);
+            const QRawFont raw = QRawFont::fromFont(font);
+            for (const char16_t c : {u'A', u'\u00e9', u'\u3042', u'\u30a2', u'\u6f22', u'\uff01'}) {
+                EXPECT_TRUE(raw.supportsCharacter(QChar(c))) << int(c) << (bold ? " bold" : "");
+            }
+        }
     }
     QGuiApplication::setFont(before);
 }
