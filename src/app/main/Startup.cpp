@@ -23,6 +23,7 @@
 
 #include "app/ApplicationSetup.h"
 #include "app/CustomApplication.h"
+#include "app/ExitCodes.h"
 #include "app/ExposeEventInterceptor.h"
 #include "app/FrameTimer.h"
 #include "app/GpuPriority.h"
@@ -323,7 +324,7 @@ int runMainBody(CustomApplication& app, const StartState& start)
                      [&engine, &mainWindow, &firstWindow, settings](Qml::MainContext* context) {
                          if (!context) {
                              qCritical() << "Null Main Context Added";
-                             QCoreApplication::exit(5);
+                             QCoreApplication::exit(ExitNullMainContext);
                              return;
                          }
                          qCDebug(lcMain) << "New Scene" << context->description();
@@ -395,8 +396,9 @@ QString instanceLockPath()
 int runApplication(int argc, char** argv)
 {
     preApplicationSetup();
-    int result = 0;
-    try {
+    bool anotherInstance = false;
+    const int result = exitCodeOfGuardedRun([&] {
+        int code = ExitNormal;
         auto interceptor = std::make_unique<ExposeEventInterceptor>();
         {
             CustomApplication app(argc, argv);
@@ -407,25 +409,23 @@ int runApplication(int argc, char** argv)
             instance->setStaleLockTime(0);
             if (!instance->tryLock(0)) {
                 qDebug() << "already running!";
-                return 4;
+                anotherInstance = true;
+                return int(ExitAnotherInstance);
             }
             const std::unique_ptr<QSocketNotifier> quitSignals = watchQuitSignals();
             const StartState start = detectUncleanShutdown(app);
-            result = runMainBody(app, start);
+            code = runMainBody(app, start);
             instance.reset();
         }
         interceptor.reset();
-    } catch (const std::exception& e) {
-        qCritical() << "Clash!";
-        qCritical() << e.what();
-        result = 2;
-    } catch (...) {
-        qCritical() << "Clash!";
-        result = 3;
-    }
+        return code;
+    });
+    // A second instance leaves before it has set up anything.
+    if (anotherInstance)
+        return result;
     if (Framework::isFrameworkStarted())
         Framework::disposeFramework();
-    if (result == 2 || result == 3)
+    if (endedByException(result))
         resetSettingsIni();
     qDebug() << "End Log";
     shutDownLogging();
