@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMatrix4x4>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -111,6 +112,31 @@ TEST_F(SceneGroups, ModelsComeBackInWrittenOrderAndItemsKeepTheirModel)
     EXPECT_EQ(pathsOf(again.modelGroups), expected);
     EXPECT_EQ(again.itemGroups[0].modelIndex, 9);
     EXPECT_EQ(again.itemGroups[1].wrapTargetModelIndex, 10);
+}
+
+// A group that names a model without its matrix keeps no placement, so the model comes fitted
+// to its canvas; one with a matrix, the identity too, keeps it, and so does every saved group.
+TEST_F(SceneGroups, OnlyAStoredMatrixIsAPlacement)
+{
+    const QString placed = file("placed.model3.json"), unplaced = file("unplaced.model3.json");
+    {
+        QSettings s = ini();
+        s.setValue("version", "1.8.0");
+        s.setValue("Model_0/path", placed);
+        s.setValue("Model_0/matrix", QVariant::fromValue(QMatrix4x4()));
+        s.setValue("Model_1/path", unplaced);
+        s.setValue("Model_1/cameraId", "synthetic:turn");
+    }
+    const SceneIniLayout layout = load();
+    ASSERT_EQ(layout.modelGroups.size(), 2);
+    EXPECT_TRUE(layout.modelGroups[0].placementStored);
+    EXPECT_FALSE(layout.modelGroups[1].placementStored);
+    EXPECT_EQ(layout.modelGroups[1].cameraId, "synthetic:turn");
+
+    saveAndReload(layout);
+    const SceneIniLayout again = load();
+    ASSERT_EQ(again.modelGroups.size(), 2);
+    EXPECT_TRUE(again.modelGroups[1].placementStored);
 }
 
 TEST_F(SceneGroups, WithoutAModelTheLastPathIsTheSceneAndNoItemAttachesToIt)

@@ -76,6 +76,21 @@ error_pixels() {
     convert "$work/shot.png" -fuzz 12% -fill black +opaque "#d3464e" -fill white -opaque "#d3464e" \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null || echo 0
 }
+# Clicks the sign-in window's button: the middle of the rows in the theme colour down the
+# window's middle, which move with the height of the text above them.
+click_sign_in() {
+    y=
+    for _ in $(seq 50); do
+        import -window "$1" "$work/signin.png" 2>/dev/null &&
+            y=$(convert "$work/signin.png" -crop 1x280+230+0 +repage txt:- 2>/dev/null |
+                awk -F'[,:]' '/#7F38FF/ { if (first == "") first = $2; last = $2 }
+                              END { if (first != "") print int((first + last) / 2) }')
+        [ -n "$y" ] && break
+        sleep 0.1
+    done
+    [ -n "$y" ] || fail "no sign-in button in the sign-in window"
+    xdotool mousemove --window "$1" 230 "$y" click 1
+}
 wait_window() {
     for _ in $(seq 150); do
         id=$(window_named "$1")
@@ -123,21 +138,24 @@ start
 signin=$(window_sized "orvena アカウント" 460x280) || fail "no sign-in window"
 sleep 0.5
 [ "$(error_pixels "$signin")" -lt 20 ] || fail "the first sign-in window shows an error"
-xdotool mousemove --window "$signin" 230 218 click 1
+click_sign_in "$signin"
 main=$(main_window) || fail "no main window after signing in"
 [ "$(grep -c "SceneRenderer::draw failed" "$log")" -lt 5 ] || fail "the scene is not drawn"
 
 # The main window shows the character as the offscreen renderer draws it at the same size.
 size=$(geometry_of "$main")
-for _ in $(seq 100); do
+"$scene" --size "$size" --frames 30 --grab "$work/scene.png" > "$work/scene.out" 2>&1 || fail "viza-scene drew nothing"
+total=$(( ${size%x*} * ${size#*x} ))
+# The window's buttons and their text show before the character does: the picture is taken
+# again until it matches or some seconds have passed.
+differing=
+for _ in $(seq 50); do
     import -window "$main" "$work/main.png" 2>/dev/null &&
-        [ "$(identify -format %k "$work/main.png" 2>/dev/null || echo 0)" -gt 100 ] && break
+        differing=$(compare -metric AE -fuzz 10% "$work/main.png" "$work/scene.png" null: 2>&1 | cut -d' ' -f1)
+    [ -n "$differing" ] && [ $((differing * 50)) -lt "$total" ] && break
     sleep 0.2
 done
 [ "$(identify -format %k "$work/main.png" 2>/dev/null || echo 0)" -gt 100 ] || fail "the main window shows no picture"
-"$scene" --size "$size" --frames 30 --grab "$work/scene.png" > "$work/scene.out" 2>&1 || fail "viza-scene drew nothing"
-total=$(( ${size%x*} * ${size#*x} ))
-differing=$(compare -metric AE -fuzz 10% "$work/main.png" "$work/scene.png" null: 2>&1 | cut -d' ' -f1)
 echo "main window $size: $differing of $total pixels differ from the offscreen picture"
 [ -n "$differing" ] && [ $((differing * 50)) -lt "$total" ] || fail "the main window's picture differs from the offscreen renderer's"
 
@@ -156,7 +174,7 @@ kill -0 "$program_pid" 2>/dev/null || fail "the program ended when its main wind
 # The log reaches its file every few seconds.
 for _ in $(seq 100); do grep -q "opening external browser for logout" "$log" && break; sleep 0.1; done
 grep -q "opening external browser for logout" "$log" || fail "the account was not signed out"
-xdotool mousemove --window "$signin" 230 218 click 1
+click_sign_in "$signin"
 main=$(main_window) || fail "no main window after signing in again"
 
 # The log may reach the disk a moment after the window shows.
@@ -325,9 +343,21 @@ grep -q "  Previous session: started=" "$log" || fail "no previous-session line"
 grep -q "Crash log" "$log" || fail "no crash-log line"
 stop || fail "the restarted program did not end with 0"
 
+# The services out of reach at a start more than a week after the last sign-in: the stored
+# account no longer stands in, and the sign-in window says why ([N001], in the error colour).
+kill "$stub_pid"; wait "$stub_pid" 2>/dev/null; stub_pid=
+[ -f "$data/account.ini" ] || fail "no account.ini after signing in"
+sed -i 's/^lastAuthTime=.*/lastAuthTime=1/' "$data/account.ini"
+grep -q '^lastAuthTime=1$' "$data/account.ini" || fail "account.ini keeps no time of the last sign-in"
+start
+signin=$(window_sized "orvena アカウント" 460x280) || fail "no sign-in window with the services out of reach"
+sleep 0.5
+[ "$(error_pixels "$signin")" -gt 100 ] || fail "the sign-in window does not say that the services are out of reach"
+in_log "Startup silent refresh failed (offline)" || fail "the start did not try the stored sign-in"
+stop || fail "the program did not end with 0 from its sign-in window"
+
 # A version the server calls expired: its box shows, and the program ends with 0 whatever the
 # answer. The services stand-in is started again with that answer.
-kill "$stub_pid"; wait "$stub_pid" 2>/dev/null; stub_pid=
 "$services" --port "$port" --version-status expired --version-message "This version has expired." \
     > "$work/stub2.out" 2>&1 &
 stub_pid=$!
@@ -341,7 +371,7 @@ for _ in $(seq 200); do
     signin=$(window_named "orvena アカウント")
     if [ -n "$signin" ] && [ -z "$clicked" ]; then
         sleep 0.5
-        xdotool mousemove --window "$signin" 230 218 click 1
+        click_sign_in "$signin"
         clicked=1
     fi
     sleep 0.1

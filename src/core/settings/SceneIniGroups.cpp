@@ -125,6 +125,8 @@ std::optional<ModelGroupSetting> readModelGroup(QSettings& ini, const QString& g
     ini.beginGroup(group);
     m.path = Ini::text(ini, key("path"));
     m.matrix = Ini::cast<QMatrix4x4>(ini, key("matrix"));
+    // A record written by hand may name a model without placing it: it stays as it loads.
+    m.placementStored = ini.contains(key("matrix"));
     m.order = Ini::number(ini, key("order"));
     if (legacyVersion) {
         // Kept as written, negative values too; they are checked where they are applied.
