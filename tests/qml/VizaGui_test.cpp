@@ -58,7 +58,8 @@ protected:
     }
 
     // The code the event loop ends with when the call asks it to, else -100. The fallback exit
-    // goes with the call: left pending, it would end an event loop of a later test.
+    // goes with the call: left pending, it would end an event loop of a later test. It waits a
+    // little, so that on a slow run it never fires in the same pass as the call's own exit.
     int exitCodeOf(const std::function<void()>& call)
     {
         QTimer fallback;
@@ -66,7 +67,7 @@ protected:
         QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(-100); });
         QTimer::singleShot(0, &fallback, [&] {
             call();
-            fallback.start(0);
+            fallback.start(200);
         });
         return QCoreApplication::exec();
     }
