@@ -29,6 +29,8 @@ void DisplayInfo::load(const QByteArray& bytes)
     info.parameters = entries("Parameters", json.GetNumberOfParameters(), true);
     info.parameterGroups = entries("ParameterGroups", json.GetNumberOfParameterGroups(), true);
     info.parts = entries("Parts", json.GetNumberOfParts(), false);
+    for (std::size_t i = 0; i < info.parts.size(); ++i)
+        info.partByName.emplace(info.parts[i].id, i);
     for (int i = 0, n = json.GetNumberOfCombinedParameters(); i < n; ++i) {
         auto [first, second] = json.GetCombinedParameterPair(i);
         info.combinedParameters.push_back({std::move(first), std::move(second)});

@@ -260,15 +260,16 @@ std::optional<QColor> Drawable::screenColor() const
     return colorOf(colors.GetDrawableScreenColor(index()));
 }
 
+int Drawable::parentPartIndex() const
+{
+    return d->coreData->drawableParentPartIndices[m_index];
+}
+
 Part* Drawable::parentPart() const
 {
     if (!parent())
         return nullptr;
-    const int parentIndex = d->coreData->drawableParentPartIndices[m_index];
-    for (Part* part : parent()->findChildren<Part*>())
-        if (part->index() == parentIndex)
-            return part;
-    return nullptr;
+    return partAt(*d, parentPartIndex());
 }
 
 QList<Drawable*> Drawable::masks() const
@@ -276,16 +277,8 @@ QList<Drawable*> Drawable::masks() const
     QList<Drawable*> result;
     if (!parent())
         return result;
-    const QList<Drawable*> all = parent()->findChildren<Drawable*>();
     for (const int maskIndex : maskIndices()) {
-        Drawable* found = nullptr;
-        for (Drawable* drawable : all) {
-            if (drawable->index() == maskIndex) {
-                found = drawable;
-                break;
-            }
-        }
-        if (found)
+        if (Drawable* found = drawableAt(*d, maskIndex))
             result.append(found);
         else
             qWarning("Mask mesh not found!");

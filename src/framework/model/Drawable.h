@@ -115,6 +115,8 @@ public:
     std::optional<QColor> multiplyColor() const;
     std::optional<QColor> screenColor() const;
 
+    // The core's index of the parent part; -1 for none.
+    int parentPartIndex() const;
     Part* parentPart() const;
     QList<Drawable*> masks() const;
     // Sorted by id bytes; computing which parameters move which drawable runs once per model

@@ -134,16 +134,24 @@ int Model::loadMoc(const QByteArray& bytes)
                 m_parameterIndex.insert(m_parameters[k]->id(), static_cast<int>(k));
         });
     }
+    d->partsByIndex.assign(static_cast<std::size_t>(core.partCount), nullptr);
     for (qint64 i = 0; i < core.partCount; ++i) {
         auto* part = new Part(i, d.get(), this);
         m_parts.append(part);
-        connect(part, &QObject::destroyed, this, [this, part] { m_parts.removeOne(part); });
+        d->partsByIndex[static_cast<std::size_t>(i)] = part;
+        connect(part, &QObject::destroyed, this, [this, part, i] {
+            m_parts.removeOne(part);
+            d->partsByIndex[static_cast<std::size_t>(i)] = nullptr;
+        });
     }
+    d->drawablesByIndex.assign(static_cast<std::size_t>(core.drawableCount), nullptr);
     for (qint64 i = 0; i < core.drawableCount; ++i) {
         auto* drawable = new Drawable(i, d.get(), this);
         m_drawables.append(drawable);
+        d->drawablesByIndex[static_cast<std::size_t>(i)] = drawable;
         m_drawableIndex.insert(drawable->id(), static_cast<int>(m_drawables.size() - 1));
-        connect(drawable, &QObject::destroyed, this, [this, drawable] {
+        connect(drawable, &QObject::destroyed, this, [this, drawable, i] {
+            d->drawablesByIndex[static_cast<std::size_t>(i)] = nullptr;
             m_drawables.removeOne(drawable);
             m_drawableIndex.clear();
             for (qsizetype k = 0; k < m_drawables.size(); ++k)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/model/ModelCoreData.h"
@@ -30,6 +31,9 @@ class MorvexRizadeZiza;
 namespace Vexalo::Orvena::Framework {
 
 namespace Sdk = Vexalo::Morvex::Framework;
+
+class Drawable;
+class Part;
 
 // Deleters that give SDK objects back through the framework's allocator.
 struct SdkMotionDelete
@@ -104,6 +108,8 @@ struct DisplayInfoData
     std::vector<Entry> parameters;
     std::vector<Entry> parameterGroups;
     std::vector<Entry> parts; // group ids stay empty
+    // Position of the first entry of each part id, so a name is found without a search.
+    std::unordered_map<std::string, std::size_t> partByName;
     std::vector<CombinedParameters> combinedParameters;
 };
 
@@ -141,6 +147,24 @@ struct ModelData
     std::unique_ptr<Sdk::Ex::MorvexExpressionMotionEx, SdkMotionDelete> emptyExpression;
     std::int64_t modelTime = 0;
     DrawableParameterMap influence;
+    // The model's parts and drawables by their core index (not owned; null once destroyed),
+    // so parents and masks are found without walking the model's children.
+    std::vector<Part*> partsByIndex;
+    std::vector<Drawable*> drawablesByIndex;
 };
+
+// The model's part (drawable) with that core index; null outside the model or once destroyed.
+inline Part* partAt(const ModelData& data, std::int64_t index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < data.partsByIndex.size()
+               ? data.partsByIndex[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+inline Drawable* drawableAt(const ModelData& data, std::int64_t index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < data.drawablesByIndex.size()
+               ? data.drawablesByIndex[static_cast<std::size_t>(index)]
+               : nullptr;
+}
 
 } // namespace Vexalo::Orvena::Framework

@@ -44,11 +44,7 @@ Part* Offscreen::ownerPart() const
 {
     if (!parent())
         return nullptr;
-    const int owner = ownerIndex();
-    for (Part* part : parent()->findChildren<Part*>())
-        if (part->index() == owner)
-            return part;
-    return nullptr;
+    return partAt(*d, ownerIndex());
 }
 
 int Offscreen::renderOrder() const
@@ -73,13 +69,8 @@ QList<Drawable*> Offscreen::masks() const
         return result;
     const int count = maskCount();
     for (int i = 0; i < count; ++i) {
-        const int maskIndex = d->coreData->offscreenMasks[m_index][i];
-        for (Drawable* drawable : parent()->findChildren<Drawable*>()) {
-            if (drawable->index() == maskIndex) {
-                result.append(drawable);
-                break;
-            }
-        }
+        if (Drawable* drawable = drawableAt(*d, d->coreData->offscreenMasks[m_index][i]))
+            result.append(drawable);
     }
     return result;
 }

@@ -35,11 +35,10 @@ QString Part::name() const
 {
     if (!d->displayInfo)
         return {};
-    const std::string own = d->coreData->partIds[m_index];
-    for (const DisplayInfoData::Entry& entry : d->displayInfo->parts)
-        if (entry.id == own)
-            return QString::fromUtf8(entry.name.c_str());
-    return {};
+    const auto found = d->displayInfo->partByName.find(d->coreData->partIds[m_index]);
+    if (found == d->displayInfo->partByName.end())
+        return {};
+    return QString::fromUtf8(d->displayInfo->parts[found->second].name.c_str());
 }
 
 QString Part::displayName() const
@@ -70,15 +69,16 @@ void Part::setOpacity(float value)
         m_opacityOverride = clamped;
 }
 
+int Part::parentPartIndex() const
+{
+    return d->coreData->partParentPartIndices[m_index];
+}
+
 Part* Part::parentPart() const
 {
     if (!parent())
         return nullptr;
-    const int parentIndex = d->coreData->partParentPartIndices[m_index];
-    for (Part* part : parent()->findChildren<Part*>())
-        if (part->index() == parentIndex)
-            return part;
-    return nullptr;
+    return partAt(*d, parentPartIndex());
 }
 
 QList<Part*> Part::childParts() const

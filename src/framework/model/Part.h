@@ -34,6 +34,8 @@ public:
     bool isOpacityOverridden() const { return m_opacityOverridden; }
     float opacityOverride() const { return m_opacityOverride; }
 
+    // The core's index of the parent part; -1 for a top-level part.
+    int parentPartIndex() const;
     Part* parentPart() const;
     QList<Part*> childParts() const;
 
