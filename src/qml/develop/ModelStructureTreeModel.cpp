@@ -1,5 +1,8 @@
 #include "qml/develop/ModelStructureTreeModel.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QHash>
 #include <QStringList>
 
@@ -71,7 +74,6 @@ void ModelStructureTreeModel::setModel(QObject* modelObject)
     beginResetModel();
     model = qobject_cast<Framework::Model*>(modelObject);
     root->children.clear();
-    live.clear();
     nodes.clear();
     if (model)
         build(*model);
@@ -83,11 +85,23 @@ void ModelStructureTreeModel::build(const Framework::Model& source)
     const QList<Framework::Part*> parts = source.parts();
     const QList<Framework::Drawable*> drawables = source.drawables();
     const QList<Framework::Offscreen*> offscreens = source.offscreens();
-    nodes.reserve(static_cast<std::size_t>(parts.size() + drawables.size() + offscreens.size()));
+    const auto present = [](const auto& list) {
+        return static_cast<std::size_t>(std::count_if(list.cbegin(), list.cend(), [](auto* e) { return e != nullptr; }));
+    };
+    // Sized once: no node moves while others point at it.
+    nodes.reserve(present(parts) + present(drawables) + present(offscreens));
     auto create = [this] {
-        nodes.push_back(std::make_unique<Node>());
-        live.insert(nodes.back().get());
-        return nodes.back().get();
+        nodes.emplace_back();
+        return &nodes.back();
+    };
+    // Each blend type's key text, looked up once per build.
+    QHash<int, QString> colorBlendKeys;
+    QHash<int, QString> alphaBlendKeys;
+    auto keyOf = [](QHash<int, QString>& keys, int value, auto element, auto text) {
+        const auto found = keys.constFind(value);
+        if (found != keys.cend())
+            return *found;
+        return *keys.insert(value, (element->*text)());
     };
 
     // Part index to part id, and part id to its node: parents are found through these, never
@@ -132,8 +146,10 @@ void ModelStructureTreeModel::build(const Framework::Model& source)
         node->type = Offscreen;
         node->index = offscreen->index();
         node->displayText = offscreen->id();
-        node->colorBlend = offscreen->colorBlendTypeString();
-        node->alphaBlend = offscreen->alphaBlendTypeString();
+        node->colorBlend = keyOf(colorBlendKeys, int(offscreen->colorBlendType()), offscreen,
+                                 &Framework::Offscreen::colorBlendTypeString);
+        node->alphaBlend = keyOf(alphaBlendKeys, int(offscreen->alphaBlendType()), offscreen,
+                                 &Framework::Offscreen::alphaBlendTypeString);
         node->culling = offscreen->isCulling();
         node->renderOrder = offscreen->renderOrder();
         node->opacity = offscreen->opacity();
@@ -154,8 +170,10 @@ void ModelStructureTreeModel::build(const Framework::Model& source)
         node->index = drawable->index();
         node->id = drawable->id();
         node->displayText = node->id;
-        node->colorBlend = drawable->colorBlendTypeString();
-        node->alphaBlend = drawable->alphaBlendTypeString();
+        node->colorBlend = keyOf(colorBlendKeys, int(drawable->colorBlendType()), drawable,
+                                 &Framework::Drawable::colorBlendTypeString);
+        node->alphaBlend = keyOf(alphaBlendKeys, int(drawable->alphaBlendType()), drawable,
+                                 &Framework::Drawable::alphaBlendTypeString);
         node->culling = drawable->isCulling();
         node->visible = drawable->visible() && drawable->isVisible();
         node->opacity = drawable->opacity();
@@ -181,7 +199,9 @@ const ModelStructureTreeModel::Node* ModelStructureTreeModel::nodeOf(const QMode
     if (index.model() != this)
         return nullptr;
     const auto* node = static_cast<const Node*>(index.internalPointer());
-    return live.contains(node) ? node : nullptr;
+    const std::less<const Node*> before;
+    const bool current = !nodes.empty() && !before(node, nodes.data()) && before(node, nodes.data() + nodes.size());
+    return current ? node : nullptr;
 }
 
 QModelIndex ModelStructureTreeModel::index(int row, int column, const QModelIndex& parent) const

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -69,8 +68,9 @@ private:
     void build(const Framework::Model& model);
 
     std::unique_ptr<Node> root;
-    std::vector<std::unique_ptr<Node>> nodes;
-    std::unordered_set<const Node*> live;
+    // Every node but the root, in one block sized before the build: the links between nodes
+    // point into it, and an index's node is known to be current by its place in it.
+    std::vector<Node> nodes;
     Framework::Model* model = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QStringBuilder>
 
 #include "framework/model/Drawable.h"
 #include "framework/model/Model.h"
@@ -125,7 +126,7 @@ QVariant DrawableList::data(const QModelIndex& index, int role) const
         const Framework::Part* part = drawable->parentPart();
         switch (role) {
         case Qt::DisplayRole:
-            return part ? drawable->id() + QStringLiteral("  ( ") + part->displayName() + QStringLiteral(" )")
+            return part ? QString(drawable->id() % QLatin1String("  ( ") % part->displayName() % QLatin1String(" )"))
                         : drawable->id();
         case MorvexIdRole:
             return drawable->id();

@@ -1,7 +1,7 @@
 #include "qml/drawable/PartDrawableTreeModel.h"
 
+#include <functional>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -73,8 +73,9 @@ struct PartDrawableTreeModel::Private
 {
     QPointer<Framework::Model> model;
     Node* root = nullptr;
-    std::vector<std::unique_ptr<Node>> nodes;
-    std::unordered_set<const Node*> live;
+    // Root, offscreen, part and drawable nodes in one block sized before the build: the links
+    // point into it, and an index's node is known to be current by its place in it.
+    std::vector<Node> nodes;
 };
 
 namespace {
@@ -332,7 +333,7 @@ void PartDrawableTreeModel::setModel(Framework::Model* model)
 {
     beginResetModel();
     d->model = model;
-    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<Node> nodes;
     Node* root = nullptr;
     if (model) {
         const QList<Offscreen*> offscreens = model->offscreens();
@@ -340,9 +341,9 @@ void PartDrawableTreeModel::setModel(Framework::Model* model)
         const QList<Drawable*> drawables = model->drawables();
         nodes.reserve(static_cast<std::size_t>(1 + offscreens.size() + parts.size() + drawables.size()));
         auto create = [&nodes](auto item) {
-            nodes.push_back(std::make_unique<Node>());
-            nodes.back()->item = std::move(item);
-            return nodes.back().get();
+            nodes.emplace_back();
+            nodes.back().item = std::move(item);
+            return &nodes.back();
         };
         root = create(systemRoot);
         for (Offscreen* offscreen : offscreens)
@@ -366,7 +367,7 @@ void PartDrawableTreeModel::setModel(Framework::Model* model)
             create(QPointer<Drawable>(drawable));
 
         for (std::size_t i = 1; i < nodes.size(); ++i) {
-            Node* node = nodes[i].get();
+            Node* node = &nodes[i];
             int parentIndex = -1;
             if (const Drawable* drawable = node->drawable())
                 parentIndex = drawable->parentPartIndex();
@@ -385,10 +386,8 @@ void PartDrawableTreeModel::setModel(Framework::Model* model)
         }
     }
     d->root = root;
+    // The block moves whole: the links into it stay good.
     d->nodes = std::move(nodes);
-    d->live.clear();
-    for (const auto& node : d->nodes)
-        d->live.insert(node.get());
     endResetModel();
 }
 
@@ -418,7 +417,10 @@ const Node* PartDrawableTreeModel::nodeOf(const QModelIndex& index) const
     if (index.model() != this)
         return nullptr;
     const auto* node = static_cast<const Node*>(index.internalPointer());
-    return d->live.contains(node) ? node : nullptr;
+    const std::vector<Node>& nodes = d->nodes;
+    const std::less<const Node*> before;
+    const bool current = !nodes.empty() && !before(node, nodes.data()) && before(node, nodes.data() + nodes.size());
+    return current ? node : nullptr;
 }
 
 QModelIndex PartDrawableTreeModel::indexOf(const Node* node) const
