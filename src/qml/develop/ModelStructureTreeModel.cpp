@@ -110,9 +110,12 @@ void ModelStructureTreeModel::build(const Framework::Model& source)
     QHash<QString, Node*> nodeOfPart;
     idOfPart.reserve(parts.size());
     nodeOfPart.reserve(parts.size());
+    // The two tables resolved once per part index, so a drawable's parent costs no hashing.
+    std::vector<Node*> nodeOfIndex;
     auto partNode = [&](int partIndex) -> Node* {
-        const auto id = idOfPart.constFind(partIndex);
-        return id == idOfPart.cend() ? nullptr : nodeOfPart.value(*id, nullptr);
+        return partIndex >= 0 && static_cast<std::size_t>(partIndex) < nodeOfIndex.size()
+                   ? nodeOfIndex[static_cast<std::size_t>(partIndex)]
+                   : nullptr;
     };
 
     std::vector<std::pair<Node*, int>> partParents;
@@ -131,6 +134,14 @@ void ModelStructureTreeModel::build(const Framework::Model& source)
         idOfPart.insert(node->index, node->id);
         nodeOfPart.insert(node->id, node);
         partParents.emplace_back(node, part->parentPartIndex());
+    }
+    int highestIndex = -1;
+    for (auto it = idOfPart.cbegin(); it != idOfPart.cend(); ++it)
+        highestIndex = std::max(highestIndex, it.key());
+    nodeOfIndex.assign(static_cast<std::size_t>(highestIndex + 1), nullptr);
+    for (auto it = idOfPart.cbegin(); it != idOfPart.cend(); ++it) {
+        if (it.key() >= 0)
+            nodeOfIndex[static_cast<std::size_t>(it.key())] = nodeOfPart.value(*it, nullptr);
     }
     // Each part's own node is placed, once: two parts with one id are both shown, and what
     // lies under that id goes to the later of them, which holds the table's entry.

@@ -366,6 +366,15 @@ void PartDrawableTreeModel::setModel(Framework::Model* model)
         for (Drawable* drawable : drawables)
             create(QPointer<Drawable>(drawable));
 
+        // The two tables resolved once per part index, so a node's parent costs no hashing.
+        std::vector<Node*> nodeOfIndex;
+        for (auto it = partIds.cbegin(); it != partIds.cend(); ++it) {
+            if (it.key() < 0)
+                continue;
+            if (static_cast<std::size_t>(it.key()) >= nodeOfIndex.size())
+                nodeOfIndex.resize(static_cast<std::size_t>(it.key()) + 1, nullptr);
+            nodeOfIndex[static_cast<std::size_t>(it.key())] = partNodes.value(*it, nullptr);
+        }
         for (std::size_t i = 1; i < nodes.size(); ++i) {
             Node* node = &nodes[i];
             int parentIndex = -1;
@@ -375,13 +384,15 @@ void PartDrawableTreeModel::setModel(Framework::Model* model)
                 parentIndex = part->parentPartIndex();
             else if (const Offscreen* offscreen = node->offscreen())
                 parentIndex = offscreen->ownerIndex();
-            const QString parentId = parentIndex >= 0 ? partIds.value(parentIndex) : QString();
-            if (parentId.isEmpty()) {
+            Node* parentNode = parentIndex >= 0 && static_cast<std::size_t>(parentIndex) < nodeOfIndex.size()
+                                   ? nodeOfIndex[static_cast<std::size_t>(parentIndex)]
+                                   : nullptr;
+            if (!parentNode && (parentIndex < 0 || !partIds.contains(parentIndex))) {
                 root->adopt(node);
-            } else if (Node* parentNode = partNodes.value(parentId, nullptr); parentNode && parentNode != node) {
+            } else if (parentNode && parentNode != node) {
                 parentNode->adopt(node);
             } else {
-                qWarning() << "Invalid ID!" << parentId;
+                qWarning() << "Invalid ID!" << partIds.value(parentIndex);
             }
         }
     }
