@@ -3,6 +3,7 @@ import XWContext as App
 import "component"
 import "window"
 import "account"
+import "camera"
 
 // One scene's window: it shows the scene's picture, opens the account window from its menu and
 // goes with its context.
@@ -141,6 +142,38 @@ XWWindow {
                 settingsMenu.close()
                 root.openAccountWindow()
             }
+        }
+    }
+
+    // The tracking devices of the scene's models, in a menu under the tracking button.
+    XWIconButton {
+        id: trackingButton
+        objectName: "trackingButton"
+        x: menuButton.x + menuButton.width + 8
+        y: menuButton.y
+        width: 40
+        height: 40
+        imageSource: "qrc:/qml/images/camera/webcam.svg"
+        imageWidth: 22
+        imageHeight: 22
+        onClicked: trackingPopup.open()
+    }
+
+    XWPopup {
+        id: trackingPopup
+        objectName: "trackingPopup"
+        x: trackingButton.x
+        y: trackingButton.y + trackingButton.height + 4
+        width: 260
+        height: cameraSettings.implicitHeight
+        modal: false
+        CameraSettings {
+            id: cameraSettings
+            objectName: "cameraSettings"
+            anchors.fill: parent
+            mainCtx: root.context
+            mainWindow: root
+            onClose: trackingPopup.close()
         }
     }
 

@@ -43,6 +43,26 @@ export PATH="$work/bin:$PATH"
 
 mkdir -p "$data"
 
+# The program in a folder of its own: the built one's files, with the face tracker reading the
+# dots the synthetic cameras draw, which the device pickers list.
+camera_program() {
+    built=$(cd "$(dirname "$program")" && pwd) folder="$work/program"
+    mkdir -p "$folder/mediapipe/models"
+    for entry in "$built"/*; do
+        case "${entry##*/}" in
+            orvena_viza | mediapipe | CMakeFiles | *.cmake | *.a | *_autogen) ;;
+            *) ln -s "$entry" "$folder/" ;;
+        esac
+    done
+    cp "$program" "$folder/orvena_viza"
+    ln -s "$built/mediapipe/libmediapipe.so" "$folder/mediapipe/libmediapipe.so"
+    ln -s "$built/mediapipe/models/hand_landmarker_2.task" "$folder/mediapipe/models/"
+    printf 'backend = fiducial\n' > "$folder/mediapipe/models/face_landmarker_2.task"
+    program="$folder/orvena_viza"
+    export VIZA_SYNTHETIC_CAMERAS=1
+}
+camera_program
+
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 geometry_of() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 # The visible window of that title and size.
@@ -324,14 +344,134 @@ in_log "Refused.*Remote.scene.json" || fail "no message for a remote picture"
 screenshot_key_step
 drag_model_step
 
+# The tracking-device menu under the tracking button lists the synthetic cameras of the device
+# list; choosing the turning head gives the current model that camera.
+camera_menu_steps() {
+    xdotool mousemove --window "$main" 80 32 click 1
+    sleep 0.5
+    xdotool mousemove --window "$main" 110 114 click 1
+    sleep 0.5
+    shot menu
+    # The face list: OFF, then the cameras; the turning head is the second synthetic one.
+    xdotool mousemove --window "$main" 430 "$((96 + 16 + 36 + 36 + 18))" click 1
+    in_log "Set face tracking device: Webcam \"synthetic:turn\"" || fail "the device menu does not offer the synthetic turning head"
+}
+# The face follows the turning head, which turns one way and the other every few seconds: among
+# pictures taken over more than a turn, the two most different (the head turned to opposite sides)
+# differ more than twice as much as the two most alike (the same pose, where the character only blinks and
+# breathes in between).
+face_follows_steps() {
+    sleep 1
+    for i in 0 1 2 3 4 5 6 7 8 9; do
+        shot "turn$i"
+        sleep 0.5
+    done
+    most=0 least=
+    for i in 0 1 2 3 4 5 6 7 8; do
+        for j in $(seq $((i + 1)) 9); do
+            n=$(differing "turn$i" "turn$j")
+            [ "$n" -gt "$most" ] && most=$n
+            { [ -z "$least" ] || [ "$n" -lt "$least" ]; } && least=$n
+        done
+    done
+    echo "face follows the camera: $most pixels differ between the most different poses, $least between the most alike"
+    [ "$most" -gt $((2 * least + 2000)) ] || fail "the face does not follow the turning head"
+}
+# The camera window: its preview shows the face's landmarks where the synthetic camera draws its
+# dots, the face near the middle of the picture.
+open_camera_window() {
+    xdotool mousemove --window "$main" 80 32 click 1
+    sleep 0.5
+    xdotool mousemove --window "$main" 110 370 click 1
+    camera=
+    for _ in $(seq 100); do
+        camera=$(xdotool search --onlyvisible --name "^カメラ" 2>/dev/null | head -1)
+        [ -n "$camera" ] && break
+        sleep 0.1
+    done
+    [ -n "$camera" ] || fail "the menu opens no camera window"
+    xdotool windowmove --sync "$camera" 1000 0 2>/dev/null
+    # Each new camera window offers the automatic setting once.
+    notice=$(wait_window "自動設定を開始する") || fail "the camera window offers no automatic setting"
+    xdotool windowmove --sync "$notice" 1000 700 2>/dev/null
+    sleep 1
+}
+red_in_preview() { # picture, then what ImageMagick tells of the red landmark pixels
+    picture=$1; shift
+    convert "$work/$picture.png" -crop 320x240+24+24 +repage -fuzz 25% -fill black +opaque red \
+        -fill white -opaque red "$@" 2>/dev/null
+}
+camera_window_steps() {
+    open_camera_window
+    xdotool mousemove --window "$camera" 184 144 click 1
+    red=0
+    for _ in $(seq 50); do
+        sleep 0.2
+        import -window "$camera" "$work/camera.png" 2>/dev/null || continue
+        red=$(red_in_preview camera -format "%[fx:int(mean*w*h+0.5)]" info: || echo 0)
+        [ "$red" -gt 40 ] && break
+    done
+    echo "camera window: $red landmark pixels in the preview"
+    [ "$red" -gt 40 ] || fail "the camera window shows no landmarks"
+    box=$(red_in_preview camera -trim -format "%w %h %X %Y" info:)
+    set -- $box
+    echo "camera window: landmarks in ${1}x${2} at ${3},${4} of the 320x240 preview"
+    [ "${3#+}" -ge 40 ] && [ $((${3#+} + $1)) -le 280 ] && [ "${4#+}" -ge 20 ] && [ $((${4#+} + $2)) -le 220 ] \
+        || fail "the landmarks are not where the face is"
+}
+# A sampling run: the notice's yes opens the wizard; every step while the head turns, nods and
+# tilts; its ranges show in the adjuster rows (the fields of the head's turn).
+camera_sampling_steps() {
+    xdotool mousemove --window "$notice" 405 198 click 1
+    wizard=$(wait_window "自動設定") || fail "the automatic setting opens no wizard"
+    sleep 0.5
+    for _ in 1 2 3 4 5 6; do
+        xdotool mousemove --window "$wizard" 208 133 click 1
+        sleep 1.5
+    done
+    xdotool mousemove --window "$wizard" 208 133 click 1
+    sleep 1
+    import -window "$camera" "$work/sampled.png" 2>/dev/null || fail "no picture of the camera window"
+    convert "$work/sampled.png" -crop 56x26+332+536 +repage "$work/yaw-min.png"
+    convert "$work/sampled.png" -crop 56x26+572+536 +repage "$work/yaw-max.png"
+    convert "$work/camera.png" -crop 56x26+572+536 +repage "$work/yaw-max-before.png"
+    [ "$(compare -metric AE -fuzz 8% "$work/yaw-max.png" "$work/yaw-max-before.png" null: 2>&1 | sed 's/ .*//')" -gt 20 ] \
+        || fail "the sampling run changed no range"
+    xdotool windowclose "$camera" 2>/dev/null
+}
+# After the restart the camera window shows the ranges of the sampling run again.
+camera_restart_steps() {
+    main=$(main_window) || fail "no main window at the restart"
+    open_camera_window
+    xdotool mousemove --window "$notice" 277 198 click 1
+    sleep 2
+    import -window "$camera" "$work/restarted.png" 2>/dev/null || fail "no picture of the camera window"
+    for field in "min 332" "max 572"; do
+        set -- $field
+        convert "$work/restarted.png" -crop 56x26+$2+536 +repage "$work/yaw-$1-after.png"
+        n=$(compare -metric AE -fuzz 8% "$work/yaw-$1.png" "$work/yaw-$1-after.png" null: 2>&1 | sed 's/ .*//')
+        [ "$n" -lt 20 ] || fail "the $1 of the head's turn did not come back after the restart ($n pixels differ)"
+    done
+}
+camera_menu_steps
+face_follows_steps
+camera_window_steps
+camera_sampling_steps
+
 stop || fail "the program did not end with 0 on SIGTERM"
 [ ! -e "$data/running.lock" ] || fail "running.lock stays after a normal end"
+# The ranges of the sampling run are in the settings file, under the face tracker and camera.
+sed -n '/^\[Camera\]/,/^\[/p' "$data/settings.ini" > "$work/adjusters.ini"
+grep -q "cameraId=synthetic:turn" "$work/adjusters.ini" || fail "the sampling run stored no adjusters for the camera"
+grep -E "(lower|upper)Scale=" "$work/adjusters.ini" | grep -vqE "Scale=1$" \
+    || fail "the sampling run widened no range"
 
 # Restart: signed in silently, the main window opens without the sign-in window.
 start
 wait_window "orvena VIZA" >/dev/null || fail "no window at the restart"
 for _ in $(seq 100); do grep -q "Tokens acquired\|signedIn\|New Scene" "$log" 2>/dev/null && break; sleep 0.1; done
 [ -z "$(window_named "orvena アカウント")" ] || fail "the restart asked to sign in again"
+camera_restart_steps
 
 # A kill -9 leaves running.lock, and the next start warns of the crash.
 kill -9 "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=
