@@ -35,6 +35,7 @@ MainContext::MainContext(VizaCore* core, SceneId sceneId, AccountManager* accoun
     connect(scenes, &SceneContext::userMessageRequested, this,
             [this](const QString& text, const QString& link) { setUserMessage(text, link); });
     camera = new CameraContext(core ? core->scene(sceneId) : nullptr, input, this);
+    sceneObjects = new SceneObjectContext(core, sceneId, this);
 }
 
 MainContext::~MainContext() = default;
@@ -69,6 +70,11 @@ SceneContext* MainContext::sceneContext() const
 CameraContext* MainContext::cameraContext() const
 {
     return camera;
+}
+
+SceneObjectContext* MainContext::sceneObjectContext() const
+{
+    return sceneObjects;
 }
 
 QString MainContext::title() const

@@ -11,6 +11,7 @@
 #include "core/scene/SceneIds.h"
 #include "qml/camera/CameraContext.h"
 #include "qml/scene/SceneContext.h"
+#include "qml/sceneobject/SceneObjectContext.h"
 
 class QQuickItem;
 
@@ -35,6 +36,7 @@ class MainContext : public QObject
     // The canvas: the scene's picture, its capture, pointing and moving (MainContextCanvas.cpp,
     // MainContextCapture.cpp).
     Q_PROPERTY(QString highlightObject READ highlightObject NOTIFY highlightObjectChanged)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::SceneObjectContext* sceneObjectContext READ sceneObjectContext CONSTANT)
 
 public:
     MainContext(VizaCore* core, SceneId sceneId, AccountManager* account, InputSettings* input,
@@ -52,6 +54,8 @@ public:
     SceneContext* sceneContext() const;
     // The tracking devices of the scene's models.
     CameraContext* cameraContext() const;
+    // The layer list of this window's scene.
+    SceneObjectContext* sceneObjectContext() const;
 
     // Called by the window when it goes: the scene window is closed.
     Q_INVOKABLE void close();
@@ -142,6 +146,7 @@ private:
     QPointer<QQuickItem> sceneItem;
     QPointer<SceneContext> scenes;
     QPointer<CameraContext> camera;
+    QPointer<SceneObjectContext> sceneObjects;
     bool closedOnce = false;
 
     // The canvas.
