@@ -229,6 +229,38 @@ XWWindow {
         onClicked: root.openSceneWindow()
     }
 
+    // The item management window (the scene's layers): made on first use, later shown again.
+    property var sceneObjectListWindow: null
+    function openSceneObjectListWindow() {
+        if (!sceneObjectListWindow) {
+            const component = Qt.createComponent("qrc:/qml/scene_object_list/SceneObjectListWindow.qml")
+            sceneObjectListWindow = component.createObject(null, {
+                sceneObjectContext: root.context ? root.context.sceneObjectContext : null
+            })
+            if (!sceneObjectListWindow) {
+                console.warn("Failed to create the item management window", component.errorString())
+                return
+            }
+        }
+        if (!sceneObjectListWindow.visible)
+            XWFunctions.putInCenter(sceneObjectListWindow)
+        sceneObjectListWindow.show()
+        sceneObjectListWindow.raise()
+        sceneObjectListWindow.requestActivate()
+    }
+
+    XWButton {
+        id: sceneObjectListButton
+        objectName: "sceneObjectListButton"
+        anchors.bottom: parent.bottom
+        anchors.right: sceneButton.left
+        anchors.margins: 8
+        width: 96
+        height: 32
+        text: qsTr("アイテム操作")
+        onClicked: root.openSceneObjectListWindow()
+    }
+
     Connections {
         target: root.context ? root.context.sceneContext : null
         // A scene shortcut, whether or not this window is active.
@@ -260,6 +292,8 @@ XWWindow {
     Component.onDestruction: {
         if (sceneWindow)
             sceneWindow.destroy()
+        if (sceneObjectListWindow)
+            sceneObjectListWindow.destroy()
         if (context)
             context.close()
     }

@@ -224,6 +224,51 @@ settle() {
     done
     sleep 0.5; shot "$2"
 }
+# Layers: a scene of the demo character with a red picture behind it (applied from the scene
+# window, where a new file is listed last); the item management window opens from the main
+# window's button, and dragging the picture's row above the model's row draws it in front.
+layers_step() {
+    convert -size 64x64 xc:'#ff0000' "$data/characters/red.png" || fail "no picture for the layers step"
+    cat > "$data/scenes/Zlayers.scene.json" <<JSON
+{ "major": 1, "minor": 2,
+  "models": [ { "path": "characters/Demo/Nori.model3.json", "order": 1,
+                "matrix": [[1,0,0,0],[0,1,0,0],[0,0,1,0],[0,0,0,1]] } ],
+  "items": [ { "path": "characters/red.png", "order": 0, "visible": true, "effectorWeight": 1,
+               "modelIndex": -1, "interlayerTargetModelIndex": -1, "wrapTargetModelIndex": -1,
+               "matrix": [[0.5,0,0,0],[0,0.5,0,0],[0,0,1,0],[0,0,0,1]] } ] }
+JSON
+    start
+    main=$(main_window) || fail "no main window for the layers step"
+    sleep 1
+    size=$(geometry_of "$main")
+    xdotool mousemove --window "$main" $((${size%x*} - 56)) $((${size#*x} - 24)) click 1
+    scenes=$(wait_window "シーン設定") || fail "no scene window for the layers step"
+    xdotool windowmove --sync "$scenes" 1000 0 2>/dev/null
+    sleep 0.5
+    shot layers_empty
+    xdotool mousemove --window "$scenes" 120 "$(card_y 5)" click 1
+    settle layers_empty layers_behind changed
+    in_log "Apply scene:.*Zlayers.scene.json" || fail "the layers scene was not applied"
+    xdotool mousemove --window "$main" $((${size%x*} - 160)) $((${size#*x} - 24)) click 1
+    layers=$(wait_window "アイテム操作") || fail "the item button opens no item management window"
+    # Beside the main window, so that no picture of the stage shows it.
+    xdotool windowmove --sync "$layers" "$((${size%x*} + 20))" 300 2>/dev/null
+    xdotool windowactivate --sync "$layers" 2>/dev/null
+    sleep 1
+    shot layers_behind
+    # Rows start below the header (40), a line (2), the icon bar (30) and a line (2); each
+    # folded row is 66 high. The picture's row (the second) is dragged onto the model's.
+    xdotool mousemove --window "$layers" 200 $((74 + 66 + 33))
+    sleep 0.2
+    xdotool mousedown 1
+    for y in 168 160 150 140 130 120 110 107; do sleep 0.1; xdotool mousemove --window "$layers" 200 "$y"; done
+    sleep 0.2
+    xdotool mouseup 1
+    settle layers_behind layers_front changed
+    [ "$(differing layers_behind layers_front)" -gt $same ] || fail "dragging the picture's row above the model's row did not bring it in front"
+    stop || fail "the program did not end with 0 after the layers step"
+}
+
 shot empty
 
 # The screenshot key: F3 in the active main window writes the stage's picture at once into the
@@ -465,6 +510,7 @@ sed -n '/^\[Camera\]/,/^\[/p' "$data/settings.ini" > "$work/adjusters.ini"
 grep -q "cameraId=synthetic:turn" "$work/adjusters.ini" || fail "the sampling run stored no adjusters for the camera"
 grep -E "(lower|upper)Scale=" "$work/adjusters.ini" | grep -vqE "Scale=1$" \
     || fail "the sampling run widened no range"
+layers_step
 
 # Restart: signed in silently, the main window opens without the sign-in window.
 start

@@ -317,6 +317,10 @@ TEST_F(SceneObjectListTest, MovingAModelRowMovesTheModelAndBadRowsMoveNothing)
     SceneObjectList* list = makeList();
     list->moveData(rowOf(a), rowOf(b));
     EXPECT_EQ(backToFront(), (QList<QObject*>{item->object(), b, a}));
+    // A picture dragged onto the front model's row is drawn in front of it.
+    list->moveData(rowOf(item->object()), rowOf(a));
+    EXPECT_EQ(backToFront(), (QList<QObject*>{b, a, item->object()}));
+    EXPECT_EQ(rowOf(item->object()), 0);
     const QList<QObject*> before = backToFront();
     for (const auto& [from, to] : {std::pair{-1, 0}, std::pair{0, 3}, std::pair{9, 1}})
         list->moveData(from, to);
