@@ -23,6 +23,13 @@ public:
 
     // The screenshot shortcut: its key is the setting screenshotKey and follows it.
     HotkeyAction* screenshot() const;
+    // The camera-reset commands, each bound both ways to its key of the settings (resetFaceKey,
+    // resetLeftHandKey, resetRightHandKey, resetBothHandKey). Every main window calibrates its
+    // own camera context on them.
+    HotkeyAction* resetFace() const;
+    HotkeyAction* resetLeftHand() const;
+    HotkeyAction* resetRightHand() const;
+    HotkeyAction* resetBothHand() const;
 
 private:
     struct Impl;

@@ -19,6 +19,24 @@ VCam::~VCam()
     sharedState.outputs.removeAll(this);
 }
 
+bool VCam::isActive() const
+{
+    return m_active;
+}
+
+void VCam::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    {
+        const std::lock_guard lock(sharedState.mutex);
+        if (!sharedState.available)
+            return;
+    }
+    m_active = active;
+    emit activeChanged(active);
+}
+
 SharedState& VCam::shared()
 {
     return sharedState;

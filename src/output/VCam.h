@@ -26,12 +26,24 @@ struct SharedState
 class VCam : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
 public:
     explicit VCam(QObject* parent = nullptr);
     ~VCam() override;
 
+    // Whether frames go to the virtual camera. Switching does nothing while no virtual camera
+    // is there.
+    bool isActive() const;
+    void setActive(bool active);
+
     // The process-wide state, empty and with both flags false until an output fills it.
     static SharedState& shared();
+
+signals:
+    void activeChanged(bool active);
+
+private:
+    bool m_active = false;
 };
 
 } // namespace Vexalo::Orvena::VCam

@@ -1,6 +1,7 @@
 // The main window context's canvas: the scene's display item, hit tests and outlines, the mouse
 // tracking values, moving, rotating and zooming, selection and attaching items by drop.
 #include "qml/MainContextCanvas.h"
+#include "qml/MainContextImpl.h"
 
 #include <QDebug>
 #include <QEasingCurve>
@@ -116,18 +117,13 @@ int hitRenderOrder(const Framework::Model* model, const QVector2D& ndc)
 void MainContext::setUpCanvas()
 {
     canvas = std::make_unique<Canvas>();
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
-    if (!scene)
-        return;
-    connect(scene, &Scene::afterUpdating, this, &MainContext::afterSceneUpdating);
-    connect(scene, &Scene::highlightObjectIdChanged, this, &MainContext::highlightObjectChanged);
 }
 
 // --- The display item ---
 
 void MainContext::createRhiTextureItem(QQuickItem* container)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene) {
         qWarning() << "Failed to setup RhiTextureItem! No scene!";
         return;
@@ -156,21 +152,21 @@ void MainContext::createRhiTextureItem(QQuickItem* container)
     item->setParentItem(container);
     item->setSize(container->size());
     if (item->setSceneRenderer(renderer))
-        connect(core, &VizaCore::updated, item, &QQuickItem::update);
+        connect(d->core, &VizaCore::updated, item, &QQuickItem::update);
     else
         qWarning() << "Failed to setup RhiTextureItem! SceneRenderer is not set!";
-    sceneItem = item;
+    d->sceneItem = item;
 }
 
 void MainContext::setViewportWidth(int width)
 {
-    if (Scene* scene = core ? core->scene(sceneId) : nullptr)
+    if (Scene* scene = this->scene())
         scene->setWidth(width);
 }
 
 void MainContext::setViewportHeight(int height)
 {
-    if (Scene* scene = core ? core->scene(sceneId) : nullptr)
+    if (Scene* scene = this->scene())
         scene->setHeight(height);
 }
 
@@ -218,7 +214,7 @@ struct Layered
 
 bool MainContext::hitTest(QPointF point)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return false;
     const QVector2D ndc = vec(point);
@@ -341,7 +337,7 @@ Model* drawableTarget(Scene* scene)
 
 QString MainContext::hitTestDrawable(QPointF point)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     Model* model = scene ? drawableTarget(scene) : nullptr;
     if (!model)
         return {};
@@ -358,7 +354,7 @@ QString MainContext::hitTestDrawable(QPointF point)
 
 QStringList MainContext::hitTestDrawables(QPointF point)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     Model* model = scene ? drawableTarget(scene) : nullptr;
     if (!model)
         return {};
@@ -437,29 +433,29 @@ QString objectOutline(Scene* scene, const std::optional<SceneObjectId>& id, Outl
 
 QString MainContext::polygonEdgesSvg(int sceneObjectId)
 {
-    return objectOutline(core ? core->scene(sceneId) : nullptr, objectIdFromQml(sceneObjectId), Outline::Shown);
+    return objectOutline(this->scene(), objectIdFromQml(sceneObjectId), Outline::Shown);
 }
 
 QString MainContext::allHitAreaEdgesSvg(int sceneObjectId)
 {
-    return objectOutline(core ? core->scene(sceneId) : nullptr, objectIdFromQml(sceneObjectId),
+    return objectOutline(this->scene(), objectIdFromQml(sceneObjectId),
                          Outline::ShownWithoutHitAreas);
 }
 
 QString MainContext::drawablesEdgesSvg(int sceneObjectId, const QStringList& ids)
 {
-    return objectOutline(core ? core->scene(sceneId) : nullptr, objectIdFromQml(sceneObjectId), Outline::Listed, ids);
+    return objectOutline(this->scene(), objectIdFromQml(sceneObjectId), Outline::Listed, ids);
 }
 
 QString MainContext::allDrawablesEdgesSvg(int sceneObjectId)
 {
-    return objectOutline(core ? core->scene(sceneId) : nullptr, objectIdFromQml(sceneObjectId),
+    return objectOutline(this->scene(), objectIdFromQml(sceneObjectId),
                          Outline::AllDrawables);
 }
 
 QString MainContext::highlightPolygonEdgesSvg()
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene || !scene->highlightObjectId())
         return {};
     return objectOutline(scene, scene->highlightObjectId(), Outline::Shown);
@@ -467,7 +463,7 @@ QString MainContext::highlightPolygonEdgesSvg()
 
 QString MainContext::highlightDrawableSvg(const QString& id)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     Model* model = scene ? drawableTarget(scene) : nullptr;
     const Framework::Drawable* drawable = model ? model->drawable(id) : nullptr;
     if (!drawable)
@@ -478,7 +474,7 @@ QString MainContext::highlightDrawableSvg(const QString& id)
 
 QString MainContext::highlightDrawablesSvg(const QStringList& ids)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     Model* model = scene ? drawableTarget(scene) : nullptr;
     if (!model)
         return {};
@@ -487,7 +483,7 @@ QString MainContext::highlightDrawablesSvg(const QStringList& ids)
 
 QString MainContext::highlightObject() const
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     const std::optional<SceneObjectId> id = scene ? scene->highlightObjectId() : std::nullopt;
     if (!id)
         return {};
@@ -500,7 +496,7 @@ QString MainContext::highlightObject() const
 
 void MainContext::resetHighlightObject()
 {
-    if (Scene* scene = core ? core->scene(sceneId) : nullptr)
+    if (Scene* scene = this->scene())
         scene->clearHighlightObjectId();
 }
 
@@ -522,12 +518,12 @@ void sendMouseValue(Scene* scene, const QString& name, double value)
 
 void MainContext::setNormalizedMouseX(double x)
 {
-    sendMouseValue(core ? core->scene(sceneId) : nullptr, QStringLiteral("MouseX"), x);
+    sendMouseValue(this->scene(), QStringLiteral("MouseX"), x);
 }
 
 void MainContext::setNormalizedMouseY(double y)
 {
-    sendMouseValue(core ? core->scene(sceneId) : nullptr, QStringLiteral("MouseY"), y);
+    sendMouseValue(this->scene(), QStringLiteral("MouseY"), y);
 }
 
 // --- Moving, rotating, zooming ---
@@ -566,10 +562,10 @@ QVector2D sceneLocal(const Scene* scene, QVector2D p)
 
 void MainContext::move(QPointF current, QPointF last)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return;
-    const float delay = static_cast<float>(core->settings()->moveDelayMs());
+    const float delay = static_cast<float>(d->core->settings()->moveDelayMs());
     try {
         changeSelected(scene, delay, [&](Framework::InterpolatedTransform2D& t, auto local, float ms) {
             t.translate(local(vec(current)) - local(vec(last)), ms, moveEasing);
@@ -581,7 +577,7 @@ void MainContext::move(QPointF current, QPointF last)
 
 void MainContext::moveScene(QPointF current, QPointF last)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return;
     try {
@@ -593,10 +589,10 @@ void MainContext::moveScene(QPointF current, QPointF last)
 
 void MainContext::rotate(float degree, QPointF center)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return;
-    const float delay = static_cast<float>(core->settings()->moveDelayMs());
+    const float delay = static_cast<float>(d->core->settings()->moveDelayMs());
     const float radians = degree * 0.017453292f;
     try {
         changeSelected(scene, delay, [&](Framework::InterpolatedTransform2D& t, auto local, float ms) {
@@ -609,10 +605,10 @@ void MainContext::rotate(float degree, QPointF center)
 
 void MainContext::zoom(float scale, QPointF center)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return;
-    const float delay = static_cast<float>(core->settings()->moveDelayMs());
+    const float delay = static_cast<float>(d->core->settings()->moveDelayMs());
     try {
         changeSelected(scene, delay, [&](Framework::InterpolatedTransform2D& t, auto local, float ms) {
             t.zoom(scale, local(vec(center)), ms, moveEasing);
@@ -624,7 +620,7 @@ void MainContext::zoom(float scale, QPointF center)
 
 void MainContext::zoomScene(float scale, QPointF center)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return;
     try {
@@ -636,7 +632,7 @@ void MainContext::zoomScene(float scale, QPointF center)
 
 void MainContext::reset()
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return;
     if (const QList<Item*> items = scene->selectedItems(); !items.isEmpty()) {
@@ -650,7 +646,7 @@ void MainContext::reset()
 
 void MainContext::resetAll()
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return;
     scene->setTransform(QMatrix4x4());
@@ -672,20 +668,20 @@ void MainContext::resetAll()
 
 void MainContext::updateSelection()
 {
-    if (Scene* scene = core ? core->scene(sceneId) : nullptr)
+    if (Scene* scene = this->scene())
         scene->applyPreSelection();
 }
 
 void MainContext::selectCurrentModel()
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (Model* model = scene ? scene->currentModel() : nullptr)
         scene->selectModel(model->id());
 }
 
 void MainContext::detachSelectedItems()
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     if (!scene)
         return;
     scene->detachSelectedItems();
@@ -694,13 +690,13 @@ void MainContext::detachSelectedItems()
 
 void MainContext::clearItemSelection()
 {
-    if (Scene* scene = core ? core->scene(sceneId) : nullptr)
+    if (Scene* scene = this->scene())
         scene->setItemSelection({});
 }
 
 void MainContext::updateItemAttach(QPointF point)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     Item* item = scene ? scene->selectedItem() : nullptr;
     if (!item || item->isLocked() || !item->isVisible() || !item->isAttachable())
         return;
@@ -729,7 +725,7 @@ void MainContext::updateItemAttach(QPointF point)
 
 void MainContext::updateItemScalingCenter(QPointF point)
 {
-    Scene* scene = core ? core->scene(sceneId) : nullptr;
+    Scene* scene = this->scene();
     Item* item = scene ? scene->selectedItem() : nullptr;
     if (!item || !item->transform())
         return;

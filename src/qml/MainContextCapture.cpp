@@ -30,6 +30,7 @@
 #include "output/Spout2Manager.h"
 #include "output/SyphonManager.h"
 #include "qml/MainContext.h"
+#include "qml/MainContextImpl.h"
 #include "qml/MainContextCanvas.h"
 #include "qtex/Dialogs.h"
 
@@ -76,17 +77,17 @@ void MainContext::setCaptureItems(QQuickItem* scene, QQuickItem* captureArea)
         qWarning() << "Failed to set capture item!";
     }
     const QString name = QStringLiteral("orvena VIZA %1").arg(id());
-    Spout2::Manager* spout = core ? core->spout2Manager() : nullptr;
+    Spout2::Manager* spout = d->core ? d->core->spout2Manager() : nullptr;
     if (!spout || !spout->addCaptureItem(captureArea, name))
         qWarning() << "Failed to add capture item to Spout2!";
-    Syphon::Manager* syphon = core ? core->syphonManager() : nullptr;
+    Syphon::Manager* syphon = d->core ? d->core->syphonManager() : nullptr;
     if (!syphon || !syphon->addCaptureItem(captureArea, name))
         qWarning() << "Failed to add capture item to Syphon!";
 }
 
 void MainContext::grabFrame(QQuickItem* scene)
 {
-    Settings* settings = core ? core->settings() : nullptr;
+    Settings* settings = d->core ? d->core->settings() : nullptr;
     const bool obs = settings && settings->obsPluginEnabled();
     // The virtual camera and the recorder have no frame input in this build: the pending
     // screenshots and the OBS link are the consumers.
@@ -132,7 +133,7 @@ void MainContext::requestCapture(bool quick)
             return;
         }
         const QString key = QStringLiteral("screenshot/%1/%2").arg(id()).arg(number);
-        if (ImageProvider* provider = core ? core->imageProvider() : nullptr) {
+        if (ImageProvider* provider = d->core ? d->core->imageProvider() : nullptr) {
             provider->setImage(key, image, this);
             emit screenshotCaptured(key);
         }
@@ -152,7 +153,7 @@ void MainContext::quickCaptureImage()
 
 void MainContext::saveCaptureImage(const QString& path, float cropX, float cropY, float cropW, float cropH)
 {
-    ImageProvider* provider = core ? core->imageProvider() : nullptr;
+    ImageProvider* provider = d->core ? d->core->imageProvider() : nullptr;
     const QImage image = provider ? provider->image(path) : QImage();
     if (image.isNull()) {
         qWarning() << "Failed to save image! Image is null.";
@@ -163,7 +164,7 @@ void MainContext::saveCaptureImage(const QString& path, float cropX, float cropY
 
 bool MainContext::copyCaptureImage(const QString& path, float cropX, float cropY, float cropW, float cropH)
 {
-    ImageProvider* provider = core ? core->imageProvider() : nullptr;
+    ImageProvider* provider = d->core ? d->core->imageProvider() : nullptr;
     const QImage image = provider ? provider->image(path) : QImage();
     if (image.isNull()) {
         qWarning() << "Failed to copy image! Image is null.";
@@ -182,7 +183,7 @@ bool MainContext::copyCaptureImage(const QString& path, float cropX, float cropY
 
 void MainContext::removeCaptureImage(const QString& path)
 {
-    if (ImageProvider* provider = core ? core->imageProvider() : nullptr)
+    if (ImageProvider* provider = d->core ? d->core->imageProvider() : nullptr)
         provider->removeImage(path);
     qDebug() << "delete capture image";
 }
@@ -194,7 +195,7 @@ bool MainContext::saveScreenshotFile(const QImage& image)
     const QDateTime now = QDateTime::currentDateTime();
     const QString fileName = QStringLiteral("orvena VIZA ") + now.toString(QStringLiteral("yyyy-MM-dd")) +
                              QLatin1Char(' ') + now.toString(QStringLiteral("HHmmsszzz"));
-    Settings* settings = core ? core->settings() : nullptr;
+    Settings* settings = d->core ? d->core->settings() : nullptr;
     QString folder = settings ? settings->screenshotDir() : QString();
     const auto saved = [&](const QString& code) {
         const QString path = folder + QDir::separator() + fileName + QStringLiteral(".png");

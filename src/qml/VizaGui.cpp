@@ -123,11 +123,11 @@ bool VizaGui::hagsEnabled() const
 
 void VizaGui::addMainContext(qint64 sceneId)
 {
-    auto* context = new MainContext(core, sceneId, accountManager, inputSettings, this);
+    auto* context = new MainContext(core, sceneId, inputSettings, this);
     // The room screen offers the window of the participant whose model this scene showed.
     connect(context, &MainContext::closed, this, [this, context] {
         if (collaborationContext)
-            emit collaborationContext->mainWindowClosed(context->collaborationUserNo());
+            emit collaborationContext->mainWindowClosed(context->currentModelCollaborationUserNo());
     });
     const QString key = context->contextName();
     mainContexts.insert(key, QVariant::fromValue(context));

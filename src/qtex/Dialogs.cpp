@@ -47,6 +47,8 @@ QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request)
         return messageBoxPresenter()(request);
     QMessageBox box(request.icon, request.title, request.text, request.buttons);
     box.setTextFormat(Qt::PlainText);
+    if (request.textSelectable)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -15,6 +15,8 @@ struct MessageBoxRequest
     // Always shown as plain text: some texts come from servers.
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // Error texts the user may want to copy into a report.
+    bool textSelectable = false;
 };
 
 using MessageBoxPresenter = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
