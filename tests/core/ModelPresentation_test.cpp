@@ -155,7 +155,7 @@ TEST_F(ModelPresentationTest, SwitchesWriteThroughToTheLiveSettings)
 TEST_F(ModelPresentationTest, TheDisplayInfoReportNamesUnlistedParameters)
 {
     Model bare(scene, false, nullptr);
-    EXPECT_EQ(bare.missingDisplayInfoReport(), QString::fromUtf8("cdi3.json を読み込めませんでした"));
+    EXPECT_EQ(bare.missingParameterText(), QString::fromUtf8("cdi3.json を読み込めませんでした"));
 
     Model* loaded = load();
     ASSERT_NE(loaded, nullptr);
@@ -165,5 +165,5 @@ TEST_F(ModelPresentationTest, TheDisplayInfoReportNamesUnlistedParameters)
         if (!parameter->hasDisplayInfo())
             unlisted.append(parameter->displayName());
     }
-    EXPECT_EQ(loaded->missingDisplayInfoReport(), unlisted.join('\n'));
+    EXPECT_EQ(loaded->missingParameterText(), unlisted.join('\n'));
 }

@@ -127,8 +127,10 @@ public:
     // The scene-object lock; no signal.
     bool isLocked() const;
     void setLocked(bool locked);
-    // The display names of parameters the display information does not list, a line each.
-    QString missingDisplayInfoReport() const;
+    // The display names of parameters the display information does not list, a line each;
+    // a note that it was not read when the model has none. The options screen and the scene's
+    // report show it.
+    QString missingParameterText() const;
     // Write through to the live settings (the motion-sync switch only for a model with motion
     // sync; the whole physics weight also without physics).
     void setRizadeZizaEnabled(bool enabled);

@@ -90,7 +90,7 @@ void Model::setLocked(bool locked)
     d->locked = locked;
 }
 
-QString Model::missingDisplayInfoReport() const
+QString Model::missingParameterText() const
 {
     if (!findChild<Framework::DisplayInfo*>())
         return tr("cdi3.json を読み込めませんでした");

@@ -173,7 +173,7 @@ QUrl Item::iconUrl() const
 QString Item::missingParameterText() const
 {
     Model* m = d->model;
-    return m ? m->missingDisplayInfoReport() : QString();
+    return m ? m->missingParameterText() : QString();
 }
 
 Framework::InterpolatedTransform2D* Item::transform() const

@@ -416,7 +416,7 @@ QString Scene::missingParameterReport() const
 {
     QStringList models;
     for (Model* model : this->models()) {
-        const QString text = model->missingDisplayInfoReport();
+        const QString text = model->missingParameterText();
         if (!text.isEmpty())
             models << QStringLiteral(" - ") + model->name() << text << QString();
     }
