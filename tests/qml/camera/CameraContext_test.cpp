@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,14 @@ using Viza::Qml::InputSettings;
 class CameraContextTest : public FullCoreTest
 {
 protected:
+    // Each test gets a home of its own: the settings (the adjusters a calibration or a sampling
+    // run stores among them) are saved there, and the live model writes its settings beside the
+    // copy of the demo character, never into the shared build folder.
     void SetUp() override
     {
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", home.path().toLocal8Bit());
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), QDir(home.path()).filePath("Nori"));
         FullCoreTest::SetUp();
         cameras.backend->addDevice(script("cam-a", {caps(V4L2_PIX_FMT_RGB24, 640, 480)}, false));
         cameras.backend->addDevice(script("cam-b", {caps(V4L2_PIX_FMT_RGB24, 640, 480)}, false));
@@ -63,12 +70,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         finishAnalysisThreads();
         FullCoreTest::TearDown();
+        qputenv("HOME", previousHome);
     }
 
-    static QUrl demoUrl()
-    {
-        return QUrl::fromLocalFile(QDir(QStringLiteral(VIZA_DEMO_CHARACTER_DIR)).filePath("Nori.model3.json"));
-    }
+    QUrl demoUrl() const { return QUrl::fromLocalFile(QDir(home.path()).filePath("Nori/Nori.model3.json")); }
     Model* addModel()
     {
         auto added = scene->addModel(demoUrl());
@@ -90,6 +95,8 @@ protected:
     QString faceTracker() const { return core->faceMesh()->name(); }
     QString handTracker() const { return core->hands()->name(); }
 
+    QTemporaryDir home;
+    QByteArray previousHome = qgetenv("HOME");
     FakeCameras cameras;
     QStringList boxes;
     Scene* scene = nullptr;
