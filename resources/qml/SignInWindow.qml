@@ -12,9 +12,16 @@ Window {
     property bool offline: false
     readonly property var account: App.VizaGui.account || null
 
+    // The window never cuts its content off: it keeps 460 × 280 as its least size and grows to
+    // the column's height, which depends on the font and on the notices that show, so that the
+    // button always stays inside.
+    readonly property int contentHeight: Math.ceil(content.implicitHeight) + 2 * content.anchors.margins
+
     flags: Qt.Dialog
     width: 460
-    height: 280
+    height: minimumHeight
+    minimumWidth: 460
+    minimumHeight: Math.max(280, contentHeight)
     visible: true
     color: XWStyle.backgroundColor
     title: qsTr("orvena アカウント")
@@ -30,6 +37,7 @@ Window {
     }
 
     ColumnLayout {
+        id: content
         anchors.fill: parent
         anchors.margins: 40
         spacing: 20

@@ -34,9 +34,11 @@ INI
 
 # The browser: follows the sign-in page's redirects to the program's loopback receiver.
 mkdir -p "$work/bin"
-cat > "$work/bin/xdg-open" <<'SH'
+# Each page it is asked to open is noted in "opened".
+cat > "$work/bin/xdg-open" <<SH
 #!/bin/sh
-curl -s -L -o /dev/null --max-time 20 "$1" &
+echo "\$1" >> "$work/opened"
+curl -s -L -o /dev/null --max-time 20 "\$1" &
 SH
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
@@ -96,19 +98,37 @@ error_pixels() {
     convert "$work/shot.png" -fuzz 12% -fill black +opaque "#d3464e" -fill white -opaque "#d3464e" \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null || echo 0
 }
-# Clicks the sign-in window's button: the middle of the rows in the theme colour down the
-# window's middle, which move with the height of the text above them.
-click_sign_in() {
-    y=
-    for _ in $(seq 50); do
-        import -window "$1" "$work/signin.png" 2>/dev/null &&
-            y=$(convert "$work/signin.png" -crop 1x280+230+0 +repage txt:- 2>/dev/null |
-                awk -F'[,:]' '/#7F38FF/ { if (first == "") first = $2; last = $2 }
-                              END { if (first != "") print int((first + last) / 2) }')
-        [ -n "$y" ] && break
+# The sign-in window: 460 wide, at least 280 high, taller when its content needs it.
+sign_in_window() {
+    for _ in $(seq 150); do
+        for w in $(xdotool search --onlyvisible --name "^orvena アカウント\$" 2>/dev/null); do
+            g=$(geometry_of "$w")
+            [ "${g%x*}" = 460 ] && [ "${g#*x}" -ge 280 ] 2>/dev/null && { echo "$w"; return 0; }
+        done
         sleep 0.1
     done
-    [ -n "$y" ] || fail "no sign-in button in the sign-in window"
+    return 1
+}
+# Clicks the sign-in window's button: the middle of the rows in the theme colour down the
+# window's middle, which move with the height of the text above them. The button (43 high)
+# must show whole and end inside the window's bottom margin (40).
+click_sign_in() {
+    y= first= last= height=
+    for _ in $(seq 50); do
+        if import -window "$1" "$work/signin.png" 2>/dev/null; then
+            height=$(identify -format %h "$work/signin.png" 2>/dev/null)
+            set -- "$1" $(convert "$work/signin.png" -crop "1x${height}+230+0" +repage txt:- 2>/dev/null |
+                awk -F'[,:]' '/#7F38FF/ { if (first == "") first = $2; last = $2 }
+                              END { if (first != "") print first, last }')
+            first=${2:-} last=${3:-}
+        fi
+        [ -n "$first" ] && [ $((last - first + 1)) -ge 41 ] && break
+        sleep 0.1
+    done
+    [ -n "$first" ] || fail "no sign-in button in the sign-in window"
+    [ $((last - first + 1)) -ge 41 ] && [ "$last" -le $((height - 38)) ] ||
+        fail "the sign-in button (rows $first to $last) does not show whole in the $height px high sign-in window"
+    y=$(((first + last) / 2))
     xdotool mousemove --window "$1" 230 "$y" click 1
 }
 wait_window() {
@@ -155,7 +175,7 @@ JSON
 # First start: the sign-in window (the splash before it closes as soon as the account reports
 # that nobody is signed in); a click signs in and the main window opens.
 start
-signin=$(window_sized "orvena アカウント" 460x280) || fail "no sign-in window"
+signin=$(sign_in_window) || fail "no sign-in window"
 sleep 0.5
 [ "$(error_pixels "$signin")" -lt 20 ] || fail "the first sign-in window shows an error"
 click_sign_in "$signin"
@@ -187,7 +207,7 @@ xdotool mousemove --window "$main" 60 76 click 1
 accountwin=$(window_sized "orvena アカウント" 395x360) || fail "no account window from the menu"
 sleep 0.5
 xdotool mousemove --window "$accountwin" 80 307 click 1
-signin=$(window_sized "orvena アカウント" 460x280) || fail "no sign-in window after logging out"
+signin=$(sign_in_window) || fail "no sign-in window after logging out"
 for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null)" ] && break; sleep 0.1; done
 [ -z "$(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null)" ] || fail "the main window stays after logging out"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended when its main window closed for the log-out"
@@ -536,10 +556,16 @@ kill "$stub_pid"; wait "$stub_pid" 2>/dev/null; stub_pid=
 sed -i 's/^lastAuthTime=.*/lastAuthTime=1/' "$data/account.ini"
 grep -q '^lastAuthTime=1$' "$data/account.ini" || fail "account.ini keeps no time of the last sign-in"
 start
-signin=$(window_sized "orvena アカウント" 460x280) || fail "no sign-in window with the services out of reach"
+signin=$(sign_in_window) || fail "no sign-in window with the services out of reach"
 sleep 0.5
 [ "$(error_pixels "$signin")" -gt 100 ] || fail "the sign-in window does not say that the services are out of reach"
 in_log "Startup silent refresh failed (offline)" || fail "the start did not try the stored sign-in"
+# With the notice showing, the button is still there and starts the browser sign-in.
+opened=$(wc -l < "$work/opened")
+click_sign_in "$signin"
+for _ in $(seq 50); do [ "$(wc -l < "$work/opened")" -gt "$opened" ] && break; sleep 0.1; done
+[ "$(wc -l < "$work/opened")" -gt "$opened" ] || fail "the sign-in button under the offline notice opens no browser"
+tail -1 "$work/opened" | grep -q "/connect/authorize" || fail "the browser was not sent to the sign-in page"
 stop || fail "the program did not end with 0 from its sign-in window"
 
 # A version the server calls expired: its box shows, and the program ends with 0 whatever the

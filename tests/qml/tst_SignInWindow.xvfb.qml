@@ -1,0 +1,70 @@
+import QtQuick
+import QtTest
+import "qrc:/qml"
+
+Item {
+    id: scene
+    width: 100
+    height: 100
+
+    Component { id: windowComponent; SignInWindow {} }
+
+    TestCase {
+        name: "SignInWindow"
+        when: windowShown
+
+        function open(props) {
+            const window = createTemporaryObject(windowComponent, scene, props)
+            tryVerify(function () { return window.visible && window.contentItem.height === window.height })
+            const button = findChild(window.contentItem, "signInButton")
+            verify(button)
+            // The layout places its items on the next polish.
+            tryVerify(function () { return button.y > 0 })
+            return { window: window, button: button }
+        }
+
+        // Whatever shows above it, the button lies whole inside the window, in its margin, and a
+        // click reaches it; the window keeps its least size.
+        function test_theButtonStaysInside_data() {
+            const longError = "サインインに失敗しました。".repeat(12)
+            return [
+                { tag: "first start", props: {} },
+                { tag: "offline", props: { offline: true } },
+                { tag: "waiting and offline", props: { offline: true, waiting: true } },
+                { tag: "long error", props: { errorMessage: longError } },
+                { tag: "long error, waiting", props: { errorMessage: longError, waiting: true } },
+            ]
+        }
+        function test_theButtonStaysInside(data) {
+            const shown = open(data.props)
+            const window = shown.window, button = shown.button
+            compare(window.width, 460)
+            verify(window.height >= 280, "height " + window.height)
+            const top = button.mapToItem(window.contentItem, 0, 0)
+            compare(button.width, 220)
+            compare(button.height, 43)
+            verify(top.y >= 40, "button top " + top.y)
+            verify(top.y + button.height <= window.height - 40 + 0.5,
+                   "button bottom " + (top.y + button.height) + " in a window of height " + window.height)
+            // The user cannot shrink the window below its content.
+            verify(window.minimumHeight >= 280)
+            verify(window.minimumHeight >= top.y + button.height + 40 - 0.5)
+
+            mouseClick(button)
+            verify(window.waiting)
+            compare(window.errorMessage, "")
+            compare(button.text, "もう一度ブラウザを開く")
+        }
+
+        // The notice showing grows the window; it keeps its least size when there is room.
+        function test_theWindowFollowsItsContent() {
+            const plain = open({}).window
+            const offline = open({ offline: true }).window
+            verify(offline.height > plain.height, offline.height + " after " + plain.height)
+            plain.errorMessage = "サインインに失敗しました。".repeat(12)
+            tryVerify(function () { return plain.height >= offline.height })
+            plain.errorMessage = ""
+            tryVerify(function () { return plain.height < offline.height })
+        }
+    }
+}
