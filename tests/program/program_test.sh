@@ -530,7 +530,11 @@ sed -n '/^\[Camera\]/,/^\[/p' "$data/settings.ini" > "$work/adjusters.ini"
 grep -q "cameraId=synthetic:turn" "$work/adjusters.ini" || fail "the sampling run stored no adjusters for the camera"
 grep -E "(lower|upper)Scale=" "$work/adjusters.ini" | grep -vqE "Scale=1$" \
     || fail "the sampling run widened no range"
+# The layers step applies a scene of its own; the restart below expects the stage and the camera
+# the sampling run left, so its settings go back afterwards.
+cp "$data/settings.ini" "$work/settings-before-layers.ini"
 layers_step
+cp "$work/settings-before-layers.ini" "$data/settings.ini"
 
 # Restart: signed in silently, the main window opens without the sign-in window.
 start
