@@ -289,7 +289,12 @@ JSON
     stop || fail "the program did not end with 0 after the layers step"
 }
 
-shot empty
+# A new window is black until its first frame reaches the X server.
+for _ in $(seq 50); do
+    shot empty
+    [ "$(convert "$work/empty.png" -format "%[fx:mean>0.05]" info: 2>/dev/null)" = 1 ] && break
+    sleep 0.2
+done
 
 # The screenshot key: F3 in the active main window writes the stage's picture at once into the
 # screenshot folder ("orvena VIZA" in the pictures folder), named by the date and time to the
