@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <QThread>
 
-#include "core/profile/ProfileQueue.h"
 #include "tracking/camera/AnalysisThreads.h"
+#include "tracking/camera/AnalyzerWorkerCore.h"
 #include "tracking/camera/FaceTrackingInterface.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -29,25 +29,10 @@ QHash<QPair<QString, QString>, std::weak_ptr<FaceAnalyzerThread>>& faceThreads()
     return threads;
 }
 
-int faceTrackerIndex(const QString& input)
-{
-    QStringList& inputs = faceInputs();
-    qsizetype index = inputs.indexOf(input);
-    if (index < 0) {
-        inputs.append(input);
-        index = inputs.size() - 1;
-    }
-    return int(index);
-}
 } // namespace
 
-struct FaceAnalyzerWorker::Impl
+struct FaceAnalyzerWorker::Impl : AnalyzerWorkerCore<Framework::FaceTrackingInterface>
 {
-    std::weak_ptr<Framework::FaceTrackingInterface> analyzer;
-    int trackerIndex = -1;
-    int displayRequests = 0;
-    QImage lastImage;
-    LatestFrameGate frames;
 };
 
 FaceAnalyzerWorker::FaceAnalyzerWorker(std::weak_ptr<Framework::FaceTrackingInterface> analyzer, int kind,
@@ -58,7 +43,7 @@ FaceAnalyzerWorker::FaceAnalyzerWorker(std::weak_ptr<Framework::FaceTrackingInte
     qRegisterMetaType<Framework::FaceParameters>();
     qRegisterMetaType<Framework::AnalyzerDisplayInfo>();
     d->analyzer = std::move(analyzer);
-    d->trackerIndex = faceTrackerIndex(input);
+    d->trackerIndex = Impl::indexIn(faceInputs(), input);
     if (auto tracker = d->analyzer.lock())
         tracker->setAdjusterJson(calibration, d->trackerIndex);
 }
@@ -77,53 +62,23 @@ void FaceAnalyzerWorker::notifyFrame()
 
 void FaceAnalyzerWorker::analyze(const QImage& image)
 {
-    if (!d->frames.take())
-        return; // a newer frame is queued behind this one
-    d->lastImage = image;
-    if (image.isNull())
-        return;
-    const std::shared_ptr<Framework::FaceTrackingInterface> tracker = d->analyzer.lock();
-    if (!tracker)
-        return;
-    Framework::ProfileScope span(Framework::ProfileQueue::Face);
-    const int index = d->trackerIndex;
-    try {
-        if (tracker->process(image, index)) {
-            emit detected(tracker->result(index));
-            if (d->displayRequests > 0)
-                emit displayInfoChanged(tracker->displayInfo(index));
-            if (tracker->isAdjusterJsonUpdated(index))
-                emit adjusterJsonChanged(tracker->adjusterJson(index));
-        } else {
+    d->analyze(*this, image, Framework::ProfileQueue::Face, [this, &image](Framework::FaceTrackingInterface& tracker) {
+        const int index = d->trackerIndex;
+        if (!tracker.process(image, index)) {
             emit lost();
+            return;
         }
-        emit frameProcessed();
-    } catch (const std::exception& error) {
-        emit unknownErrorOccurred(QString::fromUtf8(error.what()));
-    } catch (...) {
-        emit unknownErrorOccurred();
-    }
+        emit detected(tracker.result(index));
+        if (d->displayRequests > 0)
+            emit displayInfoChanged(tracker.displayInfo(index));
+        if (tracker.isAdjusterJsonUpdated(index))
+            emit adjusterJsonChanged(tracker.adjusterJson(index));
+    });
 }
 
 void FaceAnalyzerWorker::calibrate()
 {
-    const std::shared_ptr<Framework::FaceTrackingInterface> tracker = d->analyzer.lock();
-    if (!tracker) {
-        emit calibrationFailed(QStringLiteral("No Analyzer!!"));
-        return;
-    }
-    if (d->lastImage.isNull()) {
-        emit calibrationFailed(QStringLiteral("No Image!!"));
-        return;
-    }
-    try {
-        tracker->calibrate(d->lastImage, d->trackerIndex);
-        emit calibrated();
-    } catch (const std::exception& error) {
-        emit calibrationFailed(QStringLiteral("Unknown Error: ") + QString::fromUtf8(error.what()));
-    } catch (...) {
-        emit calibrationFailed(QStringLiteral("Unknown Error!!"));
-    }
+    d->calibrate(*this);
 }
 
 void FaceAnalyzerWorker::addDisplayInfoRequest()

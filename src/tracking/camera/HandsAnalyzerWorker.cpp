@@ -10,9 +10,9 @@
 #include <QStringList>
 #include <QThread>
 
-#include "core/profile/ProfileQueue.h"
 #include "tracking/HandsParameters.h"
 #include "tracking/camera/AnalysisThreads.h"
+#include "tracking/camera/AnalyzerWorkerCore.h"
 #include "tracking/camera/HandsTrackingInterface.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -44,14 +44,9 @@ const QString& handName(int type)
 }
 } // namespace
 
-struct HandsAnalyzerWorker::Impl
+struct HandsAnalyzerWorker::Impl : AnalyzerWorkerCore<Framework::HandsTrackingInterface>
 {
-    std::weak_ptr<Framework::HandsTrackingInterface> analyzer;
-    int trackerIndex = -1;
-    int displayRequests = 0;
     Framework::SourceParameters lastValues;
-    QImage lastImage;
-    LatestFrameGate frames;
 
     // One hand's names by its state: 2 the frame's values, 1 the last ones, 0 only "not found".
     void nameHand(Framework::SourceParameters& values, const H& record, int state, int first, int last) const
@@ -72,13 +67,7 @@ HandsAnalyzerWorker::HandsAnalyzerWorker(std::weak_ptr<Framework::HandsTrackingI
     qRegisterMetaType<Framework::SourceParameters>();
     qRegisterMetaType<Framework::AnalyzerDisplayInfo>();
     d->analyzer = std::move(analyzer);
-    QStringList& cameras = handCameras();
-    qsizetype index = cameras.indexOf(cameraId);
-    if (index < 0) {
-        cameras.append(cameraId);
-        index = cameras.size() - 1;
-    }
-    d->trackerIndex = int(index);
+    d->trackerIndex = Impl::indexIn(handCameras(), cameraId);
 }
 
 HandsAnalyzerWorker::~HandsAnalyzerWorker() = default;
@@ -95,69 +84,39 @@ void HandsAnalyzerWorker::notifyFrame()
 
 void HandsAnalyzerWorker::analyze(const QImage& image)
 {
-    if (!d->frames.take())
-        return; // a newer frame is queued behind this one
-    d->lastImage = image;
-    if (image.isNull())
-        return;
-    const std::shared_ptr<Framework::HandsTrackingInterface> tracker = d->analyzer.lock();
-    if (!tracker)
-        return;
-    Framework::ProfileScope span(Framework::ProfileQueue::Hands);
-    const int index = d->trackerIndex;
-    try {
-        if (!tracker->process(image, index)) {
+    d->analyze(*this, image, Framework::ProfileQueue::Hands, [this, &image](Framework::HandsTrackingInterface& tracker) {
+        const int index = d->trackerIndex;
+        if (!tracker.process(image, index)) {
             emit lost();
-        } else {
-            // The tracker's left half holds the hand the library labels right: exchange them so
-            // the published left values describe the hand it labels left.
-            H record = tracker->result(index);
-            for (int i = H::HandLeftFound; i <= H::HandLeftFingerPinky; ++i)
-                std::swap(record.values[std::size_t(i)], record.values[std::size_t(i + H::HandRightFound)]);
-            const int leftState = tracker->rightHandState(index);
-            const int rightState = tracker->leftHandState(index);
-            Framework::SourceParameters values;
-            values.reserve(H::Count);
-            d->nameHand(values, record, leftState, H::HandLeftFound, H::HandLeftFingerPinky);
-            d->nameHand(values, record, rightState, H::HandRightFound, H::HandRightFingerPinky);
-            if (leftState != 0 && rightState != 0) {
-                const bool held = leftState == 1 || rightState == 1;
-                d->nameHand(values, record, held ? 1 : 2, H::HandBothFound, H::HandDistance);
-            } else {
-                values.insert(handName(H::HandBothFound), 0.0f);
-            }
-            d->lastValues = values;
-            emit detected(values);
-            if (d->displayRequests > 0)
-                emit displayInfoChanged(tracker->leftDisplayInfo(index), tracker->rightDisplayInfo(index));
+            return;
         }
-        emit frameProcessed();
-    } catch (const std::exception& error) {
-        emit unknownErrorOccurred(QString::fromUtf8(error.what()));
-    } catch (...) {
-        emit unknownErrorOccurred();
-    }
+        // The tracker's left half holds the hand the library labels right: exchange them so
+        // the published left values describe the hand it labels left.
+        H record = tracker.result(index);
+        for (int i = H::HandLeftFound; i <= H::HandLeftFingerPinky; ++i)
+            std::swap(record.values[std::size_t(i)], record.values[std::size_t(i + H::HandRightFound)]);
+        const int leftState = tracker.rightHandState(index);
+        const int rightState = tracker.leftHandState(index);
+        Framework::SourceParameters values;
+        values.reserve(H::Count);
+        d->nameHand(values, record, leftState, H::HandLeftFound, H::HandLeftFingerPinky);
+        d->nameHand(values, record, rightState, H::HandRightFound, H::HandRightFingerPinky);
+        if (leftState != 0 && rightState != 0) {
+            const bool held = leftState == 1 || rightState == 1;
+            d->nameHand(values, record, held ? 1 : 2, H::HandBothFound, H::HandDistance);
+        } else {
+            values.insert(handName(H::HandBothFound), 0.0f);
+        }
+        d->lastValues = values;
+        emit detected(values);
+        if (d->displayRequests > 0)
+            emit displayInfoChanged(tracker.leftDisplayInfo(index), tracker.rightDisplayInfo(index));
+    });
 }
 
 void HandsAnalyzerWorker::calibrate()
 {
-    const std::shared_ptr<Framework::HandsTrackingInterface> tracker = d->analyzer.lock();
-    if (!tracker) {
-        emit calibrationFailed(QStringLiteral("No Analyzer!!"));
-        return;
-    }
-    if (d->lastImage.isNull()) {
-        emit calibrationFailed(QStringLiteral("No Image!!"));
-        return;
-    }
-    try {
-        tracker->calibrate(d->lastImage, d->trackerIndex);
-        emit calibrated();
-    } catch (const std::exception& error) {
-        emit calibrationFailed(QStringLiteral("Unknown Error: ") + QString::fromUtf8(error.what()));
-    } catch (...) {
-        emit calibrationFailed(QStringLiteral("Unknown Error!!"));
-    }
+    d->calibrate(*this);
 }
 
 void HandsAnalyzerWorker::addDisplayInfoRequest()
