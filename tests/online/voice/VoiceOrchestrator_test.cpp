@@ -3,13 +3,13 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "../../support/CaptureLog.h"
+#include "PulseServer.h"
 #include "online/ai/AiChatManager.h"
 #include "tracking/audio/Speaker.h"
 
@@ -19,66 +19,20 @@ using namespace Vexalo::Orvena;
 using Viza::PhonemeEvent;
 using Viza::VoiceOrchestrator;
 
-QString pactl(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using PulseServer::NullSink;
+using PulseServer::output;
 
+// Speech takes its time through a fresh sink.
 template <typename Condition>
-bool waitUntil(Condition condition, int ms = 8000)
+bool waitUntil(Condition condition)
 {
-    for (int waited = 0; !condition(); waited += 10) {
-        if (waited >= ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return PulseServer::waitUntil(condition, 8000);
 }
 
-QAudioDevice output(const QByteArray& id)
-{
-    for (const QAudioDevice& device : QMediaDevices::audioOutputs())
-        if (device.id() == id)
-            return device;
-    return {};
-}
-
-struct NullSink
-{
-    explicit NullSink(const char* sinkName)
-        : name(sinkName)
-    {
-        module = pactl({"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(sinkName)});
-        waitUntil([this] { return !output(name).isNull(); });
-    }
-    ~NullSink() { pactl({"unload-module", module}); }
-    QByteArray name;
-    QString module;
-};
-
+// Silence of that many samples.
 QByteArray wav(int samples)
 {
-    QByteArray pcm(samples * 2, '\0');
-    auto put = [](QByteArray& out, quint32 v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.append(char((v >> (8 * i)) & 0xff));
-    };
-    QByteArray out("RIFF");
-    put(out, quint32(36 + pcm.size()), 4);
-    out += "WAVEfmt ";
-    put(out, 16, 4);
-    put(out, 1, 2);
-    put(out, 1, 2);
-    put(out, 24000, 4);
-    put(out, 48000, 4);
-    put(out, 2, 2);
-    put(out, 16, 2);
-    out += "data";
-    put(out, quint32(pcm.size()), 4);
-    return out + pcm;
+    return PulseServer::wav24kMono(QByteArray(samples * 2, '\0'));
 }
 
 TEST(VoiceOrchestrator, PlaysInOrderSkipsARefusedWavAndUsesTheChosenOutput)

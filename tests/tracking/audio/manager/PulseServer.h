@@ -14,7 +14,8 @@
 #include <QTest>
 
 // The private sound server the launcher started: pipe sources loaded and unloaded with pactl
-// (a plugged and an unplugged microphone), fed through their FIFOs.
+// (a plugged and an unplugged microphone), fed through their FIFOs, and null sinks (outputs that
+// play nowhere) for the speech tests.
 namespace PulseServer {
 
 inline QString root()
@@ -51,6 +52,64 @@ inline QAudioDevice input(const QByteArray& id)
         if (device.id() == id)
             return device;
     return {};
+}
+
+inline QAudioDevice output(const QByteArray& id)
+{
+    for (const QAudioDevice& device : QMediaDevices::audioOutputs())
+        if (device.id() == id)
+            return device;
+    return {};
+}
+
+// An output of the server that takes sound and plays it nowhere; listed once constructed.
+class NullSink
+{
+public:
+    explicit NullSink(const char* name)
+        : m_name(name)
+    {
+        m_module = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=%1").arg(QLatin1String(name))});
+        waitUntil([this] { return !device().isNull(); });
+    }
+    ~NullSink() { unload(); }
+    NullSink(const NullSink&) = delete;
+    NullSink& operator=(const NullSink&) = delete;
+
+    void unload()
+    {
+        if (!m_module.isEmpty())
+            pactl({QStringLiteral("unload-module"), m_module});
+        m_module.clear();
+    }
+    QAudioDevice device() const { return output(m_name); }
+
+private:
+    QByteArray m_name;
+    QString m_module;
+};
+
+// A 24 kHz mono 16-bit WAV file around the samples, as the speech synthesizer sends them.
+inline QByteArray wav24kMono(const QByteArray& pcm)
+{
+    auto put = [](QByteArray& out, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+    };
+    QByteArray out("RIFF");
+    put(out, quint32(36 + pcm.size()), 4);
+    out += "WAVEfmt ";
+    put(out, 16, 4);
+    put(out, 1, 2);
+    put(out, 1, 2);
+    put(out, 24000, 4);
+    put(out, 48000, 4);
+    put(out, 2, 2);
+    put(out, 16, 2);
+    out += "data";
+    put(out, quint32(pcm.size()), 4);
+    return out + pcm;
 }
 
 // Waits until the input with the id is listed (or gone).
