@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "CoreFixture.h"
+#include "ScenesFolderFixture.h"
 #include "actions/SceneAction.h"
 #include "core/scene/SceneFile.h"
 #include "core/scene/SceneManager.h"
@@ -18,44 +18,7 @@ using namespace Vexalo::Orvena::Viza;
 
 namespace {
 
-class SceneManagerTest : public CoreTest
-{
-protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        QDir(SceneManager::scenesFolderPath()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(SceneManager::scenesFolderPath()));
-        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), QDir(applicationDataFolder()).filePath("models/Nori"));
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir(SceneManager::scenesFolderPath()).removeRecursively();
-        CoreTest::TearDown();
-    }
-
-    static QString scenePath(const QString& name)
-    {
-        return QDir(SceneManager::scenesFolderPath()).filePath(name);
-    }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static QJsonObject object(const QString& path)
-    {
-        return QJsonDocument::fromJson(contents(path)).object();
-    }
-    static QString modelPath() { return QDir(applicationDataFolder()).filePath("models/Nori/Nori.model3.json"); }
-};
+using SceneManagerTest = ScenesFolderTest;
 
 } // namespace
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/SceneAction.h"
-#include "core/CoreFixture.h"
+#include "core/ScenesFolderFixture.h"
 #include "core/scene/SceneFile.h"
 #include "core/settings/Settings.h"
 #include "qml/scene/SceneContext.h"
@@ -28,15 +28,12 @@ using namespace Vexalo::Orvena::Viza;
 using Viza::Qml::SceneContext;
 using Viza::Qml::SceneList;
 
-class SceneContextTest : public CoreTest
+class SceneContextTest : public ScenesFolderTest
 {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
-        QDir(SceneManager::scenesFolderPath()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(SceneManager::scenesFolderPath()));
-        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), QDir(applicationDataFolder()).filePath("models/Nori"));
+        ScenesFolderTest::SetUp();
         QtEx::setMessageBoxPresenter([this](const QtEx::MessageBoxRequest& request) {
             boxes.append(request.text);
             return QMessageBox::Ok;
@@ -48,28 +45,10 @@ protected:
     {
         QtEx::setMessageBoxPresenter(nullptr);
         QtEx::setOpenFilePresenter(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir(SceneManager::scenesFolderPath()).removeRecursively();
-        CoreTest::TearDown();
+        ScenesFolderTest::TearDown();
     }
 
-    static QString scenePath(const QString& name) { return QDir(SceneManager::scenesFolderPath()).filePath(name); }
-    static QString modelPath() { return QDir(applicationDataFolder()).filePath("models/Nori/Nori.model3.json"); }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static QJsonObject property(const QString& path)
-    {
-        return QJsonDocument::fromJson(contents(path)).object().value("property").toObject();
-    }
+    static QJsonObject property(const QString& path) { return object(path).value("property").toObject(); }
     static QVariant at(SceneList* list, int row, int role) { return list->data(list->index(row), role); }
 
     QStringList boxes;
@@ -239,3 +218,4 @@ TEST_F(SceneContextTest, ImportAppliesTheChosenFileWhereItLies)
     // Not copied into the folder, so not listed.
     EXPECT_EQ(context.scenes()->rowCount(), 0);
 }
+
