@@ -8,4 +8,15 @@
         <translation>Failed to initialize.</translation>
     </message>
 </context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::SceneContext</name>
+    <message>
+        <source>コラボユーザー %1 が見つかりません</source>
+        <translation>Collaboration user %1 was not found</translation>
+    </message>
+    <message>
+        <source>シーンを上書きしました</source>
+        <translation>The scene was overwritten</translation>
+    </message>
+</context>
 </TS>

@@ -183,7 +183,9 @@ TEST_F(SceneApplyTest, AnAbsentParticipantKeepsItsPlace)
                    "visible": true, "attachable": true, "effectorWeight": 1}]})");
     const SceneApplyResult result = applySceneFile(*scene, path);
     ASSERT_TRUE(result.applied);
-    EXPECT_TRUE(anyContains(result.userMessages, "guest"));
+    ASSERT_EQ(result.userMessages.size(), 1);
+    EXPECT_STREQ(result.userMessages.first().source, "コラボユーザー %1 が見つかりません");
+    EXPECT_EQ(result.userMessages.first().argument, "guest");
     ASSERT_EQ(scene->models().size(), 1);
     ASSERT_EQ(scene->items().size(), 1);
     EXPECT_EQ(scene->items().first()->attachedModel(), scene->models().first());

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -219,3 +220,44 @@ TEST_F(SceneContextTest, ImportAppliesTheChosenFileWhereItLies)
     EXPECT_EQ(context.scenes()->rowCount(), 0);
 }
 
+// The window's messages are translated in the scene context's own translation context, so the
+// program's translations reach them; the Japanese source shows without a translator.
+TEST_F(SceneContextTest, MessagesToTheWindowAreTranslated)
+{
+    const QByteArray room = R"({"major": 1, "minor": 2,
+        "models": [{"path": "", "collaborationUserName": "guest"}, {"path": "models/Nori/Nori.model3.json"}]})";
+    write(scenePath("room.scene.json"), room);
+    SceneContext context(core.get(), scene->id());
+    QSignalSpy messages(&context, &SceneContext::userMessageRequested);
+    const struct
+    {
+        const char* translation;
+        const char* absent;
+        const char* overwritten;
+    } cases[] = {
+        {nullptr, "コラボユーザー guest が見つかりません", "シーンを上書きしました"},
+        {":/translation/tr_en.qm", "Collaboration user guest was not found", "The scene was overwritten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation ? c.translation : "ja");
+        QTranslator translator;
+        if (c.translation) {
+            ASSERT_TRUE(translator.load(QString::fromLatin1(c.translation)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        // The overwrite of the case before replaced the file.
+        write(scenePath("room.scene.json"), room);
+        messages.clear();
+        context.applyScene(scenePath("room.scene.json"));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.at(0).at(0).toString(), QString::fromUtf8(c.absent));
+        EXPECT_EQ(messages.at(0).at(1).toString(), "");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !context.busy(); }, 2000));
+
+        messages.clear();
+        context.editScene(0);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.at(0).at(0).toString(), QString::fromUtf8(c.overwritten));
+        QCoreApplication::removeTranslator(&translator);
+    }
+}

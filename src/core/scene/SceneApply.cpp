@@ -1,5 +1,6 @@
 #include "core/scene/SceneApply.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -209,7 +210,9 @@ SceneApplyResult applySceneFile(Scene& scene, const QString& path)
         modelsByRecord.append(nullptr);
         if (!record.collaborationUserName.isEmpty()) {
             // No room participant to look up by name here: the record keeps its place.
-            result.userMessages << QStringLiteral("コラボユーザー %1 が見つかりません").arg(record.collaborationUserName);
+            result.userMessages.append({QT_TRANSLATE_NOOP("Vexalo::Orvena::Viza::Qml::SceneContext",
+                                                          "コラボユーザー %1 が見つかりません"),
+                                        record.collaborationUserName});
             qWarning() << "Collaboration user not found!!" << record.collaborationUserName;
             continue;
         }

@@ -2,12 +2,21 @@
 #include <optional>
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace Vexalo::Orvena::Viza {
 
 class Scene;
+
+// A message for the window's message bar, in the source language: the window translates
+// `source` in the scene context's translation context, then puts `argument` in for %1.
+struct SceneUserMessage
+{
+    const char* source = "";
+    QString argument;
+};
 
 // What applying a scene file did, for the window that asked: the texts for its error box and
 // message bar, and the saved window settings and scripts for the main window to take over.
@@ -16,7 +25,7 @@ struct SceneApplyResult
     // False when the file was refused before the scene changed (the scene is as it was).
     bool applied = false;
     QStringList errorBoxes;
-    QStringList userMessages;
+    QList<SceneUserMessage> userMessages;
     // The "mainWindow" block with its pictures as local-file URLs; absent without one.
     std::optional<QJsonObject> mainWindow;
     // The absolute paths of the scripts to enable; absent when the file has no "general" block.

@@ -164,8 +164,10 @@ void SceneContext::applyScene(const QString& filePath)
     }
     if (result.mainWindow)
         emit requestUpdateSettings(*result.mainWindow);
-    for (const QString& message : result.userMessages)
-        emit userMessageRequested(message);
+    for (const SceneUserMessage& message : result.userMessages) {
+        const QString text = tr(message.source);
+        emit userMessageRequested(message.argument.isNull() ? text : text.arg(message.argument));
+    }
     if (result.enabledScriptPaths)
         applyScripts(*result.enabledScriptPaths,
                      isPathUnderDirectory(SceneManager::scenesFolderPath(), QFileInfo(filePath).absoluteFilePath()));
