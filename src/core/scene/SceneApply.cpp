@@ -150,38 +150,50 @@ void applyModelSettings(VizaCore* core, Model& model, const ModelGroupSetting& r
 
 } // namespace
 
-SceneApplyResult applySceneFile(Scene& scene, const QString& path)
+SceneApplyReading readSceneForApply(const QString& path)
 {
-    SceneApplyResult result;
-    qInfo() << "Apply scene:" << path;
+    SceneApplyReading reading;
+    SceneApplyResult& result = reading.result;
     auto root = readSceneFile(path);
     if (!root) {
         qWarning().noquote() << "Failed to open file" << root.error();
         result.errorBoxes << root.error();
-        return result;
+        return reading;
     }
     auto layout = sceneLayoutFromJson(*root, true);
     if (!layout) {
         qWarning().noquote() << "[applySceneFile] Refused" << path << layout.error();
         result.errorBoxes << QStringLiteral("%1\n%2").arg(layout.error(), path);
-        return result;
+        return reading;
     }
     checkVersion(*root, path, result);
     if (const QString problem = modelProblem(*layout, path); !problem.isEmpty()) {
         result.errorBoxes << problem;
-        return result;
+        return reading;
     }
     if (const QJsonValue block = root->value(QLatin1String("mainWindow")); block.isObject()) {
         auto window = readMainWindow(block.toObject());
         if (!window) {
             qWarning().noquote() << "[applySceneFile] Refused" << path << window.error();
             result.errorBoxes << QStringLiteral("%1\n%2").arg(window.error(), path);
-            return result;
+            return reading;
         }
         result.mainWindow = *window;
     }
     if (const QJsonValue block = root->value(QLatin1String("general")); block.isObject())
         result.enabledScriptPaths = readScripts(block.toObject());
+    reading.layout = std::move(*layout);
+    return reading;
+}
+
+SceneApplyResult applySceneFile(Scene& scene, const QString& path)
+{
+    qInfo() << "Apply scene:" << path;
+    SceneApplyReading reading = readSceneForApply(path);
+    SceneApplyResult result = std::move(reading.result);
+    if (!reading.layout)
+        return result;
+    const std::optional<SceneIniLayout>& layout = reading.layout;
 
     // From here on the scene is rebuilt; a record that fails is logged and skipped.
     result.applied = true;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/settings/SceneIniLayout.h"
+
 namespace Vexalo::Orvena::Viza {
 
 class Scene;
@@ -31,6 +33,16 @@ struct SceneApplyResult
     // The absolute paths of the scripts to enable; absent when the file has no "general" block.
     std::optional<QStringList> enabledScriptPaths;
 };
+
+// A scene file read as far as applying it reads before the scene changes: the layout with its
+// paths resolved, the window block and the scripts, or no layout when the file is refused (the
+// error boxes then say why).
+struct SceneApplyReading
+{
+    SceneApplyResult result;
+    std::optional<SceneIniLayout> layout;
+};
+SceneApplyReading readSceneForApply(const QString& path);
 
 // Replaces what the scene shows with the scene file at `path`. Everything that can refuse the
 // file runs first (reading, size, the model check, every path and picture): a refused file leaves
