@@ -1,4 +1,5 @@
 import QtQuick
+import Qt.labs.settings
 import XWContext as App
 import "component"
 import "window"
@@ -270,12 +271,67 @@ XWWindow {
             else
                 root.context.sceneContext.applyScene(path)
         }
-        function onRequestUpdateSettings(obj) {
-            if (obj.width !== undefined && obj.width > 0)
-                root.width = obj.width + root.frameAdditionalWidth
-            if (obj.height !== undefined && obj.height > 0)
-                root.height = obj.height + root.frameAdditionalHeight
+        function onRequestUpdateSettings(obj) { root.updateSettings(obj) }
+    }
+
+    // The window's background as its settings keep it, beside the size in XWSettings.mainWindow.
+    Settings {
+        id: backgroundSettings
+        category: "mainWindow"
+        property string backgroundState: "image"
+        property string color: "black"
+        property string image: App.VizaGui.backgroundContext ? App.VizaGui.backgroundContext.defaultBackground : ""
+        property string video: ""
+        property string underlayType: ""
+    }
+
+    // The window settings a scene file brings: each member present is applied. A size that is
+    // not positive is ignored, so a damaged file cannot shrink the window to its frame.
+    function updateSettings(obj) {
+        if (obj.width !== undefined && obj.width > 0)
+            root.width = obj.width + root.frameAdditionalWidth
+        if (obj.height !== undefined && obj.height > 0)
+            root.height = obj.height + root.frameAdditionalHeight
+        if (obj.renderWidth !== undefined && obj.renderWidth > 0)
+            XWSettings.mainWindow.renderWidth = obj.renderWidth
+        if (obj.renderHeight !== undefined && obj.renderHeight > 0)
+            XWSettings.mainWindow.renderHeight = obj.renderHeight
+        if (obj.renderSizeFixed !== undefined)
+            XWSettings.mainWindow.renderSizeFixed = !!obj.renderSizeFixed
+        if (obj.backgroundState !== undefined)
+            applyBackground(obj)
+        // Kept even where the state does not use them, so a later switch finds them.
+        for (const key of ["backgroundState", "color", "image", "video", "underlayType"]) {
+            if (typeof obj[key] === "string")
+                backgroundSettings[key] = obj[key]
         }
+    }
+
+    // Shows the background the state names through the context's background commands.
+    function applyBackground(obj) {
+        const ctx = root.context
+        if (!ctx)
+            return
+        const call = function (name, value) {
+            if (typeof ctx[name] === "function")
+                ctx[name](value)
+            else
+                console.warn("No background command", name)
+        }
+        switch (obj.backgroundState) {
+        case "image":
+            if (typeof obj.image === "string")
+                call("setBackgroundImageUrl", obj.image)
+            break
+        case "color":
+            if (typeof obj.color === "string")
+                call("setBackgroundColor", obj.color)
+            break
+        case "transparent":
+            call("setBackgroundInvisible")
+            break
+        }
+        // A video background needs the stage's player; until it is there the state is only kept.
     }
 
     onClosing: root.closed()

@@ -163,7 +163,8 @@ scene_file() { # name, x offset, property
                 "matrix": [[1,0,0,$2],[0,1,0,0],[0,0,1,0],[0,0,0,1]] } ] }
 JSON
 }
-scene_file Left -0.8 '"property": {"name": "Left", "shortcut": "F6", "backgroundEnabled": true},'
+scene_file Left -0.8 '"property": {"name": "Left", "shortcut": "F6", "backgroundEnabled": true},
+  "mainWindow": {"renderWidth": 1280, "renderHeight": 720, "underlayType": "checkerboard", "color": "#336699"},'
 scene_file Right 0.8 ''
 cat > "$data/scenes/Remote.scene.json" <<JSON
 { "major": 1, "minor": 2, "models": [ { "path": "characters/Demo/Nori.model3.json" } ],
@@ -390,6 +391,13 @@ xdotool keydown F6; sleep 0.15; xdotool keyup F6
 settle right left changed
 [ "$(differing right left)" -gt $same ] || fail "the shortcut F6 did not change the stage"
 in_log "Apply scene:.*Left.scene.json" || fail "the shortcut applied no scene"
+# Its window settings are taken over and kept, the background's values without a state too.
+ini="$XDG_CONFIG_HOME/Vexalo/orvena VIZA.ini"
+kept() { sed -n '/^\[mainWindow\]/,/^\[/p' "$ini" | grep -qx "$1"; }
+for _ in $(seq 50); do kept "renderWidth=1280" && kept "underlayType=checkerboard" && break; sleep 0.1; done
+for line in renderWidth=1280 renderHeight=720 underlayType=checkerboard "color=#336699"; do
+    kept "$line" || fail "the scene's window settings were not kept ($line)"
+done
 sleep 0.6
 xdotool mousemove --window "$scenes" 120 "$(card_y 4)" click 1
 settle left saved changed
