@@ -36,8 +36,9 @@ Rectangle {
 
     Connections {
         target: root.ctx
-        function onBusyChanged(busy) {
-            if (!busy) {
+        // Read from the context, not the signal, so that only the end of an apply clears.
+        function onBusyChanged() {
+            if (!root.ctx.busy) {
                 root.innerBusy = false
                 pendingApply.path = ""
             }
@@ -101,6 +102,7 @@ Rectangle {
 
             Repeater {
                 id: cards
+                objectName: "sceneCards"
                 model: root.ctx ? root.ctx.scenes : null
                 delegate: ScenePanel {
                     required property var model

@@ -106,6 +106,7 @@ Item {
                     width: Math.min(implicitWidth, panel.width - 200)
                 }
                 Repeater {
+                    objectName: "keyChips"
                     model: root.chips(root.cpp ? root.cpp.key : "")
                     delegate: Row {
                         required property string modelData
