@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <exception>
+#include <optional>
 
 #include "app/Clipboard.h"
 #include "core/model/Model.h"
@@ -42,6 +43,23 @@ QString loadErrorHeading(const Ex::FileErrorInfo& info)
 }
 
 // A folder is an image sequence when it holds one readable picture that is no icon.
+// Adds the item and gives the load errors' text when the scene refused it; an exception is
+// logged under the caller's name.
+std::optional<QString> addItemTo(Scene* scene, const QUrl& url, const char* caller)
+{
+    try {
+        Scene::ItemResult result = scene->addItem(url);
+        if (!result) {
+            const QString text = QString::fromStdString(Ex::formatLoadErrors(result.error()));
+            qCritical() << text;
+            return text;
+        }
+    } catch (const std::exception& e) {
+        qWarning() << caller << e.what();
+    }
+    return std::nullopt;
+}
+
 bool holdsImageSequence(const QString& folder)
 {
     QDirIterator it(folder, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
@@ -177,16 +195,8 @@ void MainContext::addItem(const QString& urlString)
         qWarning() << "Failed to add item!! No current scene!!";
         return;
     }
-    try {
-        Scene::ItemResult result = scene->addItem(url);
-        if (!result) {
-            const QString text = QString::fromStdString(Ex::formatLoadErrors(result.error()));
-            qCritical() << text;
-            showQueuedErrorBox(tr("[E200]アイテムの追加に失敗しました。 %1").arg(text));
-        }
-    } catch (const std::exception& e) {
-        qWarning() << "[MainContext::addItem]" << e.what();
-    }
+    if (std::optional<QString> failure = addItemTo(scene, url, "[MainContext::addItem]"))
+        showQueuedErrorBox(tr("[E200]アイテムの追加に失敗しました。 %1").arg(*failure));
 }
 
 void MainContext::addTemporaryItem(const QUrl& url)
@@ -205,16 +215,8 @@ void MainContext::addTemporaryItem(const QUrl& url)
         qWarning() << "Failed to add item!! No current scene!!";
         return;
     }
-    try {
-        Scene::ItemResult result = scene->addItem(url);
-        if (!result) {
-            const QString text = QString::fromStdString(Ex::formatLoadErrors(result.error()));
-            qCritical() << text;
-            showQueuedErrorBox(tr("[E200]アイテムの追加に失敗しました。 %1").arg(text));
-        }
-    } catch (const std::exception& e) {
-        qWarning() << "[MainContext::addTemporaryItem]" << e.what();
-    }
+    if (std::optional<QString> failure = addItemTo(scene, url, "[MainContext::addTemporaryItem]"))
+        showQueuedErrorBox(tr("[E200]アイテムの追加に失敗しました。 %1").arg(*failure));
 }
 
 void MainContext::saveVizaSettings()
