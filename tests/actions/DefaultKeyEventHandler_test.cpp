@@ -168,9 +168,9 @@ TEST(KeyEventManagerPolling, StartTwiceKeepsOneTimerAndStopEndsIt)
     EXPECT_TRUE(manager.nativeEventActualEnabled());
     EXPECT_TRUE(manager.nativeEventPermission());
 
+    // One timer keeps polling; how often it gets to run depends on the machine's load.
     const int before = desktop.keys->reads();
-    QTest::qWait(60);
-    EXPECT_GE(desktop.keys->reads(), before + 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.keys->reads() >= before + 2; }, 5000));
     manager.stop();
     const int stopped = desktop.keys->reads();
     QTest::qWait(60);

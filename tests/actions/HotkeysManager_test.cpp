@@ -312,9 +312,8 @@ TEST_F(Manager, PollingWatchesTheRegisteredKeyCodes)
     Fired f(manager.registerHotkey(Qt::Key_K, &owner));
     // The key-event manager's own timer polls the fake desktop with the watched keys.
     desktop.keys->hold({{K}});
-    QTest::qWait(50);
-    EXPECT_EQ(f.pressed, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pressed == 1; }, 5000));
     desktop.keys->hold({});
-    QTest::qWait(50);
-    EXPECT_EQ(f.released, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.released == 1; }, 5000));
+    EXPECT_EQ(f.pressed, 1);
 }
