@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "tracking/SourceAttributes.h"
@@ -57,6 +58,43 @@ Polar toPolar(float x, float y)
 float clampFloat(float value, float low, float high)
 {
     return std::min(std::max(value, low), high);
+}
+
+// Eight ids side by side, one per lane.
+constexpr int laneCount = 8;
+typedef float Lanes __attribute__((vector_size(4 * laneCount)));
+typedef std::int32_t LaneMasks __attribute__((vector_size(4 * laneCount)));
+
+// The sums of eight ids whose samples lie at the same times, so that they share one kernel
+// value per sample: values and weights are laid out sample by sample, eight to a sample. Each
+// lane adds in the order and with the operations of one id on its own, so every sum is the same
+// bit for bit; the AVX2 build brings no fused multiply-add.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
+#endif
+void sumLanes(const float* kernels, const float* values, const float* weights, std::size_t count,
+              const float* mins, const float* maxs, float* sums)
+{
+    Lanes min, max;
+    std::memcpy(&min, mins, sizeof min);
+    std::memcpy(&max, maxs, sizeof max);
+    Lanes kernelSum = {}, weightSum = {}, valueSum = {}, low = {}, high = {};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Lanes k = Lanes{} + kernels[i];
+        Lanes value, weight;
+        std::memcpy(&value, values + i * laneCount, sizeof value);
+        std::memcpy(&weight, weights + i * laneCount, sizeof weight);
+        kernelSum += k;
+        weightSum += k * weight;
+        valueSum += k * value;
+        low += (Lanes)((LaneMasks)k & (LaneMasks)(value <= min));
+        high += (Lanes)((LaneMasks)k & (LaneMasks)(value >= max));
+    }
+    std::memcpy(sums, &kernelSum, sizeof kernelSum);
+    std::memcpy(sums + laneCount, &weightSum, sizeof weightSum);
+    std::memcpy(sums + 2 * laneCount, &valueSum, sizeof valueSum);
+    std::memcpy(sums + 3 * laneCount, &low, sizeof low);
+    std::memcpy(sums + 4 * laneCount, &high, sizeof high);
 }
 
 } // namespace
@@ -319,6 +357,106 @@ const WeightedValue& SourceBuffer::value(int mouthId) const
     return index >= 0 ? channels[std::size_t(index)].evaluated.value : none;
 }
 
+void SourceBuffer::kernelsOf(const Sample* begin, std::size_t count, std::int64_t t, float exponentScale,
+                             std::vector<float>& out)
+{
+    out.resize(count);
+    std::size_t cursor = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t time = begin[i].time;
+        while (cursor < kernel.size() && kernel[cursor].time < time)
+            ++cursor;
+        if (cursor == kernel.size() || kernel[cursor].time != time) {
+            const float x = float(t - time);
+            kernel.insert(kernel.begin() + std::ptrdiff_t(cursor), {time, std::exp(x * x * exponentScale)});
+        }
+        out[i] = kernel[cursor].value;
+    }
+}
+
+bool SourceBuffer::sameTimes(const Sample* a, std::size_t aCount, const Sample* b, std::size_t bCount)
+{
+    if (aCount != bCount)
+        return false;
+    for (std::size_t i = 0; i < aCount; ++i)
+        if (a[i].time != b[i].time)
+            return false;
+    return true;
+}
+
+void SourceBuffer::flushBatch(float fading)
+{
+    const std::size_t count = batch.count;
+    laneValues.resize(count * laneCount);
+    laneWeights.resize(count * laneCount);
+    float mins[laneCount] = {};
+    float maxs[laneCount] = {};
+    for (int lane = 0; lane < laneCount; ++lane) {
+        if (lane < batch.size) {
+            const Sample* const samples = batch.lanes[lane].begin;
+            const Evaluated& slot = channels[std::size_t(batch.lanes[lane].channel)].evaluated;
+            mins[lane] = slot.min;
+            maxs[lane] = slot.max;
+            for (std::size_t i = 0; i < count; ++i) {
+                laneValues[i * laneCount + std::size_t(lane)] = samples[i].value;
+                laneWeights[i * laneCount + std::size_t(lane)] = samples[i].weight;
+            }
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                laneValues[i * laneCount + std::size_t(lane)] = 0.0f;
+                laneWeights[i * laneCount + std::size_t(lane)] = 0.0f;
+            }
+        }
+    }
+    float sums[5 * laneCount];
+    sumLanes(batchKernel.data(), laneValues.data(), laneWeights.data(), count, mins, maxs, sums);
+    for (int lane = 0; lane < batch.size; ++lane) {
+        Sums own;
+        own.kernel = sums[lane];
+        own.weight = sums[laneCount + lane];
+        own.value = sums[2 * laneCount + lane];
+        own.low = sums[3 * laneCount + lane];
+        own.high = sums[4 * laneCount + lane];
+        finish(channels[std::size_t(batch.lanes[lane].channel)], own, fading);
+    }
+    batch.size = 0;
+}
+
+void SourceBuffer::finish(Channel& channel, const Sums& sums, float fading)
+{
+    if (sums.kernel == 0.0f)
+        return;
+    Evaluated& slot = channel.evaluated;
+    const float min = slot.min;
+    const float max = slot.max;
+    const float range = max - min;
+    WeightedValue result;
+    result.weight = sums.weight / sums.kernel * fading * historyOf(channel);
+    if (slot.repeat) {
+        const float angle = wrapAngle(toPolar(sums.cos, sums.sin).angle);
+        result.value = angle / twoPi * range + min;
+    } else {
+        float mean = sums.value / sums.kernel;
+        const float low = sums.low / sums.kernel;
+        const float high = sums.high / sums.kernel;
+        if (!slot.eye) {
+            // A value that reaches its limit is pulled onto it despite the smoothing.
+            const float last = channel.last().value;
+            if (last <= min && mean > min)
+                mean = mean + low * low * (min - mean);
+            if (last >= max && mean < max)
+                mean = mean + high * high * (max - mean);
+        } else if (low > 0.25f && !(high > 0.25f)) {
+            mean = std::min(min, mean);
+        } else if (low <= 0.25f && high > 0.25f) {
+            mean = std::max(max, mean);
+        }
+        result.value = mean;
+    }
+    slot.value = result;
+    slot.read = evaluation;
+}
+
 void SourceBuffer::evaluateInto(std::int64_t t)
 {
     ++evaluation;
@@ -346,6 +484,7 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     // The ids of one push share its time, so each sample time's kernel value is worked out once
     // per evaluation and found again for the other ids by walking both in time order.
     kernel.clear();
+    batch.size = 0;
     for (Channel& channel : channels) {
         if (channel.empty())
             continue;
@@ -388,81 +527,38 @@ void SourceBuffer::evaluateInto(std::int64_t t)
         if (slot.repeat && max == min)
             continue;
 
-        float kernelSum = 0.0f;
-        float weightSum = 0.0f;
-        float valueSum = 0.0f;
-        float low = 0.0f;
-        float high = 0.0f;
-        float cosSum = 0.0f;
-        float sinSum = 0.0f;
-        // The kernel of each sample first, then the sums over plain arrays. A sample whose
-        // kernel is 0 adds exactly nothing to any sum (the values are finite), so the sums
-        // need not skip it.
         const std::size_t count = std::size_t(end - begin);
-        kernelOf.resize(count);
-        std::size_t cursor = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int64_t time = begin[i].time;
-            while (cursor < kernel.size() && kernel[cursor].time < time)
-                ++cursor;
-            if (cursor == kernel.size() || kernel[cursor].time != time) {
-                const float x = float(t - time);
-                kernel.insert(kernel.begin() + std::ptrdiff_t(cursor), {time, std::exp(x * x * exponentScale)});
+        if (!slot.repeat) {
+            // Ids pushed together share their sample times: they are summed eight at a time.
+            if (batch.size > 0 && (batch.size == laneCount || !sameTimes(batch.begin, batch.count, begin, count)))
+                flushBatch(fading);
+            if (batch.size == 0) {
+                kernelsOf(begin, count, t, exponentScale, batchKernel);
+                batch.begin = begin;
+                batch.count = count;
             }
-            kernelOf[i] = kernel[cursor].value;
-        }
-        const float* const ks = kernelOf.data();
-        if (slot.repeat) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const float k = ks[i];
-                if (k == 0.0f)
-                    continue;
-                kernelSum += k;
-                weightSum += k * begin[i].weight;
-                const float a = (begin[i].value - min) * twoPi / range;
-                cosSum += k * std::cos(a);
-                sinSum += k * std::sin(a);
-            }
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                const float k = ks[i];
-                const float value = begin[i].value;
-                kernelSum += k;
-                weightSum += k * begin[i].weight;
-                valueSum += k * value;
-                low += value <= min ? k : 0.0f;
-                high += value >= max ? k : 0.0f;
-            }
-        }
-        if (kernelSum == 0.0f)
+            batch.lanes[batch.size] = {int(&channel - channels.data()), begin};
+            ++batch.size;
             continue;
-
-        WeightedValue result;
-        result.weight = weightSum / kernelSum * fading * historyOf(channel);
-        if (slot.repeat) {
-            const float angle = wrapAngle(toPolar(cosSum, sinSum).angle);
-            result.value = angle / twoPi * range + min;
-        } else {
-            float mean = valueSum / kernelSum;
-            low /= kernelSum;
-            high /= kernelSum;
-            if (!slot.eye) {
-                // A value that reaches its limit is pulled onto it despite the smoothing.
-                const float last = channel.last().value;
-                if (last <= min && mean > min)
-                    mean = mean + low * low * (min - mean);
-                if (last >= max && mean < max)
-                    mean = mean + high * high * (max - mean);
-            } else if (low > 0.25f && !(high > 0.25f)) {
-                mean = std::min(min, mean);
-            } else if (low <= 0.25f && high > 0.25f) {
-                mean = std::max(max, mean);
-            }
-            result.value = mean;
         }
-        slot.value = result;
-        slot.read = evaluation;
+
+        kernelsOf(begin, count, t, exponentScale, kernelOf);
+        Sums sums;
+        const float* const ks = kernelOf.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            const float k = ks[i];
+            if (k == 0.0f)
+                continue;
+            sums.kernel += k;
+            sums.weight += k * begin[i].weight;
+            const float a = (begin[i].value - min) * twoPi / range;
+            sums.cos += k * std::cos(a);
+            sums.sin += k * std::sin(a);
+        }
+        finish(channel, sums, fading);
     }
+    if (batch.size > 0)
+        flushBatch(fading);
     completeMouth();
 
     // Forget ids the source no longer sends once they clearly outnumber the live ones.

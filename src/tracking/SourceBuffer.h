@@ -154,6 +154,43 @@ private:
     std::vector<KernelValue> kernel;
     // The kernel of each sample of the id under way; kept for its capacity.
     std::vector<float> kernelOf;
+
+    // The sums of one id's evaluation.
+    struct Sums
+    {
+        float kernel = 0.0f;
+        float weight = 0.0f;
+        float value = 0.0f;
+        float low = 0.0f;
+        float high = 0.0f;
+        float cos = 0.0f;
+        float sin = 0.0f;
+    };
+    // Up to eight ids whose samples in the window lie at the same times, summed side by side.
+    struct Batch
+    {
+        struct Lane
+        {
+            int channel;
+            const Sample* begin;
+        };
+        const Sample* begin = nullptr; // the first id's window, whose times the others share
+        std::size_t count = 0;
+        int size = 0;
+        Lane lanes[8];
+    };
+    // The kernel of each sample in the window, from the per-time table of this evaluation.
+    void kernelsOf(const Sample* begin, std::size_t count, std::int64_t t, float exponentScale,
+                   std::vector<float>& out);
+    static bool sameTimes(const Sample* a, std::size_t aCount, const Sample* b, std::size_t bCount);
+    void flushBatch(float fading);
+    // The id's value and weight from its sums.
+    void finish(Channel& channel, const Sums& sums, float fading);
+    Batch batch;
+    // The batch's kernels and its samples laid out eight to a sample; kept for their capacity.
+    std::vector<float> batchKernel;
+    std::vector<float> laneValues;
+    std::vector<float> laneWeights;
 };
 
 // Whether two ids are the same text; copies of one id share their characters, which settles it

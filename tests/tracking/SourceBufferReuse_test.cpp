@@ -1,9 +1,11 @@
 // What a frame's read keeps from one read to the next (kernel values by sample time, each id's
 // part of the last two outputs) must give what working everything out afresh gives, bit for bit.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tracking/SourceAttributes.h"
 #include "tracking/SourceBuffer.h"
 #include "tracking/SourceBufferSet.h"
 #include "tracking/TrackingTestSupport.h"
@@ -47,6 +49,49 @@ TEST(SourceBufferReuse, IdsPushedAtDifferentTimesReadAsIfEachWereAlone)
             ASSERT_TRUE(read.contains("Yaw") && read.contains("Pitch"));
             EXPECT_EQ(read.value("Yaw"), yawOnly.evaluate(clock.now() - behind).value("Yaw")) << push;
             EXPECT_EQ(read.value("Pitch"), pitchOnly.evaluate(clock.now() - behind).value("Pitch")) << push;
+        }
+    }
+}
+
+TEST(SourceBufferReuse, ManyIdsPushedTogetherReadAsIfEachWereAlone)
+{
+    // Ids that share their sample times are summed several at a time. Twelve of the registry's
+    // own ids (cyclic ones among them, the eyes at their limits, values held at and beyond each
+    // range) pushed together, two of them missing from some pushes, so that the shared times
+    // break in the middle of the table: each id reads exactly as a buffer holding it alone.
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    const QList<SourceAttributes::Attribute> attributes = SourceAttributes::attributes().first(12);
+    SourceBuffer together;
+    std::vector<SourceBuffer> alone(std::size_t(attributes.size()));
+    const auto missing = [](qsizetype i, int push) { return (i == 3 && push % 3 == 0) || (i == 8 && push % 7 < 2); };
+    for (int push = 0; push < 80; ++push) {
+        clock.advance(push % 5 == 2 ? 9 : 16);
+        SourceParameters values;
+        for (qsizetype i = 0; i < attributes.size(); ++i) {
+            if (missing(i, push))
+                continue;
+            const SourceAttributes::Attribute& a = attributes[i];
+            float value = a.min + (a.max - a.min) * (0.5f + 0.8f * std::sin(0.15f * float(push) + float(i)));
+            if ((push + int(i)) % 6 == 0)
+                value = a.min;
+            values.insert(a.id, value);
+            alone[std::size_t(i)].append(clock.now(), {{a.id, value}}, 0.25f + 0.25f * float(push % 3));
+        }
+        together.append(clock.now(), values, 0.25f + 0.25f * float(push % 3));
+        if (push < 30)
+            continue;
+        for (const std::int64_t behind : {0, 14, 50}) {
+            const QHash<QString, WeightedValue> read = together.evaluate(clock.now() - behind);
+            for (qsizetype i = 0; i < attributes.size(); ++i) {
+                // An id left out of this push ends its own buffer earlier, which bounds its read.
+                if (missing(i, push))
+                    continue;
+                const QString& id = attributes[i].id;
+                const QHash<QString, WeightedValue> own = alone[std::size_t(i)].evaluate(clock.now() - behind);
+                ASSERT_EQ(read.contains(id), own.contains(id)) << id.toStdString();
+                EXPECT_EQ(read.value(id), own.value(id)) << id.toStdString() << " push " << push << " at " << behind;
+            }
         }
     }
 }
