@@ -215,7 +215,14 @@ Offscreen* Model::offscreen(const QString& id) const
 
 Physics* Model::physics() const
 {
-    return findChild<Physics*>();
+    // Kept once found while it stays a child: the search casts every part, drawable and
+    // parameter of the model, and the live model asks for its physics every frame. A physics
+    // made later is appended after it, so the search would find this one first all the same.
+    if (Physics* known = d->physicsObject.data(); known && known->parent() == this)
+        return known;
+    Physics* found = findChild<Physics*>();
+    d->physicsObject = found;
+    return found;
 }
 
 VedoveRazo* Model::rizadeZiza() const

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QPointer>
+
 #include "framework/model/ModelCoreData.h"
 #include "framework/model/ModelFileNames.h"
 #include "framework/model/MorvexExpressionMotionEx.h"
@@ -34,6 +36,7 @@ namespace Sdk = Vexalo::Morvex::Framework;
 
 class Drawable;
 class Part;
+class Physics;
 
 // Deleters that give SDK objects back through the framework's allocator.
 struct SdkMotionDelete
@@ -151,6 +154,8 @@ struct ModelData
     // so parents and masks are found without walking the model's children.
     std::vector<Part*> partsByIndex;
     std::vector<Drawable*> drawablesByIndex;
+    // The physics object as last found among the model's children.
+    QPointer<Physics> physicsObject;
 };
 
 // The model's part (drawable) with that core index; null outside the model or once destroyed.

@@ -62,6 +62,23 @@ TEST_F(PhysicsTest, OutputsAreListedAsTheFileHoldsThem)
     EXPECT_EQ(physics->outputWeights(), QList<float>{1.0f});
 }
 
+TEST_F(PhysicsTest, TheModelsPhysicsIsTheChildItHoldsNow)
+{
+    // The model keeps the physics it found; one that is taken away or destroyed is no longer
+    // given, and one handed back is found again.
+    Fw::Model* model = withPhysics(RigDoc{});
+    ASSERT_NE(model, nullptr);
+    Physics* physics = model->physics();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(model->physics(), physics);
+    physics->setParent(nullptr);
+    EXPECT_EQ(model->physics(), nullptr);
+    physics->setParent(model);
+    EXPECT_EQ(model->physics(), physics);
+    delete physics;
+    EXPECT_EQ(model->physics(), nullptr);
+}
+
 TEST_F(PhysicsTest, GravityAndWindAnnounceEverySet)
 {
     Fw::Model* model = withPhysics(RigDoc{});
