@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,6 +38,14 @@ public:
 
     RecorderState state() const;
     qint64 sceneId() const;
+
+    // Starts only when idle. This build has no encoder that takes rendered frames, so a start
+    // reports EncoderUnavailable and the recorder stays idle.
+    void start();
+    // Stops only while recording: finalizing until the file is complete.
+    void stop();
+    // Takes a frame only while recording.
+    void addFrame(const QImage& frame);
 
 signals:
     void recordingStarted();

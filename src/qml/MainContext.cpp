@@ -216,6 +216,22 @@ bool MainContext::editedDocument() const
     return model && model->findChild<Framework::VizaSettings*>() && model->isVizaJsonEdited();
 }
 
+void MainContext::startRecord()
+{
+    if (!d->recorder)
+        return;
+    qDebug() << "startRecord";
+    d->recorder->start();
+}
+
+void MainContext::stopRecord()
+{
+    if (!d->recorder)
+        return;
+    qDebug() << "stopRecord";
+    d->recorder->stop();
+}
+
 bool MainContext::recording() const
 {
     return d->recorder && d->recorder->state() != Recorder::Idle;

@@ -218,6 +218,10 @@ public:
     Q_INVOKABLE void saveCaptureImage(const QString& path, float cropX, float cropY, float cropW, float cropH);
     Q_INVOKABLE bool copyCaptureImage(const QString& path, float cropX, float cropY, float cropW, float cropH);
     Q_INVOKABLE void removeCaptureImage(const QString& path);
+    // Recording of this window's scene; repeated calls are harmless (the recorder starts only
+    // when idle and stops only while recording).
+    Q_INVOKABLE void startRecord();
+    Q_INVOKABLE void stopRecord();
     // Saves a screenshot into the screenshot folder (clipboard first); false with its box shown.
     bool saveScreenshotFile(const QImage& image);
 

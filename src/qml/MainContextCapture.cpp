@@ -89,9 +89,10 @@ void MainContext::grabFrame(QQuickItem* scene)
 {
     Settings* settings = d->core ? d->core->settings() : nullptr;
     const bool obs = settings && settings->obsPluginEnabled();
-    // The virtual camera and the recorder have no frame input in this build: the pending
-    // screenshots and the OBS link are the consumers.
-    if (!obs && canvas->pendingCaptures.isEmpty())
+    const bool recording = d->recorder && d->recorder->state() == Recorder::Recording;
+    // The virtual camera has no frame input in this build: the pending screenshots, the
+    // recorder and the OBS link are the consumers.
+    if (!obs && !recording && canvas->pendingCaptures.isEmpty())
         return;
     QQuickWindow* window = scene->window();
     if (!window || !window->isVisible())
@@ -112,6 +113,8 @@ void MainContext::deliverFrame(QImage image)
 {
     image.setDevicePixelRatio(1.0);
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (d->recorder)
+        d->recorder->addFrame(image);
     // Each request its own copy, oldest first. A request's handler may open a modal box whose
     // nested frames deliver again: each number is taken off the list before its signal.
     while (!canvas->pendingCaptures.isEmpty()) {

@@ -744,6 +744,32 @@ TEST_F(MainContextTest, SourceAndRecorderEventsBecomeUserMessages)
     EXPECT_EQ(context->userMessageLink(), QStringLiteral("file:///s"));
 }
 
+TEST_F(MainContextTest, RecordCommandsTellWhyNothingIsRecordedAndDoNothingWithoutARecorder)
+{
+    auto* recorder = context->findChild<Recorder*>();
+    ASSERT_NE(recorder, nullptr);
+    QSignalSpy states(recorder, &Recorder::stateChanged);
+    QSignalSpy errors(recorder, &Recorder::errorOccurred);
+
+    // No encoder here takes rendered frames: the start says so and the recorder stays idle.
+    context->startRecord();
+    EXPECT_EQ(context->userMessage(), QStringLiteral("フォーマット設定がサポートされていません"));
+    EXPECT_FALSE(context->recording());
+    EXPECT_FALSE(context->finalizing());
+    context->stopRecord(); // stopping an idle recorder is harmless
+    context->startRecord();
+    EXPECT_EQ(errors.count(), 2);
+    EXPECT_EQ(states.count(), 0);
+
+    delete recorder;
+    context->setUserMessage(QString(), QString());
+    context->startRecord();
+    context->stopRecord();
+    EXPECT_FALSE(context->recording());
+    EXPECT_FALSE(context->finalizing());
+    EXPECT_TRUE(context->userMessage().isEmpty());
+}
+
 TEST_F(MainContextTest, FailedMotionFilesShowOneBoxEachTimeNeverOneInsideAnother)
 {
     emit scene->motionLoadFailed(10000, {QStringLiteral("a.motion3.json: broken"), QStringLiteral("b.motion3.json: gone")});
