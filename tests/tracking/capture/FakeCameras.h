@@ -97,8 +97,9 @@ inline std::vector<std::uint8_t> jpegFrame(int width, int height, QColor colour)
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-// Runs the event loop until the condition holds or the time is up.
-template <typename Condition> bool spinUntil(Condition condition, int timeoutMs = 3000)
+// Runs the event loop until the condition holds or the time is up (generous: a loaded or
+// sanitized machine converts frames slowly).
+template <typename Condition> bool spinUntil(Condition condition, int timeoutMs = 10000)
 {
     QElapsedTimer timer;
     timer.start();
