@@ -3,354 +3,261 @@ import Qt.labs.settings
 import XWContext as App
 import "component"
 import "window"
-import "account"
-import "camera"
+import "main"
 
-// One scene's window: it shows the scene's picture, opens the account window from its menu and
-// goes with its context.
+// One scene's window: the main screen over its context, its size and position kept between
+// runs, the questions about unsaved files on closing, full screen on the shortcut and, in the
+// first window only, the request to send the log of a run that ended abnormally.
 XWWindow {
     id: root
 
     required property string contextId
     required property bool firstWindow
+    readonly property var mainCtx: App.VizaGui.contexts ? App.VizaGui.contexts[contextId] || null : null
     // Read once: a window is made only after its context is in the map.
-    readonly property var context: App.VizaGui.contexts ? App.VizaGui.contexts[contextId] || null : null
-    property var accountWindow: null
+    readonly property var context: mainCtx
+    property bool saveCheck: true
+    property var saveCheckWindow: null
+    property var singleSaveCheckWindow: null
+    property var multiSaveCheckWindow: null
+    property var crashReportWindow: null
+    property bool sizeFixedLifted: false
+    property bool wasFullScreen: false
 
     signal closed()
 
-    // The account window of this main window: made on first use, centred when it is not shown.
-    function openAccountWindow() {
-        if (!accountWindow)
-            accountWindow = accountWindowComponent.createObject(root)
-        if (!accountWindow)
-            return
-        if (!accountWindow.visible)
-            XWFunctions.putInCenter(accountWindow, root)
-        accountWindow.show()
-        accountWindow.raise()
-        accountWindow.requestActivate()
-    }
-
-    title: context ? context.title : "orvena VIZA"
+    title: mainCtx ? mainCtx.sceneName + (mainCtx.editedDocument ? "*" : "") : "orvena VIZA"
+    minimumSize: XWStyle.mainWindowMinimumSize
     sizeFixed: XWSettings.mainWindow.sizeFixed
     width: XWSettings.mainWindow.width + frameAdditionalWidth
     height: XWSettings.mainWindow.height + frameAdditionalHeight
+    recording: main.recording
+    finalizing: main.finalizing
+    // The stage paints the background; the window's colour shows only where nothing does.
     color: "#3a3e46"
     visible: true
 
-    Item {
-        id: sceneArea
-        objectName: "sceneArea"
+    Main {
+        id: main
+        objectName: "mainScreen"
         anchors.fill: parent
+        mainCtx: root.mainCtx
+        mainWindow: root
     }
 
-    // The canvas: pointing pre-selects, a left drag from a hit object moves the selection, a
-    // middle or Shift drag pans the scene, the wheel zooms (Shift: the scene; Ctrl: rotates).
-    MouseArea {
-        id: canvas
-        objectName: "canvas"
-        anchors.fill: sceneArea
-        hoverEnabled: true
-        acceptedButtons: Qt.LeftButton | Qt.MiddleButton
-        property point last
-        property bool movingObjects: false
-        property bool movingScene: false
+    // What the main screen keeps between runs.
+    Settings {
+        id: stored
+        category: "mainWindow"
+        property alias x: root.x
+        property alias y: root.y
+        property alias color: main.backgroundColor
+        property alias image: main.backgroundImageUrl
+        property alias video: main.backgroundVideoUrl
+        property alias underlayType: main.underlayType
+        property alias backgroundState: main.backgroundState
+        property alias tipsInvisible: main.tipsInvisible
+        property alias locked: main.locked
+        property alias modelCopyrightHelpDisabled: main.modelCopyrightHelpDisabled
+        property alias firstUseDrawableEditor: main.firstUseDrawableEditor
+        property alias imageVisible: main.imageVisible
+        property alias colorVisible: main.colorVisible
+    }
 
-        function ndc(x, y) { return Qt.point(2 * x / width - 1, 1 - 2 * y / height) }
+    function updateSettings(obj) { main.updateSettings(obj) }
 
-        onPressed: (mouse) => {
-            const ctx = root.context
-            if (!ctx)
-                return
-            const p = ndc(mouse.x, mouse.y)
-            last = p
-            movingScene = mouse.button === Qt.MiddleButton || (mouse.modifiers & Qt.ShiftModifier)
-            ctx.updateSelection()
-            ctx.resetHighlightObject()
-            ctx.detachSelectedItems()
-            movingObjects = !movingScene && ctx.hitTest(p)
-            if (movingObjects)
-                ctx.updateSelection()
-            else
-                ctx.selectCurrentModel()
+    // --- Closing ---
+    function createDialog(url, properties) {
+        const component = Qt.createComponent(url)
+        const dialog = component.status === Component.Ready ? component.createObject(root, properties) : null
+        if (!dialog)
+            console.warn("Error creating object", component.errorString())
+        return dialog
+    }
+    // Asks about the edited files; true when a question is open and the close must wait.
+    function askToSave() {
+        const ids = mainCtx.editedVizaSettingsIds()
+        if (ids.length === 0)
+            return false
+        const messages = mainCtx.editedVizaSettingsMessages()
+        let answered = false
+        const finish = function (dialog) {
+            dialog.closing.connect(function () {
+                if (!answered && App.VizaGui.account)
+                    App.VizaGui.account.cancelLogout()
+            })
         }
-        onPositionChanged: (mouse) => {
-            const ctx = root.context
-            if (!ctx)
-                return
-            const p = ndc(mouse.x, mouse.y)
-            ctx.setNormalizedMouseX(p.x)
-            ctx.setNormalizedMouseY(p.y)
-            if (!pressed) {
-                ctx.hitTest(p)
+        const goOn = function () {
+            answered = true
+            root.saveCheck = false
+            Qt.callLater(root.close)
+        }
+        let dialog = null
+        if (ids.length === 1) {
+            const main = mainCtx.editedDocument
+            dialog = createDialog("qrc:/qml/component/XWDialog.qml", {
+                title: qsTr("保存確認"),
+                mainText: main ? qsTr("モデルが編集されました。\n閉じる前に\"%1\"の変更を保存しますか？").arg(mainCtx.modelName)
+                               : qsTr("ファイルが編集されました。\n閉じる前に\"%1\"を保存しますか？").arg(messages[0] || ""),
+                acceptText: qsTr("保存"),
+                rejectText: qsTr("保存しない")
+            })
+            if (!dialog)
+                return false
+            dialog.accepted.connect(function () {
+                if (main)
+                    root.mainCtx.saveVizaSettings()
+                else if (ids[0] === -1)
+                    console.warn("Failed to save! Invalid ID!!")
+                else
+                    root.mainCtx.saveMultiVizaSettings([ids[0]])
+                goOn()
+            })
+            dialog.rejected.connect(goOn)
+            singleSaveCheckWindow = dialog
+        } else {
+            dialog = createDialog("qrc:/qml/component/XWMultiCheckDialog.qml", {
+                title: qsTr("保存確認"),
+                mainText: qsTr("ファイルが編集されました。\n閉じる前に以下のファイルを保存しますか？"),
+                items: messages,
+                tooltips: mainCtx.editedVizaSettingsFiles(),
+                checkList: messages.map(() => true),
+                acceptText: qsTr("保存"),
+                rejectText: qsTr("保存しない")
+            })
+            if (!dialog)
+                return false
+            dialog.accepted.connect(function () {
+                const chosen = ids.filter((id, i) => !!dialog.checkList[i])
+                if (chosen.length === 0) {
+                    console.log("No selection!")
+                    return
+                }
+                root.mainCtx.saveMultiVizaSettings(chosen)
+                dialog.close()
+                goOn()
+            })
+            dialog.rejected.connect(function () { dialog.close(); goOn() })
+            dialog.canceled.connect(function () { dialog.close() })
+            multiSaveCheckWindow = dialog
+        }
+        finish(dialog)
+        saveCheckWindow = dialog
+        XWFunctions.putInCenter(dialog, root)
+        dialog.show()
+        dialog.raise()
+        return true
+    }
+    onClosing: (close) => {
+        if (mainCtx) {
+            const collab = App.VizaGui.collaboration
+            const collabWindow = main.windows.collaboration
+            if (collab && collab.roomUiShowing && collabWindow && collabWindow.visible) {
+                if (typeof collabWindow.mainWindowClosing === "function")
+                    collabWindow.mainWindowClosing()
+                close.accepted = false
                 return
             }
-            if (movingScene)
-                ctx.moveScene(p, last)
-            else if (movingObjects)
-                ctx.move(p, last)
-            last = p
-        }
-        onReleased: (mouse) => {
-            const ctx = root.context
-            if (!ctx || !movingObjects)
+            if (saveCheck && mainCtx.hasLocalModel && askToSave()) {
+                close.accepted = false
                 return
-            const p = ndc(mouse.x, mouse.y)
-            ctx.updateItemScalingCenter(p)
-            ctx.updateItemAttach(p)
-            movingObjects = false
-        }
-        onWheel: (wheel) => {
-            const ctx = root.context
-            if (!ctx)
-                return
-            const p = ndc(wheel.x, wheel.y)
-            const up = wheel.angleDelta.y > 0
-            ctx.updateSelection()
-            if (wheel.modifiers & Qt.ShiftModifier)
-                ctx.zoomScene(up ? 1.05 : 0.95, p)
-            else if (wheel.modifiers & Qt.ControlModifier)
-                ctx.rotate(up ? 5 : -5, p)
-            else
-                ctx.zoom(up ? 1.05 : 0.95, p)
-        }
-    }
-
-    XWIconButton {
-        id: menuButton
-        objectName: "menuButton"
-        x: 12
-        y: 12
-        width: 40
-        height: 40
-        imageSource: "qrc:/qml/images/icon/sliders.svg"
-        imageWidth: 20
-        imageHeight: 20
-        onClicked: settingsMenu.open()
-    }
-
-    XWMenu {
-        id: settingsMenu
-        objectName: "settingsMenu"
-        x: menuButton.x
-        y: menuButton.y + menuButton.height + 4
-
-        XWMenuItem {
-            objectName: "accountMenuItem"
-            text: qsTr("orvena アカウント")
-            onClicked: {
-                settingsMenu.close()
-                root.openAccountWindow()
             }
+            if (main.windows.collaboration)
+                main.windows.collaboration.close()
+            if (typeof mainCtx.saveVCamActive === "function")
+                mainCtx.saveVCamActive()
+            if (mainCtx.vcam)
+                mainCtx.vcam.active = false
+        }
+        root.closed()
+    }
+
+    // --- Full screen on the shortcut, only in the active window ---
+    function toggleFullScreen() {
+        if (visibility !== Window.FullScreen) {
+            if (XWSettings.mainWindow.sizeFixed) {
+                XWSettings.mainWindow.sizeFixed = false
+                sizeFixedLifted = true
+            }
+            wasFullScreen = true
+            showFullScreen()
+            return
+        }
+        showNormal()
+        if (sizeFixedLifted) {
+            XWSettings.mainWindow.sizeFixed = true
+            sizeFixedLifted = false
+        }
+        if (wasFullScreen) {
+            wasFullScreen = false
+            Qt.callLater(function () {
+                if (root.visibility === Window.Windowed)
+                    root.refreshWindowFrame()
+            })
         }
     }
-
-    // The tracking devices of the scene's models, in a menu under the tracking button.
-    XWIconButton {
-        id: trackingButton
-        objectName: "trackingButton"
-        x: menuButton.x + menuButton.width + 8
-        y: menuButton.y
-        width: 40
-        height: 40
-        imageSource: "qrc:/qml/images/camera/webcam.svg"
-        imageWidth: 22
-        imageHeight: 22
-        onClicked: trackingPopup.open()
-    }
-
-    XWPopup {
-        id: trackingPopup
-        objectName: "trackingPopup"
-        x: trackingButton.x
-        y: trackingButton.y + trackingButton.height + 4
-        width: 260
-        height: cameraSettings.implicitHeight
-        modal: false
-        CameraSettings {
-            id: cameraSettings
-            objectName: "cameraSettings"
-            anchors.fill: parent
-            mainCtx: root.context
-            mainWindow: root
-            onClose: trackingPopup.close()
-        }
-    }
-
-    Component {
-        id: accountWindowComponent
-        AccountManagementWindow {
-            transientParent: root
-        }
-    }
-
     Connections {
-        target: root.context
+        target: App.VizaGui.optionContext ? App.VizaGui.optionContext.generalShortcut : null
+        ignoreUnknownSignals: true
+        enabled: root.active
+        function onMaximizeWindowExecuted() { root.toggleFullScreen() }
+    }
+    Connections {
+        target: root.mainCtx
         ignoreUnknownSignals: true
         function onCloseRequested() { root.close() }
     }
 
-    // The screenshot shortcut saves the picture at once while this window is the active one.
-    Connections {
-        target: App.VizaGui.optionContext ? App.VizaGui.optionContext.generalShortcut : null
-        function onScreenshotExecuted() {
-            if (root.active && root.context)
-                root.context.quickCaptureImage()
-        }
-    }
-
-    // The saved scenes: made on first use, later shown again where it was.
-    property var sceneWindow: null
-    function openSceneWindow() {
-        if (!sceneWindow) {
-            const component = Qt.createComponent("qrc:/qml/SceneWindow.qml")
-            sceneWindow = component.createObject(null, { mainCtx: root.context })
-            if (!sceneWindow) {
-                console.warn("Failed to create the scene window", component.errorString())
-                return
-            }
-        }
-        if (!sceneWindow.visible)
-            XWFunctions.putInCenter(sceneWindow)
-        sceneWindow.show()
-        sceneWindow.raise()
-        sceneWindow.requestActivate()
-    }
-
-    XWButton {
-        id: sceneButton
-        objectName: "sceneButton"
-        anchors.bottom: parent.bottom
-        anchors.right: parent.right
-        anchors.margins: 8
-        width: 96
-        height: 32
-        text: qsTr("シーン")
-        onClicked: root.openSceneWindow()
-    }
-
-    // The item management window (the scene's layers): made on first use, later shown again.
-    property var sceneObjectListWindow: null
-    function openSceneObjectListWindow() {
-        if (!sceneObjectListWindow) {
-            const component = Qt.createComponent("qrc:/qml/scene_object_list/SceneObjectListWindow.qml")
-            sceneObjectListWindow = component.createObject(null, {
-                sceneObjectContext: root.context ? root.context.sceneObjectContext : null
-            })
-            if (!sceneObjectListWindow) {
-                console.warn("Failed to create the item management window", component.errorString())
-                return
-            }
-        }
-        if (!sceneObjectListWindow.visible)
-            XWFunctions.putInCenter(sceneObjectListWindow)
-        sceneObjectListWindow.show()
-        sceneObjectListWindow.raise()
-        sceneObjectListWindow.requestActivate()
-    }
-
-    XWButton {
-        id: sceneObjectListButton
-        objectName: "sceneObjectListButton"
-        anchors.bottom: parent.bottom
-        anchors.right: sceneButton.left
-        anchors.margins: 8
-        width: 96
-        height: 32
-        text: qsTr("アイテム操作")
-        onClicked: root.openSceneObjectListWindow()
-    }
-
-    Connections {
-        target: root.context ? root.context.sceneContext : null
-        // A scene shortcut, whether or not this window is active.
-        function onSceneActionTriggered(path) {
-            if (root.sceneWindow)
-                root.sceneWindow.applyScene(path)
-            else
-                root.context.sceneContext.applyScene(path)
-        }
-        function onRequestUpdateSettings(obj) { root.updateSettings(obj) }
-    }
-
-    // The window's background as its settings keep it, beside the size in XWSettings.mainWindow.
-    Settings {
-        id: backgroundSettings
-        category: "mainWindow"
-        property string backgroundState: "image"
-        property string color: "black"
-        property string image: App.VizaGui.backgroundContext ? App.VizaGui.backgroundContext.defaultBackground : ""
-        property string video: ""
-        property string underlayType: ""
-    }
-
-    // The window settings a scene file brings: each member present is applied. A size that is
-    // not positive is ignored, so a damaged file cannot shrink the window to its frame.
-    function updateSettings(obj) {
-        if (obj.width !== undefined && obj.width > 0)
-            root.width = obj.width + root.frameAdditionalWidth
-        if (obj.height !== undefined && obj.height > 0)
-            root.height = obj.height + root.frameAdditionalHeight
-        if (obj.renderWidth !== undefined && obj.renderWidth > 0)
-            XWSettings.mainWindow.renderWidth = obj.renderWidth
-        if (obj.renderHeight !== undefined && obj.renderHeight > 0)
-            XWSettings.mainWindow.renderHeight = obj.renderHeight
-        if (obj.renderSizeFixed !== undefined)
-            XWSettings.mainWindow.renderSizeFixed = !!obj.renderSizeFixed
-        if (obj.backgroundState !== undefined)
-            applyBackground(obj)
-        // Kept even where the state does not use them, so a later switch finds them.
-        for (const key of ["backgroundState", "color", "image", "video", "underlayType"]) {
-            if (typeof obj[key] === "string")
-                backgroundSettings[key] = obj[key]
-        }
-    }
-
-    // Shows the background the state names through the context's background commands.
-    function applyBackground(obj) {
-        const ctx = root.context
-        if (!ctx)
+    // --- The crash report question ---
+    function showCrashReport() {
+        const lines = [
+            qsTr("[N000] 前回のセッションでアプリが異常終了しました。"),
+            qsTr("調査のため、<font color=\"%1\"><b>エラーログ送信にご協力をお願いします。</b></font>").arg(XWStyle.errorTextColor),
+            qsTr("※ログにはシステム情報、デバイス情報、エラー内容のみが含まれます。"),
+            qsTr("① ご提供いただいたログ情報は、お問い合わせいただいた不具合の調査目的のみに使用し、契約上の「秘密情報」として適切に管理いたします。"),
+            qsTr("② 調査を円滑に進めるため、業務委託先などの第三者にログ情報を開示する場合があります。その際は、当社と同等の秘密保持義務を課し、情報の適正な取扱いを徹底いたします。"),
+            qsTr("③ 提供いただいたログ情報およびそれに得られた調査結果について、個人が特定されない形に加工したうえで、他のorvenaVIZAユーザーに共有・周知することがあります。（特定の環境下で不具合が発生することが確認された場合等）")
+        ]
+        crashReportWindow = createDialog("qrc:/qml/component/XWDialog.qml", {
+            title: qsTr("ログ送信のお願い"),
+            mainText: lines.join("<br/>"),
+            mainTextFormat: Text.RichText,
+            acceptText: qsTr("同意して送信する"),
+            acceptWidth: 160,
+            rejectVisible: false,
+            width: 640
+        })
+        if (!crashReportWindow)
             return
-        const call = function (name, value) {
-            if (typeof ctx[name] === "function")
-                ctx[name](value)
-            else
-                console.warn("No background command", name)
-        }
-        switch (obj.backgroundState) {
-        case "image":
-            if (typeof obj.image === "string")
-                call("setBackgroundImageUrl", obj.image)
-            break
-        case "color":
-            if (typeof obj.color === "string")
-                call("setBackgroundColor", obj.color)
-            break
-        case "transparent":
-            call("setBackgroundInvisible")
-            break
-        }
-        // A video background needs the stage's player; until it is there the state is only kept.
+        crashReportWindow.height = crashReportWindow.totalHeight
+        crashReportWindow.accepted.connect(function () {
+            if (App.VizaGui.optionContext)
+                App.VizaGui.optionContext.uploadCrashLog()
+        })
+        XWFunctions.putInCenter(crashReportWindow)
+        crashReportWindow.show()
+        crashReportWindow.raise()
     }
 
-    onClosing: root.closed()
+    // The window's scene becomes the current one whenever focus moves inside it.
+    onActiveFocusItemChanged: if (mainCtx) mainCtx.setCurrentScene()
     // The stored size is the content's, without the frame.
     onWidthChanged: if (constructed) XWSettings.mainWindow.width = width - frameAdditionalWidth
     onHeightChanged: if (constructed) XWSettings.mainWindow.height = height - frameAdditionalHeight
     Component.onCompleted: {
+        if (!firstWindow || main.tipsInvisible)
+            main.tipsOverlay.visible = false
+        // Plain numbers from here on, so maximising cannot loop between window and settings.
+        width = width
+        height = height
         constructed = true
-        if (context) {
-            context.createRhiTextureItem(sceneArea)
-            context.setCaptureItems(sceneArea, sceneArea)
-        }
+        if (mainCtx)
+            mainCtx.setCaptureItems(main.scene, main.captureArea)
+        if (firstWindow && App.VizaGui.crashDetected)
+            Qt.callLater(showCrashReport)
     }
     Component.onDestruction: {
-        if (sceneWindow)
-            sceneWindow.destroy()
-        if (sceneObjectListWindow)
-            sceneObjectListWindow.destroy()
-        if (context)
-            context.close()
+        if (mainCtx)
+            mainCtx.close()
     }
 }

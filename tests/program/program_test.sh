@@ -77,10 +77,12 @@ window_sized() {
     done
     return 1
 }
-# The main window: the program's own name, not the splash's size.
+# The main window: titled by its scene (its number, its first model, the program's name and
+# version), not the splash's size.
+main_title='^[0-9]+ .*orvena VIZA'
 main_window() {
     for _ in $(seq 200); do
-        for w in $(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null); do
+        for w in $(xdotool search --onlyvisible --name "$main_title" 2>/dev/null); do
             [ "$(geometry_of "$w")" != "510x300" ] && { echo "$w"; return 0; }
         done
         sleep 0.1
@@ -130,6 +132,31 @@ click_sign_in() {
         fail "the sign-in button (rows $first to $last) does not show whole in the $height px high sign-in window"
     y=$(((first + last) / 2))
     xdotool mousemove --window "$1" 230 "$y" click 1
+}
+# Where the main screen's controls are in a window of that size ("WxH"): the main menu (52 wide,
+# at most 550 high, vertically centred at x 6) and the quick buttons (40 wide, spaced 14, 16 from
+# the lower right corner, lock lowest).
+menu_top() { h=${1#*x}; mh=$((h - 20 < 550 ? h - 20 : 550)); echo $(((h - mh) / 2)); }
+menu_bottom() { h=${1#*x}; mh=$((h - 20 < 550 ? h - 20 : 550)); echo $(((h - mh) / 2 + mh)); }
+# The n-th button of the menu's list (0 first; the two separators follow the 5th and the 7th).
+menu_button() { # size, n
+    y=$(($(menu_top "$1") + 6 + $2 * 46 + 20))
+    [ "$2" -ge 5 ] && y=$((y + 7))
+    [ "$2" -ge 7 ] && y=$((y + 7))
+    echo "32 $y"
+}
+settings_button() { echo "32 $(($(menu_bottom "$1") - 26))"; }
+# The settings menu's entries (25 high in an 8 px margin), the lowest ending at the menu's bottom.
+settings_entry() { echo "106 $(($(menu_bottom "$1") - 216 + 8 + $2 * 25 + 12))"; }
+quick_button() { # size, n: 0 scene, 1 screenshot, 2 save, 3 help, 4 lock
+    w=${1%x*} h=${1#*x}
+    echo "$((w - 36)) $((h - 36 - (4 - $2) * 54))"
+}
+# The camera menu opens to the right of the main menu, at its top.
+camera_menu_at() { echo "$((66 + $2)) $(($(menu_top "$1") + $3))"; }
+click_at() { # window, "x y"
+    set -- "$1" $2
+    xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 wait_window() {
     for _ in $(seq 150); do
@@ -183,6 +210,32 @@ click_sign_in "$signin"
 main=$(main_window) || fail "no main window after signing in"
 [ "$(grep -c "SceneRenderer::draw failed" "$log")" -lt 5 ] || fail "the scene is not drawn"
 
+# The first window of the first run shows its tips over the dimmed window; its box keeps them
+# away at the next start, and a click anywhere hides them.
+brightness() { convert "$work/$1.png" -colorspace Gray -format "%[fx:int(mean*1000)]" info: 2>/dev/null || echo 0; }
+tips_step() {
+    size=$(geometry_of "$main")
+    for _ in $(seq 50); do
+        import -window "$main" "$work/tips-first.png" 2>/dev/null && [ "$(brightness tips-first)" -gt 20 ] && break
+        sleep 0.2
+    done
+    # The character shows through the dimmed layer once the start has finished.
+    for _ in $(seq 100); do
+        sleep 0.2
+        import -window "$main" "$work/tips.png" 2>/dev/null || continue
+        [ "$(compare -metric AE -fuzz 8% "$work/tips-first.png" "$work/tips.png" null: 2>&1 | sed 's/ .*//;s/\..*//')" -gt 20000 ] && break
+    done
+    sleep 0.5
+    click_at "$main" "$((${size%x*} / 2)) $((${size#*x} / 2 + 110))"
+    sleep 0.3
+    click_at "$main" "$((${size%x*} / 2)) 40"
+    sleep 0.5
+    import -window "$main" "$work/untipped.png" 2>/dev/null || fail "no picture of the main window"
+    echo "tips: brightness $(brightness tips) with the tips, $(brightness untipped) without"
+    [ $(($(brightness tips) * 10)) -lt $(($(brightness untipped) * 8)) ] || fail "no dimmed tips at the first start, or a click does not hide them"
+}
+tips_step
+
 # The main window shows the character as the offscreen renderer draws it at the same size.
 size=$(geometry_of "$main")
 "$scene" --size "$size" --frames 30 --grab "$work/scene.png" > "$work/scene.out" 2>&1 || fail "viza-scene drew nothing"
@@ -202,15 +255,15 @@ echo "main window $size: $differing of $total pixels differ from the offscreen p
 
 # The account window from the main window's menu; its log-out closes the main window and
 # brings the sign-in window back, from which the user signs in again.
-xdotool mousemove --window "$main" 32 32 click 1
+click_at "$main" "$(settings_button "$size")"
 sleep 0.5
-xdotool mousemove --window "$main" 60 76 click 1
+click_at "$main" "$(settings_entry "$size" 1)"
 accountwin=$(window_sized "orvena アカウント" 395x360) || fail "no account window from the menu"
 sleep 0.5
 xdotool mousemove --window "$accountwin" 80 307 click 1
 signin=$(sign_in_window) || fail "no sign-in window after logging out"
-for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null)" ] && break; sleep 0.1; done
-[ -z "$(xdotool search --onlyvisible --name "^orvena VIZA\$" 2>/dev/null)" ] || fail "the main window stays after logging out"
+for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name "$main_title" 2>/dev/null)" ] && break; sleep 0.1; done
+[ -z "$(xdotool search --onlyvisible --name "$main_title" 2>/dev/null)" ] || fail "the main window stays after logging out"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended when its main window closed for the log-out"
 # The log reaches its file every few seconds.
 for _ in $(seq 100); do grep -q "opening external browser for logout" "$log" && break; sleep 0.1; done
@@ -235,6 +288,7 @@ shot() { import -window "$main" "$work/$1.png" 2>/dev/null || fail "no picture o
 # Pixels that differ by more than a few per cent between two pictures. The character blinks and
 # breathes, which moves a few thousand; another placement moves hundreds of thousands.
 same=20000
+locked=
 differing() { compare -metric AE -fuzz 8% "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//;s/\..*//'; }
 # Waits until the stage differs from picture $1 (or stays, with "same"), then takes picture $2.
 settle() {
@@ -262,7 +316,7 @@ JSON
     main=$(main_window) || fail "no main window for the layers step"
     sleep 1
     size=$(geometry_of "$main")
-    xdotool mousemove --window "$main" $((${size%x*} - 56)) $((${size#*x} - 24)) click 1
+    click_at "$main" "$(quick_button "$size" 0)"
     scenes=$(wait_window "シーン設定") || fail "no scene window for the layers step"
     xdotool windowmove --sync "$scenes" 1000 0 2>/dev/null
     sleep 0.5
@@ -270,7 +324,7 @@ JSON
     xdotool mousemove --window "$scenes" 120 "$(card_y 5)" click 1
     settle layers_empty layers_behind changed
     in_log "Apply scene:.*Zlayers.scene.json" || fail "the layers scene was not applied"
-    xdotool mousemove --window "$main" $((${size%x*} - 160)) $((${size#*x} - 24)) click 1
+    click_at "$main" "$(menu_button "$size" 6)"
     layers=$(wait_window "アイテム操作") || fail "the item button opens no item management window"
     # Beside the main window, so that no picture of the stage shows it.
     xdotool windowmove --sync "$layers" "$((${size%x*} + 20))" 300 2>/dev/null
@@ -347,20 +401,24 @@ drag_model_step() {
         xdotool mousemove --window "$main" $((cx + dx * step / 11)) "$cy"; sleep 0.05
     done
     xdotool mouseup 1
-    settle before_drag after_drag changed
+    if [ -n "${locked:-}" ]; then sleep 1.5; shot after_drag; else settle before_drag after_drag changed; fi
     region() { convert "$work/$1.png" -crop "${w}x${h}+$2+$y" +repage "$work/$1-$3.png"; }
     region before_drag "$x" was; region after_drag "$x" was
     left=$((x + dx)); [ "$left" -lt 0 ] && left=0
     region before_drag "$left" went; region after_drag "$left" went
     was=$(differing before_drag-was after_drag-was)
     went=$(differing before_drag-went after_drag-went)
-    echo "drag: $was pixels changed where the model was, $went where it went"
+    echo "drag${locked:+ (locked)}: $was pixels changed where the model was, $went where it went"
+    if [ -n "${locked:-}" ]; then
+        [ "$was" -lt $((w * h / 10)) ] || fail "a locked model moved with the drag"
+        return
+    fi
     [ "$was" -gt $((w * h / 10)) ] || fail "the drag left the model where it was"
     [ "$went" -gt $((w * h / 10)) ] || fail "the drag did not bring the model where it went"
 }
 # Scenes: the scene window opens from the main window's scene button at the bottom right.
 size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
-xdotool mousemove --window "$main" $((${size%x*} - 56)) $((${size#*x} - 24)) click 1
+click_at "$main" "$(quick_button "$size" 0)"
 scenes=$(wait_window "シーン設定") || fail "the scene button opens no scene window"
 # Beside the main window, so that no picture of the stage shows it.
 xdotool windowmove --sync "$scenes" 1000 0 2>/dev/null
@@ -420,18 +478,74 @@ in_log "leaves the application data folder" || fail "no message for a path outsi
 in_log "Refused.*Remote.scene.json" || fail "no message for a remote picture"
 
 screenshot_key_step
+
+# The screenshot button (without a countdown, as the settings begin) shows the picture in its
+# preview window; "保存" writes it into the screenshot folder beside the key's.
+screenshots() { find "$HOME" -name 'orvena VIZA [0-9]*.png' 2>/dev/null | wc -l; }
+preview_button() { # window, 0 discard or 1 save: the footer's two buttons, 120 wide and 16 apart
+    g=$(geometry_of "$1")
+    echo "$((${g%x*} / 2 + ($2 * 2 - 1) * 68)) $((${g#*x} - 32))"
+}
+screenshot_button_step() {
+    size=$(geometry_of "$main")
+    before=$(screenshots)
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    click_at "$main" "$(quick_button "$size" 1)"
+    preview=$(wait_window "スクリーンショットプレビュー") || fail "the screenshot button opens no preview window"
+    sleep 1
+    import -window "$preview" "$work/preview.png" 2>/dev/null || fail "no picture of the preview window"
+    [ "$(identify -format %k "$work/preview.png")" -gt 100 ] || fail "the preview window shows no picture"
+    [ "$(screenshots)" -eq "$before" ] || fail "the screenshot button saved before its preview was answered"
+    click_at "$preview" "$(preview_button "$preview" 1)"
+    for _ in $(seq 100); do [ "$(screenshots)" -gt "$before" ] && break; sleep 0.1; done
+    [ "$(screenshots)" -gt "$before" ] || fail "the preview's save button wrote no screenshot"
+    for _ in $(seq 50); do [ -z "$(window_named "スクリーンショットプレビュー")" ] && break; sleep 0.1; done
+    [ -z "$(window_named "スクリーンショットプレビュー")" ] || fail "the preview window stays after saving"
+}
+screenshot_button_step
+
+# A double click on the stage slides the menus and buttons away, and another brings them back;
+# the lock button keeps a drag from moving the model until it is pressed again.
+menus_and_lock_step() {
+    size=$(geometry_of "$main")
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    sleep 0.5
+    shot menus_shown
+    xdotool mousemove --window "$main" $((${size%x*} / 2)) 30 click --repeat 2 --delay 80 1
+    sleep 1
+    shot menus_hidden
+    menu_region() { convert "$work/$1.png" -crop "52x300+6+$(($(menu_top "$size") + 6))" +repage "$work/$1-menu.png"; }
+    menu_region menus_shown; menu_region menus_hidden
+    gone=$(differing menus_shown-menu menus_hidden-menu)
+    xdotool mousemove --window "$main" $((${size%x*} / 2)) 30 click --repeat 2 --delay 80 1
+    sleep 1
+    shot menus_back
+    menu_region menus_back
+    back=$(differing menus_shown-menu menus_back-menu)
+    echo "menus: $gone pixels of the menu changed when hidden, $back differ when shown again"
+    [ "$gone" -gt $((3 * back + 200)) ] || fail "a double click on the stage does not hide the menu, or a second one does not bring it back"
+    click_at "$main" "$(quick_button "$size" 4)"
+    sleep 0.5
+    locked=1
+    drag_model_step
+    locked=
+    click_at "$main" "$(quick_button "$size" 4)"
+    sleep 0.5
+}
+menus_and_lock_step
 drag_model_step
 
 # The tracking-device menu under the tracking button lists the synthetic cameras of the device
 # list; choosing the turning head gives the current model that camera.
 camera_menu_steps() {
-    xdotool mousemove --window "$main" 80 32 click 1
+    size=$(geometry_of "$main")
+    click_at "$main" "$(menu_button "$size" 1)"
     sleep 0.5
-    xdotool mousemove --window "$main" 110 114 click 1
+    click_at "$main" "$(camera_menu_at "$size" 50 58)"
     sleep 0.5
     shot menu
     # The face list: OFF, then the cameras; the turning head is the second synthetic one.
-    xdotool mousemove --window "$main" 430 "$((96 + 16 + 36 + 36 + 18))" click 1
+    click_at "$main" "$(camera_menu_at "$size" 370 146)"
     in_log "Set face tracking device: Webcam \"synthetic:turn\"" || fail "the device menu does not offer the synthetic turning head"
 }
 # The face follows the turning head, which turns one way and the other every few seconds: among
@@ -458,9 +572,10 @@ face_follows_steps() {
 # The camera window: its preview shows the face's landmarks where the synthetic camera draws its
 # dots, the face near the middle of the picture.
 open_camera_window() {
-    xdotool mousemove --window "$main" 80 32 click 1
+    size=$(geometry_of "$main")
+    click_at "$main" "$(menu_button "$size" 1)"
     sleep 0.5
-    xdotool mousemove --window "$main" 110 370 click 1
+    click_at "$main" "$(camera_menu_at "$size" 50 314)"
     camera=
     for _ in $(seq 100); do
         camera=$(xdotool search --onlyvisible --name "^カメラ" 2>/dev/null | head -1)
@@ -531,6 +646,40 @@ camera_restart_steps() {
         [ "$n" -lt 20 ] || fail "the $1 of the head's turn did not come back after the restart ($n pixels differ)"
     done
 }
+# A countdown of three seconds in the settings: the screenshot button shows the ring at the lower
+# right counting down, the preview opens only after it, and "保存しない" writes nothing.
+screenshot_timer() { # seconds
+    sed -i '/^screenshotTimer=/d' "$data/settings.ini"
+    if grep -q '^\[General\]' "$data/settings.ini"; then
+        sed -i "/^\[General\]/a screenshotTimer=$1" "$data/settings.ini"
+    else
+        sed -i "1i [General]\nscreenshotTimer=$1\n" "$data/settings.ini"
+    fi
+}
+countdown_step() {
+    size=$(geometry_of "$main")
+    ring="140x140+$((${size%x*} - 220))+$((${size#*x} - 160))"
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    sleep 0.5
+    shot before_countdown
+    before=$(screenshots)
+    click_at "$main" "$(quick_button "$size" 1)"
+    sleep 1
+    shot countdown
+    [ -z "$(window_named "スクリーンショットプレビュー")" ] || fail "the preview opened before the countdown ended"
+    preview=$(wait_window "スクリーンショットプレビュー") || fail "no preview window after the countdown"
+    convert "$work/before_countdown.png" -crop "$ring" +repage "$work/ring-before.png"
+    convert "$work/countdown.png" -crop "$ring" +repage "$work/ring.png"
+    n=$(differing ring-before ring)
+    echo "countdown: $n pixels of the ring's place changed while it ran"
+    [ "$n" -gt 3000 ] || fail "the screenshot button shows no countdown"
+    sleep 0.5
+    click_at "$preview" "$(preview_button "$preview" 0)"
+    for _ in $(seq 50); do [ -z "$(window_named "スクリーンショットプレビュー")" ] && break; sleep 0.1; done
+    [ -z "$(window_named "スクリーンショットプレビュー")" ] || fail "the preview window stays after 保存しない"
+    sleep 0.5
+    [ "$(screenshots)" -eq "$before" ] || fail "保存しない wrote a screenshot"
+}
 camera_menu_steps
 face_follows_steps
 camera_window_steps
@@ -548,16 +697,20 @@ grep -E "(lower|upper)Scale=" "$work/adjusters.ini" | grep -vqE "Scale=1$" \
 cp "$data/settings.ini" "$work/settings-before-layers.ini"
 layers_step
 cp "$work/settings-before-layers.ini" "$data/settings.ini"
+screenshot_timer 3
 
 # Restart: signed in silently, the main window opens without the sign-in window.
 start
-wait_window "orvena VIZA" >/dev/null || fail "no window at the restart"
+main_window >/dev/null || fail "no window at the restart"
 for _ in $(seq 100); do grep -q "Tokens acquired\|signedIn\|New Scene" "$log" 2>/dev/null && break; sleep 0.1; done
 [ -z "$(window_named "orvena アカウント")" ] || fail "the restart asked to sign in again"
 camera_restart_steps
+xdotool windowclose "$camera" 2>/dev/null
+countdown_step
 
 # A kill -9 leaves running.lock, and the next start warns of the crash.
 kill -9 "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=
+screenshot_timer 0
 [ -e "$data/running.lock" ] || fail "running.lock did not survive the kill"
 start
 for _ in $(seq 100); do grep -q "crash detected" "$log" 2>/dev/null && break; sleep 0.1; done

@@ -37,9 +37,13 @@ Item {
     implicitWidth: 260
     implicitHeight: column.implicitHeight + 32
 
+    // True while one submenu gives way to another, which leaves the menu open.
+    property bool switchingSubmenu: false
     function hideSubmenus() {
+        switchingSubmenu = true
         for (const menu of [faceMenu, voiceMenu, handMenu, bodyMenu, lipSyncMenu, pluginMenu])
             menu.close()
+        switchingSubmenu = false
     }
     function openSubmenu(menu, item) {
         if (menu.visible)
@@ -275,7 +279,9 @@ Item {
         height: 212
         modal: false
         radius: 8
-        onClosed: root.close()
+        // A press on the menu beside it leaves it to the menu's rows; one outside both closes all.
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onClosed: if (!root.switchingSubmenu) root.close()
         Item {
             id: holder
             anchors.fill: parent

@@ -63,9 +63,13 @@ Item {
         anchors.fill: parent
         anchors.margins: root.margins
         fillMode: Image.PreserveAspectFit
-        onStatusChanged: if (status === Image.Ready) root.resetCrop()
-        onPaintedWidthChanged: root.resetCrop()
-        onPaintedHeightChanged: root.resetCrop()
+        // Once the painted size and place have both settled: the painted width changes before
+        // the height, and a new layout moves the picture even where its painted size stays.
+        onStatusChanged: if (status === Image.Ready) Qt.callLater(root.resetCrop)
+        onPaintedWidthChanged: Qt.callLater(root.resetCrop)
+        onPaintedHeightChanged: Qt.callLater(root.resetCrop)
+        onWidthChanged: Qt.callLater(root.resetCrop)
+        onHeightChanged: Qt.callLater(root.resetCrop)
     }
 
     // The painted image outside the crop is dimmed.

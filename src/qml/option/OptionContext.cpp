@@ -1,5 +1,7 @@
 #include "qml/option/OptionContext.h"
 
+#include <QLoggingCategory>
+
 #include "core/VizaCore.h"
 #include "core/settings/Settings.h"
 #include "output/Spout2Manager.h"
@@ -12,8 +14,10 @@ OptionContext::OptionContext(VizaCore* core, QObject* parent)
     , core(core)
     , shortcuts(new GeneralShortcut(core, this))
 {
-    if (Settings* settings = core ? core->settings() : nullptr)
+    if (Settings* settings = core ? core->settings() : nullptr) {
         connect(settings, &Settings::languageIndexChanged, this, &OptionContext::languageIndexChanged);
+        connect(settings, &Settings::screenshotTimerChanged, this, &OptionContext::screenshotTimerChanged);
+    }
 }
 
 OptionContext::~OptionContext() = default;
@@ -21,6 +25,18 @@ OptionContext::~OptionContext() = default;
 GeneralShortcut* OptionContext::generalShortcut() const
 {
     return shortcuts;
+}
+
+int OptionContext::screenshotTimer() const
+{
+    Settings* settings = core ? core->settings() : nullptr;
+    const int seconds = settings ? settings->screenshotTimer() : 0;
+    return seconds < 0 ? 0 : seconds;
+}
+
+void OptionContext::uploadCrashLog()
+{
+    qWarning() << "Crash log upload is not available in this build.";
 }
 
 VizaCore* OptionContext::liveCore() const

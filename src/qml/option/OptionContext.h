@@ -21,6 +21,7 @@ class OptionContext : public QObject
     Q_PROPERTY(bool spout2Available READ spout2Available CONSTANT)
     Q_PROPERTY(bool syphonAvailable READ syphonAvailable CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::GeneralShortcut* generalShortcut READ generalShortcut CONSTANT)
+    Q_PROPERTY(int screenshotTimer READ screenshotTimer NOTIFY screenshotTimerChanged)
 public:
     explicit OptionContext(VizaCore* core, QObject* parent = nullptr);
     ~OptionContext() override;
@@ -32,6 +33,11 @@ public:
     bool syphonAvailable() const;
     // The application-wide shortcuts, whose signals the windows follow.
     GeneralShortcut* generalShortcut() const;
+    // The screenshot countdown in seconds, 0 for none; never negative.
+    int screenshotTimer() const;
+    // Sends the crash log of the previous run; no log service is reachable from this build, so
+    // it says so in the log.
+    Q_INVOKABLE void uploadCrashLog();
 
     // Asks the current main window to show a message (with a link it opens, or none).
     void requestUserMessage(const QString& message, const QString& link = QString());
@@ -39,6 +45,7 @@ public:
 signals:
     void userMessageRequested(QString message, QString link);
     void languageIndexChanged();
+    void screenshotTimerChanged();
 
 private:
     QPointer<VizaCore> core;
