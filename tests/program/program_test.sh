@@ -297,7 +297,13 @@ settle() {
         n=$(differing "$1" "$2")
         if [ "$3" = changed ]; then [ "$n" -gt $same ] && break; else [ "$n" -lt $same ] && break; fi
     done
+    # Then until the stage holds still: a scene places its models a moment after they show.
     sleep 0.5; shot "$2"
+    for _ in $(seq 25); do
+        sleep 0.4; shot settling
+        [ "$(differing "$2" settling)" -lt $same ] && break
+        cp "$work/settling.png" "$work/$2.png"
+    done
 }
 # Layers: a scene of the demo character with a red picture behind it (applied from the scene
 # window, where a new file is listed last); the item management window opens from the main
