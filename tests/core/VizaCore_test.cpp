@@ -37,6 +37,9 @@
 #include "script/ScriptManager.h"
 #include "tracking/camera/MediaPipeFaceMesh.h"
 #include "tracking/mobile/MobileManager.h"
+#include "core/settings/SettingsIni.h"
+#include <QSettings>
+#include <QUdpSocket>
 #include "tracking/mobile/MocopiManager.h"
 #include "tracking/TrackingTuning.h"
 
@@ -400,15 +403,36 @@ TEST_F(CoreTest, ThePhoneServerAndTheSettingsFollowEachOther)
     EXPECT_EQ(phone->udpPort(), 54321);
     EXPECT_FALSE(phone->isUdpRunning());
 
-    s->setWifiMobileEnabled(true);
-    EXPECT_TRUE(phone->isUdpRunning());
-    // A port change while the server runs is refused and the running port is shown again.
-    s->setPort(40000);
+    // A port that settings.ini may hold but no socket can take is refused and shown as before.
+    s->setPort(70000);
     EXPECT_EQ(phone->udpPort(), 54321);
     EXPECT_EQ(s->port(), 54321);
+    s->setPort(0);
+    EXPECT_EQ(s->port(), 54321);
+
+    // The asked-for port is taken by another program: this run uses one the system picks, and
+    // the settings, in memory and in their file, keep the user's port for the next start.
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    const int busy = holder.localPort();
+    s->setPort(busy);
+    EXPECT_EQ(phone->udpPort(), busy);
+    s->setWifiMobileEnabled(true);
+    EXPECT_TRUE(phone->isUdpRunning());
+    EXPECT_EQ(phone->udpStatus(), MobileManager::Running);
+    EXPECT_NE(phone->udpPort(), busy);
+    EXPECT_EQ(s->port(), busy);
+    s->save();
+    EXPECT_EQ(QSettings(settingsIniPath(), QSettings::IniFormat).value("port").toInt(), busy);
+
+    // A port change while the server runs is refused and the asked-for port is shown again.
+    s->setPort(40000);
+    EXPECT_EQ(s->port(), busy);
+    EXPECT_EQ(phone->requestedUdpPort(), busy);
 
     phone->stopUdp();
     EXPECT_FALSE(s->wifiMobileEnabled());
+    EXPECT_EQ(phone->udpPort(), busy);
     s->setPort(40000);
     EXPECT_EQ(phone->udpPort(), 40000);
 
@@ -416,6 +440,8 @@ TEST_F(CoreTest, ThePhoneServerAndTheSettingsFollowEachOther)
     EXPECT_TRUE(phone->isUsbmuxRunning());
     phone->setUdpBeaconEnabled(true);
     EXPECT_TRUE(s->wifiMobileBeaconEnabled());
+    s->setWifiMobileBeaconEnabled(false);
+    EXPECT_FALSE(phone->isUdpBeaconEnabled());
 }
 
 TEST_F(CoreTest, TheEmotionAnalyserHearsWhetherAnAiCharacterIsPresent)

@@ -206,7 +206,7 @@ struct CameraContext::Impl
         Key key{QStringLiteral("mobile"), QString(), settings() != nullptr};
         if (MobileManager* manager = mobile()) {
             for (const MobileManager::Device& device : manager->devices()) {
-                if (device.id == phoneMirror->deviceId()) {
+                if (device.address == phoneMirror->deviceId()) {
                     key.device = device.name;
                     break;
                 }
@@ -851,7 +851,7 @@ QStringList CameraContext::mobileNames() const
     QStringList names;
     if (MobileManager* mobile = d->mobile())
         for (const MobileManager::Device& device : mobile->devices())
-            names.append(device.name.isEmpty() ? device.id : device.name);
+            names.append(device.name.isEmpty() ? device.address : device.name);
     return names;
 }
 
@@ -863,7 +863,7 @@ int CameraContext::mobileIndex() const
         return -1;
     const QList<MobileManager::Device> devices = mobile->devices();
     for (int i = 0; i < devices.size(); ++i)
-        if (devices[i].id == model->mobileUserId())
+        if (devices[i].address == model->mobileUserId())
             return i;
     return -1;
 }
@@ -875,7 +875,7 @@ void CameraContext::setMobileIndex(int index)
     for (Model* model : d->selected()) {
         MobileManager* mobile = d->mobile();
         const QList<MobileManager::Device> devices = mobile ? mobile->devices() : QList<MobileManager::Device>();
-        model->setMobileUserId(index >= 0 && index < devices.size() ? devices[index].id : QString());
+        model->setMobileUserId(index >= 0 && index < devices.size() ? devices[index].address : QString());
     }
 }
 
@@ -1063,7 +1063,7 @@ bool CameraContext::calibrate()
         }
         if (usingMobileNetwork()) {
             MobileManager* mobile = d->mobile();
-            return mobile && mobile->requestCameraReset(d->phoneMirror->deviceId());
+            return mobile && mobile->requestCalibration(d->phoneMirror->deviceId());
         }
     } catch (const std::exception& e) {
         qWarning() << "[calibrate]" << e.what();

@@ -9,6 +9,7 @@
 #include "core/settings/Settings.h"
 #include "framework/util/HotkeyText.h"
 #include "tracking/capture/CameraInfoModel.h"
+#include "tracking/mobile/MobileManager.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
@@ -72,6 +73,8 @@ InputSettings::InputSettings(VizaCore* core, QObject* parent)
         connect(s, &Settings::physicsGravityChanged, this, &InputSettings::physicsGravityEnabledChanged);
         connect(s, &Settings::windEnabledChanged, this, &InputSettings::windEnabledChanged);
     }
+    if (MobileManager* mobile = core ? core->mobileManager() : nullptr)
+        connect(mobile, &MobileManager::deviceChanged, this, &InputSettings::mobileNameListChanged);
     d->mediaDevices = std::make_unique<QMediaDevices>();
     connect(d->mediaDevices.get(), &QMediaDevices::videoInputsChanged, this, [this] {
         emit webcamNameListChanged();
@@ -162,12 +165,16 @@ QStringList InputSettings::webcamNameList()
     return names;
 }
 
-// The phone and collaboration managers do not list their devices and users yet.
 QStringList InputSettings::mobileNameList() const
 {
-    return {};
+    QStringList names;
+    if (MobileManager* mobile = d->core ? d->core->mobileManager() : nullptr)
+        for (const MobileManager::Device& device : mobile->devices())
+            names.append(device.name.isEmpty() ? device.address : device.name);
+    return names;
 }
 
+// The collaboration manager does not list its users yet.
 QStringList InputSettings::collaborationNameList() const
 {
     return {};

@@ -1,32 +1,183 @@
 #include "tracking/mobile/MobileManager.h"
 
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QUdpSocket>
+#include <exception>
+#include <mutex>
+
+#include "tracking/mobile/LocalPeer.h"
+#include "tracking/mobile/MobileConnection.h"
+#include "tracking/mobile/MobileFaceValues.h"
+#include "tracking/mobile/MobileReceiveSource.h"
+#include "tracking/mobile/OscMessage.h"
+#include "tracking/mobile/UdpMobileConnection.h"
+
 namespace Vexalo::Orvena::Viza {
+
+namespace {
+
+constexpr int defaultPort = 54321;
+// A refused sender is named in the log at most this often.
+constexpr qint64 refusalLogIntervalMs = 60000;
+// Enough to name every refused sender of a normal network; a flood of addresses clears it.
+constexpr qsizetype maxRememberedRefusals = 1024;
+
+QHostAddress normalised(const QHostAddress& address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4) : address;
+}
+
+QByteArray bareMessage(const char* address)
+{
+    Mobile::OscMessage message;
+    message.address = QString::fromLatin1(address);
+    return message.toBytes();
+}
+
+} // namespace
 
 struct MobileManager::Impl
 {
-    int port = 54321;
+    MobileTimings timings;
+    QList<QPointer<MobileConnection>> active;
+    int port = defaultPort;
+    int requestedPort = defaultPort;
+    QPointer<QUdpSocket> udpSocket;
+    QPointer<QTimer> udpIdleTimer;
     Status udpStatus = NotRun;
+    QHash<QHostAddress, QPointer<UdpMobileConnection>> udpAddressTable;
+    QPointer<QTimer> beaconTimer;
+    QPointer<QTimer> usbmuxIdleTimer;
     Status usbmuxStatus = NotRun;
-    bool beacon = false;
-    QList<MobileManager::Device> devices;
+
+    QHostAddress beaconAddress{QHostAddress::Broadcast};
+    quint16 beaconPort = MobileManager::beaconPort;
+    QHostAddress bindAddress{QHostAddress::AnyIPv4};
+    std::function<bool(const QHostAddress&)> peerFilter = [](const QHostAddress& a) { return Mobile::isLocalPeer(a); };
+
+    QElapsedTimer clock;
+    QHash<QHostAddress, qint64> refusalLogged;
+    // Senders found outside the local network, so a stream of their datagrams is dropped
+    // without looking at the interfaces each time.
+    QHash<QHostAddress, qint64> outsiders;
+    QByteArray datagram;
+
+    qsizetype liveWifiConnections() const
+    {
+        qsizetype n = 0;
+        for (const QPointer<UdpMobileConnection>& c : udpAddressTable)
+            n += c.isNull() ? 0 : 1;
+        return n;
+    }
+
+    // True when the address was entered less than a minute ago; otherwise it is entered now.
+    bool seenRecently(QHash<QHostAddress, qint64>& table, const QHostAddress& address)
+    {
+        const qint64 now = clock.elapsed();
+        auto it = table.find(address);
+        if (it != table.end() && now - it.value() < refusalLogIntervalMs)
+            return true;
+        if (it == table.end() && table.size() >= maxRememberedRefusals)
+            table.clear();
+        table.insert(address, now);
+        return false;
+    }
+
+    bool isOutsider(const QHostAddress& address)
+    {
+        const auto it = outsiders.constFind(address);
+        if (it != outsiders.cend() && clock.elapsed() - it.value() < refusalLogIntervalMs)
+            return true;
+        if (peerFilter(address))
+            return false;
+        if (!seenRecently(outsiders, address))
+            qWarning().noquote() << "[mobile udp] refused a sender outside the local network:" << address.toString();
+        return true;
+    }
 };
 
-MobileManager::MobileManager(QObject* parent)
+MobileManager::MobileManager(QObject* parent, const MobileTimings& timings)
     : QObject(parent)
     , d(std::make_unique<Impl>())
 {
+    d->timings = timings;
+    d->clock.start();
+
+    static std::once_flag arkitRegistered;
+    std::call_once(arkitRegistered, registerArkitAttributes);
+
+    d->udpSocket = new QUdpSocket(this);
+    connect(d->udpSocket, &QAbstractSocket::stateChanged, this,
+            [this](QAbstractSocket::SocketState state) { onUdpStateChanged(int(state)); });
+    connect(d->udpSocket, &QIODevice::readyRead, this, &MobileManager::onUdpReadyRead);
+    connect(d->udpSocket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        QUdpSocket* socket = d->udpSocket;
+        qWarning().noquote() << "[mobile udp]" << (socket ? socket->errorString() : QString());
+        setUdpStatus(Error);
+    });
+
+    d->udpIdleTimer = new QTimer(this);
+    d->udpIdleTimer->setSingleShot(true);
+    d->udpIdleTimer->setInterval(d->timings.idleMs);
+    connect(d->udpIdleTimer, &QTimer::timeout, this, [this] { setUdpStatus(NoReceiving); });
+
+    d->usbmuxIdleTimer = new QTimer(this);
+    d->usbmuxIdleTimer->setSingleShot(true);
+    d->usbmuxIdleTimer->setInterval(d->timings.idleMs);
+    connect(d->usbmuxIdleTimer, &QTimer::timeout, this, [this] { setUsbmuxStatus(NoReceiving); });
 }
 
-MobileManager::~MobileManager() = default;
+MobileManager::~MobileManager()
+{
+    // The socket's last state change must not reach a manager being torn down.
+    if (QUdpSocket* socket = d->udpSocket) {
+        socket->disconnect(this);
+        socket->close();
+    }
+}
+
+void MobileManager::startUdp()
+{
+    QUdpSocket* socket = d->udpSocket;
+    if (!socket || socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    // A port taken by another program falls back to one the system picks, for this run only:
+    // the requested port stays what the settings keep and what the next start tries.
+    if (!socket->bind(d->bindAddress, quint16(d->requestedPort)))
+        socket->bind(d->bindAddress, 0);
+    const int bound = socket->localPort();
+    if (bound != 0 && bound != d->port) {
+        d->port = bound;
+        emit udpPortChanged(bound);
+    }
+}
+
+void MobileManager::stopUdp()
+{
+    if (QUdpSocket* socket = d->udpSocket)
+        socket->close();
+    setUdpStatus(NotRun);
+    if (d->port != d->requestedPort) {
+        d->port = d->requestedPort;
+        emit udpPortChanged(d->port);
+    }
+}
 
 bool MobileManager::setUdpPort(int port)
 {
-    if (isUdpRunning())
+    if (port == d->requestedPort)
+        return true;
+    if (isUdpRunning() || port < 1 || port > 65535)
         return false;
-    if (d->port != port) {
-        d->port = port;
-        emit udpPortChanged(port);
-    }
+    d->requestedPort = port;
+    d->port = port;
+    emit udpPortChanged(port);
     return true;
 }
 
@@ -35,25 +186,9 @@ int MobileManager::udpPort() const
     return d->port;
 }
 
-void MobileManager::startUdp()
+int MobileManager::requestedUdpPort() const
 {
-    if (isUdpRunning())
-        return;
-    d->udpStatus = Running;
-    emit udpStatusChanged(d->udpStatus);
-}
-
-void MobileManager::stopUdp()
-{
-    if (!isUdpRunning())
-        return;
-    d->udpStatus = NotRun;
-    emit udpStatusChanged(d->udpStatus);
-}
-
-bool MobileManager::isUdpRunning() const
-{
-    return d->udpStatus != NotRun && d->udpStatus != Error;
+    return d->requestedPort;
 }
 
 MobileManager::Status MobileManager::udpStatus() const
@@ -61,25 +196,146 @@ MobileManager::Status MobileManager::udpStatus() const
     return d->udpStatus;
 }
 
+bool MobileManager::isUdpRunning() const
+{
+    return d->udpStatus != NotRun;
+}
+
+void MobileManager::setUdpStatus(Status status)
+{
+    d->udpStatus = status;
+    emit udpStatusChanged(status);
+}
+
+void MobileManager::setUsbmuxStatus(Status status)
+{
+    d->usbmuxStatus = status;
+    emit usbmuxStatusChanged(status);
+}
+
+void MobileManager::onUdpStateChanged(int state)
+{
+    if (state == QAbstractSocket::BoundState) {
+        qDebug() << "Mobile UDP start";
+        if (QTimer* idle = d->udpIdleTimer)
+            idle->start();
+        setUdpStatus(Running);
+    } else if (state == QAbstractSocket::UnconnectedState) {
+        qDebug() << "Mobile UDP stopped";
+        if (QTimer* idle = d->udpIdleTimer)
+            idle->stop();
+        const QList<QPointer<UdpMobileConnection>> connections = d->udpAddressTable.values();
+        for (const QPointer<UdpMobileConnection>& connection : connections)
+            if (connection)
+                connection->deleteLater();
+    }
+}
+
+void MobileManager::onUdpReadyRead()
+{
+    QUdpSocket* socket = d->udpSocket;
+    while (socket && socket->hasPendingDatagrams()) {
+        try {
+            const qint64 size = socket->pendingDatagramSize();
+            if (size < 0) {
+                // Nothing readable after all: drop it, and stop if even that fails.
+                if (socket->readDatagram(nullptr, 0) < 0)
+                    break;
+                continue;
+            }
+            d->datagram.resize(size);
+            QHostAddress sender;
+            quint16 senderPort = 0;
+            const qint64 read = socket->readDatagram(d->datagram.data(), size, &sender, &senderPort);
+            if (read < 0)
+                continue;
+            d->datagram.resize(read);
+            const QHostAddress address = normalised(sender);
+
+            QPointer<UdpMobileConnection> connection = d->udpAddressTable.value(address);
+            if (!connection) {
+                if (d->isOutsider(address))
+                    continue;
+                if (d->liveWifiConnections() >= maxWifiConnections) {
+                    if (!d->seenRecently(d->refusalLogged, address))
+                        qWarning().noquote() << "[mobile udp] refused a phone beyond" << maxWifiConnections
+                                             << "connections:" << address.toString();
+                    continue;
+                }
+            }
+
+            if (QTimer* idle = d->udpIdleTimer)
+                idle->stop();
+            if (d->udpStatus != Received)
+                setUdpStatus(Received);
+
+            if (!connection) {
+                auto* created = new UdpMobileConnection(this, d->timings.livenessMs);
+                created->setSocket(socket);
+                created->setHostAddress(address);
+                bindConnection(created);
+                d->udpAddressTable.insert(address, created);
+                connect(created, &QObject::destroyed, this, [this, address] {
+                    auto it = d->udpAddressTable.find(address);
+                    if (it != d->udpAddressTable.end() && it.value().isNull())
+                        d->udpAddressTable.erase(it);
+                    if (d->udpStatus == Received && d->liveWifiConnections() == 0)
+                        setUdpStatus(Missing);
+                });
+                addActiveConnection(created);
+                connection = created;
+            }
+            connection->setPort(senderPort);
+            connection->handleMessage(QByteArrayView(d->datagram));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[mobile udp]" << e.what();
+        }
+        socket = d->udpSocket;
+    }
+}
+
+void MobileManager::setUdpBeaconEnabled(bool enabled)
+{
+    if (enabled == isUdpBeaconEnabled())
+        return;
+    if (enabled) {
+        auto* timer = new QTimer(this);
+        d->beaconTimer = timer;
+        connect(timer, &QTimer::timeout, this, &MobileManager::sendBeacon);
+        timer->start(d->timings.beaconMs);
+    } else if (QTimer* timer = d->beaconTimer) {
+        timer->stop();
+        timer->deleteLater();
+        d->beaconTimer = nullptr;
+    }
+    emit udpBeaconEnabledChanged(enabled);
+}
+
+bool MobileManager::isUdpBeaconEnabled() const
+{
+    QTimer* timer = d->beaconTimer;
+    return timer && timer->isActive();
+}
+
+void MobileManager::sendBeacon()
+{
+    QUdpSocket* socket = d->udpSocket;
+    if (!socket || socket->state() != QAbstractSocket::BoundState)
+        return;
+    static const QByteArray beacon = bareMessage("/Vexalo/Orvena/VIZA/Tracker/Beacon/Mobile");
+    socket->writeDatagram(beacon, d->beaconAddress, d->beaconPort);
+}
+
 void MobileManager::startUsbmux()
 {
-    if (isUsbmuxRunning())
-        return;
-    d->usbmuxStatus = Running;
-    emit usbmuxStatusChanged(d->usbmuxStatus);
+    setUsbmuxStatus(Running);
 }
 
 void MobileManager::stopUsbmux()
 {
-    if (!isUsbmuxRunning())
-        return;
-    d->usbmuxStatus = NotRun;
-    emit usbmuxStatusChanged(d->usbmuxStatus);
-}
-
-bool MobileManager::isUsbmuxRunning() const
-{
-    return d->usbmuxStatus != NotRun && d->usbmuxStatus != Error;
+    if (QTimer* idle = d->usbmuxIdleTimer)
+        idle->stop();
+    setUsbmuxStatus(NotRun);
 }
 
 MobileManager::Status MobileManager::usbmuxStatus() const
@@ -87,48 +343,110 @@ MobileManager::Status MobileManager::usbmuxStatus() const
     return d->usbmuxStatus;
 }
 
-void MobileManager::setUdpBeaconEnabled(bool on)
+bool MobileManager::isUsbmuxRunning() const
 {
-    if (d->beacon == on)
-        return;
-    d->beacon = on;
-    emit udpBeaconEnabledChanged(on);
-}
-
-bool MobileManager::isUdpBeaconEnabled() const
-{
-    return d->beacon;
+    return d->usbmuxStatus != NotRun;
 }
 
 QList<MobileManager::Device> MobileManager::devices() const
 {
-    return d->devices;
+    QList<Device> list;
+    for (const QPointer<MobileConnection>& connection : d->active)
+        if (connection)
+            list.append(Device{connection->kind(), connection->address(), connection->name()});
+    return list;
 }
 
-void MobileManager::updateDevice(const Device& device)
+bool MobileManager::requestCalibration(const QString& address)
 {
-    for (Device& known : d->devices) {
-        if (known.id != device.id)
+    const QList<QPointer<MobileConnection>> connections = d->active;
+    for (const QPointer<MobileConnection>& connection : connections) {
+        if (!connection || connection->address() != address)
             continue;
-        if (known == device)
-            return;
-        known = device;
-        emit deviceChanged();
-        return;
+        const int major = connection->majorVersion();
+        const int minor = connection->minorVersion();
+        if (major < 1 || (major == 1 && minor < 1))
+            return false;
+        qInfo() << "Request calibration to mobile";
+        connection->sendCameraReset();
+        return true;
     }
-    d->devices.append(device);
+    return false;
+}
+
+void MobileManager::bindConnection(MobileConnection* connection)
+{
+    if (!connection)
+        return;
+    QPointer<MobileConnection> c = connection;
+    connect(connection, &MobileConnection::nameChanged, this, [this] { emit deviceChanged(); });
+    connect(connection, &MobileConnection::blendShapesReceived, this, [this, c](const BlendShapeWeights& weights) {
+        const Framework::SourceParameters values = blendShapeValues(weights);
+        if (!c)
+            return;
+        const QString address = c->address();
+        emit paramsChanged(address, c->uuid(), values);
+        if (c)
+            MobileReceiveSource::receiveParameters(address, c->name(), values);
+    });
+    connect(connection, &MobileConnection::parametersReceived, this, [this, c](const CalculatedParameters& values) {
+        const Framework::SourceParameters set = calculatedValues(values);
+        if (!c)
+            return;
+        const QString address = c->address();
+        emit paramsChanged(address, c->uuid(), set);
+        if (c)
+            MobileReceiveSource::receiveParameters(address, c->name(), set);
+    });
+    connect(connection, &MobileConnection::faceFoundReceived, this, [this, c](bool found) {
+        if (!c)
+            return;
+        Framework::SourceParameters values;
+        values.insert(QStringLiteral("FaceFound"), found ? 1.0f : 0.0f);
+        const QString address = c->address();
+        emit paramsChanged(address, QString(), values);
+        if (c)
+            MobileReceiveSource::receiveParameters(address, c->name(), values);
+    });
+    connect(connection, &MobileConnection::modelSendCompleted, this, [this, c](const QString& modelPath) {
+        if (c)
+            emit modelSendCompleted(c->address(), modelPath);
+    });
+    connect(connection, &MobileConnection::modelSendFailed, this,
+            [this, c](const QString& modelPath, const QString& error) {
+                if (c)
+                    emit modelSendFailed(c->address(), modelPath, error);
+            });
+}
+
+void MobileManager::addActiveConnection(MobileConnection* connection)
+{
+    if (!connection)
+        return;
+    d->active.append(connection);
+    connect(connection, &QObject::destroyed, this, [this] {
+        d->active.removeAll(QPointer<MobileConnection>());
+        emit deviceChanged();
+    });
     emit deviceChanged();
 }
 
-void MobileManager::removeDevice(const QString& id)
+void MobileManager::setBeaconTarget(const QHostAddress& address, quint16 port)
 {
-    if (d->devices.removeIf([&id](const Device& device) { return device.id == id; }) > 0)
-        emit deviceChanged();
+    d->beaconAddress = address;
+    d->beaconPort = port;
 }
 
-bool MobileManager::requestCameraReset(const QString&)
+void MobileManager::setBindAddress(const QHostAddress& address)
 {
-    return false;
+    d->bindAddress = address;
+}
+
+void MobileManager::setPeerFilter(std::function<bool(const QHostAddress&)> filter)
+{
+    if (filter)
+        d->peerFilter = std::move(filter);
+    d->outsiders.clear();
 }
 
 } // namespace Vexalo::Orvena::Viza

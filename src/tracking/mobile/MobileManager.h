@@ -1,6 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 
+#include <QHostAddress>
+#include <QKeyCombination>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,8 +12,20 @@
 
 namespace Vexalo::Orvena::Viza {
 
-// The phone tracking server: a UDP side (with an optional discovery beacon) and a USB side.
-// The transports are switched and reported here; this build opens no socket and no device.
+class MobileConnection;
+
+// How long the phone server waits: a Wi-Fi phone's silence before its connection goes, the
+// wait for a first phone after binding, and the beacon's period. Tests shorten them.
+struct MobileTimings
+{
+    int livenessMs = 3000;
+    int idleMs = 30000;
+    int beaconMs = 1000;
+};
+
+// The phone tracking server: a UDP side for phones on the local network (with an optional
+// discovery beacon) and a USB side. One connection per phone; their face values are re-emitted
+// as named tracking values.
 class MobileManager : public QObject
 {
     Q_OBJECT
@@ -26,62 +41,84 @@ public:
     };
     Q_ENUM(Status)
 
-    enum class Connection
-    {
-        Wifi = 0,
-        Usb = 1,
-    };
-
-    // One phone the server knows: how it is connected, its id and the name it gave (may be empty).
+    // One phone the server knows: 0 Wi-Fi or 1 USB, the address that names it in every signal,
+    // and the user name it sent (empty until it sends one).
     struct Device
     {
-        Connection connection = Connection::Wifi;
-        QString id;
+        int kind = 0;
+        QString address;
         QString name;
 
         bool operator==(const Device&) const = default;
     };
 
-    explicit MobileManager(QObject* parent = nullptr);
-    ~MobileManager() override;
+    // Beyond this many live Wi-Fi phones a new sender address is refused.
+    static constexpr int maxWifiConnections = 16;
+    static constexpr quint16 beaconPort = 22020;
 
-    // Refused (false) while the UDP side runs.
-    bool setUdpPort(int port);
-    int udpPort() const;
+    explicit MobileManager(QObject* parent = nullptr, const MobileTimings& timings = {});
+    ~MobileManager() override;
 
     void startUdp();
     void stopUdp();
-    bool isUdpRunning() const;
+    // Refused (false) while the UDP side runs, and for a port outside 1..65535.
+    bool setUdpPort(int port);
+    // The port in use while running (the system's choice when the asked-for one was taken),
+    // otherwise the one asked for.
+    int udpPort() const;
+    // The port asked for with setUdpPort: what the settings keep, and what the next start tries.
+    int requestedUdpPort() const;
     Status udpStatus() const;
+    bool isUdpRunning() const;
+
+    void setUdpBeaconEnabled(bool enabled);
+    bool isUdpBeaconEnabled() const;
 
     void startUsbmux();
     void stopUsbmux();
-    bool isUsbmuxRunning() const;
     Status usbmuxStatus() const;
+    bool isUsbmuxRunning() const;
 
-    void setUdpBeaconEnabled(bool on);
-    bool isUdpBeaconEnabled() const;
-
-    // The phones known over Wi-Fi and USB, in the order they were first heard.
+    // The live phones, in the order they were connected.
     QList<Device> devices() const;
-    // What the transports report: a phone heard (new or changed) or gone.
-    void updateDevice(const Device& device);
-    void removeDevice(const QString& id);
-    // Asks the phone to reset its own tracking; false when no connection of that id can take
-    // the request (this build's transports take none).
-    bool requestCameraReset(const QString& id);
+    // Asks the phone of that address to reset its face calibration; false when no phone has
+    // the address or its app is older than 1.1.
+    bool requestCalibration(const QString& address);
+
+    // Wires a new connection's signals into the manager.
+    void bindConnection(MobileConnection* connection);
+    // Lists a connection among the live phones until it is destroyed.
+    void addActiveConnection(MobileConnection* connection);
+
+    // Where the beacon goes (the IPv4 broadcast address on port 22020 unless changed), the
+    // address the UDP socket binds (every IPv4 interface unless changed), and which senders may
+    // become phones (those on this machine's own networks unless changed).
+    void setBeaconTarget(const QHostAddress& address, quint16 port);
+    void setBindAddress(const QHostAddress& address);
+    void setPeerFilter(std::function<bool(const QHostAddress&)> filter);
 
 signals:
     void udpPortChanged(int port);
     void udpStatusChanged(Vexalo::Orvena::Viza::MobileManager::Status status);
+    void udpBeaconEnabledChanged(bool enabled);
     void usbmuxStatusChanged(Vexalo::Orvena::Viza::MobileManager::Status status);
-    void udpBeaconEnabledChanged(bool on);
     void deviceChanged();
-    // A phone delivered a set of face values.
     void paramsChanged(const QString& address, const QString& uuid,
                        const Vexalo::Orvena::Framework::SourceParameters& params);
+    // Declared for the screens; phone keys reach the phone tracking sources directly.
+    void keyPressed(const QString& address, QKeyCombination key);
+    void keyReleased(const QString& address, QKeyCombination key);
+    void keyClicked(const QString& address, QKeyCombination key);
+    void modelSendCompleted(const QString& id, const QString& modelPath);
+    void modelSendFailed(const QString& id, const QString& modelPath, const QString& error);
 
 private:
+    void onUdpReadyRead();
+    void onUdpStateChanged(int state);
+    void sendBeacon();
+    void setUdpStatus(Status status);
+    void setUsbmuxStatus(Status status);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -16,7 +16,7 @@ void bindMobileManagerToSettings(MobileManager* mobile, Settings* settings)
 
     QObject::connect(settings, &Settings::portChanged, mobile, [m, s](int port) {
         if (m && s && !m->setUdpPort(port))
-            s->setPort(m->udpPort());
+            s->setPort(m->requestedUdpPort());
     });
     QObject::connect(settings, &Settings::wifiMobileEnabledChanged, mobile, [m](bool on) {
         if (m && on != m->isUdpRunning())
@@ -27,7 +27,11 @@ void bindMobileManagerToSettings(MobileManager* mobile, Settings* settings)
             on ? m->startUsbmux() : m->stopUsbmux();
     });
     QObject::connect(settings, &Settings::wifiMobileBeaconEnabledChanged, mobile, &MobileManager::setUdpBeaconEnabled);
-    QObject::connect(mobile, &MobileManager::udpPortChanged, settings, &Settings::setPort);
+    // The settings keep the asked-for port; one the system chose for this run is only shown.
+    QObject::connect(mobile, &MobileManager::udpPortChanged, settings, [m, s](int) {
+        if (m && s)
+            s->setPort(m->requestedUdpPort());
+    });
     QObject::connect(mobile, &MobileManager::udpStatusChanged, settings, [m, s](MobileManager::Status) {
         if (m && s)
             s->setWifiMobileEnabled(m->isUdpRunning());
@@ -39,7 +43,8 @@ void bindMobileManagerToSettings(MobileManager* mobile, Settings* settings)
     QObject::connect(mobile, &MobileManager::udpBeaconEnabledChanged, settings,
                      &Settings::setWifiMobileBeaconEnabled);
 
-    mobile->setUdpPort(settings->port());
+    if (!mobile->setUdpPort(settings->port()))
+        settings->setPort(mobile->requestedUdpPort());
     if (settings->wifiMobileEnabled())
         mobile->startUdp();
     if (settings->usbMobileEnabled())

@@ -6,8 +6,9 @@ class MobileManager;
 class Settings;
 
 // The phone server and the settings follow each other in both directions; a port the server
-// cannot take while it runs is written back as the port it really uses. Nothing when either is
-// null.
+// refuses is written back as the port it was asked for before. A port the system chose because
+// the asked-for one was taken is used for this run only and never stored. Nothing when either
+// is null.
 void bindMobileManagerToSettings(MobileManager* mobile, Settings* settings);
 
 } // namespace Vexalo::Orvena::Viza

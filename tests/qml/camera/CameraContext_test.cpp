@@ -28,6 +28,7 @@
 #include "tracking/capture/FakeCameras.h"
 #include "tracking/mobile/MobileManager.h"
 #include "tracking/mobile/MobileReceiveSource.h"
+#include "tracking/mobile/MobileTestSupport.h"
 
 namespace {
 
@@ -212,11 +213,20 @@ TEST_F(CameraContextTest, PhonesComeFromThePhoneServerAndMatchById)
     EXPECT_TRUE(ctx->mobileNames().isEmpty());
 
     QSignalSpy namesChanged(ctx, &CameraContext::mobileNamesChanged);
-    phones->updateDevice({MobileManager::Connection::Wifi, "10.0.0.7", ""});
-    phones->updateDevice({MobileManager::Connection::Usb, "usb-2", "Kaede's phone"});
-    phones->updateDevice({MobileManager::Connection::Usb, "usb-2", "Kaede's phone"});
-    EXPECT_EQ(namesChanged.count(), 2) << "an unchanged phone is no change";
+    QSignalSpy inputNamesChanged(input.get(), &InputSettings::mobileNameListChanged);
+    auto* wifi = new Testing::TestConnection("10.0.0.7", 0, phones);
+    phones->bindConnection(wifi);
+    phones->addActiveConnection(wifi);
+    auto* usb = new Testing::TestConnection("usb-2", 1, phones);
+    phones->bindConnection(usb);
+    phones->addActiveConnection(usb);
+    usb->handleMessage(Testing::phoneMessage("UserName", {QVariant(QString("Kaede's phone"))}, 1, 1));
+    EXPECT_EQ(namesChanged.count(), 3);
+    usb->handleMessage(Testing::phoneMessage("UserName", {QVariant(QString("Kaede's phone"))}, 1, 1));
+    EXPECT_EQ(namesChanged.count(), 3) << "an unchanged phone is no change";
     EXPECT_EQ(ctx->mobileNames(), (QStringList{"10.0.0.7", "Kaede's phone"}));
+    EXPECT_EQ(input->mobileNameList(), ctx->mobileNames());
+    EXPECT_EQ(inputNamesChanged.count(), 3);
 
     ctx->setMobileIndex(1);
     EXPECT_EQ(model->mobileUserId(), "usb-2");
@@ -235,16 +245,19 @@ TEST_F(CameraContextTest, PhonesComeFromThePhoneServerAndMatchById)
     phones->startUdp();
     EXPECT_TRUE(ctx->usingMobileNetwork());
     EXPECT_FALSE(usingChanged.isEmpty());
-    // No connection in this build takes a reset request.
-    EXPECT_FALSE(ctx->calibrate());
+    // The chosen phone's app is new enough to take a reset request.
+    EXPECT_TRUE(ctx->calibrate());
+    EXPECT_EQ(usb->resets, 1);
+    EXPECT_EQ(wifi->resets, 0);
 
     // Renamed phones keep their place; an index past the end asks for no phone.
-    phones->updateDevice({MobileManager::Connection::Usb, "usb-2", ""});
+    usb->handleMessage(Testing::phoneMessage("UserName", {QVariant(QString())}, 1, 1));
     EXPECT_EQ(ctx->mobileNames(), (QStringList{"10.0.0.7", "usb-2"}));
     EXPECT_EQ(ctx->mobileIndex(), 1);
     ctx->setMobileIndex(7);
     EXPECT_TRUE(model->mobileUserId().isEmpty());
     EXPECT_EQ(ctx->mobileIndex(), -1);
+    phones->stopUdp();
 }
 
 TEST_F(CameraContextTest, CollaborationUsersAreCachedFromTheRoomsChanges)
