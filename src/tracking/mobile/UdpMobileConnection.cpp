@@ -11,6 +11,8 @@ namespace Vexalo::Orvena::Viza {
 struct UdpMobileConnection::Impl
 {
     QHostAddress address;
+    // The text names the phone in every value set it sends, so it is made once.
+    QString addressText;
     quint16 port = 0;
     QPointer<QUdpSocket> socket;
     QTimer* livenessTimer = nullptr;
@@ -40,6 +42,7 @@ void UdpMobileConnection::setSocket(QUdpSocket* socket)
 void UdpMobileConnection::setHostAddress(const QHostAddress& address)
 {
     d->address = address;
+    d->addressText = address.toString();
 }
 
 QHostAddress UdpMobileConnection::hostAddress() const
@@ -64,7 +67,7 @@ int UdpMobileConnection::kind() const
 
 QString UdpMobileConnection::address() const
 {
-    return d->address.toString();
+    return d->addressText;
 }
 
 void UdpMobileConnection::sendCameraReset()
