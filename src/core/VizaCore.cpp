@@ -272,7 +272,7 @@ void VizaCore::Impl::wireSettings(VizaCore* core)
         scriptPort->removeContext(path);
     });
 
-    mocopiManager->setEnabled(s->mocopiEnabled());
+    mocopiManager->setListening(s->mocopiEnabled());
 
     connect(spout2Manager, &Spout2::Manager::enabledChanged, s, &Settings::setSpout2Enabled);
     connect(s, &Settings::spout2EnabledChanged, spout2Manager, &Spout2::Manager::setEnabled);

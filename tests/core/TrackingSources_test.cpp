@@ -12,7 +12,7 @@ using namespace Vexalo::Orvena::Viza;
 
 TEST_F(CoreTest, AMocopiSourceFollowsOnlyItsSender)
 {
-    MocopiSource source(core->mocopiManager());
+    MocopiSource source(core->settings(), core->mocopiManager());
     QSignalSpy values(&source, &AbstractTrackingSource::parametersChanged);
     QSignalSpy address(&source, &MocopiSource::addressChanged);
     const Framework::SourceParameters frame{{"MocopiHipX", 0.5f}};

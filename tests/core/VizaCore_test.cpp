@@ -357,7 +357,7 @@ TEST_F(CoreTest, SettingsDriveTheManagersAndManagersWriteBack)
     core->spout2Manager()->setEnabled(false);
     EXPECT_FALSE(s->spout2Enabled());
 
-    EXPECT_FALSE(core->mocopiManager()->isEnabled());
+    EXPECT_FALSE(core->mocopiManager()->isListening());
     EXPECT_EQ(core->sttManager()->language(), s->language());
     s->setLanguageIndex(3);
     EXPECT_EQ(core->sttManager()->language(), "ko");

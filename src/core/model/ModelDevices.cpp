@@ -48,7 +48,7 @@ void Model::connectDevices(VizaCore* core)
         emit sourceErrorOccured(Camera, message);
     });
 
-    d->mocopiSource = new MocopiSource(core ? core->mocopiManager() : nullptr, this);
+    d->mocopiSource = new MocopiSource(settings, core ? core->mocopiManager() : nullptr, this);
     connect(d->mocopiSource, &MocopiSource::addressChanged, this, [this] { emit mocopiAddressChanged(mocopiAddress()); });
     connect(d->mocopiSource, &AbstractTrackingSource::parametersChanged, this,
             [this](const Framework::SourceParameters& values) {

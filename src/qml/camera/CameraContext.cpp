@@ -274,7 +274,7 @@ CameraContext::CameraContext(Scene* scene, InputSettings* inputSettings, QObject
     d->faceMirror = std::make_unique<FaceAnalyzerSource>(settings);
     d->handsMirror = std::make_unique<HandsAnalyzerSource>(settings);
     d->phoneMirror = std::make_unique<MobileReceiveSource>(core);
-    d->mocopiMirror = std::make_unique<MocopiSource>(core ? core->mocopiManager() : nullptr);
+    d->mocopiMirror = std::make_unique<MocopiSource>(settings, core ? core->mocopiManager() : nullptr);
     d->facePreview = std::make_unique<FacePreview>();
     d->handsPreview = std::make_unique<HandsPreview>();
     d->input = inputSettings;

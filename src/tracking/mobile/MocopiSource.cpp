@@ -1,19 +1,38 @@
 #include "tracking/mobile/MocopiSource.h"
 
+#include "core/settings/Settings.h"
+#include "tracking/SourceAdjuster.h"
 #include "tracking/mobile/MocopiManager.h"
 
 namespace Vexalo::Orvena::Viza {
 
+namespace {
+const QString trackingName = QStringLiteral("mocopi");
+}
+
 struct MocopiSource::Impl
 {
+    Framework::SourceAdjuster adjuster;
     bool waiting = false;
     QString address;
+
+    void store(const Adjuster::Parameter& parameter) { adjuster.entries.insert(parameter.id, parameter); }
 };
 
-MocopiSource::MocopiSource(MocopiManager* manager, QObject* parent)
+MocopiSource::MocopiSource(Settings* settings, MocopiManager* manager, QObject* parent)
     : AbstractTrackingSource(parent)
     , d(std::make_unique<Impl>())
 {
+    if (settings) {
+        for (const Adjuster::Parameter& parameter : settings->adjusterParameters(trackingName, QString()))
+            d->store(parameter);
+        // One calibration serves every sender, whatever device name it was stored under.
+        connect(settings, &Settings::adjusterParameterChanged, this,
+                [this](const QString& name, const QString&, const Adjuster::Parameter& parameter) {
+                    if (name == trackingName)
+                        d->store(parameter);
+                });
+    }
     if (manager)
         connect(manager, &MocopiManager::received, this, &MocopiSource::receive);
 }
@@ -54,12 +73,10 @@ void MocopiSource::receive(const QString& address, const Framework::SourceParame
         d->waiting = false;
         setAddress(address);
     }
-    // Only the sender the user chose drives the model.
-    if (address.isEmpty() || address != d->address)
+    if (address != d->address)
         return;
-    // The calibration of mocopi values comes with the adjusters; until then they pass unchanged.
-    emit shiftedParametersChanged(values);
-    emit parametersChanged(values);
+    emit shiftedParametersChanged(d->adjuster.adjustRelative(values));
+    emit parametersChanged(d->adjuster.adjust(values));
 }
 
 } // namespace Vexalo::Orvena::Viza

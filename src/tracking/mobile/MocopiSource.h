@@ -8,15 +8,19 @@
 namespace Vexalo::Orvena::Viza {
 
 class MocopiManager;
+class Settings;
 
 // A model's body values from mocopi motion capture. It follows one sender, chosen by address;
 // frames of every other sender are ignored. While waiting, it adopts the next sender it hears.
-// It hears the senders through the mocopi receiver it is given (none: it hears nothing).
+// Each frame is emitted twice: shifted by the calibration offsets only, then fully calibrated.
+// The calibration is the one stored for "mocopi", the same for every sender.
 class MocopiSource : public AbstractTrackingSource
 {
     Q_OBJECT
 public:
-    MocopiSource(MocopiManager* manager, QObject* parent = nullptr);
+    // Either may be null: without settings the values pass unadjusted, without a manager
+    // nothing is heard.
+    MocopiSource(Settings* settings, MocopiManager* manager, QObject* parent = nullptr);
     ~MocopiSource() override;
 
     Type type() const override;
@@ -27,7 +31,7 @@ public:
     void activate() { setWaiting(true); }
     bool isWaiting() const;
 
-    // One frame of a sender, as the mocopi receiver reports it.
+    // One frame of a sender, as the mocopi manager reports it.
     void receive(const QString& address, const Framework::SourceParameters& values);
 
 signals:
