@@ -275,8 +275,11 @@ QVector2D ControlParameter::currentPoint() const
 
 bool ControlParameter::addPoint(QVector2D point)
 {
-    liveSettings()->addCurvePoint(m_controlId, point);
-    return true;
+    // The live settings announce every attempt; the curve's refusal shows in its size.
+    Framework::VizaSettings* settings = liveSettings();
+    const std::optional<TrackingConnection> before = settings->connectionFor(m_controlId);
+    settings->addCurvePoint(m_controlId, point);
+    return before && settings->curve(m_controlId).keyframes.size() > before->curve.keyframes.size();
 }
 
 bool ControlParameter::removePoint(int index)

@@ -1,5 +1,6 @@
 #include "tracking/control/ControlParameter.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -205,6 +206,11 @@ TEST_F(ControlParameterTest, CurvePointsAreEditedThroughTheControl)
 
     EXPECT_TRUE(eyeOpen.addPoint({0.25f, 0.75f}));
     EXPECT_FLOAT_EQ(*eyeOpen.curveValue(0.25f), 0.75f);
+    // The curve's refusals reach the caller.
+    EXPECT_FALSE(eyeOpen.addPoint({0.25f, 0.5f}));
+    EXPECT_FALSE(eyeOpen.addPoint({1.0f, 0.5f}));
+    EXPECT_FALSE(eyeOpen.addPoint({0.5f, std::nanf("")}));
+    EXPECT_EQ(eyeOpen.curvePoints()->size(), 3);
     EXPECT_FALSE(eyeOpen.isAnchorSelected());
     EXPECT_TRUE(eyeOpen.trySelect({0.25f, 0.75f}));
     EXPECT_EQ(eyeOpen.selectedIndex(), 1);
