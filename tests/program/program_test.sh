@@ -347,7 +347,50 @@ JSON
     xdotool mouseup 1
     settle layers_behind layers_front changed
     [ "$(differing layers_behind layers_front)" -gt $same ] || fail "dragging the picture's row above the model's row did not bring it in front"
-    stop || fail "the program did not end with 0 after the layers step"
+}
+
+# The drawable editor, over the item management window the layers step left open: the model's
+# row (the second since the drag) folds out its editor button. Hiding the shirt on the drawable
+# tab changes the stage and cancel brings it back; hidden again and accepted it stays hidden,
+# also after a restart, since the scene keeps its drawables' switches.
+editor_at() { xdotool mousemove --window "$layers" "$1" "$2" click 1; sleep 0.4; }
+open_drawable_editor() { # "fold" the first time, when the model's row is still folded
+    [ "${1:-}" = fold ] && editor_at 64 $((74 + 66 + 33))
+    editor_at 154 $((74 + 66 + 66 + 26))
+    # The drawable tab (the editor lies 16 in and 8 down), then a search for the shirt alone.
+    editor_at 212 73
+    editor_at 200 113
+    xdotool windowfocus --sync "$layers" 2>/dev/null
+    xdotool type '^Body |^Body$'
+    sleep 0.5
+    # The first row's visible switch.
+    editor_at 29 189
+}
+drawable_editor_step() {
+    geometry=$(geometry_of "$layers")
+    lw=${geometry%x*} lh=${geometry#*x}
+    # The scene window covers part of the stage, and is not there after the restart.
+    xdotool windowunmap --sync "$scenes" 2>/dev/null
+    sleep 0.5
+    shot editor_shown
+    open_drawable_editor fold
+    settle editor_shown editor_hidden changed
+    [ "$(differing editor_shown editor_hidden)" -gt $same ] || fail "hiding a drawable in the drawable editor did not change the stage"
+    editor_at $((lw / 2 - 78)) $((lh - 63))
+    settle editor_hidden editor_cancelled changed
+    [ "$(differing editor_shown editor_cancelled)" -lt $same ] || fail "cancelling the drawable editor did not show the drawable again"
+    open_drawable_editor
+    settle editor_cancelled editor_hidden changed
+    editor_at $((lw / 2 + 78)) $((lh - 63))
+    settle editor_hidden editor_accepted same
+    [ "$(differing editor_hidden editor_accepted)" -lt $same ] || fail "accepting the drawable editor did not keep the drawable hidden"
+    stop || fail "the program did not end with 0 after the drawable editor step"
+    start
+    main=$(main_window) || fail "no main window after the drawable editor step"
+    settle editor_hidden editor_restarted same
+    echo "drawable editor: $(differing editor_shown editor_hidden) pixels change with the shirt, $(differing editor_hidden editor_restarted) after the restart"
+    [ "$(differing editor_hidden editor_restarted)" -lt $same ] || fail "the drawable hidden in the drawable editor shows again after a restart"
+    stop || fail "the program did not end with 0 after the drawable editor's restart"
 }
 
 # A new window is black until its first frame reaches the X server.
@@ -698,10 +741,11 @@ sed -n '/^\[Camera\]/,/^\[/p' "$data/settings.ini" > "$work/adjusters.ini"
 grep -q "cameraId=synthetic:turn" "$work/adjusters.ini" || fail "the sampling run stored no adjusters for the camera"
 grep -E "(lower|upper)Scale=" "$work/adjusters.ini" | grep -vqE "Scale=1$" \
     || fail "the sampling run widened no range"
-# The layers step applies a scene of its own; the restart below expects the stage and the camera
-# the sampling run left, so its settings go back afterwards.
+# The layers and drawable editor steps apply a scene of their own; the restart below expects the
+# stage and the camera the sampling run left, so their settings go back afterwards.
 cp "$data/settings.ini" "$work/settings-before-layers.ini"
 layers_step
+drawable_editor_step
 cp "$work/settings-before-layers.ini" "$data/settings.ini"
 screenshot_timer 3
 

@@ -1,12 +1,16 @@
 // The layer list's controller: Ctrl, Shift and per-model selection by row, the current row,
-// opening the drawable editor on a model or an item model, and fitting or resetting the
-// selected items and models (locked and attached items stay where they are).
+// opening the drawable editor on a model or an item model (its models, cancel), and fitting or
+// resetting the selected items and models (locked and attached items stay where they are).
+#include <QPointer>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 
 #include "SceneObjectFixture.h"
 #include "framework/LogCapture.h"
+#include "framework/model/Drawable.h"
 #include "framework/transform/InterpolatedTransform2D.h"
 #include "framework/transform/Transform2D.h"
+#include "qml/drawable/DrawableList.h"
 
 using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
@@ -192,6 +196,66 @@ TEST_F(SceneObjectContextTest, OpeningTheEditorSelectsTheModelOrTheItemAndSaysWh
     }
     EXPECT_EQ(editing.size(), 3);
     EXPECT_EQ(context->editedItem(), vexalo);
+}
+
+TEST_F(SceneObjectContextTest, TheEditorsModelsShowTheOpenedModelAndCancelPutsItsDrawablesBack)
+{
+    Model* holder = model(0);
+    Item* vexalo = modelItem(1);
+    ASSERT_TRUE(holder && vexalo);
+    makeList();
+    QAbstractItemModel* drawables = context->drawableList();
+    QAbstractItemModel* tree = context->partTree();
+    auto* filter = qobject_cast<QSortFilterProxyModel*>(context->filterDrawableList());
+    ASSERT_TRUE(drawables && tree && filter);
+    // The same objects for the context's life, children of it, empty before the first opening.
+    EXPECT_EQ(drawables->parent(), context);
+    EXPECT_EQ(tree->parent(), context);
+    EXPECT_EQ(filter->sourceModel(), drawables);
+    EXPECT_EQ(drawables->rowCount(), 0);
+    EXPECT_EQ(tree->rowCount(), 0);
+
+    context->updateDrawableList(QString::number(holder->id()));
+    const int rows = holder->drawableCount() + holder->offscreenCount();
+    ASSERT_GT(rows, 1);
+    EXPECT_EQ(drawables->rowCount(), rows);
+    EXPECT_EQ(filter->rowCount(), rows);
+    EXPECT_GT(tree->rowCount(), 0);
+    EXPECT_EQ(context->drawableList(), drawables);
+
+    // A hide through the list reaches the live drawable; cancel shows it again.
+    const QModelIndex first = drawables->index(0, 0);
+    const QString id = first.data(Qml::DrawableList::MorvexIdRole).toString();
+    ASSERT_TRUE(drawables->setData(first, false, Qml::DrawableList::VisibleRole));
+    EXPECT_FALSE(holder->drawable(id)->visible());
+    QSignalSpy refreshed(drawables, &QAbstractItemModel::dataChanged);
+    context->updateDrawableListDisplay();
+    EXPECT_EQ(refreshed.size(), 1);
+    context->undoDrawableList();
+    EXPECT_TRUE(holder->drawable(id)->visible());
+
+    // The item model's own drawables, and an undo point of its own: the main model's hidden
+    // drawable is no longer the editor's to restore.
+    holder->drawable(id)->setVisible(false);
+    context->updateDrawableList(QString::number(vexalo->model()->id()));
+    EXPECT_TRUE(context->isEditingItem());
+    EXPECT_EQ(drawables->index(0, 0).data(Qml::DrawableList::MorvexIdRole).toString(), id);
+    context->undoDrawableList();
+    EXPECT_FALSE(holder->drawable(id)->visible());
+    EXPECT_TRUE(vexalo->model()->drawable(id)->visible());
+
+    // The edited item goes: nothing is edited, and undo has nothing left to act on.
+    ASSERT_TRUE(scene->removeItem(vexalo));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(context->isEditingItem());
+    context->undoDrawableList();
+    EXPECT_FALSE(holder->drawable(id)->visible());
+
+    // The three models go with the context.
+    QPointer<QAbstractItemModel> gone = drawables;
+    delete context;
+    context = nullptr;
+    EXPECT_TRUE(gone.isNull());
 }
 
 TEST_F(SceneObjectContextTest, FittingFillsTheViewHeightOrWidthCentredAndSkipsLockedAndAttachedItems)

@@ -1,4 +1,5 @@
 import QtQuick
+import XWContext as App
 import "../component"
 
 // The item management window of one main window: the layer panel, and the drawable editor
@@ -8,7 +9,7 @@ Window {
 
     property var sceneObjectContext: null
     property alias sceneObjectList: panel
-    property alias drawableEditor: drawableEditorLoader
+    property alias drawableEditor: drawableEditor
 
     title: qsTr("アイテム操作")
     minimumWidth: 400
@@ -18,13 +19,12 @@ Window {
     color: XWStyle.backgroundColor
     flags: XWStyle.windowFlags
 
-    function showDrawableEditor() {
-        drawableEditorLoader.visible = drawableEditorLoader.item !== null
+    // Opens the drawable editor on a model or an item model of the scene.
+    function showDrawableEditor(sceneObjectId) {
+        drawableEditor.open(sceneObjectId)
     }
     function cancelDrawableEditor() {
-        if (drawableEditorLoader.item && drawableEditorLoader.item.cancel)
-            drawableEditorLoader.item.cancel()
-        drawableEditorLoader.visible = false
+        drawableEditor.cancelFromOutside()
     }
 
     MouseArea {
@@ -38,6 +38,7 @@ Window {
         anchors.fill: parent
         context: root.sceneObjectContext
         active: root.active
+        generalShortcut: App.VizaGui.optionContext ? App.VizaGui.optionContext.generalShortcut : null
 
         deleteAllMenuItem.onClicked: { root.sceneObjectContext.removeAllItems(); menu.close() }
         fitHeightMenuItem.onClicked: { root.sceneObjectContext.fitSelectedItemsToViewport(true); menu.close() }
@@ -46,10 +47,7 @@ Window {
         onAllVisibleChanged: if (root.sceneObjectContext) root.sceneObjectContext.setAllItemVisible(allVisible)
         onAllLockedChanged: if (root.sceneObjectContext) root.sceneObjectContext.setAllItemLocked(allLocked)
         onAllExpandChanged: if (root.sceneObjectContext) root.sceneObjectContext.setAllExpand(allExpand)
-        onDrawableEditorButtonClicked: function(id) {
-            root.sceneObjectContext.updateDrawableList(String(id))
-            root.showDrawableEditor()
-        }
+        onDrawableEditorButtonClicked: function(id) { root.showDrawableEditor(id) }
         onSelectAttachedItemsButtonClicked: function(index) { root.sceneObjectContext.selectAllItemsOfModel(index) }
         onElementClicked: function(index, shift, ctrl) {
             if (ctrl)
@@ -74,25 +72,23 @@ Window {
     Rectangle {
         anchors.fill: parent
         color: XWStyle.cardColor
-        visible: drawableEditorLoader.visible
+        visible: drawableEditor.visible
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
     }
 
-    // The drawable editor screen goes here; it receives the context and closes itself by
-    // hiding this loader.
-    Loader {
-        id: drawableEditorLoader
+    DrawableEditor {
+        id: drawableEditor
         objectName: "drawableEditor"
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         anchors.topMargin: 8
         anchors.bottomMargin: 18
-        visible: false
+        sceneObjectContext: root.sceneObjectContext
     }
 
     onClosing: {
-        if (drawableEditorLoader.visible) {
+        if (drawableEditor.visible) {
             console.warn("SceneObjectListWindow.onClosing:Drawable editor is open")
             root.cancelDrawableEditor()
         }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include <QDebug>
+#include <QSortFilterProxyModel>
 #include <QVector3D>
 
 #include "core/VizaCore.h"
@@ -16,6 +17,8 @@
 #include "framework/item/ItemController.h"
 #include "framework/transform/InterpolatedTransform2D.h"
 #include "framework/transform/Transform2D.h"
+#include "qml/drawable/DrawableList.h"
+#include "qml/drawable/PartDrawableTreeModel.h"
 #include "qml/sceneobject/SceneObjectList.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
@@ -74,11 +77,12 @@ float usableAspect(float aspect)
 
 SceneObjectContext::SceneObjectContext(VizaCore* vizaCore, SceneId contextId, QObject* parent)
     : QObject(parent)
+    , objects(new SceneObjectList(vizaCore, quint64(contextId), this))
     , vizaCore(vizaCore)
     , sceneId(contextId)
+    , editor(this)
     , currentSelectedItemId(invalidObjectId())
 {
-    objects = new SceneObjectList(vizaCore, quint64(contextId), this);
     setObjectName(QStringLiteral("Item Layer Window"));
     if (Scene* s = scene()) {
         connect(s, &Scene::modelSelectionChanged, this, [this] { emit modelSelectionChanged(); });
@@ -110,32 +114,32 @@ SceneObjectList* SceneObjectContext::sceneObjectList() const
 
 QAbstractItemModel* SceneObjectContext::drawableList() const
 {
-    return editorDrawables.data();
+    return editor.drawableList();
 }
 
 QAbstractItemModel* SceneObjectContext::partTree() const
 {
-    return editorPartTree.data();
+    return editor.partTree();
 }
 
 QAbstractItemModel* SceneObjectContext::filterDrawableList() const
 {
-    return editorFilteredDrawables.data();
+    return editor.filter();
 }
 
 bool SceneObjectContext::isEditingItem() const
 {
-    return !editorItem.isNull();
+    return editor.item() != nullptr;
 }
 
 Model* SceneObjectContext::editedModel() const
 {
-    return editorModel.data();
+    return editor.model();
 }
 
 Item* SceneObjectContext::editedItem() const
 {
-    return editorItem.data();
+    return editor.item();
 }
 
 void SceneObjectContext::moveData(int from, int to)
@@ -329,8 +333,7 @@ void SceneObjectContext::updateDrawableList(const QString& sceneObjectId)
             return;
         }
         if (!model->findChild<Framework::ItemBehavior*>()) {
-            editorModel = model;
-            editorItem = nullptr;
+            editor.update(model, nullptr);
             s->setModelPreSelection({});
             s->setItemPreSelection({});
             s->setModelSelection({id});
@@ -343,8 +346,7 @@ void SceneObjectContext::updateDrawableList(const QString& sceneObjectId)
                        << sceneObjectId;
             return;
         }
-        editorModel = model;
-        editorItem = item;
+        editor.update(model, item);
         s->setModelPreSelection({});
         s->setItemPreSelection({});
         s->setItemSelection({item->sceneObjectId()});
@@ -356,33 +358,23 @@ void SceneObjectContext::updateDrawableList(const QString& sceneObjectId)
 
 void SceneObjectContext::updateDrawableListDisplay()
 {
-    if (QAbstractItemModel* drawables = editorDrawables; drawables && drawables->rowCount() > 0)
-        emit drawables->dataChanged(drawables->index(0, 0), drawables->index(drawables->rowCount() - 1, 0));
+    if (DrawableList* drawables = editor.drawableList())
+        drawables->refreshAll();
 }
 
 void SceneObjectContext::updatePartTreeDisplay()
 {
-    QAbstractItemModel* tree = editorPartTree;
-    if (!tree)
-        return;
-    // Level by level, each level's rows as one range per parent.
-    QList<QModelIndex> level{QModelIndex()};
-    while (!level.isEmpty()) {
-        QList<QModelIndex> next;
-        for (const QModelIndex& parent : std::as_const(level)) {
-            const int rows = tree->rowCount(parent);
-            if (rows == 0)
-                continue;
-            emit tree->dataChanged(tree->index(0, 0, parent), tree->index(rows - 1, 0, parent));
-            for (int row = 0; row < rows; ++row)
-                next.append(tree->index(row, 0, parent));
-        }
-        level = std::move(next);
-    }
+    if (PartDrawableTreeModel* tree = editor.partTree())
+        tree->refreshAll();
 }
 
 void SceneObjectContext::undoDrawableList()
 {
+    try {
+        editor.undo();
+    } catch (const std::exception& e) {
+        qWarning() << "[SceneObjectContext::undoDrawableList]" << e.what();
+    }
 }
 
 bool SceneObjectContext::skipsPlacement(Scene* s, Item* item) const

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/scene/SceneIds.h"
+#include "qml/drawable/DrawableEditorContext.h"
 
 namespace Vexalo::Orvena::Viza {
 class Item;
@@ -78,13 +79,9 @@ private:
     QPointer<SceneObjectList> objects;
     QPointer<VizaCore> vizaCore;
     SceneId sceneId;
+    // Its three models are children of this context and live as long as it does.
+    DrawableEditorContext editor;
     SceneObjectId currentSelectedItemId;
-    // The drawable editor's state: the model and item being edited, and its three models.
-    QPointer<Model> editorModel;
-    QPointer<Item> editorItem;
-    QPointer<QAbstractItemModel> editorDrawables;
-    QPointer<QAbstractItemModel> editorPartTree;
-    QPointer<QAbstractItemModel> editorFilteredDrawables;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml
