@@ -35,7 +35,8 @@ Item {
         height: 14
         radius: 4
         visible: root.hasMain
-        color: root.hasMain && !root.hasSub ? root.mainColor : "transparent"
+        // Qt draws no gradient over a transparent colour, so the main colour stays set under it.
+        color: root.hasMain ? root.mainColor : "transparent"
         border.width: root.hasMain && !root.hasSub && root.isSet(root.lineColor) && root.mainColor.a > 0 ? 1 : 0
         border.color: root.isSet(root.lineColor) ? root.lineColor : "transparent"
         gradient: root.hasMain && root.hasSub ? fade : null
