@@ -26,6 +26,12 @@ Item {
         function selectAllItemsOfModel(i) { calls.push("model " + i) }
     }
 
+    // The application's shortcuts as the panel hears them.
+    QtObject {
+        id: fakeShortcut
+        signal selectNextSceneObjectExecuted()
+    }
+
     function row(type, selected) {
         return { sceneObjectId: 20000 + fakeContext.list.count, name: "row" + fakeContext.list.count,
                  icon: "", type: type, selected: selected, sceneObjectVisible: true, locked: false,
@@ -40,6 +46,7 @@ Item {
         width: 400
         height: 580
         context: fakeContext
+        generalShortcut: fakeShortcut
         active: true
         onDragReleased: function(from, to) { fakeContext.moveData(from, to) }
         onElementClicked: function(index, shift, ctrl) {
@@ -57,6 +64,7 @@ Item {
         // Rows: 0 model, 1 selected, 2 plain item, 3 selected, 4 selected.
         function init() {
             fakeContext.list.clear()
+            panel.active = true
             fakeContext.moves = []
             fakeContext.calls = []
             fakeContext.list.append(scene.row("Model", false))
@@ -142,6 +150,33 @@ Item {
             compare(fakeContext.calls, ["range 2"])
             keyClick(Qt.Key_Delete)
             compare(fakeContext.calls, ["range 2", "remove"])
+        }
+
+        // The select-next shortcut picks the first item row after the last selected one,
+        // wrapping to the top, and only while the window is active.
+        function test_theSelectNextShortcutGoesPastTheLastSelectedItemAndWraps() {
+            fakeContext.current = -1
+            fakeShortcut.selectNextSceneObjectExecuted()
+            // Rows 3 and 4 are selected and nothing follows row 4: the first item row.
+            compare(fakeContext.current, 1)
+            fakeContext.list.setProperty(3, "selected", false)
+            fakeContext.list.setProperty(4, "selected", false)
+            fakeShortcut.selectNextSceneObjectExecuted()
+            compare(fakeContext.current, 2)
+            compare(fakeContext.list.get(2).selected, true)
+
+            panel.active = false
+            fakeContext.current = -1
+            fakeShortcut.selectNextSceneObjectExecuted()
+            compare(fakeContext.current, -1)
+
+            // With one row, an item, the shortcut does nothing.
+            panel.active = true
+            fakeContext.list.remove(2, 3)
+            fakeContext.list.remove(0, 1)
+            tryCompare(panel.repeater, "count", 1)
+            fakeShortcut.selectNextSceneObjectExecuted()
+            compare(fakeContext.current, -1)
         }
     }
 }

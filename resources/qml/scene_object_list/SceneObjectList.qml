@@ -21,6 +21,8 @@ SceneObjectListForm {
     property bool allVisible: true
     property bool allLocked: false
     property bool allExpand: false
+    // The application's shortcuts (the options context's), handed in by the window.
+    property var generalShortcut: null
 
     signal itemTrackingWindowButtonClicked(int sceneObjectId)
     signal itemMotionWindowButtonClicked(int sceneObjectId)
@@ -129,6 +131,15 @@ SceneObjectListForm {
         }
         rowAt(target).selectItem()
         context.setCurrentSelectedItemId(target)
+    }
+
+    Connections {
+        target: panel.generalShortcut
+        ignoreUnknownSignals: true
+        function onSelectNextSceneObjectExecuted() {
+            if (panel.active && panel.context && panel.rowCount() !== 1)
+                panel.selectNext()
+        }
     }
 
     Keys.onPressed: function(event) {
