@@ -672,13 +672,20 @@ camera_sampling_steps() {
         sleep 1.5
     done
     xdotool mousemove --window "$wizard" 208 133 click 1
-    sleep 1
-    import -window "$camera" "$work/sampled.png" 2>/dev/null || fail "no picture of the camera window"
-    convert "$work/sampled.png" -crop 56x26+332+536 +repage "$work/yaw-min.png"
-    convert "$work/sampled.png" -crop 56x26+572+536 +repage "$work/yaw-max.png"
+    # A loaded machine writes the ranges back late: look again for a while.
     convert "$work/camera.png" -crop 56x26+572+536 +repage "$work/yaw-max-before.png"
-    [ "$(compare -metric AE -fuzz 8% "$work/yaw-max.png" "$work/yaw-max-before.png" null: 2>&1 | sed 's/ .*//')" -gt 20 ] \
-        || fail "the sampling run changed no range"
+    changed=0
+    for _ in $(seq 20); do
+        sleep 1
+        import -window "$camera" "$work/sampled.png" 2>/dev/null || fail "no picture of the camera window"
+        convert "$work/sampled.png" -crop 56x26+332+536 +repage "$work/yaw-min.png"
+        convert "$work/sampled.png" -crop 56x26+572+536 +repage "$work/yaw-max.png"
+        if [ "$(compare -metric AE -fuzz 8% "$work/yaw-max.png" "$work/yaw-max-before.png" null: 2>&1 | sed 's/ .*//')" -gt 20 ]; then
+            changed=1
+            break
+        fi
+    done
+    [ "$changed" -eq 1 ] || fail "the sampling run changed no range"
     xdotool windowclose "$camera" 2>/dev/null
 }
 # After the restart the camera window shows the ranges of the sampling run again.
