@@ -113,11 +113,8 @@ void MainContext::connectSettingsAndSubContexts(Scene* scene)
         connect(this, &MainContext::motionContextChanged, d->motionContext, &MotionContext::reloadList);
     if (d->expressionContext)
         connect(this, &MainContext::expressionContextChanged, d->expressionContext, &ExpressionContext::reloadList);
-    connect(this, &MainContext::itemAttachChanged, this, [this] {
-        QObject* objects = property("sceneObjectContext").value<QObject*>();
-        if (objects && objects->metaObject()->indexOfMethod("refreshItemAttach()") >= 0)
-            QMetaObject::invokeMethod(objects, "refreshItemAttach");
-    });
+    if (d->sceneObjectContext)
+        connect(this, &MainContext::itemAttachChanged, d->sceneObjectContext, &SceneObjectContext::refreshItemAttach);
     if (!scene)
         return;
     connect(scene, &Scene::itemRemoved, this, &MainContext::onItemRemoved);

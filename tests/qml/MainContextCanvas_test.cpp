@@ -30,6 +30,7 @@
 #include "framework/transform/InterpolatedTransform2D.h"
 #include "output/SyphonManager.h"
 #include "qml/MainContext.h"
+#include "qml/sceneobject/SceneObjectList.h"
 #include "tracking/SourceParameters.h"
 #include "qtex/Dialogs.h"
 
@@ -38,6 +39,7 @@ namespace {
 using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
 using Viza::Qml::MainContext;
+using Viza::Qml::SceneObjectList;
 namespace Fw = Vexalo::Orvena::Framework;
 
 ModelId mid(const Model* model)
@@ -510,6 +512,17 @@ TEST_F(MainContextCanvasTest, AnItemDroppedOnAModelIsAttachedAndDetachedWhenDrag
     frames(1);
     scene->setItemSelection({item->sceneObjectId()});
     QSignalSpy attachChanges(context.data(), &MainContext::itemAttachChanged);
+    SceneObjectList* layers = context->sceneObjectContext()->sceneObjectList();
+    layers->reset();
+    const int row = layers->indexOf(item->sceneObjectId());
+    ASSERT_GE(row, 0);
+    QSignalSpy rowsTold(layers, &QAbstractItemModel::dataChanged);
+    const auto toldAttachment = [&] {
+        for (const QList<QVariant>& change : rowsTold)
+            if (change.at(2).value<QList<int>>().contains(SceneObjectList::AttachedRole))
+                return true;
+        return false;
+    };
 
     // Over empty canvas it stays free.
     context->updateItemAttach(QPointF(0.0, -0.99));
@@ -520,6 +533,9 @@ TEST_F(MainContextCanvasTest, AnItemDroppedOnAModelIsAttachedAndDetachedWhenDrag
     context->updateItemAttach(*onRight);
     EXPECT_EQ(scene->attachedToModel(item->sceneObjectId()), right);
     EXPECT_EQ(attachChanges.count(), 1);
+    // The layer list shows it at once.
+    EXPECT_TRUE(toldAttachment());
+    EXPECT_TRUE(layers->data(layers->index(row), SceneObjectList::AttachedRole).toBool());
 
     // A press detaches the selected items so the drag takes it away again.
     context->detachSelectedItems();

@@ -172,6 +172,12 @@ void SceneObjectContext::setAllItemLocked(bool locked)
         l->setAllItemLocked(locked);
 }
 
+void SceneObjectContext::refreshItemAttach()
+{
+    if (SceneObjectList* l = objects)
+        l->refreshAttachment();
+}
+
 void SceneObjectContext::setAllExpand(bool expand)
 {
     if (SceneObjectList* l = objects)

@@ -65,6 +65,10 @@ public:
     Q_INVOKABLE void fitSelectedItemsToViewport(bool fitHeight);
     Q_INVOKABLE void undoDrawableList();
 
+public slots:
+    // An item was attached or detached: the list's rows show it.
+    void refreshItemAttach();
+
 signals:
     void modelSelectionChanged();
     void itemSelectionChanged();

@@ -649,6 +649,11 @@ void SceneObjectList::setAllExpand(bool expand)
     }
 }
 
+void SceneObjectList::refreshAttachment()
+{
+    notifyAll({AttachedRole, AttachedModelRole, AttachableRole});
+}
+
 void SceneObjectList::notifyAll(const QList<int>& roles)
 {
     if (rows.isEmpty())

@@ -78,6 +78,8 @@ public:
     void setAllItemVisible(bool visible);
     void setAllItemLocked(bool locked);
     void setAllExpand(bool expand);
+    // Rows show anew which model each item is attached to and whether it can be.
+    void refreshAttachment();
 
 private:
     struct RowView;
