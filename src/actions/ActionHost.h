@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <variant>
 
 #include <QKeyCombination>
@@ -9,8 +11,9 @@
 class QObject;
 
 namespace Vexalo::Orvena::Framework {
+class SourceParameters;
 class VizaSettings;
-}
+} // namespace Vexalo::Orvena::Framework
 
 namespace Vexalo::Orvena::Viza {
 
@@ -56,6 +59,9 @@ public:
     virtual QKeyCombination expressionHotkey(const QString& key) const = 0;
     virtual bool expressionHotkeyBackground(const QString& key) const = 0;
     virtual bool expressionHotkeyToggle(const QString& key) const = 0;
+    // None when nothing is stored.
+    virtual std::optional<std::chrono::milliseconds> expressionFadeIn(const QString& key) const = 0;
+    virtual std::optional<std::chrono::milliseconds> expressionFadeOut(const QString& key) const = 0;
     virtual QString motionName(const QString& key) const = 0;
     virtual QKeyCombination motionHotkey(const QString& key) const = 0;
     virtual bool motionHotkeyBackground(const QString& key) const = 0;
@@ -71,6 +77,10 @@ public:
     virtual bool startMotion(int index) = 0;
     virtual bool stopMotion(int index) = 0;
     virtual bool stopMotions() = 0;
+    // Calls the receiver with the model's merged tracking values whenever they change, for as
+    // long as the context lives.
+    virtual void connectSourceValues(QObject* context,
+                                     std::function<void(const Framework::SourceParameters&)> receiver) = 0;
 
 protected:
     ~ActionHost() = default;

@@ -9,8 +9,11 @@ class HotkeyAction;
 class HotkeysManager;
 class Settings;
 
-// The application-wide actions (scene switches and the like) and their hotkeys. It reaches the
-// settings and the hotkeys manager only through guarded pointers, since both may go first.
+// The 26 application commands that belong to no model, each a plain hotkey action whose key is
+// bound both ways to its text entry of the settings (group "Shortcut"): a key set on the action
+// is stored, a stored key reaches the action. The actions only fire; the options screen, the
+// main windows and the parameter settings window carry the commands out. None fires from a
+// mouse button, and none while the program is in the background.
 class GeneralActions : public QObject
 {
     Q_OBJECT
@@ -21,15 +24,33 @@ public:
     Settings* settings() const;
     HotkeysManager* hotkeysManager() const;
 
-    // The screenshot shortcut: its key is the setting screenshotKey and follows it.
     HotkeyAction* screenshot() const;
-    // The camera-reset commands, each bound both ways to its key of the settings (resetFaceKey,
-    // resetLeftHandKey, resetRightHandKey, resetBothHandKey). Every main window calibrates its
-    // own camera context on them.
+    HotkeyAction* record() const;
+    HotkeyAction* resetModel() const;
+    HotkeyAction* resetScene() const;
+    HotkeyAction* selectNextModel() const;
+    HotkeyAction* selectNextSceneObject() const;
+    HotkeyAction* maximizeWindow() const;
+    // The camera calibrations, which every main window runs on its own camera context.
     HotkeyAction* resetFace() const;
     HotkeyAction* resetLeftHand() const;
     HotkeyAction* resetRightHand() const;
     HotkeyAction* resetBothHand() const;
+    HotkeyAction* openModelWindow() const;
+    HotkeyAction* openCameraWindow() const;
+    HotkeyAction* openBackgroundWindow() const;
+    HotkeyAction* openEffectWindow() const;
+    HotkeyAction* openCollabWindow() const;
+    HotkeyAction* openItemWindow() const;
+    HotkeyAction* openSceneObjWindow() const;
+    HotkeyAction* openMotionExpWindow() const;
+    HotkeyAction* openParameterWindow() const;
+    HotkeyAction* openAccountWindow() const;
+    HotkeyAction* openOptionWindow() const;
+    HotkeyAction* openPluginWindow() const;
+    HotkeyAction* openScriptWindow() const;
+    HotkeyAction* openMorvexWindow() const;
+    HotkeyAction* openSceneWindow() const;
 
 private:
     struct Impl;

@@ -1,12 +1,62 @@
 #include "actions/ModelActions.h"
 
+#include <cmath>
+#include <exception>
+
+#include <QDebug>
+
 #include "framework/model/Expression.h"
+#include "framework/model/Model.h"
 #include "framework/model/Motion.h"
 #include "framework/vizasettings/VizaSettings.h"
 
 namespace Vexalo::Orvena::Viza {
 
-ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, ActionHost* model)
+namespace {
+
+const QString idleEvent = QStringLiteral("Idle");
+
+// Whole milliseconds of a time in seconds read from a file, which may hold any number: the
+// conversion saturates instead of overflowing, and NaN reads as 0.
+std::chrono::milliseconds wholeMilliseconds(float seconds)
+{
+    const double ms = static_cast<double>(seconds) * 1000.0;
+    if (std::isnan(ms))
+        return std::chrono::milliseconds(0);
+    constexpr double limit = 9.0e15;
+    if (ms >= limit)
+        return std::chrono::milliseconds(static_cast<long long>(limit));
+    if (ms <= -limit)
+        return std::chrono::milliseconds(static_cast<long long>(-limit));
+    return std::chrono::milliseconds(static_cast<long long>(ms));
+}
+
+// The clear and stop commands walk the model's motion actions in their order and stop each
+// playing motion that is not an idle one. The idle motions go on: the model plays them by
+// itself while nothing else plays, so stopping them would only restart one at random. Each
+// motion is stopped on its own queue, since a stop through the model stops every motion.
+void stopPlayingMotions(QObject* model)
+{
+    if (!model)
+        return;
+    QList<QPointer<MotionAction>> actions;
+    for (MotionAction* action : model->findChildren<MotionAction*>())
+        actions.append(action);
+    for (const QPointer<MotionAction>& action : std::as_const(actions)) {
+        if (!action || !action->isPlaying() || action->eventName() == idleEvent)
+            continue;
+        Framework::Motion* motion = action->motion();
+        try {
+            motion->stop();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[MotionAction::stop]" << e.what() << motion->path();
+        }
+    }
+}
+
+} // namespace
+
+ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, ActionHost* model, bool withToggle)
     : HotkeyAction(model->actionHotkeysManager(), model->actionHostObject(), true)
     , m_host(model)
     , m_model(model->actionHostObject())
@@ -14,9 +64,12 @@ ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, ActionHo
     , m_key(key)
 {
     const bool motion = family == Family::Motion;
-    trigger()->setKeyCombination((motion ? model->motionHotkey(key) : model->expressionHotkey(key)));
-    trigger()->setBackgroundEnabled(motion ? model->motionHotkeyBackground(key) : model->expressionHotkeyBackground(key));
-    m_toggle = motion ? model->motionHotkeyToggle(key) : model->expressionHotkeyToggle(key);
+    // Reads first: nothing below is connected yet, so construction stores nothing.
+    trigger()->setKeyCombination(motion ? model->motionHotkey(key) : model->expressionHotkey(key));
+    trigger()->setBackgroundEnabled(motion ? model->motionHotkeyBackground(key)
+                                           : model->expressionHotkeyBackground(key));
+    if (withToggle)
+        m_toggle = motion ? model->motionHotkeyToggle(key) : model->expressionHotkeyToggle(key);
 
     connect(trigger(), &HotkeyTrigger::keyCombinationChanged, this, [this](QKeyCombination value) {
         if (ActionHost* m = this->model()) {
@@ -35,7 +88,9 @@ ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, ActionHo
         }
     });
 
-    Framework::VizaSettings* live = model->vizaSettings();
+    Framework::VizaSettings* live = liveSettings();
+    if (!live)
+        return;
     auto hotkeyChanged = [this](const QString& k, QKeyCombination combination) {
         if (k == m_key)
             trigger()->setKeyCombination(combination);
@@ -45,19 +100,19 @@ ModelHotkeyAction::ModelHotkeyAction(Family family, const QString& key, ActionHo
             trigger()->setBackgroundEnabled(on);
     };
     auto toggleChanged = [this](const QString& k, bool on) {
-        if (k == m_key && on != m_toggle) {
-            m_toggle = on;
-            emit hotkeyToggleChanged(on);
-        }
+        if (k == m_key)
+            setHotkeyToggle(on);
     };
     if (motion) {
         connect(live, &Framework::VizaSettings::motionHotkeyChanged, this, hotkeyChanged);
         connect(live, &Framework::VizaSettings::motionHotkeyBackgroundChanged, this, backgroundChanged);
-        connect(live, &Framework::VizaSettings::motionHotkeyToggleChanged, this, toggleChanged);
+        if (withToggle)
+            connect(live, &Framework::VizaSettings::motionHotkeyToggleChanged, this, toggleChanged);
     } else {
         connect(live, &Framework::VizaSettings::expressionHotkeyChanged, this, hotkeyChanged);
         connect(live, &Framework::VizaSettings::expressionHotkeyBackgroundChanged, this, backgroundChanged);
-        connect(live, &Framework::VizaSettings::expressionHotkeyToggleChanged, this, toggleChanged);
+        if (withToggle)
+            connect(live, &Framework::VizaSettings::expressionHotkeyToggleChanged, this, toggleChanged);
     }
 }
 
@@ -66,6 +121,18 @@ ModelHotkeyAction::~ModelHotkeyAction() = default;
 ActionHost* ModelHotkeyAction::model() const
 {
     return m_model ? m_host : nullptr;
+}
+
+Framework::VizaSettings* ModelHotkeyAction::liveSettings() const
+{
+    ActionHost* m = model();
+    if (!m)
+        return nullptr;
+    try {
+        return m->vizaSettings();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 void ModelHotkeyAction::setHotkeyToggle(bool toggle)
@@ -82,22 +149,32 @@ void ModelHotkeyAction::setHotkeyToggle(bool toggle)
     emit hotkeyToggleChanged(toggle);
 }
 
+// --- Expressions -------------------------------------------------------------------------------
+
 ExpressionAction::ExpressionAction(Framework::Expression* expression, ActionHost* model)
-    : ModelHotkeyAction(Family::Expression, expression->name(), model)
+    : ModelHotkeyAction(Family::Expression, expression->name(), model, true)
     , m_expression(expression)
 {
+    if (Framework::VizaSettings* live = liveSettings()) {
+        connect(live, &Framework::VizaSettings::expressionNameChanged, this, [this](const QString& k, const QString& name) {
+            if (k == key())
+                emit nameChanged(name);
+        });
+    }
     connect(expression, &Framework::Expression::playingChanged, this, &ExpressionAction::activeChanged);
+    connect(expression, &Framework::Expression::fadeInChanged, this, &ExpressionAction::fadeInChanged);
+    connect(expression, &Framework::Expression::fadeOutChanged, this, &ExpressionAction::fadeOutChanged);
     connect(expression, &Framework::Expression::exclusiveGroupChanged, this, &ExpressionAction::exclusiveGroupChanged);
     connect(this, &Action::triggered, this, [this] {
-        if (isHotkeyToggle())
+        if (hotkeyToggle())
             setActive(!isActive());
     });
     connect(this, &HotkeyAction::activated, this, [this] {
-        if (!isHotkeyToggle())
+        if (!hotkeyToggle())
             setActive(true);
     });
     connect(this, &HotkeyAction::deactivated, this, [this] {
-        if (!isHotkeyToggle())
+        if (!hotkeyToggle())
             setActive(false);
     });
 }
@@ -109,29 +186,22 @@ Framework::Expression* ExpressionAction::expression() const
     return m_expression;
 }
 
-void ExpressionAction::setActive(bool active)
+bool ExpressionAction::setActive(bool active)
 {
     Framework::Expression* expression = m_expression;
     if (!expression)
-        return;
-    if (active) {
-        ActionHost* model = this->model();
-        if (model && model->startExclusiveExpression(this))
-            return;
-        expression->start();
-    } else {
-        expression->stop();
-    }
+        return false;
+    if (!active)
+        return expression->stop();
+    ActionHost* model = this->model();
+    if (model && model->startExclusiveExpression(this))
+        return true;
+    return expression->start();
 }
 
 bool ExpressionAction::isActive() const
 {
     return m_expression && m_expression->playing();
-}
-
-int ExpressionAction::index() const
-{
-    return m_expression ? m_expression->index() : -1;
 }
 
 bool ExpressionAction::isExclusiveGroup() const
@@ -145,21 +215,24 @@ void ExpressionAction::setExclusiveGroup(bool exclusive)
         m->storeExpressionProperty(key(), ActionHost::ExpressionField::ExclusiveGroup, exclusive);
 }
 
-int ExpressionAction::fadeOut() const
+int ExpressionAction::index() const
 {
-    return m_expression ? static_cast<int>(m_expression->fadeOut().count()) : 0;
+    return m_expression ? m_expression->index() : -1;
 }
 
-void ExpressionAction::setFadeIn(std::chrono::milliseconds fadeIn)
+int ExpressionAction::modelJsonIndex() const
 {
-    if (ActionHost* m = this->model())
-        m->storeExpressionProperty(key(), ActionHost::ExpressionField::FadeIn, fadeIn);
+    return m_expression ? m_expression->originIndex() : -1;
 }
 
-void ExpressionAction::setFadeOut(std::chrono::milliseconds fadeOut)
+QString ExpressionAction::path() const
 {
-    if (ActionHost* m = this->model())
-        m->storeExpressionProperty(key(), ActionHost::ExpressionField::FadeOut, fadeOut);
+    return m_expression ? m_expression->path() : QString();
+}
+
+QString ExpressionAction::fileName() const
+{
+    return m_expression ? m_expression->fileName() : QString();
 }
 
 QString ExpressionAction::name() const
@@ -174,25 +247,69 @@ void ExpressionAction::setName(const QString& name)
         m->storeExpressionProperty(key(), ActionHost::ExpressionField::Name, name);
 }
 
-QString ExpressionAction::path() const
+std::chrono::milliseconds ExpressionAction::fadeIn() const
 {
-    return m_expression ? m_expression->path() : QString();
+    return m_expression ? wholeMilliseconds(m_expression->fadeInSeconds()) : std::chrono::milliseconds(0);
 }
 
+std::chrono::milliseconds ExpressionAction::fadeOut() const
+{
+    return m_expression ? wholeMilliseconds(m_expression->fadeOutSeconds()) : std::chrono::milliseconds(0);
+}
+
+std::optional<std::chrono::milliseconds> ExpressionAction::storedFadeIn() const
+{
+    ActionHost* m = this->model();
+    return m ? m->expressionFadeIn(key()) : std::nullopt;
+}
+
+std::optional<std::chrono::milliseconds> ExpressionAction::storedFadeOut() const
+{
+    ActionHost* m = this->model();
+    return m ? m->expressionFadeOut(key()) : std::nullopt;
+}
+
+void ExpressionAction::setFadeIn(std::chrono::milliseconds fadeIn)
+{
+    if (ActionHost* m = this->model())
+        m->storeExpressionProperty(key(), ActionHost::ExpressionField::FadeIn, fadeIn);
+}
+
+void ExpressionAction::setFadeOut(std::chrono::milliseconds fadeOut)
+{
+    if (ActionHost* m = this->model())
+        m->storeExpressionProperty(key(), ActionHost::ExpressionField::FadeOut, fadeOut);
+}
+
+// --- Motions -----------------------------------------------------------------------------------
+
 MotionAction::MotionAction(Framework::Motion* motion, ActionHost* model)
-    : ModelHotkeyAction(Family::Motion, motion->name(), model)
+    : ModelHotkeyAction(Family::Motion, motion->name(), model, true)
     , m_motion(motion)
 {
+    if (Framework::VizaSettings* live = liveSettings()) {
+        connect(live, &Framework::VizaSettings::motionNameChanged, this, [this](const QString& k, const QString& name) {
+            if (k == key())
+                emit nameChanged(name);
+        });
+    }
+    connect(motion, &Framework::Motion::fadeInChanged, this, &MotionAction::fadeInChanged);
+    connect(motion, &Framework::Motion::fadeOutChanged, this, &MotionAction::fadeOutChanged);
+    connect(motion, &Framework::Motion::groupChanged, this, [this] { emit eventNameChanged(eventName()); });
+    connect(motion, &Framework::Motion::started, this, &MotionAction::started);
+    connect(motion, &Framework::Motion::stopped, this, &MotionAction::stopped);
+    connect(motion, &Framework::Motion::loopCountChanged, this, &MotionAction::loopCountChanged);
+    connect(motion, &Framework::Motion::overridingPhysicsChanged, this, &MotionAction::overridingPhysicsChanged);
     connect(this, &Action::triggered, this, [this] {
-        if (isHotkeyToggle())
+        if (hotkeyToggle())
             start();
     });
     connect(this, &HotkeyAction::activated, this, [this] {
-        if (!isHotkeyToggle())
+        if (!hotkeyToggle())
             start();
     });
     connect(this, &HotkeyAction::deactivated, this, [this] {
-        if (!isHotkeyToggle())
+        if (!hotkeyToggle())
             stop();
     });
 }
@@ -204,14 +321,30 @@ Framework::Motion* MotionAction::motion() const
     return m_motion;
 }
 
-int MotionAction::index() const
+bool MotionAction::start()
 {
-    return m_motion ? m_motion->index() : -1;
+    ActionHost* m = this->model();
+    if (!m)
+        return false;
+    try {
+        return m->startMotion(index());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[MotionAction::start]" << e.what() << key();
+        return false;
+    }
 }
 
-QString MotionAction::eventName() const
+bool MotionAction::stop()
 {
-    return m_motion ? m_motion->eventName() : QString();
+    ActionHost* m = this->model();
+    if (!m)
+        return false;
+    try {
+        return m->stopMotion(index());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[MotionAction::stop]" << e.what() << key();
+        return false;
+    }
 }
 
 bool MotionAction::isPlaying() const
@@ -219,38 +352,24 @@ bool MotionAction::isPlaying() const
     return m_motion && m_motion->playing();
 }
 
-void MotionAction::start()
+int MotionAction::index() const
 {
-    ActionHost* m = this->model();
-    const int i = index();
-    if (m && i >= 0)
-        m->startMotion(i);
+    return m_motion ? m_motion->index() : -1;
 }
 
-void MotionAction::stop()
+int MotionAction::modelJsonIndex() const
 {
-    ActionHost* m = this->model();
-    const int i = index();
-    if (m && i >= 0)
-        m->stopMotion(i);
+    return m_motion ? m_motion->originIndex() : -1;
 }
 
-void MotionAction::setEvent(const QString& event)
+QString MotionAction::path() const
 {
-    if (ActionHost* m = this->model())
-        m->storeMotionProperty(key(), ActionHost::MotionField::Event, event);
+    return m_motion ? m_motion->path() : QString();
 }
 
-void MotionAction::setFadeIn(std::chrono::milliseconds fadeIn)
+QString MotionAction::fileName() const
 {
-    if (ActionHost* m = this->model())
-        m->storeMotionProperty(key(), ActionHost::MotionField::FadeIn, fadeIn);
-}
-
-void MotionAction::setFadeOut(std::chrono::milliseconds fadeOut)
-{
-    if (ActionHost* m = this->model())
-        m->storeMotionProperty(key(), ActionHost::MotionField::FadeOut, fadeOut);
+    return m_motion ? m_motion->fileName() : QString();
 }
 
 QString MotionAction::name() const
@@ -265,22 +384,96 @@ void MotionAction::setName(const QString& name)
         m->storeMotionProperty(key(), ActionHost::MotionField::Name, name);
 }
 
+std::chrono::milliseconds MotionAction::fadeIn() const
+{
+    return m_motion ? m_motion->fadeIn().value_or(std::chrono::milliseconds(0)) : std::chrono::milliseconds(0);
+}
+
+std::chrono::milliseconds MotionAction::fadeOut() const
+{
+    return m_motion ? m_motion->fadeOut().value_or(std::chrono::milliseconds(0)) : std::chrono::milliseconds(0);
+}
+
+void MotionAction::setFadeIn(std::chrono::milliseconds fadeIn)
+{
+    if (ActionHost* m = this->model())
+        m->storeMotionProperty(key(), ActionHost::MotionField::FadeIn, fadeIn);
+}
+
+void MotionAction::setFadeOut(std::chrono::milliseconds fadeOut)
+{
+    if (ActionHost* m = this->model())
+        m->storeMotionProperty(key(), ActionHost::MotionField::FadeOut, fadeOut);
+}
+
+std::chrono::milliseconds MotionAction::duration() const
+{
+    return m_motion ? wholeMilliseconds(m_motion->durationSeconds(false)) : std::chrono::milliseconds(0);
+}
+
+int MotionAction::loopCount() const
+{
+    return m_motion ? m_motion->loopCount() : -1;
+}
+
+bool MotionAction::overridingPhysics() const
+{
+    return m_motion && m_motion->overridingPhysics();
+}
+
 void MotionAction::setOverridingPhysics(bool overriding)
 {
     if (ActionHost* m = this->model())
         m->storeMotionProperty(key(), ActionHost::MotionField::OverridingPhysics, overriding);
 }
 
-QString MotionAction::path() const
+QString MotionAction::eventName() const
 {
-    return m_motion ? m_motion->path() : QString();
+    return m_motion ? m_motion->eventName() : QString();
 }
 
+void MotionAction::setEventName(const QString& eventName)
+{
+    if (ActionHost* m = this->model())
+        m->storeMotionProperty(key(), ActionHost::MotionField::Event, eventName);
+}
+
+int MotionAction::mode() const
+{
+    const QString event = eventName();
+    if (event.isEmpty() || event == QLatin1String("Normal"))
+        return 0;
+    if (event == idleEvent)
+        return 1;
+    if (event == QLatin1String("Loop"))
+        return 2;
+    return 3;
+}
+
+void MotionAction::setMode(int mode)
+{
+    switch (mode) {
+    case 0:
+        setEventName(QStringLiteral("Normal"));
+        break;
+    case 1:
+        setEventName(idleEvent);
+        break;
+    case 2:
+        setEventName(QStringLiteral("Loop"));
+        break;
+    default:
+        qWarning() << "Invalid motion mode!!" << mode;
+        break;
+    }
+}
+
+// --- Clear and stop ----------------------------------------------------------------------------
+
 ClearExpressionAction::ClearExpressionAction(ActionHost* model)
-    : ModelHotkeyAction(Family::Expression, QStringLiteral("Clear"), model)
+    : ModelHotkeyAction(Family::Expression, QStringLiteral("Clear"), model, false)
 {
     connect(this, &Action::triggered, this, &ClearExpressionAction::clear);
-    connect(this, &HotkeyAction::activated, this, &ClearExpressionAction::clear);
 }
 
 ClearExpressionAction::~ClearExpressionAction() = default;
@@ -290,37 +483,49 @@ void ClearExpressionAction::clear()
     ActionHost* m = this->model();
     if (!m)
         return;
-    for (ExpressionAction* action : m->expressionActions()) {
-        if (action->isActive())
+    QList<QPointer<ExpressionAction>> actions;
+    for (ExpressionAction* action : m->expressionActions())
+        actions.append(action);
+    for (const QPointer<ExpressionAction>& action : std::as_const(actions)) {
+        if (action && action->isActive())
             action->setActive(false);
     }
     m->clearExpressions();
 }
 
 ClearMotionAction::ClearMotionAction(ActionHost* model)
-    : ModelHotkeyAction(Family::Motion, QStringLiteral("Clear"), model)
+    : ModelHotkeyAction(Family::Motion, QStringLiteral("Clear"), model, false)
 {
-    auto stop = [this] {
-        if (ActionHost* m = this->model())
-            m->stopMotions();
-    };
-    connect(this, &Action::triggered, this, stop);
-    connect(this, &HotkeyAction::activated, this, stop);
+    connect(this, &Action::triggered, this, &ClearMotionAction::clear);
 }
 
 ClearMotionAction::~ClearMotionAction() = default;
 
-StopMotionAction::StopMotionAction(ActionHost* model)
-    : ModelHotkeyAction(Family::Motion, QStringLiteral("Stop"), model)
+void ClearMotionAction::clear()
 {
-    auto stop = [this] {
-        if (ActionHost* m = this->model())
-            m->stopMotions();
-    };
-    connect(this, &Action::triggered, this, stop);
-    connect(this, &HotkeyAction::activated, this, stop);
+    ActionHost* m = this->model();
+    if (!m)
+        return;
+    QObject* object = m->actionHostObject();
+    stopPlayingMotions(object);
+    if (auto* framework = qobject_cast<Framework::Model*>(object)) {
+        framework->resetParameters();
+        framework->resetPose();
+    }
+}
+
+StopMotionAction::StopMotionAction(ActionHost* model)
+    : ModelHotkeyAction(Family::Motion, QStringLiteral("Stop"), model, false)
+{
+    connect(this, &Action::triggered, this, &StopMotionAction::stop);
 }
 
 StopMotionAction::~StopMotionAction() = default;
+
+void StopMotionAction::stop()
+{
+    if (ActionHost* m = this->model())
+        stopPlayingMotions(m->actionHostObject());
+}
 
 } // namespace Vexalo::Orvena::Viza

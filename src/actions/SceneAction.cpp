@@ -4,7 +4,7 @@ namespace Vexalo::Orvena::Viza {
 
 SceneAction::SceneAction(HotkeysManager* hotkeys, const QString& fileName, const QString& path, QObject* parent)
     : HotkeyAction(hotkeys, parent, false)
-    , m_name(fileName)
+    , m_fileName(fileName)
     , m_path(path)
 {
 }

@@ -16,7 +16,7 @@ public:
     ~SceneAction() override;
 
     // The file name, ".scene.json" included.
-    QString name() const { return m_name; }
+    QString fileName() const { return m_fileName; }
     // The absolute path: what names the action everywhere.
     QString path() const { return m_path; }
     // Empty when the file names none.
@@ -27,7 +27,7 @@ signals:
     void displayNameChanged(const QString& name);
 
 private:
-    QString m_name;
+    QString m_fileName;
     QString m_path;
     QString m_displayName;
 };

@@ -5,8 +5,10 @@
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
+#include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
+#include "framework/util/HotkeyText.h"
 #include "online/content/DownloadManager.h"
 #include "plugin/ApiPluginList.h"
 
@@ -106,6 +108,43 @@ int ApiPluginManager::pushTrackingValues(const QString& token, const Framework::
         }
     }
     return reached;
+}
+
+bool ApiPluginManager::triggerModelHotkey(const QString& token, ModelId modelId, const QString& keySequence)
+{
+    if (keySequence.isEmpty())
+        return false;
+    bool enabled = false;
+    for (int row = 0; row < d->list->rowCount(); ++row) {
+        const ApiPluginRecord record = d->list->recordAt(row);
+        if (record.token == token) {
+            enabled = record.enabled;
+            break;
+        }
+    }
+    if (token.isEmpty() || !enabled)
+        return false;
+    auto* core = dynamic_cast<VizaCore*>(parent());
+    if (!core || !isModelId(modelId))
+        return false;
+    Model* model = core->model(modelId);
+    if (model && model->isCollaborationLocked())
+        return false;
+    if (!model) {
+        // A model item standing free in a scene counts as a model of its own.
+        Item* item = core->item(modelObjectId(modelId));
+        if (!item || item->isAttached())
+            return false;
+        model = item->model();
+    }
+    if (!model)
+        return false;
+    // The first combination of the sequence, read the way every stored key text is read.
+    const QKeyCombination key = Framework::keyCombinationFromText(keySequence);
+    if (key == QKeyCombination(Qt::Key_unknown))
+        return false;
+    model->triggerAction(key);
+    return true;
 }
 
 void bindApiPluginManager(Settings* settings, ApiPluginManager* plugins)

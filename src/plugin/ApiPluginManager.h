@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "core/CoreParts.h"
+#include "core/scene/SceneIds.h"
 #include "plugin/ApiPluginRecord.h"
 #include "tracking/SourceParameters.h"
 
@@ -43,6 +44,13 @@ public:
     // an installed, approved and enabled tracking-device plug-in is heard; the number of models
     // reached is returned.
     int pushTrackingValues(const QString& token, const Framework::SourceParameters& values);
+
+    // A plug-in's request to press a model's hotkey: the hotkey actions of that one model bound
+    // to the first key combination of the sequence are triggered, never the general or scene
+    // actions. Heard only from an installed, enabled plug-in and for a model of the user's own
+    // scenes (a collaborator's model, or a model item fixed to another model, is not reached).
+    // False when refused; an empty or unparsable sequence does nothing.
+    bool triggerModelHotkey(const QString& token, ModelId modelId, const QString& keySequence);
 
 signals:
     void portChanged(int port);

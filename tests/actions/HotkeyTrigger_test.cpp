@@ -1,5 +1,7 @@
 #include "actions/HotkeyTrigger.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 #include "actions/HotkeyAction.h"
 #include "actions/HotkeysManager.h"
 #include "actions/SceneAction.h"
+#include "actions/SourceTrigger.h"
 #include "core/settings/Settings.h"
 #include "framework/util/HotkeyText.h"
 
@@ -105,6 +108,9 @@ TEST_F(Triggers, KeyTextsReadBackInTheirPortableForm)
         {"F5", "F5"},
         {"not a key at all", ""},
         {"", ""},
+        // Longer than 64 characters: no key, whatever it holds.
+        {"Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+LeftMouseButton", ""},
+        {"Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+Ctrl+LeftMouseButton", "Ctrl+LeftMouseButton"},
     };
     for (const auto& c : cases) {
         trigger.setKeyCombinationString(c.text);
@@ -180,7 +186,7 @@ TEST_F(Triggers, TheRegisteredHotkeyFollowsTheBackgroundFlag)
 TEST_F(Triggers, AHotkeyActionIsTriggeredThenActivatedOnAPressAndItsHotkeyGoesWithIt)
 {
     auto* action = new SceneAction(&manager, "a.scene.json", "/scenes/a.scene.json", nullptr);
-    EXPECT_EQ(action->name(), "a.scene.json");
+    EXPECT_EQ(action->fileName(), "a.scene.json");
     EXPECT_EQ(action->path(), "/scenes/a.scene.json");
     EXPECT_EQ(action->displayName(), QString());
     QSignalSpy names(action, &SceneAction::displayNameChanged);
@@ -227,4 +233,34 @@ TEST_F(Triggers, TheScreenshotShortcutFiresOnTheKeyTheSettingNamesAndFollowsItsC
     tap(Qt::Key_F3);
     EXPECT_EQ(fired, 2);
     EXPECT_EQ(manager.countHotkeys(Qt::Key_F3), 0);
+}
+
+TEST(SourceTriggers, ActiveWhileEveryValueIsPresentAndInsideItsRange)
+{
+    SourceTrigger trigger;
+    QStringList events;
+    QObject::connect(&trigger, &Trigger::activated, [&] { events << "activated"; });
+    QObject::connect(&trigger, &Trigger::deactivated, [&] { events << "deactivated"; });
+    // Without conditions the first values make it active.
+    trigger.onSourceValuesChanged({});
+    EXPECT_TRUE(trigger.isActive());
+
+    trigger.setConditions({{"EyeOpenLeft", 0.0f, 0.2f}, {"MouthOpen", 0.5f, 1.0f}});
+    const struct
+    {
+        Vexalo::Orvena::Framework::SourceParameters values;
+        bool active;
+    } cases[] = {
+        {{{"EyeOpenLeft", 0.2f}, {"MouthOpen", 0.5f}}, true},
+        {{{"EyeOpenLeft", 0.1f}}, false},
+        {{{"EyeOpenLeft", 0.0f}, {"MouthOpen", 1.0f}}, true},
+        {{{"EyeOpenLeft", 0.21f}, {"MouthOpen", 0.7f}}, false},
+        {{{"EyeOpenLeft", std::nanf("")}, {"MouthOpen", 0.7f}}, false},
+        {{{"EyeOpenLeft", 0.1f}, {"MouthOpen", std::nanf("")}}, false},
+    };
+    for (const auto& c : cases) {
+        trigger.onSourceValuesChanged(c.values);
+        EXPECT_EQ(trigger.isActive(), c.active) << c.values.keys().join(",").toStdString();
+    }
+    EXPECT_EQ(events, (QStringList{"activated", "deactivated", "activated", "deactivated"}));
 }

@@ -253,7 +253,7 @@ TEST_F(CoreStartupTest, CaptureListsEveryMotionAndTheLoopsThatPlay)
     const Case cases[] = {{"Loop", true, true}, {"Loop", false, false}, {"Idle", true, false}, {"Normal", true, false}};
     for (const Case& c : cases) {
         MotionAction* action = motions.first();
-        action->setEvent(QString::fromLatin1(c.mode));
+        action->setEventName(QString::fromLatin1(c.mode));
         if (c.play)
             action->start();
         else

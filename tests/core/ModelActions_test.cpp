@@ -1,6 +1,8 @@
 #include <functional>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTest>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +13,10 @@
 
 #include "CoreFixture.h"
 #include "actions/ModelActions.h"
+#include "actions/SourceTrigger.h"
+#include "framework/model/Parameter.h"
+#include "plugin/ApiPluginManager.h"
+#include "actions/GeneralActions.h"
 #include "core/model/Model.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "tracking/mobile/MobileReceiveSource.h"
@@ -389,6 +395,279 @@ TEST_F(ModelActionsTest, MotionActionsStartAndStopTheirMotion)
     EXPECT_FALSE(model->motions()[1]->playing());
 }
 
+// --- Actions as the user fires them ---------------------------------------------------------
+
+namespace {
+// Key presses as the program's windows deliver them, which the core's hotkeys manager hears.
+struct Keys
+{
+    QObject target;
+    void send(QEvent::Type type, int key)
+    {
+        QKeyEvent e(type, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &e);
+    }
+    void press(int key) { send(QEvent::KeyPress, key); }
+    void release(int key) { send(QEvent::KeyRelease, key); }
+    void tap(int key)
+    {
+        press(key);
+        release(key);
+    }
+};
+} // namespace
+
+TEST_F(ModelActionsTest, AMotionKeyStartsItsMotionOrPlaysItWhileHeld)
+{
+    // Window keys only: the model's hotkeys are marked for the background, which the poll fires.
+    core->settings()->setBackgroundHotkey(false);
+    Keys keys;
+    MotionAction* action = model->motionActionAt(1);
+    Framework::Motion* motion = model->motions()[1];
+    action->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F6));
+    QSignalSpy started(action, &MotionAction::started);
+    QSignalSpy stopped(action, &MotionAction::stopped);
+
+    // Toggle on: a press starts it, the release leaves it playing, a second press starts it again.
+    keys.press(Qt::Key_F6);
+    EXPECT_TRUE(motion->playing());
+    keys.release(Qt::Key_F6);
+    EXPECT_TRUE(action->isPlaying());
+    EXPECT_EQ(action->loopCount(), 0);
+    keys.tap(Qt::Key_F6);
+    EXPECT_TRUE(action->isPlaying());
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(stopped.count(), 0);
+
+    // Toggle off: it plays exactly while the key is held.
+    action->setHotkeyToggle(false);
+    model->stopMotions();
+    ASSERT_FALSE(action->isPlaying());
+    keys.press(Qt::Key_F6);
+    EXPECT_TRUE(action->isPlaying());
+    keys.release(Qt::Key_F6);
+    EXPECT_FALSE(action->isPlaying());
+    EXPECT_EQ(action->loopCount(), -1);
+}
+
+TEST_F(ModelActionsTest, AnExpressionKeyTogglesOrHoldsItsExpression)
+{
+    core->settings()->setBackgroundHotkey(false);
+    Keys keys;
+    ExpressionAction* action = expressionAction(0);
+    action->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F7));
+    QSignalSpy active(action, &ExpressionAction::activeChanged);
+    keys.tap(Qt::Key_F7);
+    EXPECT_TRUE(action->isActive());
+    keys.tap(Qt::Key_F7);
+    EXPECT_FALSE(action->isActive());
+    ASSERT_EQ(active.count(), 2);
+
+    action->setHotkeyToggle(false);
+    keys.press(Qt::Key_F7);
+    EXPECT_TRUE(action->isActive());
+    keys.release(Qt::Key_F7);
+    EXPECT_FALSE(action->isActive());
+    // A switch to the state it has already changes nothing.
+    EXPECT_FALSE(action->setActive(false));
+    EXPECT_TRUE(action->setActive(true));
+    EXPECT_FALSE(action->setActive(true));
+}
+
+TEST_F(ModelActionsTest, AnExclusiveExpressionStartsAfterThePreviousOneHasFadedOut)
+{
+    using namespace std::chrono;
+    core->settings()->setExclusiveExpressionViaDefault(true);
+    ExpressionAction* a = expressionAction(0);
+    ExpressionAction* b = expressionAction(1);
+    a->setExclusiveGroup(true);
+    b->setExclusiveGroup(true);
+    a->setFadeOut(50ms);
+    ASSERT_EQ(a->fadeOut(), 50ms);
+    ASSERT_TRUE(a->setActive(true));
+    const auto before = steady_clock::now();
+    EXPECT_TRUE(b->setActive(true));
+    EXPECT_FALSE(a->isActive());
+    EXPECT_FALSE(b->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([b] { return b->isActive(); }, 5000));
+    EXPECT_GE(steady_clock::now() - before, 45ms);
+
+    // A fade-out beyond a minute still lets the next one start within the minute.
+    b->setFadeOut(milliseconds(3'600'000));
+    a->setActive(true);
+    EXPECT_FALSE(b->isActive());
+    ASSERT_TRUE(delayTimer()->isActive());
+    EXPECT_EQ(delayTimer()->interval(), 60000);
+    model->findChild<ClearExpressionAction*>()->clear();
+    EXPECT_FALSE(delayTimer()->isActive());
+}
+
+TEST_F(ModelActionsTest, ClearAndStopLeaveIdleMotionsPlaying)
+{
+    Framework::Motion* idle = model->motions()[0];
+    Framework::Motion* nod = model->motions()[1];
+    Framework::Motion* shake = model->motions()[2];
+    model->motionActionAt(0)->setMode(1);
+    ASSERT_EQ(idle->eventName(), QStringLiteral("Idle"));
+    Framework::Parameter* angle = model->parameters()[0];
+    const float moved = angle->defaultValue() + 0.5f * (angle->maximumValue() - angle->defaultValue());
+    ASSERT_NE(moved, angle->defaultValue());
+    auto* clear = model->findChild<ClearMotionAction*>();
+    auto* stop = model->findChild<StopMotionAction*>();
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(stop, nullptr);
+
+    // The idle motion first in the list, playing alone: clear goes on past it and resets.
+    idle->startWithPriority(1);
+    angle->setValue(moved);
+    emit clear->triggered();
+    EXPECT_TRUE(idle->playing());
+    EXPECT_EQ(angle->value(), angle->defaultValue());
+
+    // Stop ends the other playing motions and resets nothing.
+    nod->start();
+    shake->start();
+    angle->setValue(moved);
+    emit stop->triggered();
+    EXPECT_TRUE(idle->playing());
+    EXPECT_FALSE(nod->playing());
+    EXPECT_FALSE(shake->playing());
+    EXPECT_EQ(angle->value(), moved);
+
+    // Clear does the same and resets the parameters.
+    nod->start();
+    emit clear->triggered();
+    EXPECT_TRUE(idle->playing());
+    EXPECT_FALSE(nod->playing());
+    EXPECT_EQ(angle->value(), angle->defaultValue());
+}
+
+TEST_F(ModelActionsTest, ClearAndStopFireOnTheTriggerAloneOncePerPress)
+{
+    core->settings()->setBackgroundHotkey(false);
+    auto* clearExpressions = model->findChild<ClearExpressionAction*>();
+    auto* clearMotions = model->findChild<ClearMotionAction*>();
+    for (const QString key : {QStringLiteral("Clear"), QStringLiteral("Stop")}) {
+        if (live()->hasMotionProperty(key))
+            live()->removeMotionProperty(key);
+        EXPECT_FALSE(live()->hasMotionProperty(key));
+    }
+    // A property keyed in lower case is not the command's.
+    live()->addMotionProperty(QStringLiteral("clear"));
+    live()->setMotionHotkey(QStringLiteral("clear"), QKeyCombination(Qt::Key_F1));
+    EXPECT_EQ(clearMotions->trigger()->keyCombination(), QKeyCombination(Qt::Key_unknown));
+
+    clearExpressions->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F2));
+    clearMotions->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F4));
+    model->findChild<StopMotionAction*>()->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F8));
+    EXPECT_TRUE(live()->hasExpressionProperty(QStringLiteral("Clear")));
+    EXPECT_TRUE(live()->hasMotionProperty(QStringLiteral("Clear")));
+    EXPECT_TRUE(live()->hasMotionProperty(QStringLiteral("Stop")));
+    EXPECT_EQ(model->motionHotkey(QStringLiteral("Stop")), QKeyCombination(Qt::Key_F8));
+
+    // The phone's press (activated alone) does not clear; its click (triggered) does.
+    ExpressionAction* smile = expressionAction(0);
+    smile->setActive(true);
+    model->activateHotkeyTrigger(QKeyCombination(Qt::Key_F2));
+    EXPECT_TRUE(smile->isActive());
+    model->triggerAction(QKeyCombination(Qt::Key_F2));
+    EXPECT_FALSE(smile->isActive());
+
+    // A key press runs the command once: a motion started after the command has run on the
+    // press stays, which a second run on activated() would stop.
+    Keys keys;
+    Framework::Motion* nod = model->motions()[1];
+    QObject::connect(clearMotions, &Action::triggered, model, [nod] { nod->start(); });
+    keys.tap(Qt::Key_F4);
+    EXPECT_TRUE(nod->playing());
+}
+
+TEST_F(ModelActionsTest, ActionsReadTheirValuesAndStoreThroughTheModel)
+{
+    MotionAction* motion = model->motionActionAt(2);
+    ExpressionAction* expression = expressionAction(1);
+    EXPECT_EQ(motion->modelJsonIndex(), 2);
+    EXPECT_EQ(motion->fileName(), QStringLiteral("ShakeHead.motion3.json"));
+    EXPECT_EQ(motion->fadeIn(), std::chrono::milliseconds(300));
+    EXPECT_GT(motion->duration().count(), 0);
+    EXPECT_EQ(motion->loopCount(), -1);
+    EXPECT_EQ(expression->modelJsonIndex(), 1);
+    EXPECT_EQ(expression->fileName(), QStringLiteral("Surprised.exp3.json"));
+    EXPECT_FALSE(expression->storedFadeIn().has_value());
+
+    // A fade set through the action arrives once the model has put it on the framework object.
+    std::optional<std::chrono::milliseconds> seen;
+    QObject::connect(motion, &MotionAction::fadeInChanged, model,
+            [&seen, m = model->motions()[2]](std::chrono::milliseconds) { seen = m->fadeIn(); });
+    motion->setFadeIn(std::chrono::milliseconds(120));
+    EXPECT_EQ(seen, std::chrono::milliseconds(120));
+    QSignalSpy fadeOut(expression, &ExpressionAction::fadeOutChanged);
+    expression->setFadeOut(std::chrono::milliseconds(70));
+    ASSERT_EQ(fadeOut.count(), 1);
+    EXPECT_EQ(expression->fadeOut(), std::chrono::milliseconds(70));
+    EXPECT_EQ(expression->storedFadeOut(), std::chrono::milliseconds(70));
+
+    QSignalSpy names(motion, &MotionAction::nameChanged);
+    motion->setName(QStringLiteral("shake"));
+    ASSERT_EQ(names.count(), 1);
+    EXPECT_EQ(motion->name(), QStringLiteral("shake"));
+
+    // Modes: the three words, anything else reads 3 and cannot be written.
+    QSignalSpy events(motion, &MotionAction::eventNameChanged);
+    const struct
+    {
+        int mode;
+        const char* event;
+    } modes[] = {{2, "Loop"}, {1, "Idle"}, {0, "Normal"}};
+    for (const auto& m : modes) {
+        motion->setMode(m.mode);
+        EXPECT_EQ(motion->eventName(), QString::fromLatin1(m.event));
+        EXPECT_EQ(motion->mode(), m.mode);
+    }
+    EXPECT_EQ(events.count(), 3);
+    motion->setEventName(QStringLiteral("Dance"));
+    EXPECT_EQ(motion->mode(), 3);
+    motion->setMode(5);
+    EXPECT_EQ(motion->eventName(), QStringLiteral("Dance"));
+}
+
+TEST_F(ModelActionsTest, SettingUpTheActionsLeavesTheDocumentUnedited)
+{
+    live()->setEdited(false);
+    const QByteArray before = live()->toJson();
+    model->rebuildUi();
+    EXPECT_FALSE(live()->isEdited());
+    EXPECT_EQ(live()->toJson(), before);
+}
+
+TEST_F(ModelActionsTest, TheActionOfARemovedMotionReadsNeutralValues)
+{
+    QPointer<MotionAction> action = model->motionActionAt(3);
+    const QString path = action->path();
+    action->trigger()->setKeyCombination(QKeyCombination(Qt::Key_F9));
+    ASSERT_TRUE(model->removeMotion(path));
+    if (action) {
+        EXPECT_EQ(action->index(), -1);
+        EXPECT_FALSE(action->isPlaying());
+        EXPECT_FALSE(action->start());
+        EXPECT_FALSE(action->stop());
+        EXPECT_EQ(action->loopCount(), -1);
+        emit action->triggered();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(action.isNull());
+}
+
+TEST_F(ModelActionsTest, ASourceTriggerFollowsTheModelsTrackingValues)
+{
+    SourceTrigger trigger(static_cast<ActionHost*>(model));
+    trigger.setConditions({{QStringLiteral("EyeOpenLeft"), 0.0f, 0.2f}});
+    emit model->sourceValuesChanged({{QStringLiteral("EyeOpenLeft"), 0.1f}});
+    EXPECT_TRUE(trigger.isActive());
+    emit model->sourceValuesChanged({{QStringLiteral("MouthOpen"), 0.1f}});
+    EXPECT_FALSE(trigger.isActive());
+}
+
 // --- Face tracking source --------------------------------------------------------------------
 
 namespace {
@@ -407,6 +686,43 @@ QList<int> types(const QSignalSpy& spy)
     return list;
 }
 } // namespace
+
+TEST_F(FaceSourceTest, APluginRequestFiresOnlyTheHotkeyActionsOfTheModelItNames)
+{
+    ApiPluginManager* plugins = core->apiPluginManager();
+    ASSERT_NE(plugins, nullptr);
+    ApiPluginRecord on;
+    on.token = QStringLiteral("tok");
+    on.enabled = true;
+    ApiPluginRecord off;
+    off.token = QStringLiteral("off");
+    plugins->addPlugin(on);
+    plugins->addPlugin(off);
+    ExpressionAction* smile = expressionAction(0);
+    smile->trigger()->setKeyCombinationString(QStringLiteral("Ctrl+F5"));
+    // A general command on the same key is never reached from a plug-in.
+    core->settings()->setRecordKey(QStringLiteral("Ctrl+F5"));
+    QSignalSpy record(core->generalActions()->record(), &Action::triggered);
+
+    const ModelId id = model->id();
+    const struct
+    {
+        const char* token;
+        ModelId model;
+        const char* keys;
+        bool accepted;
+    } cases[] = {
+        {"off", id, "Ctrl+F5", false},   {"unknown", id, "Ctrl+F5", false}, {"tok", id + 1, "Ctrl+F5", false},
+        {"tok", 42, "Ctrl+F5", false},   {"tok", id, "", false},            {"tok", id, "NoSuchKey", false},
+        {"tok", id, "Ctrl+F5, F6", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token + std::string(" ") + c.keys);
+        EXPECT_EQ(plugins->triggerModelHotkey(QLatin1String(c.token), c.model, QLatin1String(c.keys)), c.accepted);
+        EXPECT_EQ(smile->isActive(), c.accepted);
+    }
+    EXPECT_EQ(record.count(), 0);
+}
 
 TEST_F(FaceSourceTest, AFailedCameraLeavesTheSlotEmptyWhateverWasThere)
 {

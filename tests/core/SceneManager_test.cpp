@@ -4,11 +4,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "ScenesFolderFixture.h"
+#include "core/scene/Scene.h"
+#include "framework/LogCapture.h"
+#include "actions/HotkeysManager.h"
 #include "actions/SceneAction.h"
 #include "core/scene/SceneFile.h"
 #include "core/scene/SceneManager.h"
@@ -175,7 +179,7 @@ TEST_F(SceneManagerTest, TheActionsFollowTheSavedOrderWhichEveryRebuildRenews)
     EXPECT_EQ(rebuilt.size(), 1);
     EXPECT_EQ(paths(manager), (QStringList{b, a, c}));
     EXPECT_EQ(core->settings()->sceneActionOrder(), (QStringList{b, a, c}));
-    EXPECT_EQ(manager->sceneActions().at(0)->name(), "B.scene.json");
+    EXPECT_EQ(manager->sceneActions().at(0)->fileName(), "B.scene.json");
 
     // A rebuild replaces every action and announces none of the values it reads.
     write(b, R"({"property": {"shortcut": "F5"}})");
@@ -281,6 +285,41 @@ TEST_F(SceneManagerTest, AShortcutHandsItsFileToTheCurrentScene)
     ASSERT_EQ(core->currentScene(), scene);
     QSignalSpy applied(scene, &Scene::sceneActionTriggered);
     emit action->triggered();
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied.at(0).at(0).toString(), scenePath("a.scene.json"));
+}
+
+TEST_F(SceneManagerTest, ASceneKeyHandsItsFileToTheCurrentSceneOnly)
+{
+    write(scenePath("a.scene.json"), R"({"property": {"shortcut": "Ctrl+F5"}})");
+    write(scenePath("m.scene.json"), R"({"property": {"shortcut": "MiddleMouseButton"}})");
+    SceneManager* manager = core->sceneManager();
+    manager->fetchSceneActions();
+    ASSERT_EQ(manager->sceneActions().size(), 2);
+    // Scenes are never applied from a mouse button: the text stays but registers nothing.
+    EXPECT_EQ(manager->sceneActions().at(1)->trigger()->keyCombinationString(), "MiddleMouseButton");
+    EXPECT_EQ(core->hotkeysManager()->countHotkeys(0x01F00003), 0);
+
+    QObject window;
+    auto typeCtrlF5 = [&window] {
+        for (const auto& [type, key, mods] : {std::tuple{QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier},
+                                              std::tuple{QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier},
+                                              std::tuple{QEvent::KeyRelease, Qt::Key_F5, Qt::ControlModifier},
+                                              std::tuple{QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier}}) {
+            QKeyEvent e(type, key, mods);
+            QCoreApplication::sendEvent(&window, &e);
+        }
+    };
+    {
+        FrameworkTest::LogCapture log;
+        typeCtrlF5();
+        EXPECT_TRUE(log.contains(QtWarningMsg, "SceneAction Triggered but no current scene found"));
+    }
+    auto* scene = new Scene(manager);
+    core->setCurrentSceneId(scene->id());
+    ASSERT_EQ(core->currentScene(), scene);
+    QSignalSpy applied(scene, &Scene::sceneActionTriggered);
+    typeCtrlF5();
     ASSERT_EQ(applied.size(), 1);
     EXPECT_EQ(applied.at(0).at(0).toString(), scenePath("a.scene.json"));
 }

@@ -180,6 +180,11 @@ HotkeysManager* Model::actionHotkeysManager() const
     return core ? core->hotkeysManager() : nullptr;
 }
 
+void Model::connectSourceValues(QObject* context, std::function<void(const Framework::SourceParameters&)> receiver)
+{
+    connect(this, &Model::sourceValuesChanged, context, std::move(receiver));
+}
+
 Framework::VizaSettings* Model::vizaSettings() const
 {
     if (!d->vizaSettings)

@@ -254,8 +254,8 @@ public:
     // default when the live settings hold no entry, and creates none; a store creates the entry
     // first. A missing hotkey reads as Qt::Key_unknown.
     QString expressionName(const QString& key) const override;
-    std::optional<std::chrono::milliseconds> expressionFadeIn(const QString& key) const;
-    std::optional<std::chrono::milliseconds> expressionFadeOut(const QString& key) const;
+    std::optional<std::chrono::milliseconds> expressionFadeIn(const QString& key) const override;
+    std::optional<std::chrono::milliseconds> expressionFadeOut(const QString& key) const override;
     QKeyCombination expressionHotkey(const QString& key) const override;
     bool expressionHotkeyBackground(const QString& key) const override;
     bool expressionHotkeyToggle(const QString& key) const override;
@@ -402,6 +402,8 @@ private:
     // The actions' view of the model: itself, and the hotkeys manager of its core.
     QObject* actionHostObject() override { return this; }
     HotkeysManager* actionHotkeysManager() const override;
+    void connectSourceValues(QObject* context,
+                             std::function<void(const Framework::SourceParameters&)> receiver) override;
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,4 +1,5 @@
 // The live model's user-interface objects, and playing its motions and expressions.
+#include <algorithm>
 #include <stdexcept>
 
 #include <QDebug>
@@ -267,10 +268,13 @@ bool Model::startExclusiveExpression(ExpressionAction* action)
     }
     ExpressionAction* current = activeExclusiveExpressionAction();
     if (current && current != action) {
-        const int fadeOutMs = std::max(0, current->fadeOut());
+        // The fade-out is read from the expression's file (or -1000 ms without parsed data):
+        // kept within a minute, so the waiting expression always starts.
+        using namespace std::chrono_literals;
+        const auto fadeOut = std::clamp(current->fadeOut(), 0ms, 60000ms);
         current->setActive(false);
         d->pendingExpressionAction = action;
-        d->expressionDelayTimer->setInterval(fadeOutMs);
+        d->expressionDelayTimer->setInterval(static_cast<int>(fadeOut.count()));
         d->expressionDelayTimer->start();
         return true;
     }

@@ -111,7 +111,7 @@ void applyMotions(Model& model, const QList<MotionEventSetting>& motions, bool l
         MotionAction* action = model.motionActionAt(entry.index);
         if (!action)
             continue;
-        action->setEvent(entry.eventName);
+        action->setEventName(entry.eventName);
         if (entry.eventName == QLatin1String("Loop") && entry.running) {
             if (logStarts)
                 qDebug() << "Mtn" << entry.index;

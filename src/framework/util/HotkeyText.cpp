@@ -85,6 +85,11 @@ QString keyCombinationToText(QKeyCombination combination)
 
 QKeyCombination keyCombinationFromText(const QString& text)
 {
+    // Key texts come from downloaded models, shared scene files and plug-ins; no real key text
+    // comes near this length, and a longer one is not handed to the key-sequence parser.
+    constexpr qsizetype longestKeyText = 64;
+    if (text.size() > longestKeyText)
+        return QKeyCombination(Qt::Key_unknown);
     int key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers;
     for (const QString& part : text.split(u'+', Qt::SkipEmptyParts)) {

@@ -17,6 +17,7 @@ constexpr int ForwardMouseButtonKey = 0x1F00005;
 bool isMouseButtonCode(int key);
 
 QString keyCombinationToText(QKeyCombination combination);
+// Text longer than 64 characters, empty text and text naming no key give Qt::Key_unknown.
 QKeyCombination keyCombinationFromText(const QString& text);
 
 // "Ctrl+", "Alt+", "Shift+", "Meta+" in that order for the modifiers held.

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "actions/HotkeysManager.h"
 #include "core/VizaCore.h"
 #include "core/settings/Settings.h"
 #include "output/Spout2Manager.h"
@@ -17,7 +18,13 @@ OptionContext::OptionContext(VizaCore* core, QObject* parent)
     if (Settings* settings = core ? core->settings() : nullptr) {
         connect(settings, &Settings::languageIndexChanged, this, &OptionContext::languageIndexChanged);
         connect(settings, &Settings::screenshotTimerChanged, this, &OptionContext::screenshotTimerChanged);
+        connect(settings, &Settings::backgroundHotkeyChanged, this, &OptionContext::backgroundHotkeyEnabledChanged);
+        connect(settings, &Settings::exclusiveExpressionViaDefaultChanged, this,
+                &OptionContext::exclusiveExpressionViaDefaultChanged);
     }
+    if (HotkeysManager* hotkeys = core ? core->hotkeysManager() : nullptr)
+        connect(hotkeys, &HotkeysManager::nativeEventPermissionChanged, this,
+                &OptionContext::backgroundHotkeyPermissionChanged);
 }
 
 OptionContext::~OptionContext() = default;
@@ -37,6 +44,36 @@ int OptionContext::screenshotTimer() const
 void OptionContext::uploadCrashLog()
 {
     qWarning() << "Crash log upload is not available in this build.";
+}
+
+bool OptionContext::backgroundHotkeyPermission() const
+{
+    HotkeysManager* hotkeys = core ? core->hotkeysManager() : nullptr;
+    return hotkeys && hotkeys->nativeEventPermission();
+}
+
+bool OptionContext::backgroundHotkeyEnabled() const
+{
+    Settings* settings = core ? core->settings() : nullptr;
+    return settings && settings->backgroundHotkey();
+}
+
+void OptionContext::setBackgroundHotkeyEnabled(bool enabled)
+{
+    if (Settings* settings = core ? core->settings() : nullptr)
+        settings->setBackgroundHotkey(enabled);
+}
+
+bool OptionContext::exclusiveExpressionViaDefault() const
+{
+    Settings* settings = core ? core->settings() : nullptr;
+    return settings && settings->exclusiveExpressionViaDefault();
+}
+
+void OptionContext::setExclusiveExpressionViaDefault(bool viaDefault)
+{
+    if (Settings* settings = core ? core->settings() : nullptr)
+        settings->setExclusiveExpressionViaDefault(viaDefault);
 }
 
 VizaCore* OptionContext::liveCore() const

@@ -22,6 +22,11 @@ class OptionContext : public QObject
     Q_PROPERTY(bool syphonAvailable READ syphonAvailable CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::GeneralShortcut* generalShortcut READ generalShortcut CONSTANT)
     Q_PROPERTY(int screenshotTimer READ screenshotTimer NOTIFY screenshotTimerChanged)
+    Q_PROPERTY(bool backgroundHotkeyPermission READ backgroundHotkeyPermission NOTIFY backgroundHotkeyPermissionChanged)
+    Q_PROPERTY(bool backgroundHotkeyEnabled READ backgroundHotkeyEnabled WRITE setBackgroundHotkeyEnabled NOTIFY
+                   backgroundHotkeyEnabledChanged)
+    Q_PROPERTY(bool exclusiveExpressionViaDefault READ exclusiveExpressionViaDefault WRITE
+                   setExclusiveExpressionViaDefault NOTIFY exclusiveExpressionViaDefaultChanged)
 public:
     explicit OptionContext(VizaCore* core, QObject* parent = nullptr);
     ~OptionContext() override;
@@ -38,6 +43,15 @@ public:
     // Sends the crash log of the previous run; no log service is reachable from this build, so
     // it says so in the log.
     Q_INVOKABLE void uploadCrashLog();
+    // Whether the desktop lets the program watch keys while it is in the background.
+    bool backgroundHotkeyPermission() const;
+    // Hotkeys marked for the background fire while the program is not active (the setting
+    // "backgroundHotkey").
+    bool backgroundHotkeyEnabled() const;
+    void setBackgroundHotkeyEnabled(bool enabled);
+    // Switching between exclusive expressions passes through the model's default state.
+    bool exclusiveExpressionViaDefault() const;
+    void setExclusiveExpressionViaDefault(bool viaDefault);
 
     // Asks the current main window to show a message (with a link it opens, or none).
     void requestUserMessage(const QString& message, const QString& link = QString());
@@ -46,6 +60,9 @@ signals:
     void userMessageRequested(QString message, QString link);
     void languageIndexChanged();
     void screenshotTimerChanged();
+    void backgroundHotkeyPermissionChanged();
+    void backgroundHotkeyEnabledChanged();
+    void exclusiveExpressionViaDefaultChanged();
 
 private:
     QPointer<VizaCore> core;

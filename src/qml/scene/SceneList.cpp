@@ -64,14 +64,14 @@ QVariant SceneList::data(const QModelIndex& index, int role) const
         return action->path();
     case FileRole:
     case RelativeFileRole:
-        return action->name();
+        return action->fileName();
     case KeySequenceRole:
     case KeyRole:
         return action->trigger()->keyCombinationString();
     case NameRole:
         return action->displayName();
     case DisplayNameRole:
-        return action->displayName().isEmpty() ? action->name().chopped(std::min(suffixLength, action->name().size()))
+        return action->displayName().isEmpty() ? action->fileName().chopped(std::min(suffixLength, action->fileName().size()))
                                                : action->displayName();
     case BackgroundEnabledRole:
         return action->trigger()->backgroundEnabled();

@@ -74,7 +74,7 @@ int list(VizaCore& core)
     manager->fetchSceneActions();
     QJsonArray scenes;
     for (const SceneAction* action : manager->sceneActions())
-        scenes.append(QJsonObject{{"file", action->name()},
+        scenes.append(QJsonObject{{"file", action->fileName()},
                                   {"name", action->displayName()},
                                   {"shortcut", action->trigger()->keyCombinationString()}});
     QJsonArray offsets;
