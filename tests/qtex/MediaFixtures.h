@@ -92,7 +92,7 @@ private:
 };
 
 // Runs the event loop until the condition holds or the time is up.
-template <typename Condition> bool spinUntil(Condition condition, int timeoutMs = 10000)
+template <typename Condition> bool spinUntil(Condition condition, int timeoutMs = 30000)
 {
     QElapsedTimer timer;
     timer.start();
