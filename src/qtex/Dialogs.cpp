@@ -18,6 +18,12 @@ OpenFilePresenter& openFilePresenter()
     return presenter;
 }
 
+SaveFileUrlPresenter& saveFileUrlPresenter()
+{
+    static SaveFileUrlPresenter presenter;
+    return presenter;
+}
+
 AboutQtPresenter& aboutQtPresenter()
 {
     static AboutQtPresenter presenter;
@@ -41,6 +47,11 @@ void setOpenFilePresenter(OpenFilePresenter presenter)
     openFilePresenter() = std::move(presenter);
 }
 
+void setSaveFileUrlPresenter(SaveFileUrlPresenter presenter)
+{
+    saveFileUrlPresenter() = std::move(presenter);
+}
+
 QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request)
 {
     if (messageBoxPresenter())
@@ -57,6 +68,13 @@ QString openFileName(const QString& caption, const QString& folder, const QStrin
     if (openFilePresenter())
         return openFilePresenter()(caption, folder);
     return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+}
+
+QUrl saveFileUrl(const QString& caption, const QUrl& proposed, const QString& filter)
+{
+    if (saveFileUrlPresenter())
+        return saveFileUrlPresenter()(caption, proposed);
+    return QFileDialog::getSaveFileUrl(nullptr, caption, proposed, filter);
 }
 
 void showAboutQt()

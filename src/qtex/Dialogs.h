@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QUrl>
 
 namespace Vexalo::Orvena::QtEx {
 
@@ -21,11 +22,13 @@ struct MessageBoxRequest
 
 using MessageBoxPresenter = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
 using OpenFilePresenter = std::function<QString(const QString& caption, const QString& folder)>;
+using SaveFileUrlPresenter = std::function<QUrl(const QString& caption, const QUrl& proposed)>;
 using AboutQtPresenter = std::function<void()>;
 
 // A null presenter restores the real dialogs.
 void setMessageBoxPresenter(MessageBoxPresenter presenter);
 void setOpenFilePresenter(OpenFilePresenter presenter);
+void setSaveFileUrlPresenter(SaveFileUrlPresenter presenter);
 void setAboutQtPresenter(AboutQtPresenter presenter);
 
 // A modal box without parent window; the button the user chose.
@@ -33,6 +36,9 @@ QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request);
 // The platform's file-open dialog without parent, with an optional name filter such as
 // "Scene json Files (*.scene.json)"; empty when cancelled.
 QString openFileName(const QString& caption, const QString& folder, const QString& filter = QString());
+// The platform's file-save dialog without parent, starting at the proposed file, with an
+// optional name filter; any URL scheme may come back. Empty when cancelled.
+QUrl saveFileUrl(const QString& caption, const QUrl& proposed, const QString& filter = QString());
 // The toolkit's own box about Qt, modal, without parent window.
 void showAboutQt();
 

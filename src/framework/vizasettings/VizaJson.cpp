@@ -1,5 +1,6 @@
 #include "framework/vizasettings/VizaJson.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -533,12 +534,19 @@ QString defaultVizaJsonPath(const QObject* settings)
     const auto* model = settings ? qobject_cast<const Model*>(settings->parent()) : nullptr;
     if (!model)
         return {};
-    QString name = model->name();
-    if (name.isEmpty()) {
+    const QString name = vizaJsonFileStem(model->name());
+    if (name == QLatin1String("default"))
         qWarning("default.viza.json!!");
-        name = QStringLiteral("default");
-    }
     return QDir(model->homeDir()).filePath(QStringLiteral("%1.viza.json").arg(name));
+}
+
+QString vizaJsonFileStem(const QString& name)
+{
+    const bool usable = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+                        && std::none_of(name.begin(), name.end(), [](QChar c) {
+                               return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
+                           });
+    return usable ? name : QStringLiteral("default");
 }
 
 } // namespace Vexalo::Orvena::Framework

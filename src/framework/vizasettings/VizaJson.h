@@ -41,4 +41,9 @@ VizaSettingsDocument convertVizaJson(const QByteArray& text);
 // Empty for live settings whose parent is no model, such as an image item's.
 QString defaultVizaJsonPath(const QObject* settings);
 
+// The first part of a settings file's name made from a model's name: the name itself when it can
+// stand alone as a file name (not empty, no separator, not "." or "..", no control character),
+// else "default". Names come from model files and must not lead the file elsewhere.
+QString vizaJsonFileStem(const QString& name);
+
 } // namespace Vexalo::Orvena::Framework

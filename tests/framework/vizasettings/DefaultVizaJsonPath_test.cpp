@@ -53,4 +53,36 @@ TEST_F(DefaultVizaJsonPath, UnnamedModelsGetTheDefaultNameAndItemsNoPath)
     EXPECT_EQ(defaultVizaJsonPath(nullptr), QString());
 }
 
+// Names come from model files and live settings: only one that can stand alone as a file name
+// names the file.
+TEST_F(DefaultVizaJsonPath, OnlyPlainFileNamesAreUsed)
+{
+    const struct
+    {
+        QString name;
+        QString stem;
+    } cases[] = {
+        {"Fox", "Fox"},           {"v1..2", "v1..2"},       {"モデル", "モデル"},     {"two words", "two words"},
+        {"", "default"},          {".", "default"},         {"..", "default"},        {"../up", "default"},
+        {"a/b", "default"},       {"a\\b", "default"},     {"tab\there", "default"}, {QString(QChar(0x7f)), "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(vizaJsonFileStem(c.name), c.stem);
+    }
+
+    const QByteArray moc = ModelTest::mocBytes(viza::moc3::sampleModel(6));
+    ModelFiles files;
+    files.moc = "Fo\tx.moc3";
+    files.textures = {"Fox.png"};
+    files.home = "/models/fox/";
+    files.entries.insert("Fo\tx.moc3", moc);
+    files.entries.insert("Fox.png", ModelTest::pngBytes());
+    Model model;
+    ASSERT_FALSE(model.setModelFiles(files).has_value());
+    LogCapture log;
+    EXPECT_EQ(defaultVizaJsonPath(model.findChild<VizaSettings*>()), "/models/fox/default.viza.json");
+    EXPECT_TRUE(log.has(QtWarningMsg, "default.viza.json!!"));
+}
+
 } // namespace
