@@ -9,6 +9,17 @@
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Viza::Qml::ParameterSettingsContext</name>
+    <message>
+        <source>保存に失敗しました</source>
+        <translation>Failed to save</translation>
+    </message>
+    <message>
+        <source>エクスポートに失敗しました。 %1</source>
+        <translation>Failed to export. %1</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::Viza::Qml::SceneContext</name>
     <message>
         <source>コラボユーザー %1 が見つかりません</source>

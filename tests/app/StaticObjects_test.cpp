@@ -1,6 +1,6 @@
 #include "develop/DevTools.h"
 #include "output/VCam.h"
-#include "qml/ControlParameterList.h"
+#include "qml/parameter/ControlParameterList.h"
 
 #include <gtest/gtest.h>
 

@@ -73,6 +73,24 @@ bool isFiniteNumber(const QJsonObject& object, const char* key)
 
 } // namespace
 
+namespace {
+
+// A new history entry after the current one; the redo branch is dropped and the oldest entries
+// go beyond the limit.
+void pushCurve(QStringList& history, int& position, const QString& curveJson)
+{
+    if (position != history.size())
+        history.resize(position);
+    history.append(curveJson);
+    ++position;
+    if (position > CurveEditor::historyLimit) {
+        history.removeFirst();
+        --position;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<CurvePainter::Interface> createCurvePainterInterface(ControlParameter* controlParameter)
 {
     return std::make_unique<CurvePainterInterface>(controlParameter);
@@ -521,14 +539,7 @@ void CurveEditor::pushState()
 {
     try {
         ControlParameter* control = m_controlParameter;
-        if (m_historyPosition != m_history.size())
-            m_history.resize(m_historyPosition);
-        m_history.append(control && control->hasCurve() ? control->curveJson() : QString());
-        ++m_historyPosition;
-        if (m_historyPosition > historyLimit) {
-            m_history.removeFirst();
-            --m_historyPosition;
-        }
+        pushCurve(m_history, m_historyPosition, control && control->hasCurve() ? control->curveJson() : QString());
     } catch (const std::exception& e) {
         qWarning() << "[CurveEditor::pushState]" << e.what();
     }
@@ -580,14 +591,21 @@ void CurveEditor::resetCurve()
 
 void CurveEditor::saveBaseline()
 {
+    // One reading serves the baseline and the history: every control's editor takes one when a
+    // parameter settings window opens.
+    QString current;
     try {
         ControlParameter* control = m_controlParameter;
-        if (control && control->hasCurve())
-            m_baselineJson = control->curveJson();
+        if (control && control->hasCurve()) {
+            current = control->curveJson();
+            m_baselineJson = current;
+        }
     } catch (const std::exception& e) {
         qWarning() << "[CurveEditor::saveBaseline]" << e.what();
+        pushState();
+        return;
     }
-    pushState();
+    pushCurve(m_history, m_historyPosition, current);
 }
 
 // ---- point editors and signals ----

@@ -1,4 +1,3 @@
-#include <QDirIterator>
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -30,14 +29,7 @@ protected:
     {
         CoreTest::SetUp();
         ASSERT_TRUE(home.isValid());
-        const QString from = QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString target = QDir(home.path()).filePath(QDir(from).relativeFilePath(path));
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(path, target);
-        }
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
         scene = new Scene(core->sceneManager());
         model = scene->addModel(QUrl::fromLocalFile(QDir(home.path()).filePath("Nori.model3.json"))).value_or(nullptr);
         ASSERT_NE(model, nullptr);

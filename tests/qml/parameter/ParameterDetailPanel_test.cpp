@@ -4,13 +4,13 @@
 #include <limits>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "ParameterFixture.h"
+#include "core/CoreFixture.h"
 #include "framework/LogCapture.h"
 #include "framework/model/Parameter.h"
 #include "qml/parameter/CurveEditor.h"
@@ -221,14 +221,7 @@ TEST_F(ParameterDetailPanelTest, TheDemoCharactersRowsShowTheirControls)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString from = QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(home.path()).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
     auto added = live.scene->addModel(QUrl::fromLocalFile(QDir(home.path()).filePath("Nori.model3.json")));
     ASSERT_TRUE(added.has_value() && *added);
     Viza::Model* demo = *added;

@@ -66,12 +66,13 @@ public:
         Fw::startFramework();
     }
 
-    explicit LiveModel(bool rizadeZiza = false)
+    explicit LiveModel(bool rizadeZiza = false) : LiveModel(editorFiles(rizadeZiza)) {}
+    explicit LiveModel(const Fw::ModelFiles& files)
     {
         core = std::make_unique<Viza::VizaCore>(&network);
         scene = new Viza::Scene(core->sceneManager());
-        model = new Viza::Model(scene, false, scene);
-        loaded = !model->setModelFiles(editorFiles(rizadeZiza)).has_value();
+        model = add(files);
+        loaded = model != nullptr;
     }
     ~LiveModel()
     {
@@ -80,6 +81,17 @@ public:
     }
 
     Fw::VizaSettings* settings() const { return model->vizaSettings(); }
+
+    // One more model in the same scene and core; null when its files are refused.
+    Viza::Model* add(const Fw::ModelFiles& files)
+    {
+        auto* added = new Viza::Model(scene, false, scene);
+        if (added->setModelFiles(files).has_value()) {
+            delete added;
+            return nullptr;
+        }
+        return added;
+    }
 
     // A tracking connection with the identity curve on each control id, an automation
     // connection (repeat) on automation, a time connection on time.
