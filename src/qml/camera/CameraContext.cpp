@@ -479,7 +479,7 @@ CameraContext::CameraContext(Scene* scene, InputSettings* inputSettings, QObject
 
     // The phone group.
     connect(d->phoneMirror.get(), &MobileReceiveSource::parametersChanged, this, [this] {
-        const SourceParameters values = d->phoneMirror->parameters();
+        const SourceParameters values = d->phoneMirror->relativeParameters();
         for (AdjusterItem* row : std::as_const(d->phoneRows))
             row->setValue(values.value(row->id()));
     });
