@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 #include <QUdpSocket>
@@ -67,6 +68,15 @@ struct MobileManager::Impl
     // without looking at the interfaces each time.
     QHash<QHostAddress, qint64> outsiders;
     QByteArray datagram;
+
+    // The combinations each connection pressed and has not released, with its address, which
+    // can no longer be asked for once the connection is being destroyed.
+    struct HeldKeys
+    {
+        QString address;
+        QList<QKeyCombination> keys;
+    };
+    QHash<const QObject*, HeldKeys> heldKeys;
 
     qsizetype liveWifiConnections() const
     {
@@ -408,6 +418,14 @@ void MobileManager::bindConnection(MobileConnection* connection)
         if (c)
             MobileReceiveSource::receiveParameters(address, c->name(), values);
     });
+    connect(connection, &MobileConnection::pushed, this, [this, c](const QStringList& keys) {
+        if (c)
+            onKeysPushed(c, keys);
+    });
+    connect(connection, &MobileConnection::released, this, [this, c](const QStringList& keys) {
+        if (c)
+            onKeysReleased(c, keys);
+    });
     connect(connection, &MobileConnection::modelSendCompleted, this, [this, c](const QString& modelPath) {
         if (c)
             emit modelSendCompleted(c->address(), modelPath);
@@ -417,6 +435,10 @@ void MobileManager::bindConnection(MobileConnection* connection)
                 if (c)
                     emit modelSendFailed(c->address(), modelPath, error);
             });
+    connect(connection, &MobileConnection::clicked, this, [this, c](const QStringList& keys) {
+        if (c)
+            onKeysClicked(c, keys);
+    });
 }
 
 void MobileManager::addActiveConnection(MobileConnection* connection)
@@ -429,6 +451,70 @@ void MobileManager::addActiveConnection(MobileConnection* connection)
         emit deviceChanged();
     });
     emit deviceChanged();
+}
+
+namespace {
+
+// Each text on its own, in the native text format (which also takes the untranslated names):
+// an invalid one is skipped with a warning, a multi-key sequence gives its first combination.
+template <typename Forward>
+void forEachKey(const QStringList& keys, const char* line, Forward forward)
+{
+    qDebug() << line << keys;
+    for (const QString& text : keys) {
+        const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::NativeText);
+        if (sequence.isEmpty()) {
+            qWarning() << "Invalid hotkey received from mobile:" << text;
+            continue;
+        }
+        forward(sequence[0]);
+    }
+}
+
+} // namespace
+
+void MobileManager::onKeysPushed(MobileConnection* connection, const QStringList& keys)
+{
+    if (!connection)
+        return;
+    const QString address = connection->address();
+    forEachKey(keys, "mobile key pressed:", [&](QKeyCombination key) {
+        auto held = d->heldKeys.find(connection);
+        if (held == d->heldKeys.end()) {
+            // Nothing pairs a release with its press: a phone that goes while a button is held
+            // would leave the hotkey held for good. The entry stays until the connection goes.
+            held = d->heldKeys.insert(connection, {address, {}});
+            connect(connection, &QObject::destroyed, this, [this](QObject* gone) {
+                const Impl::HeldKeys left = d->heldKeys.take(gone);
+                for (const QKeyCombination k : left.keys)
+                    MobileReceiveSource::receiveKeyReleased(left.address, k);
+            });
+        }
+        if (!held->keys.contains(key))
+            held->keys.append(key);
+        MobileReceiveSource::receiveKeyPressed(address, key);
+    });
+}
+
+void MobileManager::onKeysReleased(MobileConnection* connection, const QStringList& keys)
+{
+    if (!connection)
+        return;
+    const QString address = connection->address();
+    forEachKey(keys, "mobile key released:", [&](QKeyCombination key) {
+        const auto held = d->heldKeys.find(connection);
+        if (held != d->heldKeys.end())
+            held->keys.removeAll(key);
+        MobileReceiveSource::receiveKeyReleased(address, key);
+    });
+}
+
+void MobileManager::onKeysClicked(MobileConnection* connection, const QStringList& keys)
+{
+    if (!connection)
+        return;
+    const QString address = connection->address();
+    forEachKey(keys, "mobile key clicked:", [&](QKeyCombination key) { MobileReceiveSource::receiveKeyClicked(address, key); });
 }
 
 void MobileManager::setBeaconTarget(const QHostAddress& address, quint16 port)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "tracking/SourceParameters.h"
 
@@ -89,6 +90,13 @@ public:
     void bindConnection(MobileConnection* connection);
     // Lists a connection among the live phones until it is destroyed.
     void addActiveConnection(MobileConnection* connection);
+
+    // A connection's button list: each text that names keys gives its first key combination to
+    // the phone tracking sources that follow the connection's address. Combinations pressed and
+    // not released are released when the connection goes.
+    void onKeysPushed(MobileConnection* connection, const QStringList& keys);
+    void onKeysReleased(MobileConnection* connection, const QStringList& keys);
+    void onKeysClicked(MobileConnection* connection, const QStringList& keys);
 
     // Where the beacon goes (the IPv4 broadcast address on port 22020 unless changed), the
     // address the UDP socket binds (every IPv4 interface unless changed), and which senders may
