@@ -1,9 +1,20 @@
 // One phone's blend shapes as they arrive over Wi-Fi, from the datagram's bytes to the tracking
 // sources of two models, beside the decoding of the same bytes alone. Goal: the whole path costs
 // at most three times the decoding.
+//
+// One calibrated phone's 53 values handed to the phone sources (one follows the phone, the
+// others another phone each), beside the calibration's two steps alone on the same set. Goal:
+// at most 1.5 times the two steps, whatever the number of sources that do not follow.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <memory>
+#include <vector>
+
+#include "core/settings/Settings.h"
+#include "tracking/SourceAdjuster.h"
 #include "tracking/mobile/MobileConnection.h"
+#include "tracking/mobile/MobileFaceValues.h"
 #include "tracking/mobile/MobileManager.h"
 #include "tracking/mobile/MobileReceiveSource.h"
 #include "tracking/mobile/OscMessage.h"
@@ -62,5 +73,83 @@ void BM_DatagramToSources(benchmark::State& state)
         state.SkipWithError("a datagram did not reach the manager's listeners");
 }
 BENCHMARK(BM_DatagramToSources);
+
+Framework::SourceParameters faceValues()
+{
+    BlendShapeWeights weights{};
+    for (int i = 0; i < Mobile::Index::blendShapes; ++i)
+        weights[i] = float(i) / 52.0f;
+    return blendShapeValues(weights);
+}
+
+// A calibration for every value of the set.
+Adjuster::Parameter calibrationOf(const QString& id, int i)
+{
+    return Adjuster::Parameter(id, 0.01f * float(i % 7), 1.5f, 0.8f);
+}
+
+// The settings the phone sources read their calibration from. They are never destroyed: their
+// destructor clears the program's temporary folder, which a running program may be using.
+Settings* calibratedSettings(const Framework::SourceParameters& values)
+{
+    static Settings* settings = [&] {
+        auto* s = new Settings(nullptr);
+        int i = 0;
+        for (const QString& id : values.keys())
+            s->setAdjusterParameter(QStringLiteral("mobile"), QStringLiteral("bench phone"), calibrationOf(id, i++));
+        return s;
+    }();
+    return settings;
+}
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "mobile_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+void BM_ReceiveCalibrated(benchmark::State& state)
+{
+    application();
+    const Framework::SourceParameters values = faceValues();
+    Settings* settings = calibratedSettings(values);
+    const QString phone = QStringLiteral("192.168.1.20");
+    std::vector<std::unique_ptr<MobileReceiveSource>> sources;
+    auto following = std::make_unique<MobileReceiveSource>(settings);
+    following->setDeviceId(phone);
+    int emitted = 0;
+    QObject::connect(following.get(), &AbstractTrackingSource::parametersChanged, [&emitted] { ++emitted; });
+    sources.push_back(std::move(following));
+    for (int i = 0; i < state.range(0); ++i) {
+        sources.push_back(std::make_unique<MobileReceiveSource>(settings));
+        sources.back()->setDeviceId(QStringLiteral("192.168.2.%1").arg(i + 1));
+    }
+    for (auto _ : state)
+        MobileReceiveSource::receiveParameters(phone, QStringLiteral("bench phone"), values);
+    if (emitted != int(state.iterations()))
+        state.SkipWithError("the following source did not emit every set");
+    if (sources.front()->parameters() == values)
+        state.SkipWithError("the values were not calibrated");
+}
+BENCHMARK(BM_ReceiveCalibrated)->Arg(7)->Arg(63);
+
+void BM_CalibrationStepsAlone(benchmark::State& state)
+{
+    const Framework::SourceParameters values = faceValues();
+    Framework::SourceAdjuster adjuster;
+    int i = 0;
+    for (const QString& id : values.keys())
+        adjuster.entries.insert(id, calibrationOf(id, i++));
+    for (auto _ : state) {
+        Framework::SourceParameters relative = adjuster.adjustRelative(values);
+        Framework::SourceParameters adjusted = adjuster.adjust(values);
+        benchmark::DoNotOptimize(relative);
+        benchmark::DoNotOptimize(adjusted);
+    }
+}
+BENCHMARK(BM_CalibrationStepsAlone);
 
 } // namespace
