@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import XWContext as App
 import "../component"
+import "../mobile"
+import "../mocopi"
 
 // The tracking-device menu of a main window: which devices the scene's models use, with a
 // submenu per kind of device, and the commands that open the camera and device windows.
@@ -16,7 +18,7 @@ Item {
     property var mocopiWindow: null
     property var inputSettingsWindow: null
 
-    readonly property var mocopiNames: App.VizaGui.mocopi ? (App.VizaGui.mocopi.deviceNames || []) : []
+    readonly property var mocopiNames: App.VizaGui.mocopi ? (App.VizaGui.mocopi.deviceList || []) : []
     readonly property string mocopiDevice: mainCtx && mainCtx.mocopiSceneContext
                                            ? (mainCtx.mocopiSceneContext.device || "") : ""
     readonly property var lipSync: mainCtx && mainCtx.parameterSettingsContext
@@ -82,6 +84,21 @@ Item {
         })
     }
 
+    function openMobileSettingsWindow() {
+        mobileSettingsWindow = openWindow(mobileSettingsWindow, mobileSettingsWindowComponent, {})
+    }
+    function openMocopiWindow() {
+        mocopiWindow = openWindow(mocopiWindow, mocopiWindowComponent, { mainCtx: root.mainCtx })
+    }
+
+    Component {
+        id: mobileSettingsWindowComponent
+        MobileSettingsWindow {}
+    }
+    Component {
+        id: mocopiWindowComponent
+        MocopiWindow {}
+    }
     Component {
         id: cameraWindowComponent
         CameraWindow {
@@ -210,16 +227,20 @@ Item {
             }
         }
         CommandItem {
+            objectName: "mobileSettingsItem"
             text: qsTr("モバイル接続")
             onClicked: {
                 console.log("clicked mobile settings")
+                root.openMobileSettingsWindow()
                 root.close()
             }
         }
         CommandItem {
+            objectName: "mocopiItem"
             text: qsTr("mocopi 設定")
             onClicked: {
                 console.log("clicked open mocopi window")
+                root.openMocopiWindow()
                 root.close()
             }
         }

@@ -45,6 +45,8 @@ ComboBox {
     }
 
     contentItem: Text {
+        // Entries are often outside text (device names, addresses): never rich text.
+        textFormat: Text.PlainText
         text: root.shownText
         font: root.font
         color: root.textColor
@@ -77,6 +79,7 @@ ComboBox {
         height: root.height
         highlighted: root.highlightedIndex === index
         contentItem: Text {
+            textFormat: Text.PlainText
             text: root.entryText(index, modelData)
             font: root.font
             color: root.textColor

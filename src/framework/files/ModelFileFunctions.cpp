@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include <QDebug>
 #include <QDir>
@@ -261,22 +262,22 @@ void copyModelJsonRelativeFiles(const QFileInfo& modelFile, const QString& desti
     }
 }
 
-QByteArray packFolderFiles(const QString& folder, const QStringList& names)
+namespace {
+
+// The names that stay inside the folder: always relative, never naming a file outside it.
+QStringList containedNames(const QString& folder, const QStringList& names)
 {
-    if (!QFileInfo(folder).isDir()) {
-        qWarning().noquote() << "Failed to cd" << folder;
-        return {};
-    }
     QStringList inside;
     for (const QString& name : names) {
-        // Entries are always relative, and never name a file outside the folder.
         if (QDir::isRelativePath(name) && containedReadPath(folder, name))
             inside.append(name);
     }
-    return writeTarGz(inside, folder);
+    return inside;
 }
 
-QByteArray collectModelFiles(const QFileInfo& file)
+// The folder that holds the model, image item or folder at the path, and its files relative
+// to that folder.
+std::pair<QString, QStringList> modelPackageFiles(const QFileInfo& file)
 {
     if (!file.exists())
         throw std::invalid_argument(QStringLiteral("File not exists! %1").arg(file.filePath()).toStdString());
@@ -298,7 +299,30 @@ QByteArray collectModelFiles(const QFileInfo& file)
     } else {
         throw std::invalid_argument("Invalid format!");
     }
+    return {folder, names};
+}
+
+} // namespace
+
+QByteArray packFolderFiles(const QString& folder, const QStringList& names)
+{
+    if (!QFileInfo(folder).isDir()) {
+        qWarning().noquote() << "Failed to cd" << folder;
+        return {};
+    }
+    return writeTarGz(containedNames(folder, names), folder);
+}
+
+QByteArray collectModelFiles(const QFileInfo& file)
+{
+    const auto [folder, names] = modelPackageFiles(file);
     return packFolderFiles(folder, names);
+}
+
+QByteArray collectModelZip(const QFileInfo& file)
+{
+    const auto [folder, names] = modelPackageFiles(file);
+    return writeZip(containedNames(folder, names), folder);
 }
 
 } // namespace Vexalo::Orvena::Framework

@@ -59,5 +59,8 @@ QByteArray packFolderFiles(const QString& folder, const QStringList& names);
 
 // The packed files of the model, the image item or the folder at the path.
 QByteArray collectModelFiles(const QFileInfo& file);
+// The same files as a zip archive, entries named by their paths relative to the model's folder:
+// what a phone unpacks.
+QByteArray collectModelZip(const QFileInfo& file);
 
 } // namespace Vexalo::Orvena::Framework

@@ -794,6 +794,25 @@ void writeZipFile(const QStringList& filePaths, const QString& zipPath)
         fail(ArchiveFault::Unreadable, "Failed to write zip");
 }
 
+QByteArray writeZip(const QStringList& filePaths, const QString& baseFolder)
+{
+    const Utf8Names names;
+    QByteArray bytes;
+    Writer writer(archive_write_new());
+    if (!writer || archive_write_set_format_zip(writer.get()) != ARCHIVE_OK ||
+        archive_write_set_bytes_in_last_block(writer.get(), 1) != ARCHIVE_OK ||
+        archive_write_open2(writer.get(), &bytes, nullptr, appendToBytes, nullptr, nullptr) != ARCHIVE_OK)
+        fail(ArchiveFault::Unreadable, "Failed to write zip");
+    for (const QString& path : filePaths) {
+        const auto data = readWholeFile(baseFolder.isEmpty() ? path : QDir(baseFolder).filePath(path));
+        if (!data)
+            continue;
+        writeEntry(writer.get(), path.toUtf8(), *data, "Failed to write zip");
+    }
+    closeWriter(writer, "Failed to write zip");
+    return bytes;
+}
+
 QByteArray writeTarGz(const QStringList& filePaths, const QString& baseFolder)
 {
     const Utf8Names names;

@@ -128,6 +128,10 @@ void extractZipToFolder(const QString& archivePath, const QString& folder,
 // appears complete or not at all.
 void writeZipFile(const QStringList& filePaths, const QString& zipPath);
 
+// A zip archive of the files, each entry named by exactly the path given. Relative paths are
+// read from `baseFolder` when it is given, else from the current directory.
+QByteArray writeZip(const QStringList& filePaths, const QString& baseFolder = {});
+
 // A gzip-compressed tar archive (POSIX pax, restricted) of the files, each entry named by
 // exactly the path given. Relative paths are read from `baseFolder` when it is given, else
 // from the current directory.

@@ -174,6 +174,15 @@ QStringList InputSettings::mobileNameList() const
     return names;
 }
 
+QStringList InputSettings::mobileAddressList() const
+{
+    QStringList addresses;
+    if (MobileManager* mobile = d->core ? d->core->mobileManager() : nullptr)
+        for (const MobileManager::Device& device : mobile->devices())
+            addresses.append(device.address);
+    return addresses;
+}
+
 // The collaboration manager does not list its users yet.
 QStringList InputSettings::collaborationNameList() const
 {

@@ -56,6 +56,7 @@ class InputSettings : public QObject
     Q_PROPERTY(bool windEnabled READ windEnabled WRITE setWindEnabled NOTIFY windEnabledChanged FINAL)
     Q_PROPERTY(QStringList webcamNameList READ webcamNameList NOTIFY webcamNameListChanged FINAL)
     Q_PROPERTY(QStringList mobileNameList READ mobileNameList NOTIFY mobileNameListChanged FINAL)
+    Q_PROPERTY(QStringList mobileAddressList READ mobileAddressList NOTIFY mobileNameListChanged FINAL)
     Q_PROPERTY(QStringList collaborationNameList READ collaborationNameList NOTIFY collaborationNameListChanged FINAL)
 
 public:
@@ -70,6 +71,9 @@ public:
 
     QStringList webcamNameList();
     QStringList mobileNameList() const;
+    // The phones' addresses, entry for entry beside mobileNameList: what names each phone for
+    // good while the list may shift under a view.
+    QStringList mobileAddressList() const;
     QStringList collaborationNameList() const;
 
     Q_INVOKABLE void setActiveKeySelector(QObject* selector);

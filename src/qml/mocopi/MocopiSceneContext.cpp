@@ -1,20 +1,218 @@
 #include "qml/mocopi/MocopiSceneContext.h"
 
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include <QPointer>
+
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
 #include "core/scene/Scene.h"
+#include "core/settings/Settings.h"
+#include "tracking/SourceAttributes.h"
+#include "tracking/mobile/MocopiSource.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
+namespace {
+
+const QString trackingName = QStringLiteral("mocopi");
+
+const std::array<QString, 6>& handPositionIds()
+{
+    static const std::array<QString, 6> ids = {
+        QStringLiteral("HandLeftPositionX"),  QStringLiteral("HandLeftPositionY"),  QStringLiteral("HandLeftPositionZ"),
+        QStringLiteral("HandRightPositionX"), QStringLiteral("HandRightPositionY"), QStringLiteral("HandRightPositionZ"),
+    };
+    return ids;
+}
+
+bool isHandPositionId(const QString& id)
+{
+    for (const QString& hand : handPositionIds())
+        if (hand == id)
+            return true;
+    return false;
+}
+
+Settings* settingsOf(Scene* scene)
+{
+    VizaCore* core = scene ? scene->vizaCore() : nullptr;
+    return core ? core->settings() : nullptr;
+}
+
+} // namespace
+
+struct MocopiSceneContext::Impl
+{
+    QPointer<Scene> scene;
+    QPointer<MocopiSource> source;
+    QVariantMap values;
+    QVariantMap normalized;
+    // The ranges of the 76 names, looked up again only when the attribute registry changed.
+    std::array<float, 76> minimum{};
+    std::array<float, 76> span{};
+    std::uint64_t rangesRevision = 0;
+    bool rangesRead = false;
+
+    void readRanges()
+    {
+        const std::uint64_t revision = Framework::SourceAttributes::revision();
+        if (rangesRead && revision == rangesRevision)
+            return;
+        const QStringList& names = ids();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const auto attribute = Framework::SourceAttributes::attribute(names.at(i));
+            minimum[size_t(i)] = attribute.min;
+            span[size_t(i)] = attribute.max - attribute.min;
+        }
+        rangesRevision = revision;
+        rangesRead = true;
+    }
+};
+
 MocopiSceneContext::MocopiSceneContext(Scene* scene, QObject* parent)
     : QObject(parent)
-    , m_scene(scene)
+    , d(std::make_unique<Impl>())
 {
+    d->scene = scene;
+    VizaCore* core = scene ? scene->vizaCore() : nullptr;
+    d->source = new MocopiSource(core ? core->settings() : nullptr, core ? core->mocopiManager() : nullptr, this);
+    connect(d->source, &MocopiSource::parametersChanged, this, &MocopiSceneContext::display);
+    if (scene) {
+        connect(scene, &Scene::mocopiAddressChanged, this, &MocopiSceneContext::followCurrentModel);
+        connect(scene, &Scene::currentModelChanged, this, &MocopiSceneContext::followCurrentModel);
+    }
+    if (Settings* settings = settingsOf(scene)) {
+        connect(settings, &Settings::adjusterParameterChanged, this,
+                [this](const QString& name, const QString&, const Adjuster::Parameter& parameter) {
+                    if (name == trackingName && isHandPositionId(parameter.id))
+                        emit handPositionScaleChanged();
+                });
+    }
+    followCurrentModel();
 }
 
 MocopiSceneContext::~MocopiSceneContext() = default;
 
 Scene* MocopiSceneContext::scene() const
 {
-    return m_scene;
+    return d->scene;
+}
+
+MocopiSource* MocopiSceneContext::source() const
+{
+    return d->source;
+}
+
+void MocopiSceneContext::followCurrentModel()
+{
+    Scene* scene = d->scene;
+    Model* model = scene ? scene->currentModel() : nullptr;
+    if (MocopiSource* source = d->source; source && model)
+        source->setAddress(model->mocopiAddress());
+    emit deviceChanged();
+}
+
+QString MocopiSceneContext::device() const
+{
+    Scene* scene = d->scene;
+    Model* model = scene ? scene->currentModel() : nullptr;
+    return model ? model->mocopiAddress() : QString();
+}
+
+void MocopiSceneContext::setDevice(const QString& address)
+{
+    Scene* scene = d->scene;
+    if (Model* model = scene ? scene->currentModel() : nullptr)
+        model->setMocopiAddress(address);
+}
+
+float MocopiSceneContext::handPositionScale() const
+{
+    Settings* settings = settingsOf(d->scene);
+    if (!settings)
+        return 1.0f;
+    float sum = 0.0f;
+    for (const QString& id : handPositionIds()) {
+        const Adjuster::Parameter parameter = settings->adjusterParameter(trackingName, QString(), id);
+        sum += parameter.lowerScale + parameter.upperScale;
+    }
+    return sum / 12.0f;
+}
+
+void MocopiSceneContext::setHandPositionScale(float scale)
+{
+    if (!std::isfinite(scale) || scale <= 0.0f)
+        return;
+    Settings* settings = settingsOf(d->scene);
+    if (!settings)
+        return;
+    for (const QString& id : handPositionIds()) {
+        Adjuster::Parameter parameter = settings->adjusterParameter(trackingName, QString(), id);
+        parameter.id = id;
+        parameter.lowerScale = scale;
+        parameter.upperScale = scale;
+        settings->setAdjusterParameter(trackingName, QString(), parameter);
+    }
+}
+
+const QStringList& MocopiSceneContext::ids()
+{
+    static const QStringList names = {
+        // head and body
+        "Yaw", "Pitch", "Roll", "RollRelative", "PositionX", "PositionY", "PositionZ", "HipSway", "TorsoAngleX",
+        "TorsoAngleY", "TorsoAngleZ", "BodyPositionX", "BodyPositionY", "BodyPositionZ",
+        // left arm
+        "UpperArmLeftAngleY", "UpperArmLeftAngleZ", "UpperArmLeftAngleZRelative", "LowerArmLeftAngleX",
+        "LowerArmLeftAngleY", "LowerArmLeftAngleZ", "LowerArmLeftAngleZRelative", "ElbowLeftAngle",
+        "ElbowLeftPositionX", "ElbowLeftPositionY", "ElbowLeftPositionZ",
+        // right arm
+        "UpperArmRightAngleY", "UpperArmRightAngleZ", "UpperArmRightAngleZRelative", "LowerArmRightAngleX",
+        "LowerArmRightAngleY", "LowerArmRightAngleZ", "LowerArmRightAngleZRelative", "ElbowRightAngle",
+        "ElbowRightPositionX", "ElbowRightPositionY", "ElbowRightPositionZ",
+        // hands
+        "HandLeftFound", "HandLeftAngleX", "HandLeftAngleY", "HandLeftAngleZ", "HandLeftPositionX",
+        "HandLeftPositionY", "HandLeftPositionZ", "HandRightFound", "HandRightAngleX", "HandRightAngleY",
+        "HandRightAngleZ", "HandRightPositionX", "HandRightPositionY", "HandRightPositionZ",
+        // left leg
+        "UpperLegLeftAngleY", "UpperLegLeftAngleZ", "LowerLegLeftAngleX", "LowerLegLeftAngleY", "LowerLegLeftAngleZ",
+        "LowerLegLeftAngleZRelative", "KneeLeftAngle", "KneeLeftPositionX", "KneeLeftPositionY", "KneeLeftPositionZ",
+        // right leg
+        "UpperLegRightAngleY", "UpperLegRightAngleZ", "LowerLegRightAngleX", "LowerLegRightAngleY",
+        "LowerLegRightAngleZ", "LowerLegRightAngleZRelative", "KneeRightAngle", "KneeRightPositionX",
+        "KneeRightPositionY", "KneeRightPositionZ",
+        // feet
+        "FootLeftPositionX", "FootLeftPositionY", "FootLeftPositionZ", "FootRightPositionX", "FootRightPositionY",
+        "FootRightPositionZ",
+    };
+    return names;
+}
+
+QVariantMap MocopiSceneContext::values() const
+{
+    return d->values;
+}
+
+QVariantMap MocopiSceneContext::normalizedValues() const
+{
+    return d->normalized;
+}
+
+void MocopiSceneContext::display(const Framework::SourceParameters& values)
+{
+    d->readRanges();
+    const QStringList& names = ids();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const float value = values.value(name);
+        d->values.insert(name, value);
+        // An empty range (also what an unregistered name has) gives no finite position.
+        const float position = (value - d->minimum[size_t(i)]) / d->span[size_t(i)];
+        d->normalized.insert(name, std::isfinite(position) ? position : 0.0f);
+    }
+    emit valuesChanged();
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

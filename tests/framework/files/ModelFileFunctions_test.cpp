@@ -314,4 +314,25 @@ TEST_F(ModelFileFunctions, CollectedFilesOfAFolderAModelAndAnImage)
               "Invalid format!");
 }
 
+// What a phone unpacks: the same files as the packed archive, as a zip, also from a subfolder.
+TEST_F(ModelFileFunctions, TheModelZipHoldsTheSameFilesAsTheArchive)
+{
+    ASSERT_TRUE(writeFile(path("notes.txt"), "notes"));
+    ASSERT_TRUE(writeFile(path("m/x/m.model3.json"), modelJson("m.moc3", {"../../notes.txt"})));
+    ASSERT_TRUE(writeFile(path("m/x/m.moc3"), "moc"));
+    ASSERT_TRUE(writeFile(path("m/x/stray.txt"), "not the model's"));
+    ASSERT_TRUE(writeFile(path("f/sub/c.txt"), "c"));
+    ASSERT_TRUE(writeFile(path("f/b.txt"), "b"));
+    for (const QString& source : {path("m/x/m.model3.json"), path("f")}) {
+        const QFileInfo file(source);
+        const QByteArray zip = collectModelZip(file);
+        const QByteArray tarGz = collectModelFiles(file);
+        EXPECT_EQ(zip.left(4), QByteArray("PK\x03\x04", 4)) << source.toStdString();
+        EXPECT_EQ(tarGz.left(2), QByteArray("\x1f\x8b", 2)) << source.toStdString();
+        EXPECT_EQ(entryPaths(zip), entryPaths(tarGz)) << source.toStdString();
+    }
+    EXPECT_EQ(entryPaths(collectModelZip(QFileInfo(path("m/x/m.model3.json")))), (QStringList{"m.model3.json", "m.moc3"}));
+    EXPECT_EQ(errorOf<std::invalid_argument>([&] { collectModelZip(QFileInfo(path("notes.txt"))); }), "Invalid format!");
+}
+
 } // namespace
