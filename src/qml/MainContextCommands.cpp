@@ -19,6 +19,7 @@
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
 #include "framework/vizasettings/VizaSettings.h"
+#include "online/rooms/CollaborationManager.h"
 #include "qml/MainContextImpl.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
@@ -157,6 +158,11 @@ void MainContext::changeModel(const QUrl& url)
             if (!scene->findModel(oldId))
                 addModel(oldUrl);
             setUserMessage(tr("モデルの変更に失敗したため元のモデルに戻しました"), QString());
+        } else if (CollaborationManager* room = d->core ? d->core->collaborationManager() : nullptr;
+                   room && room->isCollaborating() && room->isParameterSource()
+                   && room->parameterSourceModelId() == static_cast<qint64>(oldId)) {
+            // The room shared the model just replaced: it gets the new one in its place.
+            room->startParameterCollaboration(url);
         }
         emit sceneNameChanged();
     } catch (const std::exception& e) {

@@ -198,6 +198,23 @@ TEST_F(CoreTest, CollaborationFrameIntervalIsPublishedAtConstruction)
     EXPECT_EQ(NetworkUpdater::frameInterval, std::chrono::milliseconds(33));
 }
 
+// Outside a room nothing is shared, and asking to share another model says why it cannot.
+TEST_F(FullCoreTest, OutsideARoomNoModelIsSharedAndSharingAnotherIsRefused)
+{
+    CollaborationManager* room = core->collaborationManager();
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(room->isCollaborating());
+    EXPECT_FALSE(room->isParameterSource());
+    EXPECT_EQ(room->parameterSourceModelId(), -1);
+    EXPECT_THROW(room->startParameterCollaboration(QUrl()), std::invalid_argument);
+    try {
+        room->startParameterCollaboration(QUrl::fromLocalFile("/tmp/model.model3.json"));
+        ADD_FAILURE() << "no error outside a room";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "invalid state");
+    }
+}
+
 // --- Current scene and signals -------------------------------------------------------------
 
 TEST_F(CoreTest, SettingTheCurrentSceneEmitsSceneThenModelOnlyOnAChange)

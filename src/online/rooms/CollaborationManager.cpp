@@ -3,6 +3,8 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
+#include <stdexcept>
+
 #include "core/VizaCore.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/NetworkUpdater.h"
@@ -14,6 +16,9 @@ struct CollaborationManager::Impl
     QPointer<QNetworkAccessManager> network;
     QPointer<ModelUploader::FileApiManager> files;
     QList<CollaborationManager::OtherUser> otherUsers;
+    bool collaborating = false;
+    bool parameterSource = false;
+    qint64 sharedModelId = -1;
 };
 
 CollaborationManager::CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
@@ -61,6 +66,31 @@ void CollaborationManager::setOtherUsers(const QList<OtherUser>& users)
 {
     d->otherUsers = users;
     emit otherUsersChanged();
+}
+
+bool CollaborationManager::isCollaborating() const
+{
+    return d->collaborating;
+}
+
+bool CollaborationManager::isParameterSource() const
+{
+    return d->parameterSource;
+}
+
+qint64 CollaborationManager::parameterSourceModelId() const
+{
+    return d->sharedModelId;
+}
+
+bool CollaborationManager::startParameterCollaboration(const QUrl& modelUrl)
+{
+    if (modelUrl.isEmpty())
+        throw std::invalid_argument("Collaboration model not selected");
+    if (!d->collaborating || !d->parameterSource)
+        throw std::runtime_error("invalid state");
+    // A running parameter session needs a room connection, which this build never makes.
+    return false;
 }
 
 UpperPart<CollaborationManagerPort, CollaborationManager> createCollaborationManager(

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include "core/CoreParts.h"
 
@@ -53,6 +54,17 @@ public:
     bool sharesModel(int index) const;
     // What the room reports when someone joins, leaves or changes; outside a room, nobody.
     void setOtherUsers(const QList<OtherUser>& users);
+
+    // True while this user takes part in a room; this build joins none.
+    bool isCollaborating() const;
+    // The send source shares a model's parameters (no send source outside a room).
+    bool isParameterSource() const;
+    // The id of the model whose parameters are shared, -1 when none is.
+    qint64 parameterSourceModelId() const;
+    // Shares another model while a parameter session runs and tells whether the room heard of
+    // it. Throws std::invalid_argument for an empty URL and std::runtime_error outside such a
+    // session.
+    bool startParameterCollaboration(const QUrl& modelUrl);
 
     // Sets NetworkUpdater::frameInterval.
     void setNetworkFrameInterval(std::chrono::milliseconds interval) override;
