@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "framework/vizasettings/Curve.h"
 #include "qml/parameter/CurvePainter.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -48,9 +49,10 @@ class CurveEditor : public QObject
 public:
     // The history keeps this many snapshots; older ones are dropped.
     static constexpr int historyLimit = 100;
-    // What a pasted text may hold at most: other programs leave anything on the clipboard.
-    static constexpr qsizetype pasteByteLimit = 64 * 1024;
-    static constexpr int pasteKeyframeLimit = 256;
+    // What a pasted text may hold at most: other programs leave anything on the clipboard. Every
+    // curve a model's settings can hold fits, handles and full-precision numbers included.
+    static constexpr qsizetype pasteByteLimit = 1024 * 1024;
+    static constexpr int pasteKeyframeLimit = Framework::Curve::maxKeyframes;
 
     CurveEditor(ControlParameter* controlParameter, CurvePainter* painter, QObject* parent = nullptr);
     ~CurveEditor() override;

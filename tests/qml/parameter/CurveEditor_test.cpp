@@ -310,10 +310,21 @@ TEST_F(CurveEditorTest, PasteTakesOnlyAValidCurveAndRecordsEitherWay)
     EXPECT_EQ(editor->historySize(), ++entries);
 
     const QString valid = copied;
-    QString tooManyFrames = R"({"keyframes":[{"type":1,"point":{"x":0,"y":0}})";
-    for (int i = 1; i < 300; ++i)
-        tooManyFrames += QStringLiteral(R"(,{"type":1,"point":{"x":%1,"y":0.5}})").arg(i / 300.0);
-    tooManyFrames += R"(,{"type":0,"point":{"x":1,"y":1}}]})";
+    // A curve of n key frames, each with both handles and numbers at full precision.
+    auto curveOf = [](int n) {
+        QString text = R"({"keyframes":[{"type":1,"point":{"x":0,"y":0}})";
+        for (int i = 1; i < n - 1; ++i)
+            text += QStringLiteral(R"(,{"nextControl":{"x":0.3333333333333333,"y":0.6666666666666666},)"
+                                   R"("point":{"x":%1,"y":0.5123456789012345},)"
+                                   R"("previousControl":{"x":0.3333333333333333,"y":0.6666666666666666},"type":2})")
+                        .arg(i / double(n - 1), 0, 'g', 17);
+        return text + R"(,{"type":0,"point":{"x":1,"y":1}}]})";
+    };
+    const QString tooManyFrames = curveOf(Framework::Curve::maxKeyframes + 1);
+    // The settings hold curves of up to their own limit, and such a curve copied from another
+    // control pastes whole.
+    EXPECT_FALSE(CurveEditor::pasteRefusal(curveOf(300)).has_value());
+    EXPECT_FALSE(CurveEditor::pasteRefusal(curveOf(Framework::Curve::maxKeyframes)).has_value());
     const QString end = R"(,{"type":0,"point":{"x":1,"y":1}}]})";
     const struct { const char* name; QString text; } refused[] = {
         {"no JSON", "keyframes!"},
