@@ -59,6 +59,29 @@ Item {
         id: previewComponent
         ScreenshotWindow {}
     }
+    Component {
+        id: stripComponent
+        ModelStrip {
+            width: 400
+            sceneModelCtx: QtObject {
+                property var list: stripModel
+                property var moves: []
+                function moveData(from, to) { moves = moves.concat([[from, to]]) }
+                function reset() {}
+            }
+        }
+    }
+    ListModel {
+        id: stripModel
+        ListElement { iconSrc: ""; selected: true; userName: ""; isAiModel: false }
+        ListElement { iconSrc: ""; selected: false; userName: ""; isAiModel: false }
+        ListElement { iconSrc: ""; selected: true; userName: ""; isAiModel: false }
+        ListElement { iconSrc: ""; selected: false; userName: ""; isAiModel: false }
+    }
+    Component {
+        id: formComponent
+        MainForm { width: 800; height: 600 }
+    }
 
     TestCase {
         name: "ScreenshotTimer"
@@ -367,6 +390,75 @@ Item {
         function test_whatADragTakes(data) {
             const area = createTemporaryObject(dropComponent, scene)
             compare(area.acceptsUrls(data.urls), data.taken)
+        }
+    }
+
+    TestCase {
+        name: "MainMenuLayout"
+        when: windowShown
+
+        // The AI button above the menu: the menu moves down and shrinks (after its 200 ms slide),
+        // the pair stays centred and apart; without it the menu is centred again.
+        function test_theAiButtonMakesRoomAboveTheMenu() {
+            const form = createTemporaryObject(formComponent, scene)
+            const menu = form.mainMenu
+            const frame = findChild(form, "aiButtonFrame")
+            compare(menu.height, 550)
+            compare(menu.y, 25)
+            verify(!frame.visible)
+            form.aiButtonShown = true
+            verify(frame.visible)
+            verify(form.aiButton.visible)
+            tryCompare(menu, "y", 70)
+            compare(menu.height, 520)
+            compare(frame.y + frame.height + 8, menu.y)
+            compare(frame.y, form.height - (menu.y + menu.height))
+            form.aiButtonShown = false
+            tryCompare(menu, "y", 25)
+            compare(menu.height, 550)
+            verify(!frame.visible)
+        }
+    }
+
+    TestCase {
+        name: "ModelStrip"
+        when: windowShown
+
+        function icon(strip, index) {
+            const item = findChild(strip, "modelStripList").itemAtIndex(index)
+            return findChild(item, "modelStripIcon")
+        }
+
+        // Dragging a selected entry takes the other selected one along, the unselected ones stay;
+        // the release over another place moves it there, and every icon is back in its place.
+        function test_theSelectedEntriesMoveAlongInADrag() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip, "count", 4)
+            mousePress(strip, 30, 40)
+            mouseMove(strip, 60, 40, -1, Qt.LeftButton)
+            mouseMove(strip, 95, 40, -1, Qt.LeftButton)
+            compare(icon(strip, 0).x, 4 + 65)
+            compare(icon(strip, 2).x, 4 + 65)
+            compare(icon(strip, 1).x, 4)
+            compare(icon(strip, 3).x, 4)
+            mouseRelease(strip, 95, 40)
+            compare(strip.sceneModelCtx.moves, [[0, 1]])
+            for (let i = 0; i < 4; ++i)
+                compare(icon(strip, i).x, 4)
+        }
+
+        // An unselected entry moves alone.
+        function test_anUnselectedEntryMovesAlone() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip, "count", 4)
+            mousePress(strip, 90, 40)
+            mouseMove(strip, 120, 40, -1, Qt.LeftButton)
+            mouseMove(strip, 150, 40, -1, Qt.LeftButton)
+            compare(icon(strip, 1).x, 4 + 60)
+            compare(icon(strip, 0).x, 4)
+            compare(icon(strip, 2).x, 4)
+            mouseRelease(strip, 150, 40)
+            compare(strip.sceneModelCtx.moves, [[1, 2]])
         }
     }
 }

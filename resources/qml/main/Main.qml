@@ -280,6 +280,21 @@ MainForm {
         }
         list.itemTrackingWindowButtonClicked.connect((id) => openItemWindow("itemParameter", id))
         list.itemMotionWindowButtonClicked.connect((id) => openItemWindow("itemMotion", id))
+        // The drawable editor searches what is picked on the stage, and while it searches the
+        // stage picks drawables. Editing a model's drawables is an edit of the model: its notice
+        // shows whenever the editor opens, the first time even when the user turned it off.
+        const editor = window.drawableEditor
+        if (!editor)
+            return
+        editor.selectedDrawableIds = Qt.binding(() => root.selectedDrawableIds)
+        editor.hitDrawableIds = Qt.binding(() => root.hitDrawableIds)
+        root.selectionEnabledOnDrawableEditor = Qt.binding(() => editor.searchMode)
+        editor.visibleChanged.connect(() => {
+            if (!editor.visible)
+                return
+            root.showModelCopyrightHelp(root.firstUseDrawableEditor)
+            root.firstUseDrawableEditor = false
+        })
     }
     function showMotionListWindow() { openWindow("motionList", motionListWindowAvailable, false, (w) => rightOf(w, 30, true)) }
     function showParameterWindow() { openWindow("parameter", parameterWindowAvailable, true) }
@@ -495,7 +510,7 @@ MainForm {
     dropArea.mainCtx: mainCtx
 
     // --- Main menu ---
-    aiButton.visible: !!mainCtx && mainCtx.sceneHasAiModel
+    aiButtonShown: !!mainCtx && mainCtx.sceneHasAiModel
     aiButton.onClicked: showAiWindow()
     modelListButton.enabled: modelListWindowAvailable
     modelListButton.notify: !!gui.registeredModelContext && !!gui.registeredModelContext.hasNewModel

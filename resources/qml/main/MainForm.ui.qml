@@ -28,6 +28,8 @@ Item {
     property alias dropArea: dropArea
     property alias mainMenu: mainMenu
     property alias aiButton: aiButton
+    // The AI button stands above the main menu while the scene holds an AI character.
+    property bool aiButtonShown: false
     property alias modelListButton: modelListButton
     property alias cameraButton: cameraButton
     property alias backgroundButton: backgroundButton
@@ -152,8 +154,12 @@ Item {
         objectName: "mainMenu"
         x: 6
         width: 52
-        height: Math.min(550, parent.height - 20)
-        y: (parent.height - height) / 2
+        // With the AI button above it, the menu moves down by half the button and its gap and
+        // shrinks by as much again, so the two stay centred without overlapping.
+        property real aiShift: root.aiButtonShown ? (aiButtonFrame.height + 8) / 2 : 0
+        Behavior on aiShift { NumberAnimation { duration: 200 } }
+        height: Math.min(550, parent.height - 20 - 2 * aiShift)
+        y: (parent.height - height) / 2 + aiShift
         radius: 12
         // A faint panel: the stage stays visible through it.
         color: "#26000000"
@@ -225,20 +231,20 @@ Item {
 
     Rectangle {
         id: aiButtonFrame
+        objectName: "aiButtonFrame"
         x: mainMenu.x
         y: mainMenu.y - height - 8
         width: 52
         height: 52
         radius: 12
         color: XWStyle.popupColor
-        visible: aiButton.visible
+        visible: root.aiButtonShown
         MainToolButton {
             id: aiButton
             objectName: "aiButton"
             anchors.centerIn: parent
             toolTipText: qsTr("AI アシスタント")
             imageSource: "qrc:/qml/images/main/robot.svg"
-            visible: false
         }
     }
 

@@ -3,7 +3,7 @@ import "../component"
 
 // The scene's models along the bottom of the stage, shown while there is more than one: a click
 // selects (Ctrl adds, Shift selects a range), a right click offers removal, a sideways drag moves
-// a model to another place.
+// a model (and the other selected ones along with a selected one) to another place.
 Item {
     id: root
 
@@ -12,6 +12,9 @@ Item {
     readonly property var model: sceneModelCtx ? sceneModelCtx.list : null
     readonly property int count: list.count
     readonly property real contentWidth: list.count * 60
+    // While a selected entry is dragged, every selected entry moves along by its offset.
+    property bool selectionDragged: false
+    property real selectionOffset: 0
 
     objectName: "modelStrip"
     visible: count > 1
@@ -20,6 +23,7 @@ Item {
 
     ListView {
         id: list
+        objectName: "modelStripList"
         anchors.fill: parent
         orientation: ListView.Horizontal
         interactive: root.contentWidth > root.width
@@ -34,11 +38,12 @@ Item {
             property real dragOffset: 0
             width: 60
             height: 66
-            z: area.drag.active ? 1 : 0
+            z: area.pressed ? 1 : 0
 
             Rectangle {
                 id: frame
-                x: 4 + entry.dragOffset
+                objectName: "modelStripIcon"
+                x: 4 + (root.selectionDragged && entry.selected ? root.selectionOffset : entry.dragOffset)
                 y: 10
                 width: 52
                 height: 52
@@ -89,10 +94,20 @@ Item {
                         return
                     entry.dragOffset = mouse.x - pressX
                     moved = moved || Math.abs(entry.dragOffset) > 4
+                    if (entry.selected) {
+                        root.selectionOffset = entry.dragOffset
+                        root.selectionDragged = true
+                    }
                 }
                 onReleased: (mouse) => {
-                    if (!root.sceneModelCtx || mouse.button !== Qt.LeftButton)
+                    if (mouse.button !== Qt.LeftButton)
                         return
+                    root.selectionDragged = false
+                    root.selectionOffset = 0
+                    if (!root.sceneModelCtx) {
+                        entry.dragOffset = 0
+                        return
+                    }
                     if (moved) {
                         const to = Math.max(0, Math.min(list.count - 1, Math.round((entry.x + entry.dragOffset) / 60)))
                         entry.dragOffset = 0
