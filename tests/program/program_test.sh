@@ -6,9 +6,10 @@
 set -u
 program=$1 services=$2 scene=$3 demo=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-program.XXXXXX") || exit 1
-stub_pid= program_pid=
+stub_pid= program_pid= other_pid=
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
     [ -n "$stub_pid" ] && kill "$stub_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -357,6 +358,11 @@ editor_at() { xdotool mousemove --window "$layers" "$1" "$2" click 1; sleep 0.4;
 open_drawable_editor() { # "fold" the first time, when the model's row is still folded
     [ "${1:-}" = fold ] && editor_at 64 $((74 + 66 + 33))
     editor_at 154 $((74 + 66 + 66 + 26))
+    # Opening the editor shows the notice on editing models over the stage; it stays open, moved
+    # into the screen's corner where no picture of the stage shows it.
+    notice=$(wait_window "モデル改変時の注意事項！") || fail "the drawable editor opened without the notice on editing models"
+    xdotool windowmove --sync "$notice" 1900 1180 2>/dev/null
+    sleep 0.3
     # The drawable tab (the editor lies 16 in and 8 down), then a search for the shirt alone.
     editor_at 212 73
     editor_at 200 113
@@ -430,6 +436,77 @@ screenshot_key_step() {
     total=$(( $(identify -format "%w*%h" "$file") ))
     echo "screenshot: $n of $total pixels differ from the stage"
     [ $((n * 25)) -lt "$total" ] || fail "the screenshot differs from the stage's picture"
+}
+
+# A motion hotkey that works in the background, as the user leaves it in the model's settings
+# file: the demo character's head-shake motion, made into one that holds the head tilted far to
+# one side with the mouth open for five seconds, gets F7 with its background switch on (the
+# option itself is on by default).
+background_motion_fixture() {
+    python3 - "$data/characters/Demo" <<'PY' || fail "no background motion in the model's settings file"
+import json, sys
+home = sys.argv[1]
+pose = {"ParamAngleZ": 30, "ParamAngleX": 30, "ParamBodyAngleZ": 10, "ParamMouthOpenY": 1}
+motion = {"Version": 3,
+          "Meta": {"Duration": 5, "Fps": 30, "Loop": False, "AreBeziersRestricted": True,
+                   "CurveCount": len(pose), "TotalSegmentCount": len(pose), "TotalPointCount": 2 * len(pose),
+                   "UserDataCount": 0, "TotalUserDataSize": 0, "FadeInTime": 0.1, "FadeOutTime": 0.1},
+          "Curves": [{"Target": "Parameter", "Id": k, "Segments": [0, v, 0, 5, v]} for k, v in pose.items()]}
+with open(home + "/motions/ShakeHead.motion3.json", "w") as f:
+    json.dump(motion, f, indent=2)
+path = home + "/Nori.viza.json"
+with open(path) as f:
+    document = json.load(f)
+key = "motions/ShakeHead.motion3.json"
+entries = document.setdefault("motions", [])
+entry = next((e for e in entries if e.get("fileKey") == key), None)
+if entry is None:
+    entry = {"fileKey": key}
+    entries.append(entry)
+entry.update({"shortcut": "F7", "backgroundEnabled": True})
+with open(path, "w") as f:
+    json.dump(document, f, indent=2)
+PY
+}
+# With another program's window focused, F7 still plays that motion (the stage shows the
+# character posed, then as before once it ends), and F3, which only the active main window
+# hears, writes no screenshot.
+background_motion_step() {
+    "$scene" --size 200x150 > "$work/other.out" 2>&1 &
+    other_pid=$!
+    other=$(wait_window "viza-scene") || fail "no window of another program"
+    xdotool windowmove --sync "$other" 1700 1000 2>/dev/null
+    # The program may still hand the focus to one of its windows a moment later (a window of its
+    # own was just closed): the other window takes it until it keeps it.
+    for _ in $(seq 20); do
+        xdotool windowfocus --sync "$other" 2>/dev/null
+        sleep 0.5
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] && break
+    done
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] || fail "another program's window does not keep the focus"
+    shot shown
+    touch "$work/before_keys"
+    xdotool keydown F3; sleep 0.15; xdotool keyup F3
+    xdotool keydown F7; sleep 0.15; xdotool keyup F7
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] || fail "the focus left the other program's window during the keys"
+    posed=
+    for _ in $(seq 40); do
+        sleep 0.25; shot posed
+        [ "$(differing shown posed)" -gt $same ] && { posed=1; break; }
+    done
+    [ -n "$posed" ] || fail "F7 did not play its motion while another program had the focus"
+    sleep 0.5; shot posed
+    echo "background motion: $(differing shown posed) pixels differ from the character before it"
+    taken=$(find "$HOME" -name 'orvena VIZA [0-9]*.png' -newer "$work/before_keys" 2>/dev/null)
+    [ -z "$taken" ] || fail "F3 took a screenshot while another program had the focus: $taken"
+    # The motion ends and the character is as before.
+    back=
+    for _ in $(seq 60); do
+        sleep 0.25; shot back
+        [ "$(differing shown back)" -lt $same ] && { back=1; break; }
+    done
+    [ -n "$back" ] || fail "the character does not come back after the background motion"
+    kill "$other_pid" 2>/dev/null; wait "$other_pid" 2>/dev/null; other_pid=
 }
 
 # A left drag on the model moves it: the stage changes where the model was and where it went.
@@ -527,6 +604,17 @@ in_log "leaves the application data folder" || fail "no message for a path outsi
 in_log "Refused.*Remote.scene.json" || fail "no message for a remote picture"
 
 screenshot_key_step
+
+# The background motion's key, set in the model's settings file, is read when the saved scene is
+# applied again (the stage stays as it is).
+background_motion_fixture
+xdotool windowmap --sync "$scenes" 2>/dev/null
+sleep 0.5
+xdotool mousemove --window "$scenes" 120 "$(card_y 4)" click 1
+in_log "Loading motions.*viza.json count: 1" || fail "the saved scene's model did not read the background motion's key"
+sleep 2
+xdotool windowunmap --sync "$scenes" 2>/dev/null
+background_motion_step
 
 # The screenshot button (without a countdown, as the settings begin) shows the picture in its
 # preview window; "保存" writes it into the screenshot folder beside the key's.
