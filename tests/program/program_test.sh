@@ -1,13 +1,14 @@
 #!/bin/sh
 # The program as a person uses it, under a virtual X server with a HOME, XDG folders and a
 # session bus of its own (isolated-session.sh), against the services stand-in on loopback:
-#   program_test.sh <orvena_viza> <viza-services> <viza-scene> <viza-demo-character>
+#   program_test.sh <orvena_viza> <viza-services> <viza-scene> <viza-demo-character> <viza-fake-phone>
 # Pictures come from the X server by window id, never from the program itself.
 set -u
-program=$1 services=$2 scene=$3 demo=$4
+program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-program.XXXXXX") || exit 1
-stub_pid= program_pid= other_pid=
+stub_pid= program_pid= other_pid= phone_pid=
 cleanup() {
+    [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
     [ -n "$stub_pid" ] && kill "$stub_pid" 2>/dev/null
@@ -689,7 +690,8 @@ camera_menu_steps() {
 # pictures taken over more than a turn, the two most different (the head turned to opposite sides)
 # differ more than twice as much as the two most alike (the same pose, where the character only blinks and
 # breathes in between).
-face_follows_steps() {
+face_follows_steps() { # what the face follows
+    what=${1:-the turning head}
     sleep 1
     for i in 0 1 2 3 4 5 6 7 8 9; do
         shot "turn$i"
@@ -703,8 +705,8 @@ face_follows_steps() {
             { [ -z "$least" ] || [ "$n" -lt "$least" ]; } && least=$n
         done
     done
-    echo "face follows the camera: $most pixels differ between the most different poses, $least between the most alike"
-    [ "$most" -gt $((2 * least + 2000)) ] || fail "the face does not follow the turning head"
+    echo "face follows $what: $most pixels differ between the most different poses, $least between the most alike"
+    [ "$most" -gt $((2 * least + 2000)) ] || fail "the face does not follow $what"
 }
 # The camera window: its preview shows the face's landmarks where the synthetic camera draws its
 # dots, the face near the middle of the picture.
@@ -824,6 +826,51 @@ countdown_step() {
     sleep 0.5
     [ "$(screenshots)" -eq "$before" ] || fail "保存しない wrote a screenshot"
 }
+# The phone server is on from the restart, through the settings file, on a port found free. The
+# phone turns its head one way for a second and a half, then the other.
+phone_setting() { # key, value; without a value the key goes
+    sed -i "/^$1=/d" "$data/settings.ini"
+    [ $# -lt 2 ] && return 0
+    if grep -q '^\[General\]' "$data/settings.ini"; then
+        sed -i "/^\[General\]/a $1=$2" "$data/settings.ini"
+    else
+        sed -i "1i [General]\n$1=$2\n" "$data/settings.ini"
+    fi
+}
+phone_port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+phone_script() { # rounds
+    echo "name Test Phone"
+    echo "found 1"
+    for _ in $(seq "$1"); do
+        for yaw in 25 -25; do
+            for _ in $(seq 15); do
+                echo "send ARKit/FaceTracking/CalculatedParameters s:face f:0 f:0 f:0 f:$yaw f:0 f:0 f:1 f:1 f:0 f:0 f:0 f:0 f:0 f:0 f:0 f:0 f:0 f:0"
+                echo "wait 100"
+            done
+        done
+    done
+}
+# The phone shows in the face list right after OFF; choosing it makes the face follow it. When it
+# has gone quiet and its connection ended, the turning head is chosen again for the steps after.
+phone_steps() {
+    phone_script 10 > "$work/phone.txt"
+    "$fake_phone" --from 127.0.0.1 --to "127.0.0.1:$phone_port" --linger 0 "$work/phone.txt" > "$work/phone.out" 2>&1 &
+    phone_pid=$!
+    sleep 2
+    size=$(geometry_of "$main")
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 50 58)"
+    sleep 0.5
+    shot phone_menu
+    click_at "$main" "$(camera_menu_at "$size" 370 110)"
+    in_log "Set face tracking device: Mobile \"127.0.0.1\"" || fail "the face list does not offer the phone"
+    face_follows_steps "the phone"
+    kill "$phone_pid" 2>/dev/null; wait "$phone_pid" 2>/dev/null; phone_pid=
+    sleep 4
+    camera_menu_steps
+}
 camera_menu_steps
 face_follows_steps
 camera_window_steps
@@ -843,6 +890,8 @@ layers_step
 drawable_editor_step
 cp "$work/settings-before-layers.ini" "$data/settings.ini"
 screenshot_timer 3
+phone_setting wifiMobileEnabled true
+phone_setting port "$phone_port"
 
 # Restart: signed in silently, the main window opens without the sign-in window.
 start
@@ -852,10 +901,13 @@ for _ in $(seq 100); do grep -q "Tokens acquired\|signedIn\|New Scene" "$log" 2>
 camera_restart_steps
 xdotool windowclose "$camera" 2>/dev/null
 countdown_step
+phone_steps
 
 # A kill -9 leaves running.lock, and the next start warns of the crash.
 kill -9 "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=
 screenshot_timer 0
+phone_setting wifiMobileEnabled
+phone_setting port
 [ -e "$data/running.lock" ] || fail "running.lock did not survive the kill"
 start
 for _ in $(seq 100); do grep -q "crash detected" "$log" 2>/dev/null && break; sleep 0.1; done
