@@ -1,6 +1,7 @@
 #include "tracking/SourceBufferSet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -92,6 +93,36 @@ SourceBufferSet::Merge& SourceBufferSet::touch(SourceBuffer::Channel& channel)
     return merge;
 }
 
+SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
+{
+    QHash<QString, float>& values = table.values.m_values;
+    const bool alike = values.isDetached() && table.generation == generation && table.order == pendingOrder;
+    if (alike) {
+        for (std::size_t i = 0; i < pendingValues.size(); ++i)
+            *table.places[i] = pendingValues[i];
+        return table.values;
+    }
+    // Someone still holds the table: it stays theirs, and this read fills a new one.
+    if (!values.isDetached())
+        table.values = SourceParameters();
+    table.values.removeAll();
+    values.reserve(qsizetype(pendingOrder.size()));
+    for (std::size_t i = 0; i < pendingOrder.size(); ++i)
+        values.insert(merges[pendingOrder[i]].id, pendingValues[i]);
+    // Places are taken once the table is complete: filling it moves its entries.
+    table.places.resize(pendingOrder.size());
+    for (std::size_t i = 0; i < pendingOrder.size(); ++i)
+        table.places[i] = const_cast<float*>(&values.constFind(merges[pendingOrder[i]].id).value());
+    table.order = pendingOrder;
+    table.generation = generation;
+    // Outputs of the same ids carry one number, so merging one into another shares its table.
+    static std::atomic<std::uint64_t> keySets{0};
+    const bool sameIds = previous.generation == generation && previous.order == pendingOrder
+                         && previous.values.m_keySet != 0;
+    table.values.m_keySet = sameIds ? previous.values.m_keySet : ++keySets;
+    return table.values;
+}
+
 SourceParameters SourceBufferSet::read(std::int64_t now)
 {
     dropExpired();
@@ -144,16 +175,10 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
 
     const float theta = 2.0f * float(std::clamp(TrackingTuning::inputCorrectionLevel, 0, 1000000)) / 1000.0f;
     const bool predicting = history.size() == 2;
-    // The table of the output three reads ago serves again once every holder let go of it, so
-    // a steady frame allocates no new one.
-    SourceParameters output;
-    if (spare.data().isDetached()) {
-        output = std::move(spare);
-        output.removeAll();
-    }
-    spare = SourceParameters();
-    output.reserve(lastOutputSize);
-    for (Entry& entry : merges) {
+    pendingOrder.clear();
+    pendingValues.clear();
+    for (std::uint32_t index = 0; index < merges.size(); ++index) {
+        Entry& entry = merges[index];
         Merge& merge = entry.merge;
         if (merge.read != reads)
             continue;
@@ -203,9 +228,11 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             if (x != 0.0f || y != 0.0f) {
                 const float angle = wrapAngle(std::atan2(y, x));
                 const float value = angle / twoPi * range + attribute.min;
-                output.insert(id, value);
-                if (!std::isnan(value))
+                if (!std::isnan(value)) {
+                    pendingOrder.push_back(index);
+                    pendingValues.push_back(value);
                     merge.remember(value, reads);
+                }
             }
         } else {
             float sum = merge.sum;
@@ -221,17 +248,19 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             }
             if (total != 0.0f) {
                 const float value = sum / total;
-                output.insert(id, value);
-                if (!std::isnan(value))
+                if (!std::isnan(value)) {
+                    pendingOrder.push_back(index);
+                    pendingValues.push_back(value);
                     merge.remember(value, reads);
+                }
             }
         }
     }
-    lastOutputSize = output.size();
+    const SourceParameters output = fill(tables[reads % 3], tables[(reads + 2) % 3]);
 
     history.append(output);
     while (history.size() > 2)
-        spare = history.takeFirst();
+        history.removeFirst();
     ownOutputs[0] = ownOutputs[1];
     ownOutputs[1] = output.data();
     if (qsizetype(merges.size()) > 2 * output.size() + 64) {

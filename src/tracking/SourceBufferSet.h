@@ -70,10 +70,23 @@ private:
     std::uint32_t generation = 1;
     // Shallow copies of the last two outputs, to tell them in the history.
     QHash<QString, float> ownOutputs[2];
-    // The output that left the history, refilled by the next read when no one else holds it.
-    SourceParameters spare;
+    // The tables of the last three outputs. A read takes the one of three reads ago again once
+    // every other holder let go of it; where it held the same ids, its values are written in
+    // place, through the places they were found at when it was filled.
+    struct Table
+    {
+        SourceParameters values;
+        // The merge records of its ids in the order they were filled, valid for one generation.
+        std::vector<std::uint32_t> order;
+        std::vector<float*> places;
+        std::uint32_t generation = 0;
+    };
+    Table tables[3];
+    // This read's ids (by merge record) and values, in the order of `merges`.
+    std::vector<std::uint32_t> pendingOrder;
+    std::vector<float> pendingValues;
+    SourceParameters& fill(Table& table, const Table& previous);
     std::uint32_t reads = 0;
-    qsizetype lastOutputSize = 0;
 };
 
 } // namespace Vexalo::Orvena::Framework

@@ -1,5 +1,7 @@
 #include "tracking/SourceParameter.h"
 
+#include <QMetaMethod>
+
 #include "tracking/SourceAttributes.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -19,6 +21,12 @@ SourceParameter::~SourceParameter() = default;
 float SourceParameter::value() const
 {
     return values ? values->value(id) : 0.0f;
+}
+
+bool SourceParameter::isWatched() const
+{
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&SourceParameter::valueChanged);
+    return isSignalConnected(changed);
 }
 
 QString SourceParameter::name() const

@@ -20,6 +20,8 @@ public:
 
     // 0 when no current source provides the id.
     float value() const;
+    // Whether anything listens to valueChanged; an unwatched value need not be read to be told.
+    bool isWatched() const;
     QString name() const;
     float min() const;
     float max() const;

@@ -17,6 +17,7 @@ void SourceParameters::insert(const QString& id, float value)
     if (std::isnan(value))
         return;
     m_values.insert(id, value);
+    m_keySet = 0;
 }
 
 namespace {
@@ -44,9 +45,13 @@ void SourceParameters::merge(const SourceParameters& other)
 {
     // Where the other set has every id of this one, and no NaN, the merge gives the other set:
     // its table is shared instead of written into this one id by id.
-    if ((m_values.isEmpty() || sameIds(m_values, other.m_values))
-        && std::none_of(other.m_values.cbegin(), other.m_values.cend(), [](float v) { return std::isnan(v); })) {
+    const bool vouched = other.m_keySet != 0;
+    if ((vouched && other.m_keySet == m_keySet)
+        || ((m_values.isEmpty() || sameIds(m_values, other.m_values))
+            && (vouched
+                || std::none_of(other.m_values.cbegin(), other.m_values.cend(), [](float v) { return std::isnan(v); })))) {
         m_values = other.m_values;
+        m_keySet = other.m_keySet;
         return;
     }
     for (auto it = other.m_values.cbegin(); it != other.m_values.cend(); ++it)

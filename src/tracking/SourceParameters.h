@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -24,7 +25,11 @@ public:
     // 0 when the id is absent; use contains() to tell an absent id from a value of 0.
     float value(const QString& id) const { return m_values.value(id, 0.0f); }
     bool contains(const QString& id) const { return m_values.contains(id); }
-    void remove(const QString& id) { m_values.remove(id); }
+    void remove(const QString& id)
+    {
+        m_values.remove(id);
+        m_keySet = 0;
+    }
     bool isEmpty() const { return m_values.isEmpty(); }
     qsizetype size() const { return m_values.size(); }
     void reserve(qsizetype size) { m_values.reserve(size); }
@@ -33,6 +38,7 @@ public:
     {
         if (!m_values.isEmpty())
             m_values.removeIf([](const auto&) { return true; });
+        m_keySet = 0;
     }
     QList<QString> keys() const { return m_values.keys(); }
     // The other set's values win; ids only in this set stay.
@@ -42,7 +48,14 @@ public:
     bool operator==(const SourceParameters& other) const { return m_values == other.m_values; }
 
 private:
+    // The frame's reader writes the values of its own tables in place.
+    friend class SourceBufferSet;
+
     QHash<QString, float> m_values;
+    // Nonzero when the set's maker vouches that every set carrying the same number holds the
+    // same ids and no NaN, so that a merge of two such sets shares the other's table without
+    // comparing their ids. Any change through this class clears it.
+    std::uint64_t m_keySet = 0;
 };
 
 } // namespace Vexalo::Orvena::Framework

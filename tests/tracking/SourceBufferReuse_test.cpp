@@ -153,3 +153,84 @@ TEST(SourceBufferReuse, ARefilledOutputTableHoldsOnlyThisFramesValues)
         EXPECT_FALSE(a.data().isSharedWith(kept.last().data()));
     }
 }
+
+// Outputs of one set hold the same ids frame after frame, and a read writes the values of a
+// table no one holds any more in place. What a caller keeps must never change under later
+// reads, and merging one output into a copy of an earlier one, changed or not, must give what
+// merging id by id gives.
+TEST(SourceBufferReuse, KeptOutputsStayAsTheyWereAndMergeLikeAnyOtherSet)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBufferSet set;
+    QList<std::pair<SourceParameters, SourceParameters>> kept; // the output and a deep copy of it
+    SourceParameters previous;
+    for (int frame = 0; frame < 90; ++frame) {
+        const float phase = 0.2f * float(frame);
+        set.buffer("Face").append(clock.now(), {{"Yaw", 20.0f * std::sin(phase)}, {"MouthOpen", 0.5f + 0.4f * std::sin(3 * phase)}},
+                                  1.0f);
+        set.buffer("Hands").append(clock.now(), {{"HandLeftAngleX", std::fmod(11.0f * frame, 360.0f) - 180.0f}}, 1.0f);
+        clock.advance(16);
+        const SourceParameters output = set.read(clock.now());
+        if (frame % 7 == 3)
+            kept.append({output, deepCopy(output)});
+
+        const auto mergedIdById = [](SourceParameters into, const SourceParameters& from) {
+            into = deepCopy(into);
+            for (auto it = from.data().cbegin(); it != from.data().cend(); ++it)
+                into.insert(it.key(), it.value());
+            return into;
+        };
+        SourceParameters plain = previous;
+        plain.merge(output);
+        EXPECT_EQ(plain.data(), mergedIdById(previous, output).data()) << "frame " << frame;
+        // A copy given an id of its own, or one taken away, no longer holds the output's ids.
+        SourceParameters extended = previous;
+        extended.insert("BrowYLeft", 0.25f);
+        const SourceParameters extendedBefore = extended;
+        extended.merge(output);
+        EXPECT_EQ(extended.data(), mergedIdById(extendedBefore, output).data()) << "frame " << frame;
+        if (!previous.isEmpty())
+            EXPECT_TRUE(extended.contains("BrowYLeft"));
+        SourceParameters reduced = previous;
+        reduced.remove("Yaw");
+        const SourceParameters reducedBefore = reduced;
+        reduced.merge(output);
+        EXPECT_EQ(reduced.data(), mergedIdById(reducedBefore, output).data()) << "frame " << frame;
+        previous = output;
+    }
+    ASSERT_FALSE(kept.isEmpty());
+    for (const auto& [output, copy] : kept)
+        EXPECT_EQ(output.data(), copy.data());
+}
+
+// An id the registry gets only after its source started pushing, and loses again, enters and
+// leaves the outputs at the same reads whether a read refills an old table or fills a new one
+// (its samples taken while it was registered are still read once it is gone).
+TEST(SourceBufferReuse, AnIdRegisteredWhileItsSourcePushesReadsAlikeInRefilledTables)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    const QString custom = QStringLiteral("ReuseTestLateId");
+    SourceAttributes::remove(custom);
+    SourceBufferSet recycling, fresh;
+    QList<SourceParameters> keptFresh;
+    for (int frame = 0; frame < 200; ++frame) {
+        if (frame == 40)
+            ASSERT_TRUE(SourceAttributes::append({custom, "test", "", 10, -10, 0, false}));
+        if (frame == 110)
+            SourceAttributes::remove(custom);
+        const SourceParameters values{{"Yaw", float(frame % 9)}, {custom, 3.0f * std::sin(0.1f * float(frame))}};
+        for (SourceBufferSet* set : {&recycling, &fresh})
+            set->buffer("Plugin").append(clock.now(), values, 1.0f, SourceBuffer::Ids::RegisteredOnly);
+        clock.advance(16);
+        const SourceParameters a = recycling.read(clock.now());
+        keptFresh.append(fresh.read(clock.now()));
+        ASSERT_EQ(a.data(), keptFresh.last().data()) << "frame " << frame;
+        if (frame < 40 || frame >= 110 + 70)
+            EXPECT_FALSE(a.contains(custom)) << "frame " << frame;
+        else if (frame < 110)
+            EXPECT_TRUE(a.contains(custom)) << "frame " << frame;
+    }
+    SourceAttributes::remove(custom);
+}

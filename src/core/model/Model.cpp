@@ -353,7 +353,8 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
     if (!d->sourceParameterObjects.isEmpty() && d->lastRefreshNs < nowNs - refreshIntervalNs) {
         for (QObject* object : std::as_const(d->sourceParameterObjects)) {
             auto* source = static_cast<SourceParameter*>(object);
-            emit source->valueChanged(source->value());
+            if (source->isWatched())
+                emit source->valueChanged(source->value());
         }
         for (QObject* object : std::as_const(d->controlParameterObjects)) {
             auto* control = static_cast<ControlParameter*>(object);
