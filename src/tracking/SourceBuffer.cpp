@@ -251,6 +251,7 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     }
 
     std::size_t order = 0;
+    timelineMap.clear();
     for (auto it = pushed.cbegin(); it != pushed.cend(); ++it) {
         if (!std::isfinite(it.value()))
             continue;
@@ -284,8 +285,18 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
             value = *brows;
         channel.dropFrom(time);
         channel.samples.push_back({time, weight, value});
+        channel.timeline = nextTimeline(channel.timeline);
     }
     lastPushOrder.resize(order);
+}
+
+std::uint64_t SourceBuffer::nextTimeline(std::uint64_t old)
+{
+    for (const auto& [from, to] : timelineMap)
+        if (from == old)
+            return to;
+    timelineMap.emplace_back(old, ++timelines);
+    return timelines;
 }
 
 float SourceBuffer::readDelay(std::int32_t rate)
@@ -485,30 +496,43 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     // per evaluation and found again for the other ids by walking both in time order.
     kernel.clear();
     batch.size = 0;
+    // The window of the last channel worked out, which every channel of its timeline shares.
+    std::uint64_t windowTimeline = 0;
+    std::size_t windowBegin = 0;
+    std::size_t windowEnd = 0;
+    bool windowKnown = false;
     for (Channel& channel : channels) {
         if (channel.empty())
             continue;
         const Sample* const listBegin = channel.begin();
         const Sample* const listEnd = channel.end();
-
-        // Only samples near the instant count. Against the sample nearest to it, one farther
-        // than sqrt(d0^2 + 32 sigma^2) weighs less than e^-16, so the window ends there: a few
-        // sigma around the instant, or farther out only when the data has a gap there.
-        const Sample* const at = std::lower_bound(listBegin, listEnd, t,
-                                         [](const Sample& s, std::int64_t v) { return s.time < v; });
-        double nearest = farthest + 2.0;
-        if (at != listEnd)
-            nearest = std::min(nearest, double(at->time - t));
-        if (at != listBegin)
-            nearest = std::min(nearest, double(t - (at - 1)->time));
-        const double sigmaSquared = double(sigma) * double(sigma);
-        const double reach = std::min(std::sqrt(nearest * nearest + 32.0 * sigmaSquared), farthest) + 1.0;
-        const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
-        const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
-        const Sample* const begin = std::lower_bound(listBegin, at, from,
-                                            [](const Sample& s, std::int64_t v) { return s.time < v; });
-        const Sample* const end = std::upper_bound(at, listEnd, to,
-                                          [](std::int64_t v, const Sample& s) { return v < s.time; });
+        const Sample* begin = listBegin;
+        const Sample* end = listBegin;
+        if (windowKnown && channel.timeline == windowTimeline) {
+            begin = listBegin + windowBegin;
+            end = listBegin + windowEnd;
+        } else {
+            // Only samples near the instant count. Against the sample nearest to it, one farther
+            // than sqrt(d0^2 + 32 sigma^2) weighs less than e^-16, so the window ends there: a few
+            // sigma around the instant, or farther out only when the data has a gap there.
+            const Sample* const at = std::lower_bound(listBegin, listEnd, t,
+                                             [](const Sample& s, std::int64_t v) { return s.time < v; });
+            double nearest = farthest + 2.0;
+            if (at != listEnd)
+                nearest = std::min(nearest, double(at->time - t));
+            if (at != listBegin)
+                nearest = std::min(nearest, double(t - (at - 1)->time));
+            const double sigmaSquared = double(sigma) * double(sigma);
+            const double reach = std::min(std::sqrt(nearest * nearest + 32.0 * sigmaSquared), farthest) + 1.0;
+            const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
+            const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
+            begin = std::lower_bound(listBegin, at, from, [](const Sample& s, std::int64_t v) { return s.time < v; });
+            end = std::upper_bound(at, listEnd, to, [](std::int64_t v, const Sample& s) { return v < s.time; });
+            windowTimeline = channel.timeline;
+            windowBegin = std::size_t(begin - listBegin);
+            windowEnd = std::size_t(end - listBegin);
+            windowKnown = true;
+        }
         if (begin == end)
             continue;
 
@@ -530,12 +554,15 @@ void SourceBuffer::evaluateInto(std::int64_t t)
         const std::size_t count = std::size_t(end - begin);
         if (!slot.repeat) {
             // Ids pushed together share their sample times: they are summed eight at a time.
-            if (batch.size > 0 && (batch.size == laneCount || !sameTimes(batch.begin, batch.count, begin, count)))
+            if (batch.size > 0
+                && (batch.size == laneCount
+                    || (batch.timeline != channel.timeline && !sameTimes(batch.begin, batch.count, begin, count))))
                 flushBatch(fading);
             if (batch.size == 0) {
                 kernelsOf(begin, count, t, exponentScale, batchKernel);
                 batch.begin = begin;
                 batch.count = count;
+                batch.timeline = channel.timeline;
             }
             batch.lanes[batch.size] = {int(&channel - channels.data()), begin};
             ++batch.size;

@@ -108,6 +108,9 @@ private:
         // The id's merge record in the buffer set, valid for one generation of its table.
         std::uint32_t mergeGeneration = 0;
         std::uint32_t merge = 0;
+        // Channels with the same number hold their live samples at the same times: each push
+        // gives the channels it reaches a number of their own, the same for those that shared one.
+        std::uint64_t timeline = 0;
 
         const Sample* begin() const { return samples.data() + first; }
         const Sample* end() const { return samples.data() + samples.size(); }
@@ -150,6 +153,10 @@ private:
     mutable std::uint32_t mouthChannelsOf = 0;
     std::uint32_t channelTable = 1; // changes whenever channels are added or compacted
     std::uint32_t evaluation = 0;
+    // The timelines of the push under way: which new number each old one became.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> timelineMap;
+    std::uint64_t timelines = 0;
+    std::uint64_t nextTimeline(std::uint64_t old);
     // The kernel by sample time for the evaluation under way, sorted by time; kept for its capacity.
     std::vector<KernelValue> kernel;
     // The kernel of each sample of the id under way; kept for its capacity.
@@ -176,6 +183,7 @@ private:
         };
         const Sample* begin = nullptr; // the first id's window, whose times the others share
         std::size_t count = 0;
+        std::uint64_t timeline = 0; // the first id's
         int size = 0;
         Lane lanes[8];
     };

@@ -234,3 +234,43 @@ TEST(SourceBufferReuse, AnIdRegisteredWhileItsSourcePushesReadsAlikeInRefilledTa
     }
     SourceAttributes::remove(custom);
 }
+
+// Ids pushed together share one window until a push reaches only some of them; a push that
+// goes back in time replaces the later samples of the ids it brings and no others.
+TEST(SourceBufferReuse, APushBackInTimeForSomeIdsReadsAsIfEachWereAlone)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    const QList<SourceAttributes::Attribute> attributes = SourceAttributes::attributes().first(10);
+    SourceBuffer together;
+    std::vector<SourceBuffer> alone(std::size_t(attributes.size()));
+    for (int push = 0; push < 70; ++push) {
+        clock.advance(16);
+        // Every fifth push comes again 8 ms earlier for the first four ids only.
+        const bool back = push % 5 == 4;
+        for (const std::int64_t time : back ? std::vector<std::int64_t>{clock.now(), clock.now() - 8}
+                                            : std::vector<std::int64_t>{clock.now()}) {
+            const bool some = time != clock.now();
+            SourceParameters values;
+            for (qsizetype i = 0; i < attributes.size() && (!some || i < 4); ++i) {
+                const SourceAttributes::Attribute& a = attributes[i];
+                const float value = a.min + (a.max - a.min) * (0.5f + 0.4f * std::sin(0.3f * float(push + int(time % 7)) + float(i)));
+                values.insert(a.id, value);
+                alone[std::size_t(i)].append(time, {{a.id, value}}, 1.0f);
+            }
+            together.append(time, values, 1.0f);
+        }
+        if (push < 20)
+            continue;
+        // Read no later than the back push, which ends the shared buffer there.
+        for (const std::int64_t behind : {8, 13, 20, 40}) {
+            const QHash<QString, WeightedValue> read = together.evaluate(clock.now() - behind);
+            for (qsizetype i = 0; i < attributes.size(); ++i) {
+                const QString& id = attributes[i].id;
+                const QHash<QString, WeightedValue> own = alone[std::size_t(i)].evaluate(clock.now() - behind);
+                ASSERT_EQ(read.contains(id), own.contains(id)) << id.toStdString();
+                EXPECT_EQ(read.value(id), own.value(id)) << id.toStdString() << " push " << push << " at " << behind;
+            }
+        }
+    }
+}
