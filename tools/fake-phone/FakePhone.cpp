@@ -1,9 +1,15 @@
 #include "fake-phone/FakePhone.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <exception>
+#include <memory>
 
 #include "tracking/mobile/OscMessage.h"
+#include "tracking/mobile/UsbmuxFrameReader.h"
 
 namespace Vexalo::Orvena::Tools {
 
@@ -16,6 +22,27 @@ struct FakePhone::Impl
     int major = 1;
     int minor = 2;
     QStringList received;
+
+    QTcpServer* tunnelServer = nullptr;
+    quint16 tunnelPort = 0;
+    QList<QPointer<QTcpSocket>> tunnels;
+    QHash<QString, QByteArray> answers;
+
+    bool fetch = false;
+    qint64 closeAfter = -1;
+    QList<FetchedModel> fetched;
+    qint64 fetchedBytes = 0;
+
+    void note(const QByteArray& bytes, FakePhone* phone)
+    {
+        try {
+            const Mobile::OscMessage message = Mobile::OscMessage::fromBytes(bytes);
+            received.append(message.address);
+            emit phone->messageReceived(message.address, message.arguments);
+        } catch (const std::exception&) {
+            received.append(QStringLiteral("?"));
+        }
+    }
 };
 
 FakePhone::FakePhone(QObject* parent)
@@ -29,14 +56,12 @@ FakePhone::FakePhone(QObject* parent)
             QByteArray bytes(qMax<qint64>(size, 0), '\0');
             if (d->socket->readDatagram(bytes.data(), bytes.size()) < 0)
                 break;
-            try {
-                const Mobile::OscMessage message = Mobile::OscMessage::fromBytes(bytes);
-                d->received.append(message.address);
-                emit messageReceived(message.address, message.arguments);
-            } catch (const std::exception&) {
-                d->received.append(QStringLiteral("?"));
-            }
+            d->note(bytes, this);
         }
+    });
+    connect(this, &FakePhone::messageReceived, this, [this](const QString& address, const QVariantList& arguments) {
+        if (d->fetch && address == QLatin1String("/Vexalo/Orvena/VIZA/Tracker/ModelTransfer/Port") && !arguments.isEmpty())
+            fetchFrom(quint16(arguments.first().toInt()));
     });
 }
 
@@ -81,6 +106,14 @@ bool FakePhone::send(const QString& tail, const QVariantList& arguments)
 
 bool FakePhone::sendRaw(const QByteArray& bytes)
 {
+    if (d->tunnelServer) {
+        try {
+            d->answers.insert(Mobile::OscMessage::fromBytes(bytes).address, bytes);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
     return d->socket->writeDatagram(bytes, d->target, d->targetPort) == bytes.size();
 }
 
@@ -123,6 +156,121 @@ int FakePhone::receivedCount(const QString& address) const
 void FakePhone::clear()
 {
     d->received.clear();
+}
+
+bool FakePhone::listenTunnel(quint16 port)
+{
+    if (!d->tunnelServer) {
+        d->tunnelServer = new QTcpServer(this);
+        connect(d->tunnelServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = d->tunnelServer->nextPendingConnection())
+                adoptTunnel(socket);
+        });
+    }
+    if (!d->tunnelServer->listen(QHostAddress::LocalHost, port))
+        return false;
+    d->tunnelPort = d->tunnelServer->serverPort();
+    return true;
+}
+
+quint16 FakePhone::tunnelPort() const
+{
+    return d->tunnelPort;
+}
+
+void FakePhone::closeTunnel()
+{
+    if (d->tunnelServer)
+        d->tunnelServer->close();
+    const QList<QPointer<QTcpSocket>> tunnels = d->tunnels;
+    d->tunnels.clear();
+    for (const QPointer<QTcpSocket>& socket : tunnels)
+        if (socket) {
+            socket->close();
+            socket->deleteLater();
+        }
+}
+
+bool FakePhone::reopenTunnel()
+{
+    return listenTunnel(d->tunnelPort);
+}
+
+int FakePhone::tunnelCount() const
+{
+    int n = 0;
+    for (const QPointer<QTcpSocket>& socket : d->tunnels)
+        n += socket && socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return n;
+}
+
+void FakePhone::adoptTunnel(QTcpSocket* socket)
+{
+    d->tunnels.append(socket);
+    auto reader = std::make_shared<Mobile::UsbmuxFrameReader>();
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, reader] {
+        reader->read(*socket, [this, socket](const Mobile::UsbmuxHeader& header, const QByteArray& payload) {
+            if (header.type != Mobile::UsbmuxHeader::phoneType)
+                return;
+            d->note(payload, this);
+            const Mobile::OscMessage message = Mobile::OscMessage::fromBytes(payload);
+            if (message.address != QLatin1String("/Vexalo/Orvena/VIZA/Tracker/Request") || message.arguments.isEmpty())
+                return;
+            const auto answer = d->answers.constFind(message.arguments.first().toString());
+            if (answer != d->answers.cend())
+                socket->write(Mobile::usbmuxFrame(Mobile::UsbmuxHeader::phoneType, answer.value()));
+        });
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+void FakePhone::setFetchMode(bool enabled, qint64 closeAfterBytes)
+{
+    d->fetch = enabled;
+    d->closeAfter = closeAfterBytes;
+}
+
+QList<FakePhone::FetchedModel> FakePhone::fetched() const
+{
+    return d->fetched;
+}
+
+qint64 FakePhone::fetchedBytes() const
+{
+    return d->fetchedBytes;
+}
+
+void FakePhone::fetchFrom(quint16 port)
+{
+    auto* socket = new QTcpSocket(this);
+    auto bytes = std::make_shared<QByteArray>();
+    // From the phone's own address, so the program sees the phone it told.
+    socket->bind(d->address.isNull() ? QHostAddress(QHostAddress::LocalHost) : d->address);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, bytes] {
+        QByteArray chunk = socket->readAll();
+        if (d->closeAfter >= 0 && bytes->size() + chunk.size() >= d->closeAfter) {
+            chunk.truncate(d->closeAfter - bytes->size());
+            bytes->append(chunk);
+            d->fetchedBytes += chunk.size();
+            socket->abort();
+            emit fetchClosed();
+            return;
+        }
+        bytes->append(chunk);
+        d->fetchedBytes += chunk.size();
+        try {
+            const Mobile::OscMessage message = Mobile::OscMessage::fromBytes(*bytes);
+            if (message.address == QLatin1String("/Vexalo/Orvena/VIZA/Tracker/ModelTransfer/Data") && message.arguments.size() == 3) {
+                d->fetched.append({message.arguments[0].toString(), message.arguments[1].toString(), message.arguments[2].toByteArray()});
+                socket->disconnectFromHost();
+                emit modelFetched();
+            }
+        } catch (const std::exception&) {
+            // Not all of it yet.
+        }
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->connectToHost(d->target, port);
 }
 
 } // namespace Vexalo::Orvena::Tools

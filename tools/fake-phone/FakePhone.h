@@ -2,9 +2,12 @@
 #include <memory>
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+
+class QTcpSocket;
 
 namespace Vexalo::Orvena::Tools {
 
@@ -36,6 +39,28 @@ public:
     bool sendParameters(const QString& uuid, float value);
     bool sendFaceFound(bool found);
 
+    // Tunnel mode: the app listening on a loopback TCP port behind the USB multiplexer. Each
+    // Request it gets is answered, as one tunnel frame, with the latest message given for the
+    // address asked for (by send while in tunnel mode); closing stops listening and drops the
+    // tunnels, reopening listens again on the same port.
+    bool listenTunnel(quint16 port = 0);
+    quint16 tunnelPort() const;
+    void closeTunnel();
+    bool reopenTunnel();
+    int tunnelCount() const;
+
+    // Fetch mode: on a Port message the phone connects to that port and reads the model message
+    // (closing after closeAfterBytes when that is not negative, or once it has the message).
+    struct FetchedModel
+    {
+        QString name;
+        QString baseName;
+        QByteArray data;
+    };
+    void setFetchMode(bool enabled, qint64 closeAfterBytes = -1);
+    QList<FetchedModel> fetched() const;
+    qint64 fetchedBytes() const;
+
     // The addresses of the messages received so far (undecodable ones as "?"), in order.
     QStringList received() const;
     int receivedCount(const QString& address) const;
@@ -43,8 +68,13 @@ public:
 
 signals:
     void messageReceived(const QString& address, const QVariantList& arguments);
+    void modelFetched();
+    void fetchClosed();
 
 private:
+    void adoptTunnel(QTcpSocket* socket);
+    void fetchFrom(quint16 port);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -2,7 +2,11 @@
 // hand. It sends the lines of a script and prints every message that comes back.
 //
 //   viza-fake-phone [--from ADDRESS] [--port N] [--to HOST:PORT] [--version MAJOR.MINOR]
-//                   [--linger MS] SCRIPT
+//                   [--linger MS] [--tunnel PORT] [--fetch] SCRIPT
+//
+// --tunnel makes it the app behind the USB multiplexer: it listens on that loopback TCP port
+// and answers each Request with the latest message the script gave for the address asked for.
+// --fetch makes it fetch a model whose transfer port the program sends, printing its sizes.
 //
 // Script lines (a "-" script is read from standard input):
 //   name TEXT                    user name
@@ -101,6 +105,8 @@ int main(int argc, char** argv)
     parser.addOption({"to", "The phone server.", "host:port", "127.0.0.1:54321"});
     parser.addOption({"version", "The app version sent in every message.", "major.minor", "1.2"});
     parser.addOption({"linger", "How long to keep listening after the script.", "ms", "500"});
+    parser.addOption({"tunnel", "Listen for tunnels on this loopback TCP port.", "port"});
+    parser.addOption({"fetch", "Fetch models the program offers."});
     parser.addPositionalArgument("script", "Script file, or - for standard input.");
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -121,6 +127,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "viza-fake-phone: cannot bind %s\n", qPrintable(parser.value("from")));
         return 1;
     }
+    if (parser.isSet("tunnel") && !phone.listenTunnel(quint16(parser.value("tunnel").toUInt()))) {
+        std::fprintf(stderr, "viza-fake-phone: cannot listen on %s\n", qPrintable(parser.value("tunnel")));
+        return 1;
+    }
+    phone.setFetchMode(parser.isSet("fetch"));
+    QObject::connect(&phone, &FakePhone::modelFetched, [&phone] {
+        const FakePhone::FetchedModel model = phone.fetched().last();
+        std::printf("fetched %s %s %lld\n", qPrintable(model.name), qPrintable(model.baseName), qlonglong(model.data.size()));
+        std::fflush(stdout);
+    });
     QObject::connect(&phone, &FakePhone::messageReceived, [](const QString& address, const QVariantList& arguments) {
         QStringList texts;
         for (const QVariant& argument : arguments)

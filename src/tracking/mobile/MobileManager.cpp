@@ -16,6 +16,9 @@
 #include "tracking/mobile/MobileReceiveSource.h"
 #include "tracking/mobile/OscMessage.h"
 #include "tracking/mobile/UdpMobileConnection.h"
+#include "tracking/mobile/UsbmuxFrameReader.h"
+#include "tracking/mobile/UsbmuxMobileConnection.h"
+#include "tracking/mobile/UsbmuxPlist.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -56,6 +59,12 @@ struct MobileManager::Impl
     QPointer<QTimer> beaconTimer;
     QPointer<QTimer> usbmuxIdleTimer;
     Status usbmuxStatus = NotRun;
+    QPointer<UsbmuxSocket> usbmuxSocket;
+    Mobile::UsbmuxFrameReader usbmuxReader;
+    QHash<qint32, QPointer<UsbmuxMobileConnection>> usbmuxConnections;
+    std::optional<UsbmuxEndpoint> usbmuxEndpoint;
+    // The service the control socket reached; its phones are reached through the same one.
+    UsbmuxEndpoint usbmuxServing;
 
     QHostAddress beaconAddress{QHostAddress::Broadcast};
     quint16 beaconPort = MobileManager::beaconPort;
@@ -141,12 +150,25 @@ MobileManager::MobileManager(QObject* parent, const MobileTimings& timings)
     d->usbmuxIdleTimer->setSingleShot(true);
     d->usbmuxIdleTimer->setInterval(d->timings.idleMs);
     connect(d->usbmuxIdleTimer, &QTimer::timeout, this, [this] { setUsbmuxStatus(NoReceiving); });
+
+    connect(this, &MobileManager::modelSendCompleted, this, [](const QString& id, const QString& modelPath) {
+        qInfo().noquote().nospace() << "Model sent successfully to mobile device " << id << ": " << modelPath;
+    });
+    connect(this, &MobileManager::modelSendFailed, this,
+            [](const QString& id, const QString& modelPath, const QString& error) {
+                qWarning().noquote().nospace()
+                    << "Failed to send model to mobile device " << id << ": " << modelPath << ", " << error;
+            });
 }
 
 MobileManager::~MobileManager()
 {
     // The socket's last state change must not reach a manager being torn down.
     if (QUdpSocket* socket = d->udpSocket) {
+        socket->disconnect(this);
+        socket->close();
+    }
+    if (UsbmuxSocket* socket = d->usbmuxSocket) {
         socket->disconnect(this);
         socket->close();
     }
@@ -282,6 +304,7 @@ void MobileManager::onUdpReadyRead()
             if (!connection) {
                 auto* created = new UdpMobileConnection(this, d->timings.livenessMs);
                 created->setSocket(socket);
+                created->setTransferTimings(d->timings.transferTimeoutMs, d->timings.transferStallMs);
                 created->setHostAddress(address);
                 bindConnection(created);
                 d->udpAddressTable.insert(address, created);
@@ -338,14 +361,182 @@ void MobileManager::sendBeacon()
 
 void MobileManager::startUsbmux()
 {
+    // The earlier control socket's phones go with it, so none of them outlives its socket and
+    // its late disconnect cannot take the new socket's phones.
+    if (UsbmuxSocket* old = d->usbmuxSocket) {
+        old->disconnect(this);
+        onUsbmuxDisconnected();
+        old->close();
+        old->deleteLater();
+    }
+    auto* socket = new UsbmuxSocket(this);
+    d->usbmuxSocket = socket;
+    d->usbmuxReader.reset();
+    connect(socket, &UsbmuxSocket::connected, this, &MobileManager::onUsbmuxConnected);
+    connect(socket, &UsbmuxSocket::disconnected, this, &MobileManager::onUsbmuxDisconnected);
+    connect(socket, &QIODevice::readyRead, this, &MobileManager::onUsbmuxReadyRead);
+    connect(socket, &UsbmuxSocket::errorOccurred, this, [this, socket] {
+        qWarning().noquote() << "[mobile usbmux]" << socket->errorString();
+        setUsbmuxStatus(Error);
+    });
+    // Running comes first: a local socket may report a missing service within the call.
     setUsbmuxStatus(Running);
+    d->usbmuxServing = usbmuxEndpoint();
+    socket->connectToService(d->usbmuxServing);
 }
 
 void MobileManager::stopUsbmux()
 {
+    if (UsbmuxSocket* socket = d->usbmuxSocket) {
+        socket->disconnect(this);
+        onUsbmuxDisconnected();
+        socket->close();
+        socket->deleteLater();
+        d->usbmuxSocket = nullptr;
+    }
     if (QTimer* idle = d->usbmuxIdleTimer)
         idle->stop();
     setUsbmuxStatus(NotRun);
+}
+
+void MobileManager::setUsbmuxEndpoint(const UsbmuxEndpoint& endpoint)
+{
+    d->usbmuxEndpoint = endpoint;
+}
+
+UsbmuxEndpoint MobileManager::usbmuxEndpoint() const
+{
+    return d->usbmuxEndpoint ? *d->usbmuxEndpoint : UsbmuxEndpoint::fromEnvironment();
+}
+
+void MobileManager::onUsbmuxConnected()
+{
+    qDebug() << "Mobile usbmux start";
+    if (QTimer* idle = d->usbmuxIdleTimer)
+        idle->start();
+    UsbmuxSocket* socket = d->usbmuxSocket;
+    if (!socket)
+        return;
+    try {
+        static const QByteArray listen = Mobile::usbmuxFrame(
+            Mobile::UsbmuxHeader::plistType,
+            Mobile::plistToBytes(QVariantHash{{QStringLiteral("MessageType"), QStringLiteral("Listen")}}));
+        socket->write(listen);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[mobile usbmux]" << e.what();
+        socket->close();
+    }
+}
+
+void MobileManager::onUsbmuxDisconnected()
+{
+    qDebug() << "Mobile usbmux stop";
+    if (QTimer* idle = d->usbmuxIdleTimer)
+        idle->stop();
+    const QList<QPointer<UsbmuxMobileConnection>> connections = d->usbmuxConnections.values();
+    for (const QPointer<UsbmuxMobileConnection>& connection : connections)
+        if (connection)
+            connection->deleteLater();
+}
+
+void MobileManager::onUsbmuxReadyRead()
+{
+    UsbmuxSocket* socket = d->usbmuxSocket;
+    if (!socket)
+        return;
+    const bool followed = d->usbmuxReader.read(*socket, [this](const Mobile::UsbmuxHeader& header, const QByteArray& payload) {
+        if (header.type == Mobile::UsbmuxHeader::plistType)
+            handleUsbmuxMessage(Mobile::plistFromBytes(payload));
+        else
+            qWarning().noquote() << "[mobile usbmux] unknown message type:" << header.length << header.version
+                                 << header.type << header.tag << Mobile::UsbmuxFrameReader::describePayload(payload);
+    });
+    if (!followed && d->usbmuxSocket == socket)
+        socket->close();
+}
+
+void MobileManager::handleUsbmuxMessage(const QVariantHash& message)
+{
+    const QString type = message.value(QStringLiteral("MessageType")).toString();
+    const auto deviceId = [&] { return message.value(QStringLiteral("DeviceID"), QVariant(-1)).toInt(); };
+    if (type == QLatin1String("Result")) {
+        if (message.value(QStringLiteral("Number"), QVariant(-1)).toInt() != 0) {
+            qWarning().noquote().nospace() << "[mobile usbmux] failed to listen: " << message;
+            if (UsbmuxSocket* socket = d->usbmuxSocket)
+                socket->close();
+        } else {
+            qDebug() << "start listening";
+        }
+    } else if (type == QLatin1String("Attached")) {
+        addUsbmuxDevice(message);
+    } else if (type == QLatin1String("Detached")) {
+        const int id = deviceId();
+        if (UsbmuxMobileConnection* connection = d->usbmuxConnections.value(id))
+            connection->deleteLater();
+        qDebug() << "device detached:" << id;
+    } else if (type == QLatin1String("Paired")) {
+        qDebug() << "device paired:" << deviceId();
+    } else {
+        qWarning().noquote().nospace() << "[mobile usbmux] unknown message type: " << message;
+    }
+}
+
+void MobileManager::addUsbmuxDevice(const QVariantHash& message)
+{
+    const QVariantHash properties = message.value(QStringLiteral("Properties")).toHash();
+    UsbmuxDevice device;
+    device.deviceId = message.value(QStringLiteral("DeviceID"), QVariant(-1)).toInt();
+    device.locationId = properties.value(QStringLiteral("LocationID")).toInt();
+    device.productId = properties.value(QStringLiteral("ProductID")).toInt();
+    device.serialNumber = properties.value(QStringLiteral("SerialNumber")).toString();
+    device.connectionType = properties.value(QStringLiteral("ConnectionType")).toString();
+
+    // A device reported again replaces its connection; the earlier one must not live on
+    // beside it, still trying to reach the same phone.
+    if (UsbmuxMobileConnection* earlier = d->usbmuxConnections.value(device.deviceId))
+        earlier->deleteLater();
+
+    UsbmuxTimings timings;
+    timings.connectTimeoutMs = d->timings.usbConnectTimeoutMs;
+    timings.retryMs = d->timings.usbRetryMs;
+    timings.pollMs = d->timings.usbPollMs;
+    auto* connection = new UsbmuxMobileConnection(this, timings);
+    connection->setDevice(device);
+    connection->setEndpoint(d->usbmuxServing);
+    bindConnection(connection);
+    d->usbmuxConnections.insert(device.deviceId, connection);
+    const qint32 id = device.deviceId;
+    connect(connection, &QObject::destroyed, this, [this, id] {
+        auto it = d->usbmuxConnections.find(id);
+        if (it != d->usbmuxConnections.end() && it.value().isNull())
+            d->usbmuxConnections.erase(it);
+    });
+    connect(connection, &UsbmuxMobileConnection::opened, this, [this, connection] { onUsbmuxOpened(connection); });
+    connect(connection, &UsbmuxMobileConnection::closed, this, [this, connection] { onUsbmuxClosed(connection); });
+    qDebug() << "device attached:" << id;
+    connection->connectToDevice();
+}
+
+void MobileManager::onUsbmuxOpened(MobileConnection* connection)
+{
+    if (QTimer* idle = d->usbmuxIdleTimer)
+        idle->stop();
+    d->active.append(connection);
+    emit deviceChanged();
+    if (d->usbmuxStatus != Received)
+        setUsbmuxStatus(Received);
+}
+
+void MobileManager::onUsbmuxClosed(MobileConnection* connection)
+{
+    d->active.removeOne(QPointer<MobileConnection>(connection));
+    emit deviceChanged();
+    if (d->usbmuxStatus != Received)
+        return;
+    for (const QPointer<UsbmuxMobileConnection>& c : std::as_const(d->usbmuxConnections))
+        if (c && c.data() != connection && c->isOpen())
+            return;
+    setUsbmuxStatus(Missing);
 }
 
 MobileManager::Status MobileManager::usbmuxStatus() const
@@ -382,6 +573,33 @@ bool MobileManager::requestCalibration(const QString& address)
         return true;
     }
     return false;
+}
+
+void MobileManager::sendModel(const QString& address, const ModelTransferRequest& request)
+{
+    if (request.data.isEmpty()) {
+        emit modelSendFailed(address, request.modelPath, QStringLiteral("Model data is empty"));
+        return;
+    }
+    const QList<QPointer<MobileConnection>> connections = d->active;
+    for (const QPointer<MobileConnection>& connection : connections) {
+        if (!connection || connection->address() != address)
+            continue;
+        const int major = connection->majorVersion();
+        const int minor = connection->minorVersion();
+        if (major < 1 || (major == 1 && minor < 2)) {
+            emit modelSendFailed(address, request.modelPath, QStringLiteral("Unsupported version"));
+            return;
+        }
+        qInfo().noquote() << "Send model to mobile:" << address << "name:" << request.name;
+        try {
+            connection->sendModelData(request);
+        } catch (const std::exception& e) {
+            emit modelSendFailed(address, request.modelPath, QString::fromUtf8(e.what()));
+        }
+        return;
+    }
+    emit modelSendFailed(address, request.modelPath, QStringLiteral("Connection not found"));
 }
 
 void MobileManager::bindConnection(MobileConnection* connection)

@@ -8,8 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 
 #include "tracking/SourceParameters.h"
+#include "tracking/mobile/ModelTransferRequest.h"
+#include "tracking/mobile/UsbmuxSocket.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -22,6 +25,15 @@ struct MobileTimings
     int livenessMs = 3000;
     int idleMs = 30000;
     int beaconMs = 1000;
+    // A USB phone: the wait for the tunnel's answer, the pause before trying again when the
+    // service cannot be reached, and the polling period.
+    int usbConnectTimeoutMs = 500;
+    int usbRetryMs = 1000;
+    int usbPollMs = 16;
+    // A model sent over Wi-Fi: the wait for the phone to fetch it, and the longest time its
+    // bytes may stand still on the way.
+    int transferTimeoutMs = 30000;
+    int transferStallMs = 30000;
 };
 
 // The phone tracking server: a UDP side for phones on the local network (with an optional
@@ -79,6 +91,14 @@ public:
     void stopUsbmux();
     Status usbmuxStatus() const;
     bool isUsbmuxRunning() const;
+    // Where the multiplexer service is reached: the environment's choice (or the system
+    // socket) unless set here. Takes effect at the next start.
+    void setUsbmuxEndpoint(const UsbmuxEndpoint& endpoint);
+    UsbmuxEndpoint usbmuxEndpoint() const;
+
+    // Sends a model to the phone of that address; the outcome arrives as modelSendCompleted or
+    // modelSendFailed.
+    void sendModel(const QString& address, const Vexalo::Orvena::Viza::ModelTransferRequest& request);
 
     // The live phones, in the order they were connected.
     QList<Device> devices() const;
@@ -126,6 +146,13 @@ private:
     void sendBeacon();
     void setUdpStatus(Status status);
     void setUsbmuxStatus(Status status);
+    void onUsbmuxConnected();
+    void onUsbmuxDisconnected();
+    void onUsbmuxReadyRead();
+    void handleUsbmuxMessage(const QVariantHash& message);
+    void addUsbmuxDevice(const QVariantHash& message);
+    void onUsbmuxOpened(MobileConnection* connection);
+    void onUsbmuxClosed(MobileConnection* connection);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -27,12 +27,23 @@ public:
     void setPort(quint16 port);
     quint16 port() const;
 
+    // The wait for the phone to fetch a model, and the longest time the model's bytes may stand
+    // still on the way (or the phone may keep the fetched transfer open).
+    void setTransferTimings(int timeoutMs, int stallMs);
+    // Whether a model transfer is running: the server waits for the phone, or the phone's
+    // connection is still open.
+    bool isTransferring() const;
+
     int kind() const override;
     QString address() const override;
     void sendCameraReset() override;
     void sendModelData(const Vexalo::Orvena::Viza::ModelTransferRequest& request) override;
 
 private:
+    void onNewTransferConnection();
+    void failTransfer(const QString& modelPath, const QString& error);
+    void cleanUpTransfer();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
