@@ -248,11 +248,11 @@ bool MobileSettings::sendModel(int mobileIndex, const QString& modelUrl, const Q
             qWarning() << "zip data is empty for model:" << modelUrl;
             return false;
         }
-        if (!d->sender) {
-            qWarning() << "No model transfer to phones in this build:" << modelUrl;
-            return false;
-        }
-        d->sender(target, ModelTransferRequest{name, path, data});
+        // The phone manager sends it unless a test put its own sender in place.
+        if (d->sender)
+            d->sender(target, ModelTransferRequest{name, path, data});
+        else
+            manager->sendModel(target, ModelTransferRequest{name, path, data});
         return true;
     } catch (const std::exception& e) {
         qWarning() << "[MobileSettings::sendModel]" << e.what();
