@@ -2,9 +2,10 @@
 # The program as a person uses it, under a virtual X server with a HOME, XDG folders and a
 # session bus of its own (isolated-session.sh), against the services stand-in on loopback:
 #   program_test.sh <orvena_viza> <viza-services> <viza-scene> <viza-demo-character> <viza-fake-phone>
+#                   <viza-mocopi-sender>
 # Pictures come from the X server by window id, never from the program itself.
 set -u
-program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5
+program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5 mocopi_sender=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-program.XXXXXX") || exit 1
 stub_pid= program_pid= other_pid= phone_pid=
 cleanup() {
@@ -871,6 +872,92 @@ phone_steps() {
     sleep 4
     camera_menu_steps
 }
+# How many pixels of a window's picture have about this colour.
+pixels_of() { # picture, colour
+    convert "$work/$1.png" -fuzz 12% -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null || echo 0
+}
+# The phone window from the camera menu: the server the settings started is stopped there and
+# started again, a phone on this machine sends its face, the current model follows it and the
+# status turns to connected; stopped again after.
+mobile_steps() {
+    size=$(geometry_of "$main")
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 50 350)"
+    # The program speaks the language of the system, English here.
+    mobile=$(wait_window "(モバイル接続|Mobile connection)") || fail "the camera menu opens no phone window"
+    xdotool windowmove --sync "$mobile" 1000 0 2>/dev/null
+    sleep 1
+    xdotool mousemove --window "$mobile" 203 408 click 1
+    in_log "Stop mobile server" || fail "the phone window's button does not stop the server"
+    sleep 1
+    import -window "$mobile" "$work/mobile-off.png" 2>/dev/null || fail "no picture of the phone window"
+    xdotool mousemove --window "$mobile" 203 408 click 1
+    in_log "Start mobile server" || fail "the phone window's button starts no server"
+    wifi_port=$(sed -n 's/.*Start mobile server \([0-9]*\).*/\1/p' "$log" | tail -1)
+    in_log "Set face tracking device: Mobile waiting" || fail "starting Wi-Fi does not put the model in waiting"
+    printf 'name Program test\nface 6d1c 150 40\n' | "$fake_phone" --to "127.0.0.1:$wifi_port" - > "$work/phone.out" 2>&1 &
+    phone_pid=$!
+    in_log 'Set face tracking device: Mobile wait "' || fail "the model does not follow the phone"
+    green=0
+    for _ in $(seq 30); do
+        sleep 0.2
+        import -window "$mobile" "$work/mobile-on.png" 2>/dev/null || continue
+        green=$(pixels_of mobile-on "#2eff1c")
+        [ "$green" -gt 20 ] && break
+    done
+    echo "phone window: $green pixels of the connected colour while the phone sends"
+    [ "$green" -gt 20 ] || fail "the phone window does not show the phone connected"
+    [ "$(pixels_of mobile-off "#2eff1c")" -lt 5 ] || fail "the phone window shows a connection before one is made"
+    wait "$phone_pid" 2>/dev/null; phone_pid=
+    xdotool mousemove --window "$mobile" 203 408 click 1
+    for _ in $(seq 100); do [ "$(grep -c "Stop mobile server" "$log")" -ge 2 ] && break; sleep 0.1; done
+    [ "$(grep -c "Stop mobile server" "$log")" -ge 2 ] || fail "the phone window's button does not stop the server again"
+    xdotool windowclose "$mobile" 2>/dev/null
+}
+# The mocopi window from the camera menu: listening started there shows waiting, a sender on
+# this machine makes it connected; stopped again after.
+mocopi_steps() {
+    size=$(geometry_of "$main")
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 50 386)"
+    window=
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "^mocopi (設定|settings)" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "the camera menu opens no mocopi window"
+    xdotool windowmove --sync "$window" 1000 0 2>/dev/null
+    sleep 1
+    xdotool mousemove --window "$window" 216 176 click 1
+    yellow=0
+    for _ in $(seq 30); do
+        sleep 0.2
+        import -window "$window" "$work/mocopi-wait.png" 2>/dev/null || continue
+        yellow=$(pixels_of mocopi-wait "#fff500")
+        [ "$yellow" -gt 20 ] && break
+    done
+    [ "$yellow" -gt 20 ] || fail "the mocopi window does not show the receiver waiting"
+    "$mocopi_sender" --port 12351 --to 127.0.0.1 --rate 30 --frames 150 --pose wave > "$work/mocopi.out" 2>&1 &
+    sender_pid=$!
+    green=0
+    for _ in $(seq 30); do
+        sleep 0.2
+        import -window "$window" "$work/mocopi-on.png" 2>/dev/null || continue
+        green=$(pixels_of mocopi-on "#2eff1c")
+        [ "$green" -gt 20 ] && break
+    done
+    echo "mocopi window: $green pixels of the connected colour while the sender streams"
+    [ "$green" -gt 20 ] || fail "the mocopi window does not show the sender"
+    wait "$sender_pid" 2>/dev/null
+    xdotool mousemove --window "$window" 216 176 click 1
+    sleep 0.5
+    xdotool windowclose "$window" 2>/dev/null
+    sleep 0.5
+}
 camera_menu_steps
 face_follows_steps
 camera_window_steps
@@ -902,6 +989,9 @@ camera_restart_steps
 xdotool windowclose "$camera" 2>/dev/null
 countdown_step
 phone_steps
+# The phone and mocopi windows leave the links stopped.
+mobile_steps
+mocopi_steps
 
 # A kill -9 leaves running.lock, and the next start warns of the crash.
 kill -9 "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=
