@@ -155,8 +155,8 @@ TEST_F(ModelFilesTest, AMotionIsAlwaysCopiedIntoTheHomeFolderItself)
     EXPECT_EQ(model->motionName("Wave.motion3.json"), "Wave");
     EXPECT_EQ(added.size(), 1);
 
-    // The outside file of the same name now names the existing motion: its bytes replace the
-    // file, but the motion is neither reloaded nor announced again.
+    // The outside file of the same name and bytes names the existing motion: it is neither
+    // copied, reloaded nor announced again.
     const auto again = model->addMotion(outside.filePath("Wave.motion3.json"));
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, *action);
@@ -284,4 +284,52 @@ TEST_F(ModelFilesTest, AnExpressionPathLeavingTheHomeFolderIsCopiedIn)
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->path(), homeDir + "Wink.exp3.json");
     EXPECT_EQ(action->expression()->name(), "Wink.exp3.json");
+}
+
+// A different file under a name the folder already holds is copied beside it, never over it:
+// neither the model's own files nor the user's other files are lost, and the add still works.
+TEST_F(ModelFilesTest, ADifferentFileOfATakenNameIsCopiedUnderTheNextFreeName)
+{
+    const QByteArray otherMotion = contentOf(demoFile("motions/ShakeHead.motion3.json"));
+    const QByteArray otherExpression = contentOf(demoFile("expressions/Angry.exp3.json"));
+    const auto wave = model->addMotion(outside.filePath("Wave.motion3.json"));
+    ExpressionAction* wink = model->addExpression(outside.filePath("Wink.exp3.json"));
+    ASSERT_TRUE(wave.has_value() && wink);
+    const QByteArray ownWave = contentOf(homeDir + "Wave.motion3.json");
+    const QByteArray ownWink = contentOf(homeDir + "Wink.exp3.json");
+    // "Wave (2)" is taken by a file of the user's that is no copy of this one.
+    ASSERT_TRUE(writeFile(homeDir + "Wave (2).motion3.json", "the user's own"));
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(writeFile(elsewhere.filePath("Wave.motion3.json"), otherMotion));
+    ASSERT_TRUE(writeFile(elsewhere.filePath("Wink.exp3.json"), otherExpression));
+    QSignalSpy motions(model, &Model::motionCountChanged);
+    const auto second = model->addMotion(elsewhere.filePath("Wave.motion3.json"));
+    ASSERT_TRUE(second.has_value()) << second.error().toStdString();
+    EXPECT_NE(*second, *wave);
+    EXPECT_EQ((*second)->path(), homeDir + "Wave (3).motion3.json");
+    EXPECT_EQ((*second)->motion()->name(), "Wave (3).motion3.json");
+    EXPECT_EQ(model->motionName("Wave (3).motion3.json"), "Wave (3)");
+    EXPECT_EQ(contentOf((*second)->path()), otherMotion);
+    EXPECT_EQ(contentOf(homeDir + "Wave.motion3.json"), ownWave);
+    EXPECT_EQ(contentOf(homeDir + "Wave (2).motion3.json"), "the user's own");
+    EXPECT_EQ(motions.size(), 1);
+    // The same file again finds its copy.
+    EXPECT_EQ(model->addMotion(elsewhere.filePath("Wave.motion3.json")).value_or(nullptr), *second);
+    EXPECT_EQ(motions.size(), 1);
+
+    ExpressionAction* secondWink = model->addExpression(elsewhere.filePath("Wink.exp3.json"));
+    ASSERT_NE(secondWink, nullptr);
+    EXPECT_NE(secondWink, wink);
+    EXPECT_EQ(secondWink->path(), homeDir + "Wink (2).exp3.json");
+    EXPECT_EQ(contentOf(homeDir + "Wink.exp3.json"), ownWink);
+    EXPECT_EQ(model->addExpression(elsewhere.filePath("Wink.exp3.json")), secondWink);
+
+    // A name without the usual ending is numbered before its last dot.
+    ASSERT_TRUE(writeFile(homeDir + "clip.json", "taken"));
+    ASSERT_TRUE(writeFile(elsewhere.filePath("clip.json"), otherMotion));
+    const auto clip = model->addMotion(elsewhere.filePath("clip.json"));
+    ASSERT_TRUE(clip.has_value()) << clip.error().toStdString();
+    EXPECT_EQ((*clip)->path(), homeDir + "clip (2).json");
+    EXPECT_EQ(contentOf(homeDir + "clip.json"), "taken");
 }

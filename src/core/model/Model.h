@@ -296,8 +296,8 @@ public:
     QList<QObject*> actionObjects() const;
 
     // A motion or expression file added while the model runs: a file from outside is copied
-    // into the home folder (over a file of that name, which a failed copy leaves intact), gets
-    // its property entry and its action. Adding an existing one gives its action again.
+    // into the home folder (beside, as "name (n)", a different file of that name, never over
+    // it), gets its property entry and its action. Adding an existing one gives its action again.
     // addExpression throws std::logic_error for a path that is no file and std::runtime_error
     // when the copy, the open or the read fails; addMotion gives the error text instead.
     ExpressionAction* addExpression(const QString& path);

@@ -18,6 +18,8 @@ namespace Vexalo::Orvena::Viza {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 QList<QObject*> actionChildren(const Model* model)
 {
     QList<QObject*> objects;
@@ -51,6 +53,67 @@ bool liesInHome(const QString& home, const QString& path)
     return key != ".." && !key.startsWith("../");
 }
 
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    for (;;) {
+        const QByteArray x = first.read(64 * 1024);
+        const QByteArray y = second.read(64 * 1024);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return first.atEnd() && second.atEnd();
+    }
+}
+
+// More numbered names than anyone keeps beside one file; the search ends there.
+constexpr int maxNumberedNames = 999;
+
+// Where a file from outside goes in the home folder: under its own name unless another file
+// lies there, else under the first "name (n)<ending>" that is free. A name that holds the same
+// bytes already is used as it is, so adding one file twice finds the first copy. Adding never
+// replaces a file the user has, also none of the model's own. Empty when every name is taken.
+QString placeInHome(const QString& home, const QString& source, QLatin1StringView ending)
+{
+    const QString name = QFileInfo(source).fileName();
+    const auto usable = [&source](const QString& candidate) {
+        const QFileInfo info(candidate);
+        // A dangling link counts as taken: renaming over it would lose it.
+        return (!info.exists() && !info.isSymLink()) || (info.isFile() && sameBytes(source, candidate));
+    };
+    const QString own = QDir(home).filePath(name);
+    if (usable(own))
+        return own;
+    QString stem = name;
+    QString tail;
+    if (name.size() > ending.size() && name.endsWith(ending, Qt::CaseInsensitive)) {
+        stem = name.chopped(ending.size());
+        tail = name.right(ending.size());
+    } else if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0) {
+        stem = name.left(dot);
+        tail = name.mid(dot);
+    }
+    for (int n = 2; n <= maxNumberedNames; ++n) {
+        const QString candidate = QDir(home).filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(tail));
+        if (usable(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+// Copies the file to its place unless that place holds it already.
+bool copyInto(const QString& source, const QString& destination)
+{
+    if (destination.isEmpty())
+        return false;
+    if (QFileInfo(destination).isFile() && sameBytes(source, destination))
+        return true;
+    return copyFileReplacing(source, destination);
+}
+
 QByteArray readWhole(const QString& path, bool& ok)
 {
     QFile file(path);
@@ -70,8 +133,8 @@ ExpressionAction* Model::addExpression(const QString& path)
         throw std::runtime_error("Failed to copy exp file!");
 
     // A file inside the home folder, also in a subfolder, is used where it lies.
-    const QString destination = liesInHome(home, path) ? path : QDir(home).filePath(info.fileName());
-    if (destination != path && !copyFileReplacing(path, destination))
+    const QString destination = liesInHome(home, path) ? path : placeInHome(home, path, ".exp3.json"_L1);
+    if (destination != path && !copyInto(path, destination))
         throw std::runtime_error("Failed to copy exp file!");
 
     for (ExpressionAction* action : expressionActions()) {
@@ -123,8 +186,9 @@ std::expected<MotionAction*, QString> Model::addMotion(const QString& path)
         return std::unexpected(QStringLiteral("Failed to copy motion file."));
 
     // Motions always live in the home folder itself.
-    const QString destination = QDir(home).filePath(info.fileName());
-    if (destination != path && !copyFileReplacing(path, destination))
+    const QString own = QDir(home).filePath(info.fileName());
+    const QString destination = own == path ? own : placeInHome(home, path, ".motion3.json"_L1);
+    if (destination != path && !copyInto(path, destination))
         return std::unexpected(QStringLiteral("Failed to copy motion file."));
 
     for (MotionAction* action : motionActions()) {
