@@ -365,12 +365,12 @@ void ExpressionEditor::applyToLoadedExpression()
         // A fade the live settings keep wins over the file's, so it goes there; else the
         // expression takes the file's.
         if (action) {
-            const auto storedIn = model->expressionFadeIn(action->key());
+            const auto storedIn = action->storedFadeIn();
             if (!storedIn)
                 expression->setFadeIn(fadeIn);
             else if (*storedIn != fadeIn)
                 action->setFadeIn(fadeIn);
-            const auto storedOut = model->expressionFadeOut(action->key());
+            const auto storedOut = action->storedFadeOut();
             if (!storedOut)
                 expression->setFadeOut(fadeOut);
             else if (*storedOut != fadeOut)
