@@ -251,4 +251,15 @@ If it is not recognized despite being installed, launch the app above and then t
         <translation>HandPosition</translation>
     </message>
 </context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::MotionContext</name>
+    <message>
+        <source>モーションファイルの読み込みに失敗しました。
+
+%1</source>
+        <translation>Failed to load the motion file.
+
+%1</translation>
+    </message>
+</context>
 </TS>

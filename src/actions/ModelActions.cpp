@@ -17,10 +17,12 @@ namespace {
 const QString idleEvent = QStringLiteral("Idle");
 
 // Whole milliseconds of a time in seconds read from a file, which may hold any number: the
-// conversion saturates instead of overflowing, and NaN reads as 0.
+// conversion saturates instead of overflowing, and NaN reads as 0. The seconds are a float, so
+// 120 ms stored comes back as 119.99999...; the microseconds are rounded before the cut, so a
+// time typed in milliseconds reads as typed.
 std::chrono::milliseconds wholeMilliseconds(float seconds)
 {
-    const double ms = static_cast<double>(seconds) * 1000.0;
+    const double ms = std::round(static_cast<double>(seconds) * 1'000'000.0) / 1000.0;
     if (std::isnan(ms))
         return std::chrono::milliseconds(0);
     constexpr double limit = 9.0e15;

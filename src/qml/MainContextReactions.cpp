@@ -110,9 +110,9 @@ void MainContext::connectSettingsAndSubContexts(Scene* scene)
     if (Settings* settings = d->core ? d->core->settings() : nullptr)
         connect(settings, &Settings::staysOnTopChanged, this, &MainContext::stayOnTopChanged);
     if (d->motionContext)
-        connect(this, &MainContext::motionContextChanged, d->motionContext, &MotionContext::reloadList);
+        connect(this, &MainContext::motionContextChanged, d->motionContext, &MotionContext::resetMotions);
     if (d->expressionContext)
-        connect(this, &MainContext::expressionContextChanged, d->expressionContext, &ExpressionContext::reloadList);
+        connect(this, &MainContext::expressionContextChanged, d->expressionContext, &ExpressionContext::resetExpressions);
     if (d->sceneObjectContext)
         connect(this, &MainContext::itemAttachChanged, d->sceneObjectContext, &SceneObjectContext::refreshItemAttach);
     if (!scene)

@@ -1,6 +1,12 @@
 #pragma once
+#include <memory>
+
+#include <QAbstractListModel>
 #include <QObject>
-#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include "qml/shortcut/ShortcutItem.h"
 
 namespace Vexalo::Orvena::Viza {
 class Model;
@@ -9,29 +15,67 @@ class Scene;
 
 namespace Vexalo::Orvena::Viza::Qml {
 
-// The expression list of one model in a scene window. The list and its window are not part of this
-// build yet; the main window context already creates and re-targets it, so they find it where
-// they will look.
+class ExpressionEditor;
+class ExpressionList;
+
+// The expression half of a scene window's motion and expression window, for one model: the list
+// of its expressions, the key of its clear command, the expression editor, and adding, removing,
+// clearing and opening expressions in the editor. It keeps no expression data: everything lives
+// in the model's actions.
 class ExpressionContext : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString modelName READ modelName NOTIFY modelNameChanged)
+    Q_PROPERTY(QAbstractListModel* expressions READ expressions CONSTANT)
+    Q_PROPERTY(QObject* editor READ editorObject NOTIFY editorChanged)
+    Q_PROPERTY(bool onlyShortcut READ onlyShortcut WRITE setOnlyShortcut NOTIFY onlyShortcutChanged)
+    Q_PROPERTY(Vexalo::Orvena::Viza::Qml::ShortcutItem* clearKeyItem READ clearKeyItem NOTIFY clearKeyChanged)
 public:
     // Scene and model may be null.
     ExpressionContext(Scene* scene, Model* model, QObject* parent = nullptr);
     ~ExpressionContext() override;
 
-    Scene* scene() const;
     Model* model() const;
-    // Null shows no model.
+    // Null shows no model. Every call replaces the editor and clears the shortcut filter.
     void setModel(Model* model);
+
+    // The model's own name, else its file's, else "No Name"; empty without model.
+    QString modelName() const;
+    QAbstractListModel* expressions() const;
+    ExpressionList* expressionList() const;
+    // The editor of the current model; null without one.
+    ExpressionEditor* editor() const;
+    QObject* editorObject() const;
+    bool onlyShortcut() const;
+    // Every write emits, also an unchanged one.
+    void setOnlyShortcut(bool only);
+    // Null until the context first follows a model.
+    ShortcutItem* clearKeyItem() const;
+
+    // Fires the model's clear command; true also without model.
+    Q_INVOKABLE bool clearExpressions();
+    // Adds an expression file chosen in the open-file dialog.
+    Q_INVOKABLE bool addExpression();
+    // Adds a dropped expression file: a local file ending in ".exp3.json".
+    Q_INVOKABLE bool addExpression(const QUrl& url);
+    // Turns every expression off, then loads the one at the path into the editor.
+    Q_INVOKABLE bool editExpression(const QString& file);
+    // The file stays on disk; asks nothing.
+    Q_INVOKABLE bool removeExpression(const QString& file);
+
+signals:
+    void clearKeyChanged();
+    void editorChanged();
+    void onlyShortcutChanged(bool only);
+    void modelNameChanged(const QString& name);
 
 public slots:
     // Rebuilds the list from the model.
-    void reloadList();
+    void resetExpressions();
 
 private:
-    QPointer<Scene> m_scene;
-    QPointer<Model> m_model;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+
+#include <QAbstractListModel>
+
+namespace Vexalo::Orvena::Viza {
+class Model;
+class ExpressionAction;
+class Scene;
+} // namespace Vexalo::Orvena::Viza
+
+namespace Vexalo::Orvena::Viza::Qml {
+
+// The expressions of one model as a list: one row per expression action, in the model's order.
+// It keeps no values of its own: every role reads the action or its hotkey trigger, every write
+// goes to them and comes back as a change of that one row and role. The rows are rebuilt when
+// the model changes, when the scene tells of an expression added to or removed from this model,
+// and on request. GUI thread.
+class ExpressionList : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        DisplayRole = Qt::DisplayRole,
+        PathRole = Qt::UserRole,
+        RelativeFileRole,
+        OriginIndexRole,
+        KeySequenceRole,
+        DisplayNameRole,
+        ExpActiveRole,
+        ModelJsonIndexRole,
+        KeyRole,
+        DuplicateRole,
+        BackgroundEnabledRole,
+        FadeInRole,
+        FadeOutRole,
+        ToggleRole,
+        IsExclusiveGroupRole,
+    };
+
+    // Scene and model may be null.
+    ExpressionList(Scene* scene, Model* model, QObject* parent = nullptr);
+    ~ExpressionList() override;
+
+    Model* model() const;
+    // Rebuilds the rows for another model; the same model changes nothing.
+    void setModel(Model* model);
+    void reset();
+    // The action of a row; null outside the list or once the action is gone.
+    ExpressionAction* actionAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void modelChanged();
+
+private:
+    QVariant read(const ExpressionAction& action, int role) const;
+    bool write(ExpressionAction& action, const QVariant& value, int role);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace Vexalo::Orvena::Viza::Qml
