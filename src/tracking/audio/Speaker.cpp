@@ -7,6 +7,7 @@
 #include <QAudioSink>
 #include <QDebug>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include "tracking/audio/AudioStreamDevice.h"
 #include "tracking/audio/WavReader.h"
@@ -58,9 +59,15 @@ SpeakerPlayback::Effect SpeakerPlayback::onState(QAudio::State state, QAudio::Er
     return effect;
 }
 
+// How long a sink may run past its utterance's length before the play is taken as stalled.
+constexpr int stallGraceMs = 5000;
+
 struct Speaker::Impl
 {
     QAudioSink* sink = nullptr;
+    // A sink whose device goes away mid-play can stay active for ever without playing: the
+    // utterance is then ended by this timer, so whoever waits for it goes on.
+    QTimer* watchdog = nullptr;
     AudioStreamDevice* stream = nullptr;
     std::optional<QAudioFormat> sinkFormat;
     SpeakerPlayback playback;
@@ -104,6 +111,19 @@ Speaker::Speaker(QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Impl>())
 {
+    d->watchdog = new QTimer(this);
+    d->watchdog->setSingleShot(true);
+    connect(d->watchdog, &QTimer::timeout, this, [this] {
+        if (!d->playback.awaiting())
+            return;
+        qWarning().noquote() << QStringLiteral("Speaker: 再生エラー wav.size=%1 出力が進まないため停止").arg(d->wavSize);
+        if (d->sink)
+            d->sink->stop();
+        // A sink that reports nothing on stop still ends the utterance here, once.
+        if (d->playback.awaiting())
+            onSinkStateChanged(QAudio::StoppedState);
+        d->releaseSink();
+    });
 }
 
 Speaker::~Speaker()
@@ -182,11 +202,13 @@ bool Speaker::play(const QByteArray& wav)
     d->stream->setData(pcm);
     if (created)
         d->sink->start(d->stream);
+    d->watchdog->start(int(format.durationForBytes(qint32(pcm.size())) / 1000) + stallGraceMs);
     return true;
 }
 
 void Speaker::stop()
 {
+    d->watchdog->stop();
     d->playback.stopped();
     if (d->stream)
         d->stream->clear();
@@ -267,6 +289,7 @@ void Speaker::onSinkStateChanged(QAudio::State state)
         d->releaseSink();
     }
     if (effect.finished) {
+        d->watchdog->stop();
         if (state == QAudio::IdleState)
             qDebug().noquote() << QStringLiteral("Speaker: 再生終了 wav.size=%1").arg(d->wavSize);
         emit finished();

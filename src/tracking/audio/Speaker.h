@@ -29,6 +29,7 @@ public:
     Effect onState(QAudio::State state, QAudio::Error error);
 
     bool pending() const { return m_pending; }
+    bool awaiting() const { return m_awaiting; }
 
 private:
     bool m_pending = false;  // queued, and the sink has not reported since

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "../../../support/CaptureLog.h"
@@ -76,6 +78,27 @@ TEST(SpeakerPulse, WarmUpOpensTheSinkTheFirstPlayReuses)
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(log.count(QtDebugMsg, recreated), 0);
+}
+
+// The sink goes while a reply plays (the device unplugged): the play still ends with one
+// finished(), so whoever waits for the reply goes on.
+TEST(SpeakerPulse, ASinkThatGoesWhilePlayingStillEndsThePlayOnce)
+{
+    auto sink = std::make_unique<NullSink>("speaker_gone");
+    ASSERT_FALSE(sink->device().isNull());
+    CaptureLog log;
+    Speaker speaker;
+    speaker.setDevice(sink->device());
+    QSignalSpy started(&speaker, &Speaker::started);
+    QSignalSpy finished(&speaker, &Speaker::finished);
+    ASSERT_TRUE(speaker.play(wav(24000 * 4)));
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
+    sink.reset();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 30000));
+    QTest::qWait(500);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(log.count(QtWarningMsg, "Speaker: 再生エラー"), 1);
+    EXPECT_FALSE(speaker.isBusy());
 }
 
 } // namespace
