@@ -17,7 +17,7 @@
 
 // Runs the event loop until the condition holds or the time is up; returns the condition.
 template<typename Condition>
-bool waitUntil(Condition condition, int ms = 5000)
+bool waitUntil(Condition condition, int ms = 20000)
 {
     QElapsedTimer clock;
     clock.start();

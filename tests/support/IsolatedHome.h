@@ -29,8 +29,22 @@ inline void removeIsolatedRoot()
         FTW_DEPTH | FTW_PHYS);
 }
 
+// The media framework keeps a registry of the system's plugins in the cache folder and scans
+// every plugin again when it finds none, which can hold a test's first player up for half a
+// minute on a loaded machine. It describes only what is installed, so all tests share one.
+inline void shareMediaRegistry()
+{
+    if (std::getenv("GST_REGISTRY"))
+        return;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/viza-test-media-registry-"
+                             + std::to_string(getuid()) + ".bin";
+    setenv("GST_REGISTRY", path.c_str(), 1);
+}
+
 inline void isolateHome()
 {
+    shareMediaRegistry();
     if (std::getenv("VIZA_TEST_ISOLATED"))
         return;
     const char* tmp = std::getenv("TMPDIR");

@@ -51,7 +51,7 @@ struct FlowWatch
     {
     }
 
-    Outcome wait(int ms = 5000)
+    Outcome wait(int ms = 20000)
     {
         QElapsedTimer clock;
         clock.start();

@@ -33,7 +33,7 @@ inline int frameNumber(const QImage& image)
     return image.pixelColor(0, 0).red();
 }
 
-inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();

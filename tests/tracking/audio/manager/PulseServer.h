@@ -36,7 +36,7 @@ inline QString pactl(const QStringList& arguments, bool* ok = nullptr)
 
 // Runs the event loop until the condition holds, at most the time given.
 template <typename Condition>
-bool waitUntil(Condition condition, int ms = 5000)
+bool waitUntil(Condition condition, int ms = 20000)
 {
     for (int waited = 0; !condition(); waited += 10) {
         if (waited >= ms)
