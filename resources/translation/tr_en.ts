@@ -148,6 +148,24 @@ If it is not recognized despite being installed, launch the app above and then t
     </message>
 </context>
 <context>
+    <name>ModelListWindow</name>
+    <message>
+        <source>モデル一覧</source>
+        <translation>Model list</translation>
+    </message>
+</context>
+<context>
+    <name>ModelListForm.ui</name>
+    <message>
+        <source>モデル</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>選択中のモデルをiPhoneに送信</source>
+        <translation>Send selected model to iPhone</translation>
+    </message>
+</context>
+<context>
     <name>SendModelToMobileForm</name>
     <message>
         <source>モデルをiPhoneに送信</source>

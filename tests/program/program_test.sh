@@ -916,6 +916,48 @@ mobile_steps() {
     [ "$(grep -c "Stop mobile server" "$log")" -ge 2 ] || fail "the phone window's button does not stop the server again"
     xdotool windowclose "$mobile" 2>/dev/null
 }
+# The model list from the main menu opens with its first model selected; its more-menu's entry
+# sends that model to a phone on this machine, chosen in the popup, and the phone fetches it.
+model_list_steps() {
+    printf 'name Model fetcher\nface 6d1d 600 50\n' |
+        "$fake_phone" --fetch --to "127.0.0.1:$phone_port" --linger 0 - > "$work/fetch.out" 2>&1 &
+    phone_pid=$!
+    sleep 2
+    size=$(geometry_of "$main")
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    click_at "$main" "$(menu_button "$size" 0)"
+    models=$(wait_window "(モデル一覧|Model list)") || fail "the model list button opens no model list"
+    sleep 1
+    import -window "$models" "$work/models.png" 2>/dev/null || fail "no picture of the model list"
+    # The selected card's frame, in the selection colour, at the first card (34, 84, 112 x 178).
+    framed=$(convert "$work/models.png" -crop 112x178+34+84 +repage png:- | convert - -fuzz 10% -fill black \
+        +opaque "#915eff" -fill white -opaque "#915eff" -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null || echo 0)
+    echo "model list: $framed pixels of the selection frame around the first card"
+    [ "$framed" -gt 300 ] || fail "the model list opens without its first model selected"
+    # The more-menu at the tab bar's right end, its entry below it.
+    xdotool mousemove --window "$models" 972 42 click 1
+    sleep 0.5
+    xdotool mousemove --window "$models" 900 80 click 1
+    sleep 1
+    import -window "$models" "$work/send-popup.png" 2>/dev/null
+    # The popup (500 x 600, centred): the phone list, its first entry, then the send button.
+    xdotool mousemove --window "$models" 505 317 click 1
+    sleep 0.5
+    xdotool mousemove --window "$models" 505 353 click 1
+    sleep 0.5
+    import -window "$models" "$work/send-chosen.png" 2>/dev/null
+    xdotool mousemove --window "$models" 577 513 click 1
+    in_log "Send model to mobile:" || fail "the model list's popup sends no model"
+    for _ in $(seq 150); do grep -q '^fetched ' "$work/fetch.out" && break; sleep 0.2; done
+    fetched=$(sed -n 's/^fetched //p' "$work/fetch.out" | head -1)
+    echo "model list: the phone fetched $fetched"
+    [ -n "$fetched" ] || fail "the model sent from the model list does not arrive at the phone"
+    set -- $fetched
+    [ "${3:-0}" -gt 1000 ] || fail "the phone fetched an empty model"
+    kill "$phone_pid" 2>/dev/null; wait "$phone_pid" 2>/dev/null; phone_pid=
+    xdotool windowclose "$models" 2>/dev/null
+    sleep 4
+}
 # The mocopi window from the camera menu: listening started there shows waiting, a sender on
 # this machine makes it connected; stopped again after.
 mocopi_steps() {
@@ -989,6 +1031,7 @@ camera_restart_steps
 xdotool windowclose "$camera" 2>/dev/null
 countdown_step
 phone_steps
+model_list_steps
 # The phone and mocopi windows leave the links stopped.
 mobile_steps
 mocopi_steps

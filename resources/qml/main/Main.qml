@@ -182,6 +182,7 @@ MainForm {
         script: "ScriptWindow", morvex: "MorvexWindow", about: "AboutWindow"
     })
     readonly property var windowUrls: ({
+        modelList: "qrc:/qml/model_list/ModelListWindow.qml",
         scene: "qrc:/qml/SceneWindow.qml",
         sceneObjectList: "qrc:/qml/scene_object_list/SceneObjectListWindow.qml",
         account: "qrc:/qml/account/AccountManagementWindow.qml",
@@ -191,6 +192,7 @@ MainForm {
         const ctx = mainCtx
         switch (kind) {
         case "scene": return { mainCtx: ctx }
+        case "modelList": return { mainCtx: ctx }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
         case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }
@@ -249,7 +251,16 @@ MainForm {
         window.x = mainWindow.x + mainWindow.width - Math.max(window.minimumWidth || 0, window.width)
         window.y = mainWindow.y + dy
     }
-    function showModelListWindow() { openWindow("modelList", modelListWindowAvailable, true) }
+    function showModelListWindow() { openWindow("modelList", modelListWindowAvailable, true, prepareModelList) }
+    // A new model list shows both libraries as they are now, with a model already selected.
+    function prepareModelList(window) {
+        for (const library of [gui.registeredModelContext, gui.registeredAiModelContext]) {
+            if (library && library.list)
+                library.list.reload()
+        }
+        if (typeof window.selectFirstModel === "function")
+            window.selectFirstModel()
+    }
     function showBackgroundWindow() { openWindow("background", backgroundWindowAvailable, true) }
     function showAiWindow() { openWindow("ai", true, true) }
     function showEffectWindow() {
