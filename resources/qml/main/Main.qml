@@ -185,6 +185,8 @@ MainForm {
         modelList: "qrc:/qml/model_list/ModelListWindow.qml",
         scene: "qrc:/qml/SceneWindow.qml",
         sceneObjectList: "qrc:/qml/scene_object_list/SceneObjectListWindow.qml",
+        motionList: "qrc:/qml/motion/MotionListWindow.qml",
+        itemMotion: "qrc:/qml/motion/MotionListWindow.qml",
         account: "qrc:/qml/account/AccountManagementWindow.qml",
         about: "qrc:/qml/about/AboutWindow.qml"
     })
@@ -196,12 +198,27 @@ MainForm {
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
         case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }
-        case "motionList": return { title: qsTr("表情・モーション 【%1】").arg(ctx && ctx.motionContext ? ctx.motionContext.modelName || "" : "") }
+        case "motionList": return { motionContext: ctx ? ctx.motionContext : null, expressionContext: ctx ? ctx.expressionContext : null,
+                                    title: motionWindowTitle(ctx ? ctx.motionContext : null, false) }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
-        case "itemMotion": return { title: qsTr("アイテム 表情・モーション 【%1】").arg(ctx && ctx.itemMotionContext ? ctx.itemMotionContext.modelName || "" : "") }
+        case "itemMotion": return { motionContext: ctx ? ctx.itemMotionContext : null, expressionContext: ctx ? ctx.itemExpressionContext : null,
+                                    title: motionWindowTitle(ctx ? ctx.itemMotionContext : null, true) }
         default: return {}
         }
+    }
+    function motionWindowTitle(motionCtx, item) {
+        const name = motionCtx ? motionCtx.modelName || "" : ""
+        return item ? qsTr("アイテム 表情・モーション 【%1】").arg(name) : qsTr("表情・モーション 【%1】").arg(name)
+    }
+    // The expressions-and-motions windows follow their contexts and the model's name; only the
+    // current model's one shows the notice on the use of models when an expression is created.
+    function bindMotionWindow(window, item) {
+        window.motionContext = Qt.binding(() => root.mainCtx ? (item ? root.mainCtx.itemMotionContext : root.mainCtx.motionContext) : null)
+        window.expressionContext = Qt.binding(() => root.mainCtx ? (item ? root.mainCtx.itemExpressionContext : root.mainCtx.expressionContext) : null)
+        window.title = Qt.binding(() => root.motionWindowTitle(window.motionContext, item))
+        if (!item)
+            window.createExpressionButtonClicked.connect(() => root.showModelCopyrightHelp(false))
     }
     function createWindow(kind) {
         const url = windowUrls[kind] || "qrc:/qml/main/PlaceholderWindow.qml"
@@ -283,14 +300,14 @@ MainForm {
         if (!list)
             return
         list.currentModelId = Qt.binding(() => root.mainCtx ? root.mainCtx.currentModelId : -1)
-        const openItemWindow = function (kind, id) {
+        const openItemWindow = function (kind, id, place) {
             if (!root.mainCtx)
                 return
             root.mainCtx.setCurrentItemModelId(id)
-            root.openWindow(kind, true, true)
+            root.openWindow(kind, true, true, place)
         }
         list.itemTrackingWindowButtonClicked.connect((id) => openItemWindow("itemParameter", id))
-        list.itemMotionWindowButtonClicked.connect((id) => openItemWindow("itemMotion", id))
+        list.itemMotionWindowButtonClicked.connect((id) => openItemWindow("itemMotion", id, (w) => root.bindMotionWindow(w, true)))
         // The drawable editor searches what is picked on the stage, and while it searches the
         // stage picks drawables. Editing a model's drawables is an edit of the model: its notice
         // shows whenever the editor opens, the first time even when the user turned it off.
@@ -307,7 +324,9 @@ MainForm {
             root.firstUseDrawableEditor = false
         })
     }
-    function showMotionListWindow() { openWindow("motionList", motionListWindowAvailable, false, (w) => rightOf(w, 30, true)) }
+    function showMotionListWindow() {
+        openWindow("motionList", motionListWindowAvailable, false, (w) => { rightOf(w, 30, true); bindMotionWindow(w, false) })
+    }
     function showParameterWindow() { openWindow("parameter", parameterWindowAvailable, true) }
     function showSceneWindow() { openWindow("scene", true, true) }
     // The settings menu's windows.
