@@ -3,10 +3,12 @@ import QtQuick.Window
 import QtTest
 import "qrc:/qml/component"
 import "qrc:/qml/motion"
+import "qrc:/qml/main"
 
-// The expressions-and-motions list, its window and the expression editor panel over the live
-// motion and expression contexts of the demo character (three expressions, four motions), and
-// the editor's parameter rows over stand-in items where exact values matter.
+// The expressions-and-motions list, its window (also as the main screen opens it) and the
+// expression editor panel over the live motion and expression contexts of the demo character
+// (three expressions, four motions), and the editor's parameter rows over stand-in items where
+// exact values matter.
 Item {
     id: scene
     width: 560
@@ -50,6 +52,49 @@ Item {
     Component {
         id: spyComponent
         SignalSpy {}
+    }
+    // What the main screen reads of its window's context to open the two windows.
+    Component {
+        id: mainContextComponent
+        QtObject {
+            property bool currentModelIsLocal: true
+            property bool hasModel: true
+            property bool hasItem: false
+            property bool hasLocalModel: true
+            property bool currentModelIsAi: false
+            property bool sceneHasAiModel: false
+            property int currentModelId: 0
+            property string userMessage: ""
+            property string userMessageLink: ""
+            property var cameraContext: null
+            property var sceneContext: null
+            property var motionContext: liveMotions
+            property var expressionContext: liveExpressions
+            property var itemMotionContext: liveMotions
+            property var itemExpressionContext: liveExpressions
+            property var itemIds: []
+            property string highlightObject: ""
+            function setCurrentItemModelId(id) { itemIds = itemIds.concat([id]) }
+            function cursorPos() { return Qt.point(0, 0) }
+            function setNormalizedMouseX(x) {}
+            function setNormalizedMouseY(y) {}
+        }
+    }
+    Component {
+        id: mainComponent
+        Main { width: 400; height: 300 }
+    }
+    // The item management window as the main screen binds it: its list's item buttons.
+    Component {
+        id: layersComponent
+        QtObject {
+            property QtObject sceneObjectList: QtObject {
+                property int currentModelId: -1
+                signal itemTrackingWindowButtonClicked(int id)
+                signal itemMotionWindowButtonClicked(int id)
+            }
+            property var drawableEditor: null
+        }
     }
     TextEdit {
         id: clipboardSource
@@ -507,6 +552,47 @@ Item {
             window.close()
             tryCompare(window, "visible", false)
             verify(!window.closeDialog.visible)
+        }
+
+        function test_theMainScreenOpensTheWindowsOfTheModelAndTheItem() {
+            const main = createTemporaryObject(mainComponent, scene)
+            verify(main)
+            const ctx = createTemporaryObject(mainContextComponent, scene, { currentModelIsLocal: false })
+            main.mainCtx = ctx
+            // Only for the user's own model.
+            main.showMotionListWindow()
+            verify(!main.windows.motionList)
+            ctx.currentModelIsLocal = true
+            main.showMotionListWindow()
+            const window = main.windows.motionList
+            verify(window)
+            tryCompare(window, "visible", true)
+            compare(window.title, "表情・モーション 【Nori】")
+            compare(window.motionContext, liveMotions)
+            compare(window.expressionContext, liveExpressions)
+            // Its new expression shows the notice on the use of models.
+            window.createExpressionButtonClicked()
+            verify(main.copyrightHelpWindow)
+            tryCompare(main.copyrightHelpWindow, "visible", true)
+            main.copyrightHelpWindow.close()
+            main.showMotionListWindow()
+            compare(main.windows.motionList, window)
+
+            const layers = createTemporaryObject(layersComponent, scene)
+            main.bindSceneObjectList(layers)
+            layers.sceneObjectList.itemMotionWindowButtonClicked(7)
+            compare(ctx.itemIds, [7])
+            const item = main.windows.itemMotion
+            verify(item)
+            verify(item !== window)
+            tryCompare(item, "visible", true)
+            compare(item.title, "アイテム 表情・モーション 【Nori】")
+            compare(item.motionContext, liveMotions)
+            item.createExpressionButtonClicked()
+            wait(0)
+            verify(!main.copyrightHelpWindow.visible)
+            window.close()
+            item.close()
         }
 
         // --- The editor panel ---
