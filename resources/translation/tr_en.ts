@@ -311,7 +311,7 @@ If it is not recognized despite being installed, launch the app above and then t
     </message>
 </context>
 <context>
-    <name>MotionListForm</name>
+    <name>MotionListForm.ui</name>
     <message>
         <source>全て展開</source>
         <translation>Expand all</translation>
@@ -395,7 +395,7 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
-    <name>MotionPanelForm</name>
+    <name>MotionPanelForm.ui</name>
     <message>
         <source>この表情は、表情かけ合わせ禁止の対象です。</source>
         <translation>This expression may not be combined with others.</translation>
@@ -486,7 +486,7 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
-    <name>EditorPanelForm</name>
+    <name>EditorPanelForm.ui</name>
     <message>
         <source>表情編集</source>
         <translation>Edit expression</translation>
@@ -537,7 +537,7 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
-    <name>EditorPanelDelegateForm</name>
+    <name>EditorPanelDelegateForm.ui</name>
     <message>
         <source>(+) 加算</source>
         <translation>(+) Add</translation>

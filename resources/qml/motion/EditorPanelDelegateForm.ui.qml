@@ -23,7 +23,10 @@ Item {
     property bool zeroLabelShown: false
     property bool defaultLabelShown: false
     readonly property bool secondLineShown: output || physics
-    readonly property var blendTexts: [qsTr("(+) 加算"), qsTr("(*) 乗算"), qsTr("(=) 上書き")]
+    readonly property string addText: qsTr("(+) 加算")
+    readonly property string multiplyText: qsTr("(*) 乗算")
+    readonly property string overwriteText: qsTr("(=) 上書き")
+    readonly property var blendTexts: [addText, multiplyText, overwriteText]
 
     property alias outputBox: outputBox
     property alias blendSelector: blendSelector

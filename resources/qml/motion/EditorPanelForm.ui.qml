@@ -15,6 +15,7 @@ Item {
     property var physicsItems: []
     property var directories: []
     property bool sameFileError: false
+    readonly property string newExpressionText: qsTr("新規表情作成")
     readonly property string savePath: directoryBox.currentText + "/" + fileNameField.text + ".exp3.json"
 
     property alias backgroundArea: backgroundArea
@@ -83,7 +84,7 @@ Item {
                     Layout.maximumWidth: implicitWidth
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
-                    text: root.expName !== "" ? root.expName : qsTr("新規表情作成")
+                    text: root.expName !== "" ? root.expName : root.newExpressionText
                     font.bold: true
                 }
                 XWText {

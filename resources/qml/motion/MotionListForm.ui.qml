@@ -174,11 +174,10 @@ Item {
                 objectName: "createExpressionButton"
                 width: column.width
                 height: 44
-                plusSize: 12
-                plusWidth: 2
+                plusVisible: false
                 XWText {
                     anchors.centerIn: parent
-                    anchors.horizontalCenterOffset: 16
+                    width: Math.min(implicitWidth, parent.width - 24)
                     text: qsTr("新規表情作成/カスタムモデル新規編集")
                 }
             }
@@ -190,6 +189,7 @@ Item {
                 plusVisible: false
                 XWText {
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 24)
                     text: qsTr("表情データ読み込み")
                 }
             }
@@ -260,6 +260,7 @@ Item {
                 plusVisible: false
                 XWText {
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 24)
                     text: qsTr("モーションデータ読み込み")
                 }
             }

@@ -52,9 +52,15 @@ Item {
     property alias editButton: editButton
     property alias removeButton: removeButton
 
+    // Each text on its own, so that every one is translated where it is declared.
     readonly property string exclusiveFirstSentence: qsTr("この表情は、表情かけ合わせ禁止の対象です。")
-    readonly property string exclusiveOtherSentences: qsTr("かけ合わせ禁止の対象になった表情は、同時に1つだけONになります。")
-                                                      + "\n" + qsTr("ONにすると、設定されている他の表情は自動でOFFになります。")
+    readonly property string exclusiveSecondSentence: qsTr("かけ合わせ禁止の対象になった表情は、同時に1つだけONになります。")
+    readonly property string exclusiveThirdSentence: qsTr("ONにすると、設定されている他の表情は自動でOFFになります。")
+    readonly property string exclusiveOtherSentences: exclusiveSecondSentence + "\n" + exclusiveThirdSentence
+    readonly property string motionText: qsTr("モーション")
+    readonly property string expressionText: qsTr("表情")
+    readonly property string motionHoldText: qsTr("ショートカットのキーを離すとストップ")
+    readonly property string expressionHoldText: qsTr("ショートカットのキーを離すとオフ")
 
     implicitWidth: 320
     height: panel.height
@@ -99,26 +105,30 @@ Item {
                 cursorShape: Qt.PointingHandCursor
             }
 
-            RowLayout {
+            Row {
+                id: headerRow
                 anchors.left: parent.left
                 anchors.leftMargin: 16
-                anchors.right: separator.left
-                anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
+                // What the name may take: the row up to the separator, less the other parts.
+                readonly property real nameRoom: separator.x - 16 - 12 - headerIcon.width
+                                                 - (exclusiveMark.visible ? exclusiveMark.width + spacing : 0)
+                                                 - (keyCaps.count > 0 ? keyCapsRow.width + spacing : 0) - spacing
 
                 XWSVGImage {
                     id: headerIcon
                     objectName: "headerIcon"
-                    Layout.preferredWidth: 22
-                    Layout.preferredHeight: 22
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
                     color: root.running ? XWStyle.lightThemeColor : XWStyle.menuIconColor
                 }
                 XWText {
                     id: nameText
                     objectName: "nameText"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, headerRow.nameRoom))
                     textFormat: Text.PlainText
                     text: root.displayName
                     elide: Text.ElideRight
@@ -126,8 +136,9 @@ Item {
                 XWIconButton {
                     id: exclusiveMark
                     objectName: "exclusiveMark"
-                    Layout.preferredWidth: 20
-                    Layout.preferredHeight: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
                     visible: root.isExpression && root.exclusiveGroup
                     radius: 4
                     border.width: 0
@@ -152,7 +163,8 @@ Item {
                 Row {
                     id: keyCapsRow
                     spacing: 4
-                    Layout.alignment: Qt.AlignVCenter
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: keyCaps.count > 0
 
                     Repeater {
                         id: keyCaps
@@ -185,7 +197,6 @@ Item {
                         }
                     }
                 }
-                Item { Layout.fillWidth: true }
             }
 
             Rectangle {
@@ -215,9 +226,10 @@ Item {
 
             ColumnLayout {
                 objectName: "fileGroup"
+                Layout.fillWidth: true
                 visible: !root.isCommand
                 spacing: 4
-                XWText { text: root.isMotion ? qsTr("モーション") : qsTr("表情") }
+                XWText { text: root.isMotion ? root.motionText : root.expressionText }
                 XWText {
                     objectName: "fileText"
                     Layout.fillWidth: true
@@ -230,6 +242,7 @@ Item {
 
             ColumnLayout {
                 objectName: "modeGroup"
+                Layout.fillWidth: true
                 visible: root.isMotion
                 spacing: 4
                 XWText { text: qsTr("モーションモード") }
@@ -261,6 +274,7 @@ Item {
 
             ColumnLayout {
                 objectName: "displayNameGroup"
+                Layout.fillWidth: true
                 visible: !root.isCommand
                 spacing: 4
                 XWText { text: qsTr("表示名") }
@@ -275,9 +289,11 @@ Item {
 
             ColumnLayout {
                 objectName: "shortcutGroup"
+                Layout.fillWidth: true
                 spacing: 4
                 XWText { text: qsTr("ショートカット") }
                 RowLayout {
+                    Layout.fillWidth: true
                     spacing: 8
                     XWNativeKeySelector {
                         id: keySelector
@@ -320,6 +336,7 @@ Item {
                         imageHeight: 18
                         imageColor: root.backgroundEnabled ? XWStyle.lightThemeColor : XWStyle.noteTextColor
                         borderColor: root.backgroundEnabled ? XWStyle.medThemeColor : "transparent"
+                        hoveredBorderColor: borderColor
 
                         XWToolTip {
                             objectName: "backgroundToolTip"
@@ -337,37 +354,46 @@ Item {
 
             ColumnLayout {
                 objectName: "fadeGroup"
+                Layout.fillWidth: true
                 visible: !root.isCommand
                 spacing: 4
                 XWText { text: qsTr("フェード設定") }
-                RowLayout {
-                    spacing: 8
-                    XWText { text: qsTr("フェードイン") }
-                    XWTextField {
-                        id: fadeInField
-                        objectName: "fadeInField"
-                        Layout.preferredWidth: 75
-                        usePreEditPlaceholder: true
-                        horizontalAlignment: TextInput.AlignRight
-                        validator: RegularExpressionValidator { regularExpression: XWDictionary.regex["uint5"] }
+                // The two fades side by side where the card is wide enough, else one below the other.
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 16
+                    Row {
+                        spacing: 8
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("フェードイン") }
+                        XWTextField {
+                            id: fadeInField
+                            objectName: "fadeInField"
+                            width: 75
+                            usePreEditPlaceholder: true
+                            horizontalAlignment: TextInput.AlignRight
+                            validator: RegularExpressionValidator { regularExpression: XWDictionary.regex["uint5"] }
+                        }
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: "ms"; color: XWStyle.noteTextColor }
                     }
-                    XWText { text: "ms"; color: XWStyle.noteTextColor }
-                    Item { Layout.preferredWidth: 8 }
-                    XWText { text: qsTr("フェードアウト") }
-                    XWTextField {
-                        id: fadeOutField
-                        objectName: "fadeOutField"
-                        Layout.preferredWidth: 75
-                        usePreEditPlaceholder: true
-                        horizontalAlignment: TextInput.AlignRight
-                        validator: RegularExpressionValidator { regularExpression: XWDictionary.regex["uint5"] }
+                    Row {
+                        spacing: 8
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("フェードアウト") }
+                        XWTextField {
+                            id: fadeOutField
+                            objectName: "fadeOutField"
+                            width: 75
+                            usePreEditPlaceholder: true
+                            horizontalAlignment: TextInput.AlignRight
+                            validator: RegularExpressionValidator { regularExpression: XWDictionary.regex["uint5"] }
+                        }
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: "ms"; color: XWStyle.noteTextColor }
                     }
-                    XWText { text: "ms"; color: XWStyle.noteTextColor }
                 }
             }
 
             ColumnLayout {
                 objectName: "optionsGroup"
+                Layout.fillWidth: true
                 visible: !root.isCommand
                 spacing: 0
                 XWText { text: qsTr("オプション") }
@@ -377,7 +403,7 @@ Item {
                     Layout.fillWidth: true
                     checkable: false
                     checked: !root.toggle
-                    text: root.isMotion ? qsTr("ショートカットのキーを離すとストップ") : qsTr("ショートカットのキーを離すとオフ")
+                    text: root.isMotion ? root.motionHoldText : root.expressionHoldText
                 }
                 RowLayout {
                     visible: root.isExpression
@@ -408,6 +434,7 @@ Item {
 
             ColumnLayout {
                 objectName: "buttonsGroup"
+                Layout.fillWidth: true
                 visible: !root.isCommand
                 spacing: 12
                 XWDashLine { Layout.fillWidth: true; text: "" }
