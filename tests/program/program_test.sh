@@ -443,7 +443,7 @@ screenshot_key_step() {
 # A motion hotkey that works in the background, as the user leaves it in the model's settings
 # file: the demo character's head-shake motion, made into one that holds the head tilted far to
 # one side with the mouth open for five seconds, gets F7 with its background switch on (the
-# option itself is on by default).
+# option itself is on by default). Its nod holds the head to the other side for four seconds.
 background_motion_fixture() {
     python3 - "$data/characters/Demo" <<'PY' || fail "no background motion in the model's settings file"
 import json, sys
@@ -455,6 +455,12 @@ motion = {"Version": 3,
                    "UserDataCount": 0, "TotalUserDataSize": 0, "FadeInTime": 0.1, "FadeOutTime": 0.1},
           "Curves": [{"Target": "Parameter", "Id": k, "Segments": [0, v, 0, 5, v]} for k, v in pose.items()]}
 with open(home + "/motions/ShakeHead.motion3.json", "w") as f:
+    json.dump(motion, f, indent=2)
+# The nod, whose key the expressions-and-motions window gives, holds the head to the other side.
+pose = {"ParamAngleZ": -30, "ParamAngleX": -30, "ParamBodyAngleZ": -10, "ParamMouthOpenY": 1}
+motion["Meta"]["Duration"] = 4
+motion["Curves"] = [{"Target": "Parameter", "Id": k, "Segments": [0, v, 0, 4, v]} for k, v in pose.items()]
+with open(home + "/motions/Nod.motion3.json", "w") as f:
     json.dump(motion, f, indent=2)
 path = home + "/Nori.viza.json"
 with open(path) as f:
@@ -509,6 +515,245 @@ background_motion_step() {
     done
     [ -n "$back" ] || fail "the character does not come back after the background motion"
     kill "$other_pid" 2>/dev/null; wait "$other_pid" 2>/dev/null; other_pid=
+}
+
+# The expressions-and-motions window of the current model, from the main menu's button, beside
+# the main window so that no picture of the stage shows it, and tall enough for its whole list.
+# Its column (30 in from either side) holds, 8 apart below the 40 high header and 20 more: the
+# expressions' line (30 high), the clear card and the expression cards (44 high while folded),
+# the create and load buttons (44), 4 of space, the motions' line, the clear and stop cards, the
+# motion cards (Idle, Nod, ShakeHead, SwapHairClip) and their load button.
+# Without a window manager an activation can wait for ever: each gets a few seconds.
+take_focus() {
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null
+    sleep 0.2
+}
+motion_window_title='^(表情・モーション 【.*】|Expressions & Motions \[.*\])$'
+motion_card_y() { # expressions before the motions, n-th motion card: its header's middle
+    echo $((40 + 20 + 30 + 8 + 52 * ($1 + 3) + 4 + 8 + 30 + 8 + 52 * 2 + 52 * $2 + 22))
+}
+expression_card_y() { echo $((40 + 20 + 30 + 8 + 52 * ($1 + 1) + 22)); }
+open_motion_window() {
+    size=$(geometry_of "$main")
+    take_focus "$main"
+    click_at "$main" "$(menu_button "$size" 7)"
+    motions=
+    for _ in $(seq 100); do
+        motions=$(xdotool search --onlyvisible --name "$motion_window_title" 2>/dev/null | head -1)
+        [ -n "$motions" ] && break
+        sleep 0.1
+    done
+    [ -n "$motions" ] || fail "the main window's button opens no expressions-and-motions window"
+    xdotool windowsize --sync "$motions" 440 1150 2>/dev/null
+    xdotool windowmove --sync "$motions" $((${size%x*} + 20)) 0 2>/dev/null
+    take_focus "$motions"
+    sleep 1
+}
+motions_shot() { import -window "$motions" "$work/$1.png" 2>/dev/null || fail "no picture of the expressions-and-motions window"; }
+motions_at() { xdotool mousemove --window "$motions" "$1" "$2" click 1; sleep 0.4; }
+# The rows below $2 where the window's picture, in its column x 120, has the fill of an input
+# field's inside for 24 to 28 rows: the key selectors (28 high with their frame; a text field is
+# 36).
+key_selector_below() { # picture, y
+    convert "$work/$1.png" -crop "1x2000+120+0" +repage txt:- 2>/dev/null |
+        awk -F'[,:]' -v from="$2" '{ y = $2 + 0; if (y < from) next
+                                     if (tolower($0) ~ /#303030/) { if (n == 0) start = y; n++; next }
+                                     if (n >= 24 && n <= 28) { print start; exit }
+                                     n = 0 }'
+}
+# Gives the card whose header lies at y the key (unfolding it first).
+assign_key() { # header y, key, what
+    motions_at 388 "$1"
+    sleep 0.5
+    motions_shot unfolded
+    at=$(key_selector_below unfolded $(($1 + 22)))
+    [ -n "$at" ] || fail "no key selector in the unfolded card of $3"
+    selector_y=$((at + 13))
+    motions_at 120 "$selector_y"
+    xdotool key "$2"
+    sleep 0.5
+    # A click on the header gives the keyboard back.
+    motions_at 100 20
+}
+# Whether the background switch beside the key selector at $selector_y shows itself on (framed in
+# the theme's colour).
+background_switch_on() { # picture
+    [ "$(convert "$work/$1.png" -crop "28x28+358+$((selector_y - 14))" +repage txt:- 2>/dev/null | grep -ci "#915eff")" -gt 10 ]
+}
+# How many pixels of the window's column 30 (the cards' left frame) show the theme colour of a
+# playing card.
+playing_frames() { # picture
+    convert "$work/$1.png" -crop "1x2000+30+0" +repage txt:- 2>/dev/null | grep -ci "#7f38ff"
+}
+# Presses the key; the stage changes and, with the window open, the card's frame shows that it
+# plays; then the stage comes back.
+key_plays() { # key, what, "list" to look at the list too
+    shot before_key
+    xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"
+    changed= listed=
+    for _ in $(seq 40); do
+        sleep 0.2
+        shot after_key
+        [ "$(differing before_key after_key)" -gt $same ] && changed=1
+        if [ "${3:-}" = list ] && [ -z "$listed" ]; then
+            motions_shot playing
+            [ "$(playing_frames playing)" -gt 20 ] && listed=1
+        fi
+        [ -n "$changed" ] && { [ "${3:-}" != list ] || [ -n "$listed" ]; } && break
+    done
+    [ -n "$changed" ] || fail "$1 did not play $2"
+    [ "${3:-}" != list ] || [ -n "$listed" ] || fail "the list does not show $2 playing"
+    echo "$2 with $1: $(differing before_key after_key) pixels of the stage changed"
+    back=
+    for _ in $(seq 60); do
+        sleep 0.25; shot back_key
+        [ "$(differing before_key back_key)" -lt $same ] && { back=1; break; }
+    done
+    [ -n "$back" ] || fail "the character does not come back after $2"
+}
+# Another program's window takes the focus and keeps it.
+other_window() {
+    "$scene" --size 200x150 > "$work/other.out" 2>&1 &
+    other_pid=$!
+    other=$(wait_window "viza-scene") || fail "no window of another program"
+    xdotool windowmove --sync "$other" 1700 1000 2>/dev/null
+    for _ in $(seq 20); do
+        xdotool windowfocus --sync "$other" 2>/dev/null
+        sleep 0.5
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] && break
+    done
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] || fail "another program's window does not keep the focus"
+}
+close_other_window() { kill "$other_pid" 2>/dev/null; wait "$other_pid" 2>/dev/null; other_pid=; }
+
+# In the expressions-and-motions window the nod gets F8 through its key selector and plays from
+# it, also with its background switch on while another program has the focus; a new expression
+# of two parameters (head and body tilted, searched for by name) is saved, shows in the list and
+# toggles with F9; the model's settings are saved and both keys work again after a restart.
+motion_window_steps() {
+    open_motion_window
+    nod=$(motion_card_y 3 1)
+    assign_key "$nod" F8 "the nod"
+    take_focus "$main"
+    sleep 0.5
+    key_plays F8 "the nod" list
+    # The background switch at the right end of the key selector's row is on, as a new key's is:
+    # switched off, F8 does nothing while another program has the focus; on again, it plays.
+    motions_shot switch
+    background_switch_on switch || fail "a new key's background switch is not on"
+    take_focus "$motions"
+    motions_at 372 "$selector_y"
+    motions_shot switch
+    background_switch_on switch && fail "the background switch does not switch off"
+    other_window
+    shot before_key
+    xdotool keydown F8; sleep 0.15; xdotool keyup F8
+    for _ in $(seq 8); do
+        sleep 0.25; shot after_key
+        [ "$(differing before_key after_key)" -lt $same ] || fail "F8 played the nod in the background with its switch off"
+    done
+    close_other_window
+    take_focus "$motions"
+    motions_at 372 "$selector_y"
+    motions_shot switch
+    background_switch_on switch || fail "the background switch does not switch on again"
+    other_window
+    key_plays F8 "the nod in the background"
+    close_other_window
+
+    # A new expression: the notice on the use of models shows with the editor panel.
+    take_focus "$motions"
+    motions_at 200 "$(expression_card_y 3)"
+    notice=$(wait_window "モデル改変時の注意事項！") || fail "creating an expression shows no notice on the use of models"
+    xdotool windowclose "$notice" 2>/dev/null
+    take_focus "$motions"
+    sleep 0.5
+    # The search (the panel header's button) leaves Angle Z and Body angle Z, 50 high each below
+    # the header (47) and the search field (44), 110 once ticked; each value field lies 60 below
+    # its row's top at the right.
+    motions_at 408 23
+    xdotool type "angle z"
+    sleep 0.5
+    motions_at 100 115
+    motions_at 100 225
+    for row in "151 30" "261 10"; do
+        set -- $row
+        motions_at 392 "$1"
+        xdotool key ctrl+a
+        xdotool type "$2"
+    done
+    sleep 0.3
+    # The create button, right of the cancel button in the middle of the footer.
+    motions_at 250 1113
+    sleep 0.5
+    xdotool type "Grin"
+    xdotool key Return
+    for _ in $(seq 50); do [ -f "$data/characters/Demo/Grin.exp3.json" ] && break; sleep 0.1; done
+    [ -f "$data/characters/Demo/Grin.exp3.json" ] || fail "the editor panel saved no expression"
+    python3 - "$data/characters/Demo/Grin.exp3.json" <<'PY' || fail "the saved expression does not hold its two parameters"
+import json, sys
+document = json.load(open(sys.argv[1]))
+values = {p["Id"]: (p["Value"], p["Blend"]) for p in document["Parameters"]}
+assert values == {"ParamAngleZ": (30, "Overwrite"), "ParamBodyAngleZ": (10, "Overwrite")}, values
+PY
+    sleep 1
+    # Listed after the model's three, a click turns it on and another off.
+    grin=$(expression_card_y 3)
+    take_focus "$main"
+    shot before_grin
+    motions_at 200 "$grin"
+    settle before_grin grin_on changed
+    [ "$(differing before_grin grin_on)" -gt $same ] || fail "a click on the new expression's card does not turn it on"
+    motions_at 200 "$grin"
+    settle grin_on grin_off changed
+    [ "$(differing before_grin grin_off)" -lt $same ] || fail "a second click does not turn the new expression off"
+    echo "new expression: $(differing before_grin grin_on) pixels of the stage change while it is on"
+    assign_key "$grin" F9 "the new expression"
+    take_focus "$main"
+    sleep 0.5
+    shot before_f9
+    xdotool keydown F9; sleep 0.15; xdotool keyup F9
+    settle before_f9 f9_on changed
+    [ "$(differing before_f9 f9_on)" -gt $same ] || fail "F9 does not turn the new expression on"
+    xdotool keydown F9; sleep 0.15; xdotool keyup F9
+    settle f9_on f9_off changed
+    [ "$(differing before_f9 f9_off)" -lt $same ] || fail "F9 again does not turn the new expression off"
+
+    # The model's settings, saved from the main window, keep the keys; a restart brings them back.
+    size=$(geometry_of "$main")
+    click_at "$main" "$(quick_button "$size" 2)"
+    python3 - "$data/characters/Demo/Nori.viza.json" <<'PY' || fail "the model's settings file does not keep the keys"
+import json, sys, time
+for _ in range(50):
+    document = json.load(open(sys.argv[1]))
+    motions = {e.get("fileKey"): e for e in document.get("motions", [])}
+    expressions = {e.get("fileKey"): e for e in document.get("expressions", [])}
+    nod = motions.get("motions/Nod.motion3.json", {})
+    grin = expressions.get("Grin.exp3.json", {})
+    if nod.get("shortcut") == "F8" and nod.get("backgroundEnabled") and grin.get("shortcut") == "F9":
+        sys.exit(0)
+    time.sleep(0.1)
+sys.exit("nod %s, grin %s" % (nod, grin))
+PY
+    stop || fail "the program did not end with 0 after the expressions-and-motions window"
+    start
+    main=$(main_window) || fail "no main window after the expressions-and-motions window"
+    sleep 2
+    take_focus "$main"
+    sleep 0.5
+    key_plays F8 "the nod after the restart"
+    other_window
+    key_plays F8 "the nod in the background after the restart"
+    close_other_window
+    take_focus "$main"
+    sleep 0.5
+    shot before_f9
+    xdotool keydown F9; sleep 0.15; xdotool keyup F9
+    settle before_f9 f9_on changed
+    [ "$(differing before_f9 f9_on)" -gt $same ] || fail "F9 does not turn the new expression on after the restart"
+    xdotool keydown F9; sleep 0.15; xdotool keyup F9
+    settle f9_on f9_off changed
 }
 
 # A left drag on the model moves it: the stage changes where the model was and where it went.
@@ -617,6 +862,7 @@ in_log "Loading motions.*viza.json count: 1" || fail "the saved scene's model di
 sleep 2
 xdotool windowunmap --sync "$scenes" 2>/dev/null
 background_motion_step
+motion_window_steps
 
 # The screenshot button (without a countdown, as the settings begin) shows the picture in its
 # preview window; "保存" writes it into the screenshot folder beside the key's.
