@@ -503,6 +503,36 @@ Item {
             compare(field.text, String(stored))
         }
 
+        function test_theOptionBoxesWriteTheirRows() {
+            const list = makeList()
+            const smile = expressionCard(list, "Smile")
+            unfold(smile)
+            const toggle = smile.cpp.toggle
+            compare(smile.holdBox.checked, !toggle)
+            click(list, smile.holdBox)
+            tryCompare(smile.cpp, "toggle", !toggle)
+            compare(smile.holdBox.checked, toggle)
+            click(list, smile.holdBox)
+            tryCompare(smile.cpp, "toggle", toggle)
+            const exclusive = smile.cpp.isExclusiveGroup
+            click(list, smile.exclusiveBox)
+            tryCompare(smile.cpp, "isExclusiveGroup", !exclusive)
+            compare(smile.exclusiveMark.visible, !exclusive)
+            compare(smile.exclusiveBox.checked, !exclusive)
+            click(list, smile.exclusiveBox)
+            tryCompare(smile.cpp, "isExclusiveGroup", exclusive)
+            compare(smile.exclusiveMark.visible, exclusive)
+
+            const nod = motionCard(list, "Nod")
+            unfold(nod)
+            const physics = nod.cpp.overridingPhysics
+            click(list, nod.physicsBox)
+            tryCompare(nod.cpp, "overridingPhysics", !physics)
+            compare(nod.physicsBox.checked, !physics)
+            click(list, nod.physicsBox)
+            tryCompare(nod.cpp, "overridingPhysics", physics)
+        }
+
         function test_theDisplayNameFieldWritesEachKeystroke() {
             const list = makeList()
             const card = motionCard(list, "SwapHairClip")
@@ -631,6 +661,27 @@ Item {
             verify(rows.some((r) => r.isOutput))
             mouseClick(panel.cancelButton)
             tryCompare(panel, "visible", false)
+            verify(!rows.some((r) => r.isOutput))
+        }
+
+        function test_overwritingAnEditedExpressionEndsTheEdit() {
+            const list = makeList()
+            const panel = list.editorPanel
+            const angry = expressionCard(list, "Angry")
+            unfold(angry)
+            click(list, angry.editButton)
+            tryCompare(panel, "visible", true)
+            const rows = liveExpressions.editor.editableParamList
+            const eye = rows.find((r) => r.name === "Left eye open")
+            verify(eye && eye.isOutput)
+            compare(eye.blendTypeIndex, 1)
+            eye.expressionValue = 0.5
+            mouseClick(panel.overwriteButton)
+            tryCompare(panel, "visible", false)
+            const written = JSON.parse(motionProbe.readText(motionProbe.homePath("expressions/Angry.exp3.json")))
+            const entry = written.Parameters.find((p) => p.Id === "ParamEyeLOpen")
+            compare(entry.Blend, "Multiply")
+            fuzzyCompare(entry.Value, 0.5, 1e-6)
             verify(!rows.some((r) => r.isOutput))
         }
 
