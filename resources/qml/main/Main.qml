@@ -198,12 +198,8 @@ MainForm {
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
         case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }
-        case "motionList": return { motionContext: ctx ? ctx.motionContext : null, expressionContext: ctx ? ctx.expressionContext : null,
-                                    title: motionWindowTitle(ctx ? ctx.motionContext : null, false) }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
-        case "itemMotion": return { motionContext: ctx ? ctx.itemMotionContext : null, expressionContext: ctx ? ctx.itemExpressionContext : null,
-                                    title: motionWindowTitle(ctx ? ctx.itemMotionContext : null, true) }
         default: return {}
         }
     }
