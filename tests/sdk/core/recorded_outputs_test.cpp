@@ -313,6 +313,44 @@ moc3::Model benchmarkBlock()
     return m;
 }
 
+// Meshes that lie inside their warps' grids as a whole, chunk by chunk (long meshes go through
+// in chunks of points), or in some chunks only.
+moc3::Model insideMeshes()
+{
+    moc3::Model m;
+    m.parameters = {{.id = "A", .minimum = -1, .maximum = 1}, {.id = "C", .minimum = 0, .maximum = 1}};
+    const moc3::KeyAxis a{"A", {-1, 0, 1}}, c{"C", {0, 1}};
+    m.parts.push_back({.id = "Body"});
+    m.deformers.push_back(wavyWarp("Smooth", "", 4, 4, true, {a}));
+    m.deformers.push_back(wavyWarp("Facets", "", 3, 5, false, {a, c}));
+    // `points` points inside the unit square, those from `outsideFrom` on moved out to the right.
+    const auto mesh = [](const std::string& id, const std::string& warp, int points, int outsideFrom) {
+        moc3::ArtMesh mesh;
+        mesh.id = id;
+        mesh.parentPart = "Body";
+        mesh.parentDeformer = warp;
+        mesh.uvs.assign(2 * static_cast<std::size_t>(points), 0.5f);
+        mesh.triangles = {0, 1, 2};
+        for (int k = 0; k < 2; ++k) {
+            moc3::ArtMeshKeyform keyform;
+            for (int i = 0; i < points; ++i) {
+                const float x = 0.01f + 0.98f * static_cast<float>((i * 37 + 11 * k) % 97) / 96.0f;
+                const float y = 0.02f + 0.97f * static_cast<float>((i * 53 + 5 * k) % 89) / 88.0f;
+                keyform.positions.insert(keyform.positions.end(), {i >= outsideFrom ? x + 1.5f : x, y});
+            }
+            mesh.keyforms.push_back(keyform);
+        }
+        mesh.axes = {{"C", {0, 1}}};
+        return mesh;
+    };
+    m.artMeshes.push_back(mesh("SmoothShort", "Smooth", 21, 1000));
+    m.artMeshes.push_back(mesh("SmoothLong", "Smooth", 150, 1000));
+    m.artMeshes.push_back(mesh("FacetsLong", "Facets", 100, 1000));
+    m.artMeshes.push_back(mesh("FacetsSecondChunkOut", "Facets", 100, 90));
+    m.artMeshes.push_back(mesh("SmoothFirstChunkOut", "Smooth", 100, 63));
+    return m;
+}
+
 std::string hexList(const std::vector<std::uint64_t>& digests)
 {
     std::string text;
@@ -431,6 +469,12 @@ TEST(RecordedOutputs, NestedDeformersAndMixesOfUpToSixteenCombinations)
          {0x76712246A7DBCE0Bull, 0x3E8D040D72915679ull, 0x208720A92DBF42F5ull, 0x89AD216F39E6C4FAull,
           0x6FF5EB22E4A7C755ull, 0xE6B31FF7DB9CE402ull, 0xAD952D6EA0C86F7Eull, 0xC8520F5721893572ull,
           0xC9F910DBE3AC2C69ull, 0xAD14275F01A538DAull, 0x51045B8F221218D5ull}},
+        {"meshes inside their warps",
+         insideMeshes,
+         4,
+         {0x06DAC222710CA78Cull, 0x15CB8FCA06E3EC52ull, 0xA31BB96CF29758C7ull, 0x30E312A66F1F8FD0ull,
+          0x292F08E6B6DA0B9Bull, 0xC695047B63BEE76Eull, 0x95DE9A06D5E7D25Full, 0x08FC52F428BB9972ull,
+          0xB395FD0B81008D07ull, 0x08AA21ECAFE32D6Cull, 0x1F2775FA62400245ull}},
         {"benchmark block",
          benchmarkBlock,
          4,
