@@ -327,10 +327,35 @@ MainForm {
     function showSceneWindow() { openWindow("scene", true, true) }
     // The settings menu's windows.
     function showSettingsWindow(kind) {
-        openWindow(kind, true, true)
+        openWindow(kind, true, true, kind === "update" ? placeUpdateWindow : null)
         settingsMenu.close()
         if (kind === "plugin" || kind === "script")
             showModelCopyrightHelp(false)
+    }
+
+    // The update window belongs to the main window unless it was given an owner.
+    function placeUpdateWindow(window) {
+        if (!window.transientParent)
+            window.transientParent = mainWindow
+    }
+    // A newer version opens the update window by itself, unless the user skipped that version.
+    property bool settingsMenuReady: false
+    function openUpdateWindowOnNews() {
+        const updater = gui.updaterContext
+        if (!updater || !updater.latestVersionAvailable || XWSettings.updateWindow.skipVersion === updater.latestVersion)
+            return
+        openWindow("update", true, true, placeUpdateWindow)
+    }
+    Connections {
+        target: root.gui.updaterContext || null
+        ignoreUnknownSignals: true
+        function onLatestVersionAvailableChanged() {
+            if (!root.settingsMenuReady) {
+                console.log("Update window component is not ready. Failed to open.")
+                return
+            }
+            root.openUpdateWindowOnNews()
+        }
     }
 
     function showModelCopyrightHelp(force) {
@@ -545,16 +570,20 @@ MainForm {
     readonly property bool cameraButtonEnabled: !!mainCtx && (!mainCtx.hasModel || mainCtx.hasLocalModel) && !mainCtx.currentModelIsAi
     cameraButton.opacity: cameraButtonEnabled ? 1 : 0.3
     cameraButton.enabled: cameraButtonEnabled
-    cameraButton.imageSource: {
+    // The tracking source's picture, in its active form while the camera menu is open and its
+    // hover form under the pointer.
+    readonly property string cameraButtonPicture: {
         const c = cameraCtx
         if (c && (c.usingWebCamera || (c.usingHandTracking && !c.usingMobileNetwork && !c.usingCollaborationNetwork)))
-            return "qrc:/qml/images/camera/webcam.svg"
+            return "webcam"
         if (c && c.usingMobileNetwork && !c.mobileWaiting)
-            return "qrc:/qml/images/camera/phone.svg"
+            return "phone"
         if (c && c.usingCollaborationNetwork)
-            return "qrc:/qml/images/camera/people.svg"
-        return "qrc:/qml/images/camera/no_camera.svg"
+            return "people"
+        return "no_camera"
     }
+    cameraButton.imageSource: "qrc:/qml/images/camera/" + cameraButtonPicture
+        + (cameraMenu.opened ? "_active" : cameraButton.hovered && cameraButton.enabled ? "_hover" : "") + ".svg"
     cameraButton.borderColor: cameraMenu.opened ? XWStyle.lightThemeColor : "transparent"
     // The tip would lie over the menu it opens.
     cameraButton.toolTipHidden: cameraMenu.opened
@@ -644,6 +673,11 @@ MainForm {
         x: root.mainMenu.x + root.mainMenu.width + 8
         y: root.mainMenu.y + root.mainMenu.height - implicitHeight
         onClosed: helpMenu.close()
+        // A version announced before now is looked at once the screen has settled.
+        Component.onCompleted: {
+            root.settingsMenuReady = true
+            Qt.callLater(root.openUpdateWindowOnNews)
+        }
         XWMenuItem { objectName: "updateMenuItem"; text: qsTr("アップデート"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("update") }
         XWMenuItem { objectName: "accountMenuItem"; text: qsTr("orvena アカウント"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("account") }
         XWMenuItem { objectName: "optionMenuItem"; text: qsTr("オプション"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("option") }
