@@ -4,6 +4,7 @@
 // active window only, the size and place kept between runs, and the request to send the log
 // after a crash in the first window alone.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -517,6 +518,26 @@ TEST_F(MainWindowTest, TheCameraButtonTakesItsHoverAndActivePictures)
     EXPECT_TRUE(waitFor([&] { return picture() == QStringLiteral("no_camera_hover.svg"); })) << picture().toStdString();
     ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked", Q_ARG(QVariant, QVariant())));
     EXPECT_TRUE(waitFor([&] { return picture() == QStringLiteral("no_camera_active.svg"); })) << picture().toStdString();
+}
+
+// The camera menu's panel is made when it is first needed, also by the shortcut that opens the
+// camera window while the menu was never open.
+TEST_F(MainWindowTest, TheCameraWindowsShortcutOpensItBeforeTheMenuEverOpened)
+{
+    start();
+    QQuickWindow* window = newWindow();
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    emit gui->optionContext()->generalShortcut()->openCameraWindowExecuted();
+    QQuickWindow* camera = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        for (QWindow* top : QGuiApplication::topLevelWindows()) {
+            if (top->isVisible() && top->title().startsWith(QStringLiteral("カメラ")))
+                camera = qobject_cast<QQuickWindow*>(top);
+        }
+        return camera != nullptr;
+    }));
 }
 
 } // namespace

@@ -637,28 +637,39 @@ MainForm {
     tipsOverlay.invisibleNextTime: tipsInvisible
     tipsOverlay.onInvisibleNextTimeChanged: tipsInvisible = tipsOverlay.invisibleNextTime
 
-    // The camera menu, to the right of the main menu and aligned with its top.
+    // The camera menu, to the right of the main menu and aligned with its top. Its panel, with
+    // its device lists and the windows it opens, is made when it is first needed, not with the
+    // window.
     XWPopup {
         id: cameraMenu
         objectName: "trackingPopup"
         x: root.mainMenu.x + root.mainMenu.width + 8
         y: root.mainMenu.y
         width: 260
-        height: cameraSettings.implicitHeight
+        height: cameraPanel.item ? cameraPanel.item.implicitHeight : 0
         modal: false
-        CameraSettings {
-            id: cameraSettings
-            objectName: "cameraSettings"
+        onAboutToShow: cameraPanel.active = true
+        Loader {
+            id: cameraPanel
             anchors.fill: parent
-            mainCtx: root.mainCtx
-            mainWindow: root.mainWindow
-            onClose: cameraMenu.close()
-            onLipSyncSettingsRequested: {
-                const w = root.openWindow("parameter", root.parameterWindowAvailable, true)
-                if (w && typeof w.showLipsyncSettings === "function")
-                    w.showLipsyncSettings()
+            active: false
+            sourceComponent: CameraSettings {
+                objectName: "cameraSettings"
+                mainCtx: root.mainCtx
+                mainWindow: root.mainWindow
+                onClose: cameraMenu.close()
+                onLipSyncSettingsRequested: {
+                    const w = root.openWindow("parameter", root.parameterWindowAvailable, true)
+                    if (w && typeof w.showLipsyncSettings === "function")
+                        w.showLipsyncSettings()
+                }
             }
         }
+    }
+    function openCameraWindow() {
+        cameraPanel.active = true
+        if (cameraPanel.item)
+            cameraPanel.item.openCameraWindow()
     }
     Connections {
         target: root.cameraCtx
@@ -779,7 +790,7 @@ MainForm {
         function onOpenMotionExpWindowExecuted() { root.showMotionListWindow() }
         function onOpenParameterWindowExecuted() { root.showParameterWindow() }
         function onOpenSceneWindowExecuted() { root.showSceneWindow() }
-        function onOpenCameraWindowExecuted() { cameraSettings.openCameraWindow() }
+        function onOpenCameraWindowExecuted() { root.openCameraWindow() }
         function onOpenAccountWindowExecuted() { root.showSettingsWindow("account") }
         function onOpenOptionWindowExecuted() { root.showSettingsWindow("option") }
         function onOpenPluginWindowExecuted() { root.showSettingsWindow("plugin") }
