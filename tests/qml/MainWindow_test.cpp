@@ -4,12 +4,12 @@
 // active window only, the size and place kept between runs, and the request to send the log
 // after a crash in the first window alone.
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlExpression>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -114,13 +114,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return window;
     }
-    MainContext* contextOf(QQuickWindow* window) const
-    {
-        return window->property("mainCtx").value<MainContext*>();
-    }
+    MainContext* contextOf(QQuickWindow* window) const { return window->property("mainCtx").value<MainContext*>(); }
     Model* add(QQuickWindow* window, const char* name)
     {
-        Model* model = contextOf(window)->addModel(QUrl::fromLocalFile(folder.filePath(QStringLiteral("%1/Nori.model3.json").arg(name))));
+        Model* model = contextOf(window)->addModel(
+            QUrl::fromLocalFile(folder.filePath(QStringLiteral("%1/Nori.model3.json").arg(name))));
         EXPECT_NE(model, nullptr);
         return model;
     }
@@ -166,7 +164,10 @@ protected:
         ASSERT_NE(target, nullptr) << button;
         ASSERT_TRUE(QMetaObject::invokeMethod(target, "clicked"));
     }
-    static bool closedWithin(QSignalSpy& spy) { return waitFor([&] { return spy.count() > 0; }); }
+    static bool closedWithin(QSignalSpy& spy)
+    {
+        return waitFor([&] { return spy.count() > 0; });
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<Keychain::CredentialBackend> previousBackend;
@@ -206,7 +207,8 @@ TEST_F(MainWindowTest, TheQuestionAboutTheEditedModelSavesClosesOrKeepsTheWindow
         QQuickWindow* dialog = dialogOf(window, saveTitle);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(control(dialog, "message")->property("text").toString(),
-                  QStringLiteral("モデルが編集されました。\n閉じる前に\"%1\"の変更を保存しますか？").arg(contextOf(window)->modelName()));
+                  QStringLiteral("モデルが編集されました。\n閉じる前に\"%1\"の変更を保存しますか？")
+                      .arg(contextOf(window)->modelName()));
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(closed.count(), 0);
 
@@ -410,7 +412,8 @@ TEST_F(MainWindowTest, TheStoredPlaceAndSizeComeBackAndChangesAreStored)
     // The window follows once the X server has placed it; the size it stores is the content's.
     QQmlExpression storedSize(qmlContext(window), window,
                               QStringLiteral("XWSettings.mainWindow.width + 'x' + XWSettings.mainWindow.height"));
-    ASSERT_TRUE(waitFor([&] { return storedSize.evaluate().toString() == QStringLiteral("900x600") && window->x() == 210; }));
+    ASSERT_TRUE(
+        waitFor([&] { return storedSize.evaluate().toString() == QStringLiteral("900x600") && window->x() == 210; }));
     screen->setProperty("locked", false);
     window->close();
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
@@ -438,7 +441,8 @@ TEST_F(MainWindowTest, OnlyTheFirstWindowAfterACrashAsksToSendTheLog)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->width(), 640);
     const QString text = control(question, "message")->property("text").toString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("[N000] 前回のセッションでアプリが異常終了しました。<br/>"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[N000] 前回のセッションでアプリが異常終了しました。<br/>")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("③ 提供いただいたログ情報")));
     EXPECT_FALSE(control(question, "rejectButton")->property("visible").toBool());
     EXPECT_EQ(control(question, "acceptButton")->property("text").toString(), QStringLiteral("同意して送信する"));
@@ -452,7 +456,8 @@ TEST_F(MainWindowTest, OnlyTheFirstWindowAfterACrashAsksToSendTheLog)
     EXPECT_FALSE(tips->property("visible").toBool());
 
     press(question, "acceptButton");
-    EXPECT_TRUE(waitFor([&] { return log.contains(QtWarningMsg, "Crash log upload is not available in this build."); }));
+    EXPECT_TRUE(
+        waitFor([&] { return log.contains(QtWarningMsg, "Crash log upload is not available in this build."); }));
     EXPECT_TRUE(waitFor([&] { return !question->isVisible(); }));
 }
 
@@ -517,7 +522,8 @@ TEST_F(MainWindowTest, TheCameraButtonTakesItsHoverAndActivePictures)
     QTest::mouseMove(window, centre);
     EXPECT_TRUE(waitFor([&] { return picture() == QStringLiteral("no_camera_hover.svg"); })) << picture().toStdString();
     ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked", Q_ARG(QVariant, QVariant())));
-    EXPECT_TRUE(waitFor([&] { return picture() == QStringLiteral("no_camera_active.svg"); })) << picture().toStdString();
+    EXPECT_TRUE(waitFor([&] { return picture() == QStringLiteral("no_camera_active.svg"); }))
+        << picture().toStdString();
 }
 
 // The camera menu's panel is made when it is first needed, also by the shortcut that opens the
