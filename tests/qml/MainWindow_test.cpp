@@ -1,8 +1,9 @@
 // The main window itself over the real GUI root and a live core, as the program makes it for
 // each new scene: the questions about edited files on closing and how their answers save,
 // close or keep the window (and the sign-out behind them), full screen on the shortcut in the
-// active window only, the size and place kept between runs, and the request to send the log
-// after a crash in the first window alone.
+// active window only, the size and place kept between runs, the request to send the log after a
+// crash in the first window alone, the update window on a new version, and the camera button's
+// pictures and panel.
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
