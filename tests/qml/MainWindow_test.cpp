@@ -527,8 +527,8 @@ TEST_F(MainWindowTest, TheCameraButtonTakesItsHoverAndActivePictures)
         << picture().toStdString();
 }
 
-// The camera menu's panel is made when it is first needed, also by the shortcut that opens the
-// camera window while the menu was never open.
+// The shortcut that opens the camera window works in the active window, also before its menu was
+// ever open.
 TEST_F(MainWindowTest, TheCameraWindowsShortcutOpensItBeforeTheMenuEverOpened)
 {
     start();

@@ -637,39 +637,28 @@ MainForm {
     tipsOverlay.invisibleNextTime: tipsInvisible
     tipsOverlay.onInvisibleNextTimeChanged: tipsInvisible = tipsOverlay.invisibleNextTime
 
-    // The camera menu, to the right of the main menu and aligned with its top. Its panel, with
-    // its device lists and the windows it opens, is made when it is first needed, not with the
-    // window.
+    // The camera menu, to the right of the main menu and aligned with its top.
     XWPopup {
         id: cameraMenu
         objectName: "trackingPopup"
         x: root.mainMenu.x + root.mainMenu.width + 8
         y: root.mainMenu.y
         width: 260
-        height: cameraPanel.item ? cameraPanel.item.implicitHeight : 0
+        height: cameraSettings.implicitHeight
         modal: false
-        onAboutToShow: cameraPanel.active = true
-        Loader {
-            id: cameraPanel
+        CameraSettings {
+            id: cameraSettings
+            objectName: "cameraSettings"
             anchors.fill: parent
-            active: false
-            sourceComponent: CameraSettings {
-                objectName: "cameraSettings"
-                mainCtx: root.mainCtx
-                mainWindow: root.mainWindow
-                onClose: cameraMenu.close()
-                onLipSyncSettingsRequested: {
-                    const w = root.openWindow("parameter", root.parameterWindowAvailable, true)
-                    if (w && typeof w.showLipsyncSettings === "function")
-                        w.showLipsyncSettings()
-                }
+            mainCtx: root.mainCtx
+            mainWindow: root.mainWindow
+            onClose: cameraMenu.close()
+            onLipSyncSettingsRequested: {
+                const w = root.openWindow("parameter", root.parameterWindowAvailable, true)
+                if (w && typeof w.showLipsyncSettings === "function")
+                    w.showLipsyncSettings()
             }
         }
-    }
-    function openCameraWindow() {
-        cameraPanel.active = true
-        if (cameraPanel.item)
-            cameraPanel.item.openCameraWindow()
     }
     Connections {
         target: root.cameraCtx
@@ -790,7 +779,7 @@ MainForm {
         function onOpenMotionExpWindowExecuted() { root.showMotionListWindow() }
         function onOpenParameterWindowExecuted() { root.showParameterWindow() }
         function onOpenSceneWindowExecuted() { root.showSceneWindow() }
-        function onOpenCameraWindowExecuted() { root.openCameraWindow() }
+        function onOpenCameraWindowExecuted() { cameraSettings.openCameraWindow() }
         function onOpenAccountWindowExecuted() { root.showSettingsWindow("account") }
         function onOpenOptionWindowExecuted() { root.showSettingsWindow("option") }
         function onOpenPluginWindowExecuted() { root.showSettingsWindow("plugin") }
