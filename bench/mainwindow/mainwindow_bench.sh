@@ -68,13 +68,14 @@ click_sign_in() {
 }
 # Waits for a line of the report in the output, then ends the program.
 await() { # pattern, seconds
+    ended=
     for _ in $(seq $(($2 * 10))); do
         grep -aq "$1" "$work/out" 2>/dev/null && break
-        kill -0 "$pid" 2>/dev/null || break
+        kill -0 "$pid" 2>/dev/null || { ended=1; break; }
         sleep 0.1
     done
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=
-    grep -aq "$1" "$work/out" || fail "no \"$1\" in the output"
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rc=$?; pid=
+    grep -aq "$1" "$work/out" || fail "no \"$1\" in the output (${ended:+ended by itself, }exit $rc)"
 }
 set_general() { # key, value
     sed -i "/^$1=/d" "$settings"
@@ -118,7 +119,7 @@ frame_time() { # name, then the command
     pid=$!
     await "frame-report frames=" 300
     line=$(grep -a "frame-report frames=" "$work/out" | head -1)
-    echo "$line" | grep -q "size=1920x1080" || echo "note: $name at $(echo "$line" | field size)" >&2
+    echo "$name" "$(echo "$line" | field size)" >> "$work/sizes"
     echo "${name}_cpu $(echo "$line" | field cpu_ms)" >> "$results"
     echo "${name}_wall $(echo "$line" | field wall_ms)" >> "$results"
 }
@@ -137,6 +138,8 @@ for round in $(seq "$rounds"); do
     echo "round $round done" >&2
 done
 
+# The windows' sizes: the main window's holds its title bar above the 1920 x 1080 stage.
+sort -u "$work/sizes" | sed 's/^/window size: /'
 python3 - "$work/results" <<'PY'
 import statistics, sys
 values = {}
