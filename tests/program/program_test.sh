@@ -80,6 +80,23 @@ window_sized() {
     done
     return 1
 }
+# Pictures of the windows as the X server showed them once, checked by eye when they were stored
+# (VIZA_STORE_PICTURES=1 stores the pictures of a run there instead of comparing). Parts that
+# live (the camera's preview, the character's blink and breath) are what the tolerance allows.
+pictures=$(cd "$(dirname "$0")" && pwd)/pictures
+matches_stored() { # picture, stored name, most differing pixels in per mille
+    if [ "${VIZA_STORE_PICTURES:-}" = 1 ]; then
+        cp "$work/$1.png" "$pictures/$2.png"
+        return 0
+    fi
+    [ -f "$pictures/$2.png" ] || { echo "no stored picture $2.png"; return 1; }
+    [ "$(identify -format %wx%h "$work/$1.png")" = "$(identify -format %wx%h "$pictures/$2.png")" ] ||
+        { echo "$2: $(identify -format %wx%h "$work/$1.png") instead of $(identify -format %wx%h "$pictures/$2.png")"; return 1; }
+    n=$(compare -metric AE -fuzz 10% "$work/$1.png" "$pictures/$2.png" null: 2>&1 | sed 's/ .*//;s/\..*//')
+    total=$(($(identify -format "%w*%h" "$work/$1.png")))
+    echo "$2: $n of $total pixels differ from the stored picture"
+    [ $((n * 1000)) -le $((total * $3)) ]
+}
 # The main window: titled by its scene (its number, its first model, the program's name and
 # version), not the splash's size.
 main_title='^[0-9]+ .*orvena VIZA'
@@ -210,6 +227,8 @@ signin=$(sign_in_window) || fail "no sign-in window"
 sleep 0.5
 [ "$(error_pixels "$signin")" -lt 20 ] || fail "the first sign-in window shows an error"
 click_sign_in "$signin"
+cp "$work/signin.png" "$work/signin-first.png"
+matches_stored signin-first sign-in-window 5 || fail "the sign-in window does not look as stored"
 main=$(main_window) || fail "no main window after signing in"
 [ "$(grep -c "SceneRenderer::draw failed" "$log")" -lt 5 ] || fail "the scene is not drawn"
 
@@ -255,6 +274,7 @@ done
 [ "$(identify -format %k "$work/main.png" 2>/dev/null || echo 0)" -gt 100 ] || fail "the main window shows no picture"
 echo "main window $size: $differing of $total pixels differ from the offscreen picture"
 [ -n "$differing" ] && [ $((differing * 50)) -lt "$total" ] || fail "the main window's picture differs from the offscreen renderer's"
+matches_stored main main-window 20 || fail "the main window does not look as stored"
 
 # The account window from the main window's menu; its log-out closes the main window and
 # brings the sign-in window back, from which the user signs in again.
@@ -955,6 +975,45 @@ face_follows_steps() { # what the face follows
     echo "face follows $what: $most pixels differ between the most different poses, $least between the most alike"
     [ "$most" -gt $((2 * least + 2000)) ] || fail "the face does not follow $what"
 }
+# The turning head reaches the face: beside the still face, the stage's face region (where the
+# head moves when it turns) changes more with the head's sides than the still face changes between
+# two of its pictures, in which the character only breathes and sways.
+choose_face() { # row of the face list (0 OFF, then the synthetic cameras in their order), id
+    size=$(geometry_of "$main")
+    chosen=$(grep -c "Set face tracking device: Webcam \"$2\"" "$log")
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 50 58)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 370 $((74 + $1 * 36)))"
+    for _ in $(seq 100); do [ "$(grep -c "Set face tracking device: Webcam \"$2\"" "$log")" -gt "$chosen" ] && break; sleep 0.1; done
+    [ "$(grep -c "Set face tracking device: Webcam \"$2\"" "$log")" -gt "$chosen" ] || fail "the face list does not offer $2"
+    sleep 1.5
+}
+face_region=
+in_face() { convert "$work/$1.png" -crop "$face_region" +repage "$work/$1-face.png"; }
+face_differing() { in_face "$1"; in_face "$2"; differing "$1-face" "$2-face"; }
+face_phases_steps() {
+    choose_face 1 synthetic:face
+    shot rest; sleep 1; shot rest2
+    choose_face 2 synthetic:turn
+    for i in $(seq 12); do shot "side$i"; sleep 0.3; done
+    # The face region: where the turning head differs from the still one.
+    for i in $(seq 12); do
+        compare -fuzz 8% "$work/rest.png" "$work/side$i.png" -compose src -highlight-color white \
+            -lowlight-color black "$work/side$i-mask.png" 2>/dev/null
+    done
+    face_region=$(convert "$work"/side*-mask.png -evaluate-sequence max -trim -format "%wx%h%X%Y" info: 2>/dev/null)
+    [ -n "$face_region" ] || fail "the turning head changes nothing on the stage"
+    still=$(face_differing rest rest2)
+    turn=0
+    for i in $(seq 12); do
+        n=$(face_differing rest "side$i")
+        [ "$n" -gt "$turn" ] && turn=$n
+    done
+    echo "face region $face_region: the turning head changes $turn pixels from the still face, the still face $still"
+    [ "$turn" -gt $((2 * still + 2000)) ] || fail "the turning head does not reach the face"
+}
 # The camera window: its preview shows the face's landmarks where the synthetic camera draws its
 # dots, the face near the middle of the picture.
 open_camera_window() {
@@ -997,6 +1056,9 @@ camera_window_steps() {
     echo "camera window: landmarks in ${1}x${2} at ${3},${4} of the 320x240 preview"
     [ "${3#+}" -ge 40 ] && [ $((${3#+} + $1)) -le 280 ] && [ "${4#+}" -ge 20 ] && [ $((${4#+} + $2)) -le 220 ] \
         || fail "the landmarks are not where the face is"
+    # The window as stored, without its live preview.
+    convert "$work/camera.png" -fill black -draw "rectangle 24,24 343,263" "$work/camera-still.png"
+    matches_stored camera-still camera-window 30 || fail "the camera window does not look as stored"
 }
 # A sampling run: the notice's yes opens the wizard; every step while the head turns, nods and
 # tilts; its ranges show in the adjuster rows (the fields of the head's turn).
@@ -1246,6 +1308,7 @@ mocopi_steps() {
     xdotool windowclose "$window" 2>/dev/null
     sleep 0.5
 }
+face_phases_steps
 camera_menu_steps
 face_follows_steps
 camera_window_steps
@@ -1293,7 +1356,41 @@ for _ in $(seq 100); do grep -q "crash detected" "$log" 2>/dev/null && break; sl
 grep -q "Previous session did not shut down cleanly (crash detected)" "$log" || fail "no crash warning"
 grep -q "  Previous session: started=" "$log" || fail "no previous-session line"
 grep -q "Crash log" "$log" || fail "no crash-log line"
+# The first window after the crash asks to send the log; closing the question leaves the window.
+main=$(main_window) || fail "no main window after the crash"
+question=$(wait_window "ログ送信のお願い") || fail "the first window after a crash does not ask to send the log"
+xdotool windowclose "$question" 2>/dev/null
+for _ in $(seq 50); do [ -z "$(window_named "ログ送信のお願い")" ] && break; sleep 0.1; done
+[ -z "$(window_named "ログ送信のお願い")" ] || fail "the question about the log stays"
+# The model's settings saved with the quick button, so that closing asks nothing.
+click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
+sleep 1
+shot before_close
+# Closing the last window ends the program with 0, and the next start shows the scene as it was.
+xdotool windowclose "$main" 2>/dev/null
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$program_pid" 2>/dev/null; then
+    titles=$(for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done | tr '\n' '|')
+    fail "the program goes on after its last window closed (windows shown: $titles)"
+fi
+wait "$program_pid"; rc=$?; program_pid=
+[ $rc -eq 0 ] || fail "closing the last window ended the program with $rc"
+[ ! -e "$data/running.lock" ] || fail "running.lock stays after the last window closed"
+start
+main=$(main_window) || fail "no main window at the start after closing the last one"
+[ -z "$(window_named "ログ送信のお願い")" ] || fail "a normal end was taken for a crash"
+settle before_close after_close same
+echo "closing the last window: $(differing before_close after_close) pixels differ at the next start"
+[ "$(differing before_close after_close)" -lt $same ] || fail "the next start does not restore the scene"
+# A size changed a moment before the end is kept as well (the stored size is the window's less
+# its frame).
+stored_width() { sed -n '/^\[mainWindow\]/,/^\[/p' "$ini" | sed -n 's/^width=//p'; }
+size=$(geometry_of "$main")
+frame=$((${size%x*} - $(stored_width)))
+xdotool windowsize --sync "$main" $((${size%x*} - 100)) "${size#*x}" 2>/dev/null
+sleep 0.2
 stop || fail "the restarted program did not end with 0"
+[ "$(stored_width)" = $((${size%x*} - 100 - frame)) ] || fail "a size changed just before the end was not kept ($(stored_width))"
 
 # The services out of reach at a start more than a week after the last sign-in: the stored
 # account no longer stands in, and the sign-in window says why ([N001], in the error colour).
