@@ -178,6 +178,39 @@ click_at() { # window, "x y"
     set -- "$1" $2
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
+# Asks a window to close as a window manager's close button does (WM_DELETE_WINDOW), so the
+# program goes through its own closing; destroying its X window under it is no close.
+close_window() {
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+window = int(sys.argv[1], 0)
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x.XFlush(display)
+x.XCloseDisplay(display)
+PY
+}
 wait_window() {
     for _ in $(seq 150); do
         id=$(window_named "$1")
@@ -1085,7 +1118,7 @@ camera_sampling_steps() {
         fi
     done
     [ "$changed" -eq 1 ] || fail "the sampling run changed no range"
-    xdotool windowclose "$camera" 2>/dev/null
+    close_window "$camera"
 }
 # After the restart the camera window shows the ranges of the sampling run again.
 camera_restart_steps() {
@@ -1337,7 +1370,7 @@ main_window >/dev/null || fail "no window at the restart"
 for _ in $(seq 100); do grep -q "Tokens acquired\|signedIn\|New Scene" "$log" 2>/dev/null && break; sleep 0.1; done
 [ -z "$(window_named "orvena アカウント")" ] || fail "the restart asked to sign in again"
 camera_restart_steps
-xdotool windowclose "$camera" 2>/dev/null
+close_window "$camera"
 countdown_step
 phone_steps
 model_list_steps
@@ -1359,7 +1392,7 @@ grep -q "Crash log" "$log" || fail "no crash-log line"
 # The first window after the crash asks to send the log; closing the question leaves the window.
 main=$(main_window) || fail "no main window after the crash"
 question=$(wait_window "ログ送信のお願い") || fail "the first window after a crash does not ask to send the log"
-xdotool windowclose "$question" 2>/dev/null
+close_window "$question"
 for _ in $(seq 50); do [ -z "$(window_named "ログ送信のお願い")" ] && break; sleep 0.1; done
 [ -z "$(window_named "ログ送信のお願い")" ] || fail "the question about the log stays"
 # The model's settings saved with the quick button, so that closing asks nothing.
@@ -1367,7 +1400,7 @@ click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
 sleep 1
 shot before_close
 # Closing the last window ends the program with 0, and the next start shows the scene as it was.
-xdotool windowclose "$main" 2>/dev/null
+close_window "$main"
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program_pid" 2>/dev/null; then
     titles=$(for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done | tr '\n' '|')
