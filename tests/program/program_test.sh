@@ -1412,9 +1412,20 @@ wait "$program_pid"; rc=$?; program_pid=
 start
 main=$(main_window) || fail "no main window at the start after closing the last one"
 [ -z "$(window_named "ログ送信のお願い")" ] || fail "a normal end was taken for a crash"
-settle before_close after_close same
-echo "closing the last window: $(differing before_close after_close) pixels differ at the next start"
-[ "$(differing before_close after_close)" -lt $same ] || fail "the next start does not restore the scene"
+# The face follows the turning head, so the character is compared by where it stands: what
+# differs from the empty stage.
+placed() {
+    compare -fuzz 8% "$work/empty.png" "$work/$1.png" -compose src -highlight-color white \
+        -lowlight-color black miff:- 2>/dev/null | convert - -trim -format "%X %Y %w %h" info: 2>/dev/null
+}
+sleep 2
+shot after_close
+set -- $(placed before_close) $(placed after_close)
+[ $# -eq 8 ] || fail "no character on the stage before or after closing the last window"
+echo "closing the last window: the character stood at $1,$2 (${3}x$4), at the next start at $5,$6 (${7}x$8)"
+near() { d=$(($1 - $2)); [ "${d#-}" -le 40 ]; }
+near "${1#+}" "${5#+}" && near "${2#+}" "${6#+}" && near "$3" "$7" && near "$4" "$8" ||
+    fail "the next start does not restore the scene"
 # A size changed a moment before the end is kept as well (the stored size is the window's less
 # its frame).
 stored_width() { sed -n '/^\[mainWindow\]/,/^\[/p' "$ini" | sed -n 's/^width=//p'; }
