@@ -1397,7 +1397,8 @@ for _ in $(seq 50); do [ -z "$(window_named "ログ送信のお願い")" ] && br
 [ -z "$(window_named "ログ送信のお願い")" ] || fail "the question about the log stays"
 # The model's settings saved with the quick button, so that closing asks nothing.
 click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
-sleep 1
+# Its banner goes after three seconds.
+sleep 4
 shot before_close
 # Closing the last window ends the program with 0, and the next start shows the scene as it was.
 close_window "$main"
