@@ -1397,7 +1397,8 @@ for _ in $(seq 50); do [ -z "$(window_named "ログ送信のお願い")" ] && br
 [ -z "$(window_named "ログ送信のお願い")" ] || fail "the question about the log stays"
 # The model's settings saved with the quick button, so that closing asks nothing.
 click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
-# Its banner goes after three seconds.
+# Its banner goes after three seconds; the pointer leaves the buttons.
+xdotool mousemove --window "$main" 700 20
 sleep 4
 shot before_close
 # Closing the last window ends the program with 0, and the next start shows the scene as it was.
@@ -1415,10 +1416,13 @@ main=$(main_window) || fail "no main window at the start after closing the last 
 [ -z "$(window_named "ログ送信のお願い")" ] || fail "a normal end was taken for a crash"
 # The face follows the turning head, so the character is compared by where it stands: what
 # differs from the empty stage.
-placed() {
+placed() { # the stage between the menu and the quick buttons
     compare -fuzz 8% "$work/empty.png" "$work/$1.png" -compose src -highlight-color white \
-        -lowlight-color black miff:- 2>/dev/null | convert - -trim -format "%X %Y %w %h" info: 2>/dev/null
+        -lowlight-color black miff:- 2>/dev/null |
+        convert - -crop "$(($(identify -format %w "$work/$1.png") - 140))x$(identify -format %h "$work/$1.png")+70+0" \
+            +repage -trim -format "%X %Y %w %h" info: 2>/dev/null
 }
+xdotool mousemove --window "$main" 700 20
 sleep 2
 shot after_close
 set -- $(placed before_close) $(placed after_close)
