@@ -533,18 +533,7 @@ PY
 # character posed, then as before once it ends), and F3, which only the active main window
 # hears, writes no screenshot.
 background_motion_step() {
-    "$scene" --size 200x150 > "$work/other.out" 2>&1 &
-    other_pid=$!
-    other=$(wait_window "viza-scene") || fail "no window of another program"
-    xdotool windowmove --sync "$other" 1700 1000 2>/dev/null
-    # The program may still hand the focus to one of its windows a moment later (a window of its
-    # own was just closed): the other window takes it until it keeps it.
-    for _ in $(seq 20); do
-        xdotool windowfocus --sync "$other" 2>/dev/null
-        sleep 0.5
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] && break
-    done
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] || fail "another program's window does not keep the focus"
+    other_window
     shot shown
     touch "$work/before_keys"
     xdotool keydown F3; sleep 0.15; xdotool keyup F3
@@ -567,7 +556,7 @@ background_motion_step() {
         [ "$(differing shown back)" -lt $same ] && { back=1; break; }
     done
     [ -n "$back" ] || fail "the character does not come back after the background motion"
-    kill "$other_pid" 2>/dev/null; wait "$other_pid" 2>/dev/null; other_pid=
+    close_other_window
 }
 
 # The expressions-and-motions window of the current model, from the main menu's button, beside
@@ -665,7 +654,9 @@ key_plays() { # key, what, "list" to look at the list too
     done
     [ -n "$back" ] || fail "the character does not come back after $2"
 }
-# Another program's window takes the focus and keeps it.
+# Another program's window takes the focus and keeps it. The program may still hand the focus to
+# one of its windows a moment later (a window of its own was just closed): the other window takes
+# it until it keeps it.
 other_window() {
     "$scene" --size 200x150 > "$work/other.out" 2>&1 &
     other_pid=$!

@@ -40,23 +40,6 @@ namespace {
 
 using namespace Vexalo::Orvena;
 
-QTemporaryDir& ownHome()
-{
-    static QTemporaryDir home;
-    return home;
-}
-
-void copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -262,10 +245,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const QString home = ownHome().path();
-    qputenv("HOME", home.toLocal8Bit());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, (home + QLatin1Char('/') + QString::fromLatin1(name)).toLocal8Bit());
+    viza_test::isolateHome();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
@@ -273,3 +253,5 @@ int main(int argc, char** argv)
 }
 
 #include "motion_screens_main.moc"
+#include "support/CopyFolder.h"
+#include "support/IsolatedHome.h"
