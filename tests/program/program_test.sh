@@ -607,9 +607,18 @@ key_selector_below() { # picture, y
 # Gives the card whose header lies at y the key (unfolding it first).
 assign_key() { # header y, key, what
     motions_at 388 "$1"
-    sleep 0.5
-    motions_shot unfolded
-    at=$(key_selector_below unfolded $(($1 + 22)))
+    # The card unfolds in its own time on a loaded machine; a click lost while the window was
+    # still settling is given once more.
+    at=
+    for attempt in 1 2; do
+        for _ in $(seq 40); do
+            sleep 0.25
+            motions_shot unfolded
+            at=$(key_selector_below unfolded $(($1 + 22)))
+            [ -n "$at" ] && break 2
+        done
+        [ $attempt = 1 ] && motions_at 388 "$1"
+    done
     [ -n "$at" ] || fail "no key selector in the unfolded card of $3"
     selector_y=$((at + 13))
     motions_at 120 "$selector_y"
