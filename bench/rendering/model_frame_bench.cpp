@@ -1,11 +1,12 @@
 // One 1080p frame on the headless device (llvmpipe): the demo character, writer-made models
 // of the demo's size and ten times it, with and without clipping masks, and the writer-made
 // stand-in for a large real character (157 drawables, 35 548 vertices, four 4096 x 4096
-// textures; support/LargeCharacter.h), which is to draw at 60 frames a second. Beside each,
-// its peer: plain GL drawing the same triangles with the same textures, the same filtering
-// (one level, bilinear, as the renderer's textures here have) and blending, with no masks,
-// offscreens or blend shaders. Both sides wait for the frame to be drawn and read nothing
-// back, so the times are the drawing's alone.
+// textures; support/LargeCharacter.h), which is to draw at 60 frames a second. Each is drawn
+// in turns with its peer: plain GL drawing the same triangles with the same textures, the
+// same filtering (one level, bilinear, as the renderer's textures here have) and blending,
+// with no masks, offscreens or blend shaders. Both sides wait for the frame to be drawn and
+// read nothing back, so the times are the drawing's alone; the ratio is of the process's CPU
+// time (support/PairedFrames.h).
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@
 #include "sdk/framework/Model/MorvexMoc.h"
 #include "sdk/framework/Model/MorvexModel.h"
 #include "support/LargeCharacter.h"
+#include "support/PairedFrames.h"
 
 namespace {
 
@@ -86,23 +88,10 @@ struct Loaded {
     std::unique_ptr<viza::render::ModelScene> scene;
 };
 
-void drawFrames(benchmark::State& state, Loaded& loaded)
+// What a frame asks of the device: whole-surface copies, clears and target switches are
+// what cost; buffer writes and maps are per-draw overhead.
+void reportCalls(benchmark::State& state, ID3D11DeviceContext* context)
 {
-    if (!loaded.scene) {
-        state.SkipWithError("the model could not be set up");
-        return;
-    }
-    ID3D11DeviceContext* context = gpu().device.context.get();
-    D3D11ResetCallCounts(context);
-    for (auto _ : state) {
-        loaded.model->Update();
-        loaded.scene->draw();
-        // Waits for the frame, so the time is the frame's and not the submission's.
-        context->Flush();
-        glFinish();
-    }
-    // What a frame asks of the device: whole-surface copies, clears and target switches are
-    // what cost; buffer writes and maps are per-draw overhead.
     const double frames = static_cast<double>(state.iterations());
     state.counters["copies"] = D3D11GetCallCount(context, D3D11_CALL_COPY_RESOURCE) / frames;
     state.counters["region_copies"] = D3D11GetCallCount(context, D3D11_CALL_COPY_SUBRESOURCE_REGION) / frames;
@@ -297,33 +286,76 @@ private:
     std::vector<std::int32_t> m_sorted;
 };
 
-// The model held as for the renderer, drawn by the peer.
-void peerFrames(benchmark::State& state, const std::uint8_t* bytes, std::uint32_t size,
-                const std::vector<viza::render::Picture>& textures)
+// The model held as for the renderer (a moc and model of its own), drawn by the peer.
+struct PeerModel
 {
-    gpu();
-    MorvexMoc* moc = MorvexMoc::Create(bytes, size, true);
-    MorvexModel* model = moc ? moc->CreateModel() : nullptr;
-    if (!model) {
-        MorvexMoc::Delete(moc);
-        state.SkipWithError("the model could not be set up");
-        return;
-    }
-    model->Update();
+    PeerModel(const std::uint8_t* bytes, std::uint32_t size, const std::vector<viza::render::Picture>& textures)
     {
-        PlainGlPeer peer(*model, textures);
-        if (!peer.ready()) {
-            state.SkipWithError("no GL context for the peer");
-        } else {
-            const MorvexMatrix44 mvp = viza::render::canvasMatrix(*model, kWidth, kHeight);
-            for (auto _ : state) {
-                model->Update();
-                peer.frame(mvp);
-            }
-        }
+        gpu();
+        moc = MorvexMoc::Create(bytes, size, true);
+        model = moc ? moc->CreateModel() : nullptr;
+        if (!model)
+            return;
+        model->Update();
+        peer = std::make_unique<PlainGlPeer>(*model, textures);
+        mvp = viza::render::canvasMatrix(*model, kWidth, kHeight);
     }
-    moc->DeleteModel(model);
-    MorvexMoc::Delete(moc);
+    ~PeerModel()
+    {
+        peer.reset();
+        if (model)
+            moc->DeleteModel(model);
+        MorvexMoc::Delete(moc);
+    }
+    bool ready() const { return peer && peer->ready(); }
+    void frame()
+    {
+        model->Update();
+        peer->frame(mvp);
+    }
+    MorvexMoc* moc = nullptr;
+    MorvexModel* model = nullptr;
+    std::unique_ptr<PlainGlPeer> peer;
+    MorvexMatrix44 mvp;
+};
+
+// The renderer's frames and the peer's, in turns; the counters give both and their ratio
+// beside the goal, and what the renderer's frame asks of the device.
+viza::bench::PairedFrames framesBesidePeer(benchmark::State& state, const std::uint8_t* bytes, std::uint32_t size,
+                                           const std::vector<viza::render::Picture>& textures)
+{
+    viza::bench::PairedFrames paired(static_cast<std::size_t>(state.max_iterations));
+    Loaded loaded(bytes, size, textures);
+    PeerModel peer(bytes, size, textures);
+    if (!loaded.scene || !peer.ready()) {
+        state.SkipWithError(!loaded.scene ? "the model could not be set up" : "no GL context for the peer");
+        return paired;
+    }
+    ID3D11DeviceContext* context = gpu().device.context.get();
+    const auto own = [&] {
+        loaded.model->Update();
+        loaded.scene->draw();
+        // Waits for the frame, so the time is the frame's and not the submission's.
+        context->Flush();
+        glFinish();
+    };
+    const auto plain = [&] { peer.frame(); };
+    // The first frames make the surfaces and programs.
+    for (int i = 0; i < 3; ++i) {
+        own();
+        plain();
+    }
+    D3D11ResetCallCounts(context);
+    for (auto _ : state)
+        paired.round(own, plain);
+    paired.report(state, "sdk", "peer", 1.5);
+    reportCalls(state, context);
+    state.counters["drawables"] = loaded.model->GetDrawableCount();
+    int vertices = 0;
+    for (std::int32_t d = 0; d < loaded.model->GetDrawableCount(); ++d)
+        vertices += loaded.model->GetDrawableVertexCount(d);
+    state.counters["vertices"] = vertices;
+    return paired;
 }
 
 // The demo character's folder, written once.
@@ -344,52 +376,32 @@ const viza::render::ModelFiles* demoFiles()
     return files ? &*files : nullptr;
 }
 
-void BM_DemoCharacterPlainGlPeer(benchmark::State& state)
+void BM_DemoCharacterBesidePeer(benchmark::State& state)
 {
     const viza::render::ModelFiles* files = demoFiles();
     if (!files) {
         state.SkipWithError("the demo character could not be written");
         return;
     }
-    peerFrames(state, files->moc.data(), static_cast<std::uint32_t>(files->moc.size()), files->textures);
+    framesBesidePeer(state, files->moc.data(), static_cast<std::uint32_t>(files->moc.size()), files->textures);
 }
-BENCHMARK(BM_DemoCharacterPlainGlPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemoCharacterBesidePeer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
-void BM_DemoCharacterFrame(benchmark::State& state)
-{
-    const viza::render::ModelFiles* files = demoFiles();
-    if (!files) {
-        state.SkipWithError("the demo character could not be written");
-        return;
-    }
-    Loaded loaded(files->moc.data(), static_cast<std::uint32_t>(files->moc.size()), files->textures);
-    state.counters["drawables"] = loaded.model ? loaded.model->GetDrawableCount() : 0;
-    int vertices = 0;
-    for (std::int32_t d = 0; loaded.model && d < loaded.model->GetDrawableCount(); ++d)
-        vertices += loaded.model->GetDrawableVertexCount(d);
-    state.counters["vertices"] = vertices;
-    drawFrames(state, loaded);
-}
-BENCHMARK(BM_DemoCharacterFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The large character: its frame (update and draw), and the peer's.
-void BM_LargeCharacterFrame(benchmark::State& state)
+// The large character's frame (update and draw) beside the peer's, with its frames a second
+// at the median and the quickest frame, beside the goal.
+void BM_LargeCharacterBesidePeer(benchmark::State& state)
 {
     const viza::moc3::Moc3Image& image = viza::bench::largeCharacterMoc();
-    Loaded loaded(image.data(), image.size32(), viza::bench::largeCharacter().textures);
-    state.counters["drawables"] = loaded.model ? loaded.model->GetDrawableCount() : 0;
-    state.counters["vertices"] = viza::bench::largeCharacter().vertices;
-    drawFrames(state, loaded);
-    state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    const viza::bench::PairedFrames paired =
+        framesBesidePeer(state, image.data(), image.size32(), viza::bench::largeCharacter().textures);
+    const double median = paired.medianWallMs(0);
+    const double least = paired.leastWallMs(0);
+    state.counters["fps"] = median > 0.0 ? 1000.0 / median : 0.0;
+    state.counters["fps_best"] = least > 0.0 ? 1000.0 / least : 0.0;
+    state.counters["peer_fps"] = paired.medianWallMs(1) > 0.0 ? 1000.0 / paired.medianWallMs(1) : 0.0;
+    state.counters["goal_fps"] = 60.0;
 }
-BENCHMARK(BM_LargeCharacterFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_LargeCharacterPlainGlPeer(benchmark::State& state)
-{
-    const viza::moc3::Moc3Image& image = viza::bench::largeCharacterMoc();
-    peerFrames(state, image.data(), image.size32(), viza::bench::largeCharacter().textures);
-}
-BENCHMARK(BM_LargeCharacterPlainGlPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeCharacterBesidePeer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 // A grid mesh of 8 x 8 cells (81 vertices), the size of a typical drawable.
 moc3::ArtMesh gridMesh(const std::string& id, float x0, float y0, float side, float drawOrder)
@@ -449,29 +461,18 @@ viza::render::Picture syntheticTexture()
     return texture;
 }
 
-void BM_SyntheticFrame(benchmark::State& state)
+// The peer draws the same drawables without their masks.
+void BM_SyntheticBesidePeer(benchmark::State& state)
 {
     const moc3::Moc3Image image = syntheticModel(static_cast<int>(state.range(0)), state.range(1) != 0);
-    Loaded loaded(image.data(), image.size32(), {syntheticTexture()});
-    drawFrames(state, loaded);
+    framesBesidePeer(state, image.data(), image.size32(), {syntheticTexture()});
 }
-
-void BM_SyntheticPlainGlPeer(benchmark::State& state)
-{
-    const moc3::Moc3Image image = syntheticModel(static_cast<int>(state.range(0)), state.range(1) != 0);
-    peerFrames(state, image.data(), image.size32(), {syntheticTexture()});
-}
-// The demo character has about 30 drawables. The GPU works on its own threads, so the
-// wall-clock time is the frame's time.
-BENCHMARK(BM_SyntheticFrame)
+// The demo character has about 30 drawables.
+BENCHMARK(BM_SyntheticBesidePeer)
     ->ArgsProduct({{30, 300}, {0, 1}})
     ->ArgNames({"drawables", "masks"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_SyntheticPlainGlPeer)
-    ->ArgsProduct({{30, 300}, {0}})
-    ->ArgNames({"drawables", "masks"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Iterations(20);
 
 } // namespace

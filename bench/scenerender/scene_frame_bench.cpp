@@ -2,11 +2,13 @@
 // real character (157 drawables, 35 548 vertices, four 4096 x 4096 textures; it is to run at
 // 60 frames a second on two llvmpipe threads): drawn by the scene renderer into its offscreen
 // texture (target switch and clear, background, model renderer with its delegate and
-// matrices), and beside it the SDK's renderer alone drawing the same model with the same
-// matrix into a target of the same size, on the same QRhi's device, with textures uploaded
-// and sampled as the model renderer's are (mipmapped, anisotropic), so both sides filter
-// alike and the difference is the scene layer's. Each frame waits for the GPU, so the times
-// are the frames' and not their submissions'.
+// matrices), and in turns with it the SDK's renderer alone drawing the same model with the
+// same matrix into a target of the same size, on the same QRhi's device, with textures
+// uploaded and sampled as the model renderer's are (mipmapped, anisotropic), so both sides
+// filter alike and the difference is the scene layer's. Scenes of 2, 4 and 8 demo
+// characters are drawn in turns with a scene of one, and cost as many times its frame. Each
+// frame waits for the GPU, so the times are the frames' and not their submissions'; ratios
+// are of the process's CPU time (support/PairedFrames.h).
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +39,7 @@
 #include "framework/scene/Scene.h"
 #include "render/ModelScene.h"
 #include "support/LargeCharacter.h"
+#include "support/PairedFrames.h"
 
 namespace {
 
@@ -70,10 +73,10 @@ std::filesystem::path writeDemoFolder(const std::filesystem::path& folder)
     return folder / demo::modelFiles(demo::demoCharacter()).modelSetting;
 }
 
-// A QRhi with its device, and a scene of one model.
+// A QRhi with its device, and a scene of one model or more, all of the same files.
 struct Setup
 {
-    Setup(FolderWriter write, const char* tag)
+    Setup(FolderWriter write, const char* tag, int modelCount = 1)
     {
         application();
         folder = std::filesystem::temp_directory_path() /
@@ -93,11 +96,15 @@ struct Setup
         if (!files)
             return;
         scene = std::make_unique<Fw::Scene>();
-        model = new Fw::Model(scene.get());
-        if (model->setModelFiles(*files))
-            return;
-        model->update(0, 60.0f);
-        scene->addModel(model);
+        for (int i = 0; i < modelCount; ++i) {
+            auto* added = new Fw::Model(scene.get());
+            if (added->setModelFiles(*files))
+                return;
+            added->update(0, 60.0f);
+            scene->addModel(added);
+            models.push_back(added);
+        }
+        model = models.front();
         renderer = std::make_unique<SceneRenderer>();
         renderer->setScene(scene.get());
         renderer->setViewportSize(QSizeF(kWidth, kHeight));
@@ -123,6 +130,7 @@ struct Setup
     std::unique_ptr<QOffscreenSurface> surface;
     std::unique_ptr<QRhi> rhi;
     std::unique_ptr<Fw::Scene> scene;
+    std::vector<Fw::Model*> models;
     Fw::Model* model = nullptr;
     std::unique_ptr<SceneRenderer> renderer;
     bool ready = false;
@@ -141,64 +149,38 @@ Setup& largeSetup()
     return shared;
 }
 
-void sceneFrames(benchmark::State& state, Setup& s)
+// One frame of the scene: its models updated, then drawn.
+void sceneFrame(Setup& s)
 {
-    if (!s.ready) {
-        state.SkipWithError("no QRhi or no model");
-        return;
-    }
-    // The first frame makes the target and the SDK renderer and uploads the textures.
+    RhiNativeScope native(s.rhi.get(), nullptr);
+    for (Fw::Model* model : s.models)
+        model->sdkModel()->Update();
+    benchmark::DoNotOptimize(s.renderer->draw(QSize(kWidth, kHeight)));
+    Setup::finish();
+}
+
+// The first frames make the target and the SDK renderer and upload the textures.
+void warmUp(Setup& s)
+{
     for (int i = 0; i < 3; ++i) {
         RhiNativeScope native(s.rhi.get(), nullptr);
         s.renderer->draw(QSize(kWidth, kHeight));
         Setup::finish();
     }
-    for (auto _ : state) {
-        RhiNativeScope native(s.rhi.get(), nullptr);
-        s.model->sdkModel()->Update();
-        benchmark::DoNotOptimize(s.renderer->draw(QSize(kWidth, kHeight)));
-        Setup::finish();
-    }
-    state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
-
-void BM_SceneFrame(benchmark::State& state)
-{
-    sceneFrames(state, demoSetup());
-}
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_LargeCharacterSceneFrame(benchmark::State& state)
-{
-    sceneFrames(state, largeSetup());
-}
-BENCHMARK(BM_LargeCharacterSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The SDK's renderer alone, sampling the model's textures as the model renderer does: the
 // same premultiplied RGBA8 pictures with their mipmaps, anisotropy 16.
-void sdkFrames(benchmark::State& state, Setup& s)
+class SdkFrame
 {
-    if (!s.ready) {
-        state.SkipWithError("no QRhi or no model");
-        return;
-    }
-    const RhiD3D11NativeHandles* handles = rhiD3D11NativeHandles(s.rhi.get());
-    // The matrix the scene draws the model with, so both fill the same pixels.
-    const QMatrix4x4 mvp = s.renderer->rendererForObject(s.model->id())->mvpMatrix();
-    Vexalo::Morvex::Framework::MorvexMatrix44 matrix;
-    matrix.SetMatrix(mvp.constData());
-    std::vector<QRhiTexture*> textures;
-    std::vector<ID3D11ShaderResourceView*> views;
-    std::unique_ptr<viza::render::ModelScene> sdk;
-    const auto release = [&] {
-        RhiNativeScope native(s.rhi.get(), nullptr);
-        sdk.reset();
-        for (ID3D11ShaderResourceView* view : views)
-            view->Release();
-        for (QRhiTexture* texture : textures)
-            delete texture;
-    };
+public:
+    explicit SdkFrame(Setup& s)
+        : m_s(s)
     {
+        const RhiD3D11NativeHandles* handles = rhiD3D11NativeHandles(s.rhi.get());
+        // The matrix the scene draws the model with, so both fill the same pixels.
+        const QMatrix4x4 mvp = s.renderer->rendererForObject(s.model->id())->mvpMatrix();
+        m_matrix.SetMatrix(mvp.constData());
         RhiNativeScope native(s.rhi.get(), nullptr);
         for (int i = 0; i < s.model->textureCount(); ++i) {
             QImage image = s.model->textureImage(i);
@@ -209,7 +191,7 @@ void sdkFrames(benchmark::State& state, Setup& s)
                 delete texture;
                 break;
             }
-            textures.push_back(texture);
+            m_textures.push_back(texture);
             QRhiResourceUpdateBatch* updates = s.rhi->nextResourceUpdateBatch();
             updates->uploadTexture(texture, image);
             updates->generateMips(texture);
@@ -221,57 +203,122 @@ void sdkFrames(benchmark::State& state, Setup& s)
                 native->Release();
             }
             if (view)
-                views.push_back(view);
+                m_views.push_back(view);
         }
-    }
-    if (views.size() != static_cast<std::size_t>(s.model->textureCount())) {
-        release();
-        state.SkipWithError("the model's textures could not be uploaded");
-        return;
-    }
-    {
-        RhiNativeScope native(s.rhi.get(), nullptr);
+        if (m_views.size() != static_cast<std::size_t>(s.model->textureCount())) {
+            m_error = "the model's textures could not be uploaded";
+            return;
+        }
         viza::render::SceneOptions options;
         options.width = kWidth;
         options.height = kHeight;
         options.premultipliedAlpha = true;
         options.highPrecisionMask = true;
         auto made = viza::render::ModelScene::create(handles->dev, handles->context, s.model->sdkModel(), {}, options);
-        if (made) {
-            sdk.reset(*made);
-            sdk->renderer().SetMaxAnisotropy(16.0f);
-            for (std::size_t i = 0; i < views.size(); ++i)
-                sdk->renderer().SetTextureView(static_cast<std::int32_t>(i), views[i]);
-            for (int i = 0; i < 3; ++i) {
-                sdk->draw(matrix);
-                Setup::finish();
-            }
-        } else {
-            state.SkipWithError(made.error().c_str());
+        if (!made) {
+            m_error = made.error();
+            return;
         }
-    }
-    if (sdk) {
-        for (auto _ : state) {
-            RhiNativeScope native(s.rhi.get(), nullptr);
-            s.model->sdkModel()->Update();
-            sdk->draw(matrix);
+        m_sdk.reset(*made);
+        m_sdk->renderer().SetMaxAnisotropy(16.0f);
+        for (std::size_t i = 0; i < m_views.size(); ++i)
+            m_sdk->renderer().SetTextureView(static_cast<std::int32_t>(i), m_views[i]);
+        for (int i = 0; i < 3; ++i) {
+            m_sdk->draw(m_matrix);
             Setup::finish();
         }
     }
-    release();
-    state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    ~SdkFrame()
+    {
+        RhiNativeScope native(m_s.rhi.get(), nullptr);
+        m_sdk.reset();
+        for (ID3D11ShaderResourceView* view : m_views)
+            view->Release();
+        for (QRhiTexture* texture : m_textures)
+            delete texture;
+    }
+    const std::string& error() const { return m_error; }
+
+    void operator()()
+    {
+        RhiNativeScope native(m_s.rhi.get(), nullptr);
+        m_s.model->sdkModel()->Update();
+        m_sdk->draw(m_matrix);
+        Setup::finish();
+    }
+
+private:
+    Setup& m_s;
+    Vexalo::Morvex::Framework::MorvexMatrix44 m_matrix;
+    std::vector<QRhiTexture*> m_textures;
+    std::vector<ID3D11ShaderResourceView*> m_views;
+    std::unique_ptr<viza::render::ModelScene> m_sdk;
+    std::string m_error = {};
+};
+
+// The scene's frame and the SDK's frame of its model in turns; the scene layer is to cost
+// nothing on top, and the scene's frames a second are reported beside 60.
+void sceneBesideSdk(benchmark::State& state, Setup& s)
+{
+    if (!s.ready) {
+        state.SkipWithError("no QRhi or no model");
+        return;
+    }
+    warmUp(s);
+    SdkFrame sdk(s);
+    if (!sdk.error().empty()) {
+        state.SkipWithError(sdk.error().c_str());
+        return;
+    }
+    viza::bench::PairedFrames paired(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state)
+        paired.round([&] { sceneFrame(s); }, sdk);
+    paired.report(state, "scene", "sdk", 1.0);
+    const double median = paired.medianWallMs(0);
+    const double least = paired.leastWallMs(0);
+    state.counters["fps"] = median > 0.0 ? 1000.0 / median : 0.0;
+    state.counters["fps_best"] = least > 0.0 ? 1000.0 / least : 0.0;
+    state.counters["goal_fps"] = 60.0;
 }
 
-void BM_SdkFrame(benchmark::State& state)
+void BM_SceneBesideSdkFrame(benchmark::State& state)
 {
-    sdkFrames(state, demoSetup());
+    sceneBesideSdk(state, demoSetup());
 }
-BENCHMARK(BM_SdkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneBesideSdkFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
-void BM_LargeCharacterSdkFrame(benchmark::State& state)
+void BM_LargeCharacterSceneBesideSdkFrame(benchmark::State& state)
 {
-    sdkFrames(state, largeSetup());
+    sceneBesideSdk(state, largeSetup());
 }
-BENCHMARK(BM_LargeCharacterSdkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeCharacterSceneBesideSdkFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// A scene of several demo characters in turns with the scene of one: the ratio is to be the
+// number of characters (per_model_ratio 1), the frame growing linearly with the scene.
+void BM_SceneOfDemoCharacters(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Setup& one = demoSetup();
+    Setup many(writeDemoFolder, ("demo" + std::to_string(count)).c_str(), count);
+    if (!one.ready || !many.ready) {
+        state.SkipWithError("no QRhi or no model");
+        return;
+    }
+    warmUp(one);
+    warmUp(many);
+    viza::bench::PairedFrames paired(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state)
+        paired.round([&] { sceneFrame(many); }, [&] { sceneFrame(one); });
+    paired.report(state, "scene", "one", static_cast<double>(count));
+    state.counters["models"] = count;
+    state.counters["per_model_ratio"] = static_cast<double>(state.counters["cpu_ratio"]) / count;
+}
+BENCHMARK(BM_SceneOfDemoCharacters)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(30);
 
 } // namespace

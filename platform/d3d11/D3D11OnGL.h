@@ -41,8 +41,14 @@ HRESULT D3D11CreateDeviceOnSurfacelessEGL(D3D11_GL_API api, ID3D11Device** ppDev
 // state afterwards (a scene graph's end-of-external-drawing call does).
 HRESULT D3D11CreateDeviceOnCurrentGLContext(ID3D11Device** ppDevice, ID3D11DeviceContext** ppImmediateContext);
 
-// The GL texture name behind a texture made by this layer (0 for staging textures).
+// The GL texture name behind a texture made by this layer (0 for staging textures). Its
+// contents are up to date in GL from then on, until the device is used again.
 UINT D3D11GetGLTextureName(ID3D11Texture2D* pTexture);
+
+// A clear of a render target waits until the layer next draws into, samples, copies, writes
+// or reads its texture (or the context is flushed). Issues the clears still waiting, for a
+// caller that hands the GL context to code of its own that reads those textures.
+void D3D11ApplyPendingClears(ID3D11DeviceContext* pContext);
 
 // A texture of the device over an existing GL texture of its context (for instance one a
 // scene graph made), with the size, format and mip levels the description gives (MipLevels

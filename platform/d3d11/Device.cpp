@@ -590,7 +590,20 @@ UINT D3D11GetLiveObjectCount()
 
 UINT D3D11GetGLTextureName(ID3D11Texture2D* pTexture)
 {
-    return pTexture != nullptr ? static_cast<d3d11gl::Texture2D*>(pTexture)->name : 0;
+    if (pTexture == nullptr) {
+        return 0;
+    }
+    // Whoever asks reads the texture through GL.
+    auto* texture = static_cast<d3d11gl::Texture2D*>(pTexture);
+    texture->applyPendingClear();
+    return texture->name;
+}
+
+void D3D11ApplyPendingClears(ID3D11DeviceContext* pContext)
+{
+    if (pContext != nullptr) {
+        static_cast<d3d11gl::DeviceContext*>(pContext)->applyPendingClears();
+    }
 }
 
 HRESULT D3D11CreateRenderTargetViewOnGLFramebuffer(ID3D11Device* pDevice, UINT framebuffer, UINT width,

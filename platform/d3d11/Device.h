@@ -91,6 +91,7 @@ public:
 
     UINT callCount(D3D11_CONTEXT_CALL call) const { return calls_[call]; }
     void resetCallCounts() { calls_.fill(0); }
+    void applyPendingClears();
 
 private:
     struct ConstantRange {

@@ -152,6 +152,17 @@ ResourceRef resourceOf(const Device& device, ID3D11Resource* resource)
     return out;
 }
 
+// A copy reads its source and writes its destination: clears put off on either land first.
+void applyCopyClears(const ResourceRef& dst, const ResourceRef& src)
+{
+    if (dst.texture != nullptr) {
+        dst.texture->applyPendingClear();
+    }
+    if (src.texture != nullptr) {
+        src.texture->applyPendingClear();
+    }
+}
+
 template <class T, class I, size_t N>
 void setSlots(const Device& device, std::array<Ref<T>, N>& slots, UINT start, UINT count, I* const* objects)
 {
@@ -225,6 +236,9 @@ HRESULT DeviceContext::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MA
     const ResourceRef resource = resourceOf(device_, pResource);
     if (pMappedResource == nullptr || Subresource != 0 || (resource.buffer == nullptr && resource.texture == nullptr)) {
         return E_INVALIDARG;
+    }
+    if (resource.texture != nullptr) {
+        resource.texture->applyPendingClear();
     }
     const D3D11_USAGE usage = resource.buffer != nullptr ? resource.buffer->desc.Usage : resource.texture->desc.Usage;
     const UINT cpu = resource.buffer != nullptr ? resource.buffer->desc.CPUAccessFlags
@@ -320,6 +334,7 @@ void DeviceContext::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubr
             DstSubresource >= texture->desc.MipLevels) {
             return;
         }
+        texture->applyPendingClear();
         const UINT level = DstSubresource;
         D3D11_BOX box{0, 0, 0, texture->width(level), texture->height(level), 1};
         if (pDstBox != nullptr) {
@@ -343,6 +358,7 @@ void DeviceContext::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* p
     count(D3D11_CALL_COPY_RESOURCE);
     const ResourceRef dst = resourceOf(device_, pDstResource);
     const ResourceRef src = resourceOf(device_, pSrcResource);
+    applyCopyClears(dst, src);
     GLShared& gl = device_.gl();
     gl.makeCurrent();
     // Copies bind framebuffers and switch the scissor test outside the draw state.
@@ -438,6 +454,7 @@ void DeviceContext::CopySubresourceRegion(ID3D11Resource* pDstResource, UINT Dst
     count(D3D11_CALL_COPY_SUBRESOURCE_REGION);
     const ResourceRef dst = resourceOf(device_, pDstResource);
     const ResourceRef src = resourceOf(device_, pSrcResource);
+    applyCopyClears(dst, src);
     if (dst.texture == nullptr || src.texture == nullptr || DstSubresource != 0 || SrcSubresource != 0 || DstZ != 0) {
         return;
     }
@@ -832,15 +849,13 @@ void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetV
     if (view == nullptr || ColorRGBA == nullptr) {
         return;
     }
+    if (view->texture) {
+        view->texture->clearLater(static_cast<GLint>(view->desc.Texture2D.MipSlice), ColorRGBA);
+        return;
+    }
     GLShared& gl = device_.gl();
     gl.makeCurrent();
-    GLuint framebuffer = view->outsideFramebuffer;
-    if (view->texture) {
-        framebuffer = gl.framebufferFor(view->texture->name, static_cast<GLint>(view->desc.Texture2D.MipSlice), 0);
-        if (framebuffer == 0) {
-            return;
-        }
-    }
+    const GLuint framebuffer = view->outsideFramebuffer;
     gl.cache.bindDrawFramebuffer(framebuffer);
     gl.cache.setCap(GLStateCache::ScissorTest, false);
     gl.cache.colorMask(true, true, true, true);
@@ -893,6 +908,9 @@ bool DeviceContext::bindOutput(bool& flipY, UINT& targetHeight, GLuint& colorTex
     const GLuint depthTexture = depth != nullptr ? depth->texture->name : 0;
     if (color == 0 && depthTexture == 0) {
         return false;
+    }
+    if (target != nullptr) {
+        target->texture->applyPendingClear();
     }
     const GLuint framebuffer = device_.gl().framebufferFor(color, level, depthTexture);
     if (framebuffer == 0) {
@@ -1001,6 +1019,19 @@ bool DeviceContext::prepareDraw(Program*& program, INT baseVertex)
         }
     }
 
+    // A sampled texture's clear put off lands first; it binds its own framebuffer, so the
+    // output's is bound again after.
+    bool clearedSampled = false;
+    for (const auto& texture : program->textures) {
+        ShaderResourceView* view = state_.psResources[texture.textureSlot].get();
+        if (view != nullptr && view->texture->clearPending) {
+            view->texture->applyPendingClear();
+            clearedSampled = true;
+        }
+    }
+    if (clearedSampled && !bindOutput(flipY, targetHeight, outputTexture)) {
+        return false;
+    }
     for (const auto& texture : program->textures) {
         ShaderResourceView* view = state_.psResources[texture.textureSlot].get();
         GLuint name = view != nullptr ? view->texture->name : 0;
@@ -1156,9 +1187,16 @@ void DeviceContext::ClearState()
     state_ = State{};
 }
 
+void DeviceContext::applyPendingClears()
+{
+    device_.gl().makeCurrent();
+    device_.gl().applyPendingClears();
+}
+
 void DeviceContext::Flush()
 {
     device_.gl().makeCurrent();
+    device_.gl().applyPendingClears();
     glFlush();
 }
 

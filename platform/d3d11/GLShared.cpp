@@ -1,5 +1,7 @@
 #include "d3d11/GLShared.h"
 
+#include "d3d11/Objects.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -243,6 +245,13 @@ GLuint GLShared::framebufferFor(GLuint color, GLint level, GLuint depth)
     }
     framebuffers_.emplace(key, framebuffer);
     return framebuffer;
+}
+
+void GLShared::applyPendingClears()
+{
+    while (!pendingClears.empty()) {
+        pendingClears.back()->applyPendingClear();
+    }
 }
 
 void GLShared::forgetTexture(GLuint texture)

@@ -25,6 +25,7 @@ std::string infoLog(GLuint name, void (*getiv)(GLuint, GLenum, GLint*),
 
 struct ShaderBindings;
 struct Program;
+class Texture2D;
 
 class GLShared {
 public:
@@ -58,6 +59,10 @@ public:
     // 0); 0 when GL reports it incomplete.
     GLuint framebufferFor(GLuint color, GLint level, GLuint depth);
     void forgetTexture(GLuint texture);
+
+    // Textures whose last clear is still put off (Texture2D::applyPendingClear); issues them.
+    std::vector<Texture2D*> pendingClears;
+    void applyPendingClears();
 
     // The program linking a vertex and a pixel shader; null when linking fails.
     Program* programFor(GLuint vertexShader, const ShaderBindings& vs, GLuint pixelShader,

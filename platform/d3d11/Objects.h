@@ -53,6 +53,12 @@ public:
     // Writes rows of pixels (row 0 at the top) into a level of the GL texture.
     void upload(UINT level, UINT x, UINT y, UINT w, UINT h, const void* data, UINT pitch);
 
+    // A clear of a level waits until the texture is next drawn into, sampled, copied, written
+    // or read, so that it lands in the same pass over the pixels as what is drawn next
+    // rather than on its own before the surfaces drawn in between. Issues it now.
+    void clearLater(GLint level, const FLOAT color[4]);
+    void applyPendingClear();
+
     const std::shared_ptr<GLShared> gl;
     const D3D11_TEXTURE2D_DESC desc;
     const FormatInfo* const format;
@@ -60,6 +66,9 @@ public:
     const bool ownsName = true;
     std::vector<unsigned char> memory;  // the CPU copy of dynamic and staging textures
     bool mapped = false;
+    bool clearPending = false;
+    GLint clearLevel = 0;
+    FLOAT clearColor[4] = {};
 };
 
 class RenderTargetView final : public RefCounted<ID3D11RenderTargetView> {

@@ -173,6 +173,13 @@ Texture2D::Texture2D(std::shared_ptr<GLShared> g, const D3D11_TEXTURE2D_DESC& d,
 
 Texture2D::~Texture2D()
 {
+    // A texture of someone else's outlives this one: what it was last cleared to must reach it.
+    if (!ownsName) {
+        applyPendingClear();
+    } else if (clearPending) {
+        clearPending = false;
+        std::erase(gl->pendingClears, this);
+    }
     if (name != 0) {
         gl->makeCurrent();
         // Framebuffers made for it go either way: the owner may reuse the name.
@@ -181,6 +188,37 @@ Texture2D::~Texture2D()
             glDeleteTextures(1, &name);
         }
     }
+}
+
+void Texture2D::clearLater(GLint level, const FLOAT color[4])
+{
+    if (clearPending && clearLevel != level) {
+        applyPendingClear();
+    }
+    if (!clearPending) {
+        gl->pendingClears.push_back(this);
+    }
+    clearPending = true;
+    clearLevel = level;
+    std::copy(color, color + 4, clearColor);
+}
+
+void Texture2D::applyPendingClear()
+{
+    if (!clearPending) {
+        return;
+    }
+    clearPending = false;
+    std::erase(gl->pendingClears, this);
+    gl->makeCurrent();
+    const GLuint framebuffer = gl->framebufferFor(name, clearLevel, 0);
+    if (framebuffer == 0) {
+        return;
+    }
+    gl->cache.bindDrawFramebuffer(framebuffer);
+    gl->cache.setCap(GLStateCache::ScissorTest, false);
+    gl->cache.colorMask(true, true, true, true);
+    glClearBufferfv(GL_COLOR, 0, clearColor);
 }
 
 void Texture2D::GetType(D3D11_RESOURCE_DIMENSION* dimension)

@@ -100,6 +100,15 @@ struct ActiveScope
 };
 thread_local ActiveScope t_scope;
 
+// Clears the layer has put off must reach the QRhi's textures before it reads them itself.
+void applyPendingClears(QRhi* rhi)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (const auto it = r.devices.find(rhi); it != r.devices.end())
+        D3D11ApplyPendingClears(it->second->handles.context);
+}
+
 // The GL state our layer leaves behind that the QRhi does not set again itself: sampler
 // objects override the texture parameters the QRhi samples with, and the QRhi uploads rows
 // assuming the default pixel-store alignment.
@@ -208,6 +217,7 @@ bool submitResourceUpdates(QRhi* rhi, QRhiSwapChain* swapChain, QRhiResourceUpda
         }
         if (commandBuffer == t_scope.commandBuffer) {
             // Leave native drawing for a moment so the QRhi runs the updates now.
+            applyPendingClears(rhi);
             handBackGLState();
             commandBuffer->endExternal();
             commandBuffer->resourceUpdate(updates);
@@ -248,8 +258,10 @@ RhiNativeScope::~RhiNativeScope()
     if (!m_outermost)
         return;
     t_scope.commandBuffer = nullptr;
-    if (m_rhi)
+    if (m_rhi) {
+        applyPendingClears(m_rhi);
         handBackGLState();
+    }
     if (m_commandBuffer)
         m_commandBuffer->endExternal();
 }

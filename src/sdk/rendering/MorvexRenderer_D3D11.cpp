@@ -248,12 +248,21 @@ void MorvexRenderer_D3D11::Initialize(MorvexModel* model, std::int32_t maskBuffe
         _offscreenRegions.ResizeTo(offscreens, D3D11_BOX{});
         _offscreenSizes.ResizeTo(offscreens, SurfaceSize{});
         _offscreenInSurface.ResizeTo(offscreens, 0);
+        _offscreenSplit.ResizeTo(offscreens, 0);
         _offscreenPassedOver.ResizeTo(offscreens, 0);
     }
     _passObjects.Reserve(objects);
 
     LinkOffscreenParents(*model);
     MorvexRenderer::Initialize(model, maskBufferCount);
+    const std::int32_t* owners = model->GetOffscreenOwnerIndices();
+    _drawableInOffscreen.ResizeTo(model->GetDrawableCount(), 0);
+    for (std::int32_t d = 0; owners && d < _drawableInOffscreen.Count(); ++d) {
+        for (std::int32_t o = 0; o < offscreens && _drawableInOffscreen[d] == 0; ++o) {
+            if (PartLiesUnder(model->GetDrawableParentPartIndex(d), owners[o]))
+                _drawableInOffscreen[d] = 1;
+        }
+    }
 
     CreateDrawableBuffers(static_cast<std::uint32_t>(maskBufferCount));
     _bufferSetCount = static_cast<std::uint32_t>(maskBufferCount);
@@ -345,7 +354,9 @@ void MorvexRenderer_D3D11::ReleaseBuilt()
     _offscreenRegions.ResizeTo(0);
     _offscreenSizes.ResizeTo(0);
     _offscreenInSurface.ResizeTo(0);
+    _offscreenSplit.ResizeTo(0);
     _offscreenPassedOver.ResizeTo(0);
+    _drawableInOffscreen.ResizeTo(0);
     _passObjects.ReleaseAll();
     _drawableBoxes.ResizeTo(0);
     _drawableBoxesKnown = false;
@@ -353,6 +364,9 @@ void MorvexRenderer_D3D11::ReleaseBuilt()
     _directPass = false;
     _modelSurfaceBound = false;
     _surfaceRegion = D3D11_BOX{};
+    _surfaceBoxCount = 0;
+    _drawInPieces = false;
+    _callerScissorsSaved = false;
     _currentOffscreen = nullptr;
     ReleaseDrawableBuffers();
     ReleaseSharedBuffers();

@@ -139,17 +139,28 @@ private:
     bool PartLiesUnder(std::int32_t part, std::int32_t ancestor) const;
     // Whether this pass walks past the offscreen (and all it holds) without drawing it.
     bool PassedOver(const IMorvexOffscreenRenderTarget_D3D11* offscreen) const;
+    // Whether the split frame draws the offscreen once and composites it in two shares.
+    bool IsSplitOffscreen(const IMorvexOffscreenRenderTarget_D3D11* offscreen) const;
 
-    // The split frame: only the box of the target that blends other than "over" can reach
-    // (`_surfaceRegion`) goes through the model's surface; the rest is drawn straight into
-    // the target by a second pass over the same objects, outside that box.
-    // Decides whether this frame splits and where its box lies.
+    // The split frame: only the boxes of the target that blends other than "over" onto the
+    // model's own pixels can reach (`_surfaceBoxes`, inside `_surfaceRegion`) go through the
+    // model's surface; the rest is drawn straight into the target by a second pass over the
+    // same objects, outside them. Decides whether this frame splits and where its boxes lie.
     void PlanSplitSurface();
-    // The second pass: the objects of the first, drawn into the target outside the box.
+    // Adds a box of target pixels to the split frame's boxes, merged with those it meets (so
+    // that they stay apart from each other) and, when there are too many, with the one it
+    // adds the least area to.
+    void AddSurfaceBox(D3D11_BOX box);
+    bool MeetsSurfaceBox(const D3D11_BOX& box) const;
+    bool InsideASurfaceBox(const D3D11_BOX& box) const;
+    // The pieces (target pixels) of `box` that lie inside the boxes, or outside all of them,
+    // into `_drawPieces`. False when the box meets none of them.
+    bool PiecesInsideBoxes(const D3D11_BOX& box);
+    bool PiecesOutsideBoxes(const D3D11_BOX& box);
+    // The second pass: the objects of the first, drawn into the target outside the boxes.
     void DrawDirectPass();
-    // Draws the bound mesh in scissor bands around the model surface's box, never inside
-    // it; `box` is where the mesh can reach.
-    void DrawIndexedAround(const D3D11_BOX& box, UINT indexCount, UINT firstIndex, INT baseVertex);
+    // Draws the bound mesh once per piece, each under its scissor rectangle.
+    void DrawIndexedInPieces(UINT indexCount, UINT firstIndex, INT baseVertex);
 
     // Binds the blend state of a blend mode; true when its shader needs the backdrop.
     bool BindBlendState(const MorvexBlendMode& blendMode);
@@ -275,26 +286,43 @@ private:
     mvxVector<D3D11_BOX> _drawableBoxes;
     bool _drawableBoxesKnown = false;
     mvxVector<SurfaceSize> _offscreenSizes;
-    // The split frame. `_surfaceRegion` is what the model's surface stands for: the box
-    // in a split frame, else the surface bounds. In the first pass the top-level objects
-    // that miss the box are left out; in the direct pass the ones inside it are, and those
-    // that reach over its edge are drawn around it.
+    // The split frame. `_surfaceBoxes` are the parts of the target that go through the
+    // model's surface, apart from each other; `_surfaceRegion` is what the surface stands
+    // for: all the boxes in a split frame, else the surface bounds. In the first pass the
+    // top-level objects that miss the boxes are left out; in the direct pass the ones
+    // inside one are, and those that reach over their edges are drawn in pieces.
+    static constexpr int kMaxSurfaceBoxes = 4;
+    D3D11_BOX _surfaceBoxes[kMaxSurfaceBoxes]{};
+    std::int32_t _surfaceBoxCount = 0;
     bool _splitSurface = false;
     bool _directPass = false;
     bool _modelSurfaceBound = false;
     D3D11_BOX _surfaceRegion{};
     bool _offscreenRegionsKnown = false;
-    // Per offscreen: its region meets the box (drawn in the first pass), and whether the
-    // pass now running walks past it.
+    // Per offscreen: its region lies inside a box (drawn in the first pass), it reaches over
+    // a box's edge (drawn in the first pass, composited inside the boxes there and outside
+    // them by the direct pass, its surface kept in between), and whether the pass now
+    // running walks past it.
     mvxVector<std::uint8_t> _offscreenInSurface;
+    mvxVector<std::uint8_t> _offscreenSplit;
     mvxVector<std::uint8_t> _offscreenPassedOver;
+    // Per drawable: it lies in an offscreen's part, so a blend reads that offscreen's surface,
+    // never the model's.
+    mvxVector<std::uint8_t> _drawableInOffscreen;
     // The objects the first pass was given, in order: a drawable's index, or -1 - index
     // for an offscreen. Sized with the model, so a frame does not allocate.
     mvxVector<std::int32_t> _passObjects;
-    // The direct pass draws the current top-level drawable, whose box this is, around the
-    // model surface's box.
-    bool _drawAround = false;
-    D3D11_BOX _drawAroundBox{};
+    // The current top-level drawable is drawn only inside these pieces (target pixels): its
+    // share of the boxes in the first pass, what lies outside them in the direct pass. A box
+    // cut by the edges of the boxes it meets falls into at most this many pieces.
+    static constexpr int kMaxDrawPieces = (2 * kMaxSurfaceBoxes + 1) * (kMaxSurfaceBoxes + 1);
+    D3D11_BOX _drawPieces[kMaxDrawPieces]{};
+    std::int32_t _drawPieceCount = 0;
+    bool _drawInPieces = false;
+    // The caller's scissor rectangles, given back at the end of a split frame.
+    D3D11_RECT _callerScissors[D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE]{};
+    UINT _callerScissorCount = 0;
+    bool _callerScissorsSaved = false;
     // One list per drawable mask set, swapped in while the frame filter shows only what is
     // visible this frame; kept from frame to frame so the filter allocates nothing.
     mvxVector<mvxVector<std::int32_t>*> _filterLists;

@@ -515,6 +515,9 @@ void MorvexRenderer_D3D11::CloseCurrentOffscreen()
     IMorvexOffscreenRenderTarget_D3D11* open = _currentOffscreen;
     if (PassedOver(open)) {
         _currentOffscreen = open->GetOldOffscreen();
+        // The share outside the boxes of one drawn by the first pass, from the surface kept.
+        if (IsSplitOffscreen(open) && _directPass && open->GetRenderTarget())
+            FinishOffscreen(static_cast<MorvexOffscreenRenderTarget_D3D11*>(open));
         return;
     }
     if (MorvexRenderTarget_D3D11* surface = open->GetRenderTarget())
@@ -542,20 +545,25 @@ void MorvexRenderer_D3D11::DrawDrawable(std::int32_t index)
         CloseCurrentOffscreen();
     }
 
-    // In a split frame each pass draws its share of the top-level drawables: the first the
-    // ones that reach the model surface's box, the direct pass the ones that reach past it.
-    bool around = false;
+    // In a split frame each pass draws its share of the top-level drawables: the first what
+    // lies inside the model surface's boxes, the direct pass what lies outside them. A
+    // drawable inside one box is drawn whole by the first pass alone.
+    bool inPieces = false;
     if (_currentOffscreen) {
         if (PassedOver(_currentOffscreen))
             return;
     } else if (_splitSurface && index < _drawableBoxes.Count()) {
         const D3D11_BOX& box = _drawableBoxes[index];
-        const D3D11_BOX inside = intersectBox(box, _surfaceRegion);
-        if (!_directPass && isEmptyBox(inside))
-            return;
-        if (_directPass && (isEmptyBox(box) || sameBox(inside, box)))
-            return;
-        around = _directPass && !isEmptyBox(inside);
+        const bool inside = InsideASurfaceBox(box);
+        if (_directPass) {
+            if (isEmptyBox(box) || inside)
+                return;
+            inPieces = PiecesOutsideBoxes(box);
+        } else if (!inside) {
+            if (!PiecesInsideBoxes(box))
+                return;
+            inPieces = true;
+        }
     }
 
     MorvexClippingContext_D3D11* clip = _drawableMaskManager ? _drawableMaskManager->GetDrawableContext(index) : nullptr;
@@ -568,11 +576,9 @@ void MorvexRenderer_D3D11::DrawDrawable(std::int32_t index)
 
     _drawableClipContext = clip;
     SetCulling(_model->GetDrawableCulling(index) != 0);
-    _drawAround = around;
-    if (around)
-        _drawAroundBox = _drawableBoxes[index];
+    _drawInPieces = inPieces;
     DrawMesh(index);
-    _drawAround = false;
+    _drawInPieces = false;
 }
 
 void MorvexRenderer_D3D11::DrawHighPrecisionMasks(MorvexClippingContext_D3D11* clip, MorvexRenderTarget_D3D11* surface)
@@ -675,8 +681,8 @@ void MorvexRenderer_D3D11::DrawMesh(std::int32_t index)
     _context->IASetIndexBuffer(_indexBuffer, DXGI_FORMAT_R16_UINT, 0);
     const UINT firstIndex = index < _indexStarts.Count() ? _indexStarts[index] : 0;
     const INT baseVertex = index < _vertexStarts.Count() ? static_cast<INT>(_vertexStarts[index]) : 0;
-    if (_drawAround && !_maskContext)
-        DrawIndexedAround(_drawAroundBox, static_cast<UINT>(indexCount), firstIndex, baseVertex);
+    if (_drawInPieces && !_maskContext)
+        DrawIndexedInPieces(static_cast<UINT>(indexCount), firstIndex, baseVertex);
     else
         _context->DrawIndexed(static_cast<UINT>(indexCount), firstIndex, baseVertex);
 
@@ -701,10 +707,12 @@ void MorvexRenderer_D3D11::BeginOffscreen(std::int32_t index)
     if (index >= _offscreenBounds.Count() || index >= _offscreenRegions.Count() || index >= _offscreenSizes.Count())
         return;
     // In a split frame a top-level offscreen is drawn by one pass only, and what it holds
-    // with it; the other walks past them all.
+    // with it; the other walks past them all (past one drawn in two shares, it composites
+    // the share that is left).
     if (_splitSurface) {
-        const bool passedOver = _currentOffscreen ? PassedOver(_currentOffscreen)
-                                                  : (_offscreenInSurface[index] != 0) == _directPass;
+        const bool passedOver = _currentOffscreen        ? PassedOver(_currentOffscreen)
+                                : _offscreenSplit[index] ? _directPass
+                                                         : (_offscreenInSurface[index] != 0) == _directPass;
         _offscreenPassedOver[index] = passedOver ? 1 : 0;
         if (passedOver) {
             _currentOffscreen = target;
@@ -727,6 +735,7 @@ void MorvexRenderer_D3D11::BeginOffscreen(std::int32_t index)
 void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* target)
 {
     const std::int32_t offscreen = target->GetOffscreenIndex();
+    const bool split = IsSplitOffscreen(target);
     MorvexClippingContext_D3D11* clip =
         _offscreenMaskManager ? _offscreenMaskManager->GetOffscreenContext(offscreen) : nullptr;
     if (_highPrecisionMask && clip && clip->_inUse && clip != _drawnOffscreenMasks) {
@@ -781,7 +790,21 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
 
         BindConstantSlot(_offscreenSlotBase + offscreen);
         // Outside what the group drew its surface is transparent, which changes nothing.
-        if (!isEmptyBox(drawn)) {
+        if (split && !isEmptyBox(drawn)) {
+            // Its share inside the boxes into the model's surface, the rest into the target
+            // (all of it when what it drew misses the boxes).
+            if (!_directPass) {
+                PiecesInsideBoxes(drawn);
+            } else if (!PiecesOutsideBoxes(drawn)) {
+                _drawPieces[0] = drawn;
+                _drawPieceCount = 1;
+            }
+            for (std::int32_t p = 0; p < _drawPieceCount; ++p) {
+                DrawBoxQuad(_offscreenVertexBuffer, _drawPieces[p], true, *surface, ownRegion);
+                if (!_directPass)
+                    uniteBox(_modelBounds, _drawPieces[p]);
+            }
+        } else if (!isEmptyBox(drawn)) {
             DrawBoxQuad(_offscreenVertexBuffer, drawn, true, *surface, ownRegion);
             if (auto* parent = target->GetOldOffscreen()) {
                 const std::int32_t p = parent->GetOffscreenIndex();
@@ -793,9 +816,17 @@ void MorvexRenderer_D3D11::FinishOffscreen(MorvexOffscreenRenderTarget_D3D11* ta
         }
     }
 
-    target->StopUsingRenderTarget(_deviceInfo ? &_deviceInfo->_offscreenManager : nullptr);
+    // One composited in two shares keeps its surface for the direct pass.
+    if (!split || _directPass)
+        target->StopUsingRenderTarget(_deviceInfo ? &_deviceInfo->_offscreenManager : nullptr);
     _offscreenClipContext = nullptr;
     _maskContext = nullptr;
+}
+
+bool MorvexRenderer_D3D11::IsSplitOffscreen(const IMorvexOffscreenRenderTarget_D3D11* offscreen) const
+{
+    const std::int32_t o = offscreen ? offscreen->GetOffscreenIndex() : -1;
+    return _splitSurface && o >= 0 && o < _offscreenSplit.Count() && _offscreenSplit[o] != 0;
 }
 
 void MorvexRenderer_D3D11::BeginModelRenderTarget()
@@ -803,13 +834,22 @@ void MorvexRenderer_D3D11::BeginModelRenderTarget()
     _splitSurface = false;
     _directPass = false;
     _modelSurfaceBound = false;
-    _drawAround = false;
+    _drawInPieces = false;
     _offscreenRegionsKnown = false;
     _passObjects.ResizeTo(0);
     if (!_model || (_modelRenderTargets.Count() == 0 && _offscreenTargets.Count() == 0))
         return;
     ComputeSurfaceBounds();
     PlanSplitSurface();
+    // Both passes of a split frame may set scissor rectangles; the caller's come back after.
+    if (_splitSurface && _context) {
+        _callerScissorCount = 0;
+        _context->RSGetScissorRects(&_callerScissorCount, nullptr);
+        _callerScissorCount =
+            std::min<UINT>(_callerScissorCount, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE);
+        _context->RSGetScissorRects(&_callerScissorCount, _callerScissors);
+        _callerScissorsSaved = true;
+    }
     _modelBounds = D3D11_BOX{};
     // A split frame in which nothing needs the surface draws straight into the target.
     if (_modelRenderTargets.Count() == 0 || _directPass)
@@ -847,14 +887,24 @@ void MorvexRenderer_D3D11::EndModelRenderTarget()
     state->SetSampler(_context, MorvexRenderState_D3D11::Sampler_Point, 0.0f, nullptr);
     BindShaderSet(MorvexShader_D3D11::kCopySet);
     BindConstantSlot(_compositeSlot);
-    // Outside what the model drew its surface is transparent, which changes nothing.
-    if (!isEmptyBox(_modelBounds))
-        DrawBoxQuad(_copyVertexBuffer, _modelBounds, false, _modelRenderTargets[0], _surfaceRegion);
+    // Outside what the model drew its surface is transparent, which changes nothing; in a
+    // split frame only the boxes hold what the target does not get straight.
+    if (!_splitSurface) {
+        if (!isEmptyBox(_modelBounds))
+            DrawBoxQuad(_copyVertexBuffer, _modelBounds, false, _modelRenderTargets[0], _surfaceRegion);
+        return;
+    }
+    for (std::int32_t b = 0; b < _surfaceBoxCount; ++b) {
+        const D3D11_BOX part = intersectBox(_surfaceBoxes[b], _modelBounds);
+        if (!isEmptyBox(part))
+            DrawBoxQuad(_copyVertexBuffer, part, false, _modelRenderTargets[0], _surfaceRegion);
+    }
 }
 
 void MorvexRenderer_D3D11::PlanSplitSurface()
 {
     _surfaceRegion = _surfaceBounds;
+    _surfaceBoxCount = 0;
     MorvexRenderState_D3D11* state = RenderState();
     const std::int32_t drawables = _model->GetDrawableCount();
     const std::int32_t offscreens = _model->GetOffscreenCount();
@@ -863,40 +913,217 @@ void MorvexRenderer_D3D11::PlanSplitSurface()
     // into the surface.
     const bool plainTint = _tint.R == 1.0f && _tint.G == 1.0f && _tint.B == 1.0f && _tint.A == 1.0f;
     if (_wholeTargetSurfaces || _modelRenderTargets.Count() == 0 || !_drawableBoxesKnown || !plainTint || !state ||
-        !state->HasScissorStates() || _drawableBoxes.Count() != drawables || _offscreenRegions.Count() != offscreens ||
+        !state->HasScissorStates() || _drawableBoxes.Count() != drawables ||
+        _drawableInOffscreen.Count() != drawables || _offscreenRegions.Count() != offscreens ||
         _offscreenSizes.Count() != offscreens || _offscreenInSurface.Count() != offscreens ||
-        _offscreenPassedOver.Count() != offscreens)
+        _offscreenSplit.Count() != offscreens || _offscreenPassedOver.Count() != offscreens ||
+        _offscreenTargets.Count() != offscreens)
         return;
 
-    // The box: what the drawables and offscreens that blend other than "over" can reach
-    // (wherever they lie in the tree), grown by every offscreen it meets, so that an
-    // offscreen is either inside it or apart from it.
-    D3D11_BOX box{};
+    // The boxes: what the drawables and offscreens that blend other than "over" onto the
+    // model's own pixels can reach. Those in an offscreen blend onto its surface instead,
+    // and so do offscreens in another one.
     for (std::int32_t i = 0; i < drawables; ++i) {
-        if (!drawsOver(_model->GetDrawableBlendMode(i)))
-            uniteBox(box, _drawableBoxes[i]);
+        if (_drawableInOffscreen[i] == 0 && !drawsOver(_model->GetDrawableBlendMode(i)))
+            AddSurfaceBox(_drawableBoxes[i]);
     }
     for (std::int32_t o = 0; o < offscreens; ++o) {
         ComputeOffscreenRegion(o);
-        _offscreenInSurface[o] = 0;
-        _offscreenPassedOver[o] = 0;
-        if (!drawsOver(_model->GetOffscreenBlendMode(o)))
-            uniteBox(box, _offscreenRegions[o]);
+        if (!_offscreenTargets[o].GetOldOffscreen() && !drawsOver(_model->GetOffscreenBlendMode(o)))
+            AddSurfaceBox(_offscreenRegions[o]);
     }
-    _offscreenRegionsKnown = true;
-    for (bool grown = true; grown;) {
+    // With masks drawn before each drawable they clip, a clipped drawable drawn by both
+    // passes would draw its masks twice and send the target to the mask surfaces and back:
+    // one that reaches over a box's edge goes into the boxes whole.
+    for (bool grown = _highPrecisionMask && _drawableMaskManager; grown;) {
         grown = false;
-        for (std::int32_t o = 0; o < offscreens; ++o) {
-            if (_offscreenInSurface[o] == 0 && !isEmptyBox(intersectBox(_offscreenRegions[o], box))) {
-                uniteBox(box, _offscreenRegions[o]);
-                _offscreenInSurface[o] = 1;
+        for (std::int32_t i = 0; i < drawables; ++i) {
+            const D3D11_BOX& box = _drawableBoxes[i];
+            if (_drawableInOffscreen[i] == 0 && _drawableMaskManager->GetDrawableContext(i) && MeetsSurfaceBox(box) &&
+                !InsideASurfaceBox(box)) {
+                AddSurfaceBox(box);
                 grown = true;
             }
         }
     }
-    _surfaceRegion = intersectBox(box, _surfaceBounds);
+    _offscreenRegionsKnown = true;
+    D3D11_BOX region{};
+    for (std::int32_t b = 0; b < _surfaceBoxCount; ++b) {
+        _surfaceBoxes[b] = intersectBox(_surfaceBoxes[b], _surfaceBounds);
+        uniteBox(region, _surfaceBoxes[b]);
+    }
+    // An offscreen inside a box is drawn by the first pass alone, one apart from them all by
+    // the direct pass alone. One drawn "over" that reaches over a box's edge is drawn once and
+    // composited in two shares, as each share of a drawable is drawn.
+    for (std::int32_t o = 0; o < offscreens; ++o) {
+        const D3D11_BOX& own = _offscreenRegions[o];
+        const bool inside = InsideASurfaceBox(own);
+        _offscreenInSurface[o] = inside ? 1 : 0;
+        _offscreenSplit[o] = !inside && !_offscreenTargets[o].GetOldOffscreen() &&
+                                     drawsOver(_model->GetOffscreenBlendMode(o)) && MeetsSurfaceBox(own)
+                                 ? 1
+                                 : 0;
+        _offscreenPassedOver[o] = 0;
+    }
+    _surfaceRegion = region;
     _splitSurface = true;
     _directPass = isEmptyBox(_surfaceRegion);
+}
+
+namespace {
+
+std::uint64_t boxArea(const D3D11_BOX& box)
+{
+    return isEmptyBox(box) ? 0 : std::uint64_t(box.right - box.left) * std::uint64_t(box.bottom - box.top);
+}
+
+bool boxesMeet(const D3D11_BOX& a, const D3D11_BOX& b)
+{
+    return !isEmptyBox(intersectBox(a, b));
+}
+
+} // namespace
+
+void MorvexRenderer_D3D11::AddSurfaceBox(D3D11_BOX box)
+{
+    if (isEmptyBox(box))
+        return;
+    for (;;) {
+        std::int32_t met = -1;
+        for (std::int32_t b = 0; b < _surfaceBoxCount && met < 0; ++b) {
+            if (boxesMeet(box, _surfaceBoxes[b]))
+                met = b;
+        }
+        if (met < 0 && _surfaceBoxCount < kMaxSurfaceBoxes) {
+            _surfaceBoxes[_surfaceBoxCount++] = box;
+            return;
+        }
+        if (met < 0) {
+            std::uint64_t least = ~std::uint64_t{0};
+            for (std::int32_t b = 0; b < _surfaceBoxCount; ++b) {
+                D3D11_BOX joined = box;
+                uniteBox(joined, _surfaceBoxes[b]);
+                const std::uint64_t added = boxArea(joined) - boxArea(_surfaceBoxes[b]);
+                if (added < least) {
+                    least = added;
+                    met = b;
+                }
+            }
+        }
+        // The joined box may meet others now: it is added again.
+        uniteBox(box, _surfaceBoxes[met]);
+        _surfaceBoxes[met] = _surfaceBoxes[--_surfaceBoxCount];
+    }
+}
+
+bool MorvexRenderer_D3D11::MeetsSurfaceBox(const D3D11_BOX& box) const
+{
+    for (std::int32_t b = 0; b < _surfaceBoxCount; ++b) {
+        if (boxesMeet(box, _surfaceBoxes[b]))
+            return true;
+    }
+    return false;
+}
+
+bool MorvexRenderer_D3D11::InsideASurfaceBox(const D3D11_BOX& box) const
+{
+    if (isEmptyBox(box))
+        return false;
+    for (std::int32_t b = 0; b < _surfaceBoxCount; ++b) {
+        if (sameBox(intersectBox(box, _surfaceBoxes[b]), box))
+            return true;
+    }
+    return false;
+}
+
+bool MorvexRenderer_D3D11::PiecesInsideBoxes(const D3D11_BOX& box)
+{
+    _drawPieceCount = 0;
+    for (std::int32_t b = 0; b < _surfaceBoxCount; ++b) {
+        const D3D11_BOX piece = intersectBox(box, _surfaceBoxes[b]);
+        if (!isEmptyBox(piece))
+            _drawPieces[_drawPieceCount++] = piece;
+    }
+    return _drawPieceCount > 0;
+}
+
+bool MorvexRenderer_D3D11::PiecesOutsideBoxes(const D3D11_BOX& box)
+{
+    _drawPieceCount = 0;
+    D3D11_BOX met[kMaxSurfaceBoxes]{};
+    std::int32_t metCount = 0;
+    for (std::int32_t b = 0; b < _surfaceBoxCount; ++b) {
+        const D3D11_BOX part = intersectBox(box, _surfaceBoxes[b]);
+        if (!isEmptyBox(part))
+            met[metCount++] = part;
+    }
+    if (metCount == 0)
+        return false;
+    // Bands between the boxes' top and bottom edges; in each, the spans between the boxes
+    // that cross the whole band (the boxes lie apart, so their spans do not overlap). A piece
+    // that continues the one of the band above with the same span is one piece.
+    UINT edges[2 * kMaxSurfaceBoxes + 2];
+    std::int32_t edgeCount = 0;
+    edges[edgeCount++] = box.top;
+    edges[edgeCount++] = box.bottom;
+    for (std::int32_t m = 0; m < metCount; ++m) {
+        edges[edgeCount++] = met[m].top;
+        edges[edgeCount++] = met[m].bottom;
+    }
+    // A handful of values: sorted in place, each kept once.
+    std::int32_t distinct = 0;
+    for (std::int32_t e = 0; e < edgeCount; ++e) {
+        const UINT edge = edges[e];
+        std::int32_t at = distinct;
+        while (at > 0 && edges[at - 1] > edge)
+            --at;
+        if (at > 0 && edges[at - 1] == edge)
+            continue;
+        for (std::int32_t k = distinct; k > at; --k)
+            edges[k] = edges[k - 1];
+        edges[at] = edge;
+        ++distinct;
+    }
+    edgeCount = distinct;
+    for (std::int32_t e = 0; e + 1 < edgeCount; ++e) {
+        const UINT top = edges[e];
+        const UINT bottom = edges[e + 1];
+        // The boxes that cross the band, from left to right.
+        D3D11_BOX spans[kMaxSurfaceBoxes]{};
+        std::int32_t spanCount = 0;
+        for (std::int32_t m = 0; m < metCount; ++m) {
+            if (met[m].top > top || met[m].bottom < bottom)
+                continue;
+            std::int32_t at = spanCount;
+            while (at > 0 && spans[at - 1].left > met[m].left) {
+                spans[at] = spans[at - 1];
+                --at;
+            }
+            spans[at] = met[m];
+            ++spanCount;
+        }
+        const std::int32_t bandStart = _drawPieceCount;
+        UINT left = box.left;
+        for (std::int32_t k = 0; k <= spanCount; ++k) {
+            const UINT right = k < spanCount ? spans[k].left : box.right;
+            if (right > left) {
+                const D3D11_BOX piece{left, top, 0, right, bottom, 1};
+                bool continued = false;
+                for (std::int32_t p = 0; p < bandStart && !continued; ++p) {
+                    D3D11_BOX& above = _drawPieces[p];
+                    if (above.bottom == top && above.left == left && above.right == right) {
+                        above.bottom = bottom;
+                        continued = true;
+                    }
+                }
+                if (!continued)
+                    _drawPieces[_drawPieceCount++] = piece;
+            }
+            if (k < spanCount)
+                left = std::max(left, spans[k].right);
+        }
+    }
+    return true;
 }
 
 void MorvexRenderer_D3D11::DrawDirectPass()
@@ -904,12 +1131,6 @@ void MorvexRenderer_D3D11::DrawDirectPass()
     MorvexRenderState_D3D11* state = RenderState();
     if (_splitSurface && !_directPass && _context && state) {
         _directPass = true;
-        // The caller's scissor rectangles come back as they were.
-        D3D11_RECT saved[D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE]{};
-        UINT savedCount = 0;
-        _context->RSGetScissorRects(&savedCount, nullptr);
-        savedCount = std::min<UINT>(savedCount, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE);
-        _context->RSGetScissorRects(&savedCount, saved);
         ResetDrawState();
         for (int i = 0; i < _passObjects.Count(); ++i) {
             const std::int32_t object = _passObjects[i];
@@ -919,37 +1140,37 @@ void MorvexRenderer_D3D11::DrawDirectPass()
                 DrawObject(-1 - object, DrawableObjectType::Offscreen);
         }
         FinishAllOffscreens();
-        _context->RSSetScissorRects(savedCount, saved);
     }
+    // A kept surface the direct pass did not reach goes back to the pool all the same.
+    for (std::int32_t o = 0; _splitSurface && o < _offscreenTargets.Count() && o < _offscreenSplit.Count(); ++o) {
+        if (_offscreenSplit[o] != 0 && _offscreenTargets[o].GetRenderTarget() && _deviceInfo)
+            _offscreenTargets[o].StopUsingRenderTarget(&_deviceInfo->_offscreenManager);
+        _offscreenSplit[o] = 0;
+    }
+    if (_callerScissorsSaved && _context)
+        _context->RSSetScissorRects(_callerScissorCount, _callerScissors);
+    _callerScissorsSaved = false;
     _splitSurface = false;
     _directPass = false;
-    _drawAround = false;
+    _drawInPieces = false;
     _offscreenRegionsKnown = false;
     _surfaceRegion = _surfaceBounds;
+    _surfaceBoxCount = 0;
 }
 
-void MorvexRenderer_D3D11::DrawIndexedAround(const D3D11_BOX& box, UINT indexCount, UINT firstIndex,
-                                             INT baseVertex)
+void MorvexRenderer_D3D11::DrawIndexedInPieces(UINT indexCount, UINT firstIndex, INT baseVertex)
 {
     MorvexRenderState_D3D11* state = RenderState();
-    const D3D11_BOX& hole = _surfaceRegion;
-    const auto width = static_cast<UINT>(std::max(_targetWidth, 0));
-    const auto height = static_cast<UINT>(std::max(_targetHeight, 0));
-    // Above, below, left of and right of the box: together all of the target but the box.
-    const D3D11_BOX bands[4] = {
-        {0, 0, 0, width, hole.top, 1},
-        {0, hole.bottom, 0, width, height, 1},
-        {0, hole.top, 0, hole.left, hole.bottom, 1},
-        {hole.right, hole.top, 0, width, hole.bottom, 1},
-    };
     using State = MorvexRenderState_D3D11;
     state->SetCullMode(_context, _culling ? State::Cull_BackScissor : State::Cull_NoneScissor);
-    for (const D3D11_BOX& band : bands) {
-        const D3D11_BOX part = intersectBox(band, box);
-        if (isEmptyBox(part))
-            continue;
-        const D3D11_RECT rect{static_cast<LONG>(part.left), static_cast<LONG>(part.top), static_cast<LONG>(part.right),
-                              static_cast<LONG>(part.bottom)};
+    // The pieces are target pixels; a surface of the model's own stands for its region.
+    const D3D11_BOX* region = DrawingIntoOwnSurface() ? &CurrentRegion() : nullptr;
+    for (std::int32_t p = 0; p < _drawPieceCount; ++p) {
+        const D3D11_BOX& piece = _drawPieces[p];
+        const LONG dx = region ? static_cast<LONG>(region->left) : 0;
+        const LONG dy = region ? static_cast<LONG>(region->top) : 0;
+        const D3D11_RECT rect{static_cast<LONG>(piece.left) - dx, static_cast<LONG>(piece.top) - dy,
+                              static_cast<LONG>(piece.right) - dx, static_cast<LONG>(piece.bottom) - dy};
         _context->RSSetScissorRects(1, &rect);
         _context->DrawIndexed(indexCount, firstIndex, baseVertex);
     }
@@ -1155,8 +1376,16 @@ MorvexRenderTarget_D3D11* MorvexRenderer_D3D11::BackdropSurface(std::uint32_t wi
     MorvexRenderTarget_D3D11& copy = _modelRenderTargets[1];
     const std::uint32_t current = copy.IsValid() ? copy.GetBufferWidth() : 0;
     const std::uint32_t currentHeight = copy.IsValid() ? copy.GetBufferHeight() : 0;
-    const std::uint32_t wantedWidth = grownSize(current, width, _surfaceWidth);
-    const std::uint32_t wantedHeight = grownSize(currentHeight, height, _surfaceHeight);
+    // A blend reads the surface it draws into: the model's own or an offscreen's, which may
+    // reach past the model's. The largest of them bounds the backdrop.
+    std::uint32_t limitWidth = _surfaceWidth;
+    std::uint32_t limitHeight = _surfaceHeight;
+    for (const SurfaceSize& size : _offscreenSizes) {
+        limitWidth = std::max(limitWidth, size.width);
+        limitHeight = std::max(limitHeight, size.height);
+    }
+    const std::uint32_t wantedWidth = grownSize(current, width, limitWidth);
+    const std::uint32_t wantedHeight = grownSize(currentHeight, height, limitHeight);
     if (wantedWidth > 0 && wantedHeight > 0 && (!copy.IsValid() || wantedWidth != current || wantedHeight != currentHeight))
         copy.CreateRenderTarget(_device, wantedWidth, wantedHeight);
     return copy.IsValid() ? &copy : nullptr;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using d3d11test::Com;
@@ -176,6 +177,76 @@ TEST_P(D3D11Drawing, ClearIsReadBackThroughAStagingTexture)
     context->ClearRenderTargetView(rt.view.get(), colour);
     for (const Rgba& p : pixels()) {
         EXPECT_EQ(p, (Rgba{255, 128, 0, 255}));
+    }
+}
+
+// A clear waits for the texture's next use; whatever that use is, it sees the clear as if it
+// had happened at once, before the use itself, whatever was drawn elsewhere in between.
+TEST_P(D3D11Drawing, AClearLandsBeforeWhateverUsesTheTextureNext)
+{
+    const Rgba kBlue{0, 0, 255, 255};
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    struct Case
+    {
+        const char* name;
+        // Uses the cleared 2 x 2 target (its texture and its view); gives its pixels after.
+        std::function<std::vector<Rgba>(d3d11test::RenderTarget&)> use;
+        std::vector<Rgba> expected;
+    };
+    const Case cases[] = {
+        {"drawn into",
+         [&](d3d11test::RenderTarget& cleared) {
+             rt = std::move(cleared);
+             ID3D11RenderTargetView* views[] = {rt.view.get()};
+             context->OMSetRenderTargets(1, views, nullptr);
+             const D3D11_VIEWPORT viewport{0, 0, 2, 2, 0, 1};
+             context->RSSetViewports(1, &viewport);
+             draw(kTopHalf, {0, 1, 0, 1});
+             return pixels();
+         },
+         {kGreen, kGreen, kRed, kRed}},
+        {"sampled",
+         [&](d3d11test::RenderTarget& cleared) {
+             target(2, 2);
+             draw(kFullScreen, {1, 1, 1, 1}, 0.0f, cleared.resource.get());
+             return pixels();
+         },
+         {kRed, kRed, kRed, kRed}},
+        {"copied from",
+         [&](d3d11test::RenderTarget& cleared) {
+             target(2, 2);
+             const D3D11_BOX box{0, 0, 0, 1, 1, 1};
+             context->CopySubresourceRegion(rt.texture.get(), 0, 1, 1, 0, cleared.texture.get(), 0, &box);
+             return pixels();
+         },
+         {kClear, kClear, kClear, kRed}},
+        {"written",
+         [&](d3d11test::RenderTarget& cleared) {
+             const Rgba green = kGreen;
+             const D3D11_BOX box{1, 0, 0, 2, 1, 1};
+             context->UpdateSubresource(cleared.texture.get(), 0, &box, &green, 4, 4);
+             rt = std::move(cleared);
+             return pixels();
+         },
+         {kRed, kGreen, kRed, kRed}},
+        {"cleared again",
+         [&](d3d11test::RenderTarget& cleared) {
+             context->ClearRenderTargetView(cleared.view.get(), blue);
+             rt = std::move(cleared);
+             return pixels();
+         },
+         {kBlue, kBlue, kBlue, kBlue}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d3d11test::RenderTarget cleared = d3d11test::createRenderTarget(device, 2, 2);
+        ASSERT_TRUE(cleared.view);
+        context->ClearRenderTargetView(cleared.view.get(), red);
+        // Drawing elsewhere before the use changes nothing of it.
+        target(1, 1);
+        draw(kFullScreen, {0, 1, 0, 1});
+        EXPECT_EQ(c.use(cleared), c.expected);
     }
 }
 

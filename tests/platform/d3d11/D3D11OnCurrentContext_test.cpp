@@ -198,6 +198,42 @@ TEST_F(CallerContext, AnAdoptedTextureIsAY_DownTargetAndStaysItsOwners)
     EXPECT_TRUE(glIsTexture(texture));
 }
 
+// A clear of the caller's texture waits for the device's next use of it; a caller about to
+// read the texture itself asks for the clears still waiting, and one whose views go away
+// first gets the clear all the same.
+TEST_F(CallerContext, TheCallerSeesAClearOfItsTextureWhenItAsks)
+{
+    Com<ID3D11Device> device;
+    Com<ID3D11DeviceContext> immediate;
+    ASSERT_EQ(D3D11CreateDeviceOnCurrentGLContext(&device, &immediate), S_OK);
+    const D3D11_TEXTURE2D_DESC desc = adoptedDesc(D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE);
+    struct Case
+    {
+        const char* name;
+        bool releaseFirst;
+        float colour[4];
+        std::uint8_t expected[4];
+    };
+    for (const Case& c : {Case{"asked", false, {0, 0, 1, 1}, {0, 0, 255, 255}},
+                          Case{"views released", true, {0, 1, 0, 1}, {0, 255, 0, 255}}}) {
+        SCOPED_TRACE(c.name);
+        Com<ID3D11Texture2D> adopted;
+        ASSERT_EQ(D3D11CreateTexture2DOnGLTexture(device.get(), texture, &desc, &adopted), S_OK);
+        Com<ID3D11RenderTargetView> view;
+        ASSERT_EQ(device->CreateRenderTargetView(adopted.get(), nullptr, &view), S_OK);
+        immediate->ClearRenderTargetView(view.get(), c.colour);
+        if (c.releaseFirst) {
+            view.reset();
+            adopted.reset();
+        } else {
+            D3D11ApplyPendingClears(immediate.get());
+        }
+        const auto rows = glRows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_EQ(rows[i], c.expected[i % 4]) << "byte " << i;
+    }
+}
+
 TEST_F(CallerContext, AnAdoptedOneLevelTextureSamplesWithAMipFilter)
 {
     Com<ID3D11Device> device;

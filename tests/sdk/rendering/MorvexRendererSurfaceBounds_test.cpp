@@ -182,24 +182,44 @@ TEST_F(RendererFixture, SurfacesAreKeptFromFrameToFrame)
 }
 
 // Offscreens drawn with the normal blend and fixed-function modes read no backdrop, so the
-// copy of it is never made.
+// copy of it is never made. A group drawn "over" blends inside its own surface and needs no
+// model surface either; one multiplied onto the model does.
 TEST_F(RendererFixture, NoBackdropCopyWithoutABlendThatReadsIt)
 {
-    moc3::Model model = baseModel();
-    model.parts.push_back({.id = "PartGroup", .parent = "PartRoot"});
-    model.artMeshes.push_back(rectMesh({.id = "Lower", .x0 = -0.75f, .y0 = -0.75f, .x1 = 0.25f, .y1 = 0.25f,
-                                        .texture = 0, .part = "PartGroup"}));
-    model.artMeshes.push_back(rectMesh({.id = "Upper", .x0 = -0.25f, .y0 = -0.25f, .x1 = 0.75f, .y1 = 0.75f,
-                                        .texture = 1, .drawOrder = 600.0f, .blendMode = 0x0001, .part = "PartGroup"}));
-    model.offscreens.push_back({.ownerPart = "PartGroup", .constantFlags = kDoubleSided, .keyforms = {{.opacity = 0.5f}}});
-    LoadedModel loaded(model);
-    ASSERT_NE(loaded.model, nullptr);
-    viza::render::ModelScene& scene = makeScene(loaded.model, textures(), {.width = 32, .height = 32});
-    scene.draw();
-    const auto& surfaces = scene.renderer().GetModelRenderTargets();
-    ASSERT_EQ(surfaces.Count(), 2);
-    EXPECT_TRUE(surfaces[0].IsValid());
-    EXPECT_FALSE(surfaces[1].IsValid());
+    struct Case
+    {
+        const char* name;
+        std::int32_t groupBlend;
+        bool modelSurface;
+    };
+    for (const Case& c : {Case{"over", 0x0000, false}, Case{"multiply compatible", 0x0002, true}}) {
+        SCOPED_TRACE(c.name);
+        moc3::Model model = baseModel();
+        model.parts.push_back({.id = "PartGroup", .parent = "PartRoot"});
+        model.artMeshes.push_back(rectMesh(
+            {.id = "Lower", .x0 = -0.75f, .y0 = -0.75f, .x1 = 0.25f, .y1 = 0.25f, .texture = 0, .part = "PartGroup"}));
+        model.artMeshes.push_back(rectMesh({.id = "Upper",
+                                            .x0 = -0.25f,
+                                            .y0 = -0.25f,
+                                            .x1 = 0.75f,
+                                            .y1 = 0.75f,
+                                            .texture = 1,
+                                            .drawOrder = 600.0f,
+                                            .blendMode = 0x0001,
+                                            .part = "PartGroup"}));
+        model.offscreens.push_back({.ownerPart = "PartGroup",
+                                    .constantFlags = kDoubleSided,
+                                    .blendMode = c.groupBlend,
+                                    .keyforms = {{.opacity = 0.5f}}});
+        LoadedModel loaded(model);
+        ASSERT_NE(loaded.model, nullptr);
+        viza::render::ModelScene& scene = makeScene(loaded.model, textures(), {.width = 32, .height = 32});
+        scene.draw();
+        const auto& surfaces = scene.renderer().GetModelRenderTargets();
+        ASSERT_EQ(surfaces.Count(), 2);
+        EXPECT_EQ(surfaces[0].IsValid(), c.modelSurface);
+        EXPECT_FALSE(surfaces[1].IsValid());
+    }
 }
 
 // A caller that draws between ranges of a split frame draws into the model's surface as if
@@ -385,6 +405,166 @@ INSTANTIATE_TEST_SUITE_P(Renderer, SplitFrame,
                                          SplitCase{"OverWhite", false, {1.0f, 1.0f, 1.0f, 1.0f}},
                                          SplitCase{"OverTranslucentGrey", true, {0.5f, 0.5f, 0.5f, 0.5f}}),
                          [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// Blends in more places than a frame keeps boxes for, with drawables drawn "over" across
+// and between them; a group drawn "over" that reaches into the box of a multiplied drawable
+// and multiplies inside itself; a group drawn "screen"; a clipped drawable reaching into that
+// group's box. Each piece of the target goes through the model's surface or straight into
+// the target exactly once.
+moc3::Model scatteredModel()
+{
+    moc3::Model model = baseModel();
+    model.parts.push_back({.id = "PartGroup", .parent = "PartRoot"});
+    model.parts.push_back({.id = "PartScreened", .parent = "PartRoot"});
+    model.artMeshes.push_back(rectMesh({.id = "Wide", .x0 = -2.2f, .y0 = -1.2f, .x1 = 2.2f, .y1 = 1.2f, .texture = 1}));
+    for (int i = 0; i < 6; ++i) {
+        const float x = -2.0f + 0.7f * static_cast<float>(i);
+        model.artMeshes.push_back(rectMesh({.id = "Spot" + std::to_string(i),
+                                            .x0 = x,
+                                            .y0 = 0.6f,
+                                            .x1 = x + 0.4f,
+                                            .y1 = 1.0f,
+                                            .texture = 2,
+                                            .drawOrder = 600.0f + static_cast<float>(i),
+                                            .blendMode = i % 2 == 0 ? 0x0006 : 0x000A}));
+    }
+    model.artMeshes.push_back(
+        rectMesh({.id = "Band", .x0 = -2.1f, .y0 = 0.7f, .x1 = 2.1f, .y1 = 0.9f, .texture = 0, .drawOrder = 700.0f}));
+    model.artMeshes.push_back(rectMesh(
+        {.id = "Between", .x0 = -1.6f, .y0 = 0.5f, .x1 = -1.4f, .y1 = 1.1f, .texture = 3, .drawOrder = 710.0f}));
+    model.artMeshes.push_back(rectMesh({.id = "GroupBase",
+                                        .x0 = -1.0f,
+                                        .y0 = -1.0f,
+                                        .x1 = 0.4f,
+                                        .y1 = 0.2f,
+                                        .texture = 0,
+                                        .drawOrder = 520.0f,
+                                        .part = "PartGroup"}));
+    model.artMeshes.push_back(rectMesh({.id = "GroupShade",
+                                        .x0 = -0.6f,
+                                        .y0 = -0.8f,
+                                        .x1 = 0.0f,
+                                        .y1 = 0.0f,
+                                        .texture = 2,
+                                        .drawOrder = 530.0f,
+                                        .blendMode = 0x0006,
+                                        .part = "PartGroup"}));
+    model.artMeshes.push_back(rectMesh({.id = "Dot",
+                                        .x0 = 0.2f,
+                                        .y0 = -0.2f,
+                                        .x1 = 0.6f,
+                                        .y1 = 0.2f,
+                                        .texture = 2,
+                                        .drawOrder = 800.0f,
+                                        .blendMode = 0x0006}));
+    model.artMeshes.push_back(rectMesh({.id = "Screened",
+                                        .x0 = 1.2f,
+                                        .y0 = -1.1f,
+                                        .x1 = 1.9f,
+                                        .y1 = -0.5f,
+                                        .texture = 0,
+                                        .drawOrder = 540.0f,
+                                        .part = "PartScreened"}));
+    model.artMeshes.push_back(
+        rectMesh({.id = "Window", .x0 = 1.0f, .y0 = -1.0f, .x1 = 2.2f, .y1 = 0.2f, .texture = 3, .opacity = 0.0f}));
+    model.artMeshes.push_back(rectMesh({.id = "Clipped",
+                                        .x0 = 1.5f,
+                                        .y0 = -0.9f,
+                                        .x1 = 2.1f,
+                                        .y1 = 0.1f,
+                                        .texture = 2,
+                                        .drawOrder = 900.0f,
+                                        .masks = {"Window"}}));
+    model.offscreens.push_back(
+        {.ownerPart = "PartGroup", .constantFlags = kDoubleSided, .keyforms = {{.opacity = 0.8f}}});
+    model.offscreens.push_back({.ownerPart = "PartScreened", .constantFlags = kDoubleSided, .blendMode = 0x000A});
+    return model;
+}
+
+TEST_P(SplitFrame, EachPieceOfTheTargetIsDrawnOnce)
+{
+    const SplitCase& param = GetParam();
+    LoadedModel loaded(scatteredModel());
+    ASSERT_NE(loaded.model, nullptr);
+    viza::render::SceneOptions options{
+        .width = kWidth, .height = kHeight, .highPrecisionMask = param.highPrecisionMask};
+    std::copy(std::begin(param.background), std::end(param.background), options.background);
+    viza::render::ModelScene& tested = makeScene(loaded.model, textures(), options);
+    viza::render::ModelScene& reference = makeScene(loaded.model, textures(), options);
+    const bool transparent = param.background[3] == 0.0f;
+    const auto& pool = tested.renderer().GetCurrentDeviceInfo()->_offscreenManager;
+    int pooled = -1;
+    // Centred, then partly outside the target, then again.
+    for (const MorvexMatrix44& matrix :
+         {placement(20.0f, 48.0f, 32.0f), placement(20.0f, 20.0f, 44.0f), placement(20.0f, 48.0f, 32.0f)}) {
+        const viza::render::Picture expected = throughSurfaces(reference, matrix, {});
+        tested.draw(matrix);
+        const viza::render::Picture picture = tested.read();
+        int worst = 0;
+        const int differing = differingPixels(picture, expected, worst);
+        EXPECT_LE(worst, transparent ? 0 : 2) << differing << " pixels differ";
+        // The group drawn in two shares gave its surface back, and no surface was added.
+        EXPECT_EQ(pool.GetCurrentUsers(), 0u);
+        if (pooled < 0)
+            pooled = pool.GetContainerCount();
+        EXPECT_EQ(pool.GetContainerCount(), pooled);
+    }
+}
+
+// A blend in a group reads the group's own surface: its backdrop may be larger than the
+// model's surface, which here holds only a small multiplied spot far from the group.
+TEST_F(RendererFixture, ABlendInAGroupReadsAllOfItsBackdrop)
+{
+    moc3::Model model = baseModel();
+    model.parts.push_back({.id = "PartGroup", .parent = "PartRoot"});
+    model.artMeshes.push_back(
+        rectMesh({.id = "Spot", .x0 = 1.8f, .y0 = 1.0f, .x1 = 2.0f, .y1 = 1.2f, .texture = 2, .blendMode = 0x0006}));
+    model.artMeshes.push_back(rectMesh({.id = "Base",
+                                        .x0 = -2.0f,
+                                        .y0 = -1.2f,
+                                        .x1 = 1.0f,
+                                        .y1 = 0.6f,
+                                        .texture = 1,
+                                        .drawOrder = 510.0f,
+                                        .part = "PartGroup"}));
+    model.artMeshes.push_back(rectMesh({.id = "Shade",
+                                        .x0 = -1.8f,
+                                        .y0 = -1.0f,
+                                        .x1 = 0.8f,
+                                        .y1 = 0.4f,
+                                        .texture = 2,
+                                        .drawOrder = 520.0f,
+                                        .blendMode = 0x0006,
+                                        .part = "PartGroup"}));
+    model.offscreens.push_back(
+        {.ownerPart = "PartGroup", .constantFlags = kDoubleSided, .keyforms = {{.opacity = 0.9f}}});
+    LoadedModel loaded(model);
+    ASSERT_NE(loaded.model, nullptr);
+    const viza::render::SceneOptions options{.width = kWidth, .height = kHeight, .background = {0, 0, 0, 0}};
+    viza::render::ModelScene& tested = makeScene(loaded.model, textures(), options);
+    viza::render::ModelScene& reference = makeScene(loaded.model, textures(), options);
+    const MorvexMatrix44 matrix = placement(20.0f, 48.0f, 32.0f);
+    tested.draw(matrix);
+    const viza::render::Picture picture = tested.read();
+    const viza::render::Picture expected = [&] {
+        reference.clear();
+        MorvexRenderer_D3D11& renderer = reference.renderer();
+        renderer.SetMvp(matrix);
+        renderer.SetDeviceContext(context);
+        renderer.BeginDrawModel(true);
+        renderer.DrawObjectRange(0, 1000, {});
+        renderer.EndDrawModel();
+        renderer.ClearDeviceContext();
+        return reference.read();
+    }();
+    const auto& surfaces = tested.renderer().GetModelRenderTargets();
+    ASSERT_EQ(surfaces.Count(), 2);
+    EXPECT_LE(surfaces[0].GetBufferWidth(), 16u);
+    EXPECT_GT(surfaces[1].GetBufferWidth(), surfaces[0].GetBufferWidth());
+    int worst = 0;
+    const int differing = differingPixels(picture, expected, worst);
+    EXPECT_EQ(worst, 0) << differing << " pixels differ";
+}
 
 // A model whose drawables and offscreens all blend "over" draws straight into the target
 // and never makes the model's surface.
