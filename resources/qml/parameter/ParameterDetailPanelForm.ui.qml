@@ -101,19 +101,19 @@ Column {
 
     // The labels under a slider's track, spread from its left end to its right end.
     component ScaleLabels: Item {
-        id: scale
+        id: scaleRow
         property var labels: []
         property Item slider: null
         readonly property real track: slider ? slider.availableWidth - slider.handleWidth : 0
         readonly property real start: slider ? slider.leftPadding + slider.handleWidth / 2 : 0
         height: 18
         Repeater {
-            model: scale.labels
+            model: scaleRow.labels
             XWText {
                 required property int index
                 required property string modelData
-                readonly property real at: scale.start + (scale.labels.length > 1 ? index / (scale.labels.length - 1) : 0) * scale.track
-                x: XWFunctions.clamp(0, at - width / 2, Math.max(0, scale.width - width))
+                readonly property real at: scaleRow.start + (scaleRow.labels.length > 1 ? index / (scaleRow.labels.length - 1) : 0) * scaleRow.track
+                x: XWFunctions.clamp(0, at - width / 2, Math.max(0, scaleRow.width - width))
                 text: modelData
                 color: XWStyle.noteTextColor
                 font.pixelSize: XWStyle.fontSmall
