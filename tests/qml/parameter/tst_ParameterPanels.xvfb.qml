@@ -509,6 +509,9 @@ Item {
                 { tag: "boost over the top", field: "boostField", text: "45", property: "scaleDB", value: 30 },
                 { tag: "boost empty", field: "boostField", text: "", property: "scaleDB", value: 0 },
                 { tag: "boost with a decimal comma", field: "boostField", text: "12,5", property: "scaleDB", value: 12.5 },
+                // Pasted, too many digits for a finite number: still the limit.
+                { tag: "boost of 400 digits", field: "boostField", text: "9".repeat(400), property: "scaleDB", value: 30, pasted: true },
+                { tag: "threshold of 400 digits", field: "thresholdField", text: "9".repeat(400), property: "thresholdDB", value: -60, pasted: true },
                 { tag: "threshold over the top", field: "thresholdField", text: "70", property: "thresholdDB", value: -60 },
                 { tag: "threshold empty", field: "thresholdField", text: "", property: "thresholdDB", value: -40 },
                 { tag: "threshold", field: "thresholdField", text: "20.5", property: "thresholdDB", value: -20.5 },
@@ -520,7 +523,13 @@ Item {
         function test_lipSyncFigures(data) {
             const lipSync = createTemporaryObject(recordingLipSyncComponent, scene, { scaleDB: 7, thresholdDB: -10, offDelayMSecs: 100 })
             const panel = makeOther(lipSync)
-            typeInto(panel[data.field], data.text)
+            if (data.pasted) {
+                mouseClick(panel[data.field])
+                panel[data.field].text = data.text
+                panel[data.field].textEdited()
+            } else {
+                typeInto(panel[data.field], data.text)
+            }
             fuzzyCompare(lipSync[data.property], data.value, 1e-6)
             if (data.shown !== undefined)
                 compare(panel[data.field].text, data.shown)
@@ -744,6 +753,8 @@ Item {
 
             mouseClick(help.doNotShowCheckBox)
             verify(panel.lipSyncFirstTimeHelpDisabled)
+            // Kept in the settings store: a page made afterwards reads it.
+            tryVerify(() => createTemporaryObject(otherComponent, scene, { visible: false }).lipSyncFirstTimeHelpDisabled)
             mouseClick(help.closeButton)
             tryVerify(() => !help.visible)
             mouseClick(panel.lipSyncSwitch)
