@@ -246,6 +246,7 @@ Column {
             NumberField {
                 id: weightField
                 objectName: "weightField"
+                y: (weightSlider.height - height) / 2
                 placeholderText: "100"
                 suffix: "%"
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
@@ -293,6 +294,7 @@ Column {
             NumberField {
                 id: delayField
                 objectName: "delayField"
+                y: (delaySlider.height - height) / 2
                 usePreEditPlaceholder: true
                 suffix: "%"
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
