@@ -499,7 +499,8 @@ Column {
         }
     }
 
-    Item { width: 1; height: 4; visible: curveEditor.visible }
+    // With the column's spacing on both sides, the curve area sits 8 pixels below its header.
+    Item { width: 1; height: 0; visible: curveEditor.visible }
 
     CurveEditor {
         id: curveEditor

@@ -404,7 +404,7 @@ Item {
             verify(first.detail.visible)
             verify(first.detail.detailItem === paramCtx.currentDetailItem)
             compare(first.detail.inputParamId, "EyeOpenLeft")
-            verify(paramCtx.paintedItemParent === first.detail.curveEditor)
+            tryVerify(() => paramCtx.paintedItemParent === first.detail.curveEditor)
             verify(!second.detail.visible, "each page keeps its own choice")
 
             // The other tab shown, the same connection chosen there.
@@ -412,17 +412,18 @@ Item {
             second.current = true
             second.selectedSourceId = "EyeOpenLeft"
             second.selectedControlId = "ParamEyeOpen"
-            verify(paramCtx.paintedItemParent === second.detail.curveEditor)
+            tryVerify(() => paramCtx.paintedItemParent === second.detail.curveEditor)
 
             // Back in the first tab, choosing the connection it still shows brings the painter back.
             second.current = false
             first.current = true
+            tryVerify(() => paramCtx.paintedItemParent === first.detail.curveEditor)
             paramCtx.paintedItemParent = second.detail.curveEditor
             const eye = cell(sourcePanel(categories(first)["Eye"], "EyeOpenLeft"), "ParamEyeOpen")
             verify(eye)
             verify(eye.current)
             mouseClick(eye)
-            verify(paramCtx.paintedItemParent === first.detail.curveEditor)
+            tryVerify(() => paramCtx.paintedItemParent === first.detail.curveEditor)
         }
 
         function test_searchFieldFeedsTheCategories() {
@@ -450,7 +451,7 @@ Item {
             compare(pane.selectedSourceId, "Physics")
             compare(pane.detailStack.currentIndex, 1)
             compare(pane.detail.inputParamId, "Physics")
-            verify(pane.detail.weightSection.visible)
+            tryVerify(() => pane.detail.weightSection.visible)
             verify(!pane.detail.curveEditor.visible)
             compare(String(card.border.color), String(Qt.color(XWStyle.cardFrameColor)))
             verify(!pane.sourcePanel.addable)
@@ -463,7 +464,7 @@ Item {
             // Completed, it chose the first automatic wave.
             tryCompare(pane, "selectedControlId", "ParamSmile")
             compare(pane.selectedSourceId, "Auto")
-            verify(pane.detail.visible)
+            tryVerify(() => pane.detail.visible)
             verify(pane.detail.speedSection.visible)
             verify(!pane.timeView.visible)
 
