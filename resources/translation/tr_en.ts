@@ -915,4 +915,240 @@ stretching toward the microphone.</translation>
         <translation>Physics</translation>
     </message>
 </context>
+<context>
+    <name>ParameterSettingForm</name>
+    <message>
+        <source>動きの設定</source>
+        <translation>Movement settings</translation>
+    </message>
+    <message>
+        <source>物理演算</source>
+        <translation>Physics</translation>
+    </message>
+    <message>
+        <source>自動再生</source>
+        <translation>Auto playback</translation>
+    </message>
+    <message>
+        <source>その他設定</source>
+        <translation>Other Settings</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>ハンドトラッキング</source>
+        <translation>Hand tracking</translation>
+    </message>
+    <message>
+        <source>パーフェクトシンク</source>
+        <translation>Perfect sync</translation>
+    </message>
+    <message>
+        <source>ユーザー定義</source>
+        <translation>User-defined</translation>
+    </message>
+    <message>
+        <source>全て展開</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>全て閉じる</source>
+        <translation>Close all</translation>
+    </message>
+    <message>
+        <source>入力値を非表示</source>
+        <translation>Hide input values</translation>
+    </message>
+    <message>
+        <source>入力値を表示</source>
+        <translation>Show input values</translation>
+    </message>
+    <message>
+        <source>手の左右を入れ替える</source>
+        <translation>Swap hands</translation>
+    </message>
+    <message>
+        <source>設定全体をコピー</source>
+        <translation>Copy entire setting</translation>
+    </message>
+    <message>
+        <source>設定全体を貼り付け</source>
+        <translation>Paste entire setting</translation>
+    </message>
+    <message>
+        <source>パラメータ設定の読込</source>
+        <translation>Load parameter settings</translation>
+    </message>
+    <message>
+        <source>上書保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>別名で保存</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>チュートリアル動画を見る</source>
+        <translation>Watch tutorial video</translation>
+    </message>
+    <message>
+        <source>ユーザー定義には、プラグインやスクリプトで追加したパラメータが表示されます。</source>
+        <translation>User-defined shows parameters added by plug-ins or scripts.</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterAddSelector</name>
+    <message>
+        <source>紐付け済みのパラメータ</source>
+        <translation>Connected Parameters</translation>
+    </message>
+    <message>
+        <source>選択パラメータの自動変化</source>
+        <translation>Auto change of selected parameters</translation>
+    </message>
+    <message>
+        <source>フィルター</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>メインウィンドウに表示されているモデルからアートメッシュを選択すると、関連するパラメータのみ表示させます。</source>
+        <translation>If you select ArtMesh from the models shown in the main window, the relevant parameters will only be displayed.</translation>
+    </message>
+    <message>
+        <source>選択中のアートメッシュ</source>
+        <translation>Selected ArtMesh</translation>
+    </message>
+    <message>
+        <source>(表示されているアートメッシュを選択してください)</source>
+        <translation>(Please select the art mesh shown)</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>上書き</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterSettingWindow</name>
+    <message>
+        <source>再生確認</source>
+        <translation>Playback Confirmation</translation>
+    </message>
+    <message>
+        <source>パラメータ設定についてのチュートリアル動画があります。再生しますか？
+再生時間は%1:%2です。</source>
+        <translation>There is a tutorial video on parameter setting. Would you like to play it?
+Play time is %1:%2.</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Do not show next time</translation>
+    </message>
+</context>
+<context>
+    <name>SourceParameterPanel</name>
+    <message>
+        <source>【リップシンク対応中】</source>
+        <translation>[Lip-sync enabled]</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>パラメータ設定 【%1】</source>
+        <translation>Parameter settings {%1}</translation>
+    </message>
+    <message>
+        <source>アイテム パラメータ設定 【%1】</source>
+        <translation>Item Parameter settings {%1}</translation>
+    </message>
+</context>
+<context>
+    <name>XWDictionary</name>
+    <message>
+        <source>顔</source>
+        <translation>Face</translation>
+    </message>
+    <message>
+        <source>目</source>
+        <translation>Eye</translation>
+    </message>
+    <message>
+        <source>口</source>
+        <translation>Mouth</translation>
+    </message>
+    <message>
+        <source>リップシンク</source>
+        <translation>Lip-sync</translation>
+    </message>
+    <message>
+        <source>左手</source>
+        <translation>Left hand</translation>
+    </message>
+    <message>
+        <source>右手</source>
+        <translation>Right hand</translation>
+    </message>
+    <message>
+        <source>両手</source>
+        <translation>Both hands</translation>
+    </message>
+    <message>
+        <source>顎</source>
+        <translation>Jaw</translation>
+    </message>
+    <message>
+        <source>眉</source>
+        <translation>Brow</translation>
+    </message>
+    <message>
+        <source>頬</source>
+        <translation>Cheek</translation>
+    </message>
+    <message>
+        <source>鼻</source>
+        <translation>Nose</translation>
+    </message>
+    <message>
+        <source>舌</source>
+        <translation>Tongue</translation>
+    </message>
+    <message>
+        <source>体</source>
+        <translation>Body</translation>
+    </message>
+    <message>
+        <source>左腕</source>
+        <translation>Left arm</translation>
+    </message>
+    <message>
+        <source>右腕</source>
+        <translation>Right arm</translation>
+    </message>
+    <message>
+        <source>左脚</source>
+        <translation>Left leg</translation>
+    </message>
+    <message>
+        <source>右脚</source>
+        <translation>Right leg</translation>
+    </message>
+    <message>
+        <source>左足</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>右足</source>
+        <translation>Right foot</translation>
+    </message>
+</context>
 </TS>

@@ -18,7 +18,9 @@ XWFoldablePanel {
     property string searchKeyword: ""
     property bool overwrittenByLipSync: false
 
-    readonly property string displayName: XWDictionary.parameterCategory[category] ?? category
+    // Own entries only: a plug-in may name its source "constructor".
+    readonly property string displayName: Object.prototype.hasOwnProperty.call(XWDictionary.parameterCategory, category)
+                                          ? XWDictionary.parameterCategory[category] : category
     readonly property alias sources: sourceRepeater
 
     signal selected(string sourceId, string controlId)

@@ -13,7 +13,9 @@ XWFoldablePanel {
     // This source holds the selection of the page shown.
     property bool current: false
     property int no: -1
-    property string name: XWDictionary.parameterName[sourceId] ?? sourceId
+    // Own entries only: a source id may be any text, "constructor" among them.
+    property string name: Object.prototype.hasOwnProperty.call(XWDictionary.parameterName, sourceId)
+                          ? XWDictionary.parameterName[sourceId] : sourceId
     property string searchKeyword: ""
     property bool addable: true
     property bool deletable: true
@@ -33,9 +35,14 @@ XWFoldablePanel {
     // The source value as sampled for the bar; it changes with every tracking frame, the bar
     // follows at a rate a person can see.
     property real shownSourceValue: 0
+    // The selected parameter while one of this source's cells showed it.
+    property string heldControlId: ""
 
     signal selected(string sourceId, string controlId)
     signal selectFirstRequested()
+    // Like a category's, for the pages that list sources without categories.
+    signal expandAllRequested()
+    signal foldAllRequested()
 
     width: 314
     leftPadding: 16
@@ -63,11 +70,15 @@ XWFoldablePanel {
         }
     }
 
-    // A selection this list no longer holds (its parameter went to another source) is given up.
+    // A selection this list held and holds no longer (its parameter went to another source) is
+    // given up.
     function dropLostSelection() {
-        if (root.current && root.selectedControlId !== "" && root.controlList
-                && !root.controlList.containsControlId(root.selectedControlId))
-            root.selected("", "")
+        if (root.heldControlId === "" || root.heldControlId !== root.selectedControlId)
+            return
+        if (root.controlList && root.controlList.containsControlId(root.heldControlId))
+            return
+        root.heldControlId = ""
+        root.selected("", "")
     }
 
     onFoldedChanged: {
@@ -76,7 +87,9 @@ XWFoldablePanel {
         else
             XWSettings.parameterWindow.removeFoldedParameters(sourceId)
     }
-    onCurrentChanged: if (current) dropLostSelection()
+    onSelectedControlIdChanged: if (selectedControlId !== heldControlId) heldControlId = ""
+    onExpandAllRequested: folded = false
+    onFoldAllRequested: folded = true
     onSelectFirstRequested: {
         if (root.controlList && cellRepeater.count > 0)
             root.selected(root.sourceId, cellRepeater.itemAt(0).controlId)
@@ -232,6 +245,12 @@ XWFoldablePanel {
                         root.controlList.openDetail(index)
                     root.selected(root.sourceId, controlId)
                 }
+                // Once every page knows which one is shown: the page that shows the detail takes
+                // the window's curve painter, and a page being hidden must not take it back.
+                function openDetailLater() {
+                    root.heldControlId = controlId
+                    Qt.callLater(() => { if (cell.current) cell.openDetail() })
+                }
 
                 // Choosing the same parameter again shows its detail again.
                 onSelectButtonClicked: {
@@ -247,8 +266,8 @@ XWFoldablePanel {
                     if (!root.controlList || !root.controlList.removeRow(row))
                         console.warn("Failed to remove", row)
                 }
-                onCurrentChanged: if (current) openDetail()
-                Component.onCompleted: if (current) openDetail()
+                onCurrentChanged: if (current) openDetailLater()
+                Component.onCompleted: if (current) openDetailLater()
             }
         }
 
