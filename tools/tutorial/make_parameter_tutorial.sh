@@ -1,7 +1,9 @@
 #!/bin/sh
 # The parameter settings window's tutorial clips: the demo character in its standard poses,
 # rendered by viza-render, one caption per pose in the clip's language, with a quiet tone as
-# its sound track. Small on purpose: 480 x 270 at 12 frames a second, six seconds.
+# its sound track. Small on purpose: 480 x 270 at 12 frames a second, six seconds. Beside them
+# parameter_settings_tutorial.js states each clip's length in milliseconds, so the window can
+# name it before anything plays.
 #   make_parameter_tutorial.sh <viza-demo-character> <viza-render> <font file> <captions folder> <out folder>
 # The captions folder holds jp/ and en/, each with one text file per pose (neutral.txt ...).
 set -eu
@@ -20,6 +22,7 @@ trap 'rm -rf "$work"' EXIT INT TERM
 
 poses="neutral head-turned eyes-closed mouth-open"
 mkdir -p "$out"
+lengths=""
 for language in jp en; do
     inputs=""
     graph=""
@@ -37,5 +40,9 @@ for language in jp en; do
         -filter_complex "$graph [v0][v1][v2][v3]concat=n=4:v=1:a=0,format=yuv420p[v]; [4:a]volume=0.05[a]" \
         -map "[v]" -map "[a]" -c:v libx264 -preset veryfast -crf 32 -c:a aac -b:a 24k -ac 1 \
         -movflags +faststart "$work/$language.mp4"
+    seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/$language.mp4")
+    lengths="$lengths \"$language\": $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }'),"
     mv "$work/$language.mp4" "$out/parameter_settings_tutorial_$language.mp4"
 done
+printf '.pragma library\n// The tutorial clips made beside this file: their lengths in milliseconds.\nvar durations = {%s }\n' \
+    "${lengths%,}" > "$out/parameter_settings_tutorial.js"

@@ -85,16 +85,17 @@ XWPopup {
         required property string name
         required property bool highlight
         required property string controlId
-        required property var normalizedValue
-        required property var value
-        required property var min
-        required property var defaultValue
-        required property var max
         required property bool selected
-        // Equal ends give no normalized value: such a parameter cannot move.
-        readonly property bool movable: typeof normalizedValue === "number" && isFinite(normalizedValue)
-        readonly property real normalized: movable ? normalizedValue : 0
+        // The row; its values change with every preview step, so they are read only where they
+        // show: the chosen cells' bar and the tool tip under the pointer.
+        required property var model
         property bool reconnectable: false
+        readonly property bool chosenAndPreviewed: selected && previewCheckBox.checked
+        // Equal ends give no normalized value (it reads 0): such a parameter cannot move and
+        // shows no bar.
+        readonly property bool movable: chosenAndPreviewed && typeof model.normalizedValue === "number"
+                                        && isFinite(model.normalizedValue)
+        readonly property real normalized: movable ? model.normalizedValue : 0
 
         function number(v) {
             return typeof v === "number" ? v.toFixed(2) : "-"
@@ -131,21 +132,21 @@ XWPopup {
         }
         Rectangle {
             objectName: "previewBar"
-            x: 5 + root.currentValue * (cell.width - 10)
+            x: visible ? 5 + root.currentValue * (cell.width - 10) : 0
             y: 2
             width: 2
             height: cell.height - 4
             color: XWStyle.themeColor
-            visible: cell.selected && previewCheckBox.checked && cell.movable
+            visible: cell.movable
         }
         XWToolTip {
             delay: 3000
             timeout: 10000
             visible: cell.containsMouse
             textFormat: Text.PlainText
-            text: !cell.containsMouse ? "" : "ID:" + cell.controlId + "\nvalue:" + cell.number(cell.value)
-                  + "\nmin:" + cell.number(cell.min) + "\nmax:" + cell.number(cell.max)
-                  + "\ndefault:" + cell.number(cell.defaultValue)
+            text: !cell.containsMouse ? "" : "ID:" + cell.controlId + "\nvalue:" + cell.number(cell.model.value)
+                  + "\nmin:" + cell.number(cell.model.min) + "\nmax:" + cell.number(cell.model.max)
+                  + "\ndefault:" + cell.number(cell.model.defaultValue)
             y: cell.height + 4
         }
     }

@@ -1,7 +1,7 @@
 import QtQuick
-import QtMultimedia
 import XWContext as App
 import "../component"
+import "../videos/parameter_settings_tutorial.js" as TutorialClips
 
 // The parameter settings window of one model. The first time it shows it offers the tutorial
 // video (unless the user declined it for good), which its menu plays at any time; the camera
@@ -17,8 +17,8 @@ Window {
     property int languageIndex: App.VizaGui.optionContext ? App.VizaGui.optionContext.languageIndex : 0
     readonly property url tutorialVideoUrl: languageIndex === 0 ? "qrc:/qml/videos/parameter_settings_tutorial_jp.mp4"
                                                                 : "qrc:/qml/videos/parameter_settings_tutorial_en.mp4"
-    // The length of the tutorial, read from the file when the question is asked.
-    readonly property int tutorialDuration: durationProbe.duration
+    // The length of the tutorial in milliseconds, measured when the clip was made.
+    readonly property int tutorialDuration: languageIndex === 0 ? TutorialClips.durations.jp : TutorialClips.durations.en
     readonly property alias parameterSetting: parameterSetting
     readonly property alias videoPlayer: videoPlayer
 
@@ -70,7 +70,6 @@ Window {
             })
             dialog.rejected.connect(() => XWSettings.parameterWindow.visibleTutorialVideo = !dialog.nodisplay)
         }
-        durationProbe.source = root.tutorialVideoUrl
         XWFunctions.putInCenter(checkDialog, root)
         checkDialog.show()
         checkDialog.raise()
@@ -92,11 +91,6 @@ Window {
         id: tutorialTimer
         interval: 10
         onTriggered: root.askTutorial()
-    }
-
-    // Reads the length of the clip; it plays nothing.
-    MediaPlayer {
-        id: durationProbe
     }
 
     // A click on an empty spot takes the focus from the text fields.

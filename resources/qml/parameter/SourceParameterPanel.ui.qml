@@ -278,6 +278,8 @@ XWFoldablePanel {
             height: root.cellHeight
             plusSize: 15
             plusWidth: 2
+            // A page holds an add button per source: no offscreen layer for each.
+            layer.enabled: false
             visible: root.addable
             onClicked: root.requestAddPopup()
         }

@@ -407,6 +407,8 @@ Item {
         }
 
         function test_tutorialQuestionOncePerWindow() {
+            if (probe.soundServer())
+                verify(probe.loadNullSink(), "a null sink for the clip's sound")
             XWSettings.parameterWindow.visibleTutorialVideo = true
             const window = openWindow(demoContext)
             tryVerify(() => window.checkDialog && window.checkDialog.visible, 5000, "asked when first shown")
@@ -435,6 +437,9 @@ Item {
             tryCompare(second.videoPlayer, "opened", true)
             compare(String(second.videoPlayer.source), "qrc:/qml/videos/parameter_settings_tutorial_jp.mp4")
             tryCompare(second.videoPlayer, "playbackState", 1, 20000, "the clip plays")
+            // Its sound reaches the sound server's sink.
+            if (probe.soundServer())
+                tryVerify(() => probe.playingStreams() > 0, 20000, "the clip's sound plays")
             second.videoPlayer.close()
 
             const third = openWindow(demoContext, { languageIndex: 1 })

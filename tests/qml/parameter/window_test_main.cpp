@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
@@ -174,6 +175,26 @@ public:
     Q_INVOKABLE QString demoFolder() const { return folder; }
     Q_INVOKABLE QString temporaryFolder() const { return ownHome().path(); }
     Q_INVOKABLE bool fileExists(const QString& path) const { return QFile::exists(path); }
+
+    // Under a sound server of the test's own (PULSE_SERVER, with-pulseaudio.sh): a null sink for
+    // the clips' sound, and the number of streams playing into it.
+    Q_INVOKABLE bool soundServer() const { return qEnvironmentVariableIsSet("PULSE_SERVER"); }
+    Q_INVOKABLE bool loadNullSink() const
+    {
+        return QProcess::execute(QStringLiteral("pactl"),
+                                 {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                  QStringLiteral("sink_name=viza_clips")}) == 0;
+    }
+    Q_INVOKABLE int playingStreams() const
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(10000))
+            return -1;
+        const QByteArray lines = pactl.readAllStandardOutput().trimmed();
+        return lines.isEmpty() ? 0 : int(lines.count('\n')) + 1;
+    }
 
     // What the QML settings store holds on disk for a key of a group, read by a store of its own.
     Q_INVOKABLE QVariant storedSetting(const QString& group, const QString& key) const
