@@ -134,6 +134,11 @@ TEST_F(QmlFiles, EachLoadsWithoutAWarning)
                         {QStringLiteral("firstWindow"), true}};
         else if (path == QStringLiteral(":/qml/SceneWindow.qml"))
             required = {{QStringLiteral("mainCtx"), QVariant::fromValue<QObject*>(nullptr)}};
+        else if (path == QStringLiteral(":/qml/model_list/ModelDelegate.qml"))
+            required = {
+                {QStringLiteral("index"), 0},        {QStringLiteral("model"), QVariant::fromValue<QObject*>(nullptr)},
+                {QStringLiteral("iconSrc"), QUrl()}, {QStringLiteral("modelSrc"), QUrl()},
+                {QStringLiteral("name"), QString()}, {QStringLiteral("local"), true}};
         // A file that does not compile has nothing to create (and nothing to hand properties).
         if (component.isError()) {
             ADD_FAILURE() << path.toStdString() << ": " << component.errorString().toStdString();
