@@ -13,12 +13,12 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtQml/qqml.h>
 #include <QtQuickTest/quicktest.h>
 
 #include "ParameterFixture.h"
 #include "PulseServer.h"
+#include "app/TranslationLoader.h"
 #include "core/settings/Settings.h"
 #include "qml/input/InputSettings.h"
 #include "qml/parameter/ParameterSettingsContext.h"
@@ -94,11 +94,12 @@ public:
     // The English texts, or the Japanese source texts.
     Q_INVOKABLE bool setEnglish(bool on)
     {
-        QCoreApplication::removeTranslator(&english);
+        // The program's own translator: a form's fixed texts are kept once, under its name.
+        translations.remove();
         bool ok = true;
         if (on) {
-            ok = english.load(QStringLiteral(":/translation/tr_en.qm"));
-            ok = ok && QCoreApplication::installTranslator(&english);
+            translations.loadFile(QStringLiteral("translation/tr_en.qm"));
+            ok = translations.translator() && !translations.translator()->isEmpty();
         }
         engine->retranslate();
         return ok;
@@ -134,7 +135,7 @@ public:
 private:
     ParameterTest::LiveModel* live;
     QQmlEngine* engine;
-    QTranslator english;
+    Vexalo::Orvena::Viza::TranslationLoader translations;
     std::unique_ptr<PulseServer::PipeSource> microphone;
 };
 
