@@ -148,24 +148,6 @@ If it is not recognized despite being installed, launch the app above and then t
     </message>
 </context>
 <context>
-    <name>ModelListWindow</name>
-    <message>
-        <source>モデル一覧</source>
-        <translation>Model list</translation>
-    </message>
-</context>
-<context>
-    <name>ModelListForm.ui</name>
-    <message>
-        <source>モデル</source>
-        <translation>Model</translation>
-    </message>
-    <message>
-        <source>選択中のモデルをiPhoneに送信</source>
-        <translation>Send selected model to iPhone</translation>
-    </message>
-</context>
-<context>
     <name>SendModelToMobileForm</name>
     <message>
         <source>モデルをiPhoneに送信</source>
@@ -281,7 +263,507 @@ If it is not recognized despite being installed, launch the app above and then t
     </message>
 </context>
 <context>
+    <name>AutoPanel</name>
+    <message>
+        <source>時間(24時間)</source>
+        <translation>Time (24-hour clock)</translation>
+    </message>
+    <message>
+        <source>時間(12時間)</source>
+        <translation>Time (12-hour clock)</translation>
+    </message>
+    <message>
+        <source>自動再生</source>
+        <translation>Auto playback</translation>
+    </message>
+    <message>
+        <source>現在時刻</source>
+        <translation>Current time</translation>
+    </message>
+    <message>
+        <source>タイムゾーン</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <source>オプションを開く</source>
+        <translation>Open options</translation>
+    </message>
+</context>
+<context>
+    <name>LipSyncSampling</name>
+    <message>
+        <source>リップシンクの自動調整を開始します。
+調整にはマイクを使用します。</source>
+        <translation>Starts automatic lip-sync adjustment.
+Use the microphone for adjustment.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「あ」と発声してください。</source>
+        <translation>Say "a" at least three times without
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「い」と発声してください。</source>
+        <translation>Say "i" at least three times without
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「う」と発声してください。</source>
+        <translation>Say "u" at least three times without 
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「え」と発声してください。</source>
+        <translation>Say "e" at least three times without
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「お」と発声してください。</source>
+        <translation>Say "o" at least three times without
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>調整が完了しました。</source>
+        <translation>Adjustments have been completed.</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>完了</source>
+        <translation>Complete</translation>
+    </message>
+    <message>
+        <source>次へ</source>
+        <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>OtherSettingsPanel</name>
+    <message>
+        <source>目パチ</source>
+        <translation>Eye-blinking</translation>
+    </message>
+    <message>
+        <source>リップシンク</source>
+        <translation>Lip-sync</translation>
+    </message>
+    <message>
+        <source>自動設定</source>
+        <translation>Auto Setup</translation>
+    </message>
+    <message>
+        <source>リップシンク機能は、マイクから入力した音声に合わせてVexaloモデルの口を動かすことのできる機能です。</source>
+        <translation>Lip-sync is a function that moves the mouth of Vexalo model in response to audio input from a microphone.</translation>
+    </message>
+    <message>
+        <source>「口パク」「口の横幅」を自動でリップシンク対応します。</source>
+        <translation>Mouth and "Mouth spread" will automatically support lip-sync.</translation>
+    </message>
+    <message>
+        <source>感度調整の「自動設定」のボタンから、入力値倍率の設定を行ってください。</source>
+        <translation>Set the input value multiplier from the "Auto Setup" button of the sensitivity adjustment.</translation>
+    </message>
+    <message>
+        <source>※詳細な設定をしたい方は&lt;a href='0'&gt;こちら&lt;/a&gt;</source>
+        <translation>*For more detailed settings, please &lt;a href='0'&gt;click here&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Do not show next time</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>OtherSettingsPanelForm</name>
+    <message>
+        <source>目パチ</source>
+        <translation>Eye-blinking</translation>
+    </message>
+    <message>
+        <source>左右の目パチと眉を揃える</source>
+        <translation>Synchronize left/right eye and eyebrows</translation>
+    </message>
+    <message>
+        <source>同期率</source>
+        <translation>Synchronization ratio</translation>
+    </message>
+    <message>
+        <source>自動目パチ</source>
+        <translation>Automatic Eye-Blinking</translation>
+    </message>
+    <message>
+        <source>自動目パチの頻度</source>
+        <translation>Automatic Eye-Blinking frequency</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>トラッキング中は自動目パチをオフにする（ウェブカメラのみ）</source>
+        <translation>Turn off Automatic Eye-Blinking during tracking (web camera only)</translation>
+    </message>
+    <message>
+        <source>正面以外を向いた時の目パチ補助</source>
+        <translation>Eye blink assistance when facing directions other than front</translation>
+    </message>
+    <message>
+        <source>まぶたの動きの速度を検知して、閉じる速度が一定の時に自動で目パチします。</source>
+        <translation>Detects the speed of eyelid movement and automatically triggers an eye blink when eyes are closed at a certain speed.</translation>
+    </message>
+    <message>
+        <source>半眼などの繊細な表情はできなくなる代わりに、不自然な表情が減ります。</source>
+        <translation>While half-closed eyes and other subtle expressions will no longer be possible, unnatural expressions will be reduced.</translation>
+    </message>
+    <message>
+        <source>正面以外を向いた時に左右の目パチと眉を揃える</source>
+        <translation>Align the left and right eye blinks and eyebrows when facing directions other than front</translation>
+    </message>
+    <message>
+        <source>リップシンク</source>
+        <translation>Lip-sync</translation>
+    </message>
+    <message>
+        <source>リップシンクを有効にする</source>
+        <translation>Enable lip-sync</translation>
+    </message>
+    <message>
+        <source>デバイスが見つかりません</source>
+        <translation>Device not found</translation>
+    </message>
+    <message>
+        <source>Vexalo Morvex Editorで設定したモーションシンクを有効にする</source>
+        <translation>Enable Motion-sync set in Vexalo Morvex Editor</translation>
+    </message>
+    <message>
+        <source>このモデルのリップシンクを無効化する</source>
+        <translation>Disable lip-sync for this model</translation>
+    </message>
+    <message>
+        <source>カメラトラッキングをリップシンクパラメータに合成する</source>
+        <translation>Composite camera tracking values into Lipsync parameters</translation>
+    </message>
+    <message>
+        <source>入力デバイス</source>
+        <translation>Input device</translation>
+    </message>
+    <message>
+        <source>入力ブースト</source>
+        <translation>Input boost</translation>
+    </message>
+    <message>
+        <source>入力しきい値</source>
+        <translation>Input threshold</translation>
+    </message>
+    <message>
+        <source>口を閉じるまでの時間</source>
+        <translation>Time to close mouth</translation>
+    </message>
+    <message>
+        <source>感度調整</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>自動設定</source>
+        <translation>Auto Setup</translation>
+    </message>
+    <message>
+        <source>入力値倍率</source>
+        <translation>Input scales</translation>
+    </message>
+    <message>
+        <source>リップシンク出力確認</source>
+        <translation>Lip-sync outputs</translation>
+    </message>
+    <message>
+        <source>マウス</source>
+        <translation>Mouse</translation>
+    </message>
+    <message>
+        <source>マウスの位置をウィンドウからディスプレイ基準に変更する</source>
+        <translation>Change mouse position from window-based to display-based</translation>
+    </message>
+    <message>
+        <source>ディスプレイ</source>
+        <translation>Display</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterDetailPanelForm</name>
+    <message>
+        <source>動きの倍率</source>
+        <translation>Motion scale</translation>
+    </message>
+    <message>
+        <source>0% に近づけるほど身体の動きに対して Vexalo モデルがあまり動かなくなり、</source>
+        <translation>The closer to 0%, the less the Vexalo model moves in response to body motion,</translation>
+    </message>
+    <message>
+        <source>200% に近づけるほど大きく動くようになります。</source>
+        <translation>and the closer to 200%, the more it moves.</translation>
+    </message>
+    <message>
+        <source>スムージング</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>0% に近づけるほど、補正なしで身体の動きをモデルの動きに反映します。</source>
+        <translation>The closer to 0%, the model reflects the body's movements without compensation;</translation>
+    </message>
+    <message>
+        <source>100% に近づけるほど反応は遅くなりますが、</source>
+        <translation>the closer to 100%, the slower the response,</translation>
+    </message>
+    <message>
+        <source>身体の細かい揺れなどを統合して補正し、なめらかに動かします。</source>
+        <translation>but it integrates and compensates for small body movements and smooth movements.</translation>
+    </message>
+    <message>
+        <source>リピートタイプ</source>
+        <translation>Repeat type</translation>
+    </message>
+    <message>
+        <source>ループ</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>リピート</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>再生</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>※ 再生速度は %1 ms 以上に設定してください</source>
+        <translation>*Please set the playback speed to %1 ms or higher</translation>
+    </message>
+    <message>
+        <source>動きの反転</source>
+        <translation>Invert playback</translation>
+    </message>
+    <message>
+        <source>カーブエディタ</source>
+        <translation>Curve editor</translation>
+    </message>
+    <message>
+        <source>カーブ全体をコピー</source>
+        <translation>Copy entire curve</translation>
+    </message>
+    <message>
+        <source>カーブ全体を貼り付け</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>やり直す</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>デフォルト値を非表示</source>
+        <translation>Hide default value</translation>
+    </message>
+    <message>
+        <source>デフォルト値を表示</source>
+        <translation>Show default value</translation>
+    </message>
+    <message>
+        <source>スナップを無効化</source>
+        <translation>Disable snapping</translation>
+    </message>
+    <message>
+        <source>スナップを有効化</source>
+        <translation>Enable snapping</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+</context>
+<context>
+    <name>PhysicsPanel</name>
+    <message>
+        <source>全体倍率</source>
+        <translation>General magnification</translation>
+    </message>
+    <message>
+        <source>物理演算</source>
+        <translation>Physics</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterSettingForm</name>
+    <message>
+        <source>動きの設定</source>
+        <translation>Movement settings</translation>
+    </message>
+    <message>
+        <source>物理演算</source>
+        <translation>Physics</translation>
+    </message>
+    <message>
+        <source>自動再生</source>
+        <translation>Auto playback</translation>
+    </message>
+    <message>
+        <source>その他設定</source>
+        <translation>Other Settings</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>ハンドトラッキング</source>
+        <translation>Hand tracking</translation>
+    </message>
+    <message>
+        <source>パーフェクトシンク</source>
+        <translation>Perfect sync</translation>
+    </message>
+    <message>
+        <source>ユーザー定義</source>
+        <translation>User-defined</translation>
+    </message>
+    <message>
+        <source>全て展開</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>全て閉じる</source>
+        <translation>Close all</translation>
+    </message>
+    <message>
+        <source>入力値を非表示</source>
+        <translation>Hide input values</translation>
+    </message>
+    <message>
+        <source>入力値を表示</source>
+        <translation>Show input values</translation>
+    </message>
+    <message>
+        <source>手の左右を入れ替える</source>
+        <translation>Swap hands</translation>
+    </message>
+    <message>
+        <source>設定全体をコピー</source>
+        <translation>Copy entire setting</translation>
+    </message>
+    <message>
+        <source>設定全体を貼り付け</source>
+        <translation>Paste entire setting</translation>
+    </message>
+    <message>
+        <source>パラメータ設定の読込</source>
+        <translation>Load parameter settings</translation>
+    </message>
+    <message>
+        <source>上書保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>別名で保存</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>チュートリアル動画を見る</source>
+        <translation>Watch tutorial video</translation>
+    </message>
+    <message>
+        <source>ユーザー定義には、プラグインやスクリプトで追加したパラメータが表示されます。</source>
+        <translation>User-defined shows parameters added by plug-ins or scripts.</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterAddSelector</name>
+    <message>
+        <source>紐付け済みのパラメータ</source>
+        <translation>Connected Parameters</translation>
+    </message>
+    <message>
+        <source>選択パラメータの自動変化</source>
+        <translation>Auto change of selected parameters</translation>
+    </message>
+    <message>
+        <source>フィルター</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>メインウィンドウに表示されているモデルからアートメッシュを選択すると、関連するパラメータのみ表示させます。</source>
+        <translation>If you select ArtMesh from the models shown in the main window, the relevant parameters will only be displayed.</translation>
+    </message>
+    <message>
+        <source>選択中のアートメッシュ</source>
+        <translation>Selected ArtMesh</translation>
+    </message>
+    <message>
+        <source>(表示されているアートメッシュを選択してください)</source>
+        <translation>(Please select the art mesh shown)</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>上書き</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterSettingWindow</name>
+    <message>
+        <source>再生確認</source>
+        <translation>Playback Confirmation</translation>
+    </message>
+    <message>
+        <source>パラメータ設定についてのチュートリアル動画があります。再生しますか？
+再生時間は%1:%2です。</source>
+        <translation>There is a tutorial video on parameter setting. Would you like to play it?
+Play time is %1:%2.</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Do not show next time</translation>
+    </message>
+</context>
+<context>
+    <name>SourceParameterPanel</name>
+    <message>
+        <source>【リップシンク対応中】</source>
+        <translation>[Lip-sync enabled]</translation>
+    </message>
+</context>
+<context>
     <name>Main</name>
+    <message>
+        <source>パラメータ設定 【%1】</source>
+        <translation>Parameter settings {%1}</translation>
+    </message>
+    <message>
+        <source>アイテム パラメータ設定 【%1】</source>
+        <translation>Item Parameter settings {%1}</translation>
+    </message>
     <message>
         <source>表情・モーション 【%1】</source>
         <translation>Expressions &amp; Motions [%1]</translation>
@@ -289,6 +771,103 @@ If it is not recognized despite being installed, launch the app above and then t
     <message>
         <source>アイテム 表情・モーション 【%1】</source>
         <translation>Item Expressions &amp; Motions [%1]</translation>
+    </message>
+</context>
+<context>
+    <name>XWDictionary</name>
+    <message>
+        <source>顔</source>
+        <translation>Face</translation>
+    </message>
+    <message>
+        <source>目</source>
+        <translation>Eye</translation>
+    </message>
+    <message>
+        <source>口</source>
+        <translation>Mouth</translation>
+    </message>
+    <message>
+        <source>リップシンク</source>
+        <translation>Lip-sync</translation>
+    </message>
+    <message>
+        <source>左手</source>
+        <translation>Left hand</translation>
+    </message>
+    <message>
+        <source>右手</source>
+        <translation>Right hand</translation>
+    </message>
+    <message>
+        <source>両手</source>
+        <translation>Both hands</translation>
+    </message>
+    <message>
+        <source>顎</source>
+        <translation>Jaw</translation>
+    </message>
+    <message>
+        <source>眉</source>
+        <translation>Brow</translation>
+    </message>
+    <message>
+        <source>頬</source>
+        <translation>Cheek</translation>
+    </message>
+    <message>
+        <source>鼻</source>
+        <translation>Nose</translation>
+    </message>
+    <message>
+        <source>舌</source>
+        <translation>Tongue</translation>
+    </message>
+    <message>
+        <source>体</source>
+        <translation>Body</translation>
+    </message>
+    <message>
+        <source>左腕</source>
+        <translation>Left arm</translation>
+    </message>
+    <message>
+        <source>右腕</source>
+        <translation>Right arm</translation>
+    </message>
+    <message>
+        <source>左脚</source>
+        <translation>Left leg</translation>
+    </message>
+    <message>
+        <source>右脚</source>
+        <translation>Right leg</translation>
+    </message>
+    <message>
+        <source>左足</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>右足</source>
+        <translation>Right foot</translation>
+    </message>
+</context>
+<context>
+    <name>ModelListWindow</name>
+    <message>
+        <source>モデル一覧</source>
+        <translation>Model list</translation>
+    </message>
+</context>
+<context>
+    <name>ModelListForm.ui</name>
+    <message>
+        <source>モデル</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>選択中のモデルをiPhoneに送信</source>
+        <translation>Send selected model to iPhone</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,28 @@
 
 namespace Vexalo::Orvena::Viza {
 
+namespace {
+
+// A property bound to nothing but a qsTr() text is translated in the context of its file's name
+// without ".qml" ("Foo.ui" for a form "Foo.ui.qml"), while every other qsTr() call of the same
+// file asks for "Foo": a form's texts are found under either name.
+class FormAwareTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        QString text = QTranslator::translate(context, source, disambiguation, n);
+        if (!text.isEmpty() || !context)
+            return text;
+        const QByteArrayView name(context);
+        if (!name.endsWith(".ui"))
+            return text;
+        return QTranslator::translate(name.chopped(3).toByteArray().constData(), source, disambiguation, n);
+    }
+};
+
+} // namespace
+
 TranslationLoader::TranslationLoader() = default;
 
 // The translator lives until the process ends: QML bindings may still consult it while the
@@ -42,7 +64,7 @@ void TranslationLoader::loadFile(const QString& path)
 {
     remove();
     if (!current)
-        current = new QTranslator;
+        current = new FormAwareTranslator;
     // Only the program's own folder may override a translation: the folder the program was
     // started from is anyone's to write into.
     const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(path);

@@ -42,6 +42,19 @@ TEST(TranslationLoader, SwitchesLanguagesWithOneTranslator)
     EXPECT_EQ(log.count(QtWarningMsg), 1);
 }
 
+// A form's property bound to a bare qsTr() asks under "Name.ui"; the form's texts are kept
+// under "Name", where its other qsTr() calls ask.
+TEST(TranslationLoader, AFormsTextsAreFoundUnderEitherName)
+{
+    TranslationLoader loader;
+    loader.load(QStringLiteral("en"));
+    EXPECT_EQ(QCoreApplication::translate("ParameterSettingForm", "全て展開"), QStringLiteral("Expand all"));
+    EXPECT_EQ(QCoreApplication::translate("ParameterSettingForm.ui", "全て展開"), QStringLiteral("Expand all"));
+    EXPECT_EQ(QCoreApplication::translate("ParameterSettingForm.ui", "どこにもない"), QStringLiteral("どこにもない"));
+    EXPECT_EQ(QCoreApplication::translate("ParameterSetting.uix", "全て展開"), QStringLiteral("全て展開"));
+    loader.load(QStringLiteral("ja"));
+}
+
 TEST(TranslationLoader, EveryLanguageHasItsCompiledFile)
 {
     for (const char* key : {"en", "zh-Hans", "ko", "zh-Hant", "th", "id", "es", "pt", "vi"}) {

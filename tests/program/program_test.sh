@@ -1341,6 +1341,159 @@ mocopi_steps() {
     xdotool windowclose "$window" 2>/dev/null
     sleep 0.5
 }
+# The parameter settings window (the main menu's last button), placed at the right of the screen
+# beside the main window, 500 x 1200. Its general page starts with the category "Face" (40 high
+# at y 123) whose sources follow each other 8 apart, each a 36-pixel header above its cells
+# (133 x 36, two to a row from x 48, 8 apart) and its add button, 4 below the header and 12
+# above the next: "FaceFound" at y 163 (no cell), then "Yaw" at 259, "Pitch" at 399 and "Roll"
+# at 539, two cells each (the head's and the body's angle). A cell's remove button shows under
+# the pointer 14 from its right end.
+param_menu_item() { # n: 0 expand, 1 close, 2 input values, 3 swap, 4 copy, 5 paste, 6 load, 7 save
+    y=$((64 + $1 * 25 + 12))
+    [ "$1" -ge 2 ] && y=$((y + 7))
+    [ "$1" -ge 4 ] && y=$((y + 7))
+    xdotool mousemove --window "$param" 464 40 click 1
+    sleep 0.5
+    xdotool mousemove --window "$param" 436 "$y" click 1
+    sleep 0.5
+}
+open_parameter_window() {
+    size=$(geometry_of "$main")
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    click_at "$main" "$(menu_button "$size" 8)"
+    param=$(wait_window "(パラメータ設定|Parameter settings) .*") || fail "the main menu opens no parameter settings window"
+    w=${size%x*}
+    xdotool windowsize --sync "$param" 500 1200 2>/dev/null
+    xdotool windowmove --sync "$param" "$((w - 20 < 1420 ? w - 20 : 1420))" 0 2>/dev/null
+    sleep 1
+}
+# The controls a source drives in a .viza.json file, sorted, on one line.
+controls_of() { # source, file
+    python3 - "$1" "$2" <<'PY'
+import json, sys
+found = set()
+def walk(node):
+    if isinstance(node, dict):
+        if node.get("sourceId") == sys.argv[1] and "controlId" in node:
+            found.add(node["controlId"])
+        for value in node.values():
+            walk(value)
+    elif isinstance(node, list):
+        for value in node:
+            walk(value)
+walk(json.load(open(sys.argv[2], encoding="utf-8-sig")))
+print(" ".join(sorted(found)))
+PY
+}
+# How far the stage moves over five seconds: the most that two of ten pictures half a second
+# apart differ.
+stage_spread() {
+    for i in 0 1 2 3 4 5 6 7 8 9; do
+        shot "spread$i"
+        sleep 0.5
+    done
+    most=0
+    for i in 0 1 2 3 4 5 6 7 8; do
+        for j in $(seq $((i + 1)) 9); do
+            n=$(differing "spread$i" "spread$j")
+            [ "$n" -gt "$most" ] && most=$n
+        done
+    done
+    echo "$most"
+}
+# The user takes the head's turn, nod and tilt away from the model (the remove buttons of the
+# six cells of Yaw, Pitch and Roll, the lowest first) and the model stands about still; through
+# Yaw's add popup, which lists the free parameters in the model's order (the head's angle first,
+# the body's sixth), the user chooses both with Ctrl and connects them again, and head and body
+# turn with the camera's head. Saved from the window's menu, the model's .viza.json holds the
+# connections, and after a restart the model turns again. Then, with a second model beside it
+# (a scene applied by its key), the settings copied in the window from the current model are
+# pasted into the other one (the next model, Tab), saved and read back: where the two models
+# connected the nod differently, they now connect it alike.
+parameter_window_steps() {
+    camera_menu_steps
+    open_parameter_window
+    # The first time it shows, the window offers its tutorial clip.
+    dialog=$(wait_window "(再生確認|Playback Confirmation)") || fail "the parameter window does not offer its tutorial"
+    close_window "$dialog"
+    for _ in $(seq 100); do [ -z "$(window_named "(再生確認|Playback Confirmation)")" ] && break; sleep 0.2; done
+    for cell in 579 579 439 439 299 299; do
+        xdotool mousemove --window "$param" 167 $((cell + 18))
+        sleep 0.4
+        xdotool click 1
+        sleep 0.6
+    done
+    still=$(stage_spread)
+    # Yaw's add button now sits where its first parameter was; the popup lists the free
+    # parameters in the model's order, the head's angle first.
+    xdotool mousemove --window "$param" 114 317 click 1
+    sleep 1
+    import -window "$param" "$work/param-popup.png" 2>/dev/null
+    xdotool mousemove --window "$param" 129 348 keydown ctrl click 1 keyup ctrl
+    sleep 0.3
+    xdotool mousemove --window "$param" 363 436 keydown ctrl click 1 keyup ctrl
+    sleep 0.5
+    xdotool mousemove --window "$param" 322 868 click 1
+    sleep 1
+    turning=$(stage_spread)
+    echo "parameter window: $still pixels move without the head's connections, $turning once Yaw drives the head's and the body's angle"
+    [ "$turning" -gt $((2 * still + 5000)) ] || fail "the angles connected to Yaw in the parameter window do not follow the head's turn"
+    touch "$work/before-save"
+    param_menu_item 7
+    saved=
+    for _ in $(seq 50); do
+        saved=$(find "$data" -name '*.viza.json' -newer "$work/before-save" 2>/dev/null | head -1)
+        [ -n "$saved" ] && break
+        sleep 0.1
+    done
+    [ -n "$saved" ] || fail "the parameter window's save wrote no .viza.json"
+    connected=$(controls_of Yaw "$saved")
+    [ "$connected" = "ParamAngleX ParamBodyAngleX" ] || fail "the saved settings connect Yaw to \"$connected\""
+    [ -z "$(controls_of Pitch "$saved")" ] || fail "the saved settings keep the nod's connections"
+    # A second model for the copy: a fresh demo character beside this one, in a scene with a key.
+    model=$(ls "$(dirname "$saved")"/*.model3.json | head -1)
+    relative=$(python3 -c 'import os, sys; print(os.path.relpath(sys.argv[1], sys.argv[2]))' "$model" "$data")
+    "$demo" "$data/characters/Second" > /dev/null || fail "no second demo character"
+    cat > "$data/scenes/Zpair.scene.json" <<JSON
+{ "type": "orvena VIZA Scene", "major": 1, "minor": 2,
+  "property": {"name": "Pair", "shortcut": "F12", "backgroundEnabled": false},
+  "models": [ { "path": "$relative", "matrix": [[1,0,0,-0.5],[0,1,0,0],[0,0,1,0],[0,0,0,1]] },
+              { "path": "characters/Second/Nori.model3.json", "matrix": [[1,0,0,0.5],[0,1,0,0],[0,0,1,0],[0,0,0,1]] } ] }
+JSON
+    stop || fail "the program did not end with 0 after the parameter window step"
+    [ "$(controls_of Yaw "$saved")" = "$connected" ] || fail "the end of the program changed the saved connections"
+    start
+    main=$(main_window) || fail "no main window after the parameter window step"
+    sleep 2
+    again=$(stage_spread)
+    echo "parameter window: $again pixels move after the restart"
+    [ "$again" -gt $((2 * still + 5000)) ] || fail "after a restart the model no longer turns with the camera's head"
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool key --window "$main" F12
+    in_log "Apply scene:.*Zpair.scene.json" || fail "the scene key did not apply the scene of two models"
+    sleep 3
+    second="$data/characters/Second/Nori.viza.json"
+    for _ in $(seq 50); do [ -f "$second" ] && break; sleep 0.1; done
+    before_first=$(controls_of Pitch "$saved") before_second=$(controls_of Pitch "$second")
+    [ "$before_first" != "$before_second" ] || fail "the two models connect Pitch alike before the paste ($before_first)"
+    open_parameter_window
+    param_menu_item 4
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool key --window "$main" Tab
+    sleep 1
+    param_menu_item 5
+    sleep 0.5
+    param_menu_item 7
+    # The save writes the second model's file; it may land a moment after the click.
+    for _ in $(seq 100); do
+        after_first=$(controls_of Pitch "$saved") after_second=$(controls_of Pitch "$second")
+        [ "$after_first" = "$after_second" ] && break
+        sleep 0.2
+    done
+    echo "parameter window: Pitch drives \"$before_first\" and \"$before_second\" before the paste, \"$after_first\" and \"$after_second\" after"
+    [ "$after_first" = "$after_second" ] || fail "the settings copied from one model and pasted into the other differ"
+    close_window "$param"
+}
 face_phases_steps
 camera_menu_steps
 face_follows_steps
@@ -1377,6 +1530,7 @@ model_list_steps
 # The phone and mocopi windows leave the links stopped.
 mobile_steps
 mocopi_steps
+parameter_window_steps
 
 # A kill -9 leaves running.lock, and the next start warns of the crash.
 kill -9 "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=

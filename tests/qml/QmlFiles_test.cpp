@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtQml/qqml.h>
@@ -48,6 +49,34 @@ bool isSingleton(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.readAll().contains("pragma Singleton");
+}
+
+// The properties a file's root requires (declared one level in), each with a neutral value of
+// its type, as a panel's creator would hand them in.
+QVariantMap requiredRootProperties(const QString& path)
+{
+    QVariantMap values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    static const QRegularExpression declaration(QStringLiteral("^    required property (\\S+) (\\w+)\\s*$"));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QRegularExpressionMatch match = declaration.match(QString::fromUtf8(line));
+        if (!match.hasMatch())
+            continue;
+        const QString type = match.captured(1);
+        QVariant value;
+        if (type == QLatin1String("string"))
+            value = QString();
+        else if (type == QLatin1String("int") || type == QLatin1String("real"))
+            value = 0;
+        else if (type == QLatin1String("bool"))
+            value = false;
+        else
+            value = QVariant::fromValue<QObject*>(nullptr);
+        values.insert(match.captured(2), value);
+    }
+    return values;
 }
 
 class QmlFiles : public ::testing::Test
@@ -99,7 +128,7 @@ TEST_F(QmlFiles, EachLoadsWithoutAWarning)
             component.loadUrl(QUrl(url));
         }
         // A window that its creator binds to a context gets the properties it requires.
-        QVariantMap required;
+        QVariantMap required = requiredRootProperties(path);
         if (path == QStringLiteral(":/qml/MainWindow.qml"))
             required = {{QStringLiteral("contextId"), QStringLiteral("MainContext0")},
                         {QStringLiteral("firstWindow"), true}};
@@ -110,6 +139,12 @@ TEST_F(QmlFiles, EachLoadsWithoutAWarning)
                 {QStringLiteral("index"), 0},        {QStringLiteral("model"), QVariant::fromValue<QObject*>(nullptr)},
                 {QStringLiteral("iconSrc"), QUrl()}, {QStringLiteral("modelSrc"), QUrl()},
                 {QStringLiteral("name"), QString()}, {QStringLiteral("local"), true}};
+        // A file that does not compile has nothing to create (and nothing to hand properties).
+        if (component.isError()) {
+            ADD_FAILURE() << path.toStdString() << ": " << component.errorString().toStdString();
+            takeMessages();
+            continue;
+        }
         object.reset(component.createWithInitialProperties(required));
         EXPECT_TRUE(object) << path.toStdString() << ": " << component.errorString().toStdString();
         if (object && isSingleton(path)) {

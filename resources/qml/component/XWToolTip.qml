@@ -13,6 +13,8 @@ ToolTip {
     property Item arrowTarget: null
     property bool autoArrow: true
     property int arrowDirection: XWToolTip.None
+    // Plain text where the tip shows names from models, plug-ins or scripts.
+    property int textFormat: Text.AutoText
     // The target's centre in the bubble, taken when the tool tip shows.
     property point arrowPoint: Qt.point(width / 2, height / 2)
 
@@ -25,6 +27,7 @@ ToolTip {
 
     contentItem: Text {
         text: root.text
+        textFormat: root.textFormat
         font: root.font
         color: XWStyle.mainTextColor
         wrapMode: Text.WordWrap

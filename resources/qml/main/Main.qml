@@ -188,7 +188,9 @@ MainForm {
         motionList: "qrc:/qml/motion/MotionListWindow.qml",
         itemMotion: "qrc:/qml/motion/MotionListWindow.qml",
         account: "qrc:/qml/account/AccountManagementWindow.qml",
-        about: "qrc:/qml/about/AboutWindow.qml"
+        about: "qrc:/qml/about/AboutWindow.qml",
+        parameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
+        itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -230,7 +232,25 @@ MainForm {
         const w = windows
         w[kind] = window
         windows = w
+        if (kind === "parameter" || kind === "itemParameter")
+            bindParameterWindow(kind, window)
         return window
+    }
+    // A parameter window follows its context, which the main context makes anew for another
+    // model. The current model's window also reads the drawables chosen on the stage, and the
+    // stage picks drawables while its add popup is open and filters by them.
+    function bindParameterWindow(kind, window) {
+        const item = kind === "itemParameter"
+        const context = () => root.mainCtx ? (item ? root.mainCtx.itemParameterSettingsContext : root.mainCtx.parameterSettingsContext) : null
+        window.paramCtx = Qt.binding(context)
+        window.title = Qt.binding(() => (item ? qsTr("アイテム パラメータ設定 【%1】") : qsTr("パラメータ設定 【%1】"))
+                                  .arg(context() ? context().modelName || "" : ""))
+        if (item)
+            return
+        const setting = window.parameterSetting
+        setting.selectedDrawableIds = Qt.binding(() => root.selectedDrawableIds)
+        setting.hoveredDrawableId = Qt.binding(() => root.hoveredDrawableId)
+        root.selectionEnabledOnParameterEditor = Qt.binding(() => window.visible && setting.addPopup.opened && setting.filterEnabled)
     }
     // Opens a window of this screen: made on first use (placed once by `place`), shown when
     // hidden (centred when `centre`), and raised whenever it is visible, also when `available`
