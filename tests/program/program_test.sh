@@ -719,7 +719,7 @@ motion_window_steps() {
     take_focus "$motions"
     motions_at 200 "$(expression_card_y 3)"
     notice=$(wait_window "モデル改変時の注意事項！") || fail "creating an expression shows no notice on the use of models"
-    xdotool windowclose "$notice" 2>/dev/null
+    close_window "$notice"
     take_focus "$motions"
     sleep 0.5
     # The search (the panel header's button) leaves Angle Z and Body angle Z, 50 high each below
@@ -1255,7 +1255,7 @@ mobile_steps() {
     xdotool mousemove --window "$mobile" 203 408 click 1
     for _ in $(seq 100); do [ "$(grep -c "Stop mobile server" "$log")" -ge 2 ] && break; sleep 0.1; done
     [ "$(grep -c "Stop mobile server" "$log")" -ge 2 ] || fail "the phone window's button does not stop the server again"
-    xdotool windowclose "$mobile" 2>/dev/null
+    close_window "$mobile"
 }
 # The model list from the main menu opens with its first model selected; its more-menu's entry
 # sends that model to a phone on this machine, chosen in the popup, and the phone fetches it.
@@ -1296,7 +1296,7 @@ model_list_steps() {
     set -- $fetched
     [ "${3:-0}" -gt 1000 ] || fail "the phone fetched an empty model"
     kill "$phone_pid" 2>/dev/null; wait "$phone_pid" 2>/dev/null; phone_pid=
-    xdotool windowclose "$models" 2>/dev/null
+    close_window "$models"
     sleep 4
 }
 # The mocopi window from the camera menu: listening started there shows waiting, a sender on
@@ -1338,7 +1338,7 @@ mocopi_steps() {
     wait "$sender_pid" 2>/dev/null
     xdotool mousemove --window "$window" 216 176 click 1
     sleep 0.5
-    xdotool windowclose "$window" 2>/dev/null
+    close_window "$window"
     sleep 0.5
 }
 # The parameter settings window (the main menu's last button), placed at the right of the screen
