@@ -547,7 +547,7 @@ TEST_F(ModelActionsTest, ClearAndStopFireOnTheTriggerAloneOncePerPress)
     core->settings()->setBackgroundHotkey(false);
     auto* clearExpressions = model->findChild<ClearExpressionAction*>();
     auto* clearMotions = model->findChild<ClearMotionAction*>();
-    for (const QString key : {QStringLiteral("Clear"), QStringLiteral("Stop")}) {
+    for (const QString& key : {QStringLiteral("Clear"), QStringLiteral("Stop")}) {
         if (live()->hasMotionProperty(key))
             live()->removeMotionProperty(key);
         EXPECT_FALSE(live()->hasMotionProperty(key));
