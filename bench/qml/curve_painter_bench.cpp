@@ -25,23 +25,13 @@
 #include "moc3writer/Moc3Writer.h"
 #include "qml/parameter/CurveEditor.h"
 #include "qml/parameter/CurvePainter.h"
+#include "support/SolidPng.h"
 #include "tracking/control/VexaloControlParameter.h"
 
 namespace {
 
 namespace Fw = Vexalo::Orvena::Framework;
 namespace Viza = Vexalo::Orvena::Viza;
-
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_RGBA8888);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A live model whose ParamEyeOpen follows a Bezier curve through 16 key frames.
 struct LiveCurve
@@ -60,7 +50,7 @@ struct LiveCurve
         files.home = "/models/small/";
         files.url = QUrl::fromLocalFile("/models/small/small.model3.json");
         files.entries.insert("small.moc3", QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        files.entries.insert("small.png", pngBytes());
+        files.entries.insert("small.png", solidPngBytes());
         if (model->setModelFiles(files))
             qFatal("The writer-made model did not load");
 

@@ -25,6 +25,7 @@
 #include "qml/drawable/DrawableList.h"
 #include "qml/drawable/PartDrawableTreeModel.h"
 #include "sdk/framework/MorvexFramework.h"
+#include "support/SolidPng.h"
 
 namespace {
 
@@ -54,17 +55,6 @@ QByteArray mocOf(int scale)
     return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
 }
 
-QByteArray png()
-{
-    QImage image(4, 4, QImage::Format_RGBA8888);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 Fw::Model& modelOf(int scale)
 {
     static std::map<int, std::unique_ptr<Fw::Model>> models;
@@ -78,7 +68,7 @@ Fw::Model& modelOf(int scale)
         files.home = QStringLiteral("/models/bench/");
         files.url = QUrl::fromLocalFile(QStringLiteral("/models/bench/bench.model3.json"));
         files.entries.insert(QStringLiteral("bench.moc3"), mocOf(scale));
-        files.entries.insert(QStringLiteral("bench.png"), png());
+        files.entries.insert(QStringLiteral("bench.png"), solidPngBytes());
         slot = std::make_unique<Fw::Model>();
         if (slot->setModelFiles(files))
             std::abort();

@@ -26,6 +26,7 @@
 #include "qml/parameter/ParameterSettingsContext.h"
 #include "qml/parameter/SourceParameterList.h"
 #include "qml/parameter/SourceParameterTree.h"
+#include "support/SolidPng.h"
 #include "tracking/SourceAttributes.h"
 
 namespace {
@@ -36,17 +37,6 @@ using Viza::Qml::ControlParameterList;
 using Viza::Qml::ParameterSettingsContext;
 using Viza::Qml::SourceParameterList;
 using Viza::Qml::SourceParameterTree;
-
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_RGBA8888);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A live model of 500 * scale parameters, 120 * scale plug-in attributes and 400 * scale
 // tracking connections from them, spread over the attributes.
@@ -67,7 +57,7 @@ struct LiveSettings
         files.home = "/models/bench/";
         files.url = QUrl::fromLocalFile("/models/bench/bench.model3.json");
         files.entries.insert("bench.moc3", QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        files.entries.insert("bench.png", pngBytes());
+        files.entries.insert("bench.png", solidPngBytes());
         if (model->setModelFiles(files))
             qFatal("The writer-made model did not load");
         model->setupUi();

@@ -37,6 +37,7 @@
 #include "moc3writer/Moc3Writer.h"
 #include "qml/MainContext.h"
 #include "qml/parameter/ParameterSettingsContext.h"
+#include "support/SolidPng.h"
 #include "tracking/SourceAttributes.h"
 
 namespace {
@@ -68,17 +69,6 @@ private:
     BenchInput inputObject;
 };
 
-QByteArray pngBytes()
-{
-    QImage image(64, 64, QImage::Format_RGBA8888);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The writer's sample model with `count` more parameters, four in five of them connected to the
 // program's own tracking values (the general page's sources) in turn.
 Fw::ModelFiles benchFiles(int count)
@@ -94,7 +84,7 @@ Fw::ModelFiles benchFiles(int count)
     files.url = QUrl::fromLocalFile(QStringLiteral("/models/bench%1/bench.model3.json").arg(count));
     files.entries.insert("bench.moc3",
                          QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-    files.entries.insert("bench.png", pngBytes());
+    files.entries.insert("bench.png", solidPngBytes(64, 64));
     return files;
 }
 

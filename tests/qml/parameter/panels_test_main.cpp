@@ -22,18 +22,9 @@
 #include "core/settings/Settings.h"
 #include "qml/input/InputSettings.h"
 #include "qml/parameter/ParameterSettingsContext.h"
+#include "support/IsolatedHome.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/audio/lipsync/LipSync.h"
-
-namespace {
-
-QTemporaryDir& ownHome()
-{
-    static QTemporaryDir home;
-    return home;
-}
-
-} // namespace
 
 // The GUI root as the panes reach it: only the input settings.
 class PanelsGui : public QObject
@@ -194,10 +185,7 @@ private:
 int main(int argc, char** argv)
 {
     // The sound server's runtime folder, where its launcher set one, stays.
-    const QString home = ownHome().path();
-    qputenv("HOME", home.toLocal8Bit());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, (home + QLatin1Char('/') + QString::fromLatin1(name)).toLocal8Bit());
+    viza_test::isolateHome();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;

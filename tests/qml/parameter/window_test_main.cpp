@@ -29,29 +29,14 @@
 #include "qml/TestVizaGui.h"
 #include "qml/parameter/ParameterSettingsContext.h"
 #include "qtex/Dialogs.h"
+#include "support/CopyFolder.h"
+#include "support/IsolatedHome.h"
 #include "tracking/SourceAttributes.h"
 
 namespace {
 
 namespace Viza = Vexalo::Orvena::Viza;
 namespace Fw = Vexalo::Orvena::Framework;
-
-QTemporaryDir& ownHome()
-{
-    static QTemporaryDir home;
-    return home;
-}
-
-void copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
 
 // The writer's sample model with eight more parameters that nothing connects, and a drawable
 // "FreeMesh" that only ParamFree1 and ParamFree2 move.
@@ -173,7 +158,7 @@ public:
         return clipboard ? QString::fromUtf8(clipboard->vizaJson()) : QString();
     }
     Q_INVOKABLE QString demoFolder() const { return folder; }
-    Q_INVOKABLE QString temporaryFolder() const { return ownHome().path(); }
+    Q_INVOKABLE QString temporaryFolder() const { return QDir::homePath(); }
     Q_INVOKABLE bool fileExists(const QString& path) const { return QFile::exists(path); }
 
     // Under a sound server of the test's own (PULSE_SERVER, with-pulseaudio.sh): a null sink for
@@ -274,7 +259,7 @@ public slots:
         core = std::make_unique<Viza::VizaCore>(&network);
         core->settings()->setAutoBlinkEnabled(false);
         scene = core->createScene();
-        const QString folder = QDir(ownHome().path()).filePath(QStringLiteral("models/Nori"));
+        const QString folder = QDir(QDir::homePath()).filePath(QStringLiteral("models/Nori"));
         copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), folder);
         auto added = scene->addModel(QUrl::fromLocalFile(folder + QStringLiteral("/Nori.model3.json")));
         if (!added.has_value() || !*added)
@@ -331,10 +316,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const QString home = ownHome().path();
-    qputenv("HOME", home.toLocal8Bit());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, (home + QLatin1Char('/') + QString::fromLatin1(name)).toLocal8Bit());
+    viza_test::isolateHome();
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
