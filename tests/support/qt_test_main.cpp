@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/IsolatedHome.h"
+#include "support/LeakCheck.h"
 
 // Tests of Qt objects run inside a GUI application. Without a display they use the offscreen
 // platform; under a virtual X server (DISPLAY set) windows are real.
@@ -19,5 +20,5 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // QGuiApplication sets the locale from the environment
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return viza_test::checkLeaksAfter(RUN_ALL_TESTS());
 }

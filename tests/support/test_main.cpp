@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/IsolatedHome.h"
+#include "support/LeakCheck.h"
 
 int main(int argc, char** argv)
 {
@@ -12,5 +13,5 @@ int main(int argc, char** argv)
         std::setlocale(LC_CTYPE, "en_US.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return viza_test::checkLeaksAfter(RUN_ALL_TESTS());
 }
