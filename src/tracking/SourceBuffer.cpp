@@ -62,6 +62,9 @@ float clampFloat(float value, float low, float high)
 
 // Eight ids side by side, one per lane.
 constexpr int laneCount = 8;
+// Ids with fewer samples in their window are summed one by one: setting out their lanes would
+// cost more than the sums.
+constexpr std::size_t laneMinimum = 16;
 typedef float Lanes __attribute__((vector_size(4 * laneCount)));
 typedef std::int32_t LaneMasks __attribute__((vector_size(4 * laneCount)));
 
@@ -95,6 +98,31 @@ void sumLanes(const float* kernels, const float* values, const float* weights, s
     std::memcpy(sums + 2 * laneCount, &valueSum, sizeof valueSum);
     std::memcpy(sums + 3 * laneCount, &low, sizeof low);
     std::memcpy(sums + 4 * laneCount, &high, sizeof high);
+}
+
+// The value sums alone of eight ids of one timeline, whose kernel and weight sums are shared;
+// each lane adds as sumLanes does.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
+#endif
+void sumValueLanes(const float* kernels, const float* values, std::size_t count, const float* mins,
+                   const float* maxs, float* sums)
+{
+    Lanes min, max;
+    std::memcpy(&min, mins, sizeof min);
+    std::memcpy(&max, maxs, sizeof max);
+    Lanes valueSum = {}, low = {}, high = {};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Lanes k = Lanes{} + kernels[i];
+        Lanes value;
+        std::memcpy(&value, values + i * laneCount, sizeof value);
+        valueSum += k * value;
+        low += (Lanes)((LaneMasks)k & (LaneMasks)(value <= min));
+        high += (Lanes)((LaneMasks)k & (LaneMasks)(value >= max));
+    }
+    std::memcpy(sums, &valueSum, sizeof valueSum);
+    std::memcpy(sums + laneCount, &low, sizeof low);
+    std::memcpy(sums + 2 * laneCount, &high, sizeof high);
 }
 
 } // namespace
@@ -139,6 +167,11 @@ int SourceBuffer::channelFor(const QString& id)
     const int index = int(channels.size());
     channels.push_back({});
     channels.back().id = id;
+    channels.back().role = id == eyeOpenLeft    ? eyeLeftRole
+                           : id == eyeOpenRight ? eyeRightRole
+                           : id == browYLeft    ? browLeftRole
+                           : id == browYRight   ? browRightRole
+                                                : 0;
     channelOf.insert(id, index);
     ++channelTable;
     return index;
@@ -208,60 +241,27 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         compact();
 
     const std::uint64_t revision = ids == Ids::RegisteredOnly ? SourceAttributes::revision() : 0;
-    const auto admitted = [&](const QString& id) {
-        if (ids == Ids::Any)
-            return true;
-        const int index = find(id);
-        return index >= 0 ? registered(channels[std::size_t(index)], revision) : SourceAttributes::isRegistered(id);
-    };
 
     // Only finite samples count: one NaN or infinity would poison every sum it enters.
-    const QHash<QString, float>& pushed = values.data();
-    if (!std::isfinite(weight) || std::none_of(pushed.cbegin(), pushed.cend(), [&](float v) { return std::isfinite(v); }))
+    if (!std::isfinite(weight))
         return;
-    if (ids == Ids::RegisteredOnly) {
-        bool any = false;
-        for (auto it = pushed.cbegin(); it != pushed.cend() && !any; ++it)
-            any = std::isfinite(it.value()) && admitted(it.key());
-        if (!any)
-            return;
-    }
-
-    if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
-        resumed = true;
-    lastTime = time;
-    pushedAt = TrackingClock::nowMs();
-
-    const auto held = [&](const QString& id) -> std::optional<float> {
-        const auto found = pushed.constFind(id);
-        if (found == pushed.cend() || !std::isfinite(found.value()) || !admitted(id))
-            return std::nullopt;
-        return clampFloat(found.value(), -maxSampleMagnitude, maxSampleMagnitude);
-    };
-    const float sync = TrackingTuning::blinkSyncRange;
-    std::optional<float> eyes;
-    if (const auto l = held(eyeOpenLeft), r = held(eyeOpenRight); l && r) {
-        if (sync == 1.0f || sync >= std::abs(*l - *r))
-            eyes = (*l <= 0.0f || *r <= 0.0f) ? 0.0f : (*l + *r) * 0.5f;
-    }
-    std::optional<float> brows;
-    if (const auto l = held(browYLeft), r = held(browYRight); l && r) {
-        if (sync == 1.0f || 2.0f * sync >= std::abs(*l - *r))
-            brows = (*l + *r) * 0.5f;
-    }
-
-    std::size_t order = 0;
-    timelineMap.clear();
+    // The pushed ids' channels, found once: the id at a place in the last push is usually the
+    // same again, which settles it without hashing. Ids a registered-only push leaves out get
+    // no channel.
+    const QHash<QString, float>& pushed = values.data();
+    pushScratch.clear();
+    bool anyFinite = false;
+    std::optional<float> held[4];
     for (auto it = pushed.cbegin(); it != pushed.cend(); ++it) {
         if (!std::isfinite(it.value()))
             continue;
+        anyFinite = true;
         const QString& id = it.key();
-        // The id at this place in the last push is usually this one again.
+        const std::size_t order = pushScratch.size();
         int index = -1;
         if (order < lastPushOrder.size()) {
             const int guess = lastPushOrder[order];
-            if (guess >= 0 && std::size_t(guess) < channels.size()
-                && sameId(channels[std::size_t(guess)].id, id))
+            if (guess >= 0 && std::size_t(guess) < channels.size() && sameId(channels[std::size_t(guess)].id, id))
                 index = guess;
         }
         if (index < 0) {
@@ -272,26 +272,53 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         Channel& channel = channels[std::size_t(index)];
         if (ids == Ids::RegisteredOnly && !registered(channel, revision))
             continue;
-        if (order < lastPushOrder.size())
-            lastPushOrder[order] = index;
-        else
-            lastPushOrder.push_back(index);
-        ++order;
+        const float value = clampFloat(it.value(), -maxSampleMagnitude, maxSampleMagnitude);
+        if (channel.role != 0)
+            held[channel.role - 1] = value;
+        pushScratch.push_back({index, value});
+    }
+    if (!anyFinite || pushScratch.empty())
+        return;
 
-        float value = clampFloat(it.value(), -maxSampleMagnitude, maxSampleMagnitude);
-        if (eyes && (id == eyeOpenLeft || id == eyeOpenRight))
+    if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
+        resumed = true;
+    lastTime = time;
+    pushedAt = TrackingClock::nowMs();
+
+    const float sync = TrackingTuning::blinkSyncRange;
+    std::optional<float> eyes;
+    if (const auto l = held[eyeLeftRole - 1], r = held[eyeRightRole - 1]; l && r) {
+        if (sync == 1.0f || sync >= std::abs(*l - *r))
+            eyes = (*l <= 0.0f || *r <= 0.0f) ? 0.0f : (*l + *r) * 0.5f;
+    }
+    std::optional<float> brows;
+    if (const auto l = held[browLeftRole - 1], r = held[browRightRole - 1]; l && r) {
+        if (sync == 1.0f || 2.0f * sync >= std::abs(*l - *r))
+            brows = (*l + *r) * 0.5f;
+    }
+
+    timelineMap.clear();
+    lastPushOrder.resize(pushScratch.size());
+    for (std::size_t order = 0; order < pushScratch.size(); ++order) {
+        const auto [index, pushedValue] = pushScratch[order];
+        lastPushOrder[order] = index;
+        Channel& channel = channels[std::size_t(index)];
+        float value = pushedValue;
+        if (eyes && (channel.role == eyeLeftRole || channel.role == eyeRightRole))
             value = *eyes;
-        else if (brows && (id == browYLeft || id == browYRight))
+        else if (brows && (channel.role == browLeftRole || channel.role == browRightRole))
             value = *brows;
         channel.dropFrom(time);
         channel.samples.push_back({time, weight, value});
         channel.timeline = nextTimeline(channel.timeline);
     }
-    lastPushOrder.resize(order);
 }
 
 std::uint64_t SourceBuffer::nextTimeline(std::uint64_t old)
 {
+    // Channels of one timeline mostly follow each other.
+    if (!timelineMap.empty() && timelineMap.back().first == old)
+        return timelineMap.back().second;
     for (const auto& [from, to] : timelineMap)
         if (from == old)
             return to;
@@ -368,23 +395,6 @@ const WeightedValue& SourceBuffer::value(int mouthId) const
     return index >= 0 ? channels[std::size_t(index)].evaluated.value : none;
 }
 
-void SourceBuffer::kernelsOf(const Sample* begin, std::size_t count, std::int64_t t, float exponentScale,
-                             std::vector<float>& out)
-{
-    out.resize(count);
-    std::size_t cursor = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int64_t time = begin[i].time;
-        while (cursor < kernel.size() && kernel[cursor].time < time)
-            ++cursor;
-        if (cursor == kernel.size() || kernel[cursor].time != time) {
-            const float x = float(t - time);
-            kernel.insert(kernel.begin() + std::ptrdiff_t(cursor), {time, std::exp(x * x * exponentScale)});
-        }
-        out[i] = kernel[cursor].value;
-    }
-}
-
 bool SourceBuffer::sameTimes(const Sample* a, std::size_t aCount, const Sample* b, std::size_t bCount)
 {
     if (aCount != bCount)
@@ -398,6 +408,52 @@ bool SourceBuffer::sameTimes(const Sample* a, std::size_t aCount, const Sample* 
 void SourceBuffer::flushBatch(float fading)
 {
     const std::size_t count = batch.count;
+    // Lanes of one timeline came with the same pushes, so their kernel and weight sums are one
+    // and the same: those are summed once, and only the values are laid out in lanes.
+    bool oneTimeline = true;
+    for (int lane = 0; lane < batch.size; ++lane)
+        oneTimeline = oneTimeline && channels[std::size_t(batch.lanes[lane].channel)].timeline == batch.timeline;
+    if (oneTimeline) {
+        laneValues.resize(count * laneCount);
+        float mins[laneCount] = {};
+        float maxs[laneCount] = {};
+        const Sample* samples[laneCount];
+        for (int lane = 0; lane < batch.size; ++lane) {
+            samples[lane] = batch.lanes[lane].begin;
+            const Evaluated& slot = channels[std::size_t(batch.lanes[lane].channel)].evaluated;
+            mins[lane] = slot.min;
+            maxs[lane] = slot.max;
+        }
+        float* out = laneValues.data();
+        for (std::size_t i = 0; i < count; ++i, out += laneCount) {
+            int lane = 0;
+            for (; lane < batch.size; ++lane)
+                out[lane] = samples[lane][i].value;
+            for (; lane < laneCount; ++lane)
+                out[lane] = 0.0f;
+        }
+        float sums[3 * laneCount];
+        sumValueLanes(batchKernel.data(), laneValues.data(), count, mins, maxs, sums);
+        float kernelSum = 0.0f;
+        float weightSum = 0.0f;
+        const Sample* const rows = batch.lanes[0].begin;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float k = batchKernel[i];
+            kernelSum += k;
+            weightSum += k * rows[i].weight;
+        }
+        for (int lane = 0; lane < batch.size; ++lane) {
+            Sums own;
+            own.kernel = kernelSum;
+            own.weight = weightSum;
+            own.value = sums[lane];
+            own.low = sums[laneCount + lane];
+            own.high = sums[2 * laneCount + lane];
+            finish(channels[std::size_t(batch.lanes[lane].channel)], own, fading);
+        }
+        batch.size = 0;
+        return;
+    }
     laneValues.resize(count * laneCount);
     laneWeights.resize(count * laneCount);
     float mins[laneCount] = {};
@@ -492,11 +548,10 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     // The kernel's normalisation cancels in every ratio below, so it is left out.
     const float exponentScale = -1.0f / (2.0f * sigma * sigma);
     const std::uint64_t registry = SourceAttributes::revision();
-    // The ids of one push share its time, so each sample time's kernel value is worked out once
-    // per evaluation and found again for the other ids by walking both in time order.
-    kernel.clear();
     batch.size = 0;
-    // The window of the last channel worked out, which every channel of its timeline shares.
+    // The window of the last channel worked out, which every channel of its timeline shares, and
+    // the kernel of each of its samples: the channels of one timeline hold their samples at the
+    // same times, so they share these too.
     std::uint64_t windowTimeline = 0;
     std::size_t windowBegin = 0;
     std::size_t windowEnd = 0;
@@ -532,6 +587,11 @@ void SourceBuffer::evaluateInto(std::int64_t t)
             windowBegin = std::size_t(begin - listBegin);
             windowEnd = std::size_t(end - listBegin);
             windowKnown = true;
+            windowKernel.resize(windowEnd - windowBegin);
+            for (std::size_t i = 0; i < windowKernel.size(); ++i) {
+                const float x = float(t - begin[i].time);
+                windowKernel[i] = std::exp(x * x * exponentScale);
+            }
         }
         if (begin == end)
             continue;
@@ -552,6 +612,24 @@ void SourceBuffer::evaluateInto(std::int64_t t)
             continue;
 
         const std::size_t count = std::size_t(end - begin);
+        const float* const ks = windowKernel.data();
+        if (!slot.repeat && count < laneMinimum) {
+            // A few samples: their sums in the order and with the operations of the lanes below.
+            Sums sums;
+            for (std::size_t i = 0; i < count; ++i) {
+                const float k = ks[i];
+                const float value = begin[i].value;
+                sums.kernel += k;
+                sums.weight += k * begin[i].weight;
+                sums.value += k * value;
+                if (value <= min)
+                    sums.low += k;
+                if (value >= max)
+                    sums.high += k;
+            }
+            finish(channel, sums, fading);
+            continue;
+        }
         if (!slot.repeat) {
             // Ids pushed together share their sample times: they are summed eight at a time.
             if (batch.size > 0
@@ -559,7 +637,7 @@ void SourceBuffer::evaluateInto(std::int64_t t)
                     || (batch.timeline != channel.timeline && !sameTimes(batch.begin, batch.count, begin, count))))
                 flushBatch(fading);
             if (batch.size == 0) {
-                kernelsOf(begin, count, t, exponentScale, batchKernel);
+                batchKernel.assign(ks, ks + count);
                 batch.begin = begin;
                 batch.count = count;
                 batch.timeline = channel.timeline;
@@ -569,9 +647,7 @@ void SourceBuffer::evaluateInto(std::int64_t t)
             continue;
         }
 
-        kernelsOf(begin, count, t, exponentScale, kernelOf);
         Sums sums;
-        const float* const ks = kernelOf.data();
         for (std::size_t i = 0; i < count; ++i) {
             const float k = ks[i];
             if (k == 0.0f)

@@ -111,6 +111,8 @@ private:
         // Channels with the same number hold their live samples at the same times: each push
         // gives the channels it reaches a number of their own, the same for those that shared one.
         std::uint64_t timeline = 0;
+        // Which of the ids that a push syncs in pairs this is (eyeLeftRole …), or 0.
+        std::uint8_t role = 0;
 
         const Sample* begin() const { return samples.data() + first; }
         const Sample* end() const { return samples.data() + samples.size(); }
@@ -136,15 +138,12 @@ private:
     void compact();
     static float historyOf(const Channel& channel);
 
-    struct KernelValue
-    {
-        std::int64_t time;
-        float value;
-    };
-
     std::optional<std::int64_t> pushedAt; // tracking-clock ms of the last non-empty push
     std::vector<Channel> channels;
     QHash<QString, int> channelOf;
+    static constexpr std::uint8_t eyeLeftRole = 1, eyeRightRole = 2, browLeftRole = 3, browRightRole = 4;
+    // The channel and value of each finite id of the push under way; kept for its capacity.
+    std::vector<std::pair<int, float>> pushScratch;
     // The channels of the pushed ids in the order of the last push; the next push, which
     // usually brings the same ids in the same order, finds them here without hashing.
     std::vector<int> lastPushOrder;
@@ -157,10 +156,8 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> timelineMap;
     std::uint64_t timelines = 0;
     std::uint64_t nextTimeline(std::uint64_t old);
-    // The kernel by sample time for the evaluation under way, sorted by time; kept for its capacity.
-    std::vector<KernelValue> kernel;
-    // The kernel of each sample of the id under way; kept for its capacity.
-    std::vector<float> kernelOf;
+    // The kernel of each sample in the window of the timeline under way; kept for its capacity.
+    std::vector<float> windowKernel;
 
     // The sums of one id's evaluation.
     struct Sums
@@ -187,9 +184,6 @@ private:
         int size = 0;
         Lane lanes[8];
     };
-    // The kernel of each sample in the window, from the per-time table of this evaluation.
-    void kernelsOf(const Sample* begin, std::size_t count, std::int64_t t, float exponentScale,
-                   std::vector<float>& out);
     static bool sameTimes(const Sample* a, std::size_t aCount, const Sample* b, std::size_t bCount);
     void flushBatch(float fading);
     // The id's value and weight from its sums.

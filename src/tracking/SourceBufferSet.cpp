@@ -59,7 +59,7 @@ SourceBufferSet::Merge& SourceBufferSet::touchAt(std::uint32_t index)
         merge.x = 0.0f;
         merge.y = 0.0f;
         merge.read = reads;
-        const std::uint64_t registry = SourceAttributes::revision();
+        const std::uint64_t registry = registryRevision;
         if (merge.revision != registry) {
             const SourceAttributes::Attribute record = SourceAttributes::attribute(merges[index].id);
             merge.min = record.min;
@@ -127,6 +127,7 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
 {
     dropExpired();
     ++reads;
+    registryRevision = SourceAttributes::revision();
 
     for (SourceBuffer& source : buffers) {
         const float target = float(now - source.lastTime) + SourceBuffer::readDelay(source.rate);

@@ -87,6 +87,8 @@ private:
     std::vector<float> pendingValues;
     SourceParameters& fill(Table& table, const Table& previous);
     std::uint32_t reads = 0;
+    // The registry's revision during the read under way.
+    std::uint64_t registryRevision = 0;
 };
 
 } // namespace Vexalo::Orvena::Framework

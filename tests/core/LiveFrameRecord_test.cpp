@@ -150,7 +150,7 @@ TEST_F(LiveFrameRecordTest, TheDemoCharacterMovesAsRecorded)
 
     // The program's own attributes, which the registry always lists first.
     const QList<Framework::SourceAttributes::Attribute> own = Framework::SourceAttributes::attributes().first(49);
-    for (const Scenario scenario : {Scenario{"default", 0, false}, Scenario{"level30-sync", 30, true}}) {
+    for (const Scenario scenario : {Scenario{"level0", 0, false}, Scenario{"level30-sync", 30, true}}) {
         Settings* settings = core->settings();
         settings->setAutoBlinkEnabled(false);
         settings->setInputCorrectionLevel(scenario.level);
