@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "tracking/SourceAttributes.h"
@@ -60,69 +61,45 @@ float clampFloat(float value, float low, float high)
     return std::min(std::max(value, low), high);
 }
 
-// Eight ids side by side, one per lane.
-constexpr int laneCount = 8;
-// Ids with fewer samples in their window are summed one by one: setting out their lanes would
-// cost more than the sums.
-constexpr std::size_t laneMinimum = 16;
+// The sums run over eight columns side by side, one per lane.
+constexpr std::uint32_t laneCount = 8;
 typedef float Lanes __attribute__((vector_size(4 * laneCount)));
 typedef std::int32_t LaneMasks __attribute__((vector_size(4 * laneCount)));
 
-// The sums of eight ids whose samples lie at the same times, so that they share one kernel
-// value per sample: values and weights are laid out sample by sample, eight to a sample. Each
-// lane adds in the order and with the operations of one id on its own, so every sum is the same
-// bit for bit; the AVX2 build brings no fused multiply-add.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
-#endif
-void sumLanes(const float* kernels, const float* values, const float* weights, std::size_t count,
-              const float* mins, const float* maxs, float* sums)
+std::uint32_t columnsFor(std::size_t ids)
 {
-    Lanes min, max;
-    std::memcpy(&min, mins, sizeof min);
-    std::memcpy(&max, maxs, sizeof max);
-    Lanes kernelSum = {}, weightSum = {}, valueSum = {}, low = {}, high = {};
-    for (std::size_t i = 0; i < count; ++i) {
-        const Lanes k = Lanes{} + kernels[i];
-        Lanes value, weight;
-        std::memcpy(&value, values + i * laneCount, sizeof value);
-        std::memcpy(&weight, weights + i * laneCount, sizeof weight);
-        kernelSum += k;
-        weightSum += k * weight;
-        valueSum += k * value;
-        low += (Lanes)((LaneMasks)k & (LaneMasks)(value <= min));
-        high += (Lanes)((LaneMasks)k & (LaneMasks)(value >= max));
-    }
-    std::memcpy(sums, &kernelSum, sizeof kernelSum);
-    std::memcpy(sums + laneCount, &weightSum, sizeof weightSum);
-    std::memcpy(sums + 2 * laneCount, &valueSum, sizeof valueSum);
-    std::memcpy(sums + 3 * laneCount, &low, sizeof low);
-    std::memcpy(sums + 4 * laneCount, &high, sizeof high);
+    return std::uint32_t((std::max<std::size_t>(ids, 1) + laneCount - 1) / laneCount * laneCount);
 }
 
-// The value sums alone of eight ids of one timeline, whose kernel and weight sums are shared;
-// each lane adds as sumLanes does.
+// The value sums of every column of a block over the rows of a window, and the kernel of the
+// rows at or beyond each column's limits: `sums` takes the value sums, then the low ones, then
+// the high ones, `stride` each. Each column adds in the order and with the operations of one id
+// summed on its own, so every sum is the same bit for bit; the AVX2 build brings no fused
+// multiply-add.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
 #endif
-void sumValueLanes(const float* kernels, const float* values, std::size_t count, const float* mins,
-                   const float* maxs, float* sums)
+void sumColumns(const float* kernels, const float* values, std::size_t stride, std::size_t count, const float* mins,
+                const float* maxs, float* sums)
 {
-    Lanes min, max;
-    std::memcpy(&min, mins, sizeof min);
-    std::memcpy(&max, maxs, sizeof max);
-    Lanes valueSum = {}, low = {}, high = {};
-    for (std::size_t i = 0; i < count; ++i) {
-        const Lanes k = Lanes{} + kernels[i];
-        Lanes value;
-        std::memcpy(&value, values + i * laneCount, sizeof value);
-        valueSum += k * value;
-        low += (Lanes)((LaneMasks)k & (LaneMasks)(value <= min));
-        high += (Lanes)((LaneMasks)k & (LaneMasks)(value >= max));
+    for (std::size_t column = 0; column < stride; column += laneCount) {
+        Lanes min, max;
+        std::memcpy(&min, mins + column, sizeof min);
+        std::memcpy(&max, maxs + column, sizeof max);
+        Lanes valueSum = {}, low = {}, high = {};
+        const float* row = values + column;
+        for (std::size_t i = 0; i < count; ++i, row += stride) {
+            const Lanes k = Lanes{} + kernels[i];
+            Lanes value;
+            std::memcpy(&value, row, sizeof value);
+            valueSum += k * value;
+            low += (Lanes)((LaneMasks)k & (LaneMasks)(value <= min));
+            high += (Lanes)((LaneMasks)k & (LaneMasks)(value >= max));
+        }
+        std::memcpy(sums + column, &valueSum, sizeof valueSum);
+        std::memcpy(sums + stride + column, &low, sizeof low);
+        std::memcpy(sums + 2 * stride + column, &high, sizeof high);
     }
-    std::memcpy(sums, &valueSum, sizeof valueSum);
-    std::memcpy(sums + laneCount, &low, sizeof low);
-    std::memcpy(sums + 2 * laneCount, &high, sizeof high);
 }
 
 } // namespace
@@ -134,24 +111,138 @@ float normalDensity(float x, float sigma)
     return float(double(exponential) / scale);
 }
 
-void SourceBuffer::Channel::dropFrom(std::int64_t time)
+void SourceBuffer::Block::clearRows()
 {
-    while (!empty() && samples.back().time >= time)
-        samples.pop_back();
+    times.clear();
+    weights.clear();
+    values.clear();
+    trig.clear();
+    trigRows = 0;
+    first = 0;
 }
 
-void SourceBuffer::Channel::dropBefore(std::int64_t time)
+void SourceBuffer::Block::dropFrom(std::int64_t time)
 {
-    while (first < samples.size() && samples[first].time < time)
+    std::size_t rows = times.size();
+    while (rows > first && times[rows - 1] >= time)
+        --rows;
+    if (rows == times.size())
+        return;
+    times.resize(rows);
+    weights.resize(rows);
+    values.resize(rows * stride);
+    if (trigRows > rows) {
+        trigRows = rows;
+        trig.resize(rows * 2 * trigColumns.size());
+    }
+}
+
+void SourceBuffer::Block::dropBefore(std::int64_t time)
+{
+    while (first < times.size() && times[first] < time)
         ++first;
-    // The dropped samples go once they are as many as the live ones, so each costs one move.
-    if (first == samples.size()) {
-        samples.clear();
-        first = 0;
-    } else if (first >= 16 && first >= samples.size() - first) {
-        samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(first));
+    // The dropped rows go once they are as many as the live ones, so each costs one move.
+    if (first == times.size()) {
+        clearRows();
+    } else if (first >= 16 && first >= times.size() - first) {
+        times.erase(times.begin(), times.begin() + std::ptrdiff_t(first));
+        weights.erase(weights.begin(), weights.begin() + std::ptrdiff_t(first));
+        values.erase(values.begin(), values.begin() + std::ptrdiff_t(first * stride));
+        const std::size_t made = std::min(first, trigRows);
+        trig.erase(trig.begin(), trig.begin() + std::ptrdiff_t(made * 2 * trigColumns.size()));
+        trigRows -= made;
         first = 0;
     }
+}
+
+void SourceBuffer::Block::appendRow(std::int64_t time, float weight)
+{
+    times.push_back(time);
+    weights.push_back(weight);
+    values.resize(values.size() + stride, 0.0f);
+}
+
+int SourceBuffer::freshBlock(std::size_t columns)
+{
+    std::size_t index = 0;
+    while (index < blocks.size() && blocks[index].live != 0)
+        ++index;
+    if (index == blocks.size())
+        blocks.emplace_back();
+    Block& block = blocks[index];
+    block.clearRows();
+    block.stride = columnsFor(columns);
+    block.members.assign(block.stride, -1);
+    block.live = 0;
+    ++block.layout;
+    return int(index);
+}
+
+void SourceBuffer::leave(Channel& channel)
+{
+    if (channel.block < 0)
+        return;
+    Block& block = blocks[std::size_t(channel.block)];
+    block.members[channel.column] = -1;
+    --block.live;
+    ++block.layout;
+    if (block.live == 0)
+        block.clearRows();
+    channel.block = -1;
+}
+
+int SourceBuffer::moveOut(const int* channelList, std::size_t count)
+{
+    const auto from = std::size_t(channels[std::size_t(channelList[0])].block);
+    const auto to = std::size_t(freshBlock(count));
+    Block& source = blocks[from];
+    Block& target = blocks[to];
+    target.times.assign(source.times.begin() + std::ptrdiff_t(source.first), source.times.end());
+    target.weights.assign(source.weights.begin() + std::ptrdiff_t(source.first), source.weights.end());
+    const std::size_t rows = target.times.size();
+    target.values.assign(rows * target.stride, 0.0f);
+    for (std::size_t column = 0; column < count; ++column) {
+        Channel& channel = channels[std::size_t(channelList[column])];
+        for (std::size_t row = 0; row < rows; ++row)
+            target.values[row * target.stride + column] = source.value(source.first + row, channel.column);
+        source.members[channel.column] = -1;
+        channel.block = int(to);
+        channel.column = std::uint32_t(column);
+        target.members[column] = channelList[column];
+    }
+    target.live = std::uint32_t(count);
+    source.live -= std::uint32_t(count);
+    ++source.layout;
+    if (source.live == 0)
+        source.clearRows();
+    else
+        tidy(source);
+    return int(to);
+}
+
+void SourceBuffer::tidy(Block& block)
+{
+    if (block.stride <= laneCount || block.stride - block.live <= block.live)
+        return;
+    const std::uint32_t stride = columnsFor(block.live);
+    const std::size_t rows = block.times.size();
+    std::vector<float> values(rows * stride, 0.0f);
+    std::vector<int> members(stride, -1);
+    std::uint32_t next = 0;
+    for (std::uint32_t column = 0; column < block.stride; ++column) {
+        const int member = block.members[column];
+        if (member < 0)
+            continue;
+        for (std::size_t row = block.first; row < rows; ++row)
+            values[row * stride + next] = block.value(row, column);
+        members[next] = member;
+        channels[std::size_t(member)].column = next;
+        ++next;
+    }
+    block.values = std::move(values);
+    block.members = std::move(members);
+    block.stride = stride;
+    ++block.layout;
 }
 
 int SourceBuffer::find(const QString& id) const
@@ -188,13 +279,22 @@ bool SourceBuffer::registered(Channel& channel, std::uint64_t revision) const
 
 void SourceBuffer::compact()
 {
+    std::vector<int> place(channels.size(), -1);
     std::vector<Channel> kept;
     kept.reserve(channels.size());
-    for (Channel& channel : channels) {
-        if (!channel.empty() || channel.evaluated.read == evaluation)
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        Channel& channel = channels[i];
+        if (hasSamples(channel) || channel.evaluated.read == evaluation) {
+            place[i] = int(kept.size());
             kept.push_back(std::move(channel));
+        } else {
+            leave(channel);
+        }
     }
     channels = std::move(kept);
+    for (Block& block : blocks)
+        for (int& member : block.members)
+            member = member >= 0 ? place[std::size_t(member)] : -1;
     channelOf.clear();
     for (std::size_t i = 0; i < channels.size(); ++i)
         channelOf.insert(channels[i].id, int(i));
@@ -205,15 +305,23 @@ void SourceBuffer::compact()
 QList<SourceBuffer::Sample> SourceBuffer::samplesOf(const QString& id) const
 {
     const int index = find(id);
-    if (index < 0)
+    if (index < 0 || !hasSamples(channels[std::size_t(index)]))
         return {};
     const Channel& channel = channels[std::size_t(index)];
-    return QList<Sample>(channel.begin(), channel.end());
+    const Block& block = blocks[std::size_t(channel.block)];
+    QList<Sample> samples;
+    samples.reserve(qsizetype(block.end() - block.first));
+    for (std::size_t row = block.first; row < block.end(); ++row)
+        samples.append({block.times[row], block.weights[row], block.value(row, channel.column)});
+    return samples;
 }
 
 qsizetype SourceBuffer::idsWithSamples() const
 {
-    return std::count_if(channels.cbegin(), channels.cend(), [](const Channel& c) { return !c.empty(); });
+    qsizetype count = 0;
+    for (const Block& block : blocks)
+        count += block.empty() ? 0 : qsizetype(block.live);
+    return count;
 }
 
 void SourceBuffer::append(std::int64_t time, const SourceParameters& values, float weight, Ids ids)
@@ -231,9 +339,11 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     }
 
     qsizetype live = 0;
-    for (Channel& channel : channels) {
-        channel.dropBefore(time - 1000);
-        live += channel.empty() ? 0 : 1;
+    for (Block& block : blocks) {
+        if (block.live == 0)
+            continue;
+        block.dropBefore(time - 1000);
+        live += block.empty() ? 0 : qsizetype(block.live);
     }
     // Ids the source stopped sending leave their channels behind; they go once they clearly
     // outnumber the live ones (their evaluations are of no later read).
@@ -297,33 +407,86 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
             brows = (*l + *r) * 0.5f;
     }
 
-    timelineMap.clear();
     lastPushOrder.resize(pushScratch.size());
     for (std::size_t order = 0; order < pushScratch.size(); ++order) {
-        const auto [index, pushedValue] = pushScratch[order];
+        auto& [index, value] = pushScratch[order];
         lastPushOrder[order] = index;
-        Channel& channel = channels[std::size_t(index)];
-        float value = pushedValue;
-        if (eyes && (channel.role == eyeLeftRole || channel.role == eyeRightRole))
+        const std::uint8_t role = channels[std::size_t(index)].role;
+        if (eyes && (role == eyeLeftRole || role == eyeRightRole))
             value = *eyes;
-        else if (brows && (channel.role == browLeftRole || channel.role == browRightRole))
+        else if (brows && (role == browLeftRole || role == browRightRole))
             value = *brows;
-        channel.dropFrom(time);
-        channel.samples.push_back({time, weight, value});
-        channel.timeline = nextTimeline(channel.timeline);
     }
-}
 
-std::uint64_t SourceBuffer::nextTimeline(std::uint64_t old)
-{
-    // Channels of one timeline mostly follow each other.
-    if (!timelineMap.empty() && timelineMap.back().first == old)
-        return timelineMap.back().second;
-    for (const auto& [from, to] : timelineMap)
-        if (from == old)
-            return to;
-    timelineMap.emplace_back(old, ++timelines);
-    return timelines;
+    // Mostly a push brings the ids of the last one again: they fill the next row of their block.
+    const int usual = channels[std::size_t(pushScratch[0].first)].block;
+    bool whole = usual >= 0 && blocks[std::size_t(usual)].live == pushScratch.size();
+    for (std::size_t i = 1; whole && i < pushScratch.size(); ++i)
+        whole = channels[std::size_t(pushScratch[i].first)].block == usual;
+    if (whole) {
+        Block& block = blocks[std::size_t(usual)];
+        block.dropFrom(time);
+        block.appendRow(time, weight);
+        float* const row = block.values.data() + (block.end() - 1) * block.stride;
+        for (const auto& [index, value] : pushScratch)
+            row[channels[std::size_t(index)].column] = value;
+        return;
+    }
+
+    // Otherwise the ids go by the block their samples are in, those without samples together:
+    // ids that came with only some of their block's pushes part from the others, taking their
+    // samples along, so that each block's ids keep sharing their rows.
+    constexpr int noSamples = -1;
+    groupScratch.resize(pushScratch.size());
+    for (std::size_t i = 0; i < pushScratch.size(); ++i) {
+        const Channel& channel = channels[std::size_t(pushScratch[i].first)];
+        groupScratch[i] = hasSamples(channel) ? channel.block : noSamples;
+    }
+    std::vector<int>& group = groupChannels;
+    std::vector<int>& others = otherChannels;
+    for (std::size_t i = 0; i < pushScratch.size(); ++i) {
+        const int from = groupScratch[i];
+        if (from == std::numeric_limits<int>::min())
+            continue; // its group is written
+        group.clear();
+        for (std::size_t j = i; j < pushScratch.size(); ++j)
+            if (groupScratch[j] == from)
+                group.push_back(pushScratch[j].first);
+        int target = from;
+        if (from == noSamples) {
+            target = freshBlock(group.size());
+            Block& block = blocks[std::size_t(target)];
+            for (const int index : group) {
+                Channel& channel = channels[std::size_t(index)];
+                leave(channel);
+                channel.block = target;
+                channel.column = block.live;
+                block.members[block.live] = index;
+                ++block.live;
+            }
+        } else if (group.size() != blocks[std::size_t(from)].live) {
+            const Block& block = blocks[std::size_t(from)];
+            if (group.size() <= block.live - group.size()) {
+                target = moveOut(group.data(), group.size());
+            } else {
+                others.clear();
+                for (const int member : block.members)
+                    if (member >= 0 && std::find(group.begin(), group.end(), member) == group.end())
+                        others.push_back(member);
+                moveOut(others.data(), others.size());
+            }
+        }
+        Block& block = blocks[std::size_t(target)];
+        block.dropFrom(time);
+        block.appendRow(time, weight);
+        float* const row = block.values.data() + (block.end() - 1) * block.stride;
+        for (std::size_t j = i; j < pushScratch.size(); ++j) {
+            if (groupScratch[j] != from)
+                continue;
+            row[channels[std::size_t(pushScratch[j].first)].column] = pushScratch[j].second;
+            groupScratch[j] = std::numeric_limits<int>::min();
+        }
+    }
 }
 
 float SourceBuffer::readDelay(std::int32_t rate)
@@ -359,13 +522,6 @@ float SourceBuffer::historyFactor(const QList<Sample>& list)
     return clampFloat(float(list.last().time - list.first().time) / 500.0f + 0.1f, 0.0f, 1.0f);
 }
 
-float SourceBuffer::historyOf(const Channel& channel)
-{
-    if (channel.empty())
-        return 0.0f;
-    return clampFloat(float(channel.last().time - channel.begin()->time) / 500.0f + 0.1f, 0.0f, 1.0f);
-}
-
 QHash<QString, WeightedValue> SourceBuffer::evaluate(std::int64_t time)
 {
     evaluateInto(time);
@@ -395,101 +551,7 @@ const WeightedValue& SourceBuffer::value(int mouthId) const
     return index >= 0 ? channels[std::size_t(index)].evaluated.value : none;
 }
 
-bool SourceBuffer::sameTimes(const Sample* a, std::size_t aCount, const Sample* b, std::size_t bCount)
-{
-    if (aCount != bCount)
-        return false;
-    for (std::size_t i = 0; i < aCount; ++i)
-        if (a[i].time != b[i].time)
-            return false;
-    return true;
-}
-
-void SourceBuffer::flushBatch(float fading)
-{
-    const std::size_t count = batch.count;
-    // Lanes of one timeline came with the same pushes, so their kernel and weight sums are one
-    // and the same: those are summed once, and only the values are laid out in lanes.
-    bool oneTimeline = true;
-    for (int lane = 0; lane < batch.size; ++lane)
-        oneTimeline = oneTimeline && channels[std::size_t(batch.lanes[lane].channel)].timeline == batch.timeline;
-    if (oneTimeline) {
-        laneValues.resize(count * laneCount);
-        float mins[laneCount] = {};
-        float maxs[laneCount] = {};
-        const Sample* samples[laneCount];
-        for (int lane = 0; lane < batch.size; ++lane) {
-            samples[lane] = batch.lanes[lane].begin;
-            const Evaluated& slot = channels[std::size_t(batch.lanes[lane].channel)].evaluated;
-            mins[lane] = slot.min;
-            maxs[lane] = slot.max;
-        }
-        float* out = laneValues.data();
-        for (std::size_t i = 0; i < count; ++i, out += laneCount) {
-            int lane = 0;
-            for (; lane < batch.size; ++lane)
-                out[lane] = samples[lane][i].value;
-            for (; lane < laneCount; ++lane)
-                out[lane] = 0.0f;
-        }
-        float sums[3 * laneCount];
-        sumValueLanes(batchKernel.data(), laneValues.data(), count, mins, maxs, sums);
-        float kernelSum = 0.0f;
-        float weightSum = 0.0f;
-        const Sample* const rows = batch.lanes[0].begin;
-        for (std::size_t i = 0; i < count; ++i) {
-            const float k = batchKernel[i];
-            kernelSum += k;
-            weightSum += k * rows[i].weight;
-        }
-        for (int lane = 0; lane < batch.size; ++lane) {
-            Sums own;
-            own.kernel = kernelSum;
-            own.weight = weightSum;
-            own.value = sums[lane];
-            own.low = sums[laneCount + lane];
-            own.high = sums[2 * laneCount + lane];
-            finish(channels[std::size_t(batch.lanes[lane].channel)], own, fading);
-        }
-        batch.size = 0;
-        return;
-    }
-    laneValues.resize(count * laneCount);
-    laneWeights.resize(count * laneCount);
-    float mins[laneCount] = {};
-    float maxs[laneCount] = {};
-    for (int lane = 0; lane < laneCount; ++lane) {
-        if (lane < batch.size) {
-            const Sample* const samples = batch.lanes[lane].begin;
-            const Evaluated& slot = channels[std::size_t(batch.lanes[lane].channel)].evaluated;
-            mins[lane] = slot.min;
-            maxs[lane] = slot.max;
-            for (std::size_t i = 0; i < count; ++i) {
-                laneValues[i * laneCount + std::size_t(lane)] = samples[i].value;
-                laneWeights[i * laneCount + std::size_t(lane)] = samples[i].weight;
-            }
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                laneValues[i * laneCount + std::size_t(lane)] = 0.0f;
-                laneWeights[i * laneCount + std::size_t(lane)] = 0.0f;
-            }
-        }
-    }
-    float sums[5 * laneCount];
-    sumLanes(batchKernel.data(), laneValues.data(), laneWeights.data(), count, mins, maxs, sums);
-    for (int lane = 0; lane < batch.size; ++lane) {
-        Sums own;
-        own.kernel = sums[lane];
-        own.weight = sums[laneCount + lane];
-        own.value = sums[2 * laneCount + lane];
-        own.low = sums[3 * laneCount + lane];
-        own.high = sums[4 * laneCount + lane];
-        finish(channels[std::size_t(batch.lanes[lane].channel)], own, fading);
-    }
-    batch.size = 0;
-}
-
-void SourceBuffer::finish(Channel& channel, const Sums& sums, float fading)
+void SourceBuffer::finish(Channel& channel, const Block& block, const Sums& sums, float fading, float history)
 {
     if (sums.kernel == 0.0f)
         return;
@@ -498,7 +560,7 @@ void SourceBuffer::finish(Channel& channel, const Sums& sums, float fading)
     const float max = slot.max;
     const float range = max - min;
     WeightedValue result;
-    result.weight = sums.weight / sums.kernel * fading * historyOf(channel);
+    result.weight = sums.weight / sums.kernel * fading * history;
     if (slot.repeat) {
         const float angle = wrapAngle(toPolar(sums.cos, sums.sin).angle);
         result.value = angle / twoPi * range + min;
@@ -508,7 +570,7 @@ void SourceBuffer::finish(Channel& channel, const Sums& sums, float fading)
         const float high = sums.high / sums.kernel;
         if (!slot.eye) {
             // A value that reaches its limit is pulled onto it despite the smoothing.
-            const float last = channel.last().value;
+            const float last = block.value(block.end() - 1, channel.column);
             if (last <= min && mean > min)
                 mean = mean + low * low * (min - mean);
             if (last >= max && mean < max)
@@ -542,60 +604,74 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     const std::int64_t window = fixedWindowMs ? std::max<std::int64_t>(*fixedWindowMs, 1)
                                               : std::int64_t(correctionWindow());
     const float sigma = float(window) * 0.5f / std::numbers::pi_v<float>;
+    const std::uint64_t registry = SourceAttributes::revision();
+    for (Block& block : blocks)
+        if (block.live != 0 && !block.empty())
+            evaluateBlock(block, t, fading, sigma, registry);
+    completeMouth();
+
+    // Forget ids the source no longer sends once they clearly outnumber the live ones.
+    if (qsizetype(channels.size()) > 2 * idsWithSamples() + 64)
+        compact();
+}
+
+void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, float sigma, std::uint64_t registry)
+{
     // Beyond 14.5 sigma the kernel's exponential underflows to exactly 0, so samples there add
     // nothing and need not be visited.
     const double farthest = 14.5 * double(sigma);
+    // Only samples near the instant count. Against the sample nearest to it, one farther than
+    // sqrt(d0^2 + 32 sigma^2) weighs less than e^-16, so the window ends there: a few sigma
+    // around the instant, or farther out only when the data has a gap there.
+    const std::int64_t* const times = block.times.data();
+    const std::int64_t* const listBegin = times + block.first;
+    const std::int64_t* const listEnd = times + block.end();
+    const std::int64_t* const at = std::lower_bound(listBegin, listEnd, t);
+    double nearest = farthest + 2.0;
+    if (at != listEnd)
+        nearest = std::min(nearest, double(*at - t));
+    if (at != listBegin)
+        nearest = std::min(nearest, double(t - *(at - 1)));
+    const double sigmaSquared = double(sigma) * double(sigma);
+    const double reach = std::min(std::sqrt(nearest * nearest + 32.0 * sigmaSquared), farthest) + 1.0;
+    const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
+    const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
+    const std::int64_t* const begin = std::lower_bound(listBegin, at, from);
+    const std::int64_t* const end = std::upper_bound(at, listEnd, to);
+    if (begin == end)
+        return;
+    const auto first = std::size_t(begin - times);
+    const auto count = std::size_t(end - begin);
+
     // The kernel's normalisation cancels in every ratio below, so it is left out.
     const float exponentScale = -1.0f / (2.0f * sigma * sigma);
-    const std::uint64_t registry = SourceAttributes::revision();
-    batch.size = 0;
-    // The window of the last channel worked out, which every channel of its timeline shares, and
-    // the kernel of each of its samples: the channels of one timeline hold their samples at the
-    // same times, so they share these too.
-    std::uint64_t windowTimeline = 0;
-    std::size_t windowBegin = 0;
-    std::size_t windowEnd = 0;
-    bool windowKnown = false;
-    for (Channel& channel : channels) {
-        if (channel.empty())
-            continue;
-        const Sample* const listBegin = channel.begin();
-        const Sample* const listEnd = channel.end();
-        const Sample* begin = listBegin;
-        const Sample* end = listBegin;
-        if (windowKnown && channel.timeline == windowTimeline) {
-            begin = listBegin + windowBegin;
-            end = listBegin + windowEnd;
-        } else {
-            // Only samples near the instant count. Against the sample nearest to it, one farther
-            // than sqrt(d0^2 + 32 sigma^2) weighs less than e^-16, so the window ends there: a few
-            // sigma around the instant, or farther out only when the data has a gap there.
-            const Sample* const at = std::lower_bound(listBegin, listEnd, t,
-                                             [](const Sample& s, std::int64_t v) { return s.time < v; });
-            double nearest = farthest + 2.0;
-            if (at != listEnd)
-                nearest = std::min(nearest, double(at->time - t));
-            if (at != listBegin)
-                nearest = std::min(nearest, double(t - (at - 1)->time));
-            const double sigmaSquared = double(sigma) * double(sigma);
-            const double reach = std::min(std::sqrt(nearest * nearest + 32.0 * sigmaSquared), farthest) + 1.0;
-            const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
-            const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
-            begin = std::lower_bound(listBegin, at, from, [](const Sample& s, std::int64_t v) { return s.time < v; });
-            end = std::upper_bound(at, listEnd, to, [](std::int64_t v, const Sample& s) { return v < s.time; });
-            windowTimeline = channel.timeline;
-            windowBegin = std::size_t(begin - listBegin);
-            windowEnd = std::size_t(end - listBegin);
-            windowKnown = true;
-            windowKernel.resize(windowEnd - windowBegin);
-            for (std::size_t i = 0; i < windowKernel.size(); ++i) {
-                const float x = float(t - begin[i].time);
-                windowKernel[i] = std::exp(x * x * exponentScale);
-            }
-        }
-        if (begin == end)
-            continue;
+    windowKernel.resize(count);
+    float* const ks = windowKernel.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = float(t - begin[i]);
+        ks[i] = std::exp(x * x * exponentScale);
+    }
+    // The rows' kernels and weights are the same for every id of the block: summed once.
+    const float* const weights = block.weights.data() + first;
+    Sums shared;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float k = ks[i];
+        shared.kernel += k;
+        shared.weight += k * weights[i];
+    }
+    const float history = clampFloat(float(*(listEnd - 1) - *listBegin) / 500.0f + 0.1f, 0.0f, 1.0f);
 
+    const std::uint32_t stride = block.stride;
+    columnMins.assign(stride, 0.0f);
+    columnMaxs.assign(stride, 0.0f);
+    cyclicColumns.clear();
+    cyclicBounds.clear();
+    bool plain = false;
+    for (std::uint32_t column = 0; column < stride; ++column) {
+        const int member = block.members[column];
+        if (member < 0)
+            continue;
+        Channel& channel = channels[std::size_t(member)];
         Evaluated& slot = channel.evaluated;
         if (slot.revision != registry) {
             const SourceAttributes::Attribute attribute = SourceAttributes::attribute(channel.id);
@@ -605,68 +681,75 @@ void SourceBuffer::evaluateInto(std::int64_t t)
             slot.eye = channel.id == eyeOpenLeft || channel.id == eyeOpenRight;
             slot.revision = registry;
         }
-        const float min = slot.min;
-        const float max = slot.max;
-        const float range = max - min;
-        if (slot.repeat && max == min)
-            continue;
-
-        const std::size_t count = std::size_t(end - begin);
-        const float* const ks = windowKernel.data();
-        if (!slot.repeat && count < laneMinimum) {
-            // A few samples: their sums in the order and with the operations of the lanes below.
-            Sums sums;
-            for (std::size_t i = 0; i < count; ++i) {
-                const float k = ks[i];
-                const float value = begin[i].value;
-                sums.kernel += k;
-                sums.weight += k * begin[i].weight;
-                sums.value += k * value;
-                if (value <= min)
-                    sums.low += k;
-                if (value >= max)
-                    sums.high += k;
-            }
-            finish(channel, sums, fading);
-            continue;
-        }
+        columnMins[column] = slot.min;
+        columnMaxs[column] = slot.max;
         if (!slot.repeat) {
-            // Ids pushed together share their sample times: they are summed eight at a time.
-            if (batch.size > 0
-                && (batch.size == laneCount
-                    || (batch.timeline != channel.timeline && !sameTimes(batch.begin, batch.count, begin, count))))
-                flushBatch(fading);
-            if (batch.size == 0) {
-                batchKernel.assign(ks, ks + count);
-                batch.begin = begin;
-                batch.count = count;
-                batch.timeline = channel.timeline;
-            }
-            batch.lanes[batch.size] = {int(&channel - channels.data()), begin};
-            ++batch.size;
-            continue;
+            plain = true;
+        } else if (slot.max != slot.min) {
+            cyclicColumns.push_back(column);
+            cyclicBounds.push_back(slot.min);
+            cyclicBounds.push_back(slot.max);
         }
+    }
 
+    if (plain) {
+        columnSums.resize(3 * std::size_t(stride));
+        sumColumns(ks, block.values.data() + first * stride, stride, count, columnMins.data(), columnMaxs.data(),
+                   columnSums.data());
+        for (std::uint32_t column = 0; column < stride; ++column) {
+            const int member = block.members[column];
+            if (member < 0)
+                continue;
+            Channel& channel = channels[std::size_t(member)];
+            if (channel.evaluated.repeat)
+                continue;
+            Sums sums = shared;
+            sums.value = columnSums[column];
+            sums.low = columnSums[stride + column];
+            sums.high = columnSums[2 * std::size_t(stride) + column];
+            finish(channel, block, sums, fading, history);
+        }
+    }
+    if (cyclicColumns.empty())
+        return;
+
+    // Cyclic ids are averaged as angles. Each sample's angle is worked out once, while the
+    // block keeps its columns and the ids their range.
+    if (block.trigLayout != block.layout || block.trigColumns != cyclicColumns || block.trigBounds != cyclicBounds) {
+        block.trigColumns = cyclicColumns;
+        block.trigBounds = cyclicBounds;
+        block.trigLayout = block.layout;
+        block.trig.clear();
+        block.trigRows = 0;
+    }
+    const std::size_t angles = block.trigColumns.size();
+    if (block.trigRows < block.end()) {
+        block.trig.resize(block.end() * 2 * angles);
+        for (std::size_t row = std::max(block.trigRows, block.first); row < block.end(); ++row) {
+            for (std::size_t j = 0; j < angles; ++j) {
+                const float min = block.trigBounds[2 * j];
+                const float range = block.trigBounds[2 * j + 1] - min;
+                const float a = (block.value(row, block.trigColumns[j]) - min) * twoPi / range;
+                block.trig[(row * angles + j) * 2] = std::cos(a);
+                block.trig[(row * angles + j) * 2 + 1] = std::sin(a);
+            }
+        }
+        block.trigRows = block.end();
+    }
+    for (std::size_t j = 0; j < angles; ++j) {
         Sums sums;
-        for (std::size_t i = 0; i < count; ++i) {
+        const float* trig = block.trig.data() + (first * angles + j) * 2;
+        for (std::size_t i = 0; i < count; ++i, trig += 2 * angles) {
             const float k = ks[i];
             if (k == 0.0f)
                 continue;
             sums.kernel += k;
-            sums.weight += k * begin[i].weight;
-            const float a = (begin[i].value - min) * twoPi / range;
-            sums.cos += k * std::cos(a);
-            sums.sin += k * std::sin(a);
+            sums.weight += k * weights[i];
+            sums.cos += k * trig[0];
+            sums.sin += k * trig[1];
         }
-        finish(channel, sums, fading);
+        finish(channels[std::size_t(block.members[block.trigColumns[j]])], block, sums, fading, history);
     }
-    if (batch.size > 0)
-        flushBatch(fading);
-    completeMouth();
-
-    // Forget ids the source no longer sends once they clearly outnumber the live ones.
-    if (qsizetype(channels.size()) > 2 * idsWithSamples() + 64)
-        compact();
 }
 
 // Keeps the entry's cached record, so derived values cost no registry lookup either.

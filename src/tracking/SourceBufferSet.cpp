@@ -53,44 +53,42 @@ void SourceBufferSet::dropExpired()
 SourceBufferSet::Merge& SourceBufferSet::touchAt(std::uint32_t index)
 {
     Merge& merge = merges[index].merge;
-    if (merge.read != reads) {
-        merge.sum = 0.0f;
-        merge.total = 0.0f;
-        merge.x = 0.0f;
-        merge.y = 0.0f;
-        merge.read = reads;
-        const std::uint64_t registry = registryRevision;
-        if (merge.revision != registry) {
-            const SourceAttributes::Attribute record = SourceAttributes::attribute(merges[index].id);
-            merge.min = record.min;
-            merge.max = record.max;
-            merge.repeat = record.repeat;
-            merge.revision = registry;
-        }
-    }
+    if (merge.read != reads)
+        start(merges[index]);
     return merge;
+}
+
+void SourceBufferSet::start(Entry& entry)
+{
+    Merge& merge = entry.merge;
+    merge.sum = 0.0f;
+    merge.total = 0.0f;
+    merge.x = 0.0f;
+    merge.y = 0.0f;
+    merge.read = reads;
+    if (merge.revision != registryRevision) {
+        const SourceAttributes::Attribute record = SourceAttributes::attribute(entry.id);
+        merge.min = record.min;
+        merge.max = record.max;
+        merge.repeat = record.repeat;
+        merge.revision = registryRevision;
+    }
 }
 
 SourceBufferSet::Merge& SourceBufferSet::touch(const QString& id)
 {
+    return touchAt(recordOf(id));
+}
+
+std::uint32_t SourceBufferSet::recordOf(const QString& id)
+{
     const auto found = mergeOf.constFind(id);
     if (found != mergeOf.cend())
-        return touchAt(found.value());
+        return found.value();
     const auto index = std::uint32_t(merges.size());
     merges.push_back({id, {}});
     mergeOf.insert(id, index);
-    return touchAt(index);
-}
-
-SourceBufferSet::Merge& SourceBufferSet::touch(SourceBuffer::Channel& channel)
-{
-    if (channel.mergeGeneration == generation && channel.merge < merges.size()
-        && sameId(merges[channel.merge].id, channel.id))
-        return touchAt(channel.merge);
-    Merge& merge = touch(channel.id);
-    channel.merge = mergeOf.value(channel.id);
-    channel.mergeGeneration = generation;
-    return merge;
+    return index;
 }
 
 SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
@@ -147,21 +145,27 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     const bool ownHistory = !history.isEmpty() && history.last().data().isSharedWith(ownOutputs[1])
                             && (history.size() == 1 || history.first().data().isSharedWith(ownOutputs[0]));
 
-    // The union of ids: those of the newest output and those of every source.
-    if (ownHistory) {
-        for (std::uint32_t i = 0; i < merges.size(); ++i) {
-            if (merges[i].merge.newerRead == reads - 1)
-                touchAt(i);
-        }
-    } else if (!history.isEmpty()) {
+    // The union of ids: those of the newest output and those of every source. The ids of this
+    // set's own last output are those whose records hold it; they join below.
+    if (!ownHistory && !history.isEmpty()) {
         for (auto it = history.last().data().cbegin(); it != history.last().data().cend(); ++it)
             touch(it.key());
     }
     for (SourceBuffer& source : buffers) {
+        const std::uint32_t evaluation = source.evaluation;
         for (SourceBuffer::Channel& channel : source.channels) {
-            if (channel.evaluated.read != source.evaluation)
+            if (channel.evaluated.read != evaluation)
                 continue;
-            Merge& merge = touch(channel);
+            // The channel keeps the place of its id's record while the table keeps its places.
+            if (channel.mergeGeneration != generation || channel.merge >= merges.size() ||
+                !sameId(merges[channel.merge].id, channel.id)) {
+                channel.merge = recordOf(channel.id);
+                channel.mergeGeneration = generation;
+            }
+            Entry& entry = merges[channel.merge];
+            if (entry.merge.read != reads)
+                start(entry);
+            Merge& merge = entry.merge;
             const WeightedValue& v = channel.evaluated.value;
             merge.sum += v.weight * v.value;
             merge.total += v.weight;
@@ -181,8 +185,11 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     for (std::uint32_t index = 0; index < merges.size(); ++index) {
         Entry& entry = merges[index];
         Merge& merge = entry.merge;
-        if (merge.read != reads)
-            continue;
+        if (merge.read != reads) {
+            if (!ownHistory || merge.newerRead != reads - 1)
+                continue;
+            start(entry);
+        }
         const QString& id = entry.id;
         const struct
         {

@@ -63,8 +63,11 @@ private:
         Merge merge;
     };
     Merge& touch(const QString& id);
-    Merge& touch(SourceBuffer::Channel& channel);
     Merge& touchAt(std::uint32_t index);
+    // Readies the record for this read: its sums cleared, its registry record current.
+    void start(Entry& entry);
+    // The place of the id's record, made when missing.
+    std::uint32_t recordOf(const QString& id);
     std::vector<Entry> merges;
     QHash<QString, std::uint32_t> mergeOf;
     std::uint32_t generation = 1;
