@@ -1,6 +1,8 @@
 #pragma once
 // The private part of the live model, shared by the files that implement it.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QHash>
 #include <QList>
@@ -55,7 +57,14 @@ struct Model::Impl
     Framework::SourceParameters trackingValues = Framework::SourceAttributes::baseParameters();
     Framework::SourceBufferSet sourceBuffers;
     // The control values of the last frame; kept so that a frame reuses its memory.
-    QHash<QString, float> controlValues;
+    Framework::VizaSettings::ControlValues controlValues;
+    // The parameter each of their controls drives (or none), found for one list of controls and
+    // one list of the model's parameters, which is kept to tell that it has not changed; the
+    // places of the transform controls "<X>", "<Y>" and "<Z>", -1 for none.
+    std::vector<Framework::Parameter*> controlTargets;
+    std::uint64_t controlTargetsOf = 0;
+    QList<Framework::Parameter*> controlTargetParameters;
+    int transformControls[3] = {-1, -1, -1};
     Framework::AutoBlink eyeBlink;
     Framework::VoiceHeadMotion autoBlink;
     Framework::EmotionBlend emotion;
