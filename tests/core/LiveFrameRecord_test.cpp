@@ -1,7 +1,8 @@
 // The demo character driven live by a camera face, a phone and hands, frame by frame: the
-// model's merged source values and every parameter it ends the frame with (through the default
-// connections, the object layer and the core update) are compared bit for bit with the record
-// kept beside this test, so a faster frame cannot change a single value unnoticed.
+// model's merged source values, every parameter it ends the frame with and its placement
+// (through the default connections, the object layer and the core update) are compared bit for
+// bit with the record kept beside this test, so a faster frame cannot change a single value
+// unnoticed.
 // VIZA_UPDATE_GOLDENS=1 writes the record instead.
 #include <cmath>
 #include <cstdint>
@@ -150,7 +151,8 @@ TEST_F(LiveFrameRecordTest, TheDemoCharacterMovesAsRecorded)
 
     // The program's own attributes, which the registry always lists first.
     const QList<Framework::SourceAttributes::Attribute> own = Framework::SourceAttributes::attributes().first(49);
-    for (const Scenario scenario : {Scenario{"level0", 0, false}, Scenario{"level30-sync", 30, true}}) {
+    for (const Scenario scenario :
+         {Scenario{"level0", 0, false}, Scenario{"level30-sync", 30, true}, Scenario{"level100", 100, false}}) {
         Settings* settings = core->settings();
         settings->setAutoBlinkEnabled(false);
         settings->setInputCorrectionLevel(scenario.level);
@@ -200,6 +202,10 @@ TEST_F(LiveFrameRecordTest, TheDemoCharacterMovesAsRecorded)
                 digest.add(parameter->id(), parameter->baseValue());
                 digest.add(parameter->id(), parameter->value());
             }
+            // The placement the transform controls drive.
+            digest.add(QStringLiteral("<X>"), model->x());
+            digest.add(QStringLiteral("<Y>"), model->y());
+            digest.add(QStringLiteral("<Z>"), model->zoom());
             failed = !record().check(scenario.name, frame, digest);
         }
         EXPECT_TRUE(core->removeScene(scene));
