@@ -268,13 +268,10 @@ int SourceBuffer::channelFor(const QString& id)
     return index;
 }
 
-bool SourceBuffer::registered(Channel& channel, std::uint64_t revision) const
+void SourceBuffer::refreshRegistered(Channel& channel, std::uint64_t revision) const
 {
-    if (channel.registeredRevision != revision) {
-        channel.registered = SourceAttributes::isRegistered(channel.id);
-        channel.registeredRevision = revision;
-    }
-    return channel.registered;
+    channel.registered = SourceAttributes::isRegistered(channel.id);
+    channel.registeredRevision = revision;
 }
 
 void SourceBuffer::compact()
@@ -359,18 +356,23 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     // same again, which settles it without hashing. Ids a registered-only push leaves out get
     // no channel.
     const QHash<QString, float>& pushed = values.data();
-    pushScratch.clear();
+    pushScratch.resize(std::size_t(pushed.size()));
+    std::size_t count = 0;
     bool anyFinite = false;
-    std::optional<float> held[4];
+    // Where the ids that a push syncs in pairs are in it, and whether all its ids lie in the
+    // block of the first.
+    int rolePlace[4] = {-1, -1, -1, -1};
+    int usual = -1;
+    bool oneBlock = true;
     for (auto it = pushed.cbegin(); it != pushed.cend(); ++it) {
-        if (!std::isfinite(it.value()))
+        const float pushedValue = it.value();
+        if (!std::isfinite(pushedValue))
             continue;
         anyFinite = true;
         const QString& id = it.key();
-        const std::size_t order = pushScratch.size();
         int index = -1;
-        if (order < lastPushOrder.size()) {
-            const int guess = lastPushOrder[order];
+        if (count < lastPushOrder.size()) {
+            const int guess = lastPushOrder[count];
             if (guess >= 0 && std::size_t(guess) < channels.size() && sameId(channels[std::size_t(guess)].id, id))
                 index = guess;
         }
@@ -382,12 +384,17 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         Channel& channel = channels[std::size_t(index)];
         if (ids == Ids::RegisteredOnly && !registered(channel, revision))
             continue;
-        const float value = clampFloat(it.value(), -maxSampleMagnitude, maxSampleMagnitude);
         if (channel.role != 0)
-            held[channel.role - 1] = value;
-        pushScratch.push_back({index, value});
+            rolePlace[channel.role - 1] = int(count);
+        if (count == 0)
+            usual = channel.block;
+        else
+            oneBlock = oneBlock && channel.block == usual;
+        pushScratch[count] = {index, channel.column, clampFloat(pushedValue, -maxSampleMagnitude, maxSampleMagnitude)};
+        ++count;
     }
-    if (!anyFinite || pushScratch.empty())
+    pushScratch.resize(count);
+    if (!anyFinite || count == 0)
         return;
 
     if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
@@ -396,40 +403,48 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     pushedAt = TrackingClock::nowMs();
 
     const float sync = TrackingTuning::blinkSyncRange;
+    const auto pair = [this, &rolePlace](std::uint8_t left,
+                                         std::uint8_t right) -> std::optional<std::pair<float, float>> {
+        const int l = rolePlace[left - 1];
+        const int r = rolePlace[right - 1];
+        if (l < 0 || r < 0)
+            return std::nullopt;
+        return std::pair{pushScratch[std::size_t(l)].value, pushScratch[std::size_t(r)].value};
+    };
+    const auto syncTo = [this, &rolePlace](std::uint8_t left, std::uint8_t right, float value) {
+        pushScratch[std::size_t(rolePlace[left - 1])].value = value;
+        pushScratch[std::size_t(rolePlace[right - 1])].value = value;
+    };
+    // Both pairs are judged on the values as pushed.
     std::optional<float> eyes;
-    if (const auto l = held[eyeLeftRole - 1], r = held[eyeRightRole - 1]; l && r) {
-        if (sync == 1.0f || sync >= std::abs(*l - *r))
-            eyes = (*l <= 0.0f || *r <= 0.0f) ? 0.0f : (*l + *r) * 0.5f;
+    if (const auto held = pair(eyeLeftRole, eyeRightRole)) {
+        const auto [l, r] = *held;
+        if (sync == 1.0f || sync >= std::abs(l - r))
+            eyes = (l <= 0.0f || r <= 0.0f) ? 0.0f : (l + r) * 0.5f;
     }
     std::optional<float> brows;
-    if (const auto l = held[browLeftRole - 1], r = held[browRightRole - 1]; l && r) {
-        if (sync == 1.0f || 2.0f * sync >= std::abs(*l - *r))
-            brows = (*l + *r) * 0.5f;
+    if (const auto held = pair(browLeftRole, browRightRole)) {
+        const auto [l, r] = *held;
+        if (sync == 1.0f || 2.0f * sync >= std::abs(l - r))
+            brows = (l + r) * 0.5f;
     }
+    if (eyes)
+        syncTo(eyeLeftRole, eyeRightRole, *eyes);
+    if (brows)
+        syncTo(browLeftRole, browRightRole, *brows);
 
-    lastPushOrder.resize(pushScratch.size());
-    for (std::size_t order = 0; order < pushScratch.size(); ++order) {
-        auto& [index, value] = pushScratch[order];
-        lastPushOrder[order] = index;
-        const std::uint8_t role = channels[std::size_t(index)].role;
-        if (eyes && (role == eyeLeftRole || role == eyeRightRole))
-            value = *eyes;
-        else if (brows && (role == browLeftRole || role == browRightRole))
-            value = *brows;
-    }
+    lastPushOrder.resize(count);
+    for (std::size_t order = 0; order < count; ++order)
+        lastPushOrder[order] = pushScratch[order].channel;
 
     // Mostly a push brings the ids of the last one again: they fill the next row of their block.
-    const int usual = channels[std::size_t(pushScratch[0].first)].block;
-    bool whole = usual >= 0 && blocks[std::size_t(usual)].live == pushScratch.size();
-    for (std::size_t i = 1; whole && i < pushScratch.size(); ++i)
-        whole = channels[std::size_t(pushScratch[i].first)].block == usual;
-    if (whole) {
+    if (oneBlock && usual >= 0 && blocks[std::size_t(usual)].live == count) {
         Block& block = blocks[std::size_t(usual)];
         block.dropFrom(time);
         block.appendRow(time, weight);
         float* const row = block.values.data() + (block.end() - 1) * block.stride;
-        for (const auto& [index, value] : pushScratch)
-            row[channels[std::size_t(index)].column] = value;
+        for (const Pushed& entry : pushScratch)
+            row[entry.column] = entry.value;
         return;
     }
 
@@ -439,7 +454,7 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     constexpr int noSamples = -1;
     groupScratch.resize(pushScratch.size());
     for (std::size_t i = 0; i < pushScratch.size(); ++i) {
-        const Channel& channel = channels[std::size_t(pushScratch[i].first)];
+        const Channel& channel = channels[std::size_t(pushScratch[i].channel)];
         groupScratch[i] = hasSamples(channel) ? channel.block : noSamples;
     }
     std::vector<int>& group = groupChannels;
@@ -451,7 +466,7 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         group.clear();
         for (std::size_t j = i; j < pushScratch.size(); ++j)
             if (groupScratch[j] == from)
-                group.push_back(pushScratch[j].first);
+                group.push_back(pushScratch[j].channel);
         int target = from;
         if (from == noSamples) {
             target = freshBlock(group.size());
@@ -483,7 +498,7 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         for (std::size_t j = i; j < pushScratch.size(); ++j) {
             if (groupScratch[j] != from)
                 continue;
-            row[channels[std::size_t(pushScratch[j].first)].column] = pushScratch[j].second;
+            row[channels[std::size_t(pushScratch[j].channel)].column] = pushScratch[j].value;
             groupScratch[j] = std::numeric_limits<int>::min();
         }
     }

@@ -152,7 +152,13 @@ private:
     // The channel of an id, or -1.
     int find(const QString& id) const;
     int channelFor(const QString& id);
-    bool registered(Channel& channel, std::uint64_t revision) const;
+    bool registered(Channel& channel, std::uint64_t revision) const
+    {
+        if (channel.registeredRevision != revision)
+            refreshRegistered(channel, revision);
+        return channel.registered;
+    }
+    void refreshRegistered(Channel& channel, std::uint64_t revision) const;
     bool hasSamples(const Channel& channel) const
     {
         return channel.block >= 0 && !blocks[std::size_t(channel.block)].empty();
@@ -172,8 +178,15 @@ private:
     QHash<QString, int> channelOf;
     std::vector<Block> blocks;
     static constexpr std::uint8_t eyeLeftRole = 1, eyeRightRole = 2, browLeftRole = 3, browRightRole = 4;
-    // The channel and value of each finite id of the push under way; kept for its capacity.
-    std::vector<std::pair<int, float>> pushScratch;
+    // The channel, its column and the value of each finite id of the push under way; kept for
+    // its capacity.
+    struct Pushed
+    {
+        int channel;
+        std::uint32_t column;
+        float value;
+    };
+    std::vector<Pushed> pushScratch;
     // The block each pushed id came from, and the ids of one block, while a push sorts them.
     std::vector<int> groupScratch;
     std::vector<int> groupChannels;
