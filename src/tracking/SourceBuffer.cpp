@@ -71,35 +71,48 @@ std::uint32_t columnsFor(std::size_t ids)
     return std::uint32_t((std::max<std::size_t>(ids, 1) + laneCount - 1) / laneCount * laneCount);
 }
 
-// The value sums of every column of a block over the rows of a window, and the kernel of the
-// rows at or beyond each column's limits: `sums` takes the value sums, then the low ones, then
-// the high ones, `stride` each. Each column adds in the order and with the operations of one id
-// summed on its own, so every sum is the same bit for bit; the AVX2 build brings no fused
-// multiply-add.
+// The value sums of every column of a block over the rows of a window. Each column adds in the
+// order and with the operations of one id summed on its own, so every sum is the same bit for
+// bit; the AVX2 build brings no fused multiply-add.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
 #endif
-void sumColumns(const float* kernels, const float* values, std::size_t stride, std::size_t count, const float* mins,
-                const float* maxs, float* sums)
+void sumValues(const float* kernels, const float* values, std::size_t stride, std::size_t count, float* sums)
 {
     for (std::size_t column = 0; column < stride; column += laneCount) {
-        Lanes min, max;
-        std::memcpy(&min, mins + column, sizeof min);
-        std::memcpy(&max, maxs + column, sizeof max);
-        Lanes valueSum = {}, low = {}, high = {};
+        Lanes valueSum = {};
         const float* row = values + column;
         for (std::size_t i = 0; i < count; ++i, row += stride) {
             const Lanes k = Lanes{} + kernels[i];
             Lanes value;
             std::memcpy(&value, row, sizeof value);
             valueSum += k * value;
-            low += (Lanes)((LaneMasks)k & (LaneMasks)(value <= min));
-            high += (Lanes)((LaneMasks)k & (LaneMasks)(value >= max));
         }
         std::memcpy(sums + column, &valueSum, sizeof valueSum);
-        std::memcpy(sums + stride + column, &low, sizeof low);
-        std::memcpy(sums + 2 * stride + column, &high, sizeof high);
     }
+}
+
+// The kernel of the rows at or beyond each limit, for the lanes of columns from `column` on.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
+#endif
+void sumLimits(const float* kernels, const float* values, std::size_t stride, std::size_t count, std::size_t column,
+               const float* mins, const float* maxs, float* lows, float* highs)
+{
+    Lanes min, max;
+    std::memcpy(&min, mins + column, sizeof min);
+    std::memcpy(&max, maxs + column, sizeof max);
+    Lanes low = {}, high = {};
+    const float* row = values + column;
+    for (std::size_t i = 0; i < count; ++i, row += stride) {
+        const Lanes k = Lanes{} + kernels[i];
+        Lanes value;
+        std::memcpy(&value, row, sizeof value);
+        low += (Lanes)((LaneMasks)k & (LaneMasks)(value <= min));
+        high += (Lanes)((LaneMasks)k & (LaneMasks)(value >= max));
+    }
+    std::memcpy(lows + column, &low, sizeof low);
+    std::memcpy(highs + column, &high, sizeof high);
 }
 
 } // namespace
@@ -566,37 +579,17 @@ const WeightedValue& SourceBuffer::value(int mouthId) const
     return index >= 0 ? channels[std::size_t(index)].evaluated.value : none;
 }
 
-void SourceBuffer::finish(Channel& channel, const Block& block, const Sums& sums, float fading, float history)
+void SourceBuffer::finishCyclic(Channel& channel, const Sums& sums, float fading, float history)
 {
     if (sums.kernel == 0.0f)
         return;
     Evaluated& slot = channel.evaluated;
     const float min = slot.min;
-    const float max = slot.max;
-    const float range = max - min;
+    const float range = slot.max - min;
     WeightedValue result;
     result.weight = sums.weight / sums.kernel * fading * history;
-    if (slot.repeat) {
-        const float angle = wrapAngle(toPolar(sums.cos, sums.sin).angle);
-        result.value = angle / twoPi * range + min;
-    } else {
-        float mean = sums.value / sums.kernel;
-        const float low = sums.low / sums.kernel;
-        const float high = sums.high / sums.kernel;
-        if (!slot.eye) {
-            // A value that reaches its limit is pulled onto it despite the smoothing.
-            const float last = block.value(block.end() - 1, channel.column);
-            if (last <= min && mean > min)
-                mean = mean + low * low * (min - mean);
-            if (last >= max && mean < max)
-                mean = mean + high * high * (max - mean);
-        } else if (low > 0.25f && !(high > 0.25f)) {
-            mean = std::min(min, mean);
-        } else if (low <= 0.25f && high > 0.25f) {
-            mean = std::max(max, mean);
-        }
-        result.value = mean;
-    }
+    const float angle = wrapAngle(toPolar(sums.cos, sums.sin).angle);
+    result.value = angle / twoPi * range + min;
     slot.value = result;
     slot.read = evaluation;
 }
@@ -628,6 +621,51 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     // Forget ids the source no longer sends once they clearly outnumber the live ones.
     if (qsizetype(channels.size()) > 2 * idsWithSamples() + 64)
         compact();
+}
+
+void SourceBuffer::describe(Block& block, std::uint64_t registry)
+{
+    const std::uint32_t stride = block.stride;
+    block.mins.assign(stride, 0.0f);
+    block.maxs.assign(stride, 0.0f);
+    block.limitsAlways.assign(stride, 0);
+    block.plainColumns.clear();
+    cyclicColumns.clear();
+    cyclicBounds.clear();
+    for (std::uint32_t column = 0; column < stride; ++column) {
+        const int member = block.members[column];
+        if (member < 0)
+            continue;
+        Channel& channel = channels[std::size_t(member)];
+        Evaluated& slot = channel.evaluated;
+        if (slot.revision != registry) {
+            const SourceAttributes::Attribute attribute = SourceAttributes::attribute(channel.id);
+            slot.min = attribute.min;
+            slot.max = attribute.max;
+            slot.repeat = attribute.repeat;
+            slot.eye = channel.id == eyeOpenLeft || channel.id == eyeOpenRight;
+            slot.revision = registry;
+        }
+        block.mins[column] = slot.min;
+        block.maxs[column] = slot.max;
+        if (!slot.repeat) {
+            block.plainColumns.push_back(column);
+            block.limitsAlways[column] = slot.eye ? 1 : 0;
+        } else if (slot.max != slot.min) {
+            cyclicColumns.push_back(column);
+            cyclicBounds.push_back(slot.min);
+            cyclicBounds.push_back(slot.max);
+        }
+    }
+    // The angles made so far hold for the same ids in the same columns with the same ranges.
+    if (block.infoLayout != block.layout || block.trigColumns != cyclicColumns || block.trigBounds != cyclicBounds) {
+        block.trigColumns = cyclicColumns;
+        block.trigBounds = cyclicBounds;
+        block.trig.clear();
+        block.trigRows = 0;
+    }
+    block.infoLayout = block.layout;
+    block.infoRevision = registry;
 }
 
 void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, float sigma, std::uint64_t registry)
@@ -676,67 +714,67 @@ void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, flo
     }
     const float history = clampFloat(float(*(listEnd - 1) - *listBegin) / 500.0f + 0.1f, 0.0f, 1.0f);
 
+    // What the block's ids are, as far as their sums go, kept while its members and the registry
+    // stay as they are.
+    if (block.infoLayout != block.layout || block.infoRevision != registry)
+        describe(block, registry);
     const std::uint32_t stride = block.stride;
-    columnMins.assign(stride, 0.0f);
-    columnMaxs.assign(stride, 0.0f);
-    cyclicColumns.clear();
-    cyclicBounds.clear();
-    bool plain = false;
-    for (std::uint32_t column = 0; column < stride; ++column) {
-        const int member = block.members[column];
-        if (member < 0)
-            continue;
-        Channel& channel = channels[std::size_t(member)];
-        Evaluated& slot = channel.evaluated;
-        if (slot.revision != registry) {
-            const SourceAttributes::Attribute attribute = SourceAttributes::attribute(channel.id);
-            slot.min = attribute.min;
-            slot.max = attribute.max;
-            slot.repeat = attribute.repeat;
-            slot.eye = channel.id == eyeOpenLeft || channel.id == eyeOpenRight;
-            slot.revision = registry;
-        }
-        columnMins[column] = slot.min;
-        columnMaxs[column] = slot.max;
-        if (!slot.repeat) {
-            plain = true;
-        } else if (slot.max != slot.min) {
-            cyclicColumns.push_back(column);
-            cyclicBounds.push_back(slot.min);
-            cyclicBounds.push_back(slot.max);
-        }
-    }
 
-    if (plain) {
+    if (!block.plainColumns.empty() && shared.kernel != 0.0f) {
+        // The rows' kernels and weights are the same for every id of the block, and so is the
+        // weight of the result.
+        const float weight = shared.weight / shared.kernel * fading * history;
+        const float* const rows = block.values.data() + first * stride;
         columnSums.resize(3 * std::size_t(stride));
-        sumColumns(ks, block.values.data() + first * stride, stride, count, columnMins.data(), columnMaxs.data(),
-                   columnSums.data());
-        for (std::uint32_t column = 0; column < stride; ++column) {
-            const int member = block.members[column];
-            if (member < 0)
-                continue;
-            Channel& channel = channels[std::size_t(member)];
-            if (channel.evaluated.repeat)
-                continue;
-            Sums sums = shared;
-            sums.value = columnSums[column];
-            sums.low = columnSums[stride + column];
-            sums.high = columnSums[2 * std::size_t(stride) + column];
-            finish(channel, block, sums, fading, history);
+        float* const valueSums = columnSums.data();
+        float* const lows = valueSums + stride;
+        float* const highs = lows + stride;
+        sumValues(ks, rows, stride, count, valueSums);
+        // The share of the window at the limits counts for eyes, and for the other ids only while
+        // their last value stands at a limit: those lanes alone are summed.
+        const float* const last = block.values.data() + (block.end() - 1) * stride;
+        const float* const mins = block.mins.data();
+        const float* const maxs = block.maxs.data();
+        limitLanes.assign(stride / laneCount, 0);
+        for (const std::uint32_t column : block.plainColumns)
+            if (block.limitsAlways[column] || last[column] <= mins[column] || last[column] >= maxs[column])
+                limitLanes[column / laneCount] = 1;
+        for (std::uint32_t lanes = 0; lanes < stride / laneCount; ++lanes)
+            if (limitLanes[lanes])
+                sumLimits(ks, rows, stride, count, lanes * laneCount, mins, maxs, lows, highs);
+        for (const std::uint32_t column : block.plainColumns) {
+            Channel& channel = channels[std::size_t(block.members[column])];
+            Evaluated& slot = channel.evaluated;
+            const float min = mins[column];
+            const float max = maxs[column];
+            float mean = valueSums[column] / shared.kernel;
+            if (!slot.eye) {
+                // A value that reaches its limit is pulled onto it despite the smoothing.
+                const float lastValue = last[column];
+                if (lastValue <= min && mean > min) {
+                    const float low = lows[column] / shared.kernel;
+                    mean = mean + low * low * (min - mean);
+                }
+                if (lastValue >= max && mean < max) {
+                    const float high = highs[column] / shared.kernel;
+                    mean = mean + high * high * (max - mean);
+                }
+            } else {
+                const float low = lows[column] / shared.kernel;
+                const float high = highs[column] / shared.kernel;
+                if (low > 0.25f && !(high > 0.25f))
+                    mean = std::min(min, mean);
+                else if (low <= 0.25f && high > 0.25f)
+                    mean = std::max(max, mean);
+            }
+            slot.value = {weight, mean};
+            slot.read = evaluation;
         }
     }
-    if (cyclicColumns.empty())
+    if (block.trigColumns.empty())
         return;
 
-    // Cyclic ids are averaged as angles. Each sample's angle is worked out once, while the
-    // block keeps its columns and the ids their range.
-    if (block.trigLayout != block.layout || block.trigColumns != cyclicColumns || block.trigBounds != cyclicBounds) {
-        block.trigColumns = cyclicColumns;
-        block.trigBounds = cyclicBounds;
-        block.trigLayout = block.layout;
-        block.trig.clear();
-        block.trigRows = 0;
-    }
+    // Cyclic ids are averaged as angles; each sample's angle is worked out once.
     const std::size_t angles = block.trigColumns.size();
     if (block.trigRows < block.end()) {
         block.trig.resize(block.end() * 2 * angles);
@@ -763,7 +801,7 @@ void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, flo
             sums.cos += k * trig[0];
             sums.sin += k * trig[1];
         }
-        finish(channels[std::size_t(block.members[block.trigColumns[j]])], block, sums, fading, history);
+        finishCyclic(channels[std::size_t(block.members[block.trigColumns[j]])], sums, fading, history);
     }
 }
 

@@ -125,13 +125,21 @@ private:
         std::vector<int> members;  // the channel of each column, -1 for a free one
         std::uint32_t live = 0;    // columns with a channel
         std::uint32_t layout = 0;  // changes whenever members leave or join
+        // What the registry says of the columns' ids, for one layout and registry revision: each
+        // column's limits, whether its share at the limits always counts (eyes), and which
+        // columns are plain and which cyclic.
+        std::vector<float> mins;
+        std::vector<float> maxs;
+        std::vector<std::uint8_t> limitsAlways;
+        std::vector<std::uint32_t> plainColumns;
+        std::uint32_t infoLayout = ~0u;
+        std::uint64_t infoRevision = 0;
         // The cosine and sine of the cyclic ids' values, two per cyclic column and row (aligned
         // with `times`), worked out once per sample instead of once per frame.
         std::vector<float> trig;
         std::vector<std::uint32_t> trigColumns;
         std::vector<float> trigBounds; // the min and max each column's angles were made with
-        std::uint32_t trigLayout = ~0u;
-        std::size_t trigRows = 0; // rows whose angles are made
+        std::size_t trigRows = 0;      // rows whose angles are made
 
         bool empty() const { return first == times.size(); }
         std::size_t end() const { return times.size(); }
@@ -145,6 +153,8 @@ private:
     // Evaluates into the reused table; the entries of this evaluation carry its number.
     void evaluateInto(std::int64_t time);
     void evaluateBlock(Block& block, std::int64_t t, float fading, float sigma, std::uint64_t registry);
+    // Reads what the registry says of the block's ids into it.
+    void describe(Block& block, std::uint64_t registry);
     void completeMouth();
     void put(int mouthId, WeightedValue value);
     bool holds(int mouthId) const;
@@ -200,11 +210,10 @@ private:
     std::uint32_t channelTable = 1; // changes whenever channels are added or compacted
     std::uint32_t evaluation = 0;
     // A frame's scratch, kept for its capacity: the kernel of each row in the window, the
-    // columns' limits and their sums.
+    // columns' sums and which lanes of them need their limits summed.
     std::vector<float> windowKernel;
-    std::vector<float> columnMins;
-    std::vector<float> columnMaxs;
     std::vector<float> columnSums;
+    std::vector<std::uint8_t> limitLanes;
     std::vector<std::uint32_t> cyclicColumns;
     std::vector<float> cyclicBounds;
 
@@ -219,8 +228,8 @@ private:
         float cos = 0.0f;
         float sin = 0.0f;
     };
-    // The id's value and weight from its sums.
-    void finish(Channel& channel, const Block& block, const Sums& sums, float fading, float history);
+    // A cyclic id's value and weight from its sums.
+    void finishCyclic(Channel& channel, const Sums& sums, float fading, float history);
 };
 
 // Whether two ids are the same text; copies of one id share their characters, which settles it
