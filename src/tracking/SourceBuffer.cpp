@@ -115,6 +115,28 @@ void sumLimits(const float* kernels, const float* values, std::size_t stride, st
     std::memcpy(highs + column, &high, sizeof high);
 }
 
+// The cosine and sine sums of a block's cyclic ids, side by side as their angles are kept, over
+// the rows of a window whose kernel is not 0; each lane adds as one id summed on its own does.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
+#endif
+void sumAngles(const float* kernels, const float* angles, std::size_t width, std::size_t count, float* sums)
+{
+    for (std::size_t lane = 0; lane < width; lane += laneCount) {
+        Lanes sum = {};
+        const float* row = angles + lane;
+        for (std::size_t i = 0; i < count; ++i, row += width) {
+            if (kernels[i] == 0.0f)
+                continue;
+            const Lanes k = Lanes{} + kernels[i];
+            Lanes value;
+            std::memcpy(&value, row, sizeof value);
+            sum += k * value;
+        }
+        std::memcpy(sums + lane, &sum, sizeof sum);
+    }
+}
+
 } // namespace
 
 float normalDensity(float x, float sigma)
@@ -146,7 +168,7 @@ void SourceBuffer::Block::dropFrom(std::int64_t time)
     values.resize(rows * stride);
     if (trigRows > rows) {
         trigRows = rows;
-        trig.resize(rows * 2 * trigColumns.size());
+        trig.resize(rows * trigStride);
     }
 }
 
@@ -162,7 +184,7 @@ void SourceBuffer::Block::dropBefore(std::int64_t time)
         weights.erase(weights.begin(), weights.begin() + std::ptrdiff_t(first));
         values.erase(values.begin(), values.begin() + std::ptrdiff_t(first * stride));
         const std::size_t made = std::min(first, trigRows);
-        trig.erase(trig.begin(), trig.begin() + std::ptrdiff_t(made * 2 * trigColumns.size()));
+        trig.erase(trig.begin(), trig.begin() + std::ptrdiff_t(made * trigStride));
         trigRows -= made;
         first = 0;
     }
@@ -661,6 +683,7 @@ void SourceBuffer::describe(Block& block, std::uint64_t registry)
     if (block.infoLayout != block.layout || block.trigColumns != cyclicColumns || block.trigBounds != cyclicBounds) {
         block.trigColumns = cyclicColumns;
         block.trigBounds = cyclicBounds;
+        block.trigStride = cyclicColumns.empty() ? 0 : columnsFor(2 * cyclicColumns.size());
         block.trig.clear();
         block.trigRows = 0;
     }
@@ -776,31 +799,37 @@ void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, flo
 
     // Cyclic ids are averaged as angles; each sample's angle is worked out once.
     const std::size_t angles = block.trigColumns.size();
+    const std::size_t width = block.trigStride;
     if (block.trigRows < block.end()) {
-        block.trig.resize(block.end() * 2 * angles);
+        block.trig.resize(block.end() * width, 0.0f);
         for (std::size_t row = std::max(block.trigRows, block.first); row < block.end(); ++row) {
+            float* const out = block.trig.data() + row * width;
             for (std::size_t j = 0; j < angles; ++j) {
                 const float min = block.trigBounds[2 * j];
                 const float range = block.trigBounds[2 * j + 1] - min;
                 const float a = (block.value(row, block.trigColumns[j]) - min) * twoPi / range;
-                block.trig[(row * angles + j) * 2] = std::cos(a);
-                block.trig[(row * angles + j) * 2 + 1] = std::sin(a);
+                out[2 * j] = std::cos(a);
+                out[2 * j + 1] = std::sin(a);
             }
         }
         block.trigRows = block.end();
     }
+    // Rows whose kernel is 0 are left out of the angles' sums; those of the kernels and weights
+    // are again the same for all of them.
+    Sums cyclic;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float k = ks[i];
+        if (k == 0.0f)
+            continue;
+        cyclic.kernel += k;
+        cyclic.weight += k * weights[i];
+    }
+    angleSums.resize(width);
+    sumAngles(ks, block.trig.data() + first * width, width, count, angleSums.data());
     for (std::size_t j = 0; j < angles; ++j) {
-        Sums sums;
-        const float* trig = block.trig.data() + (first * angles + j) * 2;
-        for (std::size_t i = 0; i < count; ++i, trig += 2 * angles) {
-            const float k = ks[i];
-            if (k == 0.0f)
-                continue;
-            sums.kernel += k;
-            sums.weight += k * weights[i];
-            sums.cos += k * trig[0];
-            sums.sin += k * trig[1];
-        }
+        Sums sums = cyclic;
+        sums.cos = angleSums[2 * j];
+        sums.sin = angleSums[2 * j + 1];
         finishCyclic(channels[std::size_t(block.members[block.trigColumns[j]])], sums, fading, history);
     }
 }

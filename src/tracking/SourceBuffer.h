@@ -134,12 +134,14 @@ private:
         std::vector<std::uint32_t> plainColumns;
         std::uint32_t infoLayout = ~0u;
         std::uint64_t infoRevision = 0;
-        // The cosine and sine of the cyclic ids' values, two per cyclic column and row (aligned
-        // with `times`), worked out once per sample instead of once per frame.
+        // The cosine and sine of the cyclic ids' values, two per cyclic column side by side in a
+        // row of `trigStride` for each row of samples (aligned with `times`), worked out once per
+        // sample instead of once per frame.
         std::vector<float> trig;
         std::vector<std::uint32_t> trigColumns;
         std::vector<float> trigBounds; // the min and max each column's angles were made with
-        std::size_t trigRows = 0;      // rows whose angles are made
+        std::size_t trigStride = 0;
+        std::size_t trigRows = 0; // rows whose angles are made
 
         bool empty() const { return first == times.size(); }
         std::size_t end() const { return times.size(); }
@@ -214,6 +216,7 @@ private:
     std::vector<float> windowKernel;
     std::vector<float> columnSums;
     std::vector<std::uint8_t> limitLanes;
+    std::vector<float> angleSums;
     std::vector<std::uint32_t> cyclicColumns;
     std::vector<float> cyclicBounds;
 
