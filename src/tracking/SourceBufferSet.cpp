@@ -42,12 +42,19 @@ SourceBuffer& SourceBufferSet::buffer(const QString& key)
     return buffers[key];
 }
 
+namespace {
+
+bool expired(const SourceBuffer& buffer)
+{
+    const std::optional<std::int64_t> since = buffer.sincePush();
+    return !since || *since > 500;
+}
+
+} // namespace
+
 void SourceBufferSet::dropExpired()
 {
-    buffers.removeIf([](const auto& entry) {
-        const std::optional<std::int64_t> since = entry.value().sincePush();
-        return !since || *since > 500;
-    });
+    buffers.removeIf([](const auto& entry) { return expired(entry.value()); });
 }
 
 SourceBufferSet::Merge& SourceBufferSet::touchAt(std::uint32_t index)
@@ -123,22 +130,8 @@ SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
 
 SourceParameters SourceBufferSet::read(std::int64_t now)
 {
-    dropExpired();
     ++reads;
     registryRevision = SourceAttributes::revision();
-
-    for (SourceBuffer& source : buffers) {
-        const float target = float(now - source.lastTime) + SourceBuffer::readDelay(source.rate);
-        // After a gap the lag stands far beyond its target; easing it back by 2 % a frame would
-        // play the source seconds late and catch up in one jump, so it starts at its target.
-        if (source.resumed) {
-            source.lag = double(target);
-            source.resumed = false;
-        } else {
-            source.lag += double(0.02f) * (double(target) - source.lag);
-        }
-        source.evaluateInto(now - std::int64_t(source.lag));
-    }
 
     // While the history holds this set's own last outputs, every id keeps its part of them in
     // its merge record, which spares looking each id up in those outputs.
@@ -151,7 +144,25 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         for (auto it = history.last().data().cbegin(); it != history.last().data().cend(); ++it)
             touch(it.key());
     }
+    // Each source is read and merged in one pass over the sources; those whose last push is more
+    // than 500 ms old take no part and go afterwards.
+    bool anyExpired = false;
     for (SourceBuffer& source : buffers) {
+        if (expired(source)) {
+            anyExpired = true;
+            continue;
+        }
+        const float target = float(now - source.lastTime) + SourceBuffer::readDelay(source.rate);
+        // After a gap the lag stands far beyond its target; easing it back by 2 % a frame would
+        // play the source seconds late and catch up in one jump, so it starts at its target.
+        if (source.resumed) {
+            source.lag = double(target);
+            source.resumed = false;
+        } else {
+            source.lag += double(0.02f) * (double(target) - source.lag);
+        }
+        source.evaluateInto(now - std::int64_t(source.lag));
+
         const std::uint32_t evaluation = source.evaluation;
         for (SourceBuffer::Channel& channel : source.channels) {
             if (channel.evaluated.read != evaluation)
@@ -163,9 +174,16 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
                 channel.mergeGeneration = generation;
             }
             Entry& entry = merges[channel.merge];
-            if (entry.merge.read != reads)
-                start(entry);
             Merge& merge = entry.merge;
+            if (merge.read != reads) {
+                merge.sum = 0.0f;
+                merge.total = 0.0f;
+                merge.x = 0.0f;
+                merge.y = 0.0f;
+                merge.read = reads;
+                if (merge.revision != registryRevision)
+                    start(entry);
+            }
             const WeightedValue& v = channel.evaluated.value;
             merge.sum += v.weight * v.value;
             merge.total += v.weight;
@@ -177,11 +195,17 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             }
         }
     }
+    if (anyExpired)
+        dropExpired();
 
     const float theta = 2.0f * float(std::clamp(TrackingTuning::inputCorrectionLevel, 0, 1000000)) / 1000.0f;
     const bool predicting = history.size() == 2;
-    pendingOrder.clear();
-    pendingValues.clear();
+    // Written by place: every record gives at most one value.
+    pendingOrder.resize(merges.size());
+    pendingValues.resize(merges.size());
+    std::uint32_t* const order = pendingOrder.data();
+    float* const outputs = pendingValues.data();
+    std::size_t pending = 0;
     for (std::uint32_t index = 0; index < merges.size(); ++index) {
         Entry& entry = merges[index];
         Merge& merge = entry.merge;
@@ -237,8 +261,9 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
                 const float angle = wrapAngle(std::atan2(y, x));
                 const float value = angle / twoPi * range + attribute.min;
                 if (!std::isnan(value)) {
-                    pendingOrder.push_back(index);
-                    pendingValues.push_back(value);
+                    order[pending] = index;
+                    outputs[pending] = value;
+                    ++pending;
                     merge.remember(value, reads);
                 }
             }
@@ -257,13 +282,16 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             if (total != 0.0f) {
                 const float value = sum / total;
                 if (!std::isnan(value)) {
-                    pendingOrder.push_back(index);
-                    pendingValues.push_back(value);
+                    order[pending] = index;
+                    outputs[pending] = value;
+                    ++pending;
                     merge.remember(value, reads);
                 }
             }
         }
     }
+    pendingOrder.resize(pending);
+    pendingValues.resize(pending);
     const SourceParameters output = fill(tables[reads % 3], tables[(reads + 2) % 3]);
 
     history.append(output);

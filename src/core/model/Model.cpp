@@ -284,12 +284,15 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
     if (d->collaborationMode == 0) {
         Framework::SourceParameters values;
         values.merge(d->sourceBuffers.read(nowMs));
-        // Forget the push counts of sources whose buffers the read dropped.
-        for (auto it = d->pushRates.begin(); it != d->pushRates.end();) {
-            if (d->sourceBuffers.buffers.contains(it.key()))
-                ++it;
-            else
-                it = d->pushRates.erase(it);
+        // Forget the push counts of sources whose buffers the read dropped. Every buffer has its
+        // count, so while there are as many counts as buffers there is none to forget.
+        if (d->pushRates.size() != d->sourceBuffers.buffers.size()) {
+            for (auto it = d->pushRates.begin(); it != d->pushRates.end();) {
+                if (d->sourceBuffers.buffers.contains(it.key()))
+                    ++it;
+                else
+                    it = d->pushRates.erase(it);
+            }
         }
 
         auto* audio = dynamic_cast<AudioTrackingSource*>(d->faceTrackingSource.get());
@@ -509,7 +512,7 @@ void Model::pushSourceValues(const QString& key, const Framework::SourceParamete
         return;
     Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
     buffer.append(timeMs, values, stamp.weight, Framework::SourceBuffer::Ids::RegisteredOnly);
-    d->sourceBuffers.buffer(key).fixedWindowMs = stamp.window;
+    buffer.fixedWindowMs = stamp.window;
 }
 
 void Model::pushSourceValuesNow(const QString& key, const Framework::SourceParameters& values)
