@@ -128,6 +128,30 @@ SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
     return table.values;
 }
 
+std::optional<float> SourceBufferSet::cyclicValue(const Merge& merge, bool known, float older, float newer, float theta)
+{
+    const float range = merge.max - merge.min;
+    float x = merge.x;
+    float y = merge.y;
+    const float mean = (x == 0.0f && y == 0.0f) ? 0.0f : std::atan2(y, x);
+    if (known) {
+        const float a0 = (older - merge.min) * twoPi / range;
+        const float a1 = (newer - merge.min) * twoPi / range;
+        const float predicted = interpolateAngle(a0, a1, 1.5f);
+        const float difference = predicted - mean;
+        const float d = std::abs(difference - twoPi * std::floor((difference + pi) / twoPi)) / twoPi;
+        if (theta > d) {
+            const float u = std::min((theta / d - 1.0f) * (theta / d - 1.0f), 100.0f);
+            x += u * std::cos(predicted);
+            y += u * std::sin(predicted);
+        }
+    }
+    if (x == 0.0f && y == 0.0f)
+        return std::nullopt;
+    const float angle = wrapAngle(std::atan2(y, x));
+    return angle / twoPi * range + merge.min;
+}
+
 SourceParameters SourceBufferSet::read(std::int64_t now)
 {
     ++reads;
@@ -214,26 +238,17 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
                 continue;
             start(entry);
         }
-        const QString& id = entry.id;
-        const struct
-        {
-            float min, max;
-            bool repeat;
-        } attribute{merge.min, merge.max, merge.repeat};
-        const float range = attribute.max - attribute.min;
         // The id's two previous outputs, each found once.
         float older = 0.0f;
         float newer = 0.0f;
         bool known = false;
         if (predicting && ownHistory) {
             known = merge.newerRead == reads - 1 && merge.olderRead == reads - 2;
-            if (known) {
-                older = merge.older;
-                newer = merge.newer;
-            }
+            older = merge.older;
+            newer = merge.newer;
         } else if (predicting) {
-            const auto first = history[0].data().constFind(id);
-            const auto second = history[1].data().constFind(id);
+            const auto first = history[0].data().constFind(entry.id);
+            const auto second = history[1].data().constFind(entry.id);
             known = first != history[0].data().cend() && second != history[1].data().cend();
             if (known) {
                 older = first.value();
@@ -241,54 +256,34 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             }
         }
 
-        if (attribute.repeat) {
-            float x = merge.x;
-            float y = merge.y;
-            const float mean = (x == 0.0f && y == 0.0f) ? 0.0f : std::atan2(y, x);
-            if (known) {
-                const float a0 = (older - attribute.min) * twoPi / range;
-                const float a1 = (newer - attribute.min) * twoPi / range;
-                const float predicted = interpolateAngle(a0, a1, 1.5f);
-                const float difference = predicted - mean;
-                const float d = std::abs(difference - twoPi * std::floor((difference + pi) / twoPi)) / twoPi;
-                if (theta > d) {
-                    const float u = std::min((theta / d - 1.0f) * (theta / d - 1.0f), 100.0f);
-                    x += u * std::cos(predicted);
-                    y += u * std::sin(predicted);
-                }
-            }
-            if (x != 0.0f || y != 0.0f) {
-                const float angle = wrapAngle(std::atan2(y, x));
-                const float value = angle / twoPi * range + attribute.min;
-                if (!std::isnan(value)) {
-                    order[pending] = index;
-                    outputs[pending] = value;
-                    ++pending;
-                    merge.remember(value, reads);
-                }
-            }
+        float value;
+        if (merge.repeat) {
+            const std::optional<float> angle = cyclicValue(merge, known, older, newer, theta);
+            if (!angle)
+                continue;
+            value = *angle;
         } else {
             float sum = merge.sum;
             float total = merge.total;
-            if (known && attribute.max != attribute.min) {
+            if (known && merge.max != merge.min) {
                 const float predicted = older + 1.5f * (newer - older);
-                const float t = std::abs((predicted - sum / total) / range);
+                const float t = std::abs((predicted - sum / total) / (merge.max - merge.min));
                 if (theta > t) {
                     const float v = std::min((theta / t - 1.0f) * (theta / t - 1.0f), 100.0f);
                     sum += predicted * v;
                     total += v;
                 }
             }
-            if (total != 0.0f) {
-                const float value = sum / total;
-                if (!std::isnan(value)) {
-                    order[pending] = index;
-                    outputs[pending] = value;
-                    ++pending;
-                    merge.remember(value, reads);
-                }
-            }
+            if (total == 0.0f)
+                continue;
+            value = sum / total;
         }
+        if (std::isnan(value))
+            continue;
+        order[pending] = index;
+        outputs[pending] = value;
+        ++pending;
+        merge.remember(value, reads);
     }
     pendingOrder.resize(pending);
     pendingValues.resize(pending);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -89,6 +90,9 @@ private:
     std::vector<std::uint32_t> pendingOrder;
     std::vector<float> pendingValues;
     SourceParameters& fill(Table& table, const Table& previous);
+    // A cyclic id's output from its sums and, when known, its last two outputs; none when its
+    // sums cancel out.
+    static std::optional<float> cyclicValue(const Merge& merge, bool known, float older, float newer, float theta);
     std::uint32_t reads = 0;
     // The registry's revision during the read under way.
     std::uint64_t registryRevision = 0;

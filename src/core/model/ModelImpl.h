@@ -105,7 +105,7 @@ struct Model::Impl
     // Whether one more push under the key fits the bounds; counts it when it does.
     bool admitPush(Model* model, const QString& key, qint64 timeMs)
     {
-        if (!sourceBuffers.buffers.contains(key) && sourceBuffers.buffers.size() >= maxSourceKeys) {
+        if (sourceBuffers.buffers.size() >= maxSourceKeys && !sourceBuffers.buffers.contains(key)) {
             if (!keyCapWarned) {
                 qWarning() << "[Model::pushSourceValues] too many tracking sources; ignoring" << key << "of model"
                            << model->id();
