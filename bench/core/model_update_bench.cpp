@@ -2,7 +2,8 @@
 // update mixes, beside real read passes over the same number of bytes: a vectorised sum with
 // independent accumulators held in registers (baseline and AVX2, the update's own set), and a
 // copy. (A serial chain of additions, or accumulators spilled to the stack, runs at a fraction
-// of memory speed and would flatter the update.)
+// of memory speed and would flatter the update; the spilled pass this benchmark once used as
+// its floor is kept beside them for comparison.)
 
 #include <benchmark/benchmark.h>
 
@@ -256,6 +257,34 @@ void BM_ReadPassAvx2(benchmark::State& state)
     readPass(state, readPassAvx2);
 }
 BENCHMARK(BM_ReadPassAvx2)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The floor this benchmark used to report, kept to show how far it flattered the update: eight
+// lanes of a 32-byte vector type built for the baseline instruction set, four accumulators
+// that live across the benchmark loop. The compiler keeps them on the stack, so every addition
+// stores and reloads one; it runs at a fraction of the register-held passes above.
+typedef float SpilledLanes __attribute__((vector_size(32)));
+
+void BM_ReadPassSpilled(benchmark::State& state)
+{
+    const double bytes = makeWorkload(static_cast<int>(state.range(0))).keyformBytesPerUpdate;
+    const std::size_t blocks = static_cast<std::size_t>(bytes / sizeof(SpilledLanes) + 4) / 4 * 4;
+    std::vector<SpilledLanes> data(blocks);
+    for (SpilledLanes& lanes : data)
+        lanes = SpilledLanes{} + 1.0f;
+    for (auto _ : state) {
+        SpilledLanes a{}, b{}, c{}, d{};
+        for (std::size_t i = 0; i < blocks; i += 4) {
+            a += data[i];
+            b += data[i + 1];
+            c += data[i + 2];
+            d += data[i + 3];
+        }
+        SpilledLanes sum = a + b + c + d;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["keyform_bytes_per_s"] = benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadPassSpilled)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyPass(benchmark::State& state)
 {

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <sys/resource.h>
 
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
@@ -127,6 +128,21 @@ const std::vector<std::string>& bigMotion()
     return documents;
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Pages the process faulted in per document parsed: memory a parser takes afresh for every
+// document instead of keeping it shows here.
+void countFaults(benchmark::State& state, long faults, const std::vector<std::string>& documents)
+{
+    const double parses = static_cast<double>(state.iterations()) * static_cast<double>(documents.size());
+    state.counters["page_faults_per_parse"] = parses > 0 ? static_cast<double>(faults) / parses : 0.0;
+}
+
 std::int64_t bytesOf(const std::vector<std::string>& documents)
 {
     std::int64_t bytes = 0;
@@ -142,6 +158,7 @@ void parseAll(benchmark::State& state, const std::vector<std::string>& documents
         state.SkipWithError("no documents");
         return;
     }
+    const long faultsBefore = minorFaults();
     for (auto _ : state) {
         for (const std::string& text : documents) {
             Utils::MorvexJson* json = Utils::MorvexJson::Create(text.data(), static_cast<int>(text.size()));
@@ -149,6 +166,7 @@ void parseAll(benchmark::State& state, const std::vector<std::string>& documents
             Utils::MorvexJson::Delete(json);
         }
     }
+    countFaults(state, minorFaults() - faultsBefore, documents);
     state.SetBytesProcessed(state.iterations() * bytesOf(documents));
 }
 
@@ -158,6 +176,7 @@ void parseAllWithRapidJson(benchmark::State& state, const std::vector<std::strin
         state.SkipWithError("no documents");
         return;
     }
+    const long faultsBefore = minorFaults();
     for (auto _ : state) {
         for (const std::string& text : documents) {
             rapidjson::Document document;
@@ -165,6 +184,7 @@ void parseAllWithRapidJson(benchmark::State& state, const std::vector<std::strin
             benchmark::DoNotOptimize(document.HasParseError());
         }
     }
+    countFaults(state, minorFaults() - faultsBefore, documents);
     state.SetBytesProcessed(state.iterations() * bytesOf(documents));
 }
 

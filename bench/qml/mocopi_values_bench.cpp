@@ -43,13 +43,16 @@ void BM_DisplayValues(benchmark::State& state)
     int announced = 0;
     QObject::connect(&context, &MocopiSceneContext::valuesChanged, &context, [&announced] { ++announced; });
     const Framework::SourceParameters frames[2] = {frameValues(0.0f), frameValues(1.0f)};
-    // What a view keeps between frames: the maps it last read.
+    // What the window keeps between frames: the two maps it last read.
     QVariantMap shown;
+    QVariantMap shownNormalized;
     int i = 0;
     for (auto _ : state) {
         context.display(frames[i]);
         shown = context.values();
+        shownNormalized = context.normalizedValues();
         benchmark::DoNotOptimize(shown);
+        benchmark::DoNotOptimize(shownNormalized);
         i ^= 1;
     }
     state.counters["announced"] = double(announced) / double(state.iterations());

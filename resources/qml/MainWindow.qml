@@ -134,10 +134,11 @@ XWWindow {
                     return
                 }
                 root.mainCtx.saveMultiVizaSettings(chosen)
-                dialog.close()
+                // Answered before the question closes, so its closing cancels no sign-out.
                 goOn()
+                dialog.close()
             })
-            dialog.rejected.connect(function () { dialog.close(); goOn() })
+            dialog.rejected.connect(function () { goOn(); dialog.close() })
             dialog.canceled.connect(function () { dialog.close() })
             multiSaveCheckWindow = dialog
         }

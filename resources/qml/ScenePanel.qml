@@ -31,16 +31,11 @@ Item {
     z: dragArea.drag.active || headerMouse.drag.active ? 10 : 0
     opacity: dragArea.drag.active || headerMouse.drag.active ? 0.7 : 1
 
-    // The chips of a key text: "+" alone is the plus key, a trailing "++" is a modifier and plus.
+    // The chips of a key text, with the symbols of macOS there.
     function chips(key) {
         if (!key)
             return []
-        let text = Qt.platform.os === "osx" ? XWFunctions.convertModifierToMacSymbol(key) : key
-        if (text === "+")
-            return ["+"]
-        if (text.endsWith("++"))
-            return text.slice(0, -2).split("+").concat(["+"])
-        return text.split("+")
+        return XWFunctions.splitKeys(Qt.platform.os === "osx" ? XWFunctions.convertModifierToMacSymbol(key) : key)
     }
 
     function startDrag() { dragStartY = root.y }

@@ -148,6 +148,24 @@ If it is not recognized despite being installed, launch the app above and then t
     </message>
 </context>
 <context>
+    <name>ModelListWindow</name>
+    <message>
+        <source>モデル一覧</source>
+        <translation>Model list</translation>
+    </message>
+</context>
+<context>
+    <name>ModelListForm.ui</name>
+    <message>
+        <source>モデル</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>選択中のモデルをiPhoneに送信</source>
+        <translation>Send selected model to iPhone</translation>
+    </message>
+</context>
+<context>
     <name>SendModelToMobileForm</name>
     <message>
         <source>モデルをiPhoneに送信</source>
@@ -260,6 +278,299 @@ If it is not recognized despite being installed, launch the app above and then t
         <translation>Failed to load the motion file.
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>表情・モーション 【%1】</source>
+        <translation>Expressions &amp; Motions [%1]</translation>
+    </message>
+    <message>
+        <source>アイテム 表情・モーション 【%1】</source>
+        <translation>Item Expressions &amp; Motions [%1]</translation>
+    </message>
+</context>
+<context>
+    <name>MotionListWindow</name>
+    <message>
+        <source>表情編集中</source>
+        <translation>Editing an expression</translation>
+    </message>
+    <message>
+        <source>保存されていませんがウィンドウを閉じますか？</source>
+        <translation>The expression is not saved. Close the window?</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>MotionListForm.ui</name>
+    <message>
+        <source>全て展開</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>全て閉じる</source>
+        <translation>Collapse all</translation>
+    </message>
+    <message>
+        <source>画面非アクティブ時にショートカットを有効にする</source>
+        <translation>Enable shortcuts while the window is inactive</translation>
+    </message>
+    <message>
+        <source>ショートカット設定済みのみ表示</source>
+        <translation>Show only entries with a shortcut</translation>
+    </message>
+    <message>
+        <source>表情切替時デフォルト状態を経由する</source>
+        <translation>Go through the default state when switching expressions</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>Expressions</translation>
+    </message>
+    <message>
+        <source>表情クリア</source>
+        <translation>Clear expressions</translation>
+    </message>
+    <message>
+        <source>新規表情作成/カスタムモデル新規編集</source>
+        <translation>Create a new expression / Edit the custom model</translation>
+    </message>
+    <message>
+        <source>表情データ読み込み</source>
+        <translation>Load expression data</translation>
+    </message>
+    <message>
+        <source>モーション</source>
+        <translation>Motions</translation>
+    </message>
+    <message>
+        <source>モーションクリア</source>
+        <translation>Clear motions</translation>
+    </message>
+    <message>
+        <source>モーション停止</source>
+        <translation>Stop motions</translation>
+    </message>
+    <message>
+        <source>モーションデータ読み込み</source>
+        <translation>Load motion data</translation>
+    </message>
+</context>
+<context>
+    <name>MotionList</name>
+    <message>
+        <source>%1の削除</source>
+        <translation>Remove the %1</translation>
+    </message>
+    <message>
+        <source>モーション</source>
+        <translation>motion</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>expression</translation>
+    </message>
+    <message>
+        <source>%1をorvena VIZAから削除します。
+よろしいですか？</source>
+        <translation>%1 will be removed from orvena VIZA.
+Are you sure?</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MotionPanelForm.ui</name>
+    <message>
+        <source>この表情は、表情かけ合わせ禁止の対象です。</source>
+        <translation>This expression may not be combined with others.</translation>
+    </message>
+    <message>
+        <source>かけ合わせ禁止の対象になった表情は、同時に1つだけONになります。</source>
+        <translation>Only one expression that may not be combined is on at a time.</translation>
+    </message>
+    <message>
+        <source>ONにすると、設定されている他の表情は自動でOFFになります。</source>
+        <translation>Turning it on turns the other such expressions off.</translation>
+    </message>
+    <message>
+        <source>モーション</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>Expression</translation>
+    </message>
+    <message>
+        <source>モーションモード</source>
+        <translation>Motion mode</translation>
+    </message>
+    <message>
+        <source>通常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>ループ</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>表示名</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>ショートカット</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>キーが重複しています</source>
+        <translation>The key is used twice</translation>
+    </message>
+    <message>
+        <source>画面非アクティブ時にショートカットを有効にする</source>
+        <translation>Enable the shortcut while the window is inactive</translation>
+    </message>
+    <message>
+        <source>フェード設定</source>
+        <translation>Fade</translation>
+    </message>
+    <message>
+        <source>フェードイン</source>
+        <translation>Fade in</translation>
+    </message>
+    <message>
+        <source>フェードアウト</source>
+        <translation>Fade out</translation>
+    </message>
+    <message>
+        <source>オプション</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>ショートカットのキーを離すとストップ</source>
+        <translation>Stop when the shortcut key is released</translation>
+    </message>
+    <message>
+        <source>ショートカットのキーを離すとオフ</source>
+        <translation>Turn off when the shortcut key is released</translation>
+    </message>
+    <message>
+        <source>かけ合わせ禁止の対象にする</source>
+        <translation>Do not combine with other expressions</translation>
+    </message>
+    <message>
+        <source>物理演算を上書きする</source>
+        <translation>Override physics</translation>
+    </message>
+    <message>
+        <source>表情編集</source>
+        <translation>Edit expression</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>EditorPanelForm.ui</name>
+    <message>
+        <source>表情編集</source>
+        <translation>Edit expression</translation>
+    </message>
+    <message>
+        <source>新規表情作成</source>
+        <translation>New expression</translation>
+    </message>
+    <message>
+        <source>物理演算パラメータを表示する</source>
+        <translation>Show the physics parameters</translation>
+    </message>
+    <message>
+        <source>フェードイン</source>
+        <translation>Fade in</translation>
+    </message>
+    <message>
+        <source>フェードアウト</source>
+        <translation>Fade out</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>作成</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>別名で作成</source>
+        <translation>Save as new</translation>
+    </message>
+    <message>
+        <source>上書き保存</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>保存するフォルダ</source>
+        <translation>Folder to save in</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>保存先</source>
+        <translation>Save to</translation>
+    </message>
+</context>
+<context>
+    <name>EditorPanelDelegateForm.ui</name>
+    <message>
+        <source>(+) 加算</source>
+        <translation>(+) Add</translation>
+    </message>
+    <message>
+        <source>(*) 乗算</source>
+        <translation>(*) Multiply</translation>
+    </message>
+    <message>
+        <source>(=) 上書き</source>
+        <translation>(=) Overwrite</translation>
+    </message>
+    <message>
+        <source>モード</source>
+        <translation>Mode</translation>
+    </message>
+</context>
+<context>
+    <name>XWFileNameInput</name>
+    <message>
+        <source>※ 同じ名前のファイルが存在します</source>
+        <translation>* A file of that name exists</translation>
+    </message>
+    <message>
+        <source>※ ファイル名に使用できない文字が含まれています</source>
+        <translation>* The name holds a character that a file name may not have</translation>
+    </message>
+</context>
+<context>
+    <name>XWSearchTextField</name>
+    <message>
+        <source>検索ワード</source>
+        <translation>Search word</translation>
     </message>
 </context>
 </TS>

@@ -19,19 +19,8 @@
 #include "online/rooms/CollaborationManager.h"
 #include "plugin/ApiPluginManager.h"
 #include "script/ScriptManager.h"
+#include "support/CopyFolder.h"
 #include "tracking/TrackingClock.h"
-
-// Every file below `from`, copied to the same relative path below `to`.
-inline void copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
 
 // The managers above the core (scripts, plug-ins, rooms, collaboration data), installed as the
 // program installs them.

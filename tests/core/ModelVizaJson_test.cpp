@@ -14,6 +14,7 @@
 #include "framework/vizasettings/VizaJson.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "tracking/control/ControlParameter.h"
+#include "tracking/control/VexaloControlParameter.h"
 
 using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
@@ -194,6 +195,63 @@ TEST_F(ModelVizaJsonTest, SingleConnectionEdits)
     EXPECT_EQ(live->connectionFor(id)->sourceId, QStringLiteral("RightHandX"));
     EXPECT_TRUE(model->connectedControlParameters(QStringLiteral("LeftHandX")).isEmpty());
     EXPECT_FALSE(model->swapConnectionSources(QStringLiteral("Nobody"), QStringLiteral("NoOne")));
+}
+
+TEST_F(ModelVizaJsonTest, TheControlsOfASourceFollowItsConnectionsAndTheControlsThemselves)
+{
+    Model* model = add();
+    ASSERT_NE(model, nullptr);
+    Framework::VizaSettings* live = model->vizaSettings();
+    ASSERT_GE(model->parameters().size(), 2);
+    const QString a = model->parameters().at(0)->id();
+    const QString b = model->parameters().at(1)->id();
+    for (const QString& c : {a, b, QStringLiteral("<Y>")})
+        while (live->anyConnectionFor(c))
+            live->removeConnection(c);
+    const QString left = QStringLiteral("LeftHandX");
+    const QString right = QStringLiteral("RightHandX");
+    const auto ids = [model](const QString& source) {
+        QStringList found;
+        for (ControlParameter* control : model->connectedControlParameters(source)) {
+            EXPECT_EQ(control->parent(), model);
+            found << control->controlId();
+        }
+        return found;
+    };
+
+    model->addTrackingConnection(left, a);
+    EXPECT_EQ(ids(left), QStringList{a});
+    model->addTrackingConnection(left, QStringLiteral("<Y>"));
+    model->addTrackingConnection(left, b);
+    EXPECT_EQ(ids(left), (QStringList{a, QStringLiteral("<Y>"), b}));
+    Framework::TrackingConnection moved = *live->connectionFor(a);
+    moved.sourceId = right;
+    live->setConnection(moved);
+    EXPECT_EQ(ids(left), (QStringList{QStringLiteral("<Y>"), b}));
+    EXPECT_EQ(ids(right), QStringList{a});
+    model->removeConnection(b);
+    EXPECT_EQ(ids(left), QStringList{QStringLiteral("<Y>")});
+
+    // New controls in place of the old ones: the new ones are given.
+    QPointer<ControlParameter> before = model->controlParameter(a, 0);
+    model->rebuildUi();
+    ASSERT_NE(model->controlParameter(a, 0), nullptr);
+    EXPECT_NE(model->controlParameter(a, 0), before.data());
+    EXPECT_EQ(model->connectedControlParameters(right), QList<ControlParameter*>{model->controlParameter(a, 0)});
+
+    // A control gone, then one made again for the id.
+    delete model->controlParameter(a, 0);
+    EXPECT_EQ(model->controlParameter(a, 0), nullptr);
+    EXPECT_EQ(model->controlParameter(a, 2), nullptr);
+    EXPECT_TRUE(ids(right).isEmpty());
+    auto* again = new VexaloControlParameter(a, model);
+    EXPECT_EQ(model->controlParameter(a, 0), again);
+    EXPECT_EQ(model->controlParameter(a, 2), again);
+    EXPECT_EQ(model->controlParameter(a, 1), nullptr);
+    EXPECT_EQ(ids(right), QStringList{a});
+    EXPECT_NE(model->controlParameter(QStringLiteral("<Y>"), 1), nullptr);
+    EXPECT_EQ(model->controlParameter(QStringLiteral("<Y>"), 0), nullptr);
+    EXPECT_EQ(model->controlParameter(a, 3), nullptr);
 }
 
 TEST_F(ModelVizaJsonTest, PastingMergesByControl)

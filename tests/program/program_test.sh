@@ -80,6 +80,23 @@ window_sized() {
     done
     return 1
 }
+# Pictures of the windows as the X server showed them once, checked by eye when they were stored
+# (VIZA_STORE_PICTURES=1 stores the pictures of a run there instead of comparing). Parts that
+# live (the camera's preview, the character's blink and breath) are what the tolerance allows.
+pictures=$(cd "$(dirname "$0")" && pwd)/pictures
+matches_stored() { # picture, stored name, most differing pixels in per mille
+    if [ "${VIZA_STORE_PICTURES:-}" = 1 ]; then
+        cp "$work/$1.png" "$pictures/$2.png"
+        return 0
+    fi
+    [ -f "$pictures/$2.png" ] || { echo "no stored picture $2.png"; return 1; }
+    [ "$(identify -format %wx%h "$work/$1.png")" = "$(identify -format %wx%h "$pictures/$2.png")" ] ||
+        { echo "$2: $(identify -format %wx%h "$work/$1.png") instead of $(identify -format %wx%h "$pictures/$2.png")"; return 1; }
+    n=$(compare -metric AE -fuzz 10% "$work/$1.png" "$pictures/$2.png" null: 2>&1 | sed 's/ .*//;s/\..*//')
+    total=$(($(identify -format "%w*%h" "$work/$1.png")))
+    echo "$2: $n of $total pixels differ from the stored picture"
+    [ $((n * 1000)) -le $((total * $3)) ]
+}
 # The main window: titled by its scene (its number, its first model, the program's name and
 # version), not the splash's size.
 main_title='^[0-9]+ .*orvena VIZA'
@@ -161,6 +178,39 @@ click_at() { # window, "x y"
     set -- "$1" $2
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
+# Asks a window to close as a window manager's close button does (WM_DELETE_WINDOW), so the
+# program goes through its own closing; destroying its X window under it is no close.
+close_window() {
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+window = int(sys.argv[1], 0)
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x.XFlush(display)
+x.XCloseDisplay(display)
+PY
+}
 wait_window() {
     for _ in $(seq 150); do
         id=$(window_named "$1")
@@ -210,6 +260,8 @@ signin=$(sign_in_window) || fail "no sign-in window"
 sleep 0.5
 [ "$(error_pixels "$signin")" -lt 20 ] || fail "the first sign-in window shows an error"
 click_sign_in "$signin"
+cp "$work/signin.png" "$work/signin-first.png"
+matches_stored signin-first sign-in-window 5 || fail "the sign-in window does not look as stored"
 main=$(main_window) || fail "no main window after signing in"
 [ "$(grep -c "SceneRenderer::draw failed" "$log")" -lt 5 ] || fail "the scene is not drawn"
 
@@ -255,6 +307,7 @@ done
 [ "$(identify -format %k "$work/main.png" 2>/dev/null || echo 0)" -gt 100 ] || fail "the main window shows no picture"
 echo "main window $size: $differing of $total pixels differ from the offscreen picture"
 [ -n "$differing" ] && [ $((differing * 50)) -lt "$total" ] || fail "the main window's picture differs from the offscreen renderer's"
+matches_stored main main-window 20 || fail "the main window does not look as stored"
 
 # The account window from the main window's menu; its log-out closes the main window and
 # brings the sign-in window back, from which the user signs in again.
@@ -443,7 +496,7 @@ screenshot_key_step() {
 # A motion hotkey that works in the background, as the user leaves it in the model's settings
 # file: the demo character's head-shake motion, made into one that holds the head tilted far to
 # one side with the mouth open for five seconds, gets F7 with its background switch on (the
-# option itself is on by default).
+# option itself is on by default). Its nod holds the head to the other side for four seconds.
 background_motion_fixture() {
     python3 - "$data/characters/Demo" <<'PY' || fail "no background motion in the model's settings file"
 import json, sys
@@ -455,6 +508,12 @@ motion = {"Version": 3,
                    "UserDataCount": 0, "TotalUserDataSize": 0, "FadeInTime": 0.1, "FadeOutTime": 0.1},
           "Curves": [{"Target": "Parameter", "Id": k, "Segments": [0, v, 0, 5, v]} for k, v in pose.items()]}
 with open(home + "/motions/ShakeHead.motion3.json", "w") as f:
+    json.dump(motion, f, indent=2)
+# The nod, whose key the expressions-and-motions window gives, holds the head to the other side.
+pose = {"ParamAngleZ": -30, "ParamAngleX": -30, "ParamBodyAngleZ": -10, "ParamMouthOpenY": 1}
+motion["Meta"]["Duration"] = 4
+motion["Curves"] = [{"Target": "Parameter", "Id": k, "Segments": [0, v, 0, 4, v]} for k, v in pose.items()]
+with open(home + "/motions/Nod.motion3.json", "w") as f:
     json.dump(motion, f, indent=2)
 path = home + "/Nori.viza.json"
 with open(path) as f:
@@ -474,18 +533,7 @@ PY
 # character posed, then as before once it ends), and F3, which only the active main window
 # hears, writes no screenshot.
 background_motion_step() {
-    "$scene" --size 200x150 > "$work/other.out" 2>&1 &
-    other_pid=$!
-    other=$(wait_window "viza-scene") || fail "no window of another program"
-    xdotool windowmove --sync "$other" 1700 1000 2>/dev/null
-    # The program may still hand the focus to one of its windows a moment later (a window of its
-    # own was just closed): the other window takes it until it keeps it.
-    for _ in $(seq 20); do
-        xdotool windowfocus --sync "$other" 2>/dev/null
-        sleep 0.5
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] && break
-    done
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] || fail "another program's window does not keep the focus"
+    other_window
     shot shown
     touch "$work/before_keys"
     xdotool keydown F3; sleep 0.15; xdotool keyup F3
@@ -508,7 +556,248 @@ background_motion_step() {
         [ "$(differing shown back)" -lt $same ] && { back=1; break; }
     done
     [ -n "$back" ] || fail "the character does not come back after the background motion"
-    kill "$other_pid" 2>/dev/null; wait "$other_pid" 2>/dev/null; other_pid=
+    close_other_window
+}
+
+# The expressions-and-motions window of the current model, from the main menu's button, beside
+# the main window so that no picture of the stage shows it, and tall enough for its whole list.
+# Its column (30 in from either side) holds, 8 apart below the 40 high header and 20 more: the
+# expressions' line (30 high), the clear card and the expression cards (44 high while folded),
+# the create and load buttons (44), 4 of space, the motions' line, the clear and stop cards, the
+# motion cards (Idle, Nod, ShakeHead, SwapHairClip) and their load button.
+# Without a window manager an activation can wait for ever: each gets a few seconds.
+take_focus() {
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null
+    sleep 0.2
+}
+motion_window_title='^(表情・モーション 【.*】|Expressions & Motions \[.*\])$'
+motion_card_y() { # expressions before the motions, n-th motion card: its header's middle
+    echo $((40 + 20 + 30 + 8 + 52 * ($1 + 3) + 4 + 8 + 30 + 8 + 52 * 2 + 52 * $2 + 22))
+}
+expression_card_y() { echo $((40 + 20 + 30 + 8 + 52 * ($1 + 1) + 22)); }
+open_motion_window() {
+    size=$(geometry_of "$main")
+    take_focus "$main"
+    click_at "$main" "$(menu_button "$size" 7)"
+    motions=
+    for _ in $(seq 100); do
+        motions=$(xdotool search --onlyvisible --name "$motion_window_title" 2>/dev/null | head -1)
+        [ -n "$motions" ] && break
+        sleep 0.1
+    done
+    [ -n "$motions" ] || fail "the main window's button opens no expressions-and-motions window"
+    xdotool windowsize --sync "$motions" 440 1150 2>/dev/null
+    xdotool windowmove --sync "$motions" $((${size%x*} + 20)) 0 2>/dev/null
+    take_focus "$motions"
+    sleep 1
+}
+motions_shot() { import -window "$motions" "$work/$1.png" 2>/dev/null || fail "no picture of the expressions-and-motions window"; }
+motions_at() { xdotool mousemove --window "$motions" "$1" "$2" click 1; sleep 0.4; }
+# The rows below $2 where the window's picture, in its column x 120, has the fill of an input
+# field's inside for 24 to 28 rows: the key selectors (28 high with their frame; a text field is
+# 36).
+key_selector_below() { # picture, y
+    convert "$work/$1.png" -crop "1x2000+120+0" +repage txt:- 2>/dev/null |
+        awk -F'[,:]' -v from="$2" '{ y = $2 + 0; if (y < from) next
+                                     if (tolower($0) ~ /#303030/) { if (n == 0) start = y; n++; next }
+                                     if (n >= 24 && n <= 28) { print start; exit }
+                                     n = 0 }'
+}
+# Gives the card whose header lies at y the key (unfolding it first).
+assign_key() { # header y, key, what
+    motions_at 388 "$1"
+    sleep 0.5
+    motions_shot unfolded
+    at=$(key_selector_below unfolded $(($1 + 22)))
+    [ -n "$at" ] || fail "no key selector in the unfolded card of $3"
+    selector_y=$((at + 13))
+    motions_at 120 "$selector_y"
+    xdotool key "$2"
+    sleep 0.5
+    # A click on the header gives the keyboard back.
+    motions_at 100 20
+}
+# Whether the background switch beside the key selector at $selector_y shows itself on (framed in
+# the theme's colour).
+background_switch_on() { # picture
+    [ "$(convert "$work/$1.png" -crop "28x28+358+$((selector_y - 14))" +repage txt:- 2>/dev/null | grep -ci "#915eff")" -gt 10 ]
+}
+# How many pixels of the window's column 30 (the cards' left frame) show the theme colour of a
+# playing card.
+playing_frames() { # picture
+    convert "$work/$1.png" -crop "1x2000+30+0" +repage txt:- 2>/dev/null | grep -ci "#7f38ff"
+}
+# Presses the key; the stage changes and, with the window open, the card's frame shows that it
+# plays; then the stage comes back.
+key_plays() { # key, what, "list" to look at the list too
+    shot before_key
+    xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"
+    changed= listed=
+    for _ in $(seq 40); do
+        sleep 0.2
+        shot after_key
+        [ "$(differing before_key after_key)" -gt $same ] && changed=1
+        if [ "${3:-}" = list ] && [ -z "$listed" ]; then
+            motions_shot playing
+            [ "$(playing_frames playing)" -gt 20 ] && listed=1
+        fi
+        [ -n "$changed" ] && { [ "${3:-}" != list ] || [ -n "$listed" ]; } && break
+    done
+    [ -n "$changed" ] || fail "$1 did not play $2"
+    [ "${3:-}" != list ] || [ -n "$listed" ] || fail "the list does not show $2 playing"
+    echo "$2 with $1: $(differing before_key after_key) pixels of the stage changed"
+    back=
+    for _ in $(seq 60); do
+        sleep 0.25; shot back_key
+        [ "$(differing before_key back_key)" -lt $same ] && { back=1; break; }
+    done
+    [ -n "$back" ] || fail "the character does not come back after $2"
+}
+# Another program's window takes the focus and keeps it. The program may still hand the focus to
+# one of its windows a moment later (a window of its own was just closed): the other window takes
+# it until it keeps it.
+other_window() {
+    "$scene" --size 200x150 > "$work/other.out" 2>&1 &
+    other_pid=$!
+    other=$(wait_window "viza-scene") || fail "no window of another program"
+    xdotool windowmove --sync "$other" 1700 1000 2>/dev/null
+    for _ in $(seq 20); do
+        xdotool windowfocus --sync "$other" 2>/dev/null
+        sleep 0.5
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] && break
+    done
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ] || fail "another program's window does not keep the focus"
+}
+close_other_window() { kill "$other_pid" 2>/dev/null; wait "$other_pid" 2>/dev/null; other_pid=; }
+
+# In the expressions-and-motions window the nod gets F8 through its key selector and plays from
+# it, also with its background switch on while another program has the focus; a new expression
+# of two parameters (head and body tilted, searched for by name) is saved, shows in the list and
+# toggles with F9; the model's settings are saved and both keys work again after a restart.
+motion_window_steps() {
+    open_motion_window
+    nod=$(motion_card_y 3 1)
+    assign_key "$nod" F8 "the nod"
+    take_focus "$main"
+    sleep 0.5
+    key_plays F8 "the nod" list
+    # The background switch at the right end of the key selector's row is on, as a new key's is:
+    # switched off, F8 does nothing while another program has the focus; on again, it plays.
+    motions_shot switch
+    background_switch_on switch || fail "a new key's background switch is not on"
+    take_focus "$motions"
+    motions_at 372 "$selector_y"
+    motions_shot switch
+    background_switch_on switch && fail "the background switch does not switch off"
+    other_window
+    shot before_key
+    xdotool keydown F8; sleep 0.15; xdotool keyup F8
+    for _ in $(seq 8); do
+        sleep 0.25; shot after_key
+        [ "$(differing before_key after_key)" -lt $same ] || fail "F8 played the nod in the background with its switch off"
+    done
+    close_other_window
+    take_focus "$motions"
+    motions_at 372 "$selector_y"
+    motions_shot switch
+    background_switch_on switch || fail "the background switch does not switch on again"
+    other_window
+    key_plays F8 "the nod in the background"
+    close_other_window
+
+    # A new expression: the notice on the use of models shows with the editor panel.
+    take_focus "$motions"
+    motions_at 200 "$(expression_card_y 3)"
+    notice=$(wait_window "モデル改変時の注意事項！") || fail "creating an expression shows no notice on the use of models"
+    xdotool windowclose "$notice" 2>/dev/null
+    take_focus "$motions"
+    sleep 0.5
+    # The search (the panel header's button) leaves Angle Z and Body angle Z, 50 high each below
+    # the header (47) and the search field (44), 110 once ticked; each value field lies 60 below
+    # its row's top at the right.
+    motions_at 408 23
+    xdotool type "angle z"
+    sleep 0.5
+    motions_at 100 115
+    motions_at 100 225
+    for row in "151 30" "261 10"; do
+        set -- $row
+        motions_at 392 "$1"
+        xdotool key ctrl+a
+        xdotool type "$2"
+    done
+    sleep 0.3
+    # The create button, right of the cancel button in the middle of the footer.
+    motions_at 250 1113
+    sleep 0.5
+    xdotool type "Grin"
+    xdotool key Return
+    for _ in $(seq 50); do [ -f "$data/characters/Demo/Grin.exp3.json" ] && break; sleep 0.1; done
+    [ -f "$data/characters/Demo/Grin.exp3.json" ] || fail "the editor panel saved no expression"
+    python3 - "$data/characters/Demo/Grin.exp3.json" <<'PY' || fail "the saved expression does not hold its two parameters"
+import json, sys
+document = json.load(open(sys.argv[1]))
+values = {p["Id"]: (p["Value"], p["Blend"]) for p in document["Parameters"]}
+assert values == {"ParamAngleZ": (30, "Overwrite"), "ParamBodyAngleZ": (10, "Overwrite")}, values
+PY
+    sleep 1
+    # Listed after the model's three, a click turns it on and another off.
+    grin=$(expression_card_y 3)
+    take_focus "$main"
+    shot before_grin
+    motions_at 200 "$grin"
+    settle before_grin grin_on changed
+    [ "$(differing before_grin grin_on)" -gt $same ] || fail "a click on the new expression's card does not turn it on"
+    motions_at 200 "$grin"
+    settle grin_on grin_off changed
+    [ "$(differing before_grin grin_off)" -lt $same ] || fail "a second click does not turn the new expression off"
+    echo "new expression: $(differing before_grin grin_on) pixels of the stage change while it is on"
+    assign_key "$grin" F9 "the new expression"
+    take_focus "$main"
+    sleep 0.5
+    shot before_f9
+    xdotool keydown F9; sleep 0.15; xdotool keyup F9
+    settle before_f9 f9_on changed
+    [ "$(differing before_f9 f9_on)" -gt $same ] || fail "F9 does not turn the new expression on"
+    xdotool keydown F9; sleep 0.15; xdotool keyup F9
+    settle f9_on f9_off changed
+    [ "$(differing before_f9 f9_off)" -lt $same ] || fail "F9 again does not turn the new expression off"
+
+    # The model's settings, saved from the main window, keep the keys; a restart brings them back.
+    size=$(geometry_of "$main")
+    click_at "$main" "$(quick_button "$size" 2)"
+    python3 - "$data/characters/Demo/Nori.viza.json" <<'PY' || fail "the model's settings file does not keep the keys"
+import json, sys, time
+for _ in range(50):
+    document = json.load(open(sys.argv[1]))
+    motions = {e.get("fileKey"): e for e in document.get("motions", [])}
+    expressions = {e.get("fileKey"): e for e in document.get("expressions", [])}
+    nod = motions.get("motions/Nod.motion3.json", {})
+    grin = expressions.get("Grin.exp3.json", {})
+    if nod.get("shortcut") == "F8" and nod.get("backgroundEnabled") and grin.get("shortcut") == "F9":
+        sys.exit(0)
+    time.sleep(0.1)
+sys.exit("nod %s, grin %s" % (nod, grin))
+PY
+    stop || fail "the program did not end with 0 after the expressions-and-motions window"
+    start
+    main=$(main_window) || fail "no main window after the expressions-and-motions window"
+    sleep 2
+    take_focus "$main"
+    sleep 0.5
+    key_plays F8 "the nod after the restart"
+    other_window
+    key_plays F8 "the nod in the background after the restart"
+    close_other_window
+    take_focus "$main"
+    sleep 0.5
+    shot before_f9
+    xdotool keydown F9; sleep 0.15; xdotool keyup F9
+    settle before_f9 f9_on changed
+    [ "$(differing before_f9 f9_on)" -gt $same ] || fail "F9 does not turn the new expression on after the restart"
+    xdotool keydown F9; sleep 0.15; xdotool keyup F9
+    settle f9_on f9_off changed
 }
 
 # A left drag on the model moves it: the stage changes where the model was and where it went.
@@ -617,6 +906,7 @@ in_log "Loading motions.*viza.json count: 1" || fail "the saved scene's model di
 sleep 2
 xdotool windowunmap --sync "$scenes" 2>/dev/null
 background_motion_step
+motion_window_steps
 
 # The screenshot button (without a countdown, as the settings begin) shows the picture in its
 # preview window; "保存" writes it into the screenshot folder beside the key's.
@@ -709,6 +999,45 @@ face_follows_steps() { # what the face follows
     echo "face follows $what: $most pixels differ between the most different poses, $least between the most alike"
     [ "$most" -gt $((2 * least + 2000)) ] || fail "the face does not follow $what"
 }
+# The turning head reaches the face: beside the still face, the stage's face region (where the
+# head moves when it turns) changes more with the head's sides than the still face changes between
+# two of its pictures, in which the character only breathes and sways.
+choose_face() { # row of the face list (0 OFF, then the synthetic cameras in their order), id
+    size=$(geometry_of "$main")
+    chosen=$(grep -c "Set face tracking device: Webcam \"$2\"" "$log")
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 50 58)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 370 $((74 + $1 * 36)))"
+    for _ in $(seq 100); do [ "$(grep -c "Set face tracking device: Webcam \"$2\"" "$log")" -gt "$chosen" ] && break; sleep 0.1; done
+    [ "$(grep -c "Set face tracking device: Webcam \"$2\"" "$log")" -gt "$chosen" ] || fail "the face list does not offer $2"
+    sleep 1.5
+}
+face_region=
+in_face() { convert "$work/$1.png" -crop "$face_region" +repage "$work/$1-face.png"; }
+face_differing() { in_face "$1"; in_face "$2"; differing "$1-face" "$2-face"; }
+face_phases_steps() {
+    choose_face 1 synthetic:face
+    shot rest; sleep 1; shot rest2
+    choose_face 2 synthetic:turn
+    for i in $(seq 12); do shot "side$i"; sleep 0.3; done
+    # The face region: where the turning head differs from the still one.
+    for i in $(seq 12); do
+        compare -fuzz 8% "$work/rest.png" "$work/side$i.png" -compose src -highlight-color white \
+            -lowlight-color black "$work/side$i-mask.png" 2>/dev/null
+    done
+    face_region=$(convert "$work"/side*-mask.png -evaluate-sequence max -trim -format "%wx%h%X%Y" info: 2>/dev/null)
+    [ -n "$face_region" ] || fail "the turning head changes nothing on the stage"
+    still=$(face_differing rest rest2)
+    turn=0
+    for i in $(seq 12); do
+        n=$(face_differing rest "side$i")
+        [ "$n" -gt "$turn" ] && turn=$n
+    done
+    echo "face region $face_region: the turning head changes $turn pixels from the still face, the still face $still"
+    [ "$turn" -gt $((2 * still + 2000)) ] || fail "the turning head does not reach the face"
+}
 # The camera window: its preview shows the face's landmarks where the synthetic camera draws its
 # dots, the face near the middle of the picture.
 open_camera_window() {
@@ -751,6 +1080,9 @@ camera_window_steps() {
     echo "camera window: landmarks in ${1}x${2} at ${3},${4} of the 320x240 preview"
     [ "${3#+}" -ge 40 ] && [ $((${3#+} + $1)) -le 280 ] && [ "${4#+}" -ge 20 ] && [ $((${4#+} + $2)) -le 220 ] \
         || fail "the landmarks are not where the face is"
+    # The window as stored, without its live preview.
+    convert "$work/camera.png" -fill black -draw "rectangle 24,24 343,263" "$work/camera-still.png"
+    matches_stored camera-still camera-window 30 || fail "the camera window does not look as stored"
 }
 # A sampling run: the notice's yes opens the wizard; every step while the head turns, nods and
 # tilts; its ranges show in the adjuster rows (the fields of the head's turn).
@@ -777,7 +1109,7 @@ camera_sampling_steps() {
         fi
     done
     [ "$changed" -eq 1 ] || fail "the sampling run changed no range"
-    xdotool windowclose "$camera" 2>/dev/null
+    close_window "$camera"
 }
 # After the restart the camera window shows the ranges of the sampling run again.
 camera_restart_steps() {
@@ -916,6 +1248,48 @@ mobile_steps() {
     [ "$(grep -c "Stop mobile server" "$log")" -ge 2 ] || fail "the phone window's button does not stop the server again"
     xdotool windowclose "$mobile" 2>/dev/null
 }
+# The model list from the main menu opens with its first model selected; its more-menu's entry
+# sends that model to a phone on this machine, chosen in the popup, and the phone fetches it.
+model_list_steps() {
+    printf 'name Model fetcher\nface 6d1d 600 50\n' |
+        "$fake_phone" --fetch --to "127.0.0.1:$phone_port" --linger 0 - > "$work/fetch.out" 2>&1 &
+    phone_pid=$!
+    sleep 2
+    size=$(geometry_of "$main")
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    click_at "$main" "$(menu_button "$size" 0)"
+    models=$(wait_window "(モデル一覧|Model list)") || fail "the model list button opens no model list"
+    sleep 1
+    import -window "$models" "$work/models.png" 2>/dev/null || fail "no picture of the model list"
+    # The selected card's frame, in the selection colour, at the first card (34, 84, 112 x 178).
+    framed=$(convert "$work/models.png" -crop 112x178+34+84 +repage png:- | convert - -fuzz 10% -fill black \
+        +opaque "#915eff" -fill white -opaque "#915eff" -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null || echo 0)
+    echo "model list: $framed pixels of the selection frame around the first card"
+    [ "$framed" -gt 300 ] || fail "the model list opens without its first model selected"
+    # The more-menu at the tab bar's right end, its entry below it.
+    xdotool mousemove --window "$models" 972 42 click 1
+    sleep 0.5
+    xdotool mousemove --window "$models" 900 80 click 1
+    sleep 1
+    import -window "$models" "$work/send-popup.png" 2>/dev/null
+    # The popup (500 x 600, centred): the phone list, its first entry, then the send button.
+    xdotool mousemove --window "$models" 505 317 click 1
+    sleep 0.5
+    xdotool mousemove --window "$models" 505 353 click 1
+    sleep 0.5
+    import -window "$models" "$work/send-chosen.png" 2>/dev/null
+    xdotool mousemove --window "$models" 577 513 click 1
+    in_log "Send model to mobile:" || fail "the model list's popup sends no model"
+    for _ in $(seq 150); do grep -q '^fetched ' "$work/fetch.out" && break; sleep 0.2; done
+    fetched=$(sed -n 's/^fetched //p' "$work/fetch.out" | head -1)
+    echo "model list: the phone fetched $fetched"
+    [ -n "$fetched" ] || fail "the model sent from the model list does not arrive at the phone"
+    set -- $fetched
+    [ "${3:-0}" -gt 1000 ] || fail "the phone fetched an empty model"
+    kill "$phone_pid" 2>/dev/null; wait "$phone_pid" 2>/dev/null; phone_pid=
+    xdotool windowclose "$models" 2>/dev/null
+    sleep 4
+}
 # The mocopi window from the camera menu: listening started there shows waiting, a sender on
 # this machine makes it connected; stopped again after.
 mocopi_steps() {
@@ -958,6 +1332,7 @@ mocopi_steps() {
     xdotool windowclose "$window" 2>/dev/null
     sleep 0.5
 }
+face_phases_steps
 camera_menu_steps
 face_follows_steps
 camera_window_steps
@@ -986,9 +1361,10 @@ main_window >/dev/null || fail "no window at the restart"
 for _ in $(seq 100); do grep -q "Tokens acquired\|signedIn\|New Scene" "$log" 2>/dev/null && break; sleep 0.1; done
 [ -z "$(window_named "orvena アカウント")" ] || fail "the restart asked to sign in again"
 camera_restart_steps
-xdotool windowclose "$camera" 2>/dev/null
+close_window "$camera"
 countdown_step
 phone_steps
+model_list_steps
 # The phone and mocopi windows leave the links stopped.
 mobile_steps
 mocopi_steps
@@ -1004,7 +1380,57 @@ for _ in $(seq 100); do grep -q "crash detected" "$log" 2>/dev/null && break; sl
 grep -q "Previous session did not shut down cleanly (crash detected)" "$log" || fail "no crash warning"
 grep -q "  Previous session: started=" "$log" || fail "no previous-session line"
 grep -q "Crash log" "$log" || fail "no crash-log line"
+# The first window after the crash asks to send the log; closing the question leaves the window.
+main=$(main_window) || fail "no main window after the crash"
+question=$(wait_window "ログ送信のお願い") || fail "the first window after a crash does not ask to send the log"
+close_window "$question"
+for _ in $(seq 50); do [ -z "$(window_named "ログ送信のお願い")" ] && break; sleep 0.1; done
+[ -z "$(window_named "ログ送信のお願い")" ] || fail "the question about the log stays"
+# The model's settings saved with the quick button, so that closing asks nothing.
+click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
+# Its banner goes after three seconds; the pointer leaves the buttons.
+xdotool mousemove --window "$main" 700 20
+sleep 4
+shot before_close
+# Closing the last window ends the program with 0, and the next start shows the scene as it was.
+close_window "$main"
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$program_pid" 2>/dev/null; then
+    titles=$(for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done | tr '\n' '|')
+    fail "the program goes on after its last window closed (windows shown: $titles)"
+fi
+wait "$program_pid"; rc=$?; program_pid=
+[ $rc -eq 0 ] || fail "closing the last window ended the program with $rc"
+[ ! -e "$data/running.lock" ] || fail "running.lock stays after the last window closed"
+start
+main=$(main_window) || fail "no main window at the start after closing the last one"
+[ -z "$(window_named "ログ送信のお願い")" ] || fail "a normal end was taken for a crash"
+# The face follows the turning head, so the character is compared by where it stands: what
+# differs from the empty stage.
+placed() { # the stage between the menu and the quick buttons
+    compare -fuzz 8% "$work/empty.png" "$work/$1.png" -compose src -highlight-color white \
+        -lowlight-color black miff:- 2>/dev/null |
+        convert - -crop "$(($(identify -format %w "$work/$1.png") - 140))x$(identify -format %h "$work/$1.png")+70+0" \
+            +repage -trim -format "%X %Y %w %h" info: 2>/dev/null
+}
+xdotool mousemove --window "$main" 700 20
+sleep 2
+shot after_close
+set -- $(placed before_close) $(placed after_close)
+[ $# -eq 8 ] || fail "no character on the stage before or after closing the last window"
+echo "closing the last window: the character stood at $1,$2 (${3}x$4), at the next start at $5,$6 (${7}x$8)"
+near() { d=$(($1 - $2)); [ "${d#-}" -le 40 ]; }
+near "${1#+}" "${5#+}" && near "${2#+}" "${6#+}" && near "$3" "$7" && near "$4" "$8" ||
+    fail "the next start does not restore the scene"
+# A size changed a moment before the end is kept as well (the stored size is the window's less
+# its frame).
+stored_width() { sed -n '/^\[mainWindow\]/,/^\[/p' "$ini" | sed -n 's/^width=//p'; }
+size=$(geometry_of "$main")
+frame=$((${size%x*} - $(stored_width)))
+xdotool windowsize --sync "$main" $((${size%x*} - 100)) "${size#*x}" 2>/dev/null
+sleep 0.2
 stop || fail "the restarted program did not end with 0"
+[ "$(stored_width)" = $((${size%x*} - 100 - frame)) ] || fail "a size changed just before the end was not kept ($(stored_width))"
 
 # The services out of reach at a start more than a week after the last sign-in: the stored
 # account no longer stands in, and the sign-in window says why ([N001], in the error colour).

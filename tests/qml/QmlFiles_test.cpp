@@ -105,6 +105,11 @@ TEST_F(QmlFiles, EachLoadsWithoutAWarning)
                         {QStringLiteral("firstWindow"), true}};
         else if (path == QStringLiteral(":/qml/SceneWindow.qml"))
             required = {{QStringLiteral("mainCtx"), QVariant::fromValue<QObject*>(nullptr)}};
+        else if (path == QStringLiteral(":/qml/model_list/ModelDelegate.qml"))
+            required = {
+                {QStringLiteral("index"), 0},        {QStringLiteral("model"), QVariant::fromValue<QObject*>(nullptr)},
+                {QStringLiteral("iconSrc"), QUrl()}, {QStringLiteral("modelSrc"), QUrl()},
+                {QStringLiteral("name"), QString()}, {QStringLiteral("local"), true}};
         object.reset(component.createWithInitialProperties(required));
         EXPECT_TRUE(object) << path.toStdString() << ": " << component.errorString().toStdString();
         if (object && isSingleton(path)) {

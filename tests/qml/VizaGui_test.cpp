@@ -21,9 +21,11 @@
 #include "online/account/CredentialBackend.h"
 #include "online/account/OidcConfig.h"
 #include "online/account/UrlOpener.h"
+#include "online/content/RegisteredModelList.h"
 #include "qml/MainContext.h"
 #include "qml/VizaGui.h"
 #include "qml/input/InputSettings.h"
+#include "qml/library/RegisteredModelContext.h"
 #include "qml/option/OptionContext.h"
 #include "qtex/Dialogs.h"
 #include "tracking/audio/LipSyncManager.h"
@@ -274,6 +276,37 @@ TEST_F(GuiTest, ThePublishedContextsAreChildrenOfTheRootInTheirOrder)
     EXPECT_TRUE(gui.versionUpdateEnabled());
     EXPECT_EQ(gui.optionContext()->languageIndex(), std::max(0, core->settings()->languageIndex()));
     EXPECT_FALSE(gui.optionContext()->syphonAvailable());
+}
+
+// The model libraries give the model list window their rows; only the character models carry
+// the new-models mark, which a write clears in the settings and announces once.
+TEST_F(GuiTest, TheModelLibrariesGiveTheirRowsAndOnlyTheCharacterModelsTheNewModelsMark)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    Viza::Qml::RegisteredModelContext* models = gui.registeredModelContext();
+    Viza::Qml::RegisteredModelContext* aiModels = gui.registeredAiModelContext();
+    EXPECT_EQ(models->objectName(), QStringLiteral("Select"));
+    EXPECT_EQ(aiModels->objectName(), QStringLiteral("SelectAi"));
+    ASSERT_NE(models->list(), nullptr);
+    ASSERT_NE(aiModels->list(), nullptr);
+    EXPECT_EQ(models->list()->rowCount(), core->settings()->modelSize(Viza::ModelKind::Ordinary));
+    EXPECT_EQ(aiModels->list()->rowCount(), core->settings()->modelSize(Viza::ModelKind::Ai));
+    EXPECT_EQ(models->list()->roleNames().value(Viza::Qml::RegisteredModelList::ModelSrcRole), "modelSrc");
+
+    core->settings()->setHasNewModel(true);
+    QSignalSpy changed(models, &Viza::Qml::RegisteredModelContext::hasNewModelChanged);
+    QSignalSpy aiChanged(aiModels, &Viza::Qml::RegisteredModelContext::hasNewModelChanged);
+    EXPECT_TRUE(models->hasNewModel());
+    EXPECT_FALSE(aiModels->hasNewModel());
+    aiModels->setHasNewModel(false);
+    EXPECT_TRUE(core->settings()->hasNewModel()) << "the AI library has no mark to clear";
+    models->setHasNewModel(true);
+    EXPECT_EQ(changed.count(), 0) << "the same value changes nothing";
+    models->setHasNewModel(false);
+    EXPECT_FALSE(core->settings()->hasNewModel());
+    EXPECT_FALSE(models->hasNewModel());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(aiChanged.count(), 0);
 }
 
 // The options screen's message reaches the window of the current scene only.

@@ -11,22 +11,11 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
-#include <QTemporaryDir>
 #include <QtQml/qqml.h>
 #include <QtQuickTest/quicktest.h>
 
 #include "qml/TestVizaGui.h"
 #include "qtex/Dialogs.h"
-
-namespace {
-
-QTemporaryDir& ownHome()
-{
-    static QTemporaryDir home;
-    return home;
-}
-
-} // namespace
 
 class Setup : public QObject
 {
@@ -56,10 +45,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const QString home = ownHome().path();
-    qputenv("HOME", home.toLocal8Bit());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, (home + QLatin1Char('/') + QString::fromLatin1(name)).toLocal8Bit());
+    viza_test::isolateHome();
     std::setlocale(LC_NUMERIC, "C");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -69,3 +55,4 @@ int main(int argc, char** argv)
 }
 
 #include "qml_test_main.moc"
+#include "support/IsolatedHome.h"

@@ -79,8 +79,43 @@ Item {
         ListElement { iconSrc: ""; selected: false; userName: ""; isAiModel: false }
     }
     Component {
+        id: backgroundComponent
+        BackgroundScene { width: 160; height: 90 }
+    }
+    Component {
         id: formComponent
         MainForm { width: 800; height: 600 }
+    }
+
+    // The video player is made only for a video; the picture before it stays until its first
+    // frame, and leaving the video stops it.
+    TestCase {
+        name: "BackgroundScene"
+        when: windowShown
+
+        function test_theVideoComesOnlyWhenAskedFor() {
+            const background = createTemporaryObject(backgroundComponent, scene)
+            const video = findChild(background, "backgroundVideo")
+            background.backgroundState = "color"
+            compare(background.shownLayer, "color")
+            verify(!video.active)
+            verify(!background.videoLoaded)
+
+            const detached = signalSpy.createObject(background, { target: background, signalName: "videoDetached" })
+            background.videoSource = testVideoUrl
+            background.backgroundState = "video"
+            verify(video.active)
+            compare(background.shownLayer, "color")
+            tryCompare(background, "shownLayer", "video", 20000)
+
+            background.backgroundState = "image"
+            compare(background.shownLayer, "image")
+            tryVerify(() => detached.count > 0, 20000)
+        }
+    }
+    Component {
+        id: signalSpy
+        SignalSpy {}
     }
 
     TestCase {

@@ -188,7 +188,7 @@ Item {
             const input = createTemporaryObject(inputComponent, scene)
             const panel = createTemporaryObject(sendComponent, scene, {
                 mobile: ctx, input: input,
-                selectedModel: { name: "Nori", icon: "", modelSrc: "file:///models/Nori/Nori.model3.json" }
+                selectedModel: { name: "Nori", iconSrc: "", modelSrc: "file:///models/Nori/Nori.model3.json" }
             })
             waitForRendering(panel)
             const path = findChild(panel, "modelPathText")
@@ -245,13 +245,13 @@ Item {
             popup.panel.input = input
             verify(!popup.openFor(null))
             verify(!popup.opened)
-            verify(popup.openFor({ name: "Nori", icon: "", modelSrc: "/models/Nori/Nori.model3.json" }))
+            verify(popup.openFor({ name: "Nori", iconSrc: "", modelSrc: "/models/Nori/Nori.model3.json" }))
             tryVerify(function () { return popup.opened })
             compare(popup.panel.deviceComboBox.currentIndex, -1, "each opening starts without a phone")
             mouseClick(popup.panel.cancelButton)
             tryVerify(function () { return !popup.visible })
             compare(ctx.sent.length, 0)
-            verify(popup.openFor({ name: "Nori", icon: "", modelSrc: "/models/Nori/Nori.model3.json" }))
+            verify(popup.openFor({ name: "Nori", iconSrc: "", modelSrc: "/models/Nori/Nori.model3.json" }))
             tryVerify(function () { return popup.opened })
             popup.panel.deviceComboBox.currentIndex = 0
             popup.panel.deviceComboBox.activated(0)
@@ -260,7 +260,7 @@ Item {
             compare(ctx.sent.length, 1)
             compare(ctx.sent[0][2], "usb-1")
             // The model going away closes it.
-            verify(popup.openFor({ name: "Nori", icon: "", modelSrc: "/models/Nori/Nori.model3.json" }))
+            verify(popup.openFor({ name: "Nori", iconSrc: "", modelSrc: "/models/Nori/Nori.model3.json" }))
             tryVerify(function () { return popup.opened })
             popup.selectedModel = null
             tryVerify(function () { return !popup.visible })

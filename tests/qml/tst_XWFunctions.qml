@@ -119,6 +119,33 @@ TestCase {
         compare(XWFunctions.firstLine(data.text), data.line)
     }
 
+    function test_splitKeys_data() {
+        return [
+            { tag: "no key", key: "", caps: [] },
+            { tag: "one key", key: "F8", caps: ["F8"] },
+            { tag: "modifiers", key: "Ctrl+Shift+A", caps: ["Ctrl", "Shift", "A"] },
+            { tag: "the plus key", key: "+", caps: ["+"] },
+            { tag: "a modifier and the plus key", key: "Ctrl++", caps: ["Ctrl", "+"] },
+            { tag: "a mouse button", key: "Shift+RightMouseButton", caps: ["Shift", "RightMouseButton"] },
+        ]
+    }
+    function test_splitKeys(data) {
+        compare(XWFunctions.splitKeys(data.key), data.caps)
+    }
+
+    function test_fadeFieldValue_data() {
+        return [
+            { tag: "typed", text: "250", before: "500", value: 250 },
+            { tag: "typed zero", text: "0", before: "500", value: 0 },
+            { tag: "emptied", text: "", before: "500", value: 500 },
+            { tag: "emptied without a number before", text: "", before: "", value: 1000 },
+            { tag: "not a number", text: "ms", before: "300", value: 300 },
+        ]
+    }
+    function test_fadeFieldValue(data) {
+        compare(XWFunctions.fadeFieldValue(data.text, data.before), data.value)
+    }
+
     function test_colorBlend() {
         const half = XWFunctions.colorBlend("#000000", "#ffffff", 0.5)
         fuzzyCompare(half.r, 0.5, 0.01)

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "app/FrameReport.h"
 #include "demo-character/CharacterDescription.h"
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv)
         },
         Qt::QueuedConnection);
 
+    Vexalo::Orvena::Viza::reportFramesIfAsked(&window);
     window.show();
     frameTimer.start();
     const int result = app.exec();

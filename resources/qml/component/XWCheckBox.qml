@@ -43,8 +43,10 @@ CheckBox {
         }
     }
 
+    // Labels may name things from outside (a model's parameters): never rich text.
     contentItem: Text {
         leftPadding: root.indicator.width + root.spacing
+        textFormat: Text.PlainText
         text: root.text
         font: root.font
         color: root.textColor

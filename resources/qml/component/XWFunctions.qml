@@ -51,6 +51,29 @@ QtObject {
         return /[\\/:*?"<>|\u0000-\u0009\u000b\u000c\u000e-\u001f\u007f]/.test(String(text))
     }
 
+    // The key caps of a key text: "+" alone is the plus key, and a text ending in "++" ends with
+    // a modifier and the plus key.
+    function splitKeys(key) {
+        const text = String(key || "")
+        if (text === "")
+            return []
+        if (text === "+")
+            return ["+"]
+        if (text.endsWith("++"))
+            return text.slice(0, -2).split("+").concat(["+"])
+        return text.split("+")
+    }
+
+    // What a field of milliseconds writes: the typed number, else the number it showed before
+    // the edit, else 1000.
+    function fadeFieldValue(text, before) {
+        const typed = parseInt(text, 10)
+        if (String(text) !== "" && Number.isFinite(typed))
+            return typed
+        const kept = parseInt(before, 10)
+        return Number.isFinite(kept) ? kept : 1000
+    }
+
     function firstLine(text) {
         return String(text).split(/[\r\n\u0085\u2028\u2029]/)[0]
     }

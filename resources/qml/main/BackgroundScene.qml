@@ -3,6 +3,8 @@ import QtMultimedia
 
 // What stands behind the models: a colour, a picture (covering, cropped) or a video. A switch to
 // the video keeps the previous picture until the video's first frame; leaving the video stops it.
+// The video player is made only when a video is first asked for: bringing up the media
+// framework costs the start of every window that never shows a video.
 Item {
     id: root
 
@@ -13,16 +15,20 @@ Item {
     property string backgroundState: "image"
     // The layer on screen, which follows the state (the video only once it plays).
     property string shownLayer: "image"
+    readonly property bool videoLoaded: videoLayer.status === Loader.Ready
 
     signal videoDetached()
 
     onBackgroundStateChanged: {
         if (backgroundState === "video") {
-            player.play()
+            if (videoLayer.item)
+                videoLayer.item.play()
+            else
+                videoLayer.active = true
             return
         }
-        if (shownLayer === "video")
-            player.stop()
+        if (shownLayer === "video" && videoLayer.item)
+            videoLayer.item.stop()
         shownLayer = backgroundState
     }
 
@@ -41,19 +47,31 @@ Item {
         asynchronous: true
         visible: root.shownLayer === "image"
     }
-    MediaPlayer {
-        id: player
-        source: root.videoSource
-        loops: MediaPlayer.Infinite
-        videoOutput: videoOutput
-        onPositionChanged: if (position > 0 && root.backgroundState === "video") root.shownLayer = "video"
-        onPlaybackStateChanged: if (playbackState === MediaPlayer.StoppedState) root.videoDetached()
-        onMediaStatusChanged: if (mediaStatus === MediaPlayer.LoadedMedia) root.videoDetached()
-    }
-    VideoOutput {
-        id: videoOutput
+    Loader {
+        id: videoLayer
+        objectName: "backgroundVideo"
         anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectCrop
+        active: false
         visible: root.shownLayer === "video"
+        // Made for a video state, it starts at once.
+        onLoaded: if (root.backgroundState === "video") item.play()
+        sourceComponent: Item {
+            function play() { player.play() }
+            function stop() { player.stop() }
+            MediaPlayer {
+                id: player
+                source: root.videoSource
+                loops: MediaPlayer.Infinite
+                videoOutput: videoOutput
+                onPositionChanged: if (position > 0 && root.backgroundState === "video") root.shownLayer = "video"
+                onPlaybackStateChanged: if (playbackState === MediaPlayer.StoppedState) root.videoDetached()
+                onMediaStatusChanged: if (mediaStatus === MediaPlayer.LoadedMedia) root.videoDetached()
+            }
+            VideoOutput {
+                id: videoOutput
+                anchors.fill: parent
+                fillMode: VideoOutput.PreserveAspectCrop
+            }
+        }
     }
 }

@@ -182,8 +182,11 @@ MainForm {
         script: "ScriptWindow", morvex: "MorvexWindow", about: "AboutWindow"
     })
     readonly property var windowUrls: ({
+        modelList: "qrc:/qml/model_list/ModelListWindow.qml",
         scene: "qrc:/qml/SceneWindow.qml",
         sceneObjectList: "qrc:/qml/scene_object_list/SceneObjectListWindow.qml",
+        motionList: "qrc:/qml/motion/MotionListWindow.qml",
+        itemMotion: "qrc:/qml/motion/MotionListWindow.qml",
         account: "qrc:/qml/account/AccountManagementWindow.qml",
         about: "qrc:/qml/about/AboutWindow.qml"
     })
@@ -191,15 +194,27 @@ MainForm {
         const ctx = mainCtx
         switch (kind) {
         case "scene": return { mainCtx: ctx }
+        case "modelList": return { mainCtx: ctx }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
         case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }
-        case "motionList": return { title: qsTr("表情・モーション 【%1】").arg(ctx && ctx.motionContext ? ctx.motionContext.modelName || "" : "") }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
-        case "itemMotion": return { title: qsTr("アイテム 表情・モーション 【%1】").arg(ctx && ctx.itemMotionContext ? ctx.itemMotionContext.modelName || "" : "") }
         default: return {}
         }
+    }
+    function motionWindowTitle(motionCtx, item) {
+        const name = motionCtx ? motionCtx.modelName || "" : ""
+        return item ? qsTr("アイテム 表情・モーション 【%1】").arg(name) : qsTr("表情・モーション 【%1】").arg(name)
+    }
+    // The expressions-and-motions windows follow their contexts and the model's name; only the
+    // current model's one shows the notice on the use of models when an expression is created.
+    function bindMotionWindow(window, item) {
+        window.motionContext = Qt.binding(() => root.mainCtx ? (item ? root.mainCtx.itemMotionContext : root.mainCtx.motionContext) : null)
+        window.expressionContext = Qt.binding(() => root.mainCtx ? (item ? root.mainCtx.itemExpressionContext : root.mainCtx.expressionContext) : null)
+        window.title = Qt.binding(() => root.motionWindowTitle(window.motionContext, item))
+        if (!item)
+            window.createExpressionButtonClicked.connect(() => root.showModelCopyrightHelp(false))
     }
     function createWindow(kind) {
         const url = windowUrls[kind] || "qrc:/qml/main/PlaceholderWindow.qml"
@@ -249,7 +264,16 @@ MainForm {
         window.x = mainWindow.x + mainWindow.width - Math.max(window.minimumWidth || 0, window.width)
         window.y = mainWindow.y + dy
     }
-    function showModelListWindow() { openWindow("modelList", modelListWindowAvailable, true) }
+    function showModelListWindow() { openWindow("modelList", modelListWindowAvailable, true, prepareModelList) }
+    // A new model list shows both libraries as they are now, with a model already selected.
+    function prepareModelList(window) {
+        for (const library of [gui.registeredModelContext, gui.registeredAiModelContext]) {
+            if (library && library.list)
+                library.list.reload()
+        }
+        if (typeof window.selectFirstModel === "function")
+            window.selectFirstModel()
+    }
     function showBackgroundWindow() { openWindow("background", backgroundWindowAvailable, true) }
     function showAiWindow() { openWindow("ai", true, true) }
     function showEffectWindow() {
@@ -272,14 +296,14 @@ MainForm {
         if (!list)
             return
         list.currentModelId = Qt.binding(() => root.mainCtx ? root.mainCtx.currentModelId : -1)
-        const openItemWindow = function (kind, id) {
+        const openItemWindow = function (kind, id, place) {
             if (!root.mainCtx)
                 return
             root.mainCtx.setCurrentItemModelId(id)
-            root.openWindow(kind, true, true)
+            root.openWindow(kind, true, true, place)
         }
         list.itemTrackingWindowButtonClicked.connect((id) => openItemWindow("itemParameter", id))
-        list.itemMotionWindowButtonClicked.connect((id) => openItemWindow("itemMotion", id))
+        list.itemMotionWindowButtonClicked.connect((id) => openItemWindow("itemMotion", id, (w) => root.bindMotionWindow(w, true)))
         // The drawable editor searches what is picked on the stage, and while it searches the
         // stage picks drawables. Editing a model's drawables is an edit of the model: its notice
         // shows whenever the editor opens, the first time even when the user turned it off.
@@ -296,15 +320,42 @@ MainForm {
             root.firstUseDrawableEditor = false
         })
     }
-    function showMotionListWindow() { openWindow("motionList", motionListWindowAvailable, false, (w) => rightOf(w, 30, true)) }
+    function showMotionListWindow() {
+        openWindow("motionList", motionListWindowAvailable, false, (w) => { rightOf(w, 30, true); bindMotionWindow(w, false) })
+    }
     function showParameterWindow() { openWindow("parameter", parameterWindowAvailable, true) }
     function showSceneWindow() { openWindow("scene", true, true) }
     // The settings menu's windows.
     function showSettingsWindow(kind) {
-        openWindow(kind, true, true)
+        openWindow(kind, true, true, kind === "update" ? placeUpdateWindow : null)
         settingsMenu.close()
         if (kind === "plugin" || kind === "script")
             showModelCopyrightHelp(false)
+    }
+
+    // The update window belongs to the main window unless it was given an owner.
+    function placeUpdateWindow(window) {
+        if (!window.transientParent)
+            window.transientParent = mainWindow
+    }
+    // A newer version opens the update window by itself, unless the user skipped that version.
+    property bool settingsMenuReady: false
+    function openUpdateWindowOnNews() {
+        const updater = gui.updaterContext
+        if (!updater || !updater.latestVersionAvailable || XWSettings.updateWindow.skipVersion === updater.latestVersion)
+            return
+        openWindow("update", true, true, placeUpdateWindow)
+    }
+    Connections {
+        target: root.gui.updaterContext || null
+        ignoreUnknownSignals: true
+        function onLatestVersionAvailableChanged() {
+            if (!root.settingsMenuReady) {
+                console.log("Update window component is not ready. Failed to open.")
+                return
+            }
+            root.openUpdateWindowOnNews()
+        }
     }
 
     function showModelCopyrightHelp(force) {
@@ -519,16 +570,20 @@ MainForm {
     readonly property bool cameraButtonEnabled: !!mainCtx && (!mainCtx.hasModel || mainCtx.hasLocalModel) && !mainCtx.currentModelIsAi
     cameraButton.opacity: cameraButtonEnabled ? 1 : 0.3
     cameraButton.enabled: cameraButtonEnabled
-    cameraButton.imageSource: {
+    // The tracking source's picture, in its active form while the camera menu is open and its
+    // hover form under the pointer.
+    readonly property string cameraButtonPicture: {
         const c = cameraCtx
         if (c && (c.usingWebCamera || (c.usingHandTracking && !c.usingMobileNetwork && !c.usingCollaborationNetwork)))
-            return "qrc:/qml/images/camera/webcam.svg"
+            return "webcam"
         if (c && c.usingMobileNetwork && !c.mobileWaiting)
-            return "qrc:/qml/images/camera/phone.svg"
+            return "phone"
         if (c && c.usingCollaborationNetwork)
-            return "qrc:/qml/images/camera/people.svg"
-        return "qrc:/qml/images/camera/no_camera.svg"
+            return "people"
+        return "no_camera"
     }
+    cameraButton.imageSource: "qrc:/qml/images/camera/" + cameraButtonPicture
+        + (cameraMenu.opened ? "_active" : cameraButton.hovered && cameraButton.enabled ? "_hover" : "") + ".svg"
     cameraButton.borderColor: cameraMenu.opened ? XWStyle.lightThemeColor : "transparent"
     // The tip would lie over the menu it opens.
     cameraButton.toolTipHidden: cameraMenu.opened
@@ -618,6 +673,11 @@ MainForm {
         x: root.mainMenu.x + root.mainMenu.width + 8
         y: root.mainMenu.y + root.mainMenu.height - implicitHeight
         onClosed: helpMenu.close()
+        // A version announced before now is looked at once the screen has settled.
+        Component.onCompleted: {
+            root.settingsMenuReady = true
+            Qt.callLater(root.openUpdateWindowOnNews)
+        }
         XWMenuItem { objectName: "updateMenuItem"; text: qsTr("アップデート"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("update") }
         XWMenuItem { objectName: "accountMenuItem"; text: qsTr("orvena アカウント"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("account") }
         XWMenuItem { objectName: "optionMenuItem"; text: qsTr("オプション"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("option") }

@@ -8,7 +8,7 @@ import "../component"
 SendModelToMobileForm {
     id: root
 
-    // The model to send: {name, icon, modelSrc}, or null.
+    // The model to send: a row of the model list ({name, iconSrc, modelSrc}), or null.
     property var selectedModel: null
     property var mobile: App.VizaGui.mobile
     property var input: App.VizaGui.input
@@ -21,7 +21,7 @@ SendModelToMobileForm {
     signal sendButtonClicked()
 
     modelName: selectedModel ? (selectedModel.name || "") : ""
-    modelIcon: selectedModel && selectedModel.icon ? selectedModel.icon : ""
+    modelIcon: selectedModel && selectedModel.iconSrc ? selectedModel.iconSrc : ""
     modelSrc: selectedModel ? String(selectedModel.modelSrc || "") : ""
     deviceNames: input ? (input.mobileNameList || []) : []
 

@@ -25,6 +25,7 @@
 #include "app/CustomApplication.h"
 #include "app/ExitCodes.h"
 #include "app/ExposeEventInterceptor.h"
+#include "app/FrameReport.h"
 #include "app/FrameTimer.h"
 #include "app/GpuPriority.h"
 #include "app/ImageProvider.h"
@@ -294,6 +295,7 @@ int runMainBody(CustomApplication& app, const StartState& start)
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject* object, const QUrl& url) {
         if (!object || url.toString() != mainWindowUrl)
             return;
+        reportFramesIfAsked(qobject_cast<QQuickWindow*>(object));
         QObject::connect(object, SIGNAL(closed()), object, SLOT(deleteLater()));
         const QString name = object->objectName();
         QObject::connect(object, &QObject::destroyed, object,

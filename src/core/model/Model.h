@@ -398,7 +398,11 @@ signals:
     void automationConnectionAdded();
     void timeConnectionAdded();
 
+protected:
+    void childEvent(QChildEvent* event) override;
+
 private:
+    void rebuildControlIndex() const;
     // The actions' view of the model: itself, and the hotkeys manager of its core.
     QObject* actionHostObject() override { return this; }
     HotkeysManager* actionHotkeysManager() const override;

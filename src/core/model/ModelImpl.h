@@ -13,13 +13,13 @@
 #include <QString>
 #include <QTimer>
 
-#include "core/model/Model.h"
 #include "actions/ModelActions.h"
+#include "core/model/Model.h"
 #include "core/model/ModelScripts.h"
 #include "core/scene/TimedFrameQueue.h"
 #include "framework/item/ItemBehavior.h"
-#include "framework/loading/ModelLoadManager.h"
 #include "framework/item/ItemController.h"
+#include "framework/loading/ModelLoadManager.h"
 #include "framework/transform/Transform2D.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "tracking/AutoBlink.h"
@@ -29,6 +29,7 @@
 #include "tracking/TimedSourceValues.h"
 #include "tracking/VoiceHeadMotion.h"
 #include "tracking/camera/HandsAnalyzerSource.h"
+#include "tracking/control/ControlParameter.h"
 #include "tracking/mobile/MocopiSource.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -99,6 +100,14 @@ struct Model::Impl
     QList<QObject*> sourceParameterObjects;
     QList<QObject*> actionObjects;
     QList<VexaloControlParameter*> physicsControlObjects;
+    // The controls by id for each kind of lookup (0 model parameters, 1 transforms, 2 any),
+    // so that the editors' lists of every source cost one search of the children in all.
+    struct ControlIndex
+    {
+        bool valid = false;
+        QHash<QString, QPointer<ControlParameter>> byKind[3];
+    };
+    ControlIndex controlIndex;
     QTimer* expressionDelayTimer = nullptr;
     QPointer<ExpressionAction> pendingExpressionAction;
 

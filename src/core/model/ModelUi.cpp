@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QChildEvent>
 #include <QDebug>
 
 #include "actions/ModelActions.h"
@@ -166,23 +167,51 @@ int Model::physicsControlParameterCount() const
 
 ControlParameter* Model::controlParameter(const QString& controlId, int kind) const
 {
-    auto first = [&controlId](const auto& list) -> ControlParameter* {
-        for (ControlParameter* c : list) {
-            if (c->controlId() == controlId)
-                return c;
-        }
+    if (kind < 0 || kind > 2)
         return nullptr;
-    };
-    switch (kind) {
-    case 0:
-        return first(findChildren<VexaloControlParameter*>());
-    case 1:
-        return first(findChildren<TransformControlParameter*>());
-    case 2:
-        return first(findChildren<ControlParameter*>());
-    default:
-        return nullptr;
+    Impl::ControlIndex& index = d->controlIndex;
+    // A second pass only when a control went without its parent hearing of it.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!index.valid)
+            rebuildControlIndex();
+        const QHash<QString, QPointer<ControlParameter>>& byId = index.byKind[kind];
+        const auto found = byId.constFind(controlId);
+        if (found == byId.cend())
+            return nullptr;
+        if (ControlParameter* control = found->data())
+            return control;
+        index.valid = false;
     }
+    return nullptr;
+}
+
+void Model::rebuildControlIndex() const
+{
+    // The first control of each id in child order, as a search of the children finds it.
+    Impl::ControlIndex& index = d->controlIndex;
+    for (auto& byId : index.byKind)
+        byId.clear();
+    for (ControlParameter* control : findChildren<ControlParameter*>()) {
+        const QString id = control->controlId();
+        const auto keepFirst = [&id, control](QHash<QString, QPointer<ControlParameter>>& byId) {
+            if (!byId.contains(id))
+                byId.insert(id, control);
+        };
+        keepFirst(index.byKind[2]);
+        if (qobject_cast<VexaloControlParameter*>(control))
+            keepFirst(index.byKind[0]);
+        else if (qobject_cast<TransformControlParameter*>(control))
+            keepFirst(index.byKind[1]);
+    }
+    index.valid = true;
+}
+
+void Model::childEvent(QChildEvent* event)
+{
+    // Controls are the model's own children: any child that comes or goes may change them.
+    if (d && (event->added() || event->removed()))
+        d->controlIndex.valid = false;
+    Framework::Model::childEvent(event);
 }
 
 bool Model::hasControl(const QString& controlId) const

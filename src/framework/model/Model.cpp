@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <QBuffer>
+#include <QChildEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtDebug>
@@ -220,9 +221,21 @@ Physics* Model::physics() const
     // made later is appended after it, so the search would find this one first all the same.
     if (Physics* known = d->physicsObject.data(); known && known->parent() == this)
         return known;
+    // A model without physics stays so until a child is added: a physics is only ever made as
+    // the model's own child.
+    if (d->physicsAbsent)
+        return nullptr;
     Physics* found = findChild<Physics*>();
     d->physicsObject = found;
+    d->physicsAbsent = !found;
     return found;
+}
+
+void Model::childEvent(QChildEvent* event)
+{
+    if (d && event->added())
+        d->physicsAbsent = false;
+    QObject::childEvent(event);
 }
 
 VedoveRazo* Model::rizadeZiza() const

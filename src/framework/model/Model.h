@@ -210,6 +210,8 @@ signals:
     void wrapTargetModelIdChanged();
 
 protected:
+    void childEvent(QChildEvent* event) override;
+
     // One text per motion that failed while the model files were applied.
     QStringList motionLoadErrors;
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 #include "framework/model/ModelCoreData.h"
 #include "framework/model/ModelFileNames.h"
@@ -89,6 +91,8 @@ struct PhysicsState
     std::unique_ptr<Sdk::MorvexPhysics, SdkPhysicsDelete> physics;
     std::optional<float> fps;
     std::vector<std::string> outputIds;
+    // The same ids, for asking whether a parameter is one of them.
+    QSet<QString> outputIdSet;
     std::vector<PhysicsOutput> outputs;
     float wholeWeight = 1.0f;
     bool enabled = false;
@@ -156,6 +160,8 @@ struct ModelData
     std::vector<Drawable*> drawablesByIndex;
     // The physics object as last found among the model's children.
     QPointer<Physics> physicsObject;
+    // The last search found no physics, and no child has been added since.
+    bool physicsAbsent = false;
 };
 
 // The model's part (drawable) with that core index; null outside the model or once destroyed.

@@ -29,8 +29,10 @@ void Physics::load(const QByteArray& bytes)
                 state.outputIds.push_back(id ? id->GetChars() : "");
             }
         }
-        for (const std::string& id : state.outputIds)
+        for (const std::string& id : state.outputIds) {
             state.outputs.push_back({.parameterId = id});
+            state.outputIdSet.insert(QString::fromStdString(id));
+        }
         if (const float fps = json.GetFps(); fps != 0.0f)
             state.fps = fps;
         state.enabled = true;
@@ -93,6 +95,11 @@ QStringList Physics::outputParameterIds() const
         for (const std::string& id : d->physics->outputIds)
             ids.append(QString::fromStdString(id));
     return ids;
+}
+
+bool Physics::hasOutputParameter(const QString& id) const
+{
+    return d->physics && d->physics->outputIdSet.contains(id);
 }
 
 float Physics::outputWeight(int parameterIndex) const

@@ -32,6 +32,8 @@ public:
     void addOffset(const QVector2D& delta);
 
     QStringList outputParameterIds() const;
+    // Whether the id is among outputParameterIds().
+    bool hasOutputParameter(const QString& id) const;
     float outputWeight(int parameterIndex) const;
     void setOutputWeight(int parameterIndex, float weight);
     void setAllOutputWeights(float weight);

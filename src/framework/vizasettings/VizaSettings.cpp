@@ -60,6 +60,7 @@ void VizaSettings::setFilePath(const QString& path)
 
 VizaSettingsDocument* VizaSettings::document()
 {
+    ++d->documentAccesses;
     return d->document ? &*d->document : nullptr;
 }
 
@@ -212,8 +213,7 @@ void VizaSettings::setParameterSettings(const ParameterSettings& settings)
 
 std::optional<TrackingConnection> VizaSettings::connectionFor(const QString& controlId) const
 {
-    const ParameterSettings* settings = d->parameterSettings();
-    if (const TrackingConnection* found = settings ? settings->findTrackingConnection(controlId) : nullptr)
+    if (const TrackingConnection* found = d->trackingConnection(controlId))
         return *found;
     return std::nullopt;
 }
@@ -312,11 +312,51 @@ QStringList VizaSettings::controlIdsForSource(const QString& sourceId) const
             if (connection.mode == *mode)
                 ids << connection.controlId;
     } else {
-        for (const TrackingConnection& connection : settings->trackingConnections)
-            if (connection.sourceId == sourceId)
-                ids << connection.controlId;
+        ids = d->currentConnectionIndex().controlIdsBySource.value(sourceId);
     }
     return ids;
+}
+
+const ConnectionIndex& VizaSettings::Impl::currentConnectionIndex()
+{
+    const ParameterSettings* settings = parameterSettings();
+    const TrackingConnection* trackingData = settings ? settings->trackingConnections.constData() : nullptr;
+    const qsizetype trackingCount = settings ? settings->trackingConnections.size() : 0;
+    ConnectionIndex& index = connectionIndex;
+    if (index.revision == revision && index.documentAccesses == documentAccesses &&
+        index.trackingData == trackingData && index.trackingCount == trackingCount)
+        return index;
+    index.controlIdsBySource.clear();
+    index.trackingPlaces.clear();
+    for (qsizetype i = 0; i < trackingCount; ++i) {
+        const TrackingConnection& connection = settings->trackingConnections.at(i);
+        index.controlIdsBySource[connection.sourceId].append(connection.controlId);
+        if (!index.trackingPlaces.contains(connection.controlId))
+            index.trackingPlaces.insert(connection.controlId, i);
+    }
+    index.revision = revision;
+    index.documentAccesses = documentAccesses;
+    index.trackingData = trackingData;
+    index.trackingCount = trackingCount;
+    return index;
+}
+
+const TrackingConnection* VizaSettings::Impl::trackingConnection(const QString& controlId)
+{
+    const ParameterSettings* settings = parameterSettings();
+    if (!settings)
+        return nullptr;
+    const qsizetype place = currentConnectionIndex().trackingPlaces.value(controlId, -1);
+    return place >= 0 ? &settings->trackingConnections.at(place) : nullptr;
+}
+
+TrackingConnection* VizaSettings::Impl::editableTrackingConnection(const QString& controlId)
+{
+    ParameterSettings* settings = parameterSettings();
+    if (!settings)
+        return nullptr;
+    const qsizetype place = currentConnectionIndex().trackingPlaces.value(controlId, -1);
+    return place >= 0 ? &settings->trackingConnections[place] : nullptr;
 }
 
 std::optional<TimeConnection::Mode> VizaSettings::timeModeForSourceId(const QString& sourceId)

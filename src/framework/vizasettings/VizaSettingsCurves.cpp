@@ -76,16 +76,14 @@ QPointF mapped(const QTransform& transform, QVector2D p)
 
 Curve& VizaSettings::curve(const QString& controlId)
 {
-    ParameterSettings* settings = d->parameterSettings();
-    if (TrackingConnection* connection = settings ? settings->findTrackingConnection(controlId) : nullptr)
+    if (TrackingConnection* connection = d->editableTrackingConnection(controlId))
         return connection->curve;
     throw std::logic_error("Null curve!!");
 }
 
 const Curve& VizaSettings::curve(const QString& controlId) const
 {
-    const ParameterSettings* settings = d->parameterSettings();
-    if (const TrackingConnection* connection = settings ? settings->findTrackingConnection(controlId) : nullptr)
+    if (const TrackingConnection* connection = d->trackingConnection(controlId))
         return connection->curve;
     throw std::runtime_error("Failed to get curve");
 }

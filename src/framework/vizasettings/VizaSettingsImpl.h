@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "framework/vizasettings/VizaSettings.h"
 #include "tracking/SourceAttributes.h"
@@ -124,6 +125,19 @@ struct EvaluationPlan
     std::uint64_t serial = 0;
 };
 
+// The tracking connections by source id (their control ids, in connection order) and by control
+// id (the place of the first), so that the editors, which ask for every source and every
+// control, cost one walk over the connections rather than one per question.
+struct ConnectionIndex
+{
+    std::uint64_t revision = ~std::uint64_t(0);
+    std::uint64_t documentAccesses = ~std::uint64_t(0);
+    const TrackingConnection* trackingData = nullptr;
+    qsizetype trackingCount = -1;
+    QHash<QString, QStringList> controlIdsBySource;
+    QHash<QString, qsizetype> trackingPlaces;
+};
+
 struct VizaSettings::Impl
 {
     bool edited = false;
@@ -135,7 +149,10 @@ struct VizaSettings::Impl
     std::unordered_map<QString, std::int64_t> automationTimes;
     // Bumped by every change of the connections or of the attribute registry.
     std::uint64_t revision = 0;
+    // Bumped by every mutable access to the document: edits made through it bypass the revision.
+    std::uint64_t documentAccesses = 0;
     EvaluationPlan plan;
+    ConnectionIndex connectionIndex;
 
     TrackingState& trackingState(const QString& controlId) { return trackingStates[controlId]; }
     CurveSelection& curveSelection(const QString& controlId) { return curveSelections[controlId]; }
@@ -144,6 +161,10 @@ struct VizaSettings::Impl
     // in the order of the connections: tracking, automation, then time.
     template <typename Store>
     void evaluatePlan(std::int64_t elapsed, const SourceParameters& values, float timeOfDay, Store store);
+    const ConnectionIndex& currentConnectionIndex();
+    // The control's first tracking connection, or null.
+    const TrackingConnection* trackingConnection(const QString& controlId);
+    TrackingConnection* editableTrackingConnection(const QString& controlId);
 
     VizaSettingsDocument& ensureDocument()
     {
@@ -177,8 +198,7 @@ struct VizaSettings::Impl
     // The curve an edit works on; without a tracking connection there is none.
     Curve& editableCurve(const QString& controlId)
     {
-        ParameterSettings* settings = parameterSettings();
-        if (TrackingConnection* connection = settings ? settings->findTrackingConnection(controlId) : nullptr)
+        if (TrackingConnection* connection = editableTrackingConnection(controlId))
             return connection->curve;
         throw std::runtime_error("Failed to get curve");
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <QMap>
 #include <QPointer>
 
 #include "core/VizaCore.h"
@@ -42,6 +43,52 @@ Settings* settingsOf(Scene* scene)
     return core ? core->settings() : nullptr;
 }
 
+constexpr std::size_t valueCount = 76;
+using Numbers = std::array<float, valueCount>;
+
+// For each entry of a map of the 76 names, in the map's own (sorted) order, the name's place in
+// ids().
+const std::array<int, valueCount>& mapOrder()
+{
+    static const std::array<int, valueCount> order = [] {
+        std::array<int, valueCount> places{};
+        QMap<QString, int> byName;
+        const QStringList& names = MocopiSceneContext::ids();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            byName.insert(names.at(i), int(i));
+        std::size_t k = 0;
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+            places[k++] = it.value();
+        return places;
+    }();
+    return order;
+}
+
+// The frame's numbers into the map the views read. A view that keeps the last map it read holds
+// it shared, and the map it gave back before is then free again: the frame is written in place
+// into whichever of the two no view holds, so a steady flow of frames builds no map.
+void store(QVariantMap& shown, QVariantMap& spare, const Numbers& numbers)
+{
+    const std::array<int, valueCount>& order = mapOrder();
+    const auto writable = [](const QVariantMap& map) {
+        return map.isDetached() && map.size() == qsizetype(valueCount);
+    };
+    if (!writable(shown) && writable(spare))
+        std::swap(shown, spare);
+    if (writable(shown)) {
+        std::size_t k = 0;
+        for (auto it = shown.begin(); it != shown.end(); ++it)
+            it.value().setValue(numbers[size_t(order[k++])]);
+        return;
+    }
+    const QStringList& names = MocopiSceneContext::ids();
+    QVariantMap built;
+    for (const int place : order)
+        built.insert(built.cend(), names.at(place), QVariant(numbers[size_t(place)]));
+    spare = std::move(shown);
+    shown = std::move(built);
+}
+
 } // namespace
 
 struct MocopiSceneContext::Impl
@@ -50,6 +97,8 @@ struct MocopiSceneContext::Impl
     QPointer<MocopiSource> source;
     QVariantMap values;
     QVariantMap normalized;
+    QVariantMap spareValues;
+    QVariantMap spareNormalized;
     // The ranges of the 76 names, looked up again only when the attribute registry changed.
     std::array<float, 76> minimum{};
     std::array<float, 76> span{};
@@ -204,14 +253,17 @@ void MocopiSceneContext::display(const Framework::SourceParameters& values)
 {
     d->readRanges();
     const QStringList& names = ids();
+    Numbers raw;
+    Numbers normalized;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString& name = names.at(i);
-        const float value = values.value(name);
-        d->values.insert(name, value);
+        const float value = values.value(names.at(i));
+        raw[size_t(i)] = value;
         // An empty range (also what an unregistered name has) gives no finite position.
         const float position = (value - d->minimum[size_t(i)]) / d->span[size_t(i)];
-        d->normalized.insert(name, std::isfinite(position) ? position : 0.0f);
+        normalized[size_t(i)] = std::isfinite(position) ? position : 0.0f;
     }
+    store(d->values, d->spareValues, raw);
+    store(d->normalized, d->spareNormalized, normalized);
     emit valuesChanged();
 }
 

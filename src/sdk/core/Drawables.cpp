@@ -83,7 +83,8 @@ void gatherAndMixDrawables(ModelInstance& m)
     const std::int32_t keyforms = mocCount(m.moc, Moc3::artMeshKeyformCount);
     const std::int32_t positionCount = mocCount(m.moc, Moc3::keyformPositionCount);
     const bool v4 = m.version >= 4;
-    const KeyformColorIndices colors = keyformColorIndices(m, Moc3::artMeshKeyformMultiplyColorIndices, Moc3::artMeshKeyformScreenColorIndices);
+    const KeyformColors colors =
+        keyformColors(m, Moc3::artMeshKeyformMultiplyColorIndices, Moc3::artMeshKeyformScreenColorIndices);
     gatherKeyforms(
         m.drawableTable, [&m](std::int32_t d) { return m.drawables[d].keyformBinding; },
         [&](std::int32_t d, std::int32_t offset, std::int32_t slot) {
@@ -97,7 +98,7 @@ void gatherAndMixDrawables(ModelInstance& m)
                                                     ? positions + positionBegins[k]
                                                     : nullptr;
             if (v4)
-                gatherKeyformColor(m, m.drawableGatheredColors, colors, drawable.colorBegin, k, offset, slot);
+                gatherKeyformColor(colors, m.drawableGatheredColors, drawable.colorBegin, k, offset, slot);
         });
     gUpdateRoutines.mixFloats(m.drawableTable, m.drawableGatheredOpacities, m.opacities, m.drawableEnabled);
     gUpdateRoutines.mixDrawOrders(m.drawableTable, m.drawableGatheredDrawOrders, m.drawOrders, m.drawableEnabled);

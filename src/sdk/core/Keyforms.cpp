@@ -112,17 +112,20 @@ void mixPass(float* vector, const float* const* sources, const float* weights, s
 
 // Objects' sources are short runs apart in the keyform pool, too short for the hardware to see
 // them coming, so a walk over the objects in order asks for the sources of a few objects ahead.
-class SourcePrefetcher {
+class SourcePrefetcher
+{
 public:
     SourcePrefetcher(const CombinationTable& table, const float* const* gathered, const std::int32_t* pointCounts)
-        : table_(table), gathered_(gathered), pointCounts_(pointCounts)
-    {
-    }
+        : table_(table),
+          gathered_(gathered),
+          pointCounts_(pointCounts)
+    {}
 
     // Called for each object in increasing order before it is mixed.
     void reach(std::int32_t object)
     {
-        for (; ahead_ < table_.objectCount && ahead_ <= object + kAhead; aheadFirst_ += table_.capacities[ahead_], ++ahead_) {
+        for (; ahead_ < table_.objectCount && ahead_ <= object + kAhead;
+             aheadFirst_ += table_.capacities[ahead_], ++ahead_) {
             const std::int32_t floats = 2 * (pointCounts_[ahead_] < 0 ? 0 : pointCounts_[ahead_]);
             for (std::int32_t j = 0; j < table_.counts[ahead_]; ++j)
                 if (const float* source = gathered_[aheadFirst_ + j])
@@ -322,41 +325,18 @@ void updateCombinations(ModelInstance& m)
     }
 }
 
-void gatherColor(const ModelInstance& m, ColorChannels& gathered, std::int32_t multiplyIndex, std::int32_t screenIndex,
-                 std::int32_t slot)
+KeyformColors keyformColors(const ModelInstance& m, int multiplySection, int screenSection)
 {
-    // A colour outside the pools mixes as the neutral colour.
-    const bool multiplyValid = multiplyIndex >= 0 && multiplyIndex < m.colorCount;
-    const bool screenValid = screenIndex >= 0 && screenIndex < m.colorCount;
-    gathered.channel[0][slot] = multiplyValid ? mocArray<float>(m, Moc3::keyformMultiplyColorReds)[multiplyIndex] : 1.0f;
-    gathered.channel[1][slot] =
-        multiplyValid ? mocArray<float>(m, Moc3::keyformMultiplyColorGreens)[multiplyIndex] : 1.0f;
-    gathered.channel[2][slot] =
-        multiplyValid ? mocArray<float>(m, Moc3::keyformMultiplyColorBlues)[multiplyIndex] : 1.0f;
-    gathered.channel[3][slot] = screenValid ? mocArray<float>(m, Moc3::keyformScreenColorReds)[screenIndex] : 0.0f;
-    gathered.channel[4][slot] = screenValid ? mocArray<float>(m, Moc3::keyformScreenColorGreens)[screenIndex] : 0.0f;
-    gathered.channel[5][slot] = screenValid ? mocArray<float>(m, Moc3::keyformScreenColorBlues)[screenIndex] : 0.0f;
-}
-
-KeyformColorIndices keyformColorIndices(const ModelInstance& m, int multiplySection, int screenSection)
-{
-    if (m.version < 5)
-        return {};
-    return {mocArray<std::int32_t>(m, multiplySection), mocArray<std::int32_t>(m, screenSection)};
-}
-
-void gatherKeyformColor(const ModelInstance& m, ColorChannels& gathered, const KeyformColorIndices& indices,
-                        std::int32_t colorBegin, std::int32_t k, std::int32_t offset, std::int32_t slot)
-{
-    if (k < 0) {
-        gatherColor(m, gathered, -1, -1, slot);
-    } else if (indices.multiply) {
-        gatherColor(m, gathered, indices.multiply[k], indices.screen[k], slot);
-    } else {
-        const std::int64_t color = std::int64_t{colorBegin} + offset;
-        const std::int32_t index = color > INT32_MAX ? -1 : static_cast<std::int32_t>(color);
-        gatherColor(m, gathered, index, index, slot);
+    KeyformColors colors{
+        {mocArray<float>(m, Moc3::keyformMultiplyColorReds), mocArray<float>(m, Moc3::keyformMultiplyColorGreens),
+         mocArray<float>(m, Moc3::keyformMultiplyColorBlues), mocArray<float>(m, Moc3::keyformScreenColorReds),
+         mocArray<float>(m, Moc3::keyformScreenColorGreens), mocArray<float>(m, Moc3::keyformScreenColorBlues)},
+        m.colorCount};
+    if (m.version >= 5 && multiplySection >= 0) {
+        colors.multiply = mocArray<std::int32_t>(m, multiplySection);
+        colors.screen = mocArray<std::int32_t>(m, screenSection);
     }
+    return colors;
 }
 
 namespace {

@@ -113,21 +113,50 @@ void gatherScalarKeyforms(CombinationTable& table, const Object* objects, const 
         });
 }
 
-// Gathers the six colour channels of keyform colour `color` (or zeros for -1) into a slot.
-void gatherColor(const ModelInstance& model, ColorChannels& gathered, std::int32_t multiplyIndex,
-                 std::int32_t screenIndex, std::int32_t slot);
-// Where the keyforms of a family find their colours: from version 5 every keyform names its
+// The keyform colour pools (multiply red, green, blue, screen red, green, blue) and where the
+// keyforms of a family find their colours in them: from version 5 every keyform names its
 // multiply and its screen colour by index; in version 4 an object's keyforms use the run of
-// colours from its colour begin.
-struct KeyformColorIndices {
+// colours from its colour begin. Looked up once per family and update, not per keyform.
+struct KeyformColors
+{
+    const float* pools[6];
+    std::int32_t count;
     const std::int32_t* multiply = nullptr;
     const std::int32_t* screen = nullptr;
 };
-KeyformColorIndices keyformColorIndices(const ModelInstance& model, int multiplySection, int screenSection);
+// With the sections of the family's colour indices, or -1 for the pools alone.
+KeyformColors keyformColors(const ModelInstance& model, int multiplySection, int screenSection);
+
+// Gathers the six colour channels of multiply colour `multiplyIndex` and screen colour
+// `screenIndex` into a slot; a colour outside the pools (-1 among them) mixes as the neutral
+// colour.
+inline void gatherColor(const KeyformColors& colors, ColorChannels& gathered, std::int32_t multiplyIndex,
+                        std::int32_t screenIndex, std::int32_t slot)
+{
+    const bool multiplyValid = multiplyIndex >= 0 && multiplyIndex < colors.count;
+    const bool screenValid = screenIndex >= 0 && screenIndex < colors.count;
+    for (int c = 0; c < 3; ++c) {
+        gathered.channel[c][slot] = multiplyValid ? colors.pools[c][multiplyIndex] : 1.0f;
+        gathered.channel[3 + c][slot] = screenValid ? colors.pools[3 + c][screenIndex] : 0.0f;
+    }
+}
+
 // Gathers the colours of keyform k (combination offset from the object's first keyform), or
 // the neutral colours when k is -1.
-void gatherKeyformColor(const ModelInstance& model, ColorChannels& gathered, const KeyformColorIndices& indices,
-                        std::int32_t colorBegin, std::int32_t k, std::int32_t offset, std::int32_t slot);
+inline void gatherKeyformColor(const KeyformColors& colors, ColorChannels& gathered, std::int32_t colorBegin,
+                               std::int32_t k, std::int32_t offset, std::int32_t slot)
+{
+    if (k < 0) {
+        gatherColor(colors, gathered, -1, -1, slot);
+    } else if (colors.multiply) {
+        gatherColor(colors, gathered, colors.multiply[k], colors.screen[k], slot);
+    } else {
+        const std::int64_t color = std::int64_t{colorBegin} + offset;
+        const std::int32_t index = color > INT32_MAX ? -1 : static_cast<std::int32_t>(color);
+        gatherColor(colors, gathered, index, index, slot);
+    }
+}
+
 // Mixes the six channels and writes them into red, green and blue of the two colours of
 // every flagged object; alpha is left as it is.
 void mixColors(const ModelInstance& model, const CombinationTable& table, const ColorChannels& gathered,

@@ -42,6 +42,7 @@ void updateOffscreens(ModelInstance& m)
     const std::int32_t* multiplyIndices = mocArray<std::int32_t>(m, Moc3::offscreenKeyformMultiplyColorIndices);
     const std::int32_t* screenIndices = mocArray<std::int32_t>(m, Moc3::offscreenKeyformScreenColorIndices);
     const std::int32_t offscreenKeyforms = mocCount(m.moc, Moc3::offscreenKeyformCount);
+    const KeyformColors colors = keyformColors(m, -1, -1);
     gatherKeyforms(
         m.offscreenTable, [&m](std::int32_t o) { return m.offscreens[o].keyformBinding; },
         [&](std::int32_t o, std::int32_t offset, std::int32_t slot) {
@@ -55,7 +56,7 @@ void updateOffscreens(ModelInstance& m)
             // The multiply and the screen colour each come from their own index.
             const std::int32_t multiply = k >= 0 ? multiplyIndices[k0] + offset : -1;
             const std::int32_t screen = k >= 0 ? screenIndices[k0] + offset : -1;
-            gatherColor(m, m.offscreenGatheredColors, multiply, screen, slot);
+            gatherColor(colors, m.offscreenGatheredColors, multiply, screen, slot);
         });
     gUpdateRoutines.mixFloats(m.offscreenTable, m.offscreenGatheredOpacities, m.offscreenOpacities,
                               m.offscreenEnabled);

@@ -36,7 +36,8 @@ void gatherRotationKeyforms(ModelInstance& m)
         data[q] = mocArray<float>(m, sources[q]);
     const std::int32_t keyforms = mocCount(m.moc, Moc3::rotationKeyformCount);
     const bool v4 = m.version >= 4;
-    const KeyformColorIndices colors = keyformColorIndices(m, Moc3::rotationKeyformMultiplyColorIndices, Moc3::rotationKeyformScreenColorIndices);
+    const KeyformColors colors =
+        keyformColors(m, Moc3::rotationKeyformMultiplyColorIndices, Moc3::rotationKeyformScreenColorIndices);
     gatherKeyforms(
         m.rotationTable, [&m](std::int32_t r) { return m.rotations[r].keyformBinding; },
         [&](std::int32_t r, std::int32_t offset, std::int32_t slot) {
@@ -45,7 +46,7 @@ void gatherRotationKeyforms(ModelInstance& m)
             for (int q = 0; q < 5; ++q)
                 m.rotationGathered[q][slot] = k >= 0 ? data[q][k] : 0.0f;
             if (v4)
-                gatherKeyformColor(m, m.rotationGatheredColors, colors, rotation.colorBegin, k, offset, slot);
+                gatherKeyformColor(colors, m.rotationGatheredColors, rotation.colorBegin, k, offset, slot);
         });
 
     // The mirror flags are not mixed: they follow the first combination's keyform.

@@ -160,7 +160,8 @@ void gatherWarpKeyforms(ModelInstance& m)
     const std::int32_t keyforms = mocCount(m.moc, Moc3::warpKeyformCount);
     const std::int32_t positionCount = mocCount(m.moc, Moc3::keyformPositionCount);
     const bool v4 = m.version >= 4;
-    const KeyformColorIndices colors = keyformColorIndices(m, Moc3::warpKeyformMultiplyColorIndices, Moc3::warpKeyformScreenColorIndices);
+    const KeyformColors colors =
+        keyformColors(m, Moc3::warpKeyformMultiplyColorIndices, Moc3::warpKeyformScreenColorIndices);
     gatherKeyforms(
         m.warpTable, [&m](std::int32_t w) { return m.warps[w].keyformBinding; },
         [&](std::int32_t w, std::int32_t offset, std::int32_t slot) {
@@ -172,7 +173,7 @@ void gatherWarpKeyforms(ModelInstance& m)
                     ? positions + positionBegins[k]
                     : nullptr;
             if (v4)
-                gatherKeyformColor(m, m.warpGatheredColors, colors, warp.colorBegin, k, offset, slot);
+                gatherKeyformColor(colors, m.warpGatheredColors, warp.colorBegin, k, offset, slot);
         });
 }
 
@@ -306,6 +307,9 @@ inline BandedPlace placeOnBandedAxis(float coordinate, std::int32_t cells, float
 
 typedef float Quad __attribute__((vector_size(16)));
 
+// How far the points of a chunk reach: all inside the grid, some into the band, some beyond it.
+constexpr int kInside = 0, kBand = 1, kFar = 2;
+
 // The four corners of each point's cell, x and y apart, from the two pairs of neighbouring
 // table points that start at `first` (low line) and `first + lineStep` (high line). Four
 // points at a time go as a 4 x 4 transpose of their pairs.
@@ -341,9 +345,10 @@ inline void gatherCorners(const float* banded, std::int32_t lineStep, const std:
 
 // The points go in chunks through the banded grid, in four loops each: where the points lie
 // (vectorised), the gathering of their cells' corners (two pairs of neighbouring points), the
-// mix (vectorised) and the writes. The mix works out the grid cell's formula, the band cell's
-// (always two triangles) and the affine map, and keeps the one that applies; each keeps its
-// products and sums in their order, so a point comes out bit for bit as mixed on its own.
+// mix (vectorised) and the writes. The mix works out the grid cell's formula and, for a chunk
+// with points outside the grid, the band cell's (always two triangles) and the affine map, and
+// keeps the one that applies; each keeps its products and sums in their order, so a point comes
+// out bit for bit as mixed on its own.
 template <bool Bilinear, bool FlipY>
 MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* banded,
                                         const float* source, float* destination, std::int32_t pointCount)
@@ -361,7 +366,7 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
     for (std::int32_t base = 0; base < pointCount; base += kChunk) {
         const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
         const float* from = source + 2 * base;
-        std::int32_t anyFar = 0;
+        std::int32_t anyOutside = 0, anyFar = 0;
         for (std::int32_t j = 0; j < count; ++j) {
             const float x = from[2 * j];
             const float y = from[2 * j + 1];
@@ -374,11 +379,14 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
             tu[j] = column.t, tv[j] = row.t;
             first[j] = 2 * (row.line * stride + column.line);
             kind[j] = in ? 0 : outsideKind;
+            anyOutside |= !in;
             anyFar |= !in & !band;
         }
         gatherCorners(banded, 2 * stride, first, count, corners);
-        // The affine map is worked out only for chunks with a point beyond the band.
-        const auto mixChunk = [&]<bool WithFar>() __attribute__((always_inline)) {
+        // The band is worked out only for chunks with a point outside the grid, and the affine
+        // map only for those with a point beyond the band.
+        const auto mixChunk = [&]<int Reach>() __attribute__((always_inline))
+        {
             for (std::int32_t j = 0; j < count; ++j) {
                 const float u = tu[j], v = tv[j];
                 const float x00 = corners[0][j], y00 = corners[1][j], x10 = corners[2][j], y10 = corners[3][j];
@@ -399,24 +407,34 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
                     cellX = lower ? lowerX : upperX;
                     cellY = lower ? lowerY : upperY;
                 }
-                const bool lowerBand = u + v <= 1.0f;
-                const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
-                const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
-                const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
-                const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
-                const float bandX = lowerBand ? bandLowerX : bandUpperX;
-                const float bandY = lowerBand ? bandLowerY : bandUpperY;
-                float outsideX = bandX, outsideY = bandY;
-                if constexpr (WithFar) {
-                    const float farX = o.x + ex.x * px[j] + ey.x * py[j];
-                    const float farY = o.y + ex.y * px[j] + ey.y * py[j];
-                    outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
+                if constexpr (Reach == kInside) {
+                    outX[j] = cellX;
+                    outY[j] = cellY;
+                } else {
+                    const bool lowerBand = u + v <= 1.0f;
+                    const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
+                    const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
+                    const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
+                    const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
+                    const float bandX = lowerBand ? bandLowerX : bandUpperX;
+                    const float bandY = lowerBand ? bandLowerY : bandUpperY;
+                    float outsideX = bandX, outsideY = bandY;
+                    if constexpr (Reach == kFar) {
+                        const float farX = o.x + ex.x * px[j] + ey.x * py[j];
+                        const float farY = o.y + ex.y * px[j] + ey.y * py[j];
+                        outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
+                    }
+                    outX[j] = kind[j] == 0 ? cellX : outsideX;
+                    outY[j] = kind[j] == 0 ? cellY : outsideY;
                 }
-                outX[j] = kind[j] == 0 ? cellX : outsideX;
-                outY[j] = kind[j] == 0 ? cellY : outsideY;
             }
         };
-        anyFar ? mixChunk.template operator()<true>() : mixChunk.template operator()<false>();
+        if (!anyOutside)
+            mixChunk.template operator()<kInside>();
+        else if (!anyFar)
+            mixChunk.template operator()<kBand>();
+        else
+            mixChunk.template operator()<kFar>();
         float* to = destination + 2 * base;
         for (std::int32_t j = 0; j < count; ++j) {
             to[2 * j] = outX[j];

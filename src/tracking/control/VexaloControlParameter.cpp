@@ -121,7 +121,7 @@ bool VexaloControlParameter::isPhysicsParameter() const
     liveModel();
     const auto* model = qobject_cast<const Framework::Model*>(parent());
     const Framework::Physics* physics = model ? model->physics() : nullptr;
-    return physics && physics->outputParameterIds().contains(controlId());
+    return physics && physics->hasOutputParameter(controlId());
 }
 
 bool VexaloControlParameter::isInDisplayInfo() const

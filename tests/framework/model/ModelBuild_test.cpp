@@ -167,6 +167,8 @@ TEST_F(ModelBuildTest, PhysicsWeightsFromTheLiveSettings)
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(log.contains(QtWarningMsg, "Failed to import physics weight 2 1"));
     EXPECT_EQ(model->physics()->outputWeights(), QList<float>{1.0f});
+    EXPECT_TRUE(model->physics()->hasOutputParameter("ParamHairSwing"));
+    EXPECT_FALSE(model->physics()->hasOutputParameter("ParamAngleX"));
 
     Fw::VizaSettingsDocument fitting;
     fitting.physicsWeight.whole = 0.0f;

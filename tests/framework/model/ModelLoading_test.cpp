@@ -614,6 +614,11 @@ TEST_F(ModelLoadingTest, OptionalFilesThatFailAreRecordedAndTheModelLoads)
     Fw::Model* model = build(*files);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->physics(), nullptr);
+    // A physics made after the model was found without one is found, and forgotten once gone.
+    auto* late = new Fw::Physics(nullptr, model);
+    EXPECT_EQ(model->physics(), late);
+    delete late;
+    EXPECT_EQ(model->physics(), nullptr);
     EXPECT_EQ(model->expressionCount(), 2);
     EXPECT_EQ(model->parameter("ParamAngleX")->displayName(), "ParamAngleX");
 }

@@ -1,7 +1,9 @@
 #include "framework/vizasettings/VizaSettings.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,88 @@ TEST(VizaSettings, SetParameterSettingsInstallsTheWholeSet)
     EXPECT_EQ(settings.document()->parameterSettings, set);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(settings.isEdited());
+}
+
+// The controls of each source and the source of each control, read from the connections
+// themselves.
+QStringList driven(const VizaSettings& settings, const QString& source)
+{
+    QStringList ids;
+    const VizaSettingsDocument* document = settings.document();
+    if (document && document->parameterSettings)
+        for (const TrackingConnection& c : document->parameterSettings->trackingConnections)
+            if (c.sourceId == source)
+                ids << c.controlId;
+    return ids;
+}
+QString drivingSource(const VizaSettings& settings, const QString& control)
+{
+    const VizaSettingsDocument* document = settings.document();
+    if (document && document->parameterSettings)
+        for (const TrackingConnection& c : document->parameterSettings->trackingConnections)
+            if (c.controlId == control)
+                return c.sourceId;
+    return "(none)";
+}
+
+TEST(VizaSettings, TheControlsOfEachSourceAndEachControlsConnectionFollowEveryChange)
+{
+    const auto tracking = [](const QString& source, const QString& control) {
+        TrackingConnection c;
+        c.sourceId = source;
+        c.controlId = control;
+        return c;
+    };
+    VizaSettings settings;
+    const QStringList sources = {"Yaw", "Pitch", "Roll", ""};
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"added", [&] { settings.addConnection(tracking("Yaw", "A")); }},
+        {"another of the source", [&] { settings.addConnection(tracking("Yaw", "B")); }},
+        {"one of another source", [&] { settings.addConnection(tracking("Pitch", "C")); }},
+        {"an empty source", [&] { settings.addConnection(tracking("", "E")); }},
+        {"moved", [&] { settings.setConnection(tracking("Pitch", "A")); }},
+        {"removed", [&] { settings.removeConnection("B"); }},
+        {"kept only some",
+         [&] {
+             settings.retainConnections({"A", "E"});
+         }},
+        {"set as a whole",
+         [&] {
+             ParameterSettings set;
+             set.trackingConnections = {tracking("Roll", "R1"), tracking("Yaw", "Y1"), tracking("Roll", "R2")};
+             settings.setParameterSettings(set);
+         }},
+        {"changed in place through the document",
+         [&] { settings.document()->parameterSettings->trackingConnections[1].sourceId = "Roll"; }},
+        {"appended through the document",
+         [&] { settings.document()->parameterSettings->trackingConnections.append(tracking("Pitch", "P1")); }},
+        {"loaded",
+         [&] {
+             VizaSettingsDocument document;
+             document.parameterSettings.emplace();
+             document.parameterSettings->trackingConnections = {tracking("Pitch", "L1")};
+             settings.loadDocument(document);
+         }},
+        {"reset", [&] { settings.resetDocument(); }},
+    };
+    const QStringList controls = {"A", "B", "C", "E", "R1", "R2", "Y1", "P1", "L1"};
+    const auto source = [&settings](const QString& control) {
+        const auto found = settings.connectionFor(control);
+        return found ? found->sourceId : QString("(none)");
+    };
+    for (const auto& [what, step] : steps) {
+        // Everything is read before the step, so the step meets what the reads kept.
+        for (const QString& s : sources)
+            settings.controlIdsForSource(s);
+        for (const QString& c : controls)
+            source(c);
+        step();
+        for (const QString& s : sources)
+            EXPECT_EQ(settings.controlIdsForSource(s), driven(settings, s))
+                << what << ", source \"" << s.toStdString() << "\"";
+        for (const QString& c : controls)
+            EXPECT_EQ(source(c), drivingSource(settings, c)) << what << ", control " << c.toStdString();
+    }
 }
 
 } // namespace

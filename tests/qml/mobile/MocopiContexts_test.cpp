@@ -237,6 +237,47 @@ TEST_F(MocopiContextsTest, ValuesAndTheirPositionsOverEachRange)
     EXPECT_EQ(context.normalizedValues().value("KneeLeftPositionX").toFloat(), 0.0f);
 }
 
+TEST_F(MocopiContextsTest, MapsAViewKeepsStayAsTheyWereReadWhileLaterFramesArrive)
+{
+    MocopiManager::registerAttributes();
+    MocopiSceneContext context(makeCurrentScene());
+    const auto frame = [](float base) {
+        SourceParameters values;
+        float v = base;
+        for (const QString& id : MocopiSceneContext::ids())
+            values.insert(id, v += 0.25f);
+        return values;
+    };
+    const auto expectFrame = [](const QVariantMap& values, const QVariantMap& normalized, float base) {
+        ASSERT_EQ(values.size(), 76);
+        ASSERT_EQ(normalized.size(), 76);
+        float v = base;
+        for (const QString& id : MocopiSceneContext::ids()) {
+            v += 0.25f;
+            EXPECT_FLOAT_EQ(values.value(id).toFloat(), v) << id.toStdString();
+            const auto attribute = SourceAttributes::attribute(id);
+            EXPECT_NEAR(normalized.value(id).toFloat(), (v - attribute.min) / (attribute.max - attribute.min), 1e-5)
+                << id.toStdString();
+        }
+    };
+    // Views that keep one map, two maps, none, and one again, frame after frame.
+    QList<std::pair<QVariantMap, QVariantMap>> kept;
+    for (int i = 0; i < 6; ++i) {
+        context.display(frame(float(i)));
+        expectFrame(context.values(), context.normalizedValues(), float(i));
+        if (i != 3)
+            kept.append({context.values(), context.normalizedValues()});
+        if (i == 4)
+            kept.removeFirst();
+    }
+    const QList<int> keptFrames = {1, 2, 4, 5};
+    ASSERT_EQ(kept.size(), keptFrames.size());
+    for (qsizetype k = 0; k < kept.size(); ++k) {
+        SCOPED_TRACE(keptFrames[k]);
+        expectFrame(kept[k].first, kept[k].second, float(keptFrames[k]));
+    }
+}
+
 TEST_F(MocopiContextsTest, TheHandScaleIsTheMeanOfTheSixHandPositionScales)
 {
     MocopiSceneContext context(makeCurrentScene());

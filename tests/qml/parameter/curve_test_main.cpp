@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <QtQml/qqml.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -17,16 +16,6 @@
 #include "qml/parameter/CurveEditor.h"
 #include "qml/parameter/CurvePainter.h"
 #include "tracking/control/VexaloControlParameter.h"
-
-namespace {
-
-QTemporaryDir& ownHome()
-{
-    static QTemporaryDir home;
-    return home;
-}
-
-} // namespace
 
 // What the test reads of the curve and how it starts each case afresh.
 class CurveProbe : public QObject
@@ -115,10 +104,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const QString home = ownHome().path();
-    qputenv("HOME", home.toLocal8Bit());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, (home + QLatin1Char('/') + QString::fromLatin1(name)).toLocal8Bit());
+    viza_test::isolateHome();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
@@ -126,3 +112,4 @@ int main(int argc, char** argv)
 }
 
 #include "curve_test_main.moc"
+#include "support/IsolatedHome.h"

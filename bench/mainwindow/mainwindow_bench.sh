@@ -1,0 +1,168 @@
+#!/bin/sh
+# The main window beside the plain scene program, in one run on one virtual X server with the
+# software renderer on two threads, both pinned to the same two cores, rounds interleaved:
+#   mainwindow_bench.sh <orvena_viza> <viza-services> <viza-scene> [rounds]
+# - start-up: from exec to the first frame of the main window (signed in silently by the token
+#   an earlier start stored), beside viza-scene's first frame of the same model;
+# - frame time at 1920 x 1080: process CPU time and wall time per frame of the main window,
+#   without and with a frame-grab consumer (the streaming-program link on), beside viza-scene.
+# Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
+# lowest and highest round beside them. Run it inside isolated-session.sh under xvfb-run.
+set -u
+program=$1 services=$2 scene=$3 rounds=${4:-7}
+work=$(mktemp -d "${TMPDIR:-/tmp}/viza-mainwindow-bench.XXXXXX") || exit 1
+stub_pid= pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$stub_pid" ] && kill "$stub_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; tail -20 "$work/out" 2>/dev/null; exit 1; }
+export LP_NUM_THREADS=2
+cores=${VIZA_BENCH_CORES:-0,1}
+
+frames=${VIZA_BENCH_FRAMES:-240}
+
+data="$XDG_DATA_HOME/Vexalo/orvena VIZA"
+settings="$data/settings.ini"
+"$services" --port 0 > "$work/stub.out" 2>&1 &
+stub_pid=$!
+for _ in $(seq 50); do grep -q '^port ' "$work/stub.out" 2>/dev/null && break; sleep 0.1; done
+port=$(sed -n 's/^port //p' "$work/stub.out")
+[ -n "$port" ] || fail "the services stand-in does not listen"
+mkdir -p "$XDG_CONFIG_HOME/Vexalo" "$work/bin"
+cat > "$XDG_CONFIG_HOME/Vexalo/orvena VIZA.ini" <<INI
+[services]
+signIn=http://127.0.0.1:$port
+accountApi=http://127.0.0.1:$port
+version=http://127.0.0.1:$port
+
+[mainWindow]
+x=0
+y=0
+width=1920
+height=1080
+tipsInvisible=true
+INI
+cat > "$work/bin/xdg-open" <<SH
+#!/bin/sh
+curl -s -L -o /dev/null --max-time 20 "\$1" &
+SH
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+# The sign-in window's button: the rows in the theme colour down the window's middle.
+click_sign_in() {
+    for _ in $(seq 100); do
+        if import -window "$1" "$work/signin.png" 2>/dev/null; then
+            height=$(identify -format %h "$work/signin.png" 2>/dev/null)
+            y=$(convert "$work/signin.png" -crop "1x${height}+230+0" +repage txt:- 2>/dev/null |
+                awk -F'[,:]' '/#7F38FF/ { if (first == "") first = $2; last = $2 }
+                              END { if (first != "" && last - first >= 40) print int((first + last) / 2) }')
+            [ -n "$y" ] && { xdotool mousemove --window "$1" 230 "$y" click 1; return 0; }
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+# Waits for a line of the report in the output, then ends the program.
+await() { # pattern, seconds
+    ended=
+    for _ in $(seq $(($2 * 10))); do
+        grep -aq "$1" "$work/out" 2>/dev/null && break
+        kill -0 "$pid" 2>/dev/null || { ended=1; break; }
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rc=$?; pid=
+    grep -aq "$1" "$work/out" || fail "no \"$1\" in the output (${ended:+ended by itself, }exit $rc)"
+}
+set_general() { # key, value
+    sed -i "/^$1=/d" "$settings"
+    if grep -q '^\[General\]' "$settings"; then sed -i "/^\[General\]/a $1=$2" "$settings"
+    else sed -i "1i [General]\n$1=$2\n" "$settings"; fi
+}
+
+# The first start asks to sign in; the token it stores lets every later start sign in silently.
+"$program" > "$work/out" 2>&1 &
+pid=$!
+signin=
+for _ in $(seq 300); do
+    signin=$(xdotool search --onlyvisible --name "^orvena アカウント\$" 2>/dev/null | head -1)
+    [ -n "$signin" ] && break
+    sleep 0.1
+done
+[ -n "$signin" ] || fail "no sign-in window at the first start"
+sleep 0.5
+click_sign_in "$signin" || fail "no sign-in button"
+for _ in $(seq 300); do xdotool search --onlyvisible --name "^[0-9]+ .*orvena VIZA" >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 2
+kill "$pid"; wait "$pid"; pid=
+model=$(awk '/^\[Model_/ { m = 1; next } /^\[/ { m = 0 } m && /^path=/ { sub(/^path=/, ""); print; exit }' "$settings")
+[ -f "$model" ] || fail "no model in the restored scene"
+set_general animationFps 60
+
+# One round of each measurement; each adds its figures to the results.
+results="$work/results"
+startup() { # name, then the command
+    name=$1; shift
+    t0=$(date +%s%N)
+    VIZA_REPORT_FRAMES=1 taskset -c "$cores" "$@" > "$work/out" 2>&1 &
+    pid=$!
+    await "first-frame" 60
+    at=$(sed -n "s/.*first-frame realtime_ns=//p" "$work/out" | head -1)
+    echo "$name $(((at - t0) / 1000000))" >> "$results"
+}
+frame_time() { # name, then the command
+    name=$1; shift
+    VIZA_REPORT_FRAMES=$frames taskset -c "$cores" "$@" > "$work/out" 2>&1 &
+    pid=$!
+    await "frame-report frames=" 300
+    line=$(grep -a "frame-report frames=" "$work/out" | head -1)
+    echo "$name" "$(echo "$line" | field size)" >> "$work/sizes"
+    echo "${name}_cpu $(echo "$line" | field cpu_ms)" >> "$results"
+    echo "${name}_wall $(echo "$line" | field wall_ms)" >> "$results"
+}
+field() { sed -n "s/.*$1=\([0-9.x]*\).*/\1/p"; }
+
+: > "$results"
+for round in $(seq "$rounds"); do
+    set_general obsPluginEnabled false
+    startup startup_program "$program"
+    startup startup_scene "$scene" --size 1920x1080 "$model"
+    frame_time frame_program "$program"
+    set_general obsPluginEnabled true
+    frame_time frame_grab "$program"
+    set_general obsPluginEnabled false
+    frame_time frame_scene "$scene" --size 1920x1080 "$model"
+    echo "round $round done" >&2
+done
+
+# The windows' sizes: the main window's holds its title bar above the 1920 x 1080 stage.
+sort -u "$work/sizes" | sed 's/^/window size: /'
+python3 - "$work/results" <<'PY'
+import statistics, sys
+values = {}
+for line in open(sys.argv[1]):
+    name, _, value = line.partition(" ")
+    if value.strip():
+        values.setdefault(name, []).append(float(value))
+def show(name, unit):
+    v = values.get(name, [])
+    if not v:
+        return float("nan"), f"{name}: no figures"
+    m = statistics.median(v)
+    return m, f"{m:.2f} {unit} ({min(v):.2f}-{max(v):.2f}, {len(v)} rounds)"
+sp, tsp = show("startup_program", "ms")
+ss, tss = show("startup_scene", "ms")
+pc, tpc = show("frame_program_cpu", "ms CPU")
+gc, tgc = show("frame_grab_cpu", "ms CPU")
+sc, tsc = show("frame_scene_cpu", "ms CPU")
+pw, tpw = show("frame_program_wall", "ms")
+gw, tgw = show("frame_grab_wall", "ms")
+sw, tsw = show("frame_scene_wall", "ms")
+print(f"start-up to the first frame: main window {tsp}, viza-scene {tss}: {sp / ss:.2f}x (goal <= 1.5x)")
+print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x (goal <= 1.2x)")
+print(f"  with the frame grab: {tgc}: {gc / sc:.2f}x the peer, the grab costs {gc - pc:.2f} ms CPU per frame")
+print(f"frame at 1920x1080, wall time per frame: main window {tpw}, with the grab {tgw}, viza-scene {tsw}")
+PY

@@ -1,0 +1,14 @@
+#pragma once
+class QQuickWindow;
+
+namespace Vexalo::Orvena::Viza {
+
+// What the benchmarks ask of a program: with VIZA_REPORT_FRAMES=N in the environment (read
+// once), the window's first frame is reported on stderr with the wall-clock time it came at,
+// and then, after a warm-up, the wall and process CPU time of N frames. Without the variable
+// nothing is attached and nothing is printed.
+//   frame-report first-frame realtime_ns=T
+//   frame-report frames=N size=WxH wall_ms=W cpu_ms=C   (both per frame)
+void reportFramesIfAsked(QQuickWindow* window);
+
+} // namespace Vexalo::Orvena::Viza
