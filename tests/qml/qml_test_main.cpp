@@ -16,6 +16,7 @@
 
 #include "qml/TestVizaGui.h"
 #include "qtex/Dialogs.h"
+#include "support/IsolatedHome.h"
 
 class Setup : public QObject
 {
@@ -55,4 +56,3 @@ int main(int argc, char** argv)
 }
 
 #include "qml_test_main.moc"
-#include "support/IsolatedHome.h"

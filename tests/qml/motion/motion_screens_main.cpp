@@ -35,6 +35,8 @@
 #include "qml/motion/MotionContext.h"
 #include "qml/option/OptionContext.h"
 #include "qtex/Dialogs.h"
+#include "support/CopyFolder.h"
+#include "support/IsolatedHome.h"
 
 namespace {
 
@@ -253,5 +255,3 @@ int main(int argc, char** argv)
 }
 
 #include "motion_screens_main.moc"
-#include "support/CopyFolder.h"
-#include "support/IsolatedHome.h"

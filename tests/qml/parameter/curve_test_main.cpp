@@ -15,6 +15,7 @@
 #include "qml/TestVizaGui.h"
 #include "qml/parameter/CurveEditor.h"
 #include "qml/parameter/CurvePainter.h"
+#include "support/IsolatedHome.h"
 #include "tracking/control/VexaloControlParameter.h"
 
 // What the test reads of the curve and how it starts each case afresh.
@@ -112,4 +113,3 @@ int main(int argc, char** argv)
 }
 
 #include "curve_test_main.moc"
-#include "support/IsolatedHome.h"
