@@ -65,10 +65,12 @@ std::string demoMocBytes()
 
 // Three sources the size of the program's own: a camera face (15 values), a phone (the next 52
 // registered attributes) and hands (the rest). Their value sets for a cycle of frames are made
-// before the timed loop, so the loop measures the core and not the making of the sets.
+// before the timed loop, so the loop measures the core and not the making of the sets. A source
+// pushes a set it has just made, which the cache still holds: the cycle is short enough for all
+// its sets to stay there, so the loop does not measure fetching them from memory either.
 struct Sources
 {
-    static constexpr int kFrames = 120;
+    static constexpr int kFrames = 8;
 
     Sources()
     {
@@ -77,7 +79,7 @@ struct Sources
             ids.append(attributes[i].id);
         for (int frame = 0; frame < kFrames; ++frame) {
             Frame& values = frames[frame];
-            const float value = std::sin(0.05f * float(frame)) * 0.5f + 0.5f;
+            const float value = std::sin(0.8f * float(frame)) * 0.5f + 0.5f;
             for (qsizetype i = 0; i < attributes.size(); ++i) {
                 Framework::SourceParameters& set = i < 15 ? values.face : (i < 67 ? values.phone : values.hands);
                 set.insert(attributes[i].id, value);
@@ -217,7 +219,7 @@ void BM_SdkUpdateDemoCharacter(benchmark::State& state)
     const int parameters = model->GetParameterCount();
     std::vector<float> values(static_cast<std::size_t>(Sources::kFrames) * std::size_t(std::max(parameters, 0)));
     for (int frame = 0; frame < Sources::kFrames; ++frame) {
-        const float t = std::sin(0.05f * float(frame)) * 0.5f + 0.5f;
+        const float t = std::sin(0.8f * float(frame)) * 0.5f + 0.5f;
         for (int p = 0; p < parameters; ++p) {
             const float low = model->GetParameterMinimumValue(p);
             const float high = model->GetParameterMaximumValue(p);

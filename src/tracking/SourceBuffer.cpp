@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "tracking/SourceAttributes.h"
@@ -60,41 +61,80 @@ float clampFloat(float value, float low, float high)
     return std::min(std::max(value, low), high);
 }
 
-// Eight ids side by side, one per lane.
-constexpr int laneCount = 8;
+// The sums run over eight columns side by side, one per lane.
+constexpr std::uint32_t laneCount = 8;
 typedef float Lanes __attribute__((vector_size(4 * laneCount)));
 typedef std::int32_t LaneMasks __attribute__((vector_size(4 * laneCount)));
 
-// The sums of eight ids whose samples lie at the same times, so that they share one kernel
-// value per sample: values and weights are laid out sample by sample, eight to a sample. Each
-// lane adds in the order and with the operations of one id on its own, so every sum is the same
-// bit for bit; the AVX2 build brings no fused multiply-add.
+std::uint32_t columnsFor(std::size_t ids)
+{
+    return std::uint32_t((std::max<std::size_t>(ids, 1) + laneCount - 1) / laneCount * laneCount);
+}
+
+// The value sums of every column of a block over the rows of a window. Each column adds in the
+// order and with the operations of one id summed on its own, so every sum is the same bit for
+// bit; the AVX2 build brings no fused multiply-add.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
 #endif
-void sumLanes(const float* kernels, const float* values, const float* weights, std::size_t count,
-              const float* mins, const float* maxs, float* sums)
+void sumValues(const float* kernels, const float* values, std::size_t stride, std::size_t count, float* sums)
+{
+    for (std::size_t column = 0; column < stride; column += laneCount) {
+        Lanes valueSum = {};
+        const float* row = values + column;
+        for (std::size_t i = 0; i < count; ++i, row += stride) {
+            const Lanes k = Lanes{} + kernels[i];
+            Lanes value;
+            std::memcpy(&value, row, sizeof value);
+            valueSum += k * value;
+        }
+        std::memcpy(sums + column, &valueSum, sizeof valueSum);
+    }
+}
+
+// The kernel of the rows at or beyond each limit, for the lanes of columns from `column` on.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
+#endif
+void sumLimits(const float* kernels, const float* values, std::size_t stride, std::size_t count, std::size_t column,
+               const float* mins, const float* maxs, float* lows, float* highs)
 {
     Lanes min, max;
-    std::memcpy(&min, mins, sizeof min);
-    std::memcpy(&max, maxs, sizeof max);
-    Lanes kernelSum = {}, weightSum = {}, valueSum = {}, low = {}, high = {};
-    for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(&min, mins + column, sizeof min);
+    std::memcpy(&max, maxs + column, sizeof max);
+    Lanes low = {}, high = {};
+    const float* row = values + column;
+    for (std::size_t i = 0; i < count; ++i, row += stride) {
         const Lanes k = Lanes{} + kernels[i];
-        Lanes value, weight;
-        std::memcpy(&value, values + i * laneCount, sizeof value);
-        std::memcpy(&weight, weights + i * laneCount, sizeof weight);
-        kernelSum += k;
-        weightSum += k * weight;
-        valueSum += k * value;
+        Lanes value;
+        std::memcpy(&value, row, sizeof value);
         low += (Lanes)((LaneMasks)k & (LaneMasks)(value <= min));
         high += (Lanes)((LaneMasks)k & (LaneMasks)(value >= max));
     }
-    std::memcpy(sums, &kernelSum, sizeof kernelSum);
-    std::memcpy(sums + laneCount, &weightSum, sizeof weightSum);
-    std::memcpy(sums + 2 * laneCount, &valueSum, sizeof valueSum);
-    std::memcpy(sums + 3 * laneCount, &low, sizeof low);
-    std::memcpy(sums + 4 * laneCount, &high, sizeof high);
+    std::memcpy(lows + column, &low, sizeof low);
+    std::memcpy(highs + column, &high, sizeof high);
+}
+
+// The cosine and sine sums of a block's cyclic ids, side by side as their angles are kept, over
+// the rows of a window whose kernel is not 0; each lane adds as one id summed on its own does.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
+#endif
+void sumAngles(const float* kernels, const float* angles, std::size_t width, std::size_t count, float* sums)
+{
+    for (std::size_t lane = 0; lane < width; lane += laneCount) {
+        Lanes sum = {};
+        const float* row = angles + lane;
+        for (std::size_t i = 0; i < count; ++i, row += width) {
+            if (kernels[i] == 0.0f)
+                continue;
+            const Lanes k = Lanes{} + kernels[i];
+            Lanes value;
+            std::memcpy(&value, row, sizeof value);
+            sum += k * value;
+        }
+        std::memcpy(sums + lane, &sum, sizeof sum);
+    }
 }
 
 } // namespace
@@ -106,24 +146,138 @@ float normalDensity(float x, float sigma)
     return float(double(exponential) / scale);
 }
 
-void SourceBuffer::Channel::dropFrom(std::int64_t time)
+void SourceBuffer::Block::clearRows()
 {
-    while (!empty() && samples.back().time >= time)
-        samples.pop_back();
+    times.clear();
+    weights.clear();
+    values.clear();
+    trig.clear();
+    trigRows = 0;
+    first = 0;
 }
 
-void SourceBuffer::Channel::dropBefore(std::int64_t time)
+void SourceBuffer::Block::dropFrom(std::int64_t time)
 {
-    while (first < samples.size() && samples[first].time < time)
+    std::size_t rows = times.size();
+    while (rows > first && times[rows - 1] >= time)
+        --rows;
+    if (rows == times.size())
+        return;
+    times.resize(rows);
+    weights.resize(rows);
+    values.resize(rows * stride);
+    if (trigRows > rows) {
+        trigRows = rows;
+        trig.resize(rows * trigStride);
+    }
+}
+
+void SourceBuffer::Block::dropBefore(std::int64_t time)
+{
+    while (first < times.size() && times[first] < time)
         ++first;
-    // The dropped samples go once they are as many as the live ones, so each costs one move.
-    if (first == samples.size()) {
-        samples.clear();
-        first = 0;
-    } else if (first >= 16 && first >= samples.size() - first) {
-        samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(first));
+    // The dropped rows go once they are as many as the live ones, so each costs one move.
+    if (first == times.size()) {
+        clearRows();
+    } else if (first >= 16 && first >= times.size() - first) {
+        times.erase(times.begin(), times.begin() + std::ptrdiff_t(first));
+        weights.erase(weights.begin(), weights.begin() + std::ptrdiff_t(first));
+        values.erase(values.begin(), values.begin() + std::ptrdiff_t(first * stride));
+        const std::size_t made = std::min(first, trigRows);
+        trig.erase(trig.begin(), trig.begin() + std::ptrdiff_t(made * trigStride));
+        trigRows -= made;
         first = 0;
     }
+}
+
+void SourceBuffer::Block::appendRow(std::int64_t time, float weight)
+{
+    times.push_back(time);
+    weights.push_back(weight);
+    values.resize(values.size() + stride, 0.0f);
+}
+
+int SourceBuffer::freshBlock(std::size_t columns)
+{
+    std::size_t index = 0;
+    while (index < blocks.size() && blocks[index].live != 0)
+        ++index;
+    if (index == blocks.size())
+        blocks.emplace_back();
+    Block& block = blocks[index];
+    block.clearRows();
+    block.stride = columnsFor(columns);
+    block.members.assign(block.stride, -1);
+    block.live = 0;
+    ++block.layout;
+    return int(index);
+}
+
+void SourceBuffer::leave(Channel& channel)
+{
+    if (channel.block < 0)
+        return;
+    Block& block = blocks[std::size_t(channel.block)];
+    block.members[channel.column] = -1;
+    --block.live;
+    ++block.layout;
+    if (block.live == 0)
+        block.clearRows();
+    channel.block = -1;
+}
+
+int SourceBuffer::moveOut(const int* channelList, std::size_t count)
+{
+    const auto from = std::size_t(channels[std::size_t(channelList[0])].block);
+    const auto to = std::size_t(freshBlock(count));
+    Block& source = blocks[from];
+    Block& target = blocks[to];
+    target.times.assign(source.times.begin() + std::ptrdiff_t(source.first), source.times.end());
+    target.weights.assign(source.weights.begin() + std::ptrdiff_t(source.first), source.weights.end());
+    const std::size_t rows = target.times.size();
+    target.values.assign(rows * target.stride, 0.0f);
+    for (std::size_t column = 0; column < count; ++column) {
+        Channel& channel = channels[std::size_t(channelList[column])];
+        for (std::size_t row = 0; row < rows; ++row)
+            target.values[row * target.stride + column] = source.value(source.first + row, channel.column);
+        source.members[channel.column] = -1;
+        channel.block = int(to);
+        channel.column = std::uint32_t(column);
+        target.members[column] = channelList[column];
+    }
+    target.live = std::uint32_t(count);
+    source.live -= std::uint32_t(count);
+    ++source.layout;
+    if (source.live == 0)
+        source.clearRows();
+    else
+        tidy(source);
+    return int(to);
+}
+
+void SourceBuffer::tidy(Block& block)
+{
+    if (block.stride <= laneCount || block.stride - block.live <= block.live)
+        return;
+    const std::uint32_t stride = columnsFor(block.live);
+    const std::size_t rows = block.times.size();
+    std::vector<float> values(rows * stride, 0.0f);
+    std::vector<int> members(stride, -1);
+    std::uint32_t next = 0;
+    for (std::uint32_t column = 0; column < block.stride; ++column) {
+        const int member = block.members[column];
+        if (member < 0)
+            continue;
+        for (std::size_t row = block.first; row < rows; ++row)
+            values[row * stride + next] = block.value(row, column);
+        members[next] = member;
+        channels[std::size_t(member)].column = next;
+        ++next;
+    }
+    block.values = std::move(values);
+    block.members = std::move(members);
+    block.stride = stride;
+    ++block.layout;
 }
 
 int SourceBuffer::find(const QString& id) const
@@ -139,29 +293,40 @@ int SourceBuffer::channelFor(const QString& id)
     const int index = int(channels.size());
     channels.push_back({});
     channels.back().id = id;
+    channels.back().role = id == eyeOpenLeft    ? eyeLeftRole
+                           : id == eyeOpenRight ? eyeRightRole
+                           : id == browYLeft    ? browLeftRole
+                           : id == browYRight   ? browRightRole
+                                                : 0;
     channelOf.insert(id, index);
     ++channelTable;
     return index;
 }
 
-bool SourceBuffer::registered(Channel& channel, std::uint64_t revision) const
+void SourceBuffer::refreshRegistered(Channel& channel, std::uint64_t revision) const
 {
-    if (channel.registeredRevision != revision) {
-        channel.registered = SourceAttributes::isRegistered(channel.id);
-        channel.registeredRevision = revision;
-    }
-    return channel.registered;
+    channel.registered = SourceAttributes::isRegistered(channel.id);
+    channel.registeredRevision = revision;
 }
 
 void SourceBuffer::compact()
 {
+    std::vector<int> place(channels.size(), -1);
     std::vector<Channel> kept;
     kept.reserve(channels.size());
-    for (Channel& channel : channels) {
-        if (!channel.empty() || channel.evaluated.read == evaluation)
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        Channel& channel = channels[i];
+        if (hasSamples(channel) || channel.evaluated.read == evaluation) {
+            place[i] = int(kept.size());
             kept.push_back(std::move(channel));
+        } else {
+            leave(channel);
+        }
     }
     channels = std::move(kept);
+    for (Block& block : blocks)
+        for (int& member : block.members)
+            member = member >= 0 ? place[std::size_t(member)] : -1;
     channelOf.clear();
     for (std::size_t i = 0; i < channels.size(); ++i)
         channelOf.insert(channels[i].id, int(i));
@@ -172,15 +337,23 @@ void SourceBuffer::compact()
 QList<SourceBuffer::Sample> SourceBuffer::samplesOf(const QString& id) const
 {
     const int index = find(id);
-    if (index < 0)
+    if (index < 0 || !hasSamples(channels[std::size_t(index)]))
         return {};
     const Channel& channel = channels[std::size_t(index)];
-    return QList<Sample>(channel.begin(), channel.end());
+    const Block& block = blocks[std::size_t(channel.block)];
+    QList<Sample> samples;
+    samples.reserve(qsizetype(block.end() - block.first));
+    for (std::size_t row = block.first; row < block.end(); ++row)
+        samples.append({block.times[row], block.weights[row], block.value(row, channel.column)});
+    return samples;
 }
 
 qsizetype SourceBuffer::idsWithSamples() const
 {
-    return std::count_if(channels.cbegin(), channels.cend(), [](const Channel& c) { return !c.empty(); });
+    qsizetype count = 0;
+    for (const Block& block : blocks)
+        count += block.empty() ? 0 : qsizetype(block.live);
+    return count;
 }
 
 void SourceBuffer::append(std::int64_t time, const SourceParameters& values, float weight, Ids ids)
@@ -198,9 +371,11 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     }
 
     qsizetype live = 0;
-    for (Channel& channel : channels) {
-        channel.dropBefore(time - 1000);
-        live += channel.empty() ? 0 : 1;
+    for (Block& block : blocks) {
+        if (block.live == 0)
+            continue;
+        block.dropBefore(time - 1000);
+        live += block.empty() ? 0 : qsizetype(block.live);
     }
     // Ids the source stopped sending leave their channels behind; they go once they clearly
     // outnumber the live ones (their evaluations are of no later read).
@@ -208,60 +383,32 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         compact();
 
     const std::uint64_t revision = ids == Ids::RegisteredOnly ? SourceAttributes::revision() : 0;
-    const auto admitted = [&](const QString& id) {
-        if (ids == Ids::Any)
-            return true;
-        const int index = find(id);
-        return index >= 0 ? registered(channels[std::size_t(index)], revision) : SourceAttributes::isRegistered(id);
-    };
 
     // Only finite samples count: one NaN or infinity would poison every sum it enters.
-    const QHash<QString, float>& pushed = values.data();
-    if (!std::isfinite(weight) || std::none_of(pushed.cbegin(), pushed.cend(), [&](float v) { return std::isfinite(v); }))
+    if (!std::isfinite(weight))
         return;
-    if (ids == Ids::RegisteredOnly) {
-        bool any = false;
-        for (auto it = pushed.cbegin(); it != pushed.cend() && !any; ++it)
-            any = std::isfinite(it.value()) && admitted(it.key());
-        if (!any)
-            return;
-    }
-
-    if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
-        resumed = true;
-    lastTime = time;
-    pushedAt = TrackingClock::nowMs();
-
-    const auto held = [&](const QString& id) -> std::optional<float> {
-        const auto found = pushed.constFind(id);
-        if (found == pushed.cend() || !std::isfinite(found.value()) || !admitted(id))
-            return std::nullopt;
-        return clampFloat(found.value(), -maxSampleMagnitude, maxSampleMagnitude);
-    };
-    const float sync = TrackingTuning::blinkSyncRange;
-    std::optional<float> eyes;
-    if (const auto l = held(eyeOpenLeft), r = held(eyeOpenRight); l && r) {
-        if (sync == 1.0f || sync >= std::abs(*l - *r))
-            eyes = (*l <= 0.0f || *r <= 0.0f) ? 0.0f : (*l + *r) * 0.5f;
-    }
-    std::optional<float> brows;
-    if (const auto l = held(browYLeft), r = held(browYRight); l && r) {
-        if (sync == 1.0f || 2.0f * sync >= std::abs(*l - *r))
-            brows = (*l + *r) * 0.5f;
-    }
-
-    std::size_t order = 0;
-    timelineMap.clear();
+    // The pushed ids' channels, found once: the id at a place in the last push is usually the
+    // same again, which settles it without hashing. Ids a registered-only push leaves out get
+    // no channel.
+    const QHash<QString, float>& pushed = values.data();
+    pushScratch.resize(std::size_t(pushed.size()));
+    std::size_t count = 0;
+    bool anyFinite = false;
+    // Where the ids that a push syncs in pairs are in it, and whether all its ids lie in the
+    // block of the first.
+    int rolePlace[4] = {-1, -1, -1, -1};
+    int usual = -1;
+    bool oneBlock = true;
     for (auto it = pushed.cbegin(); it != pushed.cend(); ++it) {
-        if (!std::isfinite(it.value()))
+        const float pushedValue = it.value();
+        if (!std::isfinite(pushedValue))
             continue;
+        anyFinite = true;
         const QString& id = it.key();
-        // The id at this place in the last push is usually this one again.
         int index = -1;
-        if (order < lastPushOrder.size()) {
-            const int guess = lastPushOrder[order];
-            if (guess >= 0 && std::size_t(guess) < channels.size()
-                && sameId(channels[std::size_t(guess)].id, id))
+        if (count < lastPushOrder.size()) {
+            const int guess = lastPushOrder[count];
+            if (guess >= 0 && std::size_t(guess) < channels.size() && sameId(channels[std::size_t(guess)].id, id))
                 index = guess;
         }
         if (index < 0) {
@@ -272,31 +419,124 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         Channel& channel = channels[std::size_t(index)];
         if (ids == Ids::RegisteredOnly && !registered(channel, revision))
             continue;
-        if (order < lastPushOrder.size())
-            lastPushOrder[order] = index;
+        if (channel.role != 0)
+            rolePlace[channel.role - 1] = int(count);
+        if (count == 0)
+            usual = channel.block;
         else
-            lastPushOrder.push_back(index);
-        ++order;
-
-        float value = clampFloat(it.value(), -maxSampleMagnitude, maxSampleMagnitude);
-        if (eyes && (id == eyeOpenLeft || id == eyeOpenRight))
-            value = *eyes;
-        else if (brows && (id == browYLeft || id == browYRight))
-            value = *brows;
-        channel.dropFrom(time);
-        channel.samples.push_back({time, weight, value});
-        channel.timeline = nextTimeline(channel.timeline);
+            oneBlock = oneBlock && channel.block == usual;
+        pushScratch[count] = {index, channel.column, clampFloat(pushedValue, -maxSampleMagnitude, maxSampleMagnitude)};
+        ++count;
     }
-    lastPushOrder.resize(order);
-}
+    pushScratch.resize(count);
+    if (!anyFinite || count == 0)
+        return;
 
-std::uint64_t SourceBuffer::nextTimeline(std::uint64_t old)
-{
-    for (const auto& [from, to] : timelineMap)
-        if (from == old)
-            return to;
-    timelineMap.emplace_back(old, ++timelines);
-    return timelines;
+    if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
+        resumed = true;
+    lastTime = time;
+    pushedAt = TrackingClock::nowMs();
+
+    const float sync = TrackingTuning::blinkSyncRange;
+    const auto pair = [this, &rolePlace](std::uint8_t left,
+                                         std::uint8_t right) -> std::optional<std::pair<float, float>> {
+        const int l = rolePlace[left - 1];
+        const int r = rolePlace[right - 1];
+        if (l < 0 || r < 0)
+            return std::nullopt;
+        return std::pair{pushScratch[std::size_t(l)].value, pushScratch[std::size_t(r)].value};
+    };
+    const auto syncTo = [this, &rolePlace](std::uint8_t left, std::uint8_t right, float value) {
+        pushScratch[std::size_t(rolePlace[left - 1])].value = value;
+        pushScratch[std::size_t(rolePlace[right - 1])].value = value;
+    };
+    // Both pairs are judged on the values as pushed.
+    std::optional<float> eyes;
+    if (const auto held = pair(eyeLeftRole, eyeRightRole)) {
+        const auto [l, r] = *held;
+        if (sync == 1.0f || sync >= std::abs(l - r))
+            eyes = (l <= 0.0f || r <= 0.0f) ? 0.0f : (l + r) * 0.5f;
+    }
+    std::optional<float> brows;
+    if (const auto held = pair(browLeftRole, browRightRole)) {
+        const auto [l, r] = *held;
+        if (sync == 1.0f || 2.0f * sync >= std::abs(l - r))
+            brows = (l + r) * 0.5f;
+    }
+    if (eyes)
+        syncTo(eyeLeftRole, eyeRightRole, *eyes);
+    if (brows)
+        syncTo(browLeftRole, browRightRole, *brows);
+
+    lastPushOrder.resize(count);
+    for (std::size_t order = 0; order < count; ++order)
+        lastPushOrder[order] = pushScratch[order].channel;
+
+    // Mostly a push brings the ids of the last one again: they fill the next row of their block.
+    if (oneBlock && usual >= 0 && blocks[std::size_t(usual)].live == count) {
+        Block& block = blocks[std::size_t(usual)];
+        block.dropFrom(time);
+        block.appendRow(time, weight);
+        float* const row = block.values.data() + (block.end() - 1) * block.stride;
+        for (const Pushed& entry : pushScratch)
+            row[entry.column] = entry.value;
+        return;
+    }
+
+    // Otherwise the ids go by the block their samples are in, those without samples together:
+    // ids that came with only some of their block's pushes part from the others, taking their
+    // samples along, so that each block's ids keep sharing their rows.
+    constexpr int noSamples = -1;
+    groupScratch.resize(pushScratch.size());
+    for (std::size_t i = 0; i < pushScratch.size(); ++i) {
+        const Channel& channel = channels[std::size_t(pushScratch[i].channel)];
+        groupScratch[i] = hasSamples(channel) ? channel.block : noSamples;
+    }
+    std::vector<int>& group = groupChannels;
+    std::vector<int>& others = otherChannels;
+    for (std::size_t i = 0; i < pushScratch.size(); ++i) {
+        const int from = groupScratch[i];
+        if (from == std::numeric_limits<int>::min())
+            continue; // its group is written
+        group.clear();
+        for (std::size_t j = i; j < pushScratch.size(); ++j)
+            if (groupScratch[j] == from)
+                group.push_back(pushScratch[j].channel);
+        int target = from;
+        if (from == noSamples) {
+            target = freshBlock(group.size());
+            Block& block = blocks[std::size_t(target)];
+            for (const int index : group) {
+                Channel& channel = channels[std::size_t(index)];
+                leave(channel);
+                channel.block = target;
+                channel.column = block.live;
+                block.members[block.live] = index;
+                ++block.live;
+            }
+        } else if (group.size() != blocks[std::size_t(from)].live) {
+            const Block& block = blocks[std::size_t(from)];
+            if (group.size() <= block.live - group.size()) {
+                target = moveOut(group.data(), group.size());
+            } else {
+                others.clear();
+                for (const int member : block.members)
+                    if (member >= 0 && std::find(group.begin(), group.end(), member) == group.end())
+                        others.push_back(member);
+                moveOut(others.data(), others.size());
+            }
+        }
+        Block& block = blocks[std::size_t(target)];
+        block.dropFrom(time);
+        block.appendRow(time, weight);
+        float* const row = block.values.data() + (block.end() - 1) * block.stride;
+        for (std::size_t j = i; j < pushScratch.size(); ++j) {
+            if (groupScratch[j] != from)
+                continue;
+            row[channels[std::size_t(pushScratch[j].channel)].column] = pushScratch[j].value;
+            groupScratch[j] = std::numeric_limits<int>::min();
+        }
+    }
 }
 
 float SourceBuffer::readDelay(std::int32_t rate)
@@ -332,13 +572,6 @@ float SourceBuffer::historyFactor(const QList<Sample>& list)
     return clampFloat(float(list.last().time - list.first().time) / 500.0f + 0.1f, 0.0f, 1.0f);
 }
 
-float SourceBuffer::historyOf(const Channel& channel)
-{
-    if (channel.empty())
-        return 0.0f;
-    return clampFloat(float(channel.last().time - channel.begin()->time) / 500.0f + 0.1f, 0.0f, 1.0f);
-}
-
 QHash<QString, WeightedValue> SourceBuffer::evaluate(std::int64_t time)
 {
     evaluateInto(time);
@@ -368,102 +601,17 @@ const WeightedValue& SourceBuffer::value(int mouthId) const
     return index >= 0 ? channels[std::size_t(index)].evaluated.value : none;
 }
 
-void SourceBuffer::kernelsOf(const Sample* begin, std::size_t count, std::int64_t t, float exponentScale,
-                             std::vector<float>& out)
-{
-    out.resize(count);
-    std::size_t cursor = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int64_t time = begin[i].time;
-        while (cursor < kernel.size() && kernel[cursor].time < time)
-            ++cursor;
-        if (cursor == kernel.size() || kernel[cursor].time != time) {
-            const float x = float(t - time);
-            kernel.insert(kernel.begin() + std::ptrdiff_t(cursor), {time, std::exp(x * x * exponentScale)});
-        }
-        out[i] = kernel[cursor].value;
-    }
-}
-
-bool SourceBuffer::sameTimes(const Sample* a, std::size_t aCount, const Sample* b, std::size_t bCount)
-{
-    if (aCount != bCount)
-        return false;
-    for (std::size_t i = 0; i < aCount; ++i)
-        if (a[i].time != b[i].time)
-            return false;
-    return true;
-}
-
-void SourceBuffer::flushBatch(float fading)
-{
-    const std::size_t count = batch.count;
-    laneValues.resize(count * laneCount);
-    laneWeights.resize(count * laneCount);
-    float mins[laneCount] = {};
-    float maxs[laneCount] = {};
-    for (int lane = 0; lane < laneCount; ++lane) {
-        if (lane < batch.size) {
-            const Sample* const samples = batch.lanes[lane].begin;
-            const Evaluated& slot = channels[std::size_t(batch.lanes[lane].channel)].evaluated;
-            mins[lane] = slot.min;
-            maxs[lane] = slot.max;
-            for (std::size_t i = 0; i < count; ++i) {
-                laneValues[i * laneCount + std::size_t(lane)] = samples[i].value;
-                laneWeights[i * laneCount + std::size_t(lane)] = samples[i].weight;
-            }
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                laneValues[i * laneCount + std::size_t(lane)] = 0.0f;
-                laneWeights[i * laneCount + std::size_t(lane)] = 0.0f;
-            }
-        }
-    }
-    float sums[5 * laneCount];
-    sumLanes(batchKernel.data(), laneValues.data(), laneWeights.data(), count, mins, maxs, sums);
-    for (int lane = 0; lane < batch.size; ++lane) {
-        Sums own;
-        own.kernel = sums[lane];
-        own.weight = sums[laneCount + lane];
-        own.value = sums[2 * laneCount + lane];
-        own.low = sums[3 * laneCount + lane];
-        own.high = sums[4 * laneCount + lane];
-        finish(channels[std::size_t(batch.lanes[lane].channel)], own, fading);
-    }
-    batch.size = 0;
-}
-
-void SourceBuffer::finish(Channel& channel, const Sums& sums, float fading)
+void SourceBuffer::finishCyclic(Channel& channel, const Sums& sums, float fading, float history)
 {
     if (sums.kernel == 0.0f)
         return;
     Evaluated& slot = channel.evaluated;
     const float min = slot.min;
-    const float max = slot.max;
-    const float range = max - min;
+    const float range = slot.max - min;
     WeightedValue result;
-    result.weight = sums.weight / sums.kernel * fading * historyOf(channel);
-    if (slot.repeat) {
-        const float angle = wrapAngle(toPolar(sums.cos, sums.sin).angle);
-        result.value = angle / twoPi * range + min;
-    } else {
-        float mean = sums.value / sums.kernel;
-        const float low = sums.low / sums.kernel;
-        const float high = sums.high / sums.kernel;
-        if (!slot.eye) {
-            // A value that reaches its limit is pulled onto it despite the smoothing.
-            const float last = channel.last().value;
-            if (last <= min && mean > min)
-                mean = mean + low * low * (min - mean);
-            if (last >= max && mean < max)
-                mean = mean + high * high * (max - mean);
-        } else if (low > 0.25f && !(high > 0.25f)) {
-            mean = std::min(min, mean);
-        } else if (low <= 0.25f && high > 0.25f) {
-            mean = std::max(max, mean);
-        }
-        result.value = mean;
-    }
+    result.weight = sums.weight / sums.kernel * fading * history;
+    const float angle = wrapAngle(toPolar(sums.cos, sums.sin).angle);
+    result.value = angle / twoPi * range + min;
     slot.value = result;
     slot.read = evaluation;
 }
@@ -486,56 +634,31 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     const std::int64_t window = fixedWindowMs ? std::max<std::int64_t>(*fixedWindowMs, 1)
                                               : std::int64_t(correctionWindow());
     const float sigma = float(window) * 0.5f / std::numbers::pi_v<float>;
-    // Beyond 14.5 sigma the kernel's exponential underflows to exactly 0, so samples there add
-    // nothing and need not be visited.
-    const double farthest = 14.5 * double(sigma);
-    // The kernel's normalisation cancels in every ratio below, so it is left out.
-    const float exponentScale = -1.0f / (2.0f * sigma * sigma);
     const std::uint64_t registry = SourceAttributes::revision();
-    // The ids of one push share its time, so each sample time's kernel value is worked out once
-    // per evaluation and found again for the other ids by walking both in time order.
-    kernel.clear();
-    batch.size = 0;
-    // The window of the last channel worked out, which every channel of its timeline shares.
-    std::uint64_t windowTimeline = 0;
-    std::size_t windowBegin = 0;
-    std::size_t windowEnd = 0;
-    bool windowKnown = false;
-    for (Channel& channel : channels) {
-        if (channel.empty())
-            continue;
-        const Sample* const listBegin = channel.begin();
-        const Sample* const listEnd = channel.end();
-        const Sample* begin = listBegin;
-        const Sample* end = listBegin;
-        if (windowKnown && channel.timeline == windowTimeline) {
-            begin = listBegin + windowBegin;
-            end = listBegin + windowEnd;
-        } else {
-            // Only samples near the instant count. Against the sample nearest to it, one farther
-            // than sqrt(d0^2 + 32 sigma^2) weighs less than e^-16, so the window ends there: a few
-            // sigma around the instant, or farther out only when the data has a gap there.
-            const Sample* const at = std::lower_bound(listBegin, listEnd, t,
-                                             [](const Sample& s, std::int64_t v) { return s.time < v; });
-            double nearest = farthest + 2.0;
-            if (at != listEnd)
-                nearest = std::min(nearest, double(at->time - t));
-            if (at != listBegin)
-                nearest = std::min(nearest, double(t - (at - 1)->time));
-            const double sigmaSquared = double(sigma) * double(sigma);
-            const double reach = std::min(std::sqrt(nearest * nearest + 32.0 * sigmaSquared), farthest) + 1.0;
-            const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
-            const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
-            begin = std::lower_bound(listBegin, at, from, [](const Sample& s, std::int64_t v) { return s.time < v; });
-            end = std::upper_bound(at, listEnd, to, [](std::int64_t v, const Sample& s) { return v < s.time; });
-            windowTimeline = channel.timeline;
-            windowBegin = std::size_t(begin - listBegin);
-            windowEnd = std::size_t(end - listBegin);
-            windowKnown = true;
-        }
-        if (begin == end)
-            continue;
+    for (Block& block : blocks)
+        if (block.live != 0 && !block.empty())
+            evaluateBlock(block, t, fading, sigma, registry);
+    completeMouth();
 
+    // Forget ids the source no longer sends once they clearly outnumber the live ones.
+    if (qsizetype(channels.size()) > 2 * idsWithSamples() + 64)
+        compact();
+}
+
+void SourceBuffer::describe(Block& block, std::uint64_t registry)
+{
+    const std::uint32_t stride = block.stride;
+    block.mins.assign(stride, 0.0f);
+    block.maxs.assign(stride, 0.0f);
+    block.limitsAlways.assign(stride, 0);
+    block.plainColumns.clear();
+    cyclicColumns.clear();
+    cyclicBounds.clear();
+    for (std::uint32_t column = 0; column < stride; ++column) {
+        const int member = block.members[column];
+        if (member < 0)
+            continue;
+        Channel& channel = channels[std::size_t(member)];
         Evaluated& slot = channel.evaluated;
         if (slot.revision != registry) {
             const SourceAttributes::Attribute attribute = SourceAttributes::attribute(channel.id);
@@ -545,52 +668,170 @@ void SourceBuffer::evaluateInto(std::int64_t t)
             slot.eye = channel.id == eyeOpenLeft || channel.id == eyeOpenRight;
             slot.revision = registry;
         }
-        const float min = slot.min;
-        const float max = slot.max;
-        const float range = max - min;
-        if (slot.repeat && max == min)
-            continue;
-
-        const std::size_t count = std::size_t(end - begin);
+        block.mins[column] = slot.min;
+        block.maxs[column] = slot.max;
         if (!slot.repeat) {
-            // Ids pushed together share their sample times: they are summed eight at a time.
-            if (batch.size > 0
-                && (batch.size == laneCount
-                    || (batch.timeline != channel.timeline && !sameTimes(batch.begin, batch.count, begin, count))))
-                flushBatch(fading);
-            if (batch.size == 0) {
-                kernelsOf(begin, count, t, exponentScale, batchKernel);
-                batch.begin = begin;
-                batch.count = count;
-                batch.timeline = channel.timeline;
-            }
-            batch.lanes[batch.size] = {int(&channel - channels.data()), begin};
-            ++batch.size;
-            continue;
+            block.plainColumns.push_back(column);
+            block.limitsAlways[column] = slot.eye ? 1 : 0;
+        } else if (slot.max != slot.min) {
+            cyclicColumns.push_back(column);
+            cyclicBounds.push_back(slot.min);
+            cyclicBounds.push_back(slot.max);
         }
-
-        kernelsOf(begin, count, t, exponentScale, kernelOf);
-        Sums sums;
-        const float* const ks = kernelOf.data();
-        for (std::size_t i = 0; i < count; ++i) {
-            const float k = ks[i];
-            if (k == 0.0f)
-                continue;
-            sums.kernel += k;
-            sums.weight += k * begin[i].weight;
-            const float a = (begin[i].value - min) * twoPi / range;
-            sums.cos += k * std::cos(a);
-            sums.sin += k * std::sin(a);
-        }
-        finish(channel, sums, fading);
     }
-    if (batch.size > 0)
-        flushBatch(fading);
-    completeMouth();
+    // The angles made so far hold for the same ids in the same columns with the same ranges.
+    if (block.infoLayout != block.layout || block.trigColumns != cyclicColumns || block.trigBounds != cyclicBounds) {
+        block.trigColumns = cyclicColumns;
+        block.trigBounds = cyclicBounds;
+        block.trigStride = cyclicColumns.empty() ? 0 : columnsFor(2 * cyclicColumns.size());
+        block.trig.clear();
+        block.trigRows = 0;
+    }
+    block.infoLayout = block.layout;
+    block.infoRevision = registry;
+}
 
-    // Forget ids the source no longer sends once they clearly outnumber the live ones.
-    if (qsizetype(channels.size()) > 2 * idsWithSamples() + 64)
-        compact();
+void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, float sigma, std::uint64_t registry)
+{
+    // Beyond 14.5 sigma the kernel's exponential underflows to exactly 0, so samples there add
+    // nothing and need not be visited.
+    const double farthest = 14.5 * double(sigma);
+    // Only samples near the instant count. Against the sample nearest to it, one farther than
+    // sqrt(d0^2 + 32 sigma^2) weighs less than e^-16, so the window ends there: a few sigma
+    // around the instant, or farther out only when the data has a gap there.
+    const std::int64_t* const times = block.times.data();
+    const std::int64_t* const listBegin = times + block.first;
+    const std::int64_t* const listEnd = times + block.end();
+    const std::int64_t* const at = std::lower_bound(listBegin, listEnd, t);
+    double nearest = farthest + 2.0;
+    if (at != listEnd)
+        nearest = std::min(nearest, double(*at - t));
+    if (at != listBegin)
+        nearest = std::min(nearest, double(t - *(at - 1)));
+    const double sigmaSquared = double(sigma) * double(sigma);
+    const double reach = std::min(std::sqrt(nearest * nearest + 32.0 * sigmaSquared), farthest) + 1.0;
+    const std::int64_t from = reach < 1e15 ? t - std::int64_t(reach) : INT64_MIN / 2;
+    const std::int64_t to = reach < 1e15 ? t + std::int64_t(reach) : INT64_MAX / 2;
+    const std::int64_t* const begin = std::lower_bound(listBegin, at, from);
+    const std::int64_t* const end = std::upper_bound(at, listEnd, to);
+    if (begin == end)
+        return;
+    const auto first = std::size_t(begin - times);
+    const auto count = std::size_t(end - begin);
+
+    // The kernel's normalisation cancels in every ratio below, so it is left out.
+    const float exponentScale = -1.0f / (2.0f * sigma * sigma);
+    windowKernel.resize(count);
+    float* const ks = windowKernel.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = float(t - begin[i]);
+        ks[i] = std::exp(x * x * exponentScale);
+    }
+    // The rows' kernels and weights are the same for every id of the block: summed once.
+    const float* const weights = block.weights.data() + first;
+    Sums shared;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float k = ks[i];
+        shared.kernel += k;
+        shared.weight += k * weights[i];
+    }
+    const float history = clampFloat(float(*(listEnd - 1) - *listBegin) / 500.0f + 0.1f, 0.0f, 1.0f);
+
+    // What the block's ids are, as far as their sums go, kept while its members and the registry
+    // stay as they are.
+    if (block.infoLayout != block.layout || block.infoRevision != registry)
+        describe(block, registry);
+    const std::uint32_t stride = block.stride;
+
+    if (!block.plainColumns.empty() && shared.kernel != 0.0f) {
+        // The rows' kernels and weights are the same for every id of the block, and so is the
+        // weight of the result.
+        const float weight = shared.weight / shared.kernel * fading * history;
+        const float* const rows = block.values.data() + first * stride;
+        columnSums.resize(3 * std::size_t(stride));
+        float* const valueSums = columnSums.data();
+        float* const lows = valueSums + stride;
+        float* const highs = lows + stride;
+        sumValues(ks, rows, stride, count, valueSums);
+        // The share of the window at the limits counts for eyes, and for the other ids only while
+        // their last value stands at a limit: those lanes alone are summed.
+        const float* const last = block.values.data() + (block.end() - 1) * stride;
+        const float* const mins = block.mins.data();
+        const float* const maxs = block.maxs.data();
+        limitLanes.assign(stride / laneCount, 0);
+        for (const std::uint32_t column : block.plainColumns)
+            if (block.limitsAlways[column] || last[column] <= mins[column] || last[column] >= maxs[column])
+                limitLanes[column / laneCount] = 1;
+        for (std::uint32_t lanes = 0; lanes < stride / laneCount; ++lanes)
+            if (limitLanes[lanes])
+                sumLimits(ks, rows, stride, count, lanes * laneCount, mins, maxs, lows, highs);
+        for (const std::uint32_t column : block.plainColumns) {
+            Channel& channel = channels[std::size_t(block.members[column])];
+            Evaluated& slot = channel.evaluated;
+            const float min = mins[column];
+            const float max = maxs[column];
+            float mean = valueSums[column] / shared.kernel;
+            if (!slot.eye) {
+                // A value that reaches its limit is pulled onto it despite the smoothing.
+                const float lastValue = last[column];
+                if (lastValue <= min && mean > min) {
+                    const float low = lows[column] / shared.kernel;
+                    mean = mean + low * low * (min - mean);
+                }
+                if (lastValue >= max && mean < max) {
+                    const float high = highs[column] / shared.kernel;
+                    mean = mean + high * high * (max - mean);
+                }
+            } else {
+                const float low = lows[column] / shared.kernel;
+                const float high = highs[column] / shared.kernel;
+                if (low > 0.25f && !(high > 0.25f))
+                    mean = std::min(min, mean);
+                else if (low <= 0.25f && high > 0.25f)
+                    mean = std::max(max, mean);
+            }
+            slot.value = {weight, mean};
+            slot.read = evaluation;
+        }
+    }
+    if (block.trigColumns.empty())
+        return;
+
+    // Cyclic ids are averaged as angles; each sample's angle is worked out once.
+    const std::size_t angles = block.trigColumns.size();
+    const std::size_t width = block.trigStride;
+    if (block.trigRows < block.end()) {
+        block.trig.resize(block.end() * width, 0.0f);
+        for (std::size_t row = std::max(block.trigRows, block.first); row < block.end(); ++row) {
+            float* const out = block.trig.data() + row * width;
+            for (std::size_t j = 0; j < angles; ++j) {
+                const float min = block.trigBounds[2 * j];
+                const float range = block.trigBounds[2 * j + 1] - min;
+                const float a = (block.value(row, block.trigColumns[j]) - min) * twoPi / range;
+                out[2 * j] = std::cos(a);
+                out[2 * j + 1] = std::sin(a);
+            }
+        }
+        block.trigRows = block.end();
+    }
+    // Rows whose kernel is 0 are left out of the angles' sums; those of the kernels and weights
+    // are again the same for all of them.
+    Sums cyclic;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float k = ks[i];
+        if (k == 0.0f)
+            continue;
+        cyclic.kernel += k;
+        cyclic.weight += k * weights[i];
+    }
+    angleSums.resize(width);
+    sumAngles(ks, block.trig.data() + first * width, width, count, angleSums.data());
+    for (std::size_t j = 0; j < angles; ++j) {
+        Sums sums = cyclic;
+        sums.cos = angleSums[2 * j];
+        sums.sin = angleSums[2 * j + 1];
+        finishCyclic(channels[std::size_t(block.members[block.trigColumns[j]])], sums, fading, history);
+    }
 }
 
 // Keeps the entry's cached record, so derived values cost no registry lookup either.

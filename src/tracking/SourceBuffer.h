@@ -92,15 +92,12 @@ private:
         bool repeat = false;
         bool eye = false; // eye openness snaps by the share of the window at its limits
     };
-    // Everything one id has in the buffer: its samples (those from `first` on are live, the
-    // ones before it wait to be dropped in one go), its evaluation, and what the registry and
-    // the buffer set said of it. Ids keep their channel from push to push, so a frame finds
-    // its data by index and not by the id's text.
+    // Everything one id has in the buffer: where its samples are, its evaluation, and what the
+    // registry and the buffer set said of it. Ids keep their channel from push to push, so a
+    // frame finds its data by index and not by the id's text.
     struct Channel
     {
         QString id;
-        std::vector<Sample> samples;
-        std::size_t first = 0;
         Evaluated evaluated;
         // Whether the registry holds the id, valid for one registry revision.
         std::uint64_t registeredRevision = 0;
@@ -108,22 +105,58 @@ private:
         // The id's merge record in the buffer set, valid for one generation of its table.
         std::uint32_t mergeGeneration = 0;
         std::uint32_t merge = 0;
-        // Channels with the same number hold their live samples at the same times: each push
-        // gives the channels it reaches a number of their own, the same for those that shared one.
-        std::uint64_t timeline = 0;
+        // Which of the ids that a push syncs in pairs this is (eyeLeftRole …), or 0.
+        std::uint8_t role = 0;
+        // The block holding the id's samples and its column there; -1 before its first sample.
+        int block = -1;
+        std::uint32_t column = 0;
+    };
+    // The samples of ids that came with the same pushes, one row per push: its time and weight,
+    // once for all of them, and one value per id, side by side. A frame sums a block's rows for
+    // all its ids at once. Ids keep their column while they come with every push of the block;
+    // a push that brings only some of them moves those (or the others) into a block of their own.
+    struct Block
+    {
+        std::vector<std::int64_t> times;
+        std::vector<float> weights;
+        std::vector<float> values; // `stride` per row
+        std::size_t first = 0;     // rows before it wait to be dropped in one go
+        std::uint32_t stride = 0;  // a multiple of the lanes the sums run in
+        std::vector<int> members;  // the channel of each column, -1 for a free one
+        std::uint32_t live = 0;    // columns with a channel
+        std::uint32_t layout = 0;  // changes whenever members leave or join
+        // What the registry says of the columns' ids, for one layout and registry revision: each
+        // column's limits, whether its share at the limits always counts (eyes), and which
+        // columns are plain and which cyclic.
+        std::vector<float> mins;
+        std::vector<float> maxs;
+        std::vector<std::uint8_t> limitsAlways;
+        std::vector<std::uint32_t> plainColumns;
+        std::uint32_t infoLayout = ~0u;
+        std::uint64_t infoRevision = 0;
+        // The cosine and sine of the cyclic ids' values, two per cyclic column side by side in a
+        // row of `trigStride` for each row of samples (aligned with `times`), worked out once per
+        // sample instead of once per frame.
+        std::vector<float> trig;
+        std::vector<std::uint32_t> trigColumns;
+        std::vector<float> trigBounds; // the min and max each column's angles were made with
+        std::size_t trigStride = 0;
+        std::size_t trigRows = 0; // rows whose angles are made
 
-        const Sample* begin() const { return samples.data() + first; }
-        const Sample* end() const { return samples.data() + samples.size(); }
-        bool empty() const { return first == samples.size(); }
-        const Sample& last() const { return samples.back(); }
-        // Drops the live samples from time on.
+        bool empty() const { return first == times.size(); }
+        std::size_t end() const { return times.size(); }
+        float value(std::size_t row, std::uint32_t column) const { return values[row * stride + column]; }
+        void clearRows();
         void dropFrom(std::int64_t time);
-        // Drops the live samples older than time.
         void dropBefore(std::int64_t time);
+        void appendRow(std::int64_t time, float weight);
     };
 
     // Evaluates into the reused table; the entries of this evaluation carry its number.
     void evaluateInto(std::int64_t time);
+    void evaluateBlock(Block& block, std::int64_t t, float fading, float sigma, std::uint64_t registry);
+    // Reads what the registry says of the block's ids into it.
+    void describe(Block& block, std::uint64_t registry);
     void completeMouth();
     void put(int mouthId, WeightedValue value);
     bool holds(int mouthId) const;
@@ -131,20 +164,45 @@ private:
     // The channel of an id, or -1.
     int find(const QString& id) const;
     int channelFor(const QString& id);
-    bool registered(Channel& channel, std::uint64_t revision) const;
+    bool registered(Channel& channel, std::uint64_t revision) const
+    {
+        if (channel.registeredRevision != revision)
+            refreshRegistered(channel, revision);
+        return channel.registered;
+    }
+    void refreshRegistered(Channel& channel, std::uint64_t revision) const;
+    bool hasSamples(const Channel& channel) const
+    {
+        return channel.block >= 0 && !blocks[std::size_t(channel.block)].empty();
+    }
     // Forgets the channels of ids that neither hold samples nor were evaluated last.
     void compact();
-    static float historyOf(const Channel& channel);
-
-    struct KernelValue
-    {
-        std::int64_t time;
-        float value;
-    };
+    // A block without members, made ready for `columns` of them.
+    int freshBlock(std::size_t columns);
+    // Takes the channels out of their block into a fresh one, with their samples.
+    int moveOut(const int* channelList, std::size_t count);
+    // Leaves a block with its free columns gone once they outnumber its members.
+    void tidy(Block& block);
+    void leave(Channel& channel);
 
     std::optional<std::int64_t> pushedAt; // tracking-clock ms of the last non-empty push
     std::vector<Channel> channels;
     QHash<QString, int> channelOf;
+    std::vector<Block> blocks;
+    static constexpr std::uint8_t eyeLeftRole = 1, eyeRightRole = 2, browLeftRole = 3, browRightRole = 4;
+    // The channel, its column and the value of each finite id of the push under way; kept for
+    // its capacity.
+    struct Pushed
+    {
+        int channel;
+        std::uint32_t column;
+        float value;
+    };
+    std::vector<Pushed> pushScratch;
+    // The block each pushed id came from, and the ids of one block, while a push sorts them.
+    std::vector<int> groupScratch;
+    std::vector<int> groupChannels;
+    std::vector<int> otherChannels;
     // The channels of the pushed ids in the order of the last push; the next push, which
     // usually brings the same ids in the same order, finds them here without hashing.
     std::vector<int> lastPushOrder;
@@ -153,14 +211,14 @@ private:
     mutable std::uint32_t mouthChannelsOf = 0;
     std::uint32_t channelTable = 1; // changes whenever channels are added or compacted
     std::uint32_t evaluation = 0;
-    // The timelines of the push under way: which new number each old one became.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> timelineMap;
-    std::uint64_t timelines = 0;
-    std::uint64_t nextTimeline(std::uint64_t old);
-    // The kernel by sample time for the evaluation under way, sorted by time; kept for its capacity.
-    std::vector<KernelValue> kernel;
-    // The kernel of each sample of the id under way; kept for its capacity.
-    std::vector<float> kernelOf;
+    // A frame's scratch, kept for its capacity: the kernel of each row in the window, the
+    // columns' sums and which lanes of them need their limits summed.
+    std::vector<float> windowKernel;
+    std::vector<float> columnSums;
+    std::vector<std::uint8_t> limitLanes;
+    std::vector<float> angleSums;
+    std::vector<std::uint32_t> cyclicColumns;
+    std::vector<float> cyclicBounds;
 
     // The sums of one id's evaluation.
     struct Sums
@@ -173,32 +231,8 @@ private:
         float cos = 0.0f;
         float sin = 0.0f;
     };
-    // Up to eight ids whose samples in the window lie at the same times, summed side by side.
-    struct Batch
-    {
-        struct Lane
-        {
-            int channel;
-            const Sample* begin;
-        };
-        const Sample* begin = nullptr; // the first id's window, whose times the others share
-        std::size_t count = 0;
-        std::uint64_t timeline = 0; // the first id's
-        int size = 0;
-        Lane lanes[8];
-    };
-    // The kernel of each sample in the window, from the per-time table of this evaluation.
-    void kernelsOf(const Sample* begin, std::size_t count, std::int64_t t, float exponentScale,
-                   std::vector<float>& out);
-    static bool sameTimes(const Sample* a, std::size_t aCount, const Sample* b, std::size_t bCount);
-    void flushBatch(float fading);
-    // The id's value and weight from its sums.
-    void finish(Channel& channel, const Sums& sums, float fading);
-    Batch batch;
-    // The batch's kernels and its samples laid out eight to a sample; kept for their capacity.
-    std::vector<float> batchKernel;
-    std::vector<float> laneValues;
-    std::vector<float> laneWeights;
+    // A cyclic id's value and weight from its sums.
+    void finishCyclic(Channel& channel, const Sums& sums, float fading, float history);
 };
 
 // Whether two ids are the same text; copies of one id share their characters, which settles it

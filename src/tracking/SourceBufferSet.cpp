@@ -42,55 +42,60 @@ SourceBuffer& SourceBufferSet::buffer(const QString& key)
     return buffers[key];
 }
 
+namespace {
+
+bool expired(const SourceBuffer& buffer)
+{
+    const std::optional<std::int64_t> since = buffer.sincePush();
+    return !since || *since > 500;
+}
+
+} // namespace
+
 void SourceBufferSet::dropExpired()
 {
-    buffers.removeIf([](const auto& entry) {
-        const std::optional<std::int64_t> since = entry.value().sincePush();
-        return !since || *since > 500;
-    });
+    buffers.removeIf([](const auto& entry) { return expired(entry.value()); });
 }
 
 SourceBufferSet::Merge& SourceBufferSet::touchAt(std::uint32_t index)
 {
     Merge& merge = merges[index].merge;
-    if (merge.read != reads) {
-        merge.sum = 0.0f;
-        merge.total = 0.0f;
-        merge.x = 0.0f;
-        merge.y = 0.0f;
-        merge.read = reads;
-        const std::uint64_t registry = SourceAttributes::revision();
-        if (merge.revision != registry) {
-            const SourceAttributes::Attribute record = SourceAttributes::attribute(merges[index].id);
-            merge.min = record.min;
-            merge.max = record.max;
-            merge.repeat = record.repeat;
-            merge.revision = registry;
-        }
-    }
+    if (merge.read != reads)
+        start(merges[index]);
     return merge;
+}
+
+void SourceBufferSet::start(Entry& entry)
+{
+    Merge& merge = entry.merge;
+    merge.sum = 0.0f;
+    merge.total = 0.0f;
+    merge.x = 0.0f;
+    merge.y = 0.0f;
+    merge.read = reads;
+    if (merge.revision != registryRevision) {
+        const SourceAttributes::Attribute record = SourceAttributes::attribute(entry.id);
+        merge.min = record.min;
+        merge.max = record.max;
+        merge.repeat = record.repeat;
+        merge.revision = registryRevision;
+    }
 }
 
 SourceBufferSet::Merge& SourceBufferSet::touch(const QString& id)
 {
+    return touchAt(recordOf(id));
+}
+
+std::uint32_t SourceBufferSet::recordOf(const QString& id)
+{
     const auto found = mergeOf.constFind(id);
     if (found != mergeOf.cend())
-        return touchAt(found.value());
+        return found.value();
     const auto index = std::uint32_t(merges.size());
     merges.push_back({id, {}});
     mergeOf.insert(id, index);
-    return touchAt(index);
-}
-
-SourceBufferSet::Merge& SourceBufferSet::touch(SourceBuffer::Channel& channel)
-{
-    if (channel.mergeGeneration == generation && channel.merge < merges.size()
-        && sameId(merges[channel.merge].id, channel.id))
-        return touchAt(channel.merge);
-    Merge& merge = touch(channel.id);
-    channel.merge = mergeOf.value(channel.id);
-    channel.mergeGeneration = generation;
-    return merge;
+    return index;
 }
 
 SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
@@ -123,12 +128,54 @@ SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
     return table.values;
 }
 
+std::optional<float> SourceBufferSet::cyclicValue(const Merge& merge, bool known, float older, float newer, float theta)
+{
+    const float range = merge.max - merge.min;
+    float x = merge.x;
+    float y = merge.y;
+    const float mean = (x == 0.0f && y == 0.0f) ? 0.0f : std::atan2(y, x);
+    if (known) {
+        const float a0 = (older - merge.min) * twoPi / range;
+        const float a1 = (newer - merge.min) * twoPi / range;
+        const float predicted = interpolateAngle(a0, a1, 1.5f);
+        const float difference = predicted - mean;
+        const float d = std::abs(difference - twoPi * std::floor((difference + pi) / twoPi)) / twoPi;
+        if (theta > d) {
+            const float u = std::min((theta / d - 1.0f) * (theta / d - 1.0f), 100.0f);
+            x += u * std::cos(predicted);
+            y += u * std::sin(predicted);
+        }
+    }
+    if (x == 0.0f && y == 0.0f)
+        return std::nullopt;
+    const float angle = wrapAngle(std::atan2(y, x));
+    return angle / twoPi * range + merge.min;
+}
+
 SourceParameters SourceBufferSet::read(std::int64_t now)
 {
-    dropExpired();
     ++reads;
+    registryRevision = SourceAttributes::revision();
 
+    // While the history holds this set's own last outputs, every id keeps its part of them in
+    // its merge record, which spares looking each id up in those outputs.
+    const bool ownHistory = !history.isEmpty() && history.last().data().isSharedWith(ownOutputs[1])
+                            && (history.size() == 1 || history.first().data().isSharedWith(ownOutputs[0]));
+
+    // The union of ids: those of the newest output and those of every source. The ids of this
+    // set's own last output are those whose records hold it; they join below.
+    if (!ownHistory && !history.isEmpty()) {
+        for (auto it = history.last().data().cbegin(); it != history.last().data().cend(); ++it)
+            touch(it.key());
+    }
+    // Each source is read and merged in one pass over the sources; those whose last push is more
+    // than 500 ms old take no part and go afterwards.
+    bool anyExpired = false;
     for (SourceBuffer& source : buffers) {
+        if (expired(source)) {
+            anyExpired = true;
+            continue;
+        }
         const float target = float(now - source.lastTime) + SourceBuffer::readDelay(source.rate);
         // After a gap the lag stands far beyond its target; easing it back by 2 % a frame would
         // play the source seconds late and catch up in one jump, so it starts at its target.
@@ -139,28 +186,28 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             source.lag += double(0.02f) * (double(target) - source.lag);
         }
         source.evaluateInto(now - std::int64_t(source.lag));
-    }
 
-    // While the history holds this set's own last outputs, every id keeps its part of them in
-    // its merge record, which spares looking each id up in those outputs.
-    const bool ownHistory = !history.isEmpty() && history.last().data().isSharedWith(ownOutputs[1])
-                            && (history.size() == 1 || history.first().data().isSharedWith(ownOutputs[0]));
-
-    // The union of ids: those of the newest output and those of every source.
-    if (ownHistory) {
-        for (std::uint32_t i = 0; i < merges.size(); ++i) {
-            if (merges[i].merge.newerRead == reads - 1)
-                touchAt(i);
-        }
-    } else if (!history.isEmpty()) {
-        for (auto it = history.last().data().cbegin(); it != history.last().data().cend(); ++it)
-            touch(it.key());
-    }
-    for (SourceBuffer& source : buffers) {
+        const std::uint32_t evaluation = source.evaluation;
         for (SourceBuffer::Channel& channel : source.channels) {
-            if (channel.evaluated.read != source.evaluation)
+            if (channel.evaluated.read != evaluation)
                 continue;
-            Merge& merge = touch(channel);
+            // The channel keeps the place of its id's record while the table keeps its places.
+            if (channel.mergeGeneration != generation || channel.merge >= merges.size() ||
+                !sameId(merges[channel.merge].id, channel.id)) {
+                channel.merge = recordOf(channel.id);
+                channel.mergeGeneration = generation;
+            }
+            Entry& entry = merges[channel.merge];
+            Merge& merge = entry.merge;
+            if (merge.read != reads) {
+                merge.sum = 0.0f;
+                merge.total = 0.0f;
+                merge.x = 0.0f;
+                merge.y = 0.0f;
+                merge.read = reads;
+                if (merge.revision != registryRevision)
+                    start(entry);
+            }
             const WeightedValue& v = channel.evaluated.value;
             merge.sum += v.weight * v.value;
             merge.total += v.weight;
@@ -172,36 +219,36 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             }
         }
     }
+    if (anyExpired)
+        dropExpired();
 
     const float theta = 2.0f * float(std::clamp(TrackingTuning::inputCorrectionLevel, 0, 1000000)) / 1000.0f;
     const bool predicting = history.size() == 2;
-    pendingOrder.clear();
-    pendingValues.clear();
+    // Written by place: every record gives at most one value.
+    pendingOrder.resize(merges.size());
+    pendingValues.resize(merges.size());
+    std::uint32_t* const order = pendingOrder.data();
+    float* const outputs = pendingValues.data();
+    std::size_t pending = 0;
     for (std::uint32_t index = 0; index < merges.size(); ++index) {
         Entry& entry = merges[index];
         Merge& merge = entry.merge;
-        if (merge.read != reads)
-            continue;
-        const QString& id = entry.id;
-        const struct
-        {
-            float min, max;
-            bool repeat;
-        } attribute{merge.min, merge.max, merge.repeat};
-        const float range = attribute.max - attribute.min;
+        if (merge.read != reads) {
+            if (!ownHistory || merge.newerRead != reads - 1)
+                continue;
+            start(entry);
+        }
         // The id's two previous outputs, each found once.
         float older = 0.0f;
         float newer = 0.0f;
         bool known = false;
         if (predicting && ownHistory) {
             known = merge.newerRead == reads - 1 && merge.olderRead == reads - 2;
-            if (known) {
-                older = merge.older;
-                newer = merge.newer;
-            }
+            older = merge.older;
+            newer = merge.newer;
         } else if (predicting) {
-            const auto first = history[0].data().constFind(id);
-            const auto second = history[1].data().constFind(id);
+            const auto first = history[0].data().constFind(entry.id);
+            const auto second = history[1].data().constFind(entry.id);
             known = first != history[0].data().cend() && second != history[1].data().cend();
             if (known) {
                 older = first.value();
@@ -209,53 +256,37 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             }
         }
 
-        if (attribute.repeat) {
-            float x = merge.x;
-            float y = merge.y;
-            const float mean = (x == 0.0f && y == 0.0f) ? 0.0f : std::atan2(y, x);
-            if (known) {
-                const float a0 = (older - attribute.min) * twoPi / range;
-                const float a1 = (newer - attribute.min) * twoPi / range;
-                const float predicted = interpolateAngle(a0, a1, 1.5f);
-                const float difference = predicted - mean;
-                const float d = std::abs(difference - twoPi * std::floor((difference + pi) / twoPi)) / twoPi;
-                if (theta > d) {
-                    const float u = std::min((theta / d - 1.0f) * (theta / d - 1.0f), 100.0f);
-                    x += u * std::cos(predicted);
-                    y += u * std::sin(predicted);
-                }
-            }
-            if (x != 0.0f || y != 0.0f) {
-                const float angle = wrapAngle(std::atan2(y, x));
-                const float value = angle / twoPi * range + attribute.min;
-                if (!std::isnan(value)) {
-                    pendingOrder.push_back(index);
-                    pendingValues.push_back(value);
-                    merge.remember(value, reads);
-                }
-            }
+        float value;
+        if (merge.repeat) {
+            const std::optional<float> angle = cyclicValue(merge, known, older, newer, theta);
+            if (!angle)
+                continue;
+            value = *angle;
         } else {
             float sum = merge.sum;
             float total = merge.total;
-            if (known && attribute.max != attribute.min) {
+            if (known && merge.max != merge.min) {
                 const float predicted = older + 1.5f * (newer - older);
-                const float t = std::abs((predicted - sum / total) / range);
+                const float t = std::abs((predicted - sum / total) / (merge.max - merge.min));
                 if (theta > t) {
                     const float v = std::min((theta / t - 1.0f) * (theta / t - 1.0f), 100.0f);
                     sum += predicted * v;
                     total += v;
                 }
             }
-            if (total != 0.0f) {
-                const float value = sum / total;
-                if (!std::isnan(value)) {
-                    pendingOrder.push_back(index);
-                    pendingValues.push_back(value);
-                    merge.remember(value, reads);
-                }
-            }
+            if (total == 0.0f)
+                continue;
+            value = sum / total;
         }
+        if (std::isnan(value))
+            continue;
+        order[pending] = index;
+        outputs[pending] = value;
+        ++pending;
+        merge.remember(value, reads);
     }
+    pendingOrder.resize(pending);
+    pendingValues.resize(pending);
     const SourceParameters output = fill(tables[reads % 3], tables[(reads + 2) % 3]);
 
     history.append(output);

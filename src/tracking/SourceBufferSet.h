@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -63,8 +64,11 @@ private:
         Merge merge;
     };
     Merge& touch(const QString& id);
-    Merge& touch(SourceBuffer::Channel& channel);
     Merge& touchAt(std::uint32_t index);
+    // Readies the record for this read: its sums cleared, its registry record current.
+    void start(Entry& entry);
+    // The place of the id's record, made when missing.
+    std::uint32_t recordOf(const QString& id);
     std::vector<Entry> merges;
     QHash<QString, std::uint32_t> mergeOf;
     std::uint32_t generation = 1;
@@ -86,7 +90,12 @@ private:
     std::vector<std::uint32_t> pendingOrder;
     std::vector<float> pendingValues;
     SourceParameters& fill(Table& table, const Table& previous);
+    // A cyclic id's output from its sums and, when known, its last two outputs; none when its
+    // sums cancel out.
+    static std::optional<float> cyclicValue(const Merge& merge, bool known, float older, float newer, float theta);
     std::uint32_t reads = 0;
+    // The registry's revision during the read under way.
+    std::uint64_t registryRevision = 0;
 };
 
 } // namespace Vexalo::Orvena::Framework

@@ -1,6 +1,8 @@
 #include "tracking/SourceParameter.h"
 
 #include <QMetaMethod>
+#include <private/qmetaobject_p.h>
+#include <private/qobject_p.h>
 
 #include "tracking/SourceAttributes.h"
 
@@ -25,8 +27,12 @@ float SourceParameter::value() const
 
 bool SourceParameter::isWatched() const
 {
-    static const QMetaMethod changed = QMetaMethod::fromSignal(&SourceParameter::valueChanged);
-    return isSignalConnected(changed);
+    // Asked of every value of a model several times a second: the signal's index is found once,
+    // and the connections are read as an emission reads them, without taking the lock that
+    // QObject::isSignalConnected takes.
+    static const uint changed =
+        uint(QMetaObjectPrivate::signalIndex(QMetaMethod::fromSignal(&SourceParameter::valueChanged)));
+    return QObjectPrivate::get(this)->isSignalConnected(changed, true);
 }
 
 QString SourceParameter::name() const

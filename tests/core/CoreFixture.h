@@ -41,6 +41,9 @@ inline Vexalo::Orvena::Viza::CoreParts upperCoreParts()
 class CoreTest : public testing::Test
 {
 protected:
+    // Before the fixtures built on this one write the files their tests start from.
+    CoreTest() { forgetEarlierTestsFiles(); }
+
     static void SetUpTestSuite()
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -60,6 +63,20 @@ protected:
     }
 
     void withUpperParts() { upperParts = true; }
+
+    // Each test starts with the test locations empty, as it does in a process of its own: the
+    // settings and data files an earlier test of the same process saved would otherwise steer
+    // this one. Only the process's own isolated home is emptied, never a user's.
+    static void forgetEarlierTestsFiles()
+    {
+        const QByteArray isolated = qgetenv("VIZA_TEST_ISOLATED");
+        if (isolated.isEmpty())
+            return;
+        QDir testLocations(QDir::home().filePath(QStringLiteral(".qttest")));
+        if (testLocations.absolutePath().startsWith(QFileInfo(QString::fromLocal8Bit(isolated)).absoluteFilePath() +
+                                                    '/'))
+            testLocations.removeRecursively();
+    }
 
     QNetworkAccessManager network;
     std::unique_ptr<Vexalo::Orvena::Viza::VizaCore> core;

@@ -184,6 +184,21 @@ TEST_F(CoreTest, EachPhoneNameHasTheCalibrationStoredUnderIt)
     }
 }
 
+// A name heard while no core was bound (a phone that sends before any model follows it, or a
+// core that has gone) reads its calibration from the core bound next.
+TEST_F(CoreTest, ANameHeardBeforeACoreIsBoundReadsTheCalibrationOfThatCore)
+{
+    // No source has bound this core yet, and the cores of earlier tests are gone.
+    MobileReceiveSource::receiveParameters(phoneA, QStringLiteral("early"), {{"Pitch", 20.0f}});
+    core->settings()->setAdjusterParameter("mobile", "early", calibration("Pitch", 10.0f, 2.0f, 3.0f));
+
+    MobileReceiveSource source(core.get());
+    source.setDeviceId(phoneA);
+    MobileReceiveSource::receiveParameters(phoneA, QStringLiteral("early"), {{"Pitch", 20.0f}});
+    EXPECT_FLOAT_EQ(source.relativeParameters().value("Pitch"), 10.0f);
+    EXPECT_FLOAT_EQ(source.parameters().value("Pitch"), 30.0f);
+}
+
 TEST_F(CoreTest, ACalibrationChangeReachesOnlyNamesAlreadyHeard)
 {
     Settings* settings = core->settings();

@@ -821,7 +821,10 @@ TEST_F(SceneTest, OwnedItemsAreRenumberedBesideTheirOwnerEachFrame)
 
 TEST_F(SceneTest, UsedUpPictureIdsAreAnErrorOfTheAddNotAnEndOfTheProgram)
 {
-    // In a child process, whose id counters may run out without touching other tests.
+    // In a child process, whose id counters may run out without touching other tests. It starts
+    // afresh: a forked copy of a process whose earlier tests left threads running can hang on a
+    // lock one of them held.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QString path = picturePath();
     EXPECT_EXIT(
         {

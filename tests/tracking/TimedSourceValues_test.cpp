@@ -73,4 +73,30 @@ TEST(SourceParameterObject, ReadsTheModelsMergedValues)
     EXPECT_EQ(unknown.name(), "NotRegistered");
 }
 
+// Watched while anything is connected to its change: a function, an object's slot, until the
+// last of them goes.
+TEST(SourceParameterObject, IsWatchedWhileSomethingListens)
+{
+    QObject model;
+    SourceParameters merged{{"Yaw", 1.0f}};
+    Vexalo::Orvena::Viza::SourceParameter parameter(&model, &merged, "Yaw");
+    Vexalo::Orvena::Viza::SourceParameter other(&model, &merged, "Pitch");
+    EXPECT_FALSE(parameter.isWatched());
+
+    const QMetaObject::Connection byFunction =
+        QObject::connect(&parameter, &Vexalo::Orvena::Viza::SourceParameter::valueChanged, [](float) {});
+    EXPECT_TRUE(parameter.isWatched());
+    EXPECT_FALSE(other.isWatched()) << "only the object listened to";
+    {
+        QObject receiver;
+        QObject::connect(&parameter, &Vexalo::Orvena::Viza::SourceParameter::valueChanged, &receiver, [](float) {});
+        QObject::disconnect(byFunction);
+        EXPECT_TRUE(parameter.isWatched()) << "the receiver still listens";
+    }
+    EXPECT_FALSE(parameter.isWatched()) << "the receiver is gone";
+    // Another signal's listener is not one of the value's.
+    QObject::connect(&parameter, &QObject::objectNameChanged, [](const QString&) {});
+    EXPECT_FALSE(parameter.isWatched());
+}
+
 } // namespace

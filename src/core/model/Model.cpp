@@ -1,6 +1,9 @@
 #include "core/model/Model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <stdexcept>
 
 #include <QHash>
@@ -281,12 +284,15 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
     if (d->collaborationMode == 0) {
         Framework::SourceParameters values;
         values.merge(d->sourceBuffers.read(nowMs));
-        // Forget the push counts of sources whose buffers the read dropped.
-        for (auto it = d->pushRates.begin(); it != d->pushRates.end();) {
-            if (d->sourceBuffers.buffers.contains(it.key()))
-                ++it;
-            else
-                it = d->pushRates.erase(it);
+        // Forget the push counts of sources whose buffers the read dropped. Every buffer has its
+        // count, so while there are as many counts as buffers there is none to forget.
+        if (d->pushRates.size() != d->sourceBuffers.buffers.size()) {
+            for (auto it = d->pushRates.begin(); it != d->pushRates.end();) {
+                if (d->sourceBuffers.buffers.contains(it.key()))
+                    ++it;
+                else
+                    it = d->pushRates.erase(it);
+            }
         }
 
         auto* audio = dynamic_cast<AudioTrackingSource*>(d->faceTrackingSource.get());
@@ -319,8 +325,8 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
         // keeps the time it had at start-up plus the steady time since.
         const float day = settings ? dayFraction(WallClock::nowMs() / 1000, settings->timeOffsetHours()) : 0.0f;
         if (Framework::VizaSettings* live = d->vizaSettings) {
-            live->evaluateInto(elapsedNs / 1000000, d->sourceValues, day, d->controlValues);
-            applyParameterValues(d->controlValues);
+            live->evaluateControls(elapsedNs / 1000000, d->sourceValues, day, d->controlValues);
+            applyControlValues();
         }
     } else {
         const bool receiving = d->faceTrackingSource
@@ -399,6 +405,45 @@ void Model::applyParameterValues(const QHash<QString, float>& values)
         setZoom(2.0f * it.value() - 1.0f);
 }
 
+void Model::applyControlValues()
+{
+    const Framework::VizaSettings::ControlValues& values = d->controlValues;
+    const QList<Framework::Parameter*> current = parameters();
+    if (d->controlTargetsOf != values.serial || !current.isSharedWith(d->controlTargetParameters)) {
+        d->controlTargets.assign(std::size_t(values.controls.size()), nullptr);
+        std::fill(std::begin(d->transformControls), std::end(d->transformControls), -1);
+        static const QString transforms[3] = {QStringLiteral("<X>"), QStringLiteral("<Y>"), QStringLiteral("<Z>")};
+        for (qsizetype i = 0; i < values.controls.size(); ++i) {
+            const QString& id = values.controls[i];
+            if (!id.startsWith(QLatin1Char('<'))) {
+                d->controlTargets[std::size_t(i)] = parameter(id);
+                continue;
+            }
+            for (int axis = 0; axis < 3; ++axis)
+                if (id == transforms[axis])
+                    d->transformControls[axis] = int(i);
+        }
+        d->controlTargetsOf = values.serial;
+        d->controlTargetParameters = current;
+    }
+    for (std::size_t i = 0; i < d->controlTargets.size(); ++i) {
+        Framework::Parameter* p = d->controlTargets[i];
+        const float v = values.values[i];
+        if (p && !std::isnan(v))
+            p->setBaseValue(p->minimumValue() + (p->maximumValue() - p->minimumValue()) * v);
+    }
+    const auto transform = [&](int axis) {
+        const int place = d->transformControls[axis];
+        return place >= 0 ? values.values[std::size_t(place)] : std::numeric_limits<float>::quiet_NaN();
+    };
+    if (const float x = transform(0); !std::isnan(x))
+        setX(2.0f * x - 1.0f);
+    if (const float y = transform(1); !std::isnan(y))
+        setY(2.0f * y - 1.0f);
+    if (const float z = transform(2); !std::isnan(z))
+        setZoom(2.0f * z - 1.0f);
+}
+
 void Model::applyDirectParameterValues(const QHash<QString, float>& values)
 {
     applyValues(*this, values, [](Framework::Parameter*, float v) { return v; });
@@ -467,7 +512,7 @@ void Model::pushSourceValues(const QString& key, const Framework::SourceParamete
         return;
     Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
     buffer.append(timeMs, values, stamp.weight, Framework::SourceBuffer::Ids::RegisteredOnly);
-    d->sourceBuffers.buffer(key).fixedWindowMs = stamp.window;
+    buffer.fixedWindowMs = stamp.window;
 }
 
 void Model::pushSourceValuesNow(const QString& key, const Framework::SourceParameters& values)

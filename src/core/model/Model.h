@@ -412,6 +412,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 
+    // The live settings' values of this frame, as applyParameterValues applies them, by the
+    // places of their controls: each control's parameter is found once, not by its id each frame.
+    void applyControlValues();
+
     std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> finishUrlLoad(
         const QString& path,
         const std::expected<Framework::ModelFiles, Vexalo::Morvex::Framework::Ex::ModelLoadError>& result);

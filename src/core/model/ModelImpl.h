@@ -1,6 +1,8 @@
 #pragma once
 // The private part of the live model, shared by the files that implement it.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QHash>
 #include <QList>
@@ -56,7 +58,14 @@ struct Model::Impl
     Framework::SourceParameters trackingValues = Framework::SourceAttributes::baseParameters();
     Framework::SourceBufferSet sourceBuffers;
     // The control values of the last frame; kept so that a frame reuses its memory.
-    QHash<QString, float> controlValues;
+    Framework::VizaSettings::ControlValues controlValues;
+    // The parameter each of their controls drives (or none), found for one list of controls and
+    // one list of the model's parameters, which is kept to tell that it has not changed; the
+    // places of the transform controls "<X>", "<Y>" and "<Z>", -1 for none.
+    std::vector<Framework::Parameter*> controlTargets;
+    std::uint64_t controlTargetsOf = 0;
+    QList<Framework::Parameter*> controlTargetParameters;
+    int transformControls[3] = {-1, -1, -1};
     Framework::AutoBlink eyeBlink;
     Framework::VoiceHeadMotion autoBlink;
     Framework::EmotionBlend emotion;
@@ -105,7 +114,7 @@ struct Model::Impl
     // Whether one more push under the key fits the bounds; counts it when it does.
     bool admitPush(Model* model, const QString& key, qint64 timeMs)
     {
-        if (!sourceBuffers.buffers.contains(key) && sourceBuffers.buffers.size() >= maxSourceKeys) {
+        if (sourceBuffers.buffers.size() >= maxSourceKeys && !sourceBuffers.buffers.contains(key)) {
             if (!keyCapWarned) {
                 qWarning() << "[Model::pushSourceValues] too many tracking sources; ignoring" << key << "of model"
                            << model->id();

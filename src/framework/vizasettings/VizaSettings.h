@@ -1,11 +1,14 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QHash>
 #include <QKeyCombination>
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -184,6 +187,18 @@ public:
     // in the same table every frame makes the frame allocate nothing.
     void evaluateInto(std::int64_t elapsed, const SourceParameters& values, float timeOfDay,
                       QHash<QString, float>& result);
+    // A frame's control values by place, for a caller that drives its controls by index.
+    struct ControlValues
+    {
+        // The controls the connections drive, each once; `serial` is new whenever they may have
+        // changed, so a caller resolves them again only then.
+        QList<QString> controls;
+        std::uint64_t serial = 0;
+        // The value of each control, NaN where none of its connections produced a finite one.
+        std::vector<float> values;
+    };
+    // The same frame as evaluateInto, its results by the places of `result.controls`.
+    void evaluateControls(std::int64_t elapsed, const SourceParameters& values, float timeOfDay, ControlValues& result);
 
 signals:
     void edited(bool edited);

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "framework/vizasettings/VizaSettings.h"
 #include "framework/vizasettings/VizaSettingsImpl.h"
@@ -68,9 +70,12 @@ const EvaluationPlan& VizaSettings::Impl::currentPlan()
     const qsizetype trackingCount = settings ? settings->trackingConnections.size() : 0;
     const AutomationConnection* automationData = settings ? settings->automationConnections.constData() : nullptr;
     const qsizetype automationCount = settings ? settings->automationConnections.size() : 0;
+    const TimeConnection* timeData = settings ? settings->timeConnections.constData() : nullptr;
+    const qsizetype timeCount = settings ? settings->timeConnections.size() : 0;
 
-    bool valid = plan.revision == revision && plan.trackingData == trackingData && plan.trackingCount == trackingCount
-                 && plan.automationData == automationData && plan.automationCount == automationCount;
+    bool valid = plan.revision == revision && plan.trackingData == trackingData &&
+                 plan.trackingCount == trackingCount && plan.automationData == automationData &&
+                 plan.automationCount == automationCount && plan.timeData == timeData && plan.timeCount == timeCount;
     // Edits made straight through document() change no revision; a connection whose ids were
     // replaced in place shows in its strings.
     for (std::size_t i = 0; valid && i < plan.tracking.size(); ++i)
@@ -78,25 +83,44 @@ const EvaluationPlan& VizaSettings::Impl::currentPlan()
                 && plan.tracking[i].connection->controlId.constData() == plan.tracking[i].controlId.constData();
     for (std::size_t i = 0; valid && i < plan.automation.size(); ++i)
         valid = plan.automation[i].connection->controlId.constData() == plan.automation[i].controlId.constData();
+    for (std::size_t i = 0; valid && i < plan.time.size(); ++i)
+        valid = plan.time[i].connection->controlId.constData() == plan.time[i].controlId.constData();
     if (valid)
         return plan;
 
+    static std::atomic<std::uint64_t> plans{0};
     plan = EvaluationPlan();
     plan.revision = revision;
     plan.trackingData = trackingData;
     plan.trackingCount = trackingCount;
     plan.automationData = automationData;
     plan.automationCount = automationCount;
+    plan.timeData = timeData;
+    plan.timeCount = timeCount;
+    plan.serial = ++plans;
     if (settings) {
+        QHash<QString, std::uint32_t> places;
+        const auto placeOf = [this, &places](const QString& controlId) {
+            const auto found = places.constFind(controlId);
+            if (found != places.cend())
+                return found.value();
+            const auto place = std::uint32_t(plan.controls.size());
+            plan.controls.append(controlId);
+            places.insert(controlId, place);
+            return place;
+        };
         plan.tracking.reserve(std::size_t(trackingCount));
         for (const TrackingConnection& connection : settings->trackingConnections)
             plan.tracking.push_back({&connection, connection.sourceId, connection.controlId,
                                      SourceAttributes::attribute(connection.sourceId),
-                                     &trackingState(connection.controlId)});
+                                     &trackingState(connection.controlId), placeOf(connection.controlId)});
         plan.automation.reserve(std::size_t(automationCount));
         for (const AutomationConnection& connection : settings->automationConnections)
-            plan.automation.push_back(
-                {&connection, connection.controlId, &automationTimes[connection.controlId]});
+            plan.automation.push_back({&connection, connection.controlId, &automationTimes[connection.controlId],
+                                       placeOf(connection.controlId)});
+        plan.time.reserve(std::size_t(timeCount));
+        for (const TimeConnection& connection : settings->timeConnections)
+            plan.time.push_back({&connection, connection.controlId, placeOf(connection.controlId)});
     }
     return plan;
 }
@@ -114,35 +138,55 @@ void VizaSettings::evaluateInto(std::int64_t elapsed, const SourceParameters& va
     // Erasing entry by entry keeps the table's storage, which clear() would give back.
     if (!result.isEmpty())
         result.removeIf([](const auto&) { return true; });
-    const ParameterSettings* settings = d->parameterSettings();
-    if (!settings)
+    if (!d->parameterSettings())
         return;
     const EvaluationPlan& plan = d->currentPlan();
-    result.reserve(qsizetype(plan.tracking.size() + plan.automation.size()) + settings->timeConnections.size());
+    result.reserve(qsizetype(plan.tracking.size() + plan.automation.size() + plan.time.size()));
+    d->evaluatePlan(elapsed, values, timeOfDay, [&result, &plan](std::uint32_t control, float value) {
+        result.insert(plan.controls[control], value);
+    });
+}
 
-    const auto store = [&result](const QString& controlId, float value) {
+void VizaSettings::evaluateControls(std::int64_t elapsed, const SourceParameters& values, float timeOfDay,
+                                    ControlValues& result)
+{
+    const EvaluationPlan& plan = d->currentPlan();
+    if (result.serial != plan.serial) {
+        result.controls = plan.controls;
+        result.serial = plan.serial;
+    }
+    result.values.assign(std::size_t(plan.controls.size()), std::numeric_limits<float>::quiet_NaN());
+    float* const out = result.values.data();
+    d->evaluatePlan(elapsed, values, timeOfDay, [out](std::uint32_t control, float value) { out[control] = value; });
+}
+
+template <typename Store>
+void VizaSettings::Impl::evaluatePlan(std::int64_t elapsed, const SourceParameters& values, float timeOfDay,
+                                      Store store)
+{
+    const EvaluationPlan& plan = this->plan;
+    const auto finite = [&store](std::uint32_t control, float value) {
         if (std::isfinite(value))
-            result.insert(controlId, value);
+            store(control, value);
     };
     const QHash<QString, float>& sourceValues = values.data();
     for (const EvaluationPlan::Tracking& entry : plan.tracking) {
         const auto found = sourceValues.constFind(entry.sourceId);
         if (found == sourceValues.cend())
             continue;
-        store(entry.controlId, evaluateTracking(*entry.connection, entry.attribute, *entry.state, found.value()));
+        finite(entry.control, evaluateTracking(*entry.connection, entry.attribute, *entry.state, found.value()));
     }
     for (const EvaluationPlan::Automation& entry : plan.automation) {
         *entry.time += elapsed;
         // A cycle of 0 has no wave; such a connection (only addable without validation) is skipped.
         if (entry.connection->cycle == 0)
             continue;
-        store(entry.controlId,
-              automationValue(*entry.connection, *entry.time) * entry.connection->peak + entry.connection->offset);
+        finite(entry.control,
+               automationValue(*entry.connection, *entry.time) * entry.connection->peak + entry.connection->offset);
     }
-    for (const TimeConnection& connection : settings->timeConnections)
-        store(connection.controlId, connection.mode == TimeConnection::Mode::Time12h
-                                        ? std::fmod(2.0f * timeOfDay, 1.0f)
-                                        : timeOfDay);
+    for (const EvaluationPlan::Time& entry : plan.time)
+        finite(entry.control,
+               entry.connection->mode == TimeConnection::Mode::Time12h ? std::fmod(2.0f * timeOfDay, 1.0f) : timeOfDay);
 }
 
 } // namespace Vexalo::Orvena::Framework

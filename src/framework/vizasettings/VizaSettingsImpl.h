@@ -85,6 +85,7 @@ struct TrackingState
 // the connections change.
 struct EvaluationPlan
 {
+    // Each entry names its control also by its place in `controls`.
     struct Tracking
     {
         const TrackingConnection* connection;
@@ -92,12 +93,20 @@ struct EvaluationPlan
         QString controlId;
         SourceAttributes::Attribute attribute;
         TrackingState* state;
+        std::uint32_t control;
     };
     struct Automation
     {
         const AutomationConnection* connection;
         QString controlId;
         std::int64_t* time;
+        std::uint32_t control;
+    };
+    struct Time
+    {
+        const TimeConnection* connection;
+        QString controlId;
+        std::uint32_t control;
     };
 
     std::uint64_t revision = ~std::uint64_t(0);
@@ -105,8 +114,15 @@ struct EvaluationPlan
     qsizetype trackingCount = -1;
     const AutomationConnection* automationData = nullptr;
     qsizetype automationCount = -1;
+    const TimeConnection* timeData = nullptr;
+    qsizetype timeCount = -1;
     std::vector<Tracking> tracking;
     std::vector<Automation> automation;
+    std::vector<Time> time;
+    // The controls the connections drive, each once, in the order they are first named; a
+    // number of their own in the process for every plan made.
+    QList<QString> controls;
+    std::uint64_t serial = 0;
 };
 
 // The tracking connections by source id (their control ids, in connection order) and by control
@@ -141,6 +157,10 @@ struct VizaSettings::Impl
     TrackingState& trackingState(const QString& controlId) { return trackingStates[controlId]; }
     CurveSelection& curveSelection(const QString& controlId) { return curveSelections[controlId]; }
     const EvaluationPlan& currentPlan();
+    // Works the current plan out, handing each finite value to store(place of its control, value)
+    // in the order of the connections: tracking, automation, then time.
+    template <typename Store>
+    void evaluatePlan(std::int64_t elapsed, const SourceParameters& values, float timeOfDay, Store store);
     const ConnectionIndex& currentConnectionIndex();
     // The control's first tracking connection, or null.
     const TrackingConnection* trackingConnection(const QString& controlId);

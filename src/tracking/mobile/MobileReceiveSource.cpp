@@ -128,6 +128,8 @@ void MobileReceiveSource::bindSettings(QObject* core, Settings* settings)
         return;
     adjusters.core = core ? core : settings;
     adjusters.settings = settings;
+    // The names heard so far hold what other settings, or none, said of them.
+    adjusters.table.clear();
     if (!settings)
         return;
     // Only names already heard follow a change; the others read it at their first value set.

@@ -258,4 +258,62 @@ TEST_F(EvaluationTest, AKeptResultTableHoldsOnlyThisFrame)
     EXPECT_FALSE(kept.contains("A"));
 }
 
+// The values by place are the table's, control by control: NaN where the table has none, the
+// last connection of a control winning; a change of the connections gives a new list of places.
+TEST_F(EvaluationTest, ValuesByPlaceAreThoseOfTheTable)
+{
+    VizaSettings byPlace;
+    byPlace.setParameterSettings({});
+    AutomationConnection wave;
+    wave.controlId = "A";
+    wave.peak = 0.5f;
+    AutomationConnection still = wave;
+    still.controlId = "S";
+    still.cycle = 0; // gives nothing
+    for (VizaSettings* s : {&settings, &byPlace}) {
+        s->addConnection(tracking("Yaw", "A"));
+        s->addConnection(tracking("Pitch", "B"));
+        s->addConnection(tracking("MouthOpen", "<X>"));
+        s->addConnection(wave);
+        s->addConnection(still);
+        s->addConnection(TimeConnection{"T", TimeConnection::Mode::Time12h});
+    }
+    VizaSettings::ControlValues places;
+    const auto sameFrame = [&](const SourceParameters& values, std::int64_t elapsed, float day) {
+        const QHash<QString, float> table = settings.evaluate(elapsed, values, day);
+        byPlace.evaluateControls(elapsed, values, day, places);
+        ASSERT_EQ(places.values.size(), std::size_t(places.controls.size()));
+        qsizetype present = 0;
+        for (qsizetype i = 0; i < places.controls.size(); ++i) {
+            const QString& control = places.controls[i];
+            const float value = places.values[std::size_t(i)];
+            EXPECT_EQ(table.contains(control), !std::isnan(value)) << control.toStdString();
+            if (table.contains(control)) {
+                EXPECT_EQ(table.value(control), value) << control.toStdString();
+                ++present;
+            }
+        }
+        EXPECT_EQ(present, table.size());
+    };
+    for (int frame = 0; frame < 6; ++frame) {
+        SourceParameters values{{"Yaw", 5.0f * float(frame)}, {"MouthOpen", 0.1f * float(frame)}};
+        if (frame % 2 == 0)
+            values.insert("Pitch", -3.0f * float(frame));
+        sameFrame(values, 16 + frame, 0.1f * float(frame));
+    }
+    EXPECT_EQ(places.controls, QList<QString>({"A", "B", "<X>", "S", "T"}));
+
+    const std::uint64_t serial = places.serial;
+    sameFrame({{"Yaw", 1.0f}}, 16, 0.0f);
+    EXPECT_EQ(places.serial, serial) << "unchanged connections keep their places";
+    for (VizaSettings* s : {&settings, &byPlace}) {
+        s->removeConnection("B");
+        s->addConnection(tracking("Roll", "R"));
+    }
+    sameFrame({{"Yaw", 2.0f}, {"Roll", 4.0f}, {"Pitch", 1.0f}}, 16, 0.5f);
+    EXPECT_NE(places.serial, serial);
+    EXPECT_FALSE(places.controls.contains("B"));
+    EXPECT_TRUE(places.controls.contains("R"));
+}
+
 } // namespace
