@@ -66,6 +66,13 @@ constexpr std::uint32_t laneCount = 8;
 typedef float Lanes __attribute__((vector_size(4 * laneCount)));
 typedef std::int32_t LaneMasks __attribute__((vector_size(4 * laneCount)));
 
+// The lane sums have an AVX2 clone beside the baseline one, both without fused multiply-add.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define LANE_SUMS __attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
+#else
+#define LANE_SUMS
+#endif
+
 std::uint32_t columnsFor(std::size_t ids)
 {
     return std::uint32_t((std::max<std::size_t>(ids, 1) + laneCount - 1) / laneCount * laneCount);
@@ -73,10 +80,8 @@ std::uint32_t columnsFor(std::size_t ids)
 
 // The value sums of every column of a block over the rows of a window. Each column adds in the
 // order and with the operations of one id summed on its own, so every sum is the same bit for
-// bit; the AVX2 build brings no fused multiply-add.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
-#endif
+// bit; neither build brings a fused multiply-add.
+LANE_SUMS
 void sumValues(const float* kernels, const float* values, std::size_t stride, std::size_t count, float* sums)
 {
     for (std::size_t column = 0; column < stride; column += laneCount) {
@@ -93,9 +98,7 @@ void sumValues(const float* kernels, const float* values, std::size_t stride, st
 }
 
 // The kernel of the rows at or beyond each limit, for the lanes of columns from `column` on.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
-#endif
+LANE_SUMS
 void sumLimits(const float* kernels, const float* values, std::size_t stride, std::size_t count, std::size_t column,
                const float* mins, const float* maxs, float* lows, float* highs)
 {
@@ -117,9 +120,7 @@ void sumLimits(const float* kernels, const float* values, std::size_t stride, st
 
 // The cosine and sine sums of a block's cyclic ids, side by side as their angles are kept, over
 // the rows of a window whose kernel is not 0; each lane adds as one id summed on its own does.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
-#endif
+LANE_SUMS
 void sumAngles(const float* kernels, const float* angles, std::size_t width, std::size_t count, float* sums)
 {
     for (std::size_t lane = 0; lane < width; lane += laneCount) {

@@ -5,12 +5,7 @@
 // unnoticed.
 // VIZA_UPDATE_GOLDENS=1 writes the record instead.
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <QTemporaryDir>
@@ -21,6 +16,7 @@
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
 #include "framework/model/Parameter.h"
+#include "support/FrameRecord.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/TrackingClock.h"
 
@@ -29,84 +25,9 @@ using namespace Vexalo::Orvena::Viza;
 
 namespace {
 
-struct Digest
+viza_test::FrameRecord& record()
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    std::ostringstream text;
-
-    void add(const QString& id, float value)
-    {
-        const QByteArray utf8 = id.toUtf8();
-        mix(utf8.constData(), std::size_t(utf8.size()));
-        std::uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        mix(&bits, sizeof bits);
-        text << ' ' << utf8.constData() << '=' << value;
-    }
-
-private:
-    void mix(const void* data, std::size_t size)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            hash ^= p[i];
-            hash *= 1099511628211ull;
-        }
-    }
-};
-
-class Record
-{
-public:
-    Record()
-        : path(std::string(VIZA_CORE_RECORD_DIR) + "/live_frame_outputs.txt")
-        , updating(std::getenv("VIZA_UPDATE_GOLDENS") != nullptr)
-    {
-        std::ifstream in(path);
-        std::string scenario, digest;
-        int frame;
-        while (in >> scenario >> frame >> digest)
-            kept[{scenario, frame}] = std::strtoull(digest.c_str(), nullptr, 16);
-    }
-    ~Record()
-    {
-        if (!updating)
-            return;
-        std::ofstream out(path, std::ios::trunc);
-        for (const auto& [key, digest] : kept) {
-            char hex[17];
-            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
-            out << key.first << ' ' << key.second << ' ' << hex << '\n';
-        }
-    }
-
-    bool check(const std::string& scenario, int frame, const Digest& digest)
-    {
-        if (updating) {
-            kept[{scenario, frame}] = digest.hash;
-            return true;
-        }
-        const auto found = kept.find({scenario, frame});
-        if (found == kept.end()) {
-            ADD_FAILURE() << scenario << " frame " << frame << " is not in " << path
-                          << " (run with VIZA_UPDATE_GOLDENS=1 to make it)";
-            return false;
-        }
-        if (found->second == digest.hash)
-            return true;
-        ADD_FAILURE() << scenario << " frame " << frame << " differs from the record:" << digest.text.str();
-        return false;
-    }
-
-private:
-    std::string path;
-    bool updating;
-    std::map<std::pair<std::string, int>, std::uint64_t> kept;
-};
-
-Record& record()
-{
-    static Record kept;
+    static viza_test::FrameRecord kept(std::string(VIZA_CORE_RECORD_DIR) + "/live_frame_outputs.txt");
     return kept;
 }
 
@@ -191,7 +112,7 @@ TEST_F(LiveFrameRecordTest, TheDemoCharacterMovesAsRecorded)
             now += 166'667;
             frameNs += 16'666'700;
 
-            Digest digest;
+            viza_test::FrameDigest digest;
             const Framework::SourceParameters values = model->sourceValues();
             std::map<QString, float> sorted;
             for (auto it = values.data().cbegin(); it != values.data().cend(); ++it)

@@ -6,18 +6,14 @@
 // same arithmetic cannot change a single value unnoticed. VIZA_UPDATE_GOLDENS=1 writes the
 // record instead.
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/FrameRecord.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/SourceBuffer.h"
 #include "tracking/SourceBufferSet.h"
@@ -26,55 +22,11 @@
 namespace {
 
 using namespace Vexalo::Orvena::Framework;
+using Digest = viza_test::FrameDigest;
 using TrackingTest::FakeClock;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
-
-std::uint32_t bitsOf(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// A running FNV-1a digest of everything a frame gave.
-struct Digest
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    std::ostringstream text; // the same, readable, for the failure message
-
-    void bytes(const void* data, std::size_t size)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            hash ^= p[i];
-            hash *= 1099511628211ull;
-        }
-    }
-    void add(const QString& id, float value)
-    {
-        const QByteArray utf8 = id.toUtf8();
-        bytes(utf8.constData(), std::size_t(utf8.size()));
-        const std::uint32_t bits = bitsOf(value);
-        bytes(&bits, sizeof bits);
-        text << ' ' << utf8.constData() << '=' << value;
-    }
-    void add(const char* what, double value)
-    {
-        bytes(what, std::strlen(what));
-        const std::uint64_t bits = bitsOf(value);
-        bytes(&bits, sizeof bits);
-        text << ' ' << what << '=' << value;
-    }
-};
 
 void addValues(Digest& digest, const SourceParameters& values)
 {
@@ -98,61 +50,9 @@ void addEvaluation(Digest& digest, const QHash<QString, WeightedValue>& values)
     }
 }
 
-// The record: one line "scenario frame digest" per frame.
-class Record
+viza_test::FrameRecord& record()
 {
-public:
-    Record()
-        : path(std::string(VIZA_TRACKING_RECORD_DIR) + "/source_buffer_outputs.txt")
-        , updating(std::getenv("VIZA_UPDATE_GOLDENS") != nullptr)
-    {
-        std::ifstream in(path);
-        std::string scenario;
-        int frame;
-        std::string digest;
-        while (in >> scenario >> frame >> digest)
-            kept[{scenario, frame}] = std::strtoull(digest.c_str(), nullptr, 16);
-    }
-    ~Record()
-    {
-        if (!updating)
-            return;
-        std::ofstream out(path, std::ios::trunc);
-        for (const auto& [key, digest] : kept) {
-            char hex[17];
-            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
-            out << key.first << ' ' << key.second << ' ' << hex << '\n';
-        }
-    }
-
-    // False (with a failure naming the frame and its values) where the frame differs.
-    bool check(const std::string& scenario, int frame, const Digest& digest)
-    {
-        if (updating) {
-            kept[{scenario, frame}] = digest.hash;
-            return true;
-        }
-        const auto found = kept.find({scenario, frame});
-        if (found == kept.end()) {
-            ADD_FAILURE() << scenario << " frame " << frame << " is not in " << path
-                          << " (run with VIZA_UPDATE_GOLDENS=1 to make it)";
-            return false;
-        }
-        if (found->second == digest.hash)
-            return true;
-        ADD_FAILURE() << scenario << " frame " << frame << " differs from the record:" << digest.text.str();
-        return false;
-    }
-
-private:
-    std::string path;
-    bool updating;
-    std::map<std::pair<std::string, int>, std::uint64_t> kept;
-};
-
-Record& record()
-{
-    static Record kept;
+    static viza_test::FrameRecord kept(std::string(VIZA_TRACKING_RECORD_DIR) + "/source_buffer_outputs.txt");
     return kept;
 }
 
