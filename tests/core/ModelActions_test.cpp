@@ -280,7 +280,8 @@ TEST_F(ModelActionsTest, StartingAndStoppingByIndex)
     Framework::Motion* b = model->motions()[2];
     ASSERT_TRUE(model->startMotion(1));
     ASSERT_TRUE(a->playing());
-    // A stop at any index stops every running motion.
+    ASSERT_FALSE(b->playing());
+    // A stop at any index stops every running motion, also at one that is not playing.
     EXPECT_TRUE(model->stopMotion(2));
     static_cast<Framework::Model*>(model)->update(16'000'000, 30.0f);
     EXPECT_TRUE(a->isFinished());
