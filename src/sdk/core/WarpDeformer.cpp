@@ -306,18 +306,45 @@ inline BandedPlace placeOnBandedAxis(float coordinate, std::int32_t cells, float
 }
 
 typedef float Quad __attribute__((vector_size(16)));
+typedef float Oct __attribute__((vector_size(32)));
 
 // How far the points of a chunk reach: all inside the grid, some into the band, some beyond it.
 constexpr int kInside = 0, kBand = 1, kFar = 2;
 
 // The four corners of each point's cell, x and y apart, from the two pairs of neighbouring
-// table points that start at `first` (low line) and `first + lineStep` (high line). Four
-// points at a time go as a 4 x 4 transpose of their pairs.
+// table points that start at `first` (low line) and `first + lineStep` (high line). Eight
+// points at a time go as two 4 x 4 transposes of their pairs side by side, one in each half of
+// a vector (the two halves never mix, so a build without 32-byte registers does them one after
+// the other); four at a time as one.
 template <std::int32_t Chunk>
 inline void gatherCorners(const float* banded, std::int32_t lineStep, const std::int32_t* first, std::int32_t count,
                           float (&corners)[8][Chunk])
 {
     std::int32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        for (int line = 0; line < 2; ++line) {
+            Quad q[8];
+            for (int i = 0; i < 8; ++i)
+                std::memcpy(&q[i], banded + first[j + i] + line * lineStep, sizeof(Quad));
+            // Points i and i + 4 share a vector, one in each half.
+            const Oct a = __builtin_shufflevector(q[0], q[4], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct b = __builtin_shufflevector(q[1], q[5], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct c = __builtin_shufflevector(q[2], q[6], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct d = __builtin_shufflevector(q[3], q[7], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct lo01 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+            const Oct hi01 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+            const Oct lo23 = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+            const Oct hi23 = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+            const Oct x0 = __builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Oct y0 = __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15);
+            const Oct x1 = __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Oct y1 = __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15);
+            std::memcpy(&corners[4 * line][j], &x0, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 1][j], &y0, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 2][j], &x1, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 3][j], &y1, sizeof(Oct));
+        }
+    }
     for (; j + 4 <= count; j += 4) {
         for (int line = 0; line < 2; ++line) {
             Quad q[4];
