@@ -158,12 +158,24 @@ void mixObjectVector(const CombinationTable& table, const float* const* gathered
                      std::int32_t pointCount, std::int32_t object, std::int32_t first)
 {
     const std::int32_t floats = 2 * (pointCount < 0 ? 0 : pointCount);
+    const std::int32_t count = table.counts[object];
+    // Up to four combinations that all have data, the usual case, are mixed in one pass straight
+    // from the table.
+    if (count >= 1 && count <= 4) {
+        bool all = true;
+        for (std::int32_t j = 0; j < count; ++j)
+            all &= gathered[first + j] != nullptr;
+        if (all) {
+            mixPass<false>(vector, gathered + first, table.weights + first, count, floats);
+            return;
+        }
+    }
     bool written = false;
     // Combinations without data are skipped; the others go four at a time.
     const float* sources[4];
     float weights[4];
     std::int32_t pending = 0;
-    for (std::int32_t j = 0; j < table.counts[object]; ++j) {
+    for (std::int32_t j = 0; j < count; ++j) {
         const float* source = gathered[first + j];
         if (!source)
             continue;
