@@ -305,6 +305,16 @@ inline BandedPlace placeOnBandedAxis(float coordinate, std::int32_t cells, float
     return {low ? 0 : highOrCellLine, low ? inLowBand : highOrCell};
 }
 
+// placeOnBandedAxis for a point inside the grid on both axes (its coordinate in [0, 1)): the
+// same cell and place, without the band's candidates.
+inline BandedPlace placeInsideGrid(float coordinate, std::int32_t cells, float fcells)
+{
+    std::int32_t cell = static_cast<std::int32_t>(coordinate * fcells);
+    cell = cell >= cells ? cells - 1 : cell;
+    cell = cell < 0 ? 0 : cell;
+    return {cell + 1, coordinate * fcells - static_cast<float>(cell)};
+}
+
 typedef float Quad __attribute__((vector_size(16)));
 typedef float Oct __attribute__((vector_size(32)));
 
@@ -393,21 +403,35 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
     for (std::int32_t base = 0; base < pointCount; base += kChunk) {
         const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
         const float* from = source + 2 * base;
+        // Most chunks lie wholly inside the grid, and a place inside the grid needs no band:
+        // such a chunk is found first and placed the short way, with the same results.
+        // A point is inside when both its coordinates are, so the coordinates are tested as
+        // they lie, x and y alike.
         std::int32_t anyOutside = 0, anyFar = 0;
-        for (std::int32_t j = 0; j < count; ++j) {
-            const float x = from[2 * j];
-            const float y = from[2 * j + 1];
-            const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
-            const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
-            const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
-            const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
-            const std::int32_t outsideKind = band ? 1 : 2;
-            px[j] = x, py[j] = y;
-            tu[j] = column.t, tv[j] = row.t;
-            first[j] = 2 * (row.line * stride + column.line);
-            kind[j] = in ? 0 : outsideKind;
-            anyOutside |= !in;
-            anyFar |= !in & !band;
+        for (std::int32_t k = 0; k < 2 * count; ++k)
+            anyOutside |= !((0.0f <= from[k]) & (from[k] < 1.0f));
+        if (!anyOutside) {
+            for (std::int32_t j = 0; j < count; ++j) {
+                const BandedPlace column = placeInsideGrid(from[2 * j], C, fc);
+                const BandedPlace row = placeInsideGrid(from[2 * j + 1], R, fr);
+                tu[j] = column.t, tv[j] = row.t;
+                first[j] = 2 * (row.line * stride + column.line);
+            }
+        } else {
+            for (std::int32_t j = 0; j < count; ++j) {
+                const float x = from[2 * j];
+                const float y = from[2 * j + 1];
+                const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
+                const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
+                const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
+                const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
+                const std::int32_t outsideKind = band ? 1 : 2;
+                px[j] = x, py[j] = y;
+                tu[j] = column.t, tv[j] = row.t;
+                first[j] = 2 * (row.line * stride + column.line);
+                kind[j] = in ? 0 : outsideKind;
+                anyFar |= !in & !band;
+            }
         }
         gatherCorners(banded, 2 * stride, first, count, corners);
         // The band is worked out only for chunks with a point outside the grid, and the affine
