@@ -126,16 +126,25 @@ public:
     {
         for (; ahead_ < table_.objectCount && ahead_ <= object + kAhead;
              aheadFirst_ += table_.capacities[ahead_], ++ahead_) {
-            const std::int32_t floats = 2 * (pointCounts_[ahead_] < 0 ? 0 : pointCounts_[ahead_]);
+            const std::size_t bytes = sizeof(float) * 2 * (pointCounts_[ahead_] < 0 ? 0 : pointCounts_[ahead_]);
             for (std::int32_t j = 0; j < table_.counts[ahead_]; ++j)
                 if (const float* source = gathered_[aheadFirst_ + j])
-                    for (std::int32_t k = 0; k < floats; k += 16)
-                        __builtin_prefetch(source + k);
+                    prefetchLines(source, bytes);
         }
     }
 
 private:
     static constexpr std::int32_t kAhead = 8;
+    static constexpr std::uintptr_t kLine = 64;
+
+    // Every cache line of [begin, begin + bytes), once.
+    static void prefetchLines(const float* begin, std::size_t bytes)
+    {
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
+        for (std::uintptr_t line = start & ~(kLine - 1); line < start + bytes; line += kLine)
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
+
     const CombinationTable& table_;
     const float* const* gathered_;
     const std::int32_t* pointCounts_;
@@ -149,12 +158,24 @@ void mixObjectVector(const CombinationTable& table, const float* const* gathered
                      std::int32_t pointCount, std::int32_t object, std::int32_t first)
 {
     const std::int32_t floats = 2 * (pointCount < 0 ? 0 : pointCount);
+    const std::int32_t count = table.counts[object];
+    // Up to four combinations that all have data, the usual case, are mixed in one pass straight
+    // from the table.
+    if (count >= 1 && count <= 4) {
+        bool all = true;
+        for (std::int32_t j = 0; j < count; ++j)
+            all &= gathered[first + j] != nullptr;
+        if (all) {
+            mixPass<false>(vector, gathered + first, table.weights + first, count, floats);
+            return;
+        }
+    }
     bool written = false;
     // Combinations without data are skipped; the others go four at a time.
     const float* sources[4];
     float weights[4];
     std::int32_t pending = 0;
-    for (std::int32_t j = 0; j < table.counts[object]; ++j) {
+    for (std::int32_t j = 0; j < count; ++j) {
         const float* source = gathered[first + j];
         if (!source)
             continue;

@@ -305,19 +305,56 @@ inline BandedPlace placeOnBandedAxis(float coordinate, std::int32_t cells, float
     return {low ? 0 : highOrCellLine, low ? inLowBand : highOrCell};
 }
 
+// placeOnBandedAxis for a point inside the grid on both axes (its coordinate in [0, 1)): the
+// same cell and place, without the band's candidates.
+inline BandedPlace placeInsideGrid(float coordinate, std::int32_t cells, float fcells)
+{
+    std::int32_t cell = static_cast<std::int32_t>(coordinate * fcells);
+    cell = cell >= cells ? cells - 1 : cell;
+    cell = cell < 0 ? 0 : cell;
+    return {cell + 1, coordinate * fcells - static_cast<float>(cell)};
+}
+
 typedef float Quad __attribute__((vector_size(16)));
+typedef float Oct __attribute__((vector_size(32)));
 
 // How far the points of a chunk reach: all inside the grid, some into the band, some beyond it.
 constexpr int kInside = 0, kBand = 1, kFar = 2;
 
 // The four corners of each point's cell, x and y apart, from the two pairs of neighbouring
-// table points that start at `first` (low line) and `first + lineStep` (high line). Four
-// points at a time go as a 4 x 4 transpose of their pairs.
+// table points that start at `first` (low line) and `first + lineStep` (high line). Eight
+// points at a time go as two 4 x 4 transposes of their pairs side by side, one in each half of
+// a vector (the two halves never mix, so a build without 32-byte registers does them one after
+// the other); four at a time as one.
 template <std::int32_t Chunk>
 inline void gatherCorners(const float* banded, std::int32_t lineStep, const std::int32_t* first, std::int32_t count,
                           float (&corners)[8][Chunk])
 {
     std::int32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        for (int line = 0; line < 2; ++line) {
+            Quad q[8];
+            for (int i = 0; i < 8; ++i)
+                std::memcpy(&q[i], banded + first[j + i] + line * lineStep, sizeof(Quad));
+            // Points i and i + 4 share a vector, one in each half.
+            const Oct a = __builtin_shufflevector(q[0], q[4], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct b = __builtin_shufflevector(q[1], q[5], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct c = __builtin_shufflevector(q[2], q[6], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct d = __builtin_shufflevector(q[3], q[7], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct lo01 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+            const Oct hi01 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+            const Oct lo23 = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+            const Oct hi23 = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+            const Oct x0 = __builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Oct y0 = __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15);
+            const Oct x1 = __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Oct y1 = __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15);
+            std::memcpy(&corners[4 * line][j], &x0, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 1][j], &y0, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 2][j], &x1, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 3][j], &y1, sizeof(Oct));
+        }
+    }
     for (; j + 4 <= count; j += 4) {
         for (int line = 0; line < 2; ++line) {
             Quad q[4];
@@ -366,21 +403,35 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
     for (std::int32_t base = 0; base < pointCount; base += kChunk) {
         const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
         const float* from = source + 2 * base;
+        // Most chunks lie wholly inside the grid, and a place inside the grid needs no band:
+        // such a chunk is found first and placed the short way, with the same results.
+        // A point is inside when both its coordinates are, so the coordinates are tested as
+        // they lie, x and y alike.
         std::int32_t anyOutside = 0, anyFar = 0;
-        for (std::int32_t j = 0; j < count; ++j) {
-            const float x = from[2 * j];
-            const float y = from[2 * j + 1];
-            const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
-            const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
-            const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
-            const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
-            const std::int32_t outsideKind = band ? 1 : 2;
-            px[j] = x, py[j] = y;
-            tu[j] = column.t, tv[j] = row.t;
-            first[j] = 2 * (row.line * stride + column.line);
-            kind[j] = in ? 0 : outsideKind;
-            anyOutside |= !in;
-            anyFar |= !in & !band;
+        for (std::int32_t k = 0; k < 2 * count; ++k)
+            anyOutside |= !((0.0f <= from[k]) & (from[k] < 1.0f));
+        if (!anyOutside) {
+            for (std::int32_t j = 0; j < count; ++j) {
+                const BandedPlace column = placeInsideGrid(from[2 * j], C, fc);
+                const BandedPlace row = placeInsideGrid(from[2 * j + 1], R, fr);
+                tu[j] = column.t, tv[j] = row.t;
+                first[j] = 2 * (row.line * stride + column.line);
+            }
+        } else {
+            for (std::int32_t j = 0; j < count; ++j) {
+                const float x = from[2 * j];
+                const float y = from[2 * j + 1];
+                const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
+                const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
+                const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
+                const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
+                const std::int32_t outsideKind = band ? 1 : 2;
+                px[j] = x, py[j] = y;
+                tu[j] = column.t, tv[j] = row.t;
+                first[j] = 2 * (row.line * stride + column.line);
+                kind[j] = in ? 0 : outsideKind;
+                anyFar |= !in & !band;
+            }
         }
         gatherCorners(banded, 2 * stride, first, count, corners);
         // The band is worked out only for chunks with a point outside the grid, and the affine
