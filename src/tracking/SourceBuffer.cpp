@@ -39,12 +39,6 @@ float correctionWindow()
     return std::max(3.0f * float(correctionLevel()), 10.0f);
 }
 
-float wrapAngle(float angle)
-{
-    angle = std::fmod(angle, twoPi);
-    return angle < 0.0f ? angle + twoPi : angle;
-}
-
 struct Polar
 {
     float length;
@@ -400,6 +394,7 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     int rolePlace[4] = {-1, -1, -1, -1};
     int usual = -1;
     bool oneBlock = true;
+    const std::size_t lastPushed = lastPushOrder.size();
     for (auto it = pushed.cbegin(); it != pushed.cend(); ++it) {
         const float pushedValue = it.value();
         if (!std::isfinite(pushedValue))
@@ -407,7 +402,7 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         anyFinite = true;
         const QString& id = it.key();
         int index = -1;
-        if (count < lastPushOrder.size()) {
+        if (count < lastPushed) {
             const int guess = lastPushOrder[count];
             if (guess >= 0 && std::size_t(guess) < channels.size() && sameId(channels[std::size_t(guess)].id, id))
                 index = guess;

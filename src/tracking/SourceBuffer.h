@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -244,5 +246,22 @@ inline bool sameId(const QString& a, const QString& b)
 
 // The Gaussian kernel: the exponential in single precision, the normalisation in double.
 float normalDensity(float x, float sigma);
+
+// An angle in radians brought into [0, 2 pi) as fmod and one turn added to a negative rest do.
+// The angles of a frame lie within two turns of that range, where fmod's exact rest is the angle
+// itself or the angle less one turn (exact as well, the two being within a factor of two), so
+// those are taken without the library call; every result is the same bit for bit.
+inline float wrapAngle(float angle)
+{
+    constexpr float turn = 2.0f * std::numbers::pi_v<float>;
+    if (angle >= 0.0f && angle < turn)
+        return angle;
+    if (angle >= turn && angle < 2.0f * turn)
+        return angle - turn;
+    if (angle < 0.0f && angle > -turn)
+        return angle + turn;
+    angle = std::fmod(angle, turn);
+    return angle < 0.0f ? angle + turn : angle;
+}
 
 } // namespace Vexalo::Orvena::Framework
