@@ -132,7 +132,10 @@ private:
         // columns are plain and which cyclic.
         std::vector<float> mins;
         std::vector<float> maxs;
-        std::vector<std::uint8_t> limitsAlways;
+        // All bits set in the columns of plain ids, and in those of eyes, whose share at the
+        // limits always counts; 0 elsewhere. A frame tests eight columns at once with them.
+        std::vector<std::int32_t> plainMask;
+        std::vector<std::int32_t> alwaysMask;
         std::vector<std::uint32_t> plainColumns;
         std::uint32_t infoLayout = ~0u;
         std::uint64_t infoRevision = 0;
@@ -213,11 +216,10 @@ private:
     mutable std::uint32_t mouthChannelsOf = 0;
     std::uint32_t channelTable = 1; // changes whenever channels are added or compacted
     std::uint32_t evaluation = 0;
-    // A frame's scratch, kept for its capacity: the kernel of each row in the window, the
-    // columns' sums and which lanes of them need their limits summed.
+    // A frame's scratch, kept for its capacity: the kernel of each row in the window and the
+    // columns' sums.
     std::vector<float> windowKernel;
     std::vector<float> columnSums;
-    std::vector<std::uint8_t> limitLanes;
     std::vector<float> angleSums;
     std::vector<std::uint32_t> cyclicColumns;
     std::vector<float> cyclicBounds;
