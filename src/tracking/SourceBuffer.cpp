@@ -39,12 +39,6 @@ float correctionWindow()
     return std::max(3.0f * float(correctionLevel()), 10.0f);
 }
 
-float wrapAngle(float angle)
-{
-    angle = std::fmod(angle, twoPi);
-    return angle < 0.0f ? angle + twoPi : angle;
-}
-
 struct Polar
 {
     float length;
@@ -116,6 +110,28 @@ void sumLimits(const float* kernels, const float* values, std::size_t stride, st
     }
     std::memcpy(lows + column, &low, sizeof low);
     std::memcpy(highs + column, &high, sizeof high);
+}
+
+// Whether any plain id among the eight columns from `column` on needs the share of the window
+// at its limits: an eye always, another id while its last value stands at a limit.
+LANE_SUMS
+bool needsLimits(const float* last, const float* mins, const float* maxs, const std::int32_t* plain,
+                 const std::int32_t* always, std::size_t column)
+{
+    Lanes value, min, max;
+    LaneMasks isPlain, isAlways;
+    std::memcpy(&value, last + column, sizeof value);
+    std::memcpy(&min, mins + column, sizeof min);
+    std::memcpy(&max, maxs + column, sizeof max);
+    std::memcpy(&isPlain, plain + column, sizeof isPlain);
+    std::memcpy(&isAlways, always + column, sizeof isAlways);
+    const LaneMasks needed = (((LaneMasks)(value <= min) | (LaneMasks)(value >= max)) & isPlain) | isAlways;
+    std::uint64_t words[sizeof needed / sizeof(std::uint64_t)];
+    std::memcpy(words, &needed, sizeof needed);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words)
+        any |= word;
+    return any != 0;
 }
 
 // The cosine and sine sums of a block's cyclic ids, side by side as their angles are kept, over
@@ -400,6 +416,7 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     int rolePlace[4] = {-1, -1, -1, -1};
     int usual = -1;
     bool oneBlock = true;
+    const std::size_t lastPushed = lastPushOrder.size();
     for (auto it = pushed.cbegin(); it != pushed.cend(); ++it) {
         const float pushedValue = it.value();
         if (!std::isfinite(pushedValue))
@@ -407,7 +424,7 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
         anyFinite = true;
         const QString& id = it.key();
         int index = -1;
-        if (count < lastPushOrder.size()) {
+        if (count < lastPushed) {
             const int guess = lastPushOrder[count];
             if (guess >= 0 && std::size_t(guess) < channels.size() && sameId(channels[std::size_t(guess)].id, id))
                 index = guess;
@@ -651,7 +668,8 @@ void SourceBuffer::describe(Block& block, std::uint64_t registry)
     const std::uint32_t stride = block.stride;
     block.mins.assign(stride, 0.0f);
     block.maxs.assign(stride, 0.0f);
-    block.limitsAlways.assign(stride, 0);
+    block.plainMask.assign(stride, 0);
+    block.alwaysMask.assign(stride, 0);
     block.plainColumns.clear();
     cyclicColumns.clear();
     cyclicBounds.clear();
@@ -673,7 +691,8 @@ void SourceBuffer::describe(Block& block, std::uint64_t registry)
         block.maxs[column] = slot.max;
         if (!slot.repeat) {
             block.plainColumns.push_back(column);
-            block.limitsAlways[column] = slot.eye ? 1 : 0;
+            block.plainMask[column] = -1;
+            block.alwaysMask[column] = slot.eye ? -1 : 0;
         } else if (slot.max != slot.min) {
             cyclicColumns.push_back(column);
             cyclicBounds.push_back(slot.min);
@@ -759,13 +778,9 @@ void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, flo
         const float* const last = block.values.data() + (block.end() - 1) * stride;
         const float* const mins = block.mins.data();
         const float* const maxs = block.maxs.data();
-        limitLanes.assign(stride / laneCount, 0);
-        for (const std::uint32_t column : block.plainColumns)
-            if (block.limitsAlways[column] || last[column] <= mins[column] || last[column] >= maxs[column])
-                limitLanes[column / laneCount] = 1;
-        for (std::uint32_t lanes = 0; lanes < stride / laneCount; ++lanes)
-            if (limitLanes[lanes])
-                sumLimits(ks, rows, stride, count, lanes * laneCount, mins, maxs, lows, highs);
+        for (std::uint32_t column = 0; column < stride; column += laneCount)
+            if (needsLimits(last, mins, maxs, block.plainMask.data(), block.alwaysMask.data(), column))
+                sumLimits(ks, rows, stride, count, column, mins, maxs, lows, highs);
         for (const std::uint32_t column : block.plainColumns) {
             Channel& channel = channels[std::size_t(block.members[column])];
             Evaluated& slot = channel.evaluated;

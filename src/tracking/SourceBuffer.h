@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -130,7 +132,10 @@ private:
         // columns are plain and which cyclic.
         std::vector<float> mins;
         std::vector<float> maxs;
-        std::vector<std::uint8_t> limitsAlways;
+        // All bits set in the columns of plain ids, and in those of eyes, whose share at the
+        // limits always counts; 0 elsewhere. A frame tests eight columns at once with them.
+        std::vector<std::int32_t> plainMask;
+        std::vector<std::int32_t> alwaysMask;
         std::vector<std::uint32_t> plainColumns;
         std::uint32_t infoLayout = ~0u;
         std::uint64_t infoRevision = 0;
@@ -211,11 +216,10 @@ private:
     mutable std::uint32_t mouthChannelsOf = 0;
     std::uint32_t channelTable = 1; // changes whenever channels are added or compacted
     std::uint32_t evaluation = 0;
-    // A frame's scratch, kept for its capacity: the kernel of each row in the window, the
-    // columns' sums and which lanes of them need their limits summed.
+    // A frame's scratch, kept for its capacity: the kernel of each row in the window and the
+    // columns' sums.
     std::vector<float> windowKernel;
     std::vector<float> columnSums;
-    std::vector<std::uint8_t> limitLanes;
     std::vector<float> angleSums;
     std::vector<std::uint32_t> cyclicColumns;
     std::vector<float> cyclicBounds;
@@ -244,5 +248,22 @@ inline bool sameId(const QString& a, const QString& b)
 
 // The Gaussian kernel: the exponential in single precision, the normalisation in double.
 float normalDensity(float x, float sigma);
+
+// An angle in radians brought into [0, 2 pi) as fmod and one turn added to a negative rest do.
+// The angles of a frame lie within two turns of that range, where fmod's exact rest is the angle
+// itself or the angle less one turn (exact as well, the two being within a factor of two), so
+// those are taken without the library call; every result is the same bit for bit.
+inline float wrapAngle(float angle)
+{
+    constexpr float turn = 2.0f * std::numbers::pi_v<float>;
+    if (angle >= 0.0f && angle < turn)
+        return angle;
+    if (angle >= turn && angle < 2.0f * turn)
+        return angle - turn;
+    if (angle < 0.0f && angle > -turn)
+        return angle + turn;
+    angle = std::fmod(angle, turn);
+    return angle < 0.0f ? angle + turn : angle;
+}
 
 } // namespace Vexalo::Orvena::Framework

@@ -15,12 +15,6 @@ namespace {
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float pi = std::numbers::pi_v<float>;
 
-float wrapAngle(float angle)
-{
-    angle = std::fmod(angle, twoPi);
-    return angle < 0.0f ? angle + twoPi : angle;
-}
-
 // Interpolates between two angles along the shorter arc (factors beyond 1 extrapolate).
 float interpolateAngle(float a, float b, float t)
 {
@@ -103,8 +97,11 @@ SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
     QHash<QString, float>& values = table.values.m_values;
     const bool alike = values.isDetached() && table.generation == generation && table.order == pendingOrder;
     if (alike) {
-        for (std::size_t i = 0; i < pendingValues.size(); ++i)
-            *table.places[i] = pendingValues[i];
+        const std::size_t count = pendingValues.size();
+        const float* const from = pendingValues.data();
+        float* const* const to = table.places.data();
+        for (std::size_t i = 0; i < count; ++i)
+            *to[i] = from[i];
         return table.values;
     }
     // Someone still holds the table: it stays theirs, and this read fills a new one.
@@ -188,16 +185,21 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         source.evaluateInto(now - std::int64_t(source.lag));
 
         const std::uint32_t evaluation = source.evaluation;
+        // The records' count and place, taken again only when a record is made.
+        std::size_t records = merges.size();
+        Entry* table = merges.data();
         for (SourceBuffer::Channel& channel : source.channels) {
             if (channel.evaluated.read != evaluation)
                 continue;
             // The channel keeps the place of its id's record while the table keeps its places.
-            if (channel.mergeGeneration != generation || channel.merge >= merges.size() ||
-                !sameId(merges[channel.merge].id, channel.id)) {
+            if (channel.mergeGeneration != generation || channel.merge >= records ||
+                !sameId(table[channel.merge].id, channel.id)) {
                 channel.merge = recordOf(channel.id);
                 channel.mergeGeneration = generation;
+                records = merges.size();
+                table = merges.data();
             }
-            Entry& entry = merges[channel.merge];
+            Entry& entry = table[channel.merge];
             Merge& merge = entry.merge;
             if (merge.read != reads) {
                 merge.sum = 0.0f;
@@ -230,7 +232,8 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     std::uint32_t* const order = pendingOrder.data();
     float* const outputs = pendingValues.data();
     std::size_t pending = 0;
-    for (std::uint32_t index = 0; index < merges.size(); ++index) {
+    const auto records = std::uint32_t(merges.size());
+    for (std::uint32_t index = 0; index < records; ++index) {
         Entry& entry = merges[index];
         Merge& merge = entry.merge;
         if (merge.read != reads) {

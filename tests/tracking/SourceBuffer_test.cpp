@@ -1,8 +1,11 @@
 #include "tracking/SourceBuffer.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <numbers>
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -274,6 +277,53 @@ TEST(SourceBuffer, CyclicAttributesAverageAsAngles)
     push(buffer, clock, {{"HandLeftAngleX", -170}});
     const float value = buffer.evaluate(clock.now()).value("HandLeftAngleX").value;
     EXPECT_NEAR(std::abs(value), 180.0f, 1e-3f) << "the mean of 170 and -170 lies at the wrap, not at 0";
+}
+
+// The wrap without the library call must give fmod's result bit for bit, at the edges of the
+// ranges it takes on its own and beyond them.
+TEST(SourceBuffer, AnglesWrapIntoOneTurnAsFmodWraps)
+{
+    const float turn = 2.0f * std::numbers::pi_v<float>;
+    const auto reference = [turn](float angle) {
+        angle = std::fmod(angle, turn);
+        return angle < 0.0f ? angle + turn : angle;
+    };
+    const float below = std::nextafter(turn, 0.0f);
+    const float above = std::nextafter(turn, 2.0f * turn);
+    const float angles[] = {0.0f,
+                            -0.0f,
+                            1e-30f,
+                            -1e-30f,
+                            1.0f,
+                            below,
+                            turn,
+                            above,
+                            2.0f * turn,
+                            std::nextafter(2.0f * turn, 0.0f),
+                            -below,
+                            -turn,
+                            -above,
+                            -2.0f * turn,
+                            -std::nextafter(2.0f * turn, 0.0f),
+                            3.0f * turn,
+                            -3.5f * turn,
+                            1e7f,
+                            -1e7f,
+                            4.71238898f,
+                            -1.57079637f,
+                            9.42477796f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (const float angle : angles) {
+        const float expected = reference(angle);
+        const float got = wrapAngle(angle);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected)) << angle;
+    }
+    EXPECT_TRUE(std::isnan(wrapAngle(std::numeric_limits<float>::quiet_NaN())));
+    // Every float of the first turns on either side, a stride apart.
+    for (float angle = -2.5f * turn; angle < 2.5f * turn; angle += 1e-4f)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(wrapAngle(angle)), std::bit_cast<std::uint32_t>(reference(angle)))
+            << angle;
 }
 
 TEST(SourceBuffer, MouthValuesStandInForEachOther)

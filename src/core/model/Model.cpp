@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include <QHash>
@@ -432,16 +433,13 @@ void Model::applyControlValues()
         if (p && !std::isnan(v))
             p->setBaseValue(p->minimumValue() + (p->maximumValue() - p->minimumValue()) * v);
     }
-    const auto transform = [&](int axis) {
+    // The placement the transform controls drive, announced once however many of them moved.
+    const auto transform = [&](int axis) -> std::optional<float> {
         const int place = d->transformControls[axis];
-        return place >= 0 ? values.values[std::size_t(place)] : std::numeric_limits<float>::quiet_NaN();
+        const float v = place >= 0 ? values.values[std::size_t(place)] : std::numeric_limits<float>::quiet_NaN();
+        return std::isnan(v) ? std::nullopt : std::optional<float>(2.0f * v - 1.0f);
     };
-    if (const float x = transform(0); !std::isnan(x))
-        setX(2.0f * x - 1.0f);
-    if (const float y = transform(1); !std::isnan(y))
-        setY(2.0f * y - 1.0f);
-    if (const float z = transform(2); !std::isnan(z))
-        setZoom(2.0f * z - 1.0f);
+    setOffsetsAndZoom(transform(0), transform(1), transform(2));
 }
 
 void Model::applyDirectParameterValues(const QHash<QString, float>& values)

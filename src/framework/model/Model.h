@@ -170,6 +170,9 @@ public:
     void setX(float x);
     void setY(float y);
     void setZoom(float zoom);
+    // Sets those of the three that are given and announces the matrix once for all of them, as a
+    // frame that moves the model along several of them does.
+    void setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, std::optional<float> zoom);
     bool isMirrorX() const { return m_scaleSignX == -1.0f; }
     bool isMirrorY() const { return m_scaleSignY == -1.0f; }
     void setMirrorX(bool mirror);

@@ -97,6 +97,19 @@ void Model::setZoom(float zoom)
     emitLocalMatrix();
 }
 
+void Model::setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, std::optional<float> zoom)
+{
+    if (!x && !y && !zoom)
+        return;
+    if (x)
+        m_offsetX = *x;
+    if (y)
+        m_offsetY = *y;
+    if (zoom)
+        m_zoom = *zoom;
+    emitLocalMatrix();
+}
+
 // Mirroring announces the matrix twice: once as the sign is stored, once after it.
 void Model::setMirrorX(bool mirror)
 {

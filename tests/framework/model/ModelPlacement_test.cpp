@@ -127,6 +127,34 @@ TEST_F(ModelPlacementTest, PlacementSettersAnnounceTheMatrixEveryTime)
     EXPECT_EQ(local.last().at(0).value<QMatrix4x4>(), model->localMatrix());
 }
 
+TEST_F(ModelPlacementTest, OffsetsAndZoomTogetherAnnounceTheMatrixOnce)
+{
+    Fw::Model* model = unit({square("A", 0, 0, 1, 1)});
+    ASSERT_NE(model, nullptr);
+    QSignalSpy local(model, &Fw::Model::localMatrixChanged);
+    model->setOffsetsAndZoom(0.5f, -0.25f, 1.0f);
+    ASSERT_EQ(local.count(), 1);
+    EXPECT_EQ(model->x(), 0.5f);
+    EXPECT_EQ(model->y(), -0.25f);
+    EXPECT_EQ(model->zoom(), 1.0f);
+    EXPECT_EQ(local.last().at(0).value<QMatrix4x4>(), model->localMatrix());
+    // The same as the three setters one after the other.
+    Fw::Model* other = unit({square("A", 0, 0, 1, 1)});
+    ASSERT_NE(other, nullptr);
+    other->setX(0.5f);
+    other->setY(-0.25f);
+    other->setZoom(1.0f);
+    EXPECT_EQ(other->localMatrix(), model->localMatrix());
+    // Those not given stay; with none given nothing is announced.
+    model->setOffsetsAndZoom(std::nullopt, 0.75f, std::nullopt);
+    EXPECT_EQ(local.count(), 2);
+    EXPECT_EQ(model->x(), 0.5f);
+    EXPECT_EQ(model->y(), 0.75f);
+    EXPECT_EQ(model->zoom(), 1.0f);
+    model->setOffsetsAndZoom(std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(local.count(), 2);
+}
+
 TEST_F(ModelPlacementTest, BoundsCoverEveryVertex)
 {
     Fw::Model* negative = unit({square("A", -3, 1, -2, 2), square("B", -1.5f, -1, -0.5f, 0)});
