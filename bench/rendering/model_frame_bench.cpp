@@ -57,17 +57,37 @@ Gpu& gpu()
     return shared;
 }
 
-// A moc held with one model, and the scene that draws it.
-struct Loaded {
-    Loaded(const std::uint8_t* bytes, std::uint32_t size, const std::vector<viza::render::Picture>& textures)
+// A moc held with one model, updated once; the framework starts with the device, whichever
+// benchmark runs first.
+struct HeldModel
+{
+    HeldModel(const std::uint8_t* bytes, std::uint32_t size)
     {
-        // The framework starts with the device, whichever benchmark runs first.
         gpu();
         moc = MorvexMoc::Create(bytes, size, true);
         model = moc ? moc->CreateModel() : nullptr;
+        if (model)
+            model->Update();
+    }
+    ~HeldModel()
+    {
+        if (model)
+            moc->DeleteModel(model);
+        MorvexMoc::Delete(moc);
+    }
+    MorvexMoc* moc = nullptr;
+    MorvexModel* model = nullptr;
+};
+
+// A held model and the scene that draws it (the scene goes before the model it reads).
+struct Loaded
+{
+    Loaded(const std::uint8_t* bytes, std::uint32_t size, const std::vector<viza::render::Picture>& textures)
+        : held(bytes, size),
+          model(held.model)
+    {
         if (!model)
             return;
-        model->Update();
         viza::render::SceneOptions options;
         options.width = kWidth;
         options.height = kHeight;
@@ -76,15 +96,8 @@ struct Loaded {
         if (made)
             scene.reset(*made);
     }
-    ~Loaded()
-    {
-        scene.reset();
-        if (model)
-            moc->DeleteModel(model);
-        MorvexMoc::Delete(moc);
-    }
-    MorvexMoc* moc = nullptr;
-    MorvexModel* model = nullptr;
+    HeldModel held;
+    MorvexModel* model;
     std::unique_ptr<viza::render::ModelScene> scene;
 };
 
@@ -290,22 +303,13 @@ private:
 struct PeerModel
 {
     PeerModel(const std::uint8_t* bytes, std::uint32_t size, const std::vector<viza::render::Picture>& textures)
+        : held(bytes, size),
+          model(held.model)
     {
-        gpu();
-        moc = MorvexMoc::Create(bytes, size, true);
-        model = moc ? moc->CreateModel() : nullptr;
         if (!model)
             return;
-        model->Update();
         peer = std::make_unique<PlainGlPeer>(*model, textures);
         mvp = viza::render::canvasMatrix(*model, kWidth, kHeight);
-    }
-    ~PeerModel()
-    {
-        peer.reset();
-        if (model)
-            moc->DeleteModel(model);
-        MorvexMoc::Delete(moc);
     }
     bool ready() const { return peer && peer->ready(); }
     void frame()
@@ -313,8 +317,8 @@ struct PeerModel
         model->Update();
         peer->frame(mvp);
     }
-    MorvexMoc* moc = nullptr;
-    MorvexModel* model = nullptr;
+    HeldModel held;
+    MorvexModel* model;
     std::unique_ptr<PlainGlPeer> peer;
     MorvexMatrix44 mvp;
 };
