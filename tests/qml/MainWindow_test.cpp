@@ -441,7 +441,15 @@ TEST_F(MainWindowTest, OnlyTheFirstWindowAfterACrashAsksToSendTheLog)
     QQuickWindow* question = dialogOf(first, title);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->width(), 640);
-    const QString text = control(question, "message")->property("text").toString();
+    // Sized to its message as the window lays it out, on any screen.
+    QObject* message = control(question, "message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(waitFor([&] {
+        return message->property("height").toReal() == question->property("mainTextHeight").toReal();
+    }));
+    EXPECT_EQ(question->height(), qRound(question->property("totalHeight").toReal()));
+    EXPECT_LT(question->height(), 1000);
+    const QString text = message->property("text").toString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("[N000] 前回のセッションでアプリが異常終了しました。<br/>")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("③ 提供いただいたログ情報")));

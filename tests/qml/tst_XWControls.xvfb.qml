@@ -116,6 +116,33 @@ Item {
             dialog.close()
         }
 
+        // A window sized from its message right after it is made, as the crash question is, must
+        // get the height the message takes once laid out.
+        function test_aDialogKnowsItsMessageHeightBeforeItIsShown_data() {
+            const words = "一つの長い段落は、窓の幅で何行にも折り返されます。".repeat(8)
+            return [
+                { tag: "plain", text: "Save the changes?", format: Text.AutoText, icon: true },
+                { tag: "rich paragraphs", text: [words, "<b>" + words + "</b>", words].join("<br/>"),
+                  format: Text.RichText, icon: true },
+                { tag: "without icon", text: words, format: Text.RichText, icon: false },
+            ]
+        }
+        function test_aDialogKnowsItsMessageHeightBeforeItIsShown(data) {
+            const dialog = createTemporaryObject(dialogComponent, scene, {
+                mainText: data.text, mainTextFormat: data.format, mainIconVisible: data.icon, width: 640
+            })
+            const before = dialog.totalHeight
+            dialog.height = before
+            dialog.show()
+            tryVerify(function () { return dialog.visible })
+            waitForRendering(dialog.contentItem)
+            const message = findChild(dialog.contentItem, "message")
+            compare(message.height, dialog.mainTextHeight)
+            compare(dialog.totalHeight, before)
+            compare(dialog.height, before)
+            dialog.close()
+        }
+
         function test_aDialogAnswersOnceAndCloses_data() {
             return [
                 { tag: "accept", button: "acceptButton", signal: "accepted" },

@@ -23,7 +23,9 @@ Window {
     property bool mainIconVisible: true
     property bool error: false
     readonly property real mainTextMargins: 40
-    readonly property real mainTextHeight: message.implicitHeight
+    // Measured at the width the row gives the message, so that a caller sizing the window right
+    // after making it gets the laid-out height (the row lays the message out only once shown).
+    readonly property real mainTextHeight: measure.implicitHeight
     readonly property real footerHeight: 84
     readonly property real totalHeight: mainTextHeight + 2 * mainTextMargins + footerHeight
 
@@ -62,6 +64,16 @@ Window {
             wrapMode: Text.Wrap
             elide: Text.ElideNone
         }
+    }
+
+    XWText {
+        id: measure
+        visible: false
+        width: root.width - 2 * root.mainTextMargins - (root.mainIconVisible ? 40 + 24 : 0)
+        text: root.mainText
+        textFormat: root.mainTextFormat
+        wrapMode: Text.Wrap
+        elide: Text.ElideNone
     }
 
     Rectangle {
