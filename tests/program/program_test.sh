@@ -211,6 +211,15 @@ x.XFlush(display)
 x.XCloseDisplay(display)
 PY
 }
+# Whether the window of that title has gone within 20 s: a window closes once the program has
+# handled its first frame, which on the software renderer of a loaded machine takes seconds.
+window_gone() {
+    for _ in $(seq 200); do
+        [ -z "$(window_named "$1")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 wait_window() {
     for _ in $(seq 150); do
         id=$(window_named "$1")
@@ -318,7 +327,7 @@ accountwin=$(window_sized "orvena アカウント" 395x360) || fail "no account 
 sleep 0.5
 xdotool mousemove --window "$accountwin" 80 307 click 1
 signin=$(sign_in_window) || fail "no sign-in window after logging out"
-for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name "$main_title" 2>/dev/null)" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -z "$(xdotool search --onlyvisible --name "$main_title" 2>/dev/null)" ] && break; sleep 0.1; done
 [ -z "$(xdotool search --onlyvisible --name "$main_title" 2>/dev/null)" ] || fail "the main window stays after logging out"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended when its main window closed for the log-out"
 # The log reaches its file every few seconds.
@@ -937,8 +946,7 @@ screenshot_button_step() {
     click_at "$preview" "$(preview_button "$preview" 1)"
     for _ in $(seq 100); do [ "$(screenshots)" -gt "$before" ] && break; sleep 0.1; done
     [ "$(screenshots)" -gt "$before" ] || fail "the preview's save button wrote no screenshot"
-    for _ in $(seq 50); do [ -z "$(window_named "スクリーンショットプレビュー")" ] && break; sleep 0.1; done
-    [ -z "$(window_named "スクリーンショットプレビュー")" ] || fail "the preview window stays after saving"
+    window_gone "スクリーンショットプレビュー" || fail "the preview window stays after saving"
 }
 screenshot_button_step
 
@@ -1163,8 +1171,7 @@ countdown_step() {
     [ "$n" -gt 3000 ] || fail "the screenshot button shows no countdown"
     sleep 0.5
     click_at "$preview" "$(preview_button "$preview" 0)"
-    for _ in $(seq 50); do [ -z "$(window_named "スクリーンショットプレビュー")" ] && break; sleep 0.1; done
-    [ -z "$(window_named "スクリーンショットプレビュー")" ] || fail "the preview window stays after 保存しない"
+    window_gone "スクリーンショットプレビュー" || fail "the preview window stays after 保存しない"
     sleep 0.5
     [ "$(screenshots)" -eq "$before" ] || fail "保存しない wrote a screenshot"
 }
@@ -1547,8 +1554,7 @@ grep -q "Crash log" "$log" || fail "no crash-log line"
 main=$(main_window) || fail "no main window after the crash"
 question=$(wait_window "ログ送信のお願い") || fail "the first window after a crash does not ask to send the log"
 close_window "$question"
-for _ in $(seq 50); do [ -z "$(window_named "ログ送信のお願い")" ] && break; sleep 0.1; done
-[ -z "$(window_named "ログ送信のお願い")" ] || fail "the question about the log stays"
+window_gone "ログ送信のお願い" || fail "the question about the log stays"
 # The model's settings saved with the quick button, so that closing asks nothing.
 click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
 # Its banner goes after three seconds; the pointer leaves the buttons.
