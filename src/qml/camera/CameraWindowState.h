@@ -41,10 +41,10 @@ public:
     // Milliseconds of a monotonic clock; null restores the real one. Tests step their clock and
     // call poll().
     void setClock(std::function<qint64()> clock);
-    // Applies every delay that has run out by now.
-    void poll();
 
 public slots:
+    // Applies every delay that has run out by now; also when the face-found row's value changes.
+    void poll();
     void frameProcessed();
 
 signals:

@@ -90,6 +90,13 @@ TEST_F(CameraWindowStateTest, TheTrackingHintComesAfterFiveSecondsOfFramesWithou
     frame(6000, 1.0f);
     EXPECT_FALSE(state.showTrackingFaq());
 
+    // A face seen takes the hint away at once, before the next frame is processed.
+    frame(5100, 0.0f);
+    EXPECT_TRUE(state.showTrackingFaq());
+    faceFound.setValue(1.0f);
+    EXPECT_FALSE(state.showTrackingFaq());
+    frame(100, 1.0f);
+
     // Without a face-found row no face is seen.
     state.setFaceFoundAdjuster(nullptr);
     frame(5100, 1.0f);
