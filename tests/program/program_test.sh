@@ -1107,8 +1107,26 @@ camera_sampling_steps() {
     xdotool mousemove --window "$notice" 405 198 click 1
     wizard=$(wait_window "自動設定") || fail "the automatic setting opens no wizard"
     sleep 0.5
-    for _ in 1 2 3 4 5 6; do
-        xdotool mousemove --window "$wizard" 208 133 click 1
+    # Each "next" shows the next page's text once the program has taken the click; a loaded
+    # machine takes it late, so each page is awaited before its movement is sampled.
+    wizard_text() { import -window "$wizard" "$work/wizard.png" 2>/dev/null &&
+        convert "$work/wizard.png" -crop 300x100+0+0 +repage "$work/$1.png"; }
+    for _ in $(seq 100); do # drawn: not black any more
+        wizard_text wizard-before && [ "$(convert "$work/wizard-before.png" -format "%[fx:mean>0.05]" info:)" = 1 ] && break
+        sleep 0.1
+    done
+    for page in 1 2 3 4 5 6; do
+        xdotool mousemove --window "$wizard" 208 133
+        wizard_text wizard-before || fail "no picture of the wizard"
+        xdotool click 1
+        turned=0
+        for _ in $(seq 100); do
+            wizard_text wizard-after &&
+                [ "$(compare -metric AE -fuzz 8% "$work/wizard-before.png" "$work/wizard-after.png" null: 2>&1 | sed 's/ .*//;s/\..*//')" -gt 20 ] &&
+                { turned=1; break; }
+            sleep 0.1
+        done
+        [ "$turned" -eq 1 ] || fail "the wizard did not go on to its page $page"
         sleep 1.5
     done
     xdotool mousemove --window "$wizard" 208 133 click 1
