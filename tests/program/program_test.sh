@@ -1121,9 +1121,7 @@ camera_sampling_steps() {
         xdotool click 1
         turned=0
         for _ in $(seq 100); do
-            wizard_text wizard-after &&
-                [ "$(compare -metric AE -fuzz 8% "$work/wizard-before.png" "$work/wizard-after.png" null: 2>&1 | sed 's/ .*//;s/\..*//')" -gt 20 ] &&
-                { turned=1; break; }
+            wizard_text wizard-after && [ "$(differing wizard-before wizard-after)" -gt 20 ] && { turned=1; break; }
             sleep 0.1
         done
         [ "$turned" -eq 1 ] || fail "the wizard did not go on to its page $page"
