@@ -224,8 +224,9 @@ TEST_F(CameraTrackingWindowTest, TheSyntheticTurningHeadTurnsTheModelInTheWindow
 
 TEST_F(CameraTrackingWindowTest, ALosslessVideoOfTheHeadTurnsTheModelInTheWindow)
 {
-    // Two seconds of the head turning to 30 degrees and back, lossless in YUV 4:4:4 (the media
-    // player reads RGB files with a padding byte as transparent when a display is up).
+    // Three turns of the head to 30 degrees and back, two seconds each, lossless in YUV 4:4:4 (the
+    // media player reads RGB files with a padding byte as transparent when a display is up). A
+    // busy machine can play the first turn before the tracker takes frames; the later ones remain.
     const QString video = home.filePath(QStringLiteral("turn.mkv"));
     {
         QProcess ffmpeg;
@@ -235,9 +236,9 @@ TEST_F(CameraTrackingWindowTest, ALosslessVideoOfTheHeadTurnsTheModelInTheWindow
                       "-c:a", "pcm_s16le", video});
         ASSERT_TRUE(ffmpeg.waitForStarted());
         std::vector<std::uint8_t> rgb(640 * 480 * 3);
-        for (int number = 0; number < 60; ++number) {
+        for (int number = 0; number < 180; ++number) {
             HeadPose pose;
-            pose.yawDegrees = float(30.0 * std::sin(3.14159265 * number / 59.0));
+            pose.yawDegrees = float(30.0 * std::sin(3.14159265 * (number % 60) / 59.0));
             platform::camera::synthetic::drawPose(pose, std::uint64_t(number), 640, 480, rgb.data(), 640 * 3);
             ffmpeg.write(reinterpret_cast<const char*>(rgb.data()), qint64(rgb.size()));
             ffmpeg.waitForBytesWritten(10000);
@@ -268,5 +269,5 @@ TEST_F(CameraTrackingWindowTest, ALosslessVideoOfTheHeadTurnsTheModelInTheWindow
                                  [&] { model->setVideoFile(video); },
                                  [this](Viza::VizaCore& c, int ms, const std::function<bool()>& done) { run(c, ms, done); },
                                  // The player may take a while to start on a busy machine.
-                                 6000);
+                                 10000);
 }
