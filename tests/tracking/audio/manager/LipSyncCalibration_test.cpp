@@ -78,8 +78,9 @@ TEST(LipSyncCalibration, SpokenVowelsFitScalesUnderWhichEachVowelLeads)
         }
         EXPECT_GT(open, 1.0f) << kIds[vowel];
         for (int other = 0; other < 5; ++other)
-            if (other != vowel)
+            if (other != vowel) {
                 EXPECT_GT(sums[vowel], sums[other]) << kIds[vowel] << " against " << kIds[other];
+            }
     }
 }
 

@@ -223,8 +223,9 @@ TEST_F(Manager, AFileThatCannotBeOpenedWarnsAndStopsAnyInput)
         EXPECT_TRUE(log.contains(QtWarningMsg, c.warning)) << c.warning;
         EXPECT_TRUE(log.has(QtWarningMsg, "Invalid audio file path. Lipsync will not start."));
         EXPECT_TRUE(log.has(QtWarningMsg, "LipSyncManager::startWithFile failed."));
-        if (c.path.isEmpty())
+        if (c.path.isEmpty()) {
             EXPECT_EQ(log.count(QtWarningMsg), 3);
+        }
         EXPECT_FALSE(manager.lipSyncEnabled());
         manager.start();
     }
@@ -371,8 +372,9 @@ TEST_F(Manager, VowelScalesTakeFiveValuesAndSetTheOtherRowsToAHalf)
     EXPECT_EQ(manager.vowelScales(), (QList<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 0.5f}));
     EXPECT_GE(changed.count(), 2);
     for (const LipSync::Viseme& row : manager.analyser()->visemes())
-        if (!QStringList{"aa", "ih", "ou", "E", "oh"}.contains(row.name))
+        if (!QStringList{"aa", "ih", "ou", "E", "oh"}.contains(row.name)) {
             EXPECT_EQ(row.scale, 0.5f) << row.name.toStdString();
+        }
     changed.clear();
     manager.setVowelScales({1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
     EXPECT_EQ(changed.count(), 0);

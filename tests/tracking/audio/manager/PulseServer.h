@@ -27,7 +27,8 @@ inline QString pactl(const QStringList& arguments, bool* ok = nullptr)
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+    // A loaded machine can take seconds to start pactl and have the server answer.
+    const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
                       && process.exitCode() == 0;
     if (ok)
         *ok = done;
@@ -112,15 +113,10 @@ inline QByteArray wav24kMono(const QByteArray& pcm)
     return out + pcm;
 }
 
-// Waits until the input with the id is listed (or gone).
+// Waits until the input with the id is listed (or gone), as long as the other waits.
 inline bool waitForInput(const QByteArray& id, bool present = true)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (input(id).isNull() != present)
-            return true;
-        QTest::qWait(10);
-    }
-    return false;
+    return waitUntil([&] { return input(id).isNull() != present; });
 }
 
 // A microphone of the server: a pipe source whose samples the test writes into its FIFO.
@@ -134,7 +130,9 @@ public:
                        QStringLiteral("source_name=%1").arg(QLatin1String(name)),
                        QStringLiteral("file=%1").arg(m_fifo), QStringLiteral("rate=%1").arg(rate),
                        QStringLiteral("channels=%1").arg(channels), QStringLiteral("format=%1").arg(QLatin1String(format))};
-        plug();
+        // Said here, so a test whose microphone never came shows why beside its later failure.
+        if (!plug())
+            qWarning("the pipe source %s was not loaded and listed", name);
     }
     ~PipeSource()
     {
@@ -151,7 +149,11 @@ public:
     bool plug()
     {
         bool ok = false;
-        m_module = pactl(m_arguments, &ok).toInt();
+        const QString module = pactl(m_arguments, &ok);
+        // A failed load leaves no module to unload: 0 would be the server's own socket.
+        m_module = ok ? module.toInt(&ok) : -1;
+        if (!ok)
+            m_module = -1;
         return ok && waitForInput(m_name, true);
     }
     bool unplug()
