@@ -1,6 +1,7 @@
 #include "qtex/MediaFileDecoder.h"
 
 #include "qtex/GStreamerWorkarounds.h"
+#include "qtex/VideoFrameConverter.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,6 +32,18 @@ template <typename Enum> const char* nameOf(Enum value)
 {
     const char* name = QMetaEnum::fromType<Enum>().valueToKey(int(value));
     return name ? name : "";
+}
+
+// The decoder's picture of a frame at the size asked for when the frame came.
+VideoFrameConverter::Conversion conversionTo(QSize target)
+{
+    return [target](const QVideoFrame& frame) {
+        if (!frame.size().isValid()) {
+            qWarning() << "MediaFileDecoder: Received invalid video frame size.";
+            return QImage();
+        }
+        return MediaFileDecoder::convertFrame(frame, target);
+    };
 }
 
 } // namespace
@@ -137,6 +150,7 @@ struct MediaFileDecoder::Impl
     MediaFileDecoder* q;
     QPointer<QMediaPlayer> player;
     QPointer<QVideoSink> videoSink;
+    QPointer<VideoFrameConverter> converter;
     QPointer<QAudioDecoder> audioDecoder;
     QPointer<QTimer> audioTimer;
     double playbackRate = 5.0;
@@ -189,14 +203,9 @@ MediaFileDecoder::MediaFileDecoder(QObject* parent) : QObject(parent), d(std::ma
         d->videoPositionMs = position;
         emit videoPositionChanged(position);
     });
-    connect(d->videoSink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        if (!frame.size().isValid()) {
-            qWarning() << "MediaFileDecoder: Received invalid video frame size.";
-            return;
-        }
-        const QImage image = convertFrame(frame, d->targetSize);
-        if (image.isNull())
-            return;
+    // Frames are converted away from the main thread (see VideoFrameConverter).
+    d->converter = new VideoFrameConverter(d->videoSink, conversionTo(d->targetSize), this);
+    connect(d->converter, &VideoFrameConverter::converted, this, [this](const QImage& image) {
         emit videoFrameReady(image);
         d->videoPositionMs = d->player ? d->player->position() : d->videoPositionMs;
         emit videoPositionChanged(d->videoPositionMs);
@@ -238,7 +247,11 @@ QString MediaFileDecoder::source() const
 
 void MediaFileDecoder::setPlaybackRate(double rate) { d->playbackRate = rate; }
 double MediaFileDecoder::playbackRate() const { return d->playbackRate; }
-void MediaFileDecoder::setTargetSize(int width, int height) { d->targetSize = QSize(width, height); }
+void MediaFileDecoder::setTargetSize(int width, int height)
+{
+    d->targetSize = QSize(width, height);
+    d->converter->setConversion(conversionTo(d->targetSize));
+}
 QSize MediaFileDecoder::targetSize() const { return d->targetSize; }
 
 void MediaFileDecoder::setAudioFormat(const QAudioFormat& format)

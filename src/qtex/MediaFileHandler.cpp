@@ -13,6 +13,7 @@
 #include <QVideoSink>
 
 #include "qtex/AudioBufferOutput.h"
+#include "qtex/VideoFrameConverter.h"
 
 namespace Vexalo::Orvena::QtEx {
 namespace {
@@ -75,6 +76,11 @@ QImage frameImage(const QVideoFrame& frame)
     return image;
 }
 
+VideoFrameConverter* converterOf(QMediaPlayer* player)
+{
+    return player->findChild<VideoFrameConverter*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 struct MediaFileHandler::Impl
@@ -97,6 +103,8 @@ MediaFileHandler::MediaFileHandler(const QString& path, QObject* parent)
         auto* output = new QAudioOutput(d->player.get());
         d->player->setVideoSink(sink);
         d->player->setAudioOutput(output);
+        // Made after the sink, so it goes after the sink when the player does.
+        new VideoFrameConverter(sink, frameImage, d->player.get());
         cache[path] = d->player;
     }
     QMediaPlayer* player = d->player.get();
@@ -124,10 +132,8 @@ MediaFileHandler::MediaFileHandler(const QString& path, QObject* parent)
             emit finished();
         }
     });
-    if (QVideoSink* sink = player->videoSink()) {
-        connect(sink, &QVideoSink::videoFrameChanged, this,
-                [this](const QVideoFrame& frame) { emit updated(frameImage(frame)); });
-    }
+    if (VideoFrameConverter* converter = converterOf(player))
+        connect(converter, &VideoFrameConverter::converted, this, &MediaFileHandler::updated);
     connect(player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& text) { emit errorOccurred(text); });
     if (player->error() != QMediaPlayer::NoError) {

@@ -5,10 +5,24 @@
 #include <QSignalSpy>
 
 #include "../MediaFixtures.h"
+#include "qtex/MediaFileDecoder.h"
 
 namespace {
 
+using Vexalo::Orvena::QtEx::MediaFileDecoder;
 using Vexalo::Orvena::QtEx::MediaFileHandler;
+
+// The numbers the pictures among the arguments show, in the order they came.
+QList<int> frameNumbers(const QSignalSpy& pictures)
+{
+    QList<int> numbers;
+    for (const auto& arguments : pictures) {
+        const QImage image = arguments.first().value<QImage>();
+        if (!image.isNull())
+            numbers << MediaFixtures::frameNumber(image);
+    }
+    return numbers;
+}
 
 // On a display the player converts frames on the GPU, which treats the padding byte of RGB
 // videos as alpha: their pictures must still come out opaque and in their colours. A video
@@ -50,6 +64,59 @@ TEST(MediaFileHandlerOnADisplay, VideosInRgbGivePicturesOfTheirColours)
             break;
         }
     }
+}
+
+// A frame converted with no shader of a past run at hand (software GL compiles them for
+// every conversion then) took longer than the player waits for the main thread: the video
+// ended at once as invalid media. With the cache of compiled shaders off, the players and the
+// decoder still play to the end and show their last frames, in order. Each test is a process
+// of its own, so this holds from its first conversion on.
+void withoutShaderCache()
+{
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+}
+
+// Whether the pictures come to show the frame of the number or a later one.
+bool showsFrame(const QSignalSpy& pictures, int number)
+{
+    return spinUntil([&] {
+        const QList<int> numbers = frameNumbers(pictures);
+        return !numbers.isEmpty() && numbers.last() >= number;
+    });
+}
+
+TEST(MediaFileHandlerOnADisplay, AVideoWithSoundPlaysToItsEndThoughItsPicturesAreSlowToMake)
+{
+    withoutShaderCache();
+    MediaFileHandler handler(MediaFixtures::instance().video(320, 240));
+    QSignalSpy pictures(&handler, &MediaFileHandler::updated);
+    QSignalSpy end(&handler, &MediaFileHandler::finished);
+    QSignalSpy errors(&handler, &MediaFileHandler::errorOccurred);
+    handler.setMuted(true);
+    handler.play();
+    ASSERT_TRUE(spinUntil([&] { return end.count() == 1; }));
+    EXPECT_TRUE(showsFrame(pictures, 25));
+    EXPECT_EQ(errors.count(), 0);
+    const QList<int> numbers = frameNumbers(pictures);
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        EXPECT_GE(numbers[i], numbers[i - 1]);
+}
+
+TEST(MediaFileDecoderOnADisplay, DecodesAVideoToItsEndThoughItsPicturesAreSlowToMake)
+{
+    withoutShaderCache();
+    MediaFileDecoder decoder;
+    decoder.setSource(MediaFixtures::instance().video(320, 240, 1.0, true));
+    decoder.setTargetSize(160, 120);
+    QSignalSpy pictures(&decoder, &MediaFileDecoder::videoFrameReady);
+    QSignalSpy end(&decoder, &MediaFileDecoder::finished);
+    ASSERT_TRUE(decoder.start());
+    ASSERT_TRUE(spinUntil([&] { return end.count() == 1; }));
+    EXPECT_TRUE(showsFrame(pictures, 25));
+    const QList<int> numbers = frameNumbers(pictures);
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        EXPECT_GE(numbers[i], numbers[i - 1]);
+    EXPECT_EQ(pictures.last().first().value<QImage>().size(), QSize(160, 120));
 }
 
 } // namespace
