@@ -93,7 +93,8 @@ TEST(VideoFrameConverter, ANullPictureIsNotPassedOnAndANewConversionTakesTheNext
     spinFor(100);
     EXPECT_EQ(pictures.count(), 0);
 
-    converter.setConversion([](const QVideoFrame& frame) { return QImage(frame.width() * 2, 1, QImage::Format_RGB32); });
+    converter.setConversion(
+        [](const QVideoFrame& frame) { return QImage(frame.width() * 2, 1, QImage::Format_RGB32); });
     sink.setVideoFrame(frameOfWidth(6));
     ASSERT_TRUE(spinUntil([&] { return pictures.count() == 1; }));
     EXPECT_EQ(widths(pictures), std::vector<int>{12});
