@@ -20,17 +20,6 @@ QAudioFormat mono16()
     return format;
 }
 
-QList<int> frameNumbers(const QSignalSpy& frames)
-{
-    QList<int> numbers;
-    for (const auto& arguments : frames) {
-        const QImage image = arguments.first().value<QImage>();
-        if (!image.isNull())
-            numbers << MediaFixtures::frameNumber(image);
-    }
-    return numbers;
-}
-
 TEST(MediaFileHandler, HandlersOfOnePathShareOnePlayback)
 {
     const QString path = MediaFixtures::instance().video(320, 240);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -106,4 +107,16 @@ template <typename Condition> bool spinUntil(Condition condition, int timeoutMs 
 inline void spinFor(int ms)
 {
     spinUntil([] { return false; }, ms);
+}
+
+// The numbers the pictures among a spy's first arguments show, in the order they came.
+inline QList<int> frameNumbers(const QSignalSpy& pictures)
+{
+    QList<int> numbers;
+    for (const auto& arguments : pictures) {
+        const QImage image = arguments.first().value<QImage>();
+        if (!image.isNull())
+            numbers << MediaFixtures::frameNumber(image);
+    }
+    return numbers;
 }

@@ -12,18 +12,6 @@ namespace {
 using Vexalo::Orvena::QtEx::MediaFileDecoder;
 using Vexalo::Orvena::QtEx::MediaFileHandler;
 
-// The numbers the pictures among the arguments show, in the order they came.
-QList<int> frameNumbers(const QSignalSpy& pictures)
-{
-    QList<int> numbers;
-    for (const auto& arguments : pictures) {
-        const QImage image = arguments.first().value<QImage>();
-        if (!image.isNull())
-            numbers << MediaFixtures::frameNumber(image);
-    }
-    return numbers;
-}
-
 // On a display the player converts frames on the GPU, which treats the padding byte of RGB
 // videos as alpha: their pictures must still come out opaque and in their colours. A video
 // with real alpha keeps it.
