@@ -148,13 +148,12 @@ public:
 
     bool plug()
     {
-        bool ok = false;
-        const QString module = pactl(m_arguments, &ok);
+        bool loaded = false;
+        bool numbered = false;
+        const int module = pactl(m_arguments, &loaded).toInt(&numbered);
         // A failed load leaves no module to unload: 0 would be the server's own socket.
-        m_module = ok ? module.toInt(&ok) : -1;
-        if (!ok)
-            m_module = -1;
-        return ok && waitForInput(m_name, true);
+        m_module = loaded && numbered ? module : -1;
+        return m_module >= 0 && waitForInput(m_name, true);
     }
     bool unplug()
     {
