@@ -16,7 +16,17 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -40 "$log"; tail -20 "$work/program.out" 2>/dev/null; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    [ -f "$log" ] && tail -40 "$log"
+    tail -20 "$work/program.out" 2>/dev/null
+    # A program that crashed wrote where (the test crashes it once on purpose, later on).
+    [ -f "$data/log/crash.txt" ] && head -40 "$data/log/crash.txt"
+    exit 1
+}
+# A picture of a window from the X server. The grabber waited for good once the program had
+# crashed under it; a picture not taken within 30 s fails the step that wanted it.
+grab_window() { timeout 30 import -window "$@"; }
 
 data="$XDG_DATA_HOME/Vexalo/orvena VIZA"
 log="$data/log/log.txt"
@@ -113,7 +123,7 @@ main_window() {
 # has drawn more than its background.
 error_pixels() {
     for _ in $(seq 50); do
-        import -window "$1" "$work/shot.png" 2>/dev/null &&
+        grab_window "$1" "$work/shot.png" 2>/dev/null &&
             [ "$(identify -format %k "$work/shot.png" 2>/dev/null || echo 0)" -gt 2 ] && break
         sleep 0.1
     done
@@ -137,7 +147,7 @@ sign_in_window() {
 click_sign_in() {
     y= first= last= height=
     for _ in $(seq 50); do
-        if import -window "$1" "$work/signin.png" 2>/dev/null; then
+        if grab_window "$1" "$work/signin.png" 2>/dev/null; then
             height=$(identify -format %h "$work/signin.png" 2>/dev/null)
             set -- "$1" $(convert "$work/signin.png" -crop "1x${height}+230+0" +repage txt:- 2>/dev/null |
                 awk -F'[,:]' '/#7F38FF/ { if (first == "") first = $2; last = $2 }
@@ -280,13 +290,13 @@ brightness() { convert "$work/$1.png" -colorspace Gray -format "%[fx:int(mean*10
 tips_step() {
     size=$(geometry_of "$main")
     for _ in $(seq 50); do
-        import -window "$main" "$work/tips-first.png" 2>/dev/null && [ "$(brightness tips-first)" -gt 20 ] && break
+        grab_window "$main" "$work/tips-first.png" 2>/dev/null && [ "$(brightness tips-first)" -gt 20 ] && break
         sleep 0.2
     done
     # The character shows through the dimmed layer once the start has finished.
     for _ in $(seq 100); do
         sleep 0.2
-        import -window "$main" "$work/tips.png" 2>/dev/null || continue
+        grab_window "$main" "$work/tips.png" 2>/dev/null || continue
         [ "$(compare -metric AE -fuzz 8% "$work/tips-first.png" "$work/tips.png" null: 2>&1 | sed 's/ .*//;s/\..*//')" -gt 20000 ] && break
     done
     sleep 0.5
@@ -294,7 +304,7 @@ tips_step() {
     sleep 0.3
     click_at "$main" "$((${size%x*} / 2)) 40"
     sleep 0.5
-    import -window "$main" "$work/untipped.png" 2>/dev/null || fail "no picture of the main window"
+    grab_window "$main" "$work/untipped.png" 2>/dev/null || fail "no picture of the main window"
     echo "tips: brightness $(brightness tips) with the tips, $(brightness untipped) without"
     [ $(($(brightness tips) * 10)) -lt $(($(brightness untipped) * 8)) ] || fail "no dimmed tips at the first start, or a click does not hide them"
 }
@@ -308,7 +318,7 @@ total=$(( ${size%x*} * ${size#*x} ))
 # again until it matches or some seconds have passed.
 differing=
 for _ in $(seq 50); do
-    import -window "$main" "$work/main.png" 2>/dev/null &&
+    grab_window "$main" "$work/main.png" 2>/dev/null &&
         differing=$(compare -metric AE -fuzz 10% "$work/main.png" "$work/scene.png" null: 2>&1 | cut -d' ' -f1)
     [ -n "$differing" ] && [ $((differing * 50)) -lt "$total" ] && break
     sleep 0.2
@@ -349,7 +359,7 @@ before=$(cat "$data/running.lock")
 
 # The log reaches its file every few seconds.
 in_log() { for _ in $(seq 100); do grep -q "$1" "$log" && return 0; sleep 0.1; done; return 1; }
-shot() { import -window "$main" "$work/$1.png" 2>/dev/null || fail "no picture of the main window"; }
+shot() { grab_window "$main" "$work/$1.png" 2>/dev/null || fail "no picture of the main window"; }
 # Pixels that differ by more than a few per cent between two pictures. The character blinks and
 # breathes, which moves a few thousand; another placement moves hundreds of thousands.
 same=20000
@@ -601,7 +611,7 @@ open_motion_window() {
     take_focus "$motions"
     sleep 1
 }
-motions_shot() { import -window "$motions" "$work/$1.png" 2>/dev/null || fail "no picture of the expressions-and-motions window"; }
+motions_shot() { grab_window "$motions" "$work/$1.png" 2>/dev/null || fail "no picture of the expressions-and-motions window"; }
 motions_at() { xdotool mousemove --window "$motions" "$1" "$2" click 1; sleep 0.4; }
 # The rows below $2 where the window's picture, in its column x 120, has the fill of an input
 # field's inside for 24 to 28 rows: the key selectors (28 high with their frame; a text field is
@@ -940,7 +950,7 @@ screenshot_button_step() {
     click_at "$main" "$(quick_button "$size" 1)"
     preview=$(wait_window "スクリーンショットプレビュー") || fail "the screenshot button opens no preview window"
     sleep 1
-    import -window "$preview" "$work/preview.png" 2>/dev/null || fail "no picture of the preview window"
+    grab_window "$preview" "$work/preview.png" 2>/dev/null || fail "no picture of the preview window"
     [ "$(identify -format %k "$work/preview.png")" -gt 100 ] || fail "the preview window shows no picture"
     [ "$(screenshots)" -eq "$before" ] || fail "the screenshot button saved before its preview was answered"
     click_at "$preview" "$(preview_button "$preview" 1)"
@@ -1086,7 +1096,7 @@ camera_window_steps() {
     red=0
     for _ in $(seq 50); do
         sleep 0.2
-        import -window "$camera" "$work/camera.png" 2>/dev/null || continue
+        grab_window "$camera" "$work/camera.png" 2>/dev/null || continue
         red=$(red_in_preview camera -format "%[fx:int(mean*w*h+0.5)]" info: || echo 0)
         [ "$red" -gt 40 ] && break
     done
@@ -1109,7 +1119,7 @@ camera_sampling_steps() {
     sleep 0.5
     # Each "next" shows the next page's text once the program has taken the click; a loaded
     # machine takes it late, so each page is awaited before its movement is sampled.
-    wizard_text() { import -window "$wizard" "$work/wizard.png" 2>/dev/null &&
+    wizard_text() { grab_window "$wizard" "$work/wizard.png" 2>/dev/null &&
         convert "$work/wizard.png" -crop 300x100+0+0 +repage "$work/$1.png"; }
     for _ in $(seq 100); do # drawn: not black any more
         wizard_text wizard-before && [ "$(convert "$work/wizard-before.png" -format "%[fx:mean>0.05]" info:)" = 1 ] && break
@@ -1133,7 +1143,7 @@ camera_sampling_steps() {
     changed=0
     for _ in $(seq 20); do
         sleep 1
-        import -window "$camera" "$work/sampled.png" 2>/dev/null || fail "no picture of the camera window"
+        grab_window "$camera" "$work/sampled.png" 2>/dev/null || fail "no picture of the camera window"
         convert "$work/sampled.png" -crop 56x26+332+536 +repage "$work/yaw-min.png"
         convert "$work/sampled.png" -crop 56x26+572+536 +repage "$work/yaw-max.png"
         if [ "$(compare -metric AE -fuzz 8% "$work/yaw-max.png" "$work/yaw-max-before.png" null: 2>&1 | sed 's/ .*//')" -gt 20 ]; then
@@ -1150,7 +1160,7 @@ camera_restart_steps() {
     open_camera_window
     xdotool mousemove --window "$notice" 277 198 click 1
     sleep 2
-    import -window "$camera" "$work/restarted.png" 2>/dev/null || fail "no picture of the camera window"
+    grab_window "$camera" "$work/restarted.png" 2>/dev/null || fail "no picture of the camera window"
     for field in "min 332" "max 572"; do
         set -- $field
         convert "$work/restarted.png" -crop 56x26+$2+536 +repage "$work/yaw-$1-after.png"
@@ -1256,7 +1266,7 @@ mobile_steps() {
     xdotool mousemove --window "$mobile" 203 408 click 1
     in_log "Stop mobile server" || fail "the phone window's button does not stop the server"
     sleep 1
-    import -window "$mobile" "$work/mobile-off.png" 2>/dev/null || fail "no picture of the phone window"
+    grab_window "$mobile" "$work/mobile-off.png" 2>/dev/null || fail "no picture of the phone window"
     xdotool mousemove --window "$mobile" 203 408 click 1
     in_log "Start mobile server" || fail "the phone window's button starts no server"
     wifi_port=$(sed -n 's/.*Start mobile server \([0-9]*\).*/\1/p' "$log" | tail -1)
@@ -1267,7 +1277,7 @@ mobile_steps() {
     green=0
     for _ in $(seq 30); do
         sleep 0.2
-        import -window "$mobile" "$work/mobile-on.png" 2>/dev/null || continue
+        grab_window "$mobile" "$work/mobile-on.png" 2>/dev/null || continue
         green=$(pixels_of mobile-on "#2eff1c")
         [ "$green" -gt 20 ] && break
     done
@@ -1292,7 +1302,7 @@ model_list_steps() {
     click_at "$main" "$(menu_button "$size" 0)"
     models=$(wait_window "(モデル一覧|Model list)") || fail "the model list button opens no model list"
     sleep 1
-    import -window "$models" "$work/models.png" 2>/dev/null || fail "no picture of the model list"
+    grab_window "$models" "$work/models.png" 2>/dev/null || fail "no picture of the model list"
     # The selected card's frame, in the selection colour, at the first card (34, 84, 112 x 178).
     framed=$(convert "$work/models.png" -crop 112x178+34+84 +repage png:- | convert - -fuzz 10% -fill black \
         +opaque "#915eff" -fill white -opaque "#915eff" -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null || echo 0)
@@ -1303,13 +1313,13 @@ model_list_steps() {
     sleep 0.5
     xdotool mousemove --window "$models" 900 80 click 1
     sleep 1
-    import -window "$models" "$work/send-popup.png" 2>/dev/null
+    grab_window "$models" "$work/send-popup.png" 2>/dev/null
     # The popup (500 x 600, centred): the phone list, its first entry, then the send button.
     xdotool mousemove --window "$models" 505 317 click 1
     sleep 0.5
     xdotool mousemove --window "$models" 505 353 click 1
     sleep 0.5
-    import -window "$models" "$work/send-chosen.png" 2>/dev/null
+    grab_window "$models" "$work/send-chosen.png" 2>/dev/null
     xdotool mousemove --window "$models" 577 513 click 1
     in_log "Send model to mobile:" || fail "the model list's popup sends no model"
     for _ in $(seq 150); do grep -q '^fetched ' "$work/fetch.out" && break; sleep 0.2; done
@@ -1342,7 +1352,7 @@ mocopi_steps() {
     yellow=0
     for _ in $(seq 30); do
         sleep 0.2
-        import -window "$window" "$work/mocopi-wait.png" 2>/dev/null || continue
+        grab_window "$window" "$work/mocopi-wait.png" 2>/dev/null || continue
         yellow=$(pixels_of mocopi-wait "#fff500")
         [ "$yellow" -gt 20 ] && break
     done
@@ -1352,7 +1362,7 @@ mocopi_steps() {
     green=0
     for _ in $(seq 30); do
         sleep 0.2
-        import -window "$window" "$work/mocopi-on.png" 2>/dev/null || continue
+        grab_window "$window" "$work/mocopi-on.png" 2>/dev/null || continue
         green=$(pixels_of mocopi-on "#2eff1c")
         [ "$green" -gt 20 ] && break
     done
@@ -1451,7 +1461,7 @@ parameter_window_steps() {
     # parameters in the model's order, the head's angle first.
     xdotool mousemove --window "$param" 114 317 click 1
     sleep 1
-    import -window "$param" "$work/param-popup.png" 2>/dev/null
+    grab_window "$param" "$work/param-popup.png" 2>/dev/null
     xdotool mousemove --window "$param" 129 348 keydown ctrl click 1 keyup ctrl
     sleep 0.3
     xdotool mousemove --window "$param" 363 436 keydown ctrl click 1 keyup ctrl
