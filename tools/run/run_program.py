@@ -214,7 +214,10 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
         (home / sub).mkdir(parents=True, exist_ok=True)
     data_folder(home).mkdir(parents=True, exist_ok=True)
     first_run_settings(home, built)
-    services, port = start_services(build / "tools" / "services" / "viza-services", services_log)
+    # The stand-in keeps the refresh tokens it issued in the run's home, so that a later run
+    # signs in silently, as it does against the real services.
+    services, port = start_services(build / "tools" / "services" / "viza-services", services_log,
+                                    "--grants-file", str(home / ".viza-services-grants"))
     try:
         write_service_keys(settings_store(home), f"http://127.0.0.1:{port}")
         environment = dict(os.environ, **home_environment(home))
