@@ -56,6 +56,8 @@ import time
 import traceback
 from pathlib import Path
 
+# The source tree stays as it is: no compiled files beside the scripts.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "run"))
 import run_program  # noqa: E402  (the program folder and services keys `./dev run` uses)
 
@@ -131,6 +133,24 @@ class _X:
             event.xclient.data[0] = self.x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
             self.x.XSendEvent(d, window, 0, 0, ctypes.byref(event))
             self.x.XFlush(d)
+
+
+def session_processes(session: int):
+    """The processes (id, name) of a session: what a process started in a session of its own
+    left running."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat[stat.rindex(")") + 2:].split()
+        if fields[0] != "Z" and int(fields[3]) == session:
+            found.append((int(entry.name), name))
+    return found
 
 
 def free_port(kind=socket.SOCK_DGRAM) -> int:
@@ -305,8 +325,13 @@ class Harness:
             raise Failure("no X server: " + (self.work / "xvfb.out").read_text(errors="replace")[-300:])
         os.environ["DISPLAY"] = ":" + number.decode().strip()
         if window_manager:
-            self.spawn("openbox", ["openbox"])
-            self.wait_for(self.x.has_window_manager, "the window manager does not start")
+            manager = self.spawn("openbox", ["openbox"])
+            try:
+                self.wait_for(self.x.has_window_manager, "", 30)
+            except Failure:
+                state = "still runs" if manager.poll() is None else f"ended with {manager.returncode}"
+                raise Failure(f"the window manager does not start (waited 30 s; it {state}): "
+                              + (self.work / "openbox.out").read_text(errors="replace")[-500:])
 
     def _start_session_bus(self) -> None:
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
@@ -475,6 +500,21 @@ class Harness:
                                              f"whole in the {height} px high sign-in window")
         self.click(window, 230, (rows[0] + rows[-1]) // 2)
 
+    def sign_in(self, window: int) -> None:
+        """Signs in from the sign-in window: its button opens the browser, which comes back. A
+        window shown a moment ago on a loaded machine may not take the first click yet: the
+        button is clicked again until the browser opens."""
+        opened = len(self.opened())
+        for _ in range(4):
+            self.click_sign_in(window)
+            try:
+                self.wait_for(lambda: len(self.opened()) > opened, "", 5)
+                return
+            except Failure:
+                if not self.windows(f"^{self.SIGN_IN_TITLE}$"):
+                    return
+        raise Failure("the sign-in button opens no browser")
+
     def _main_windows(self):
         return [w for w in self.windows(self.MAIN_TITLE) if self.size(w) not in (None, (510, 300))]
 
@@ -493,7 +533,7 @@ class Harness:
                 return self._main_windows() or self.windows(f"^{self.SIGN_IN_TITLE}$")
             self.wait_for(either, "neither the sign-in window nor the main window shows", 40)
             if not self._main_windows():
-                self.click_sign_in(self.sign_in_window())
+                self.sign_in(self.sign_in_window())
             self.main_window()
             self.wait_drawn(self.main)
         if model:
@@ -503,8 +543,15 @@ class Harness:
     def wait_model(self, timeout: float = 40.0) -> None:
         """Waits until a model stands on the main window's stage and has stopped moving in (a
         window draws its buttons before its scene has loaded)."""
-        self.wait_for(lambda: self.stage_box(self.shot("model")), "no model shows on the stage", timeout, 0.2)
-        self.settle("model", "model", changed=False)
+        box = self.wait_for(lambda: self.stage_box(self.shot("model")), "no model shows on the stage", timeout, 0.2)
+
+        # Where it stands, not how it looks: a model following a camera never holds still.
+        def placed():
+            nonlocal box
+            self.pause(0.3)
+            last, box = box, self.stage_box(self.shot("model"))
+            return box and all(abs(a - b) <= 30 for a, b in zip(last, box))
+        self.wait_for(placed, "the model does not come to its place on the stage", 20, 0)
 
     def wait_drawn(self, window: int, what: str = "the main window") -> None:
         """Waits until a new window's first frame has reached the X server (it is black before)."""
@@ -637,7 +684,8 @@ class Harness:
         """A picture of the main window."""
         return self.grab(self.main, name, "the main window")
 
-    def _magick(self, *arguments) -> str:
+    def magick(self, *arguments) -> str:
+        """Runs an ImageMagick command (convert, compare, identify); what it printed."""
         result = subprocess.run([str(a) for a in arguments], capture_output=True, text=True, timeout=60)
         return (result.stdout + result.stderr).strip()
 
@@ -647,42 +695,42 @@ class Harness:
     def differing(self, a, b, fuzz: int = 8) -> int:
         """How many pixels of two pictures (names or paths) differ by more than FUZZ per cent."""
         a, b = self._as_path(a), self._as_path(b)
-        text = self._magick("compare", "-metric", "AE", "-fuzz", f"{fuzz}%", a, b, "null:")
+        text = self.magick("compare", "-metric", "AE", "-fuzz", f"{fuzz}%", a, b, "null:")
         try:
             return int(float(text.split()[0]))
         except (ValueError, IndexError):
             raise Failure(f"{a.name} and {b.name} cannot be compared: {text[-200:]}")
 
     def image_size(self, picture):
-        text = self._magick("identify", "-format", "%w %h", self._as_path(picture))
+        text = self.magick("identify", "-format", "%w %h", self._as_path(picture))
         w, h = text.split()[:2]
         return int(w), int(h)
 
     def colours(self, picture) -> int:
-        text = self._magick("identify", "-format", "%k", self._as_path(picture))
+        text = self.magick("identify", "-format", "%k", self._as_path(picture))
         return int(text) if text.isdigit() else 0
 
     def mean(self, picture) -> int:
         """The picture's brightness, 0 to 1000."""
-        text = self._magick("convert", self._as_path(picture), "-colorspace", "Gray", "-format",
+        text = self.magick("convert", self._as_path(picture), "-colorspace", "Gray", "-format",
                             "%[fx:int(mean*1000)]", "info:")
         return int(text) if text.isdigit() else 0
 
     def pixels_of(self, picture, colour: str, fuzz: int = 12) -> int:
         """How many pixels of the picture have about this colour."""
-        text = self._magick("convert", self._as_path(picture), "-fuzz", f"{fuzz}%", "-fill", "black", "+opaque",
+        text = self.magick("convert", self._as_path(picture), "-fuzz", f"{fuzz}%", "-fill", "black", "+opaque",
                             colour, "-fill", "white", "-opaque", colour, "-format", "%[fx:int(mean*w*h+0.5)]", "info:")
         return int(text) if text.isdigit() else 0
 
     def crop(self, picture, geometry: str, name: str) -> Path:
         out = self.picture(name)
-        self._magick("convert", self._as_path(picture), "-crop", geometry, "+repage", out)
+        self.magick("convert", self._as_path(picture), "-crop", geometry, "+repage", out)
         return out
 
     def column(self, picture, x: int):
         """The colours (upper-case hex RGB) of one column of the picture, from the top."""
         height = self.image_size(picture)[1]
-        text = self._magick("convert", self._as_path(picture), "-crop", f"1x{height}+{x}+0", "+repage", "txt:-")
+        text = self.magick("convert", self._as_path(picture), "-crop", f"1x{height}+{x}+0", "+repage", "txt:-")
         colours = []
         for line in text.splitlines():
             match = re.match(r"\d+,(\d+):.*?#([0-9A-Fa-f]{6})", line)
@@ -693,16 +741,27 @@ class Harness:
     def changed_box(self, a, b, fuzz: int = 8):
         """Where two pictures differ: (width, height, x, y) of the box around it, or None."""
         mask = self.picture("changed-mask")
-        self._magick("compare", "-fuzz", f"{fuzz}%", self._as_path(a), self._as_path(b), "-compose", "src",
+        self.magick("compare", "-fuzz", f"{fuzz}%", self._as_path(a), self._as_path(b), "-compose", "src",
                      "-highlight-color", "white", "-lowlight-color", "black", mask)
         return self.box_of(mask)
+
+    def changes_mask(self, reference, pictures, name: str, fuzz: int = 8) -> Path:
+        """A mask, white where any of PICTURES differs from REFERENCE by more than FUZZ per cent."""
+        masks = []
+        for n, picture in enumerate(pictures):
+            mask = self.picture(f"{name}-{n}")
+            self.magick("compare", "-fuzz", f"{fuzz}%", self._as_path(reference), self._as_path(picture), "-compose",
+                         "src", "-highlight-color", "white", "-lowlight-color", "black", mask)
+            masks.append(mask)
+        self.magick("convert", *masks, "-evaluate-sequence", "max", self.picture(name))
+        return self.picture(name)
 
     def box_of(self, mask, crop: str = None):
         """The box (width, height, x, y) around a mask's white pixels, or None."""
         arguments = ["convert", self._as_path(mask)]
         if crop:
             arguments += ["-crop", crop, "+repage"]
-        text = self._magick(*arguments, "-trim", "-format", "%w %h %X %Y", "info:")
+        text = self.magick(*arguments, "-trim", "-format", "%w %h %X %Y", "info:")
         numbers = re.findall(r"[+-]?\d+", text)
         if len(numbers) != 4:
             return None
@@ -718,7 +777,7 @@ class Harness:
         w, h = self.image_size(picture)
         background = "#" + self.column(picture, w // 2)[2]
         mask = self.picture("stage-mask")
-        self._magick("convert", picture, "-crop", f"{w - 140}x{h}+70+0", "+repage", "-fuzz", "8%", "-fill", "white",
+        self.magick("convert", picture, "-crop", f"{w - 140}x{h}+70+0", "+repage", "-fuzz", "8%", "-fill", "white",
                      "+opaque", background, "-fill", "black", "-opaque", background, mask)
         box = self.box_of(mask)
         return None if box is None else (box[0], box[1], box[2] + 70, box[3])
@@ -823,6 +882,35 @@ class Harness:
         """A place in the camera menu, which opens right of the main menu, at its top."""
         return 66 + x, self.menu_top() + y
 
+    def face_list(self, row: int) -> None:
+        """Chooses a row of the camera menu's face list: 0 OFF, then the phones, then the
+        cameras (the synthetic ones in their order)."""
+        self.press(self.menu_button(1))
+        self.pause(0.5)
+        self.press(self.camera_menu_at(50, 58))
+        self.pause(0.5)
+        self.press(self.camera_menu_at(370, 74 + row * 36))
+
+    def movement(self, count: int = 10, interval: float = 0.5, name: str = "moving"):
+        """How the stage moves over a while: among COUNT pictures INTERVAL seconds apart, how
+        many pixels the two most different and the two most alike differ."""
+        pictures = []
+        for i in range(count):
+            pictures.append(self.shot(f"{name}{i}"))
+            self.pause(interval)
+        pairs = [self.differing(a, b) for i, a in enumerate(pictures) for b in pictures[i + 1:]]
+        return max(pairs), min(pairs)
+
+    def follows(self, what: str) -> None:
+        """The face follows a head that turns one way and the other every few seconds: among
+        pictures taken over more than a turn, the two most different (the head turned to
+        opposite sides) differ more than twice as much as the two most alike (the same pose,
+        where the character only blinks and breathes in between)."""
+        most, least = self.movement()
+        self.note(f"face follows {what}: {most} pixels differ between the most different poses, "
+                  f"{least} between the most alike")
+        self.expect(most > 2 * least + 2000, f"the face does not follow {what}")
+
     def press(self, place) -> None:
         """Clicks a place of the main window."""
         self.click(self.main, *place)
@@ -851,7 +939,16 @@ class Harness:
     # --- The end -------------------------------------------------------------------------
 
     def report_failure(self, error: BaseException) -> None:
+        try:
+            self._report_failure(error)
+        except (OSError, subprocess.SubprocessError) as reporting:
+            print(f"(the failure could not be reported in full: {reporting})", flush=True)
+
+    def _report_failure(self, error: BaseException) -> None:
         print(f"FAIL [{self.current_step}]: {error}", flush=True)
+        free = shutil.disk_usage(self.work).free
+        if free < 200 * 1024 * 1024:
+            print(f"(only {free // (1024 * 1024)} MB are free where the scenario keeps its files)", flush=True)
         if not isinstance(error, Failure):
             traceback.print_exc()
         for what, path, lines in (("log", self.log, -40), ("program output", self.work / "program.out", -20),

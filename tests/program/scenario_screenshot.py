@@ -36,7 +36,7 @@ def scenario(h: harness.Harness):
         h.expect(h.mean(file) > 20, "the screenshot is black")
         # It is the picture the X server shows of the stage, without the window's buttons; its
         # transparent background is where the window shows its colour.
-        h._magick("convert", file, "-background", "#3a3e46", "-flatten", h.picture("screenshot"))
+        h.magick("convert", file, "-background", "#3a3e46", "-flatten", h.picture("screenshot"))
         n = h.differing("stage", "screenshot")
         total = h.image_size(file)[0] * h.image_size(file)[1]
         h.note(f"screenshot: {n} of {total} pixels differ from the stage")

@@ -22,7 +22,7 @@ def scenario(h: harness.Harness):
         h.pause(0.5)
         h.expect(error_pixels(h, signin) < 20, "the first sign-in window shows an error")
     with h.step("its button signs in and the main window opens on a drawn scene"):
-        h.click_sign_in(signin)
+        h.sign_in(signin)
         h.matches_stored("signin", "sign-in-window", 5)
         h.main_window()
         h.wait_drawn(h.main)
@@ -46,7 +46,7 @@ def scenario(h: harness.Harness):
         h.expect(h.running(), "the program ended when its main window closed for the log-out")
         h.expect(h.in_log("opening external browser for logout"), "the account was not signed out")
     with h.step("signing in again opens the main window"):
-        h.click_sign_in(signin)
+        h.sign_in(signin)
         h.main_window()
 
     with h.step("a restart signs in silently"):
@@ -70,8 +70,8 @@ def scenario(h: harness.Harness):
         h.expect(h.in_log(r"Startup silent refresh failed \(offline\)"), "the start did not try the stored sign-in")
     with h.step("under the offline notice the button still starts the browser sign-in"):
         opened = len(h.opened())
-        h.click_sign_in(signin)
-        h.wait_for(lambda: len(h.opened()) > opened, "the sign-in button under the offline notice opens no browser", 10)
+        h.sign_in(signin)
+        h.expect(len(h.opened()) > opened, "the sign-in button under the offline notice opens no browser")
         h.expect("/connect/authorize" in h.opened()[-1], "the browser was not sent to the sign-in page")
         h.expect(h.stop() == 0, "the program did not end with 0 from its sign-in window")
 
@@ -89,7 +89,7 @@ def scenario(h: harness.Harness):
             signin = h.windows(f"^{h.SIGN_IN_TITLE}$")
             if signin and not clicked:
                 h.pause(0.5)
-                h.click_sign_in(signin[0])
+                h.sign_in(signin[0])
                 clicked = True
             return None
 
