@@ -17,14 +17,23 @@ one function that takes the harness, and hands it to `harness.run`:
     import harness
 
     def scenario(h: harness.Harness):
-        h.start_signed_in()                       # first start, sign-in, the main window
+        h.demo_character()                        # a home prepared before the first start
+        h.setting("screenshotTimer", "3")         # settings.ini, as a user edits it
+        h.without_tips()                          # the first window's tips stay away
+        h.start_signed_in()                       # start, sign in, the main window with its model
         with h.step("the scene window opens from the scene button"):
-            h.click(h.main, h.quick_button(0))
+            h.press(h.quick_button(0))            # a place of the main window
             scenes = h.window("シーン設定")       # waits for it, fails naming the step
             ...
         h.expect(h.stop() == 0, "the program did not end with 0")
 
     harness.run(scenario)                         # options: sound=True, services=False, ...
+
+Scenarios run in Japanese (language="ja", the locale a user's desktop would set), so window
+titles and stored pictures stay as they are whatever the translations; a scenario that checks
+English texts passes language="en". Run one by hand with
+`ctest --test-dir build -R program.<feature> --output-on-failure`; VIZA_KEEP_WORK=1 keeps its
+work folder (pictures, logs, the home) for a look afterwards.
 
 Rules that keep scenarios reliable on a loaded machine:
 - Wait for a condition (`h.wait_for`, `h.window`, `h.in_log`, `h.settle`), never for a fixed
@@ -890,6 +899,26 @@ class Harness:
         self.press(self.camera_menu_at(50, 58))
         self.pause(0.5)
         self.press(self.camera_menu_at(370, 74 + row * 36))
+
+    def camera_menu_window(self, y: int, title: str, what: str) -> int:
+        """Opens the window of the camera menu's entry at Y (each 36 high below the face, hand
+        and voice lists), beside the stage, once it has drawn."""
+        self.press(self.menu_button(1))
+        self.pause(0.5)
+        self.press(self.camera_menu_at(50, y))
+        window = self.window(title, what=f"the camera menu opens no {what}")
+        self.move(window, 1000, 0)
+        self.wait_drawn(window, f"the {what}")
+        return window
+
+    def scene_window(self) -> int:
+        """The scene window from the scene button, beside the stage, so that no picture of the
+        stage shows it."""
+        self.press(self.quick_button(0))
+        window = self.window("シーン設定", what="the scene button opens no scene window")
+        self.move(window, 1000, 0)
+        self.wait_drawn(window, "the scene window")
+        return window
 
     def movement(self, count: int = 10, interval: float = 0.5, name: str = "moving"):
         """How the stage moves over a while: among COUNT pictures INTERVAL seconds apart, how

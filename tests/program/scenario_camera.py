@@ -20,14 +20,10 @@ def choose_face(h, row: int, camera: str) -> None:
 def open_camera_window(h):
     """The camera window from the camera menu; each new camera window offers the automatic
     setting once. Returns the window and the offer."""
-    h.press(h.menu_button(1))
-    h.pause(0.5)
-    h.press(h.camera_menu_at(50, 314))
-    camera = h.window("^カメラ", what="the menu opens no camera window")
-    h.move(camera, 1000, 0)
+    camera = h.camera_menu_window(314, "^カメラ", "camera window")
     notice = h.window(NOTICE, what="the camera window offers no automatic setting")
     h.move(notice, 1000, 700)
-    h.wait_drawn(camera, "the camera window")
+    h.pause(0.5)
     return camera, notice
 
 

@@ -1,6 +1,7 @@
 """`./dev run` twice: the run script starts the services stand-in and the program in a home of
 its own; a choice made in the first run (the tips' "don't show again") holds in the second,
 which signs in silently; each run ends with the program's status and leaves no process behind."""
+import os
 import signal
 import subprocess
 import sys
@@ -17,7 +18,7 @@ class Run:
         self.name = name
         script = h.options.source / "tools" / "run" / "run_program.py"
         # The desktop's environment as `./dev run` finds it: no switch of the tests.
-        environment = {k: v for k, v in harness.os.environ.items() if k != "VIZA_SYNTHETIC_CAMERAS"}
+        environment = {k: v for k, v in os.environ.items() if k != "VIZA_SYNTHETIC_CAMERAS"}
         self.process = h.spawn(name, [sys.executable, script, "--build", h.options.build, "--home", h.home,
                                       "--folder", h.work / "run-program", "--services-log", h.work / f"{name}-services.out"],
                                start_new_session=True, env=environment)

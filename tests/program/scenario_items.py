@@ -61,10 +61,7 @@ def scenario(h: harness.Harness):
     h.move(h.main, 0, 0)
 
     with h.step("a scene of the demo character with a red picture behind it, applied from the scene window"):
-        h.press(h.quick_button(0))
-        scenes = h.window("シーン設定", what="no scene window for the layers step")
-        h.move(scenes, 1000, 0)
-        h.pause(0.5)
+        scenes = h.scene_window()
         h.shot("layers_empty")
         h.click(scenes, 120, 40 + 20 + 22)
         h.settle("layers_empty", "layers_behind")

@@ -13,12 +13,7 @@ def scenario(h: harness.Harness):
     h.move(h.main, 0, 0)
 
     with h.step("the camera menu opens the mocopi window, whose button starts listening"):
-        h.press(h.menu_button(1))
-        h.pause(0.5)
-        h.press(h.camera_menu_at(50, 386))
-        window = h.window("^mocopi (設定|settings)", what="the camera menu opens no mocopi window")
-        h.move(window, 1000, 0)
-        h.wait_drawn(window, "the mocopi window")
+        window = h.camera_menu_window(386, "^mocopi (設定|settings)", "mocopi window")
         h.pause(0.5)
         h.click(window, 216, 176)
         h.wait_for(lambda: h.try_grab(window, "mocopi-wait") and h.pixels_of("mocopi-wait", WAITING) > 20,

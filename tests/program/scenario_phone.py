@@ -90,12 +90,7 @@ def scenario(h: harness.Harness):
         h.expect(h.gone("(モデル一覧|Model list)"), "the model list stays after its close")
 
     with h.step("the phone window stops the server the settings started, and starts it again"):
-        h.press(h.menu_button(1))
-        h.pause(0.5)
-        h.press(h.camera_menu_at(50, 350))
-        mobile = h.window("(モバイル接続|Mobile connection)", what="the camera menu opens no phone window")
-        h.move(mobile, 1000, 0)
-        h.wait_drawn(mobile, "the phone window")
+        mobile = h.camera_menu_window(350, "(モバイル接続|Mobile connection)", "phone window")
         h.pause(0.5)
         h.click(mobile, 203, 408)
         h.expect(h.in_log("Stop mobile server"), "the phone window's button does not stop the server")

@@ -32,11 +32,7 @@ def scenario(h: harness.Harness):
     h.start_signed_in()
 
     with h.step("the scene button opens the scene window, and a click on a scene applies it"):
-        h.press(h.quick_button(0))
-        scenes = h.window("シーン設定", what="the scene button opens no scene window")
-        # Beside the main window, so that no picture of the stage shows it.
-        h.move(scenes, 1000, 0)
-        h.pause(0.5)
+        scenes = h.scene_window()
         h.shot("first")
         # Listed in the saved order, then by name: Left, Outside, Remote, Right.
         h.click(scenes, 120, card_y(3))

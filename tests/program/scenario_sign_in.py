@@ -1,6 +1,8 @@
 """Signing in: the first start's sign-in window, the log-out from the account window and the
 sign-in again, the silent sign-in of a restart, the sign-in window's notice when the services
 are out of reach, and a version the server calls expired."""
+import re
+
 import harness
 
 ERROR_COLOUR = "#d3464e"
@@ -31,7 +33,7 @@ def scenario(h: harness.Harness):
     with h.step("the log begins with the program's line and names its version"):
         h.wait_for(lambda: h.log.exists() and h.log.stat().st_size > 0, "no log file")
         first = h.log_text().splitlines()[0]
-        h.expect(harness.re.search(r'--- .*"orvena VIZA" .*---', first), f"the log begins with {first!r}")
+        h.expect(re.search(r'--- .*"orvena VIZA" .*---', first), f"the log begins with {first!r}")
         h.expect(h.in_log(r'Version: "2\.7\.2"'), "the log does not name the version")
 
     with h.step("the account window's log-out brings the sign-in window back"):
@@ -61,8 +63,8 @@ def scenario(h: harness.Harness):
         account_ini = h.data / "account.ini"
         h.expect(account_ini.exists(), "no account.ini after signing in")
         text = account_ini.read_text()
-        h.expect(harness.re.search(r"(?m)^lastAuthTime=", text), "account.ini keeps no time of the last sign-in")
-        account_ini.write_text(harness.re.sub(r"(?m)^lastAuthTime=.*$", "lastAuthTime=1", text))
+        h.expect(re.search(r"(?m)^lastAuthTime=", text), "account.ini keeps no time of the last sign-in")
+        account_ini.write_text(re.sub(r"(?m)^lastAuthTime=.*$", "lastAuthTime=1", text))
         h.start()
         signin = h.sign_in_window()
         h.pause(0.5)
