@@ -119,6 +119,12 @@ class _X:
         finally:
             self.x.XCloseDisplay(display)
 
+    def reachable(self) -> bool:
+        display = self.x.XOpenDisplay(None)
+        if display:
+            self.x.XCloseDisplay(display)
+        return bool(display)
+
     def has_window_manager(self) -> bool:
         with self.display() as d:
             atom = self.x.XInternAtom(d, b"_NET_SUPPORTING_WM_CHECK", 0)
@@ -249,6 +255,16 @@ class Harness:
                 raise Failure(f"{what} (waited {timeout:g} s)")
             time.sleep(interval)
 
+    def within(self, condition, timeout: float, interval: float = 0.1):
+        """What CONDITION gives once it gives something true within TIMEOUT seconds; None when it
+        does not (for waits whose caller says itself what did not happen)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value or time.monotonic() > deadline:
+                return value or None
+            time.sleep(interval)
+
     def pause(self, seconds: float) -> None:
         """A wait for the program to go on where nothing tells when it has (animations, a frame
         drawn after an input)."""
@@ -315,9 +331,31 @@ class Harness:
         os.environ["LC_ALL"] = value
 
     def _start_x(self, window_manager: bool) -> None:
+        # A server that is gone or cannot be reached right after naming its display (seen now
+        # and then on a loaded machine) is replaced by another; so is a window manager that
+        # ends at its start.
+        for _ in range(3):
+            server, display = self._start_x_server()
+            os.environ["DISPLAY"] = display
+            if self.within(lambda: server.poll() is None and self.x.reachable(), 15):
+                break
+            self.end(server)
+        else:
+            raise Failure("no X server can be reached: " + (self.work / "xvfb.out").read_text(errors="replace")[-500:])
+        if not window_manager:
+            return
+        for _ in range(3):
+            manager = self.spawn("openbox", ["openbox"])
+            if self.within(lambda: manager.poll() is None and self.x.has_window_manager(), 20):
+                return
+            self.end(manager)
+        raise Failure("the window manager does not start: " + (self.work / "openbox.out").read_text(errors="replace")[-500:])
+
+    def _start_x_server(self):
+        """An X server on a display number it chooses itself, so parallel scenarios never meet."""
         read, write = os.pipe()
         server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1200x24", "-nolisten",
-                                   "tcp"], pass_fds=(write,), stdout=open(self.work / "xvfb.out", "wb"),
+                                   "tcp"], pass_fds=(write,), stdout=open(self.work / "xvfb.out", "ab"),
                                   stderr=subprocess.STDOUT)
         os.close(write)
         self.processes.append(("Xvfb", server))
@@ -332,15 +370,7 @@ class Harness:
         os.close(read)
         if not number.strip():
             raise Failure("no X server: " + (self.work / "xvfb.out").read_text(errors="replace")[-300:])
-        os.environ["DISPLAY"] = ":" + number.decode().strip()
-        if window_manager:
-            manager = self.spawn("openbox", ["openbox"])
-            try:
-                self.wait_for(self.x.has_window_manager, "", 30)
-            except Failure:
-                state = "still runs" if manager.poll() is None else f"ended with {manager.returncode}"
-                raise Failure(f"the window manager does not start (waited 30 s; it {state}): "
-                              + (self.work / "openbox.out").read_text(errors="replace")[-500:])
+        return server, ":" + number.decode().strip()
 
     def _start_session_bus(self) -> None:
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
@@ -516,12 +546,8 @@ class Harness:
         opened = len(self.opened())
         for _ in range(4):
             self.click_sign_in(window)
-            try:
-                self.wait_for(lambda: len(self.opened()) > opened, "", 5)
+            if self.within(lambda: len(self.opened()) > opened, 5) or not self.windows(f"^{self.SIGN_IN_TITLE}$"):
                 return
-            except Failure:
-                if not self.windows(f"^{self.SIGN_IN_TITLE}$"):
-                    return
         raise Failure("the sign-in button opens no browser")
 
     def _main_windows(self):
@@ -817,10 +843,7 @@ class Harness:
             self.shot(after)
             n = self.differing(before, after)
             return n > self.SAME if changed else n < self.SAME
-        try:
-            self.wait_for(reached, "", 10, 0.2)
-        except Failure:
-            pass  # the caller's own check says what did not happen
+        self.within(reached, 10, 0.2)  # the caller's own check says what did not happen
         self.pause(0.5)
         self.shot(after)
         for _ in range(25):

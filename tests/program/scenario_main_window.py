@@ -13,14 +13,17 @@ def menu_region(h, picture: str) -> str:
 def drag_model(h, locked: bool) -> None:
     """A left drag on the model moves it, unless the models are locked: the stage changes where
     the model was and where it went."""
-    # Away from the lock button, whose tooltip would count as part of the model.
-    h.pointer(h.main, h.size(h.main)[0] // 2, 20)
-    h.pause(0.5)
+    # Away from the lock button, whose tooltip would count as part of the model: the stage
+    # left of the button is plain again once the tooltip has faded.
+    w, hh = h.size(h.main)
+    h.pointer(h.main, w // 2, 20)
+    h.wait_for(lambda: h.colours(h.crop(h.shot("before_drag"), f"240x40+{w - 300}+{hh - 56}", "tooltip")) <= 2,
+               "the lock button's tooltip does not go", 10, 0.2)
     h.shot("before_drag")
     box = h.stage_box("before_drag")
     h.expect(box, "no model to drag on the stage")
-    w, hh, x, y = box
-    cx, cy, dx = x + w // 2, y + hh // 2, -220
+    bw, bh, x, y = box
+    cx, cy, dx = x + bw // 2, y + bh // 2, -220
     h.drag(h.main, [(cx + dx * step // 11, cy) for step in range(12)])
     if locked:
         h.pause(1.5)  # nothing may move: there is no change to wait for
@@ -28,16 +31,16 @@ def drag_model(h, locked: bool) -> None:
     else:
         h.settle("before_drag", "after_drag")
     left = max(x + dx, 0)
-    was = h.differing(h.crop("before_drag", f"{w}x{hh}+{x}+{y}", "before-was"),
-                      h.crop("after_drag", f"{w}x{hh}+{x}+{y}", "after-was"))
-    went = h.differing(h.crop("before_drag", f"{w}x{hh}+{left}+{y}", "before-went"),
-                       h.crop("after_drag", f"{w}x{hh}+{left}+{y}", "after-went"))
+    was = h.differing(h.crop("before_drag", f"{bw}x{bh}+{x}+{y}", "before-was"),
+                      h.crop("after_drag", f"{bw}x{bh}+{x}+{y}", "after-was"))
+    went = h.differing(h.crop("before_drag", f"{bw}x{bh}+{left}+{y}", "before-went"),
+                       h.crop("after_drag", f"{bw}x{bh}+{left}+{y}", "after-went"))
     h.note(f"drag{' (locked)' if locked else ''}: {was} pixels changed where the model was, {went} where it went")
     if locked:
-        h.expect(was < w * hh // 10, "a locked model moved with the drag")
+        h.expect(was < bw * bh // 10, "a locked model moved with the drag")
         return
-    h.expect(was > w * hh // 10, "the drag left the model where it was")
-    h.expect(went > w * hh // 10, "the drag did not bring the model where it went")
+    h.expect(was > bw * bh // 10, "the drag left the model where it was")
+    h.expect(went > bw * bh // 10, "the drag did not bring the model where it went")
 
 
 def scenario(h: harness.Harness):
@@ -47,9 +50,7 @@ def scenario(h: harness.Harness):
     with h.step("the first window of the first run shows its tips over the dimmed window"):
         h.wait_for(lambda: h.try_grab(h.main, "tips-first") and h.mean("tips-first") > 20, "the tips show nothing", 20)
         # The character shows through the dimmed layer once the start has finished.
-        try:
-            h.wait_for(lambda: h.try_grab(h.main, "tips") and h.differing("tips-first", "tips") > h.SAME, "", 10, 0.2)
-        except harness.Failure:
+        if not h.within(lambda: h.try_grab(h.main, "tips") and h.differing("tips-first", "tips") > h.SAME, 10, 0.2):
             h.grab(h.main, "tips")
         # Its box keeps them away at the next start; a click anywhere hides them.
         h.pause(0.5)
@@ -77,10 +78,7 @@ def scenario(h: harness.Harness):
                 return False
             differing = h.differing("main", "scene", fuzz=10)
             return differing * 50 < total
-        try:
-            h.wait_for(alike, "", 10, 0.2)
-        except harness.Failure:
-            pass
+        h.within(alike, 10, 0.2)
         h.expect(h.colours("main") > 100, "the main window shows no picture")
         h.note(f"main window {w}x{hh}: {differing} of {total} pixels differ from the offscreen picture")
         h.expect(differing is not None and differing * 50 < total,

@@ -96,23 +96,29 @@ class MotionWindow:
 
     def assign_key(self, header_y: int, key: str, what: str) -> None:
         """Gives the card whose header lies at HEADER_Y the key, unfolding it first. The card
-        unfolds in its own time on a loaded machine; a click lost while the window was still
-        settling is given once more."""
+        unfolds in its own time on a loaded machine: its key selector is clicked once the window
+        holds still, and the key is given again until the card's header shows it."""
+        h = self.h
+        header = f"300x40+30+{header_y - 20}"
+        h.crop(self.shot("folded"), header, "header-before")
+        self.at(388, header_y)
         found = None
-        for attempt in (1, 2):
-            self.at(388, header_y)
-            try:
-                found = self.h.wait_for(lambda: self.shot("unfolded") and
-                                        self.key_selector_below("unfolded", header_y + 22), "", 10, 0.25)
-                break
-            except harness.Failure:
-                continue
-        self.h.expect(found, f"no key selector in the unfolded card of {what}")
+
+        def unfolded():
+            still = h.within(lambda: self.shot("unfolded") and self.shot("unfolding") and
+                             h.differing("unfolded", "unfolding") < 50, 5, 0)
+            return still and self.key_selector_below("unfolded", header_y + 22)
+        found = h.wait_for(unfolded, f"no key selector in the unfolded card of {what}", 15, 0.25)
         self.selector_y = found + 13
-        self.at(120, self.selector_y)
-        self.h.key(key)
-        self.h.pause(0.5)
-        self.at(100, 20)  # a click on the header gives the keyboard back
+
+        def shown():
+            self.at(120, self.selector_y)
+            h.key(key)
+            h.pause(0.5)
+            self.at(100, 20)  # a click on the header gives the keyboard back
+            return h.within(lambda: h.differing(h.crop(self.shot("keyed"), header, "header-after"),
+                                                "header-before") > 50, 5, 0.25)
+        h.wait_for(shown, f"the key selector of {what} does not take {key}", 30, 0)
 
     def background_switch_on(self, picture: str) -> bool:
         """Whether the background switch beside the key selector shows itself on (framed in the
@@ -139,9 +145,7 @@ def key_plays(h, key: str, what: str, window: MotionWindow = None) -> None:
         if window and not listed:
             listed = window.playing_frames(window.shot("playing")) > 20
         return changed and (listed or not window)
-    try:
-        h.wait_for(played, "", 8, 0.2)
-    except harness.Failure:
+    if not h.within(played, 15, 0.2):
         h.expect(changed, f"{key} did not play {what}")
         h.fail(f"the list does not show {what} playing")
     h.note(f"{what} with {key}: {h.differing('before_key', 'after_key')} pixels of the stage changed")

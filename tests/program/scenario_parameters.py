@@ -152,10 +152,7 @@ def scenario(h: harness.Harness):
         h.pause(0.5)
         window.menu(7)
         # The save writes the second model's file; it may land a moment after the click.
-        try:
-            h.wait_for(lambda: controls_of("Pitch", saved) == controls_of("Pitch", second), "", 20, 0.2)
-        except harness.Failure:
-            pass
+        h.within(lambda: controls_of("Pitch", saved) == controls_of("Pitch", second), 20, 0.2)
         after_first, after_second = controls_of("Pitch", saved), controls_of("Pitch", second)
         h.note(f"parameter window: Pitch drives \"{before_first}\" and \"{before_second}\" before the paste, "
                f"\"{after_first}\" and \"{after_second}\" after")

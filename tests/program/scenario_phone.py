@@ -61,12 +61,16 @@ def scenario(h: harness.Harness):
         h.press(h.menu_button(0))
         models = h.window("(モデル一覧|Model list)", what="the model list button opens no model list")
         h.wait_drawn(models, "the model list")
-        h.pause(1)
-        h.grab(models, "models", "the model list")
+        framed = 0
+
         # The selected card's frame, in the selection colour, at the first card (34, 84, 112 x 178).
-        framed = h.pixels_of(h.crop("models", "112x178+34+84", "first-card"), "#915eff", fuzz=10)
+        def selected():
+            nonlocal framed
+            h.grab(models, "models", "the model list")
+            framed = h.pixels_of(h.crop("models", "112x178+34+84", "first-card"), "#915eff", fuzz=10)
+            return framed > 300
+        h.wait_for(selected, "the model list opens without its first model selected", 15, 0.3)
         h.note(f"model list: {framed} pixels of the selection frame around the first card")
-        h.expect(framed > 300, "the model list opens without its first model selected")
     with h.step("its more-menu's entry sends the selected model to the phone chosen in the popup"):
         # The more-menu at the tab bar's right end, its entry below it; the popup (500 x 600,
         # centred): the phone list, its first entry, then the send button.

@@ -59,9 +59,7 @@ def scenario(h: harness.Harness):
         h.expect(h.in_log(r"Apply scene:.*Left\.scene\.json"), "the shortcut applied no scene")
         # The background's values are taken over too, without a state of their own.
         wanted = {"renderWidth": "1280", "renderHeight": "720", "underlayType": "checkerboard", "color": "#336699"}
-        try:
-            h.wait_for(lambda: all(h.store_value("mainWindow", k) == v for k, v in wanted.items()), "", 10)
-        except harness.Failure:
+        if not h.within(lambda: all(h.store_value("mainWindow", k) == v for k, v in wanted.items()), 10):
             kept = {k: h.store_value("mainWindow", k) for k in wanted}
             h.fail(f"the scene's window settings were not kept: {kept}")
 
