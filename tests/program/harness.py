@@ -663,8 +663,9 @@ class Harness:
         else:
             self.xdotool("key", "--window", window, *keys)
 
-    def hold(self, key: str, seconds: float = 0.15) -> None:
-        """A key held as a person holds it: the background poll looks every 16 ms."""
+    def hold(self, key: str, seconds: float = 0.4) -> None:
+        """A key held as a person holds it, less than the keyboard's repeat delay: the hotkeys'
+        poll looks every 16 ms, but on a loaded machine its timer can come a few hundred late."""
         self.xdotool("keydown", key)
         time.sleep(seconds)
         self.xdotool("keyup", key)

@@ -25,7 +25,7 @@ def scenario(h: harness.Harness):
     with h.step("F3 in the active main window saves the stage's picture at once"):
         h.activate(h.main)
         h.shot("stage")
-        h.hold("F3", 0.1)
+        h.hold("F3")
         found = h.wait_for(lambda: screenshots(h), "F3 wrote no screenshot into the screenshot folder", 10)
         file = found[0]
         # Into "orvena VIZA" in the pictures folder, named by the date and time to the millisecond.
