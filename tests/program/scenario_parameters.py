@@ -84,12 +84,20 @@ def scenario(h: harness.Harness):
         h.expect(h.gone(TUTORIAL), "the tutorial's offer stays after its close")
 
     with h.step("without the head's connections the model stands about still"):
-        # The remove buttons of the six cells of Yaw, Pitch and Roll, the lowest first.
+        # The remove buttons of the six cells of Yaw, Pitch and Roll, the lowest first; the next
+        # cell takes the place of a removed one. A button shows under the pointer only once the
+        # program has seen the pointer there: a click the row does not answer is given again.
         for cell in (579, 579, 439, 439, 299, 299):
-            h.pointer(window.id, 167, cell + 18)
-            h.pause(0.4)
-            h.xdotool("click", 1)
-            h.pause(0.6)
+            row = f"290x36+48+{cell}"
+
+            def removed():
+                h.crop(h.grab(window.id, "cells", "the parameter settings window"), row, "row-before")
+                h.pointer(window.id, 167, cell + 18)
+                h.pause(0.4)
+                h.xdotool("click", 1)
+                return h.within(lambda: h.try_grab(window.id, "cells") and
+                                h.differing(h.crop("cells", row, "row-after"), "row-before") > 100, 5, 0.2)
+            h.wait_for(removed, f"the cell at {cell} of the parameter window is not removed", 30, 0)
         still = stage_spread(h)
     with h.step("Yaw's add popup connects the head's and the body's angle again, and they follow the camera"):
         # Yaw's add button now sits where its first parameter was; the popup lists the free
