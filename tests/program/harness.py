@@ -1,7 +1,7 @@
 """The program test's harness: orvena_viza run as a person uses it, one feature per scenario.
 
-Each scenario runs in a world of its own: an X server (Xvfb, its display number chosen by the
-server) with a window manager (openbox), a temporary HOME with XDG and runtime folders, a session
+Each scenario runs in a world of its own: an X server (Xvfb, on a display number of its own)
+with a window manager (openbox), a temporary HOME with XDG and runtime folders, a session
 bus with an unlocked keyring (the credential store), a browser stand-in that follows the sign-in
 page's redirects, the services stand-in on a loopback port of its own and, where asked, a sound
 server without devices. The program runs from a program folder prepared as `./dev run` prepares
@@ -54,6 +54,7 @@ import argparse
 import contextlib
 import ctypes
 import os
+import random
 import re
 import shutil
 import signal
@@ -331,19 +332,11 @@ class Harness:
         os.environ["LC_ALL"] = value
 
     def _start_x(self, window_manager: bool) -> None:
-        # A server that is gone or cannot be reached right after naming its display (seen now
-        # and then on a loaded machine) is replaced by another; so is a window manager that
-        # ends at its start.
-        for _ in range(3):
-            server, display = self._start_x_server()
-            os.environ["DISPLAY"] = display
-            if self.within(lambda: server.poll() is None and self.x.reachable(), 15):
-                break
-            self.end(server)
-        else:
-            raise Failure("no X server can be reached: " + (self.work / "xvfb.out").read_text(errors="replace")[-500:])
+        self._start_x_server()
         if not window_manager:
             return
+        # A window manager that ends at its start (seen now and then on a loaded machine) is
+        # started again.
         for _ in range(3):
             manager = self.spawn("openbox", ["openbox"])
             if self.within(lambda: manager.poll() is None and self.x.has_window_manager(), 20):
@@ -351,26 +344,27 @@ class Harness:
             self.end(manager)
         raise Failure("the window manager does not start: " + (self.work / "openbox.out").read_text(errors="replace")[-500:])
 
-    def _start_x_server(self):
-        """An X server on a display number it chooses itself, so parallel scenarios never meet."""
-        read, write = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1200x24", "-nolisten",
-                                   "tcp"], pass_fds=(write,), stdout=open(self.work / "xvfb.out", "ab"),
-                                  stderr=subprocess.STDOUT)
-        os.close(write)
-        self.processes.append(("Xvfb", server))
-        number = b""
-        deadline = time.monotonic() + 30
-        os.set_blocking(read, False)
-        while not number.endswith(b"\n") and time.monotonic() < deadline and server.poll() is None:
-            try:
-                number += os.read(read, 16)
-            except BlockingIOError:
-                time.sleep(0.05)
-        os.close(read)
-        if not number.strip():
-            raise Failure("no X server: " + (self.work / "xvfb.out").read_text(errors="replace")[-300:])
-        return server, ":" + number.decode().strip()
+    def _start_x_server(self) -> None:
+        """An X server on a display number of its own, chosen at random far above the numbers
+        people and xvfb-run use, so that scenarios starting together do not all try the same
+        lowest free one; a number taken meanwhile makes its server end, and another is tried."""
+        for _ in range(10):
+            number = random.randrange(1000, 30000)
+            if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
+                continue
+            # No reset when the last client goes: the check that the server answers is a client,
+            # and a window manager connecting while the server resets is refused.
+            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
+                                       "-noreset"],
+                                      stdout=open(self.work / "xvfb.out", "ab"), stderr=subprocess.STDOUT)
+            self.processes.append(("Xvfb", server))
+            os.environ["DISPLAY"] = f":{number}"
+            if self.within(lambda: server.poll() is None and self.x.reachable(), 15):
+                self.pause(0.3)
+                if server.poll() is None and self.x.reachable():
+                    return
+            self.end(server)
+        raise Failure("no X server starts: " + (self.work / "xvfb.out").read_text(errors="replace")[-500:])
 
     def _start_session_bus(self) -> None:
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
