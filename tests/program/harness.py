@@ -504,15 +504,17 @@ class Harness:
             except subprocess.TimeoutExpired:
                 raise Failure(f"a second instance does not end (waited {timeout:g} s)")
 
+    def sign_in_window_now(self):
+        """The sign-in window if it shows: 460 wide, at least 280 high, taller when its content
+        needs it (the account window has the same title)."""
+        for w in self.windows(f"^{self.SIGN_IN_TITLE}$"):
+            size = self.size(w)
+            if size and size[0] == 460 and size[1] >= 280:
+                return w
+        return None
+
     def sign_in_window(self, timeout: float = 30.0) -> int:
-        """The sign-in window: 460 wide, at least 280 high, taller when its content needs it."""
-        def found():
-            for w in self.windows(f"^{self.SIGN_IN_TITLE}$"):
-                size = self.size(w)
-                if size and size[0] == 460 and size[1] >= 280:
-                    return w
-            return None
-        return self.wait_for(found, "no sign-in window", timeout)
+        return self.wait_for(self.sign_in_window_now, "no sign-in window", timeout)
 
     def click_sign_in(self, window: int) -> None:
         """Clicks the sign-in window's button: the middle of the rows in the theme colour down
@@ -558,11 +560,26 @@ class Harness:
         window once it has drawn its stage (with MODEL, once a model stands on it, still)."""
         self.start(*arguments)
         with self.step("signing in"):
-            def either():
-                return self._main_windows() or self.windows(f"^{self.SIGN_IN_TITLE}$")
-            self.wait_for(either, "neither the sign-in window nor the main window shows", 40)
-            if not self._main_windows():
-                self.sign_in(self.sign_in_window())
+            # Signed in silently, or asked to: the sign-in window's button is clicked while it
+            # shows (again after a while, should a loaded machine lose the click), until the
+            # main window opens.
+            clicked = 0.0
+
+            def signed_in():
+                nonlocal clicked
+                if self._main_windows():
+                    return True
+                self.expect(self.running(), f"the program ended with {self.program.returncode} before its main window")
+                signin = self.sign_in_window_now()
+                if signin and time.monotonic() - clicked > 8:
+                    try:
+                        self.click_sign_in(signin)
+                    except Failure:
+                        if self.sign_in_window_now():
+                            raise  # no button in a window that stays
+                    clicked = time.monotonic()
+                return False
+            self.wait_for(signed_in, "no main window after signing in", 60, 0.2)
             self.main_window()
             self.wait_drawn(self.main)
         if model:

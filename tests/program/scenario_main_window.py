@@ -161,7 +161,9 @@ def scenario(h: harness.Harness):
         h.main_window()
         h.wait_drawn(h.main)
         h.pointer(h.main, 700, 20)
-        h.pause(2)
+        if not h.within(lambda: h.stage_box(h.shot("after_close")), 30, 0.3):
+            h.fail("the next start shows no character: the scene was not restored")
+        h.wait_model()
         h.expect(not h.windows("^ログ送信のお願い$"), "a normal end was taken for a crash")
         h.shot("after_close")
         before, after = h.stage_box("before_close"), h.stage_box("after_close")
