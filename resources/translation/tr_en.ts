@@ -280,15 +280,15 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
     <message>
         <source>右手リセット</source>
-        <translation>Reset right hand</translation>
+        <translation>Reset right</translation>
     </message>
     <message>
         <source>両手リセット</source>
-        <translation>Reset both hands</translation>
+        <translation>Reset both</translation>
     </message>
     <message>
         <source>左手リセット</source>
-        <translation>Reset left hand</translation>
+        <translation>Reset left</translation>
     </message>
     <message>
         <source>フェイストラッキングカメラ</source>
@@ -1671,7 +1671,7 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     </message>
     <message>
         <source>このモデルの全アイテムを選択</source>
-        <translation>Select all items of this model</translation>
+        <translation>Select all items</translation>
     </message>
     <message>
         <source>アートメッシュ編集</source>
