@@ -134,8 +134,11 @@ struct FaceFinder::Impl
         }
     }
 
-    // The best face in a region of the grey picture, searched down to `smallest` pixels.
-    std::optional<Box> detect(double left, double top, double right, double bottom, double smallest)
+    // The best face in a region of the grey picture, searched down to `smallest` pixels; with
+    // `near`, the face nearest to that point instead, so a face followed is never swapped for
+    // another one beside it.
+    std::optional<Box> detect(double left, double top, double right, double bottom, double smallest,
+                              std::optional<std::pair<double, double>> near = std::nullopt)
     {
         const long l = std::max(0L, std::lround(left));
         const long t = std::max(0L, std::lround(top));
@@ -155,12 +158,20 @@ struct FaceFinder::Impl
         detector(search, detections, 0.0);
         if (detections.empty())
             return std::nullopt;
-        const auto best = std::max_element(detections.begin(), detections.end(),
-                                           [](const auto& a, const auto& b) { return a.first < b.first; });
-        const dlib::rectangle& box = best->second;
         const double sx = double(search.nc()) / width, sy = double(search.nr()) / height;
-        return Box{l + (box.left() + box.right() + 1) / 2.0 / sx, t + (box.top() + box.bottom() + 1) / 2.0 / sy,
-                   (box.width() / sx + box.height() / sy) / 2.0};
+        auto boxOf = [&](const dlib::rectangle& box) {
+            return Box{l + (box.left() + box.right() + 1) / 2.0 / sx, t + (box.top() + box.bottom() + 1) / 2.0 / sy,
+                       (box.width() / sx + box.height() / sy) / 2.0};
+        };
+        auto rank = [&](const std::pair<double, dlib::rectangle>& detection) {
+            if (!near)
+                return detection.first;
+            const Box box = boxOf(detection.second);
+            return -std::hypot(box.cx - near->first, box.cy - near->second);
+        };
+        const auto best = std::max_element(detections.begin(), detections.end(),
+                                           [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+        return boxOf(best->second);
     }
 
     void predict(const Box& box, Shape& shape) const
@@ -215,7 +226,8 @@ struct FaceFinder::Impl
         if (++framesSinceConfirm >= kConfirmEvery) {
             framesSinceConfirm = 0;
             const double reach = 1.1 * box.size;
-            if (auto seen = detect(box.cx - reach, box.cy - reach, box.cx + reach, box.cy + reach, 0.7 * box.size)) {
+            if (auto seen = detect(box.cx - reach, box.cy - reach, box.cx + reach, box.cy + reach, 0.7 * box.size,
+                                   std::pair{box.cx, box.cy})) {
                 misses = 0;
                 // The followed box stays while the detector agrees with it, so the points do not
                 // jump with the detector's coarser boxes.
