@@ -245,7 +245,8 @@ SignatureResult verifyIdTokenSignature(const QString& idToken, const QJsonArray&
     bool fitting = false;
     for (const QJsonValue& entry : keys) {
         const QJsonObject jwk = entry.toObject();
-        if (kid.isString() && jwk.value(QLatin1String("kid")) != kid)
+        // A key of another name is not the one; a key without a name may be.
+        if (kid.isString() && jwk.contains(QLatin1String("kid")) && jwk.value(QLatin1String("kid")) != kid)
             continue;
         // A key published for encryption, or for another algorithm, signs nothing here.
         if (jwk.contains(QLatin1String("use")) && jwk.value(QLatin1String("use")).toString() != QLatin1String("sig"))

@@ -197,6 +197,7 @@ TEST(IdTokenSignature, TakesOnlyKeysThatFitTheToken)
         {"no kid in the token: every key of its type is tried", signedToken(rsa, header("RS256", nullptr)),
          QJsonArray{withKid(other.jwk, "a"), withKid(rsa.jwk, "b")}, SignatureCheck::Valid},
         {"a key for signatures and this algorithm", token, QJsonArray{jwkWith("use", "sig")}, SignatureCheck::Valid},
+        {"a key without a kid", token, QJsonArray{rsa.jwk}, SignatureCheck::Valid},
         {"no key of its kid", token, QJsonArray{withKid(rsa.jwk, "k2")}, SignatureCheck::UnknownKey},
         {"an encryption key", token, QJsonArray{jwkWith("use", "enc")}, SignatureCheck::UnknownKey},
         {"a key for another algorithm", token, QJsonArray{jwkWith("alg", "RS512")}, SignatureCheck::UnknownKey},
