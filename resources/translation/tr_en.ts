@@ -1152,4 +1152,15 @@ Are you sure?</translation>
         <translation>Search word</translation>
     </message>
 </context>
+<context>
+    <name>SignInWindow</name>
+    <message>
+        <source>ブラウザが開かないときは、このアドレスをブラウザで開いてください。</source>
+        <translation>If no browser opens, open this address in a browser.</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
+</context>
 </TS>
