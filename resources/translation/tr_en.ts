@@ -2602,6 +2602,14 @@ Please check your network connection and sign in again.</translation>
         <source>ブラウザでサインイン</source>
         <translation>Sign in with browser</translation>
     </message>
+    <message>
+        <source>ブラウザが開かないときは、このアドレスをブラウザで開いてください。</source>
+        <translation>If no browser opens, open this address in a browser.</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
 </context>
 <context>
     <name>SourceParameterPanel.ui</name>
