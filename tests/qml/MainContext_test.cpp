@@ -31,6 +31,7 @@
 #include "qml/SceneModelContext.h"
 #include "qml/SceneModelList.h"
 #include "qtex/Dialogs.h"
+#include "vcam/testing/RecordingKit.h"
 
 namespace {
 
@@ -251,23 +252,23 @@ TEST_F(MainContextTest, TheHighlightNamesOnlyModelAndImageIds)
 TEST_F(MainContextTest, TheVirtualCameraStartsOnlyForTheFirstWindowWhenTheSettingSaysSo)
 {
     core->settings()->setVirtualCameraOnStartUp(true);
+    auto kit = std::make_shared<platform::vcam::testing::RecordingKit>();
+    VCam::VCam::setKitBinderForTesting([kit] {
+        return platform::vcam::Binding{platform::vcam::Binding::Status::Bound, kit};
+    });
     {
-        const std::lock_guard lock(VCam::VCam::shared().mutex);
-        VCam::VCam::shared().available = true;
+        // Neither window has a scene: the sub-contexts take that too.
+        MainContext first(core.get(), 0, nullptr);
+        MainContext other(core.get(), 9998, nullptr);
+        EXPECT_TRUE(first.vcam()->isActive());
+        EXPECT_FALSE(other.vcam()->isActive());
+        EXPECT_EQ(first.currentModelId(), -1);
+        first.vcam()->setActive(false);
+        core->settings()->setVirtualCameraOnStartUp(false);
+        MainContext off(core.get(), 0, nullptr);
+        EXPECT_FALSE(off.vcam()->isActive());
     }
-    // Neither window has a scene: the sub-contexts take that too.
-    MainContext first(core.get(), 0, nullptr);
-    MainContext other(core.get(), 9998, nullptr);
-    EXPECT_TRUE(first.vcam()->isActive());
-    EXPECT_FALSE(other.vcam()->isActive());
-    EXPECT_EQ(first.currentModelId(), -1);
-    {
-        const std::lock_guard lock(VCam::VCam::shared().mutex);
-        VCam::VCam::shared().available = false;
-    }
-    core->settings()->setVirtualCameraOnStartUp(false);
-    MainContext off(core.get(), 0, nullptr);
-    EXPECT_FALSE(off.vcam()->isActive());
+    VCam::VCam::setKitBinderForTesting({});
 }
 
 TEST_F(MainContextTest, ClosingTellsClosedOnceAndRemovesTheScene)
