@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <cstring>
+
 namespace Vexalo::Orvena::VCam {
 
 namespace {
@@ -178,12 +180,15 @@ void VCam::sendImage(QImage image)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = image.width();
     const int height = image.height();
-    // The kit takes rows bottom-up, as a bitmap of positive height keeps them.
-    const QImage flipped = image.mirrored(false, true);
+    // The kit takes rows bottom-up, as a bitmap of positive height keeps them. The buffer is
+    // kept between frames: a fresh one of a full picture costs more than the copy.
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    flipped.resize(rowBytes * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(flipped.data() + std::size_t(height - 1 - y) * rowBytes, image.constScanLine(y), rowBytes);
     const std::lock_guard lock(sharedState.mutex);
     if (sharedState.control)
-        sharedState.control->SendRgb32Frame(flipped.constBits(), width, height,
-                                            flipped.bytesPerLine() == width * 4 ? 0 : int(flipped.bytesPerLine()));
+        sharedState.control->SendRgb32Frame(flipped.data(), width, height, 0);
 }
 
 } // namespace Vexalo::Orvena::VCam

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "vcam/VCamKit.h"
 
@@ -66,6 +67,7 @@ private:
     void sendEmptyFrame();
 
     bool active = false;
+    std::vector<uchar> flipped;
 };
 
 } // namespace Vexalo::Orvena::VCam
