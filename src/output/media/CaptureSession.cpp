@@ -1,7 +1,9 @@
 #include "output/media/CaptureSession.h"
 
 #include <QAudioInput>
+#include <QVideoSink>
 
+#include "output/media/Capture.h"
 #include "output/media/MediaRecorder.h"
 #include "output/media/VideoFrameInput.h"
 
@@ -45,6 +47,40 @@ void CaptureSession::setRecorder(MediaRecorder* recorder)
     mediaRecorder = recorder;
     if (recorder)
         recorder->setCaptureSession(this);
+}
+
+ScreenCapture* CaptureSession::screenCapture() const
+{
+    return screen;
+}
+
+void CaptureSession::setScreenCapture(ScreenCapture* capture)
+{
+    screen = capture;
+    if (capture)
+        capture->setSession(this);
+}
+
+WindowCapture* CaptureSession::windowCapture() const
+{
+    return window;
+}
+
+void CaptureSession::setWindowCapture(WindowCapture* capture)
+{
+    window = capture;
+    if (capture)
+        capture->setSession(this);
+}
+
+QVideoSink* CaptureSession::videoSink() const
+{
+    return sink;
+}
+
+void CaptureSession::setVideoSink(QVideoSink* value)
+{
+    sink = value;
 }
 
 } // namespace Vexalo::Orvena::Viza::Media
