@@ -209,7 +209,7 @@ public:
                         if (attached != reinterpret_cast<void*>(-1)) {
                             g.memory = static_cast<std::uint8_t*>(attached);
                             g.segment = xcb_generate_id(g.connection);
-                            xcb_shm_attach(g.connection, g.segment, std::uint32_t(g.shmId), 1);
+                            xcb_shm_attach(g.connection, g.segment, std::uint32_t(g.shmId), 0);
                         }
                     }
                 }
