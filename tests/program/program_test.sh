@@ -1582,6 +1582,14 @@ video_output_steps() {
     wait "$program_pid"; program_pid=
     grep -qx "virtualCameraOnStartUp=true" "$data/settings.ini" || fail "closing the window did not keep the virtual camera on"
     phone_setting obsPluginEnabled true
+    # The recording folder and key for the recording below.
+    phone_setting recordDir "$work/videos"
+    sed -i '/^recordKey=/d' "$data/settings.ini"
+    if grep -q '^\[Shortcut\]' "$data/settings.ini"; then
+        sed -i "/^\[Shortcut\]/a recordKey=F8" "$data/settings.ini"
+    else
+        printf '\n[Shortcut]\nrecordKey=F8\n' >> "$data/settings.ini"
+    fi
     touch "$work/vcam-mark"
     start
     main=$(main_window) || fail "no main window with the virtual camera on"
@@ -1594,11 +1602,42 @@ video_output_steps() {
     n=$(apart obs-stage-middle obs-middle)
     echo "OBS stream: $(grep -c '^record' "$work/obs.out") records, $n per mille from the stage"
     [ "$n" -lt 150 ] || fail "the OBS plug-in's stream does not show the stage"
+    recording_steps
     stop || fail "the program did not end with 0 with its outputs on"
     phone_setting obsPluginEnabled
     phone_setting virtualCameraOnStartUp false
     start
     main=$(main_window) || fail "no main window after the picture outputs"
+}
+# The record key records the stage for 2 s into the recording folder: the banner tells of the
+# saved video ("録画が保存されました"), and ffprobe reads a video of the stage's size and length.
+banner() { # picture, out: the banner's place at the top right
+    convert "$work/$1.png" -gravity NorthEast -crop 420x60+70+0 +repage "$work/$2.png"
+}
+recording_steps() {
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool mousemove --window "$main" 700 400
+    sleep 4
+    shot before-record
+    xdotool key --window "$main" F8
+    sleep 2
+    xdotool key --window "$main" F8
+    file=
+    for _ in $(seq 100); do
+        file=$(find "$work/videos" -name 'orvena VIZA *.mp4' 2>/dev/null | head -1)
+        [ -n "$file" ] && [ -n "$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file" 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    shot recorded
+    [ -n "$file" ] || fail "the record key wrote no video into the recording folder"
+    for picture in before-record recorded; do banner "$picture" "$picture-banner"; done
+    [ "$(differing before-record-banner recorded-banner)" -gt 200 ] || fail "no banner told of the saved video"
+    stream=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$file")
+    length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file")
+    size=$(geometry_of "$main")
+    echo "recording: $stream, $length s, the stage $size"
+    [ "$stream" = "h264,${size%x*},${size#*x}" ] || fail "the video is not H.264 of the stage's size: $stream"
+    awk -v d="$length" 'BEGIN { exit !(d > 1.5 && d < 2.5) }' || fail "the video lasts $length s, not 2 s"
 }
 # The virtual camera's entry is the last of the camera menu.
 vcam_entry_y=477
