@@ -9,12 +9,15 @@
 namespace platform::capture {
 
 // A picture of a screen or a window: 4 bytes a pixel (blue, green, red, alpha), rows top-down.
+// The pixels are lent for the call that hands the picture over: a receiver that keeps them
+// copies them. `opaque` says the fourth byte is no alpha (the drawable has none).
 struct Picture
 {
     int width = 0;
     int height = 0;
     int stride = 0;
-    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+    const std::uint8_t* pixels = nullptr;
+    bool opaque = false;
 };
 
 // A top-level window of another program as the desktop lists it. A window without a name is

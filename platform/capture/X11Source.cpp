@@ -64,22 +64,18 @@ std::string textProperty(xcb_connection_t* connection, xcb_window_t window, xcb_
     return std::string(static_cast<const char*>(xcb_get_property_value(reply.value)), std::size_t(std::max(0, length)));
 }
 
-// Copies an image the server sent into a picture of our own, alpha made opaque where the
-// drawable has none.
+// The image the server sent, lent as a picture; none when it is shorter than its size says.
 Picture pictureOf(const std::uint8_t* data, std::size_t size, int width, int height, bool hasAlpha)
 {
     Picture picture;
     const std::size_t rowBytes = std::size_t(width) * 4;
     if (width <= 0 || height <= 0 || size < rowBytes * std::size_t(height))
         return picture;
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>(data, data + rowBytes * std::size_t(height));
-    if (!hasAlpha)
-        for (std::size_t i = 3; i < pixels->size(); i += 4)
-            (*pixels)[i] = 255;
     picture.width = width;
     picture.height = height;
     picture.stride = int(rowBytes);
-    picture.pixels = std::move(pixels);
+    picture.pixels = data;
+    picture.opaque = !hasAlpha;
     return picture;
 }
 

@@ -89,6 +89,11 @@ int Recorder::droppedFrames() const
     return dropped;
 }
 
+int Recorder::pendingFrames() const
+{
+    return int(framePool.size());
+}
+
 void Recorder::setClockForTesting(Clock clock)
 {
     testClock = std::move(clock);

@@ -57,6 +57,8 @@ public:
     RecorderState state() const;
     qint64 sceneId() const;
     int droppedFrames() const;
+    // Pictures waiting in the pool for the encoder.
+    int pendingFrames() const;
 
     void start();
     void stop();

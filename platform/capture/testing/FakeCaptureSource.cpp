@@ -56,14 +56,14 @@ std::vector<std::string> FakeCaptureSource::running() const
 
 void FakeCaptureSource::push(const std::string& target, std::uint32_t colour, int width, int height)
 {
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t(width) * height * 4);
-    for (std::size_t i = 0; i < pixels->size(); i += 4) {
-        (*pixels)[i + 0] = std::uint8_t(colour);
-        (*pixels)[i + 1] = std::uint8_t(colour >> 8);
-        (*pixels)[i + 2] = std::uint8_t(colour >> 16);
-        (*pixels)[i + 3] = 255;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i + 0] = std::uint8_t(colour);
+        pixels[i + 1] = std::uint8_t(colour >> 8);
+        pixels[i + 2] = std::uint8_t(colour >> 16);
+        pixels[i + 3] = 255;
     }
-    const Picture picture{width, height, width * 4, pixels};
+    const Picture picture{width, height, width * 4, pixels.data(), false};
     std::vector<PictureSink> sinks;
     {
         const std::lock_guard lock(guard);

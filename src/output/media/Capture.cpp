@@ -105,13 +105,15 @@ void Capture::deliver(const platform::capture::Picture& picture)
     if (!picture.pixels || picture.width <= 0 || picture.height <= 0)
         return;
     // One copy into a video frame, made here on the capture's thread; every sink shares it.
-    QVideoFrame frame(QVideoFrameFormat(QSize(picture.width, picture.height), QVideoFrameFormat::Format_BGRA8888));
+    QVideoFrame frame(
+        QVideoFrameFormat(QSize(picture.width, picture.height),
+                          picture.opaque ? QVideoFrameFormat::Format_BGRX8888 : QVideoFrameFormat::Format_BGRA8888));
     if (!frame.map(QVideoFrame::WriteOnly))
         return;
     const std::size_t rowBytes = std::size_t(picture.width) * 4;
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(frame.bits(0) + std::ptrdiff_t(y) * frame.bytesPerLine(0),
-                    picture.pixels->data() + std::ptrdiff_t(y) * picture.stride, rowBytes);
+                    picture.pixels + std::ptrdiff_t(y) * picture.stride, rowBytes);
     frame.unmap();
     QMetaObject::invokeMethod(
         this,

@@ -30,9 +30,11 @@ public:
     static bool canEncodeH264();
     static bool canEncodeMp3();
 
-    // Pictures waiting for their turn to YUV, and converted ones waiting for the encoder.
+    // Pictures waiting for their turn to YUV, and converted ones waiting for the encoder: a
+    // second of video, which a stop still encodes well within the recorder's recovery time. A
+    // longer backlog waits in the recorder's pool.
     static constexpr int kPendingPictures = 2;
-    static constexpr int kConvertedPictures = 118;
+    static constexpr int kConvertedPictures = 30;
 
 private:
     struct State;
