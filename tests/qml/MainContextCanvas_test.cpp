@@ -354,10 +354,15 @@ TEST_F(MainContextCanvasTest, TheOutputsGetTheGrabbedPictureWhileTheyWantIt)
     QSignalSpy captured(context.data(), &MainContext::imageCaptured);
     context->captureImage();
     ASSERT_TRUE(grabbed(captured, 1));
+    // The picture of the same grab went to the camera, its last row first; later grabs may
+    // follow it before the test looks.
     const QImage shot = captured.at(0).at(1).value<QImage>().mirrored(false, true);
-    const auto frame = kit->callsOf("SendRgb32Frame").back();
-    ASSERT_EQ(frame.pixels.size(), std::size_t(shot.sizeInBytes()));
-    EXPECT_EQ(std::memcmp(frame.pixels.data(), shot.constBits(), frame.pixels.size()), 0);
+    const auto sentFrames = kit->callsOf("SendRgb32Frame");
+    const bool same = std::any_of(sentFrames.begin(), sentFrames.end(), [&](const auto& frame) {
+        return frame.pixels.size() == std::size_t(shot.sizeInBytes()) &&
+               std::memcmp(frame.pixels.data(), shot.constBits(), frame.pixels.size()) == 0;
+    });
+    EXPECT_TRUE(same);
 
     // Closing the window keeps whether it ran for the next start.
     context->saveVCamActive();
