@@ -1548,17 +1548,21 @@ apart() {
     n=$(compare -metric AE -fuzz 15% "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//;s/\..*//')
     echo $((n * 1000 / (320 * 230)))
 }
-# Waits for frame.png to be written again after the mark and to show the stage.
+# Waits for frame.png to be written again after the mark and to show the stage: the idle picture
+# comes first, and live pictures once the window draws, at most one a second.
 vcam_shows_stage() { # mark
     for _ in $(seq 100); do [ "$vcam_folder/frame.png" -nt "$work/$1" ] && break; sleep 0.1; done
     [ "$vcam_folder/frame.png" -nt "$work/$1" ] || return 1
-    sleep 1.5
-    cp "$vcam_folder/frame.png" "$work/vcam.png"
     xdotool mousemove --window "$main" 700 20
-    shot vcam-stage
-    stage_middle vcam-stage vcam-stage-middle
-    stage_middle vcam vcam-middle
-    n=$(apart vcam-stage-middle vcam-middle)
+    for _ in $(seq 20); do
+        sleep 1
+        cp "$vcam_folder/frame.png" "$work/vcam.png"
+        shot vcam-stage
+        stage_middle vcam-stage vcam-stage-middle
+        stage_middle vcam vcam-middle
+        n=$(apart vcam-stage-middle vcam-middle)
+        [ "$n" -lt 150 ] && break
+    done
     echo "virtual camera: the device's picture is $n per mille from the stage"
     [ "$n" -lt 150 ]
 }
