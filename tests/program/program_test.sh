@@ -1590,9 +1590,9 @@ video_output_steps() {
     phone_setting recordDir "$work/videos"
     sed -i '/^recordKey=/d' "$data/settings.ini"
     if grep -q '^\[Shortcut\]' "$data/settings.ini"; then
-        sed -i "/^\[Shortcut\]/a recordKey=F8" "$data/settings.ini"
+        sed -i "/^\[Shortcut\]/a recordKey=F10" "$data/settings.ini"
     else
-        printf '\n[Shortcut]\nrecordKey=F8\n' >> "$data/settings.ini"
+        printf '\n[Shortcut]\nrecordKey=F10\n' >> "$data/settings.ini"
     fi
     touch "$work/vcam-mark"
     start
@@ -1623,9 +1623,9 @@ recording_steps() {
     xdotool mousemove --window "$main" 700 400
     sleep 4
     shot before-record
-    xdotool key --window "$main" F8
+    xdotool key --window "$main" F10
     sleep 2
-    xdotool key --window "$main" F8
+    xdotool key --window "$main" F10
     file=
     for _ in $(seq 100); do
         file=$(find "$work/videos" -name 'orvena VIZA *.mp4' 2>/dev/null | head -1)
