@@ -1619,12 +1619,15 @@ banner() { # picture, out: the banner's place at the top right
     convert "$work/$1.png" -gravity NorthEast -crop 420x60+70+0 +repage "$work/$2.png"
 }
 recording_steps() {
+    # The record key acts in the active main window only.
     xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool windowfocus --sync "$main" 2>/dev/null
     xdotool mousemove --window "$main" 700 400
     sleep 4
     shot before-record
     xdotool key --window "$main" F10
     sleep 2
+    xdotool windowfocus --sync "$main" 2>/dev/null
     xdotool key --window "$main" F10
     file=
     for _ in $(seq 100); do
