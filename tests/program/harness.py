@@ -23,15 +23,15 @@ one function that takes the harness, and hands it to `harness.run`:
         h.start_signed_in()                       # start, sign in, the main window with its model
         with h.step("the scene window opens from the scene button"):
             h.press(h.quick_button(0))            # a place of the main window
-            scenes = h.window("シーン設定")       # waits for it, fails naming the step
+            scenes = h.window("(シーン設定|Scene settings)")  # waits, fails naming the step
             ...
         h.expect(h.stop() == 0, "the program did not end with 0")
 
     harness.run(scenario)                         # options: sound=True, services=False, ...
 
-Scenarios run in Japanese (language="ja", the locale a user's desktop would set), so window
-titles and stored pictures stay as they are whatever the translations; a scenario that checks
-English texts passes language="en". Run one by hand with
+Scenarios run in English (language="en", the locale a user's desktop sets) and look for windows
+by their English or Japanese title; the stored pictures are the English screens. A scenario
+that checks the Japanese interface passes language="ja". Run one by hand with
 `ctest --test-dir build -R program.<feature> --output-on-failure`; VIZA_KEEP_WORK=1 keeps its
 work folder (pictures, logs, the home) for a look afterwards.
 
@@ -182,7 +182,7 @@ class Harness:
     # hundreds of thousands.
     SAME = 20000
     MAIN_TITLE = r"^[0-9]+ .*orvena VIZA"
-    SIGN_IN_TITLE = "orvena アカウント"
+    SIGN_IN_TITLE = "orvena (アカウント|Account)"
 
     def __init__(self, options, name: str):
         self.options = options
@@ -214,6 +214,15 @@ class Harness:
         self.log = self.data / "log" / "log.txt"
         self.settings_ini = self.data / "settings.ini"
         self.store = run_program.settings_store(self.home)
+
+    def use_data_home(self, folder: Path) -> None:
+        """Gives the next starts a data folder of their own below FOLDER (XDG_DATA_HOME), as a
+        fresh install on the same desktop has; the default settings store stays."""
+        os.environ["XDG_DATA_HOME"] = str(folder)
+        self.data = Path(folder) / "Vexalo" / "orvena VIZA"
+        self.log = self.data / "log" / "log.txt"
+        self.settings_ini = self.data / "settings.ini"
+        self.data.mkdir(parents=True, exist_ok=True)
 
     def path(self, name: str) -> Path:
         """A file of the scenario's work folder (pictures are `<name>.png` there)."""
@@ -950,7 +959,7 @@ class Harness:
         """The scene window from the scene button, beside the stage, so that no picture of the
         stage shows it."""
         self.press(self.quick_button(0))
-        window = self.window("シーン設定", what="the scene button opens no scene window")
+        window = self.window("(シーン設定|Scene settings)", what="the scene button opens no scene window")
         self.move(window, 1000, 0)
         self.wait_drawn(window, "the scene window")
         return window
@@ -1056,7 +1065,7 @@ class _OutOfTime(BaseException):
 
 
 def run(scenario, services: bool = True, sound: bool = False, session_bus: bool = True,
-        window_manager: bool = True, language: str = "ja", budget: float = 420.0) -> None:
+        window_manager: bool = True, language: str = "en", budget: float = 420.0) -> None:
     """Runs SCENARIO (a function taking the harness) in a world of its own and exits with 0 when
     it passes. BUDGET is the scenario's time on a loaded machine; past it the scenario fails
     naming the step it was in (CTest's own timeout comes later and would say nothing)."""

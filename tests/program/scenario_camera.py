@@ -5,7 +5,7 @@ import re
 
 import harness
 
-NOTICE = "自動設定を開始する"
+NOTICE = "(自動設定を開始する|Start auto setup)"
 
 
 def choose_face(h, row: int, camera: str) -> None:
@@ -20,7 +20,7 @@ def choose_face(h, row: int, camera: str) -> None:
 def open_camera_window(h):
     """The camera window from the camera menu; each new camera window offers the automatic
     setting once. Returns the window and the offer."""
-    camera = h.camera_menu_window(314, "^カメラ", "camera window")
+    camera = h.camera_menu_window(314, "^(カメラ|Camera)", "camera window")
     notice = h.window(NOTICE, what="the camera window offers no automatic setting")
     h.move(notice, 1000, 700)
     h.pause(0.5)
@@ -104,7 +104,7 @@ def scenario(h: harness.Harness):
 
     with h.step("a sampling run of the automatic setting goes through the wizard's pages"):
         h.click(notice, 405, 198)
-        wizard = h.window("自動設定", what="the automatic setting opens no wizard")
+        wizard = h.window("(自動設定|Auto Setup)", what="the automatic setting opens no wizard")
 
         def wizard_text(name: str) -> bool:
             return h.try_grab(wizard, "wizard") and bool(h.crop("wizard", "300x100+0+0", name))

@@ -1,6 +1,7 @@
-"""`./dev run` twice: the run script starts the services stand-in and the program in a home of
-its own; a choice made in the first run (the tips' "don't show again") holds in the second,
-which signs in silently; each run ends with the program's status and leaves no process behind."""
+"""`./dev run` twice, on a Japanese desktop: the run script starts the services stand-in and the
+program, in the desktop's locale, in a home of its own; a choice made in the first run (the
+tips' "don't show again") holds in the second, which signs in silently; each run ends with the
+program's status and leaves no process behind."""
 import os
 import signal
 import subprocess
@@ -55,6 +56,9 @@ def scenario(h: harness.Harness):
         code = first.end("the first run does not end when its main window closes")
         h.expect(code == 0, f"the first run ended with {code}")
         h.expect(h.store_value("mainWindow", "tipsInvisible") == "true", "the tips' choice was not stored")
+        # The desktop's locale reaches the program, which takes its language from it.
+        language = h.settings_value("General", "language")
+        h.expect(language == "ja", f"the program runs in {language}, not in the desktop's Japanese")
 
     with h.step("the second run signs in silently and keeps the choice: no tips"):
         second = Run(h, "second run")
@@ -78,4 +82,4 @@ def scenario(h: harness.Harness):
         h.expect(code == 0, f"the second run ended with {code}")
 
 
-harness.run(scenario, services=False)
+harness.run(scenario, services=False, language="ja")

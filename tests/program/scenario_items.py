@@ -3,7 +3,7 @@ its drawable editor hides a drawable of the model, which cancel shows again and 
 also after a restart, since the scene keeps its drawables' switches."""
 import harness
 
-NOTICE = "モデル改変時の注意事項！"
+NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
 # Rows start below the header (40), a line (2), the icon bar (30) and a line (2); each folded
 # row is 66 high.
 ROWS = 74
@@ -14,7 +14,7 @@ class ItemWindow:
     def __init__(self, h):
         self.h = h
         h.press(h.menu_button(6))
-        self.id = h.window("アイテム操作", what="the item button opens no item management window")
+        self.id = h.window("(アイテム操作|Item management)", what="the item button opens no item management window")
         # Beside the main window, so that no picture of the stage shows it.
         h.move(self.id, h.size(h.main)[0] + 20, 300)
         h.activate(self.id)

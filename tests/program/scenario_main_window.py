@@ -3,6 +3,8 @@ that slide away on a double click, the lock, dragging the model; ending and star
 (SIGTERM, a second instance, a crash, closing the last window) with the scene kept."""
 import harness
 
+CRASH_QUESTION = "(ログ送信のお願い|Request to send the log)"
+
 
 def menu_region(h, picture: str) -> str:
     name = f"{picture}-menu"
@@ -136,9 +138,9 @@ def scenario(h: harness.Harness):
         h.expect(h.in_log("  Previous session: started="), "no previous-session line")
         h.expect(h.in_log("Crash log"), "no crash-log line")
         h.main_window()
-        question = h.window("ログ送信のお願い", what="the first window after a crash does not ask to send the log")
+        question = h.window(CRASH_QUESTION, what="the first window after a crash does not ask to send the log")
         h.close(question)
-        h.expect(h.gone("ログ送信のお願い"), "the question about the log stays")
+        h.expect(h.gone(CRASH_QUESTION), "the question about the log stays")
 
     with h.step("closing the last window ends the program with 0"):
         # The model's settings saved with the quick button, so that closing asks nothing; its
@@ -164,7 +166,7 @@ def scenario(h: harness.Harness):
         if not h.within(lambda: h.stage_box(h.shot("after_close")), 30, 0.3):
             h.fail("the next start shows no character: the scene was not restored")
         h.wait_model()
-        h.expect(not h.windows("^ログ送信のお願い$"), "a normal end was taken for a crash")
+        h.expect(not h.windows(f"^{CRASH_QUESTION}$"), "a normal end was taken for a crash")
         h.shot("after_close")
         before, after = h.stage_box("before_close"), h.stage_box("after_close")
         h.expect(before and after, "no character on the stage before or after closing the last window")

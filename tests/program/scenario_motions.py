@@ -7,7 +7,7 @@ import json
 import harness
 
 MOTION_WINDOW = r"^(表情・モーション 【.*】|Expressions & Motions \[.*\])$"
-NOTICE = "モデル改変時の注意事項！"
+NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
 
 
 def held_motion(pose: dict, seconds: float) -> dict:

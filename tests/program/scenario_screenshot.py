@@ -5,6 +5,7 @@ import re
 
 import harness
 
+PREVIEW = "(スクリーンショットプレビュー|Screenshot preview)"
 NAME = re.compile(r"^orvena VIZA \d{4}-\d\d-\d\d \d{9}\.png$")
 
 
@@ -54,14 +55,14 @@ def scenario(h: harness.Harness):
         before = len(screenshots(h))
         h.activate(h.main)
         h.press(h.quick_button(1))
-        preview = h.window("スクリーンショットプレビュー", what="the screenshot button opens no preview window")
+        preview = h.window(PREVIEW, what="the screenshot button opens no preview window")
         h.wait_drawn(preview, "the preview window")
         h.expect(h.colours(h.grab(preview, "preview", "the preview window")) > 100,
                  "the preview window shows no picture")
         h.expect(len(screenshots(h)) == before, "the screenshot button saved before its preview was answered")
         h.click(preview, *preview_button(h, preview, save=True))
         h.wait_for(lambda: len(screenshots(h)) > before, "the preview's save button wrote no screenshot", 10)
-        h.expect(h.gone("スクリーンショットプレビュー"), "the preview window stays after saving")
+        h.expect(h.gone(PREVIEW), "the preview window stays after saving")
 
     with h.step("with a countdown set, the ring counts down and the preview opens after it"):
         h.expect(h.stop() == 0, "the program did not end with 0")
@@ -75,17 +76,17 @@ def scenario(h: harness.Harness):
         h.press(h.quick_button(1))
         h.pause(1)
         h.shot("countdown")
-        h.expect(not h.windows("^スクリーンショットプレビュー$"), "the preview opened before the countdown ended")
-        preview = h.window("スクリーンショットプレビュー", what="no preview window after the countdown")
+        h.expect(not h.windows(f"^{PREVIEW}$"), "the preview opened before the countdown ended")
+        preview = h.window(PREVIEW, what="no preview window after the countdown")
         n = h.differing(h.crop("before_countdown", ring, "ring-before"), h.crop("countdown", ring, "ring"))
         h.note(f"countdown: {n} pixels of the ring's place changed while it ran")
         h.expect(n > 3000, "the screenshot button shows no countdown")
-    with h.step("保存しない closes the preview and writes nothing"):
+    with h.step("the preview's other button closes it and writes nothing"):
         h.wait_drawn(preview, "the preview window")
         h.click(preview, *preview_button(h, preview, save=False))
-        h.expect(h.gone("スクリーンショットプレビュー"), "the preview window stays after 保存しない")
+        h.expect(h.gone(PREVIEW), "the preview window stays after its discard button")
         h.pause(0.5)
-        h.expect(len(screenshots(h)) == before, "保存しない wrote a screenshot")
+        h.expect(len(screenshots(h)) == before, "the discard button wrote a screenshot")
         h.expect(h.stop() == 0, "the program did not end with 0")
 
 
