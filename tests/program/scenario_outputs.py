@@ -110,12 +110,19 @@ def scenario(h: harness.Harness):
             videos = sorted(h.path("videos").glob("orvena VIZA *.mp4"))
             return videos and probe(videos[0], "-show_entries format=duration") and videos[0]
         video = h.wait_for(recorded, "the record key wrote no video into the recording folder", 10)
-        h.shot("recorded")
-        banner = "420x60+70+0"
-        for picture in ("before-record", "recorded"):
-            h.magick("convert", h.picture(picture), "-gravity", "NorthEast", "-crop", banner, "+repage",
+
+        def banner(picture: str) -> str:
+            h.magick("convert", h.picture(picture), "-gravity", "NorthEast", "-crop", "420x60+70+0", "+repage",
                      h.picture(f"{picture}-banner"))
-        h.expect(h.differing("before-record-banner", "recorded-banner") > 200, "no banner told of the saved video")
+            return f"{picture}-banner"
+        banner("before-record")
+
+        # The file can be whole a moment before the recorder reports it finished, and a loaded
+        # machine draws the banner later still.
+        def told():
+            h.shot("recorded")
+            return h.differing("before-record-banner", banner("recorded")) > 200
+        h.expect(h.within(told, 10, 0.25), "no banner told of the saved video")
     with h.step("the video is H.264 of the stage's size and lasts the 2 s recorded"):
         stream = probe(video, "-select_streams v:0 -show_entries stream=codec_name,width,height")
         length = float(probe(video, "-show_entries format=duration") or 0)
