@@ -528,8 +528,11 @@ class Harness:
     def click_sign_in(self, window: int) -> None:
         """Clicks the sign-in window's button: the middle of the rows in the theme colour down
         the window's middle, which move with the height of the text above them. The button (43
-        high) must show whole and end inside the window's bottom margin (40)."""
+        high) must show whole and end inside the window's bottom margin (40). The pointer leaves
+        the button first: a sign-in window shown again where the last one was clicked would show
+        it in its hovered colour."""
         rows = []
+        self.pointer(window, 10, 10)
 
         def button():
             nonlocal rows
