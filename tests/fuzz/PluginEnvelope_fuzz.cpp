@@ -9,58 +9,14 @@
 #include <QEvent>
 #include <QJsonDocument>
 
-#include "SignalTap.h"
-#include "plugin/api/Adapter.h"
-#include "plugin/api/Connection.h"
+#include "PluginFuzzSupport.h"
 
 using namespace Vexalo::Orvena::PluginApi;
 
-namespace {
-
-struct CountingConnection : Connection
-{
-    int sends = 0;
-    int closes = 0;
-    void send(const QJsonDocument&) override { ++sends; }
-    void closeWithCode(int) override { ++closes; }
-};
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&)
-{}
-
-QCoreApplication* quietApplication()
-{
-    static int argc = 1;
-    static char* argv[] = {const_cast<char*>("plugin_envelope_fuzzer"), nullptr};
-    static QCoreApplication application(argc, argv);
-    qInstallMessageHandler(dropMessage);
-    return &application;
-}
-
-struct Harness
-{
-    Harness()
-    {
-        new SignalTap(
-            &adapter, "Requested",
-            [this](const QMetaMethod&, const QVariantList& arguments) {
-                ++emitted;
-                lastId = arguments.value(0).toInt();
-            },
-            &adapter);
-    }
-    QCoreApplication* application = quietApplication();
-    Adapter adapter;
-    int emitted = 0;
-    int lastId = 0;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Harness harness;
-    CountingConnection connection;
+    static fuzz::AdapterHarness harness;
+    fuzz::CountingConnection connection;
     harness.emitted = 0;
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeySequence>
+#include <functional>
 
+#include "FixedRecords.h"
 #include "SignalTap.h"
 #include "plugin/api/Adapter.h"
 #include "plugin/api/Connection.h"
@@ -47,6 +50,17 @@ QJsonObject pluginInfoToJson(const PluginInfo& info)
             {QStringLiteral("origin"), info.origin}};
 }
 
+// Invalid colours are null; valid ones give their 8-bit channels and their fractions.
+QJsonValue colorToJson(const QColor& color)
+{
+    if (!color.isValid())
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("red"), color.red()},     {QStringLiteral("green"), color.green()},
+                       {QStringLiteral("blue"), color.blue()},   {QStringLiteral("alpha"), color.alpha()},
+                       {QStringLiteral("redF"), color.redF()},   {QStringLiteral("greenF"), color.greenF()},
+                       {QStringLiteral("blueF"), color.blueF()}, {QStringLiteral("alphaF"), color.alphaF()}};
+}
+
 } // namespace
 
 QJsonValue argumentToJson(const QVariant& value)
@@ -66,6 +80,54 @@ QJsonValue argumentToJson(const QVariant& value)
         return QJsonArray::fromStringList(value.toStringList());
     if (type == QMetaType::fromType<PluginInfo>())
         return pluginInfoToJson(value.value<PluginInfo>());
+    if (type == QMetaType::fromType<QHash<QString, float>>()) {
+        QJsonObject object;
+        const auto map = value.value<QHash<QString, float>>();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            object.insert(it.key(), double(it.value()));
+        return object;
+    }
+    if (type == QMetaType::fromType<QHash<QString, QJsonValue>>()) {
+        QJsonObject object;
+        const auto map = value.value<QHash<QString, QJsonValue>>();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            object.insert(it.key(), it.value().isNull() ? QJsonValue(QStringLiteral("<null>")) : it.value());
+        return object;
+    }
+    if (type == QMetaType::fromType<QList<VizaParameterInfo>>()) {
+        QJsonArray array;
+        for (const VizaParameterInfo& p : value.value<QList<VizaParameterInfo>>())
+            array.append(QJsonObject{{QStringLiteral("id"), p.id},
+                                     {QStringLiteral("createdBy"), p.createdBy},
+                                     {QStringLiteral("group"), p.group},
+                                     {QStringLiteral("max"), double(p.max)},
+                                     {QStringLiteral("min"), double(p.min)},
+                                     {QStringLiteral("base"), double(p.base)},
+                                     {QStringLiteral("repeat"), p.repeat}});
+        return array;
+    }
+    if (type == QMetaType::fromType<DrawableColor>()) {
+        const DrawableColor color = value.value<DrawableColor>();
+        return QJsonObject{{QStringLiteral("multiply"), colorToJson(color.multiplyColor)},
+                           {QStringLiteral("screen"), colorToJson(color.screenColor)}};
+    }
+    if (type == QMetaType::fromType<Transition>()) {
+        const Transition t = value.value<Transition>();
+        QJsonObject object{{QStringLiteral("absolute"), t.absolute},
+                           {QStringLiteral("delay"), double(t.delay)},
+                           {QStringLiteral("easing"), t.easing}};
+        const auto optional = [&](const char* key, const std::optional<float>& v) {
+            if (v)
+                object.insert(QLatin1String(key), double(*v));
+        };
+        optional("positionX", t.positionX);
+        optional("positionY", t.positionY);
+        optional("scale", t.scale);
+        optional("rotation", t.rotation);
+        return object;
+    }
+    if (type == QMetaType::fromType<QKeySequence>())
+        return value.value<QKeySequence>().toString(QKeySequence::PortableText);
     return QJsonValue(QString::fromLatin1(type.name()));
 }
 
@@ -113,26 +175,118 @@ void Responder::answer(const QString& method, const QVariantList& arguments)
         errors.erase(error);
         const QByteArray slot = how.value(QStringLiteral("slot")).toString().toLatin1();
         const QString value = how.value(QStringLiteral("value")).toString();
-        if (!QMetaObject::invokeMethod(target, slot.constData(), Q_ARG(int, id)) &&
-            !QMetaObject::invokeMethod(target, slot.constData(), Q_ARG(int, id),
-                                       Q_ARG(qulonglong, value.toULongLong())))
-            QMetaObject::invokeMethod(target, slot.constData(), Q_ARG(int, id), Q_ARG(QString, value));
+        // The error slots take the request id, then an id, a path or nothing.
+        const QMetaObject* meta = target->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod candidate = meta->method(i);
+            if (candidate.name() != slot)
+                continue;
+            if (candidate.parameterCount() == 1)
+                candidate.invoke(target, Q_ARG(int, id));
+            else if (candidate.parameterMetaType(1) == QMetaType::fromType<qulonglong>())
+                candidate.invoke(target, Q_ARG(int, id), Q_ARG(qulonglong, value.toULongLong()));
+            else
+                candidate.invoke(target, Q_ARG(int, id), Q_ARG(QString, value));
+            break;
+        }
         return;
     }
-    if (method == QStringLiteral("RegisterPlugin")) {
-        QString token = QStringLiteral("HostToken%1").arg(++issued);
-        token += QString(64 - token.size(), QLatin1Char('x'));
-        target->respondRegisterPlugin(id, token);
-    } else if (method == QStringLiteral("EstablishConnection")) {
-        target->respondEstablishConnection(id, arguments.value(1).value<PluginInfo>().token, false);
-    } else if (method == QStringLiteral("GetConnectionStatus")) {
-        target->respondGetConnectionStatus(id, !arguments.value(1).toString().isEmpty(), false);
-    } else if (method == QStringLiteral("GetScenes")) {
-        target->respondGetScenes(id, {});
-    } else {
-        const QByteArray slot = "respond" + method.toLatin1();
-        QMetaObject::invokeMethod(target, slot.constData(), Q_ARG(int, id));
+    using Answer = std::function<void(Responder*, Adapter*, int, const QVariantList&)>;
+    static const QHash<QString, Answer> table = {
+        {QStringLiteral("RegisterPlugin"),
+         [](Responder* self, Adapter* a, int id, const QVariantList&) {
+             QString token = QStringLiteral("HostToken%1").arg(++self->issued);
+             token += QString(64 - token.size(), QLatin1Char('x'));
+             a->respondRegisterPlugin(id, token);
+         }},
+        {QStringLiteral("EstablishConnection"),
+         [](Responder*, Adapter* a, int id, const QVariantList& args) {
+             a->respondEstablishConnection(id, args.value(1).value<PluginInfo>().token, true);
+         }},
+        {QStringLiteral("GetConnectionStatus"),
+         [](Responder*, Adapter* a, int id, const QVariantList& args) {
+             a->respondGetConnectionStatus(id, !args.value(1).toString().isEmpty(), false);
+         }},
+        {QStringLiteral("GetVizaParameters"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetVizaParameters(id, fixed::vizaParameters());
+         }},
+        {QStringLiteral("GetVizaParameterValues"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetVizaParameterValues(id, fixed::vizaValues());
+         }},
+        {QStringLiteral("GetMorvexParameters"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetMorvexParameters(id, fixed::morvexParameters());
+         }},
+        {QStringLiteral("GetMorvexParameterValues"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetMorvexParameterValues(id, fixed::morvexValues());
+         }},
+        {QStringLiteral("GetScenes"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetScenes(id, fixed::scenes()); }},
+        {QStringLiteral("GetCurrentSceneId"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetCurrentSceneId(id, 0); }},
+        {QStringLiteral("GetRegisteredModels"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetRegisteredModels(id, fixed::registeredModels());
+         }},
+        {QStringLiteral("GetRegisteredModelIcons"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetRegisteredModelIcons(id, fixed::registeredModelIcons());
+         }},
+        {QStringLiteral("RegisterModel"),
+         [](Responder*, Adapter* a, int id, const QVariantList& args) {
+             a->respondRegisterModel(id, QStringLiteral("/library") + args.value(2).toString());
+         }},
+        {QStringLiteral("AddModel"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondAddModel(id, 10002); }},
+        {QStringLiteral("ChangeModel"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondChangeModel(id, 10003); }},
+        {QStringLiteral("GetModels"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetModels(id, fixed::models()); }},
+        {QStringLiteral("GetCurrentModelId"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetCurrentModelId(id, 0, 10000); }},
+        {QStringLiteral("GetPartsTree"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetPartsTree(id, fixed::partsTree()); }},
+        {QStringLiteral("GetParts"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetParts(id, fixed::parts()); }},
+        {QStringLiteral("GetDrawables"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetDrawables(id, fixed::drawables()); }},
+        {QStringLiteral("GetMotions"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetMotions(id, fixed::motions()); }},
+        {QStringLiteral("GetExpressions"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetExpressions(id, fixed::expressions());
+         }},
+        {QStringLiteral("GetRegisteredItems"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetRegisteredItems(id, fixed::registeredItems());
+         }},
+        {QStringLiteral("AddItem"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondAddItem(id, QStringLiteral("20001")); }},
+        {QStringLiteral("GetItems"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetItems(id, fixed::items()); }},
+        {QStringLiteral("GetEffects"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) { a->respondGetEffects(id, fixed::effects()); }},
+        {QStringLiteral("GetEffectParameters"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetEffectParameters(id, fixed::effectParameters());
+         }},
+        {QStringLiteral("GetEffectGroups"),
+         [](Responder*, Adapter* a, int id, const QVariantList&) {
+             a->respondGetEffectGroups(id, fixed::effectGroups());
+         }},
+    };
+    const auto row = table.constFind(method);
+    if (row != table.constEnd()) {
+        (*row)(this, target, id, arguments);
+        return;
     }
+    // Every other method answers with empty Data: its slot takes the request id alone.
+    const QByteArray slot = "respond" + method.toLatin1();
+    if (!QMetaObject::invokeMethod(target, slot.constData(), Q_ARG(int, id)))
+        target->sendNotImplementedError(id);
 }
 
 void Responder::command(const QJsonObject& command)
@@ -147,11 +301,38 @@ void Responder::command(const QJsonObject& command)
         const auto waiting = std::exchange(held, {});
         for (const auto& [method, arguments] : waiting)
             answer(method, arguments);
+    } else if (name == QStringLiteral("notify")) {
+        notify(command.value(QStringLiteral("slot")).toString(), command.value(QStringLiteral("token")));
     } else if (name == QStringLiteral("close")) {
         if (WebSocketServer* target = server)
             target->close();
     }
     printLine({{QStringLiteral("ack"), name}});
+}
+
+void Responder::notify(const QString& slot, const QJsonValue& token)
+{
+    Adapter* target = adapter;
+    WebSocketServer* transport = server;
+    if (!target || !transport)
+        return;
+    Connection* connection = token.isString() ? transport->findConnection(token.toString()) : nullptr;
+    if (slot == QStringLiteral("notifyLaunchButtonClicked"))
+        target->notifyLaunchButtonClicked(connection);
+    else if (slot == QStringLiteral("notifyEnabledChanged"))
+        target->notifyEnabledChanged(connection, true);
+    else if (slot == QStringLiteral("notifyCurrentSceneChanged"))
+        target->notifyCurrentSceneChanged(connection, 1);
+    else if (slot == QStringLiteral("notifyCurrentModelChanged"))
+        target->notifyCurrentModelChanged(connection, 10001);
+    else if (slot == QStringLiteral("notifyFrameUpdated"))
+        target->notifyFrameUpdated(connection, fixed::frame());
+    else if (slot == QStringLiteral("notifyScenesChanged"))
+        target->notifyScenesChanged(connection, fixed::scenes());
+    else if (slot == QStringLiteral("notifyModelsChanged"))
+        target->notifyModelsChanged(connection, fixed::models());
+    else if (slot == QStringLiteral("notifyItemsChanged"))
+        target->notifyItemsChanged(connection, fixed::items());
 }
 
 void Responder::readCommands()

@@ -26,7 +26,8 @@ class WebSocketServer;
 //   {"command": "release"}             answers every held request;
 //   {"command": "notify", "slot": S, "token": T}  event slot S with fixed records to the
 //       connection holding token T (none: a null connection);
-//   {"command": "close"}               closes the server and every connection.
+//   {"command": "close"}               closes the server and every connection;
+//   any other command only answers, after every line printed before it.
 class Responder : public QObject
 {
 public:
@@ -36,6 +37,7 @@ private:
     void heard(const QMetaMethod& signal, const QVariantList& arguments);
     void answer(const QString& method, const QVariantList& arguments);
     void command(const QJsonObject& command);
+    void notify(const QString& slot, const QJsonValue& token);
     void readCommands();
 
     QPointer<Vexalo::Orvena::PluginApi::Adapter> adapter;
@@ -45,6 +47,8 @@ private:
     QHash<QString, QJsonObject> errors;
     QStringList holding;
     QList<QPair<QString, QVariantList>> held;
+
+public:
     int issued = 0;
 };
 

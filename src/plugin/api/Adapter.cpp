@@ -10,6 +10,8 @@
 #include <QtDebug>
 
 #include "plugin/api/Connection.h"
+#include "plugin/api/RecordReaders.h"
+#include "plugin/api/RecordWriters.h"
 
 namespace Vexalo::Orvena::PluginApi {
 
@@ -140,27 +142,28 @@ struct Adapter::Impl
         entry.connection->send(QJsonDocument(message.toJsonObject()));
     }
 
-    void respond(int id)
+    void respond(int id, const QJsonObject& data = {})
     {
-        answer(id, Type::Response, [](Message&, const PendingRequest&) {});
+        answer(id, Type::Response, [&](Message& message, const PendingRequest&) { message.data = data; });
     }
 
-    void error(int id, const QString& errorType)
+    void error(int id, const QString& errorType, const QString& key = {}, const QString& value = {})
     {
         answer(id, Type::Error, [&](Message& message, const PendingRequest&) {
             message.data.insert(QLatin1String("ErrorType"), errorType);
+            if (!key.isEmpty())
+                message.data.insert(key, value);
         });
     }
 
-    template <class Fill>
-    void notify(Connection* connection, Method::Enum method, Fill&& fill)
+    void notify(Connection* connection, Method::Enum method, const QJsonObject& data)
     {
         if (!connection)
             return;
         Message message;
         message.type = Type::Event;
         message.method = method;
-        fill(message.data);
+        message.data = data;
         connection->send(QJsonDocument(message.toJsonObject()));
     }
 
@@ -269,6 +272,12 @@ bool Adapter::handleMessage(Connection* connection, const QJsonDocument& documen
 bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& request)
 {
     const QString token = connection ? connection->token : QString();
+    const QJsonObject& data = request.data;
+    const auto value = [&](const char* key) { return data.value(QLatin1String(key)); };
+    const auto text = [&](const char* key) { return readText(value(key)); };
+    const auto idOf = [&](const char* key) { return readId(value(key)); };
+    const auto enabled = [&] { return readFlag(value("Enabled"), true); };
+    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
     switch (request.method) {
     case Method::DelayTest:
         startDelayTest(id, request);
@@ -278,17 +287,14 @@ bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& requ
             refuse(id, connection, "Too many plug-in registrations");
             return false;
         }
-        PluginInfo info;
-        info.token = token;
+        PluginInfo info = readRegisterPluginInfo(data, token, request.version);
         info.origin = connection ? connection->origin : QString();
-        info.apiVersion = request.version;
         emit q->registerPluginRequested(id, info);
         return true;
     }
     case Method::EstablishConnection: {
-        PluginInfo info;
+        PluginInfo info = readEstablishConnectionInfo(data, request.version);
         info.origin = connection ? connection->origin : QString();
-        info.apiVersion = request.version;
         emit q->establishConnectionRequested(id, info);
         return true;
     }
@@ -296,52 +302,66 @@ bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& requ
         emit q->getConnectionStatusRequested(id, token);
         return true;
     case Method::RegisterPluginPath:
-        emit q->registerPluginPathRequested(id, token, {});
+        emit q->registerPluginPathRequested(id, token, text("PluginPath"));
         return true;
     case Method::NotifyCurrentSceneChanged:
-        emit q->notifyCurrentSceneChangedRequested(id, token, true);
+        emit q->notifyCurrentSceneChangedRequested(id, token, enabled());
         return true;
     case Method::NotifyCurrentModelChanged:
-        emit q->notifyCurrentModelChangedRequested(id, token, true);
+        emit q->notifyCurrentModelChangedRequested(id, token, enabled());
         return true;
     case Method::NotifyFrameUpdated:
-        emit q->notifyFrameUpdatedRequested(id, token, true);
+        emit q->notifyFrameUpdatedRequested(id, token, enabled());
         return true;
     case Method::NotifyScenesChanged:
-        emit q->notifyScenesChangedRequested(id, token, true);
+        emit q->notifyScenesChangedRequested(id, token, enabled());
         return true;
     case Method::NotifyModelsChanged:
-        emit q->notifyModelsChangedRequested(id, token, true);
+        emit q->notifyModelsChangedRequested(id, token, enabled());
         return true;
     case Method::NotifyItemsChanged:
-        emit q->notifyItemsChangedRequested(id, token, true);
+        emit q->notifyItemsChangedRequested(id, token, enabled());
         return true;
     case Method::GetVizaParameters:
         emit q->getVizaParametersRequested(id, token);
         return true;
     case Method::GetVizaParameterValues:
-        emit q->getVizaParameterValuesRequested(id, token, noId, {});
+        emit q->getVizaParameterValuesRequested(id, token, idOf("ModelId"), readTextList(value("VizaParameterIds")));
         return true;
-    case Method::SetVizaParameterValues:
-        emit q->setVizaParameterValuesRequested(id, token, noId, {}, true, QDateTime::currentMSecsSinceEpoch());
+    case Method::SetVizaParameterValues: {
+        // Overwrite and Time came with 1.0.1; an older plug-in's values are always written
+        // directly, whatever it sends.
+        bool overwrite = true;
+        qlonglong time = now;
+        if (QVersionNumber::compare(QVersionNumber::fromString(request.version), QVersionNumber(1, 0, 1)) >= 0) {
+            overwrite = readFlag(value("Overwrite"), true);
+            time = value("Time").toInteger(now);
+        }
+        emit q->setVizaParameterValuesRequested(id, token, idOf("ModelId"), readFloatMap(value("VizaParameterValues")),
+                                                overwrite, time);
         return true;
+    }
     case Method::InsertVizaParameters:
-        emit q->insertVizaParametersRequested(id, token, {});
+        emit q->insertVizaParametersRequested(id, token, readVizaParameters(value("VizaParameters")));
         return true;
     case Method::GetMorvexParameters:
-        emit q->getMorvexParametersRequested(id, token, noId);
+        emit q->getMorvexParametersRequested(id, token, idOf("ModelId"));
         return true;
     case Method::GetMorvexParameterValues:
-        emit q->getMorvexParameterValuesRequested(id, token, noId, {});
+        emit q->getMorvexParameterValuesRequested(id, token, idOf("ModelId"),
+                                                  readTextList(value("MorvexParameterIds")));
         return true;
     case Method::SetMorvexParameterValues:
-        emit q->setMorvexParameterValuesRequested(id, token, noId, {});
+        emit q->setMorvexParameterValuesRequested(id, token, idOf("ModelId"),
+                                                  readFloatMap(value("MorvexParameterValues")));
         return true;
     case Method::ResetMorvexParameterValues:
-        emit q->resetMorvexParameterValuesRequested(id, token, noId);
+        emit q->resetMorvexParameterValuesRequested(id, token, idOf("ModelId"));
         return true;
     case Method::SetTrackingParameterValues:
-        emit q->setTrackingParameterValuesRequested(id, token, {}, QDateTime::currentMSecsSinceEpoch());
+        emit q->setTrackingParameterValuesRequested(id, token, readFloatMap(value("TrackingParameterValues")),
+                                                    data.contains(QLatin1String("Time")) ? value("Time").toInteger(now)
+                                                                                         : now);
         return true;
     case Method::GetScenes:
         emit q->getScenesRequested(id, token);
@@ -353,19 +373,19 @@ bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& requ
         emit q->getRegisteredModelsRequested(id, token);
         return true;
     case Method::GetRegisteredModelIcons:
-        emit q->getRegisteredModelIconsRequested(id, token, {});
+        emit q->getRegisteredModelIconsRequested(id, token, readTextList(value("ModelPaths")));
         return true;
     case Method::RegisterModel:
-        emit q->registerModelRequested(id, token, {}, {});
+        emit q->registerModelRequested(id, token, text("ModelPath"), text("IconPath"));
         return true;
     case Method::AddModel:
-        emit q->addModelRequested(id, token, noId, {});
+        emit q->addModelRequested(id, token, idOf("SceneId"), text("ModelPath"));
         return true;
     case Method::ChangeModel:
-        emit q->changeModelRequested(id, token, noId, {});
+        emit q->changeModelRequested(id, token, idOf("ModelId"), text("ModelPath"));
         return true;
     case Method::RemoveModel:
-        emit q->removeModelRequested(id, token, noId);
+        emit q->removeModelRequested(id, token, idOf("ModelId"));
         return true;
     case Method::GetModels:
         emit q->getModelsRequested(id, token);
@@ -374,85 +394,89 @@ bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& requ
         emit q->getCurrentModelIdRequested(id, token);
         return true;
     case Method::SetModelColor:
-        emit q->setModelColorRequested(id, token, noId, {});
+        emit q->setModelColorRequested(id, token, idOf("ModelId"), readDrawableColor(data));
         return true;
     case Method::GetPartsTree:
-        emit q->getPartsTreeRequested(id, token, noId);
+        emit q->getPartsTreeRequested(id, token, idOf("ModelId"));
         return true;
     case Method::GetParts:
-        emit q->getPartsRequested(id, token, noId);
+        emit q->getPartsRequested(id, token, idOf("ModelId"));
         return true;
     case Method::SetPartsColor:
-        emit q->setPartsColorRequested(id, token, noId, {}, {});
+        emit q->setPartsColorRequested(id, token, idOf("ModelId"), readTextList(value("PartIds")),
+                                       readDrawableColor(data));
         return true;
     case Method::GetDrawables:
-        emit q->getDrawablesRequested(id, token, noId);
+        emit q->getDrawablesRequested(id, token, idOf("ModelId"));
         return true;
     case Method::SetDrawablesColor:
-        emit q->setDrawablesColorRequested(id, token, noId, {}, {});
+        emit q->setDrawablesColorRequested(id, token, idOf("ModelId"), readTextList(value("DrawableIds")),
+                                           readDrawableColor(data));
         return true;
     case Method::TriggerModelHotkey:
-        emit q->triggerModelHotkeyRequested(id, token, noId, {});
+        emit q->triggerModelHotkeyRequested(id, token, idOf("ModelId"),
+                                            QKeySequence(text("Key"), QKeySequence::NativeText));
         return true;
     case Method::MoveModel:
-        emit q->moveModelRequested(id, token, noId, {});
+        emit q->moveModelRequested(id, token, idOf("ModelId"), readTransition(data));
         return true;
     case Method::ResetPose:
-        emit q->resetPoseRequested(id, token, noId);
+        emit q->resetPoseRequested(id, token, idOf("ModelId"));
         return true;
     case Method::GetMotions:
-        emit q->getMotionsRequested(id, token, noId);
+        emit q->getMotionsRequested(id, token, idOf("ModelId"));
         return true;
     case Method::StartMotion:
-        emit q->startMotionRequested(id, token, noId, {});
+        emit q->startMotionRequested(id, token, idOf("ModelId"), text("MotionPath"));
         return true;
     case Method::StopMotion:
-        emit q->stopMotionRequested(id, token, noId);
+        emit q->stopMotionRequested(id, token, idOf("ModelId"));
         return true;
     case Method::GetExpressions:
-        emit q->getExpressionsRequested(id, token, noId);
+        emit q->getExpressionsRequested(id, token, idOf("ModelId"));
         return true;
     case Method::StartExpression:
-        emit q->startExpressionRequested(id, token, noId, {});
+        emit q->startExpressionRequested(id, token, idOf("ModelId"), text("ExpressionPath"));
         return true;
     case Method::StopExpression:
-        emit q->stopExpressionRequested(id, token, noId, {});
+        emit q->stopExpressionRequested(id, token, idOf("ModelId"), text("ExpressionPath"));
         return true;
     case Method::StopAllExpressions:
-        emit q->stopAllExpressionsRequested(id, token, noId);
+        emit q->stopAllExpressionsRequested(id, token, idOf("ModelId"));
         return true;
     case Method::GetRegisteredItems:
         emit q->getRegisteredItemsRequested(id, token);
         return true;
     case Method::AddItem:
-        emit q->addItemRequested(id, token, noId, {});
+        emit q->addItemRequested(id, token, idOf("SceneId"), text("ItemPath"));
         return true;
     case Method::RemoveItem:
-        emit q->removeItemRequested(id, token, noId);
+        emit q->removeItemRequested(id, token, idOf("ItemId"));
         return true;
     case Method::GetItems:
         emit q->getItemsRequested(id, token);
         return true;
     case Method::MoveItem:
-        emit q->moveItemRequested(id, token, noId, {});
+        emit q->moveItemRequested(id, token, idOf("ItemId"), readTransition(data));
         return true;
     case Method::GetEffects:
         emit q->getEffectsRequested(id, token);
         return true;
     case Method::GetEffectParameters:
-        emit q->getEffectParametersRequested(id, token, noId);
+        emit q->getEffectParametersRequested(id, token, idOf("EffectId"));
         return true;
     case Method::SetEffectParameterValues:
-        emit q->setEffectParameterValuesRequested(id, token, noId, {});
+        emit q->setEffectParameterValuesRequested(id, token, idOf("EffectId"),
+                                                  readJsonMap(value("EffectParameterValues")));
         return true;
     case Method::GetEffectGroups:
         emit q->getEffectGroupsRequested(id, token);
         return true;
     case Method::EnableEffectGroup:
-        emit q->enableEffectGroupRequested(id, token, noId);
+        emit q->enableEffectGroupRequested(id, token, idOf("GroupId"));
         return true;
     case Method::DisableEffectGroup:
-        emit q->disableEffectGroupRequested(id, token, noId);
+        emit q->disableEffectGroupRequested(id, token, idOf("GroupId"));
         return true;
     case Method::Invalid:
     case Method::NotifyLaunchButtonClicked:
@@ -464,7 +488,7 @@ bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& requ
     return false;
 }
 
-// Errors.
+// Errors: "ErrorType" and, for those that name the offending value, one further key.
 
 void Adapter::sendInvalidApiError(int id)
 {
@@ -491,97 +515,93 @@ void Adapter::sendInvalidMethodError(int id)
 
 void Adapter::sendInvalidPluginNameError(int id)
 {
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidPluginName"));
 }
 
 void Adapter::sendInvalidTokenError(int id)
 {
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidToken"));
 }
 
 void Adapter::sendInvalidDataError(int id)
 {
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidData"));
 }
 
 void Adapter::sendInvalidPluginPathError(int id)
 {
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidPluginPathError"));
 }
 
 void Adapter::sendNotImplementedError(int id)
 {
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->answer(id, Type::Error, [](Message& message, const PendingRequest&) {
+        message.data.insert(QLatin1String("ErrorType"), QStringLiteral("NotImplemented"));
+        qWarning("Not implemented method called from Plugin API!");
+    });
 }
 
 void Adapter::sendPluginDisabledError(int id)
 {
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("PluginDisabled"));
 }
 
 void Adapter::sendCurrentSceneUnavailable(int id)
 {
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("CurrentSceneUnavailable"));
 }
 
 void Adapter::sendCurrentModelUnavailable(int id)
 {
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("CurrentModelUnavailable"));
 }
 
 void Adapter::sendInvalidSceneIdError(int id, qulonglong sceneId)
 {
-    Q_UNUSED(sceneId);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidSceneId"), QStringLiteral("SceneId"), writeId(sceneId));
 }
 
 void Adapter::sendInvalidModelIdError(int id, qulonglong modelId)
 {
-    Q_UNUSED(modelId);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidModelId"), QStringLiteral("ModelId"), writeId(modelId));
 }
 
 void Adapter::sendInvalidItemIdError(int id, qulonglong itemId)
 {
-    Q_UNUSED(itemId);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidItemId"), QStringLiteral("ItemId"), writeId(itemId));
 }
 
 void Adapter::sendInvalidModelPathError(int id, const QString& path)
 {
-    Q_UNUSED(path);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidModelPath"), QStringLiteral("ModelPath"), path);
 }
 
 void Adapter::sendInvalidItemPathError(int id, const QString& path)
 {
-    Q_UNUSED(path);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidItemPath"), QStringLiteral("ItemPath"), path);
 }
 
 void Adapter::sendInvalidMotionPath(int id, const QString& path)
 {
-    Q_UNUSED(path);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidMotionPath"), QStringLiteral("MotionPath"), path);
 }
 
 void Adapter::sendInvalidExpressionPath(int id, const QString& path)
 {
-    Q_UNUSED(path);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidExpressionPath"), QStringLiteral("ExpressionPath"), path);
 }
 
 void Adapter::sendInvalidEffectIdError(int id, qulonglong effectId)
 {
-    Q_UNUSED(effectId);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidEffectId"), QStringLiteral("EffectId"), writeId(effectId));
 }
 
 void Adapter::sendInvalidEffectGroupIdError(int id, qulonglong groupId)
 {
-    Q_UNUSED(groupId);
-    d->answer(id, Type::Error, [](Message&, const PendingRequest&) {});
+    d->error(id, QStringLiteral("InvalidEffectGroupId"), QStringLiteral("GroupId"), writeId(groupId));
 }
+
+// Responses.
 
 // The token is bound before the answer goes out, so the plug-in's next request already
 // carries it.
@@ -603,10 +623,7 @@ void Adapter::respondEstablishConnection(int id, const QString& token, bool enab
 
 void Adapter::respondGetConnectionStatus(int id, bool established, bool enabled)
 {
-    d->answer(id, Type::Response, [&](Message& message, const PendingRequest&) {
-        message.data.insert(QLatin1String("Established"), established);
-        message.data.insert(QLatin1String("Enabled"), enabled);
-    });
+    d->respond(id, {{QStringLiteral("Established"), established}, {QStringLiteral("Enabled"), enabled}});
 }
 
 void Adapter::respondRegisterPluginPath(int id)
@@ -619,15 +636,16 @@ void Adapter::respondDelayTest(int id)
     d->respond(id);
 }
 
+// Events.
+
 void Adapter::notifyLaunchButtonClicked(Connection* connection)
 {
-    d->notify(connection, Method::NotifyLaunchButtonClicked, [](QJsonObject&) {});
+    d->notify(connection, Method::NotifyLaunchButtonClicked, {});
 }
 
 void Adapter::notifyEnabledChanged(Connection* connection, bool enabled)
 {
-    Q_UNUSED(enabled);
-    d->notify(connection, Method::NotifyEnabledChanged, [](QJsonObject&) {});
+    d->notify(connection, Method::NotifyEnabledChanged, {{QStringLiteral("Enabled"), enabled}});
 }
 
 void Adapter::respondNotifyCurrentSceneChanged(int id)
@@ -662,50 +680,46 @@ void Adapter::respondNotifyItemsChanged(int id)
 
 void Adapter::notifyCurrentSceneChanged(Connection* connection, qulonglong sceneId)
 {
-    Q_UNUSED(sceneId);
-    d->notify(connection, Method::NotifyCurrentSceneChanged, [](QJsonObject&) {});
+    d->notify(connection, Method::NotifyCurrentSceneChanged, {{QStringLiteral("SceneId"), writeId(sceneId)}});
 }
 
 void Adapter::notifyCurrentModelChanged(Connection* connection, qulonglong modelId)
 {
-    Q_UNUSED(modelId);
-    d->notify(connection, Method::NotifyCurrentModelChanged, [](QJsonObject&) {});
+    d->notify(connection, Method::NotifyCurrentModelChanged, {{QStringLiteral("ModelId"), writeId(modelId)}});
 }
 
 void Adapter::notifyFrameUpdated(Connection* connection, const FrameData& frame)
 {
-    Q_UNUSED(frame);
-    d->notify(connection, Method::NotifyFrameUpdated, [](QJsonObject&) {});
+    if (connection)
+        d->notify(connection, Method::NotifyFrameUpdated, writeFrame(frame));
 }
 
 void Adapter::notifyScenesChanged(Connection* connection, const QList<SceneInfo>& scenes)
 {
-    Q_UNUSED(scenes);
-    d->notify(connection, Method::NotifyScenesChanged, [](QJsonObject&) {});
+    if (connection)
+        d->notify(connection, Method::NotifyScenesChanged, {{QStringLiteral("Scenes"), writeRecords(scenes)}});
 }
 
 void Adapter::notifyModelsChanged(Connection* connection, const QList<ModelInfo>& models)
 {
-    Q_UNUSED(models);
-    d->notify(connection, Method::NotifyModelsChanged, [](QJsonObject&) {});
+    if (connection)
+        d->notify(connection, Method::NotifyModelsChanged, {{QStringLiteral("Models"), writeRecords(models)}});
 }
 
 void Adapter::notifyItemsChanged(Connection* connection, const QList<ItemInfo>& items)
 {
-    Q_UNUSED(items);
-    d->notify(connection, Method::NotifyItemsChanged, [](QJsonObject&) {});
+    if (connection)
+        d->notify(connection, Method::NotifyItemsChanged, {{QStringLiteral("Items"), writeRecords(items)}});
 }
 
 void Adapter::respondGetVizaParameters(int id, const QList<VizaParameterInfo>& parameters)
 {
-    Q_UNUSED(parameters);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("VizaParameters"), writeRecords(parameters)}});
 }
 
 void Adapter::respondGetVizaParameterValues(int id, const QHash<QString, float>& values)
 {
-    Q_UNUSED(values);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("VizaParameterValues"), writeValues(values)}});
 }
 
 void Adapter::respondSetVizaParameterValues(int id)
@@ -720,14 +734,12 @@ void Adapter::respondInsertVizaParameters(int id)
 
 void Adapter::respondGetMorvexParameters(int id, const QList<MorvexParameterInfo>& parameters)
 {
-    Q_UNUSED(parameters);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("MorvexParameters"), writeRecords(parameters)}});
 }
 
 void Adapter::respondGetMorvexParameterValues(int id, const QHash<QString, float>& values)
 {
-    Q_UNUSED(values);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("MorvexParameterValues"), writeValues(values)}});
 }
 
 void Adapter::respondSetMorvexParameterValues(int id)
@@ -747,44 +759,37 @@ void Adapter::respondSetTrackingParameterValues(int id)
 
 void Adapter::respondGetScenes(int id, const QList<SceneInfo>& scenes)
 {
-    Q_UNUSED(scenes);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("Scenes"), writeRecords(scenes)}});
 }
 
 void Adapter::respondGetCurrentSceneId(int id, qulonglong sceneId)
 {
-    Q_UNUSED(sceneId);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("SceneId"), writeId(sceneId)}});
 }
 
 void Adapter::respondGetRegisteredModels(int id, const QList<RegisteredModelInfo>& models)
 {
-    Q_UNUSED(models);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("RegisteredModels"), writeRecords(models)}});
 }
 
 void Adapter::respondGetRegisteredModelIcons(int id, const QList<RegisteredModelIcon>& icons)
 {
-    Q_UNUSED(icons);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("RegisteredModelIcons"), writeRecords(icons)}});
 }
 
 void Adapter::respondRegisterModel(int id, const QString& path)
 {
-    Q_UNUSED(path);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("ModelPath"), path}});
 }
 
 void Adapter::respondAddModel(int id, qulonglong modelId)
 {
-    Q_UNUSED(modelId);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("ModelId"), writeId(modelId)}});
 }
 
 void Adapter::respondChangeModel(int id, qulonglong modelId)
 {
-    Q_UNUSED(modelId);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("ModelId"), writeId(modelId)}});
 }
 
 void Adapter::respondRemoveModel(int id)
@@ -794,15 +799,12 @@ void Adapter::respondRemoveModel(int id)
 
 void Adapter::respondGetModels(int id, const QList<ModelInfo>& models)
 {
-    Q_UNUSED(models);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("Models"), writeRecords(models)}});
 }
 
 void Adapter::respondGetCurrentModelId(int id, qulonglong sceneId, qulonglong modelId)
 {
-    Q_UNUSED(sceneId);
-    Q_UNUSED(modelId);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("SceneId"), writeId(sceneId)}, {QStringLiteral("ModelId"), writeId(modelId)}});
 }
 
 void Adapter::respondSetModelColor(int id)
@@ -810,16 +812,16 @@ void Adapter::respondSetModelColor(int id)
     d->respond(id);
 }
 
+// The only answer without a wrapping key: the root node is the whole Data.
 void Adapter::respondGetPartsTree(int id, const PartsTreeNode& root)
 {
-    Q_UNUSED(root);
-    d->respond(id);
+    d->answer(id, Type::Response,
+              [&](Message& message, const PendingRequest&) { message.data = writePartsTree(root); });
 }
 
 void Adapter::respondGetParts(int id, const QList<PartInfo>& parts)
 {
-    Q_UNUSED(parts);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("Parts"), writeRecords(parts)}});
 }
 
 void Adapter::respondSetPartsColor(int id)
@@ -829,8 +831,7 @@ void Adapter::respondSetPartsColor(int id)
 
 void Adapter::respondGetDrawables(int id, const QList<DrawableInfo>& drawables)
 {
-    Q_UNUSED(drawables);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("Drawables"), writeRecords(drawables)}});
 }
 
 void Adapter::respondSetDrawablesColor(int id)
@@ -855,8 +856,7 @@ void Adapter::respondResetPose(int id)
 
 void Adapter::respondGetMotions(int id, const QList<MotionInfo>& motions)
 {
-    Q_UNUSED(motions);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("Motions"), writeRecords(motions)}});
 }
 
 void Adapter::respondStartMotion(int id)
@@ -871,8 +871,7 @@ void Adapter::respondStopMotion(int id)
 
 void Adapter::respondGetExpressions(int id, const QList<ExpressionInfo>& expressions)
 {
-    Q_UNUSED(expressions);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("Expressions"), writeRecords(expressions)}});
 }
 
 void Adapter::respondStartExpression(int id)
@@ -892,14 +891,12 @@ void Adapter::respondStopAllExpressions(int id)
 
 void Adapter::respondGetRegisteredItems(int id, const QList<RegisteredItemInfo>& items)
 {
-    Q_UNUSED(items);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("RegisteredItems"), writeRecords(items)}});
 }
 
 void Adapter::respondAddItem(int id, const QString& itemId)
 {
-    Q_UNUSED(itemId);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("ItemId"), itemId}});
 }
 
 void Adapter::respondRemoveItem(int id)
@@ -909,8 +906,7 @@ void Adapter::respondRemoveItem(int id)
 
 void Adapter::respondGetItems(int id, const QList<ItemInfo>& items)
 {
-    Q_UNUSED(items);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("Items"), writeRecords(items)}});
 }
 
 void Adapter::respondMoveItem(int id)
@@ -920,14 +916,12 @@ void Adapter::respondMoveItem(int id)
 
 void Adapter::respondGetEffects(int id, const QList<EffectInfo>& effects)
 {
-    Q_UNUSED(effects);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("Effects"), writeRecords(effects)}});
 }
 
 void Adapter::respondGetEffectParameters(int id, const QList<EffectParameterInfo>& parameters)
 {
-    Q_UNUSED(parameters);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("EffectParameters"), writeRecords(parameters)}});
 }
 
 void Adapter::respondSetEffectParameterValues(int id)
@@ -937,8 +931,7 @@ void Adapter::respondSetEffectParameterValues(int id)
 
 void Adapter::respondGetEffectGroups(int id, const QList<EffectGroupInfo>& groups)
 {
-    Q_UNUSED(groups);
-    d->respond(id);
+    d->respond(id, {{QStringLiteral("EffectGroups"), writeRecords(groups)}});
 }
 
 void Adapter::respondEnableEffectGroup(int id)

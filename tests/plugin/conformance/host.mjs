@@ -1,5 +1,6 @@
 // The plug-in host (viza-plugin-host) and plug-ins that talk to it, for the conformance suite.
 import { spawn } from 'node:child_process';
+import { before, after } from 'node:test';
 import { once } from 'node:events';
 import { createInterface } from 'node:readline';
 import assert from 'node:assert/strict';
@@ -68,6 +69,12 @@ export class Host {
     const from = this.lines.length;
     this.child.stdin.write(`${JSON.stringify(command)}\n`);
     await this.waitLine((line) => line.ack === command.command, { from });
+  }
+
+  // Every line the host printed before now has been read: its answer to a command comes after
+  // them on the same pipe.
+  sync() {
+    return this.command({ command: 'sync' });
   }
 
   async stop() {
@@ -158,3 +165,18 @@ export function error(method, errorType, id = 'r1', further = {}) {
 }
 
 export const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// One host and one plug-in for a whole test file: started before its first test, stopped after
+// its last.
+export function hostForFile() {
+  const shared = {};
+  before(async () => {
+    shared.host = await Host.start();
+    shared.plugin = await Plugin.open(shared.host.port);
+  });
+  after(async () => {
+    await shared.plugin.close();
+    await shared.host.stop();
+  });
+  return shared;
+}

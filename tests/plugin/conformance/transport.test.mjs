@@ -87,6 +87,7 @@ test('every Origin connects and is kept for the approval question', async () => 
     assert.equal(reply.Type, 'Response', String(origin));
     const heard = await host.signal('registerPluginRequested', index);
     assert.equal(heard.args[1].origin, origin ?? '');
+    assert.equal(heard.args[1].name, 'Overlay');
     await plugin.close();
   }
   await host.stop();
