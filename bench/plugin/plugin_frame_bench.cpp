@@ -43,13 +43,8 @@ void BM_FrameEventBesideSerialisation(benchmark::State& state)
     const QJsonObject data = built.data;
 
     std::size_t sink = 0;
-    auto event = [&] {
-        Message message;
-        message.type = Type::Event;
-        message.method = Method::NotifyFrameUpdated;
-        message.data = writeFrame(frame);
-        sink += QJsonDocument(message.toJsonObject()).toJson(QJsonDocument::Compact).size();
-    };
+    const qint64 timestamp = built.timestamp.toMSecsSinceEpoch();
+    auto event = [&] { sink += writeFrameMessage(frame, timestamp).size(); };
     auto serialisation = [&] { sink += QJsonDocument(data).toJson(QJsonDocument::Compact).size(); };
     for (int i = 0; i < 200; ++i) {
         event();

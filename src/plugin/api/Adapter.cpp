@@ -235,6 +235,12 @@ void Adapter::reportSent(const QString& token, const QJsonDocument& document)
         emit messageSent(token, QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
 }
 
+void Adapter::reportSent(const QString& token, const QByteArray& compactJson)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&Adapter::messageSent)))
+        reportSent(token, QJsonDocument::fromJson(compactJson));
+}
+
 bool Adapter::handleMessage(Connection* connection, const QJsonDocument& document)
 {
     const QString token = connection ? connection->token : QString();
@@ -691,7 +697,7 @@ void Adapter::notifyCurrentModelChanged(Connection* connection, qulonglong model
 void Adapter::notifyFrameUpdated(Connection* connection, const FrameData& frame)
 {
     if (connection)
-        d->notify(connection, Method::NotifyFrameUpdated, writeFrame(frame));
+        connection->sendText(writeFrameMessage(frame, QDateTime::currentMSecsSinceEpoch()));
 }
 
 void Adapter::notifyScenesChanged(Connection* connection, const QList<SceneInfo>& scenes)

@@ -43,6 +43,7 @@ public:
     // The connection's report of a message it sent; messageSent's text is built only while
     // something listens to it.
     void reportSent(const QString& token, const QJsonDocument& document);
+    void reportSent(const QString& token, const QByteArray& compactJson);
 
     // The monotonic clock of the registration limit (tests step it); milliseconds.
     void setClock(std::function<std::chrono::milliseconds()> clock);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QJsonDocument>
 #include <QObject>
 #include <QString>
@@ -21,6 +22,9 @@ public:
     QString origin;
 
     virtual void send(const QJsonDocument& document) = 0;
+    // A message already written as compact JSON text (the frame event). By default it is read
+    // back and sent as a document; a connection that carries text sends it as it is.
+    virtual void sendText(const QByteArray& compactJson);
     virtual void close() {}
     // Ends the connection with a close code that says why (1008: it broke the API's rules).
     virtual void closeWithCode(int closeCode) { Q_UNUSED(closeCode); }

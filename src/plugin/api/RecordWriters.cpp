@@ -1,8 +1,12 @@
 #include "plugin/api/RecordWriters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QBuffer>
+#include <QJsonDocument>
+
+#include "plugin/api/Message.h"
 
 namespace Vexalo::Orvena::PluginApi {
 
@@ -20,6 +24,48 @@ QJsonArray writeEach(const QList<Record>& records, Write write)
 QJsonValue pathOrNull(const QString& path)
 {
     return path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(path);
+}
+
+// A JSON string. Ordinary ids (printable ASCII, no quote or backslash) are copied as they are;
+// anything else takes the JSON writer's own path, so escapes and UTF-8 are exactly its own.
+void appendText(QByteArray& out, const QString& text)
+{
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
+    });
+    if (!plain) {
+        const QByteArray quoted = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        out.append(quoted.constData() + 1, quoted.size() - 2);
+        return;
+    }
+    out.append('"');
+    for (QChar c : text)
+        out.append(char(c.unicode()));
+    out.append('"');
+}
+
+// As the JSON writer writes a double; not finite is null, as writeNumber makes it.
+void appendNumber(QByteArray& out, float value)
+{
+    if (std::isfinite(value))
+        out.append(QByteArray::number(double(value), 'g', QLocale::FloatingPointShortest));
+    else
+        out.append("null");
+}
+
+void appendValues(QByteArray& out, const QHash<QString, float>& values)
+{
+    out.append('[');
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it != values.cbegin())
+            out.append(',');
+        out.append(R"({"Id":)");
+        appendText(out, it.key());
+        out.append(R"(,"Value":)");
+        appendNumber(out, it.value());
+        out.append('}');
+    }
+    out.append(']');
 }
 
 } // namespace
@@ -234,6 +280,34 @@ QJsonObject writeFrame(const FrameData& frame)
                      {QStringLiteral("VizaParameterValues"), writeValues(model.vizaParameterValues)},
                      {QStringLiteral("MorvexParameterValues"), writeValues(model.morvexParameterValues)}};
              })}};
+}
+
+QByteArray writeFrameMessage(const FrameData& frame, qint64 timestamp)
+{
+    QByteArray out;
+    qsizetype entries = 0;
+    for (const ModelFrame& model : frame.models)
+        entries += model.vizaParameterValues.size() + model.morvexParameterValues.size();
+    out.reserve(160 + 48 * entries);
+    // The envelope's keys in the writer's sorted order: Data, Id, Method, Timestamp, Type, xWPlugin.
+    out.append(R"({"Data":{"Models":[)");
+    for (const ModelFrame& model : frame.models) {
+        if (&model != &frame.models.front())
+            out.append(',');
+        out.append(R"({"ModelId":")");
+        out.append(QByteArray::number(model.modelId));
+        out.append(R"(","MorvexParameterValues":)");
+        appendValues(out, model.morvexParameterValues);
+        out.append(R"(,"VizaParameterValues":)");
+        appendValues(out, model.vizaParameterValues);
+        out.append('}');
+    }
+    out.append(R"(]},"Id":"","Method":"NotifyFrameUpdated","Timestamp":)");
+    out.append(QByteArray::number(timestamp));
+    out.append(R"(,"Type":"Event","xWPlugin":")");
+    out.append(Message::currentVersion.toLatin1());
+    out.append(R"("})");
+    return out;
 }
 
 } // namespace Vexalo::Orvena::PluginApi

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -44,5 +45,9 @@ QJsonArray writeRecords(const QList<SceneInfo>& records);
 QJsonObject writePartsTree(const PartsTreeNode& node);
 // {"Models": [...]}, the Data of the frame event.
 QJsonObject writeFrame(const FrameData& frame);
+// The whole NotifyFrameUpdated event, compact, byte for byte what the envelope writer makes of
+// writeFrame's Data, but written straight to text: it goes out every frame to every
+// subscriber, and building the JSON objects first costs as much as writing them.
+QByteArray writeFrameMessage(const FrameData& frame, qint64 timestamp);
 
 } // namespace Vexalo::Orvena::PluginApi

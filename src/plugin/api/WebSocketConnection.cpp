@@ -64,6 +64,15 @@ void WebSocketConnection::send(const QJsonDocument& document)
         adapter->reportSent(token, document);
 }
 
+void WebSocketConnection::sendText(const QByteArray& compactJson)
+{
+    if (!d->socket->isValid())
+        return;
+    d->socket->sendTextMessage(QString::fromUtf8(compactJson));
+    if (Adapter* adapter = d->adapter)
+        adapter->reportSent(token, compactJson);
+}
+
 void WebSocketConnection::close()
 {
     d->socket->close(QWebSocketProtocol::CloseCodeNormal, QString());

@@ -23,6 +23,7 @@ public:
     ~WebSocketConnection() override;
 
     void send(const QJsonDocument& document) override;
+    void sendText(const QByteArray& compactJson) override;
     void close() override;
     void closeWithCode(int closeCode) override;
 

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "plugin/api/Message.h"
 #include "plugin/api/RecordReaders.h"
 #include "plugin/api/RecordWriters.h"
 
@@ -128,6 +129,43 @@ TEST(RecordsTest, NumbersAreTheFloatWidenedAndNonFiniteValuesAreNull)
     MorvexParameterInfo parameter{QStringLiteral("P"), QStringLiteral("p"), std::nanf(""), 0.0f, 1.0f};
     EXPECT_TRUE(
         writeRecords(QList<MorvexParameterInfo>{parameter})[0].toObject().value(QStringLiteral("Max")).isNull());
+}
+
+// The frame event is written straight to text; it must be the envelope writer's bytes exactly,
+// whatever the ids and values hold.
+TEST(RecordsTest, TheFrameEventTextIsWhatTheEnvelopeWriterMakesOfTheFrame)
+{
+    const float values[] = {0.1f,
+                            -0.0f,
+                            3.0f,
+                            1e30f,
+                            -2.5e-7f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::infinity()};
+    const QString ids[] = {QStringLiteral("ParamAngleX"), QString(),
+                           QStringLiteral(R"(a"b\c/d)"),  QStringLiteral("tab\tnew\nline\x01\x1f\x7f"),
+                           QStringLiteral("口パク"),      QString(QChar(0xd800)) + QStringLiteral("lone"),
+                           QStringLiteral("\U0001F600")};
+    ModelFrame first{10000, {}, {}};
+    int index = 0;
+    for (const QString& id : ids)
+        for (float value : values) {
+            first.vizaParameterValues.insert(id + QString::number(index), value);
+            first.morvexParameterValues.insert(QString::number(index++) + id, -value);
+        }
+    const FrameData frames[] = {{}, {{first}}, {{first, ModelFrame{18446744073709551615ULL, {}, {}}}}};
+    for (const FrameData& frame : frames) {
+        Message message;
+        message.type = Type::Event;
+        message.method = Method::NotifyFrameUpdated;
+        message.data = writeFrame(frame);
+        const qint64 timestamp = message.timestamp.toMSecsSinceEpoch();
+        EXPECT_EQ(writeFrameMessage(frame, timestamp),
+                  QJsonDocument(message.toJsonObject()).toJson(QJsonDocument::Compact))
+            << frame.models.size();
+    }
 }
 
 TEST(RecordsTest, ThePartsTreeNestsChildrenAndDrawablesHaveNone)
