@@ -264,6 +264,15 @@ TEST(AdapterTest, TrafficSignalsCarryTheTokenAndTheIndentedMessage)
     EXPECT_EQ(sent[0][0].toString(), QStringLiteral("T1")) << "the token is bound before the answer goes out";
     EXPECT_EQ(QJsonDocument::fromJson(sent[0][1].toString().toUtf8()).object(), client->message(0));
     EXPECT_TRUE(sent[0][1].toString().contains(QLatin1Char('\n')));
+
+    // The frame event goes out as text already written; it is reported the same way.
+    server.adapter.notifyFrameUpdated(server.server->findConnection(QStringLiteral("T1")),
+                                      FrameData{{{10000, {{QStringLiteral("L"), 0.5f}}, {}}}});
+    ASSERT_TRUE(client->waitFrames(4));
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(sent[3][0].toString(), QStringLiteral("T1"));
+    EXPECT_TRUE(sent[3][1].toString().contains(QStringLiteral("\n    \"Method\": \"NotifyFrameUpdated\"")));
+    EXPECT_EQ(QJsonDocument::fromJson(sent[3][1].toString().toUtf8()).object(), client->message(3));
 }
 
 TEST(AdapterTest, RequestsCarryTheTokenTheConnectionHoldsNotOneFromTheMessage)
