@@ -2,6 +2,8 @@
 
 #include <QMetaType>
 
+#include "plugin/api/Connection.h"
+
 namespace Vexalo::Orvena::PluginApi {
 
 void registerMetaTypes()
@@ -28,6 +30,8 @@ void registerMetaTypes()
     qRegisterMetaType<QList<EffectParameterInfo>>();
     qRegisterMetaType<QHash<QString, float>>();
     qRegisterMetaType<QHash<QString, QJsonValue>>();
+    // The connection an event slot is given, so that an event can also be sent queued.
+    qRegisterMetaType<Connection*>();
 }
 
 } // namespace Vexalo::Orvena::PluginApi

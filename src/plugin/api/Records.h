@@ -203,8 +203,9 @@ struct Transition
 // What no scene, model, item, effect or group is ever numbered: an id that could not be read.
 inline constexpr qulonglong noId = ~0ULL;
 
-// The record types and their lists under their full names, for queued connections and
-// QVariant arguments of the adapter's signals and slots. Safe to call more than once.
+// The record types and their lists under their full names, and the connection pointer the
+// event slots take, for queued connections and QVariant arguments of the adapter's signals and
+// slots. Safe to call more than once.
 void registerMetaTypes();
 
 } // namespace Vexalo::Orvena::PluginApi

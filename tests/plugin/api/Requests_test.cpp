@@ -145,3 +145,20 @@ TEST(RequestsTest, RegistrationCarriesTheConnectionsTokenAndOrigin)
     EXPECT_EQ(first.origin, QStringLiteral("https://overlay.example"));
     EXPECT_EQ(spy[1][1].value<PluginInfo>().token, QStringLiteral("bound"));
 }
+
+// Queued connections and string-based connections find argument types by the names the
+// signatures spell; every record and list of records must be known under its full name.
+TEST(RequestsTest, EveryArgumentTypeOfTheAdapterIsKnownByItsName)
+{
+    Adapter adapter;
+    const QMetaObject* meta = adapter.metaObject();
+    QStringList unknown;
+    for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
+        const QMetaMethod method = meta->method(m);
+        for (const QByteArray& type : method.parameterTypes())
+            if (!QMetaType::fromName(type).isValid())
+                unknown << QString::fromLatin1(method.methodSignature() + " " + type);
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(meta->indexOfSlot("respondGetScenes(int,QList<Vexalo::Orvena::PluginApi::SceneInfo>)"), 0);
+}
