@@ -244,9 +244,10 @@ void VizaCore::Impl::wireSettings(VizaCore* core)
     });
     hotkeysManager->setEnabled(s->backgroundHotkey());
 
-    Framework::ScriptManager::setEnabled(s->scriptEnabled());
-    if (ScriptManagerPort* scripts = scriptManager.port)
+    if (ScriptManagerPort* scripts = scriptManager.port) {
+        scripts->setEnabled(s->scriptEnabled());
         scripts->setEnabledScriptPaths(s->enabledScriptPaths());
+    }
     // A script file dropped into the application scripts folder is loaded at once, and runs
     // only when the user enabled its path before; a file that goes takes its script along.
     QPointer<ScriptManagerPort> scriptPort = scriptManager.port;
@@ -569,7 +570,7 @@ void VizaCore::update(qint64 nowNs)
     if (!list.isEmpty()) {
         ScriptManagerPort* scripts = scriptManagerPort();
         if (scripts)
-            scripts->dispatchApplicationUpdate();
+            scripts->applicationUpdate();
         for (Scene* s : std::as_const(list)) {
             // One scene's failure must not stop the frame of the others.
             try {
@@ -581,7 +582,7 @@ void VizaCore::update(qint64 nowNs)
             }
         }
         if (scripts)
-            scripts->dispatchPaint();
+            scripts->paint();
     }
     if (d)
         d->frameScenes = std::move(list);

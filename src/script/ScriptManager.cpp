@@ -8,9 +8,9 @@
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
-#include "script/ScriptContext.h"
+#include "core/settings/DataFolders.h"
 #include "online/content/DownloadManager.h"
-#include "script/ScriptTemplateList.h"
+#include "script/ScriptContext.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -21,19 +21,17 @@ std::atomic<int> liveManagers{0};
 struct ScriptManager::Impl
 {
     QPointer<VizaCore> core;
-    Framework::ScriptTemplateList* templates = nullptr;
     QStringList enabledPaths;
     QPointer<DownloadManager> downloads;
 };
 
 ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
-    : ScriptManagerPort(parent)
-    , d(std::make_unique<Impl>())
+    : ScriptManagerPort(appScriptsDir(), nullptr, parent),
+      d(std::make_unique<Impl>())
 {
     if (liveManagers.fetch_add(1) > 0)
         qWarning() << "ScriptManager is already created";
     d->core = core;
-    d->templates = new Framework::ScriptTemplateList(this);
 }
 
 ScriptManager::~ScriptManager()
@@ -44,11 +42,6 @@ ScriptManager::~ScriptManager()
 VizaCore* ScriptManager::vizaCore() const
 {
     return d->core;
-}
-
-Framework::ScriptTemplateList* ScriptManager::templateList() const
-{
-    return d->templates;
 }
 
 void ScriptManager::setEnabledScriptPaths(const QStringList& paths)
@@ -93,7 +86,10 @@ void ScriptManager::addContext(Framework::ScriptContext* context)
     // A context handed over without an owner lives as long as the manager.
     if (!context->parent())
         context->setParent(this);
-    registerContext(context);
+    // A context handed over twice is listed once.
+    if (contexts().contains(context))
+        return;
+    Framework::ScriptManager::addContext(context);
     if (d->enabledPaths.contains(context->filePath()))
         context->setEnabled(true);
 }
@@ -102,7 +98,7 @@ QList<Framework::ScriptContext*> ScriptManager::applicationContexts() const
 {
     QList<Framework::ScriptContext*> result;
     for (const QPointer<Framework::ScriptContext>& c : contexts()) {
-        if (c && c->kind() == Framework::ScriptContext::Application)
+        if (c && c->type() == Framework::ScriptContext::ApplicationScript)
             result.append(c);
     }
     return result;
