@@ -133,7 +133,7 @@ error_pixels() {
 # The sign-in window: 460 wide, at least 280 high, taller when its content needs it.
 sign_in_window() {
     for _ in $(seq 150); do
-        for w in $(xdotool search --onlyvisible --name "^orvena アカウント\$" 2>/dev/null); do
+        for w in $(xdotool search --onlyvisible --name "^orvena (アカウント|Account)\$" 2>/dev/null); do
             g=$(geometry_of "$w")
             [ "${g%x*}" = 460 ] && [ "${g#*x}" -ge 280 ] 2>/dev/null && { echo "$w"; return 0; }
         done
@@ -333,7 +333,7 @@ matches_stored main main-window 20 || fail "the main window does not look as sto
 click_at "$main" "$(settings_button "$size")"
 sleep 0.5
 click_at "$main" "$(settings_entry "$size" 1)"
-accountwin=$(window_sized "orvena アカウント" 395x360) || fail "no account window from the menu"
+accountwin=$(window_sized "orvena (アカウント|Account)" 395x360) || fail "no account window from the menu"
 sleep 0.5
 xdotool mousemove --window "$accountwin" 80 307 click 1
 signin=$(sign_in_window) || fail "no sign-in window after logging out"
@@ -398,7 +398,7 @@ JSON
     sleep 1
     size=$(geometry_of "$main")
     click_at "$main" "$(quick_button "$size" 0)"
-    scenes=$(wait_window "シーン設定") || fail "no scene window for the layers step"
+    scenes=$(wait_window "(シーン設定|Scene settings)") || fail "no scene window for the layers step"
     xdotool windowmove --sync "$scenes" 1000 0 2>/dev/null
     sleep 0.5
     shot layers_empty
@@ -406,7 +406,7 @@ JSON
     settle layers_empty layers_behind changed
     in_log "Apply scene:.*Zlayers.scene.json" || fail "the layers scene was not applied"
     click_at "$main" "$(menu_button "$size" 6)"
-    layers=$(wait_window "アイテム操作") || fail "the item button opens no item management window"
+    layers=$(wait_window "(アイテム操作|Item management)") || fail "the item button opens no item management window"
     # Beside the main window, so that no picture of the stage shows it.
     xdotool windowmove --sync "$layers" "$((${size%x*} + 20))" 300 2>/dev/null
     xdotool windowactivate --sync "$layers" 2>/dev/null
@@ -434,7 +434,7 @@ open_drawable_editor() { # "fold" the first time, when the model's row is still 
     editor_at 154 $((74 + 66 + 66 + 26))
     # Opening the editor shows the notice on editing models over the stage; it stays open, moved
     # into the screen's corner where no picture of the stage shows it.
-    notice=$(wait_window "モデル改変時の注意事項！") || fail "the drawable editor opened without the notice on editing models"
+    notice=$(wait_window "(モデル改変時の注意事項！|Notes on editing models!)") || fail "the drawable editor opened without the notice on editing models"
     xdotool windowmove --sync "$notice" 1900 1180 2>/dev/null
     sleep 0.3
     # The drawable tab (the editor lies 16 in and 8 down), then a search for the shirt alone.
@@ -737,7 +737,7 @@ motion_window_steps() {
     # A new expression: the notice on the use of models shows with the editor panel.
     take_focus "$motions"
     motions_at 200 "$(expression_card_y 3)"
-    notice=$(wait_window "モデル改変時の注意事項！") || fail "creating an expression shows no notice on the use of models"
+    notice=$(wait_window "(モデル改変時の注意事項！|Notes on editing models!)") || fail "creating an expression shows no notice on the use of models"
     close_window "$notice"
     take_focus "$motions"
     sleep 0.5
@@ -864,7 +864,7 @@ drag_model_step() {
 # Scenes: the scene window opens from the main window's scene button at the bottom right.
 size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
 click_at "$main" "$(quick_button "$size" 0)"
-scenes=$(wait_window "シーン設定") || fail "the scene button opens no scene window"
+scenes=$(wait_window "(シーン設定|Scene settings)") || fail "the scene button opens no scene window"
 # Beside the main window, so that no picture of the stage shows it.
 xdotool windowmove --sync "$scenes" 1000 0 2>/dev/null
 sleep 0.5
@@ -948,7 +948,7 @@ screenshot_button_step() {
     before=$(screenshots)
     xdotool windowactivate --sync "$main" 2>/dev/null
     click_at "$main" "$(quick_button "$size" 1)"
-    preview=$(wait_window "スクリーンショットプレビュー") || fail "the screenshot button opens no preview window"
+    preview=$(wait_window "(スクリーンショットプレビュー|Screenshot preview)") || fail "the screenshot button opens no preview window"
     sleep 1
     grab_window "$preview" "$work/preview.png" 2>/dev/null || fail "no picture of the preview window"
     [ "$(identify -format %k "$work/preview.png")" -gt 100 ] || fail "the preview window shows no picture"
@@ -956,7 +956,7 @@ screenshot_button_step() {
     click_at "$preview" "$(preview_button "$preview" 1)"
     for _ in $(seq 100); do [ "$(screenshots)" -gt "$before" ] && break; sleep 0.1; done
     [ "$(screenshots)" -gt "$before" ] || fail "the preview's save button wrote no screenshot"
-    window_gone "スクリーンショットプレビュー" || fail "the preview window stays after saving"
+    window_gone "(スクリーンショットプレビュー|Screenshot preview)" || fail "the preview window stays after saving"
 }
 screenshot_button_step
 
@@ -1074,14 +1074,14 @@ open_camera_window() {
     click_at "$main" "$(camera_menu_at "$size" 50 314)"
     camera=
     for _ in $(seq 100); do
-        camera=$(xdotool search --onlyvisible --name "^カメラ" 2>/dev/null | head -1)
+        camera=$(xdotool search --onlyvisible --name "^(カメラ|Camera)" 2>/dev/null | head -1)
         [ -n "$camera" ] && break
         sleep 0.1
     done
     [ -n "$camera" ] || fail "the menu opens no camera window"
     xdotool windowmove --sync "$camera" 1000 0 2>/dev/null
     # Each new camera window offers the automatic setting once.
-    notice=$(wait_window "自動設定を開始する") || fail "the camera window offers no automatic setting"
+    notice=$(wait_window "(自動設定を開始する|Start auto setup)") || fail "the camera window offers no automatic setting"
     xdotool windowmove --sync "$notice" 1000 700 2>/dev/null
     sleep 1
 }
@@ -1115,7 +1115,7 @@ camera_window_steps() {
 # tilts; its ranges show in the adjuster rows (the fields of the head's turn).
 camera_sampling_steps() {
     xdotool mousemove --window "$notice" 405 198 click 1
-    wizard=$(wait_window "自動設定") || fail "the automatic setting opens no wizard"
+    wizard=$(wait_window "(自動設定|Auto Setup)") || fail "the automatic setting opens no wizard"
     sleep 0.5
     # Each "next" shows the next page's text once the program has taken the click; a loaded
     # machine takes it late, so each page is awaited before its movement is sampled.
@@ -1188,8 +1188,8 @@ countdown_step() {
     click_at "$main" "$(quick_button "$size" 1)"
     sleep 1
     shot countdown
-    [ -z "$(window_named "スクリーンショットプレビュー")" ] || fail "the preview opened before the countdown ended"
-    preview=$(wait_window "スクリーンショットプレビュー") || fail "no preview window after the countdown"
+    [ -z "$(window_named "(スクリーンショットプレビュー|Screenshot preview)")" ] || fail "the preview opened before the countdown ended"
+    preview=$(wait_window "(スクリーンショットプレビュー|Screenshot preview)") || fail "no preview window after the countdown"
     convert "$work/before_countdown.png" -crop "$ring" +repage "$work/ring-before.png"
     convert "$work/countdown.png" -crop "$ring" +repage "$work/ring.png"
     n=$(differing ring-before ring)
@@ -1197,7 +1197,7 @@ countdown_step() {
     [ "$n" -gt 3000 ] || fail "the screenshot button shows no countdown"
     sleep 0.5
     click_at "$preview" "$(preview_button "$preview" 0)"
-    window_gone "スクリーンショットプレビュー" || fail "the preview window stays after 保存しない"
+    window_gone "(スクリーンショットプレビュー|Screenshot preview)" || fail "the preview window stays after 保存しない"
     sleep 0.5
     [ "$(screenshots)" -eq "$before" ] || fail "保存しない wrote a screenshot"
 }
@@ -1554,7 +1554,7 @@ phone_setting port "$phone_port"
 start
 main_window >/dev/null || fail "no window at the restart"
 for _ in $(seq 100); do grep -q "Tokens acquired\|signedIn\|New Scene" "$log" 2>/dev/null && break; sleep 0.1; done
-[ -z "$(window_named "orvena アカウント")" ] || fail "the restart asked to sign in again"
+[ -z "$(window_named "orvena (アカウント|Account)")" ] || fail "the restart asked to sign in again"
 camera_restart_steps
 close_window "$camera"
 countdown_step
@@ -1578,9 +1578,9 @@ grep -q "  Previous session: started=" "$log" || fail "no previous-session line"
 grep -q "Crash log" "$log" || fail "no crash-log line"
 # The first window after the crash asks to send the log; closing the question leaves the window.
 main=$(main_window) || fail "no main window after the crash"
-question=$(wait_window "ログ送信のお願い") || fail "the first window after a crash does not ask to send the log"
+question=$(wait_window "(ログ送信のお願い|Request to send the log)") || fail "the first window after a crash does not ask to send the log"
 close_window "$question"
-window_gone "ログ送信のお願い" || fail "the question about the log stays"
+window_gone "(ログ送信のお願い|Request to send the log)" || fail "the question about the log stays"
 # The model's settings saved with the quick button, so that closing asks nothing.
 click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
 # Its banner goes after three seconds; the pointer leaves the buttons.
@@ -1599,7 +1599,7 @@ wait "$program_pid"; rc=$?; program_pid=
 [ ! -e "$data/running.lock" ] || fail "running.lock stays after the last window closed"
 start
 main=$(main_window) || fail "no main window at the start after closing the last one"
-[ -z "$(window_named "ログ送信のお願い")" ] || fail "a normal end was taken for a crash"
+[ -z "$(window_named "(ログ送信のお願い|Request to send the log)")" ] || fail "a normal end was taken for a crash"
 # The face follows the turning head, so the character is compared by where it stands: what
 # differs from the empty stage.
 placed() { # the stage between the menu and the quick buttons
@@ -1717,7 +1717,7 @@ print(base64.b64decode(entries["orvena VIZA refreshToken"]["data"]).decode())' "
     grants=$(stub_log | grep -o 'grant_type=refresh_token' | wc -l)
     start
     main=$(main_window) || fail "the second start without a secret service shows no main window"
-    [ -z "$(window_named "orvena アカウント")" ] || fail "the second start without a secret service asks to sign in"
+    [ -z "$(window_named "orvena (アカウント|Account)")" ] || fail "the second start without a secret service asks to sign in"
     [ "$(stub_log | grep -o 'grant_type=refresh_token' | wc -l)" -gt "$grants" ] ||
         fail "the second start without a secret service did not renew the sign-in"
     stop || fail "the second start without a secret service did not end with 0"
@@ -1770,7 +1770,7 @@ for _ in $(seq 200); do
     box=$(window_named "Information")
     [ -n "$box" ] && break
     # Signed in silently, or asked to sign in: either way the version check follows.
-    signin=$(window_named "orvena アカウント")
+    signin=$(window_named "orvena (アカウント|Account)")
     if [ -n "$signin" ] && [ -z "$clicked" ]; then
         sleep 0.5
         click_sign_in "$signin"
