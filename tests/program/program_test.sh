@@ -1627,6 +1627,36 @@ sleep 0.2
 stop || fail "the restarted program did not end with 0"
 [ "$(stored_width)" = $((${size%x*} - 100 - frame)) ] || fail "a size changed just before the end was not kept ($(stored_width))"
 
+# ---- Scripts: the enabled scripts of the scripts folder run every frame, and one that   ----
+# ---- never ends holds neither the program nor the other scripts. One function, so the  ----
+# ---- steps can move to a scenario of their own.                                      ----
+scripts_steps() {
+    folder="$data/scripts"
+    mkdir -p "$folder"
+    printf 'function update() { for (;;) {} }\n' > "$folder/stuck.js"
+    printf 'var frames = 0;\nfunction update() { if (++frames == 30) throw new Error("thirty frames"); }\n' \
+        > "$folder/alive.js"
+    phone_setting scriptEnabled true
+    phone_setting enabledScriptPaths "\"$folder/alive.js\", \"$folder/stuck.js\""
+    start
+    main=$(main_window) || fail "no main window with the scripts enabled"
+    # The stuck script is cut off after its 5 s; the other one went on and fails at its 30th frame.
+    failed=0
+    for _ in $(seq 300); do
+        failed=$(grep -c "Failed to call script! update() ApplicationScript" "$log" 2>/dev/null)
+        [ "$failed" -ge 2 ] && break
+        sleep 0.1
+    done
+    [ "$failed" -ge 2 ] || fail "a script that never ends held the others ($failed reported)"
+    [ -n "$(geometry_of "$main")" ] || fail "the main window went with the stuck script"
+    stop || fail "the program with a stuck script did not end with 0"
+    phone_setting scriptEnabled
+    phone_setting enabledScriptPaths
+    rm -f "$folder/stuck.js" "$folder/alive.js"
+}
+scripts_steps
+# ---- end of the script steps ------------------------------------------------------------
+
 # ---- Account: the plan in the version check, a sign-in without a browser, credentials ----
 # ---- without a secret service. One function, so the steps can move to a scenario of   ----
 # ---- their own; each start runs in a data folder of its own, with the stand-in above.  ----
