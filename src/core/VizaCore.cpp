@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include "actions/GeneralActions.h"
@@ -107,6 +108,9 @@ struct VizaCore::Impl
     std::shared_ptr<MediaPipeFaceMesh> faceMesh;
     std::shared_ptr<MediaPipeHands> hands;
     bool updateSuspended = false;
+    // A frame that runs an event loop of its own (a script's dialog opened from its update)
+    // would run the next frame inside it, half-way through its scenes.
+    bool inFrame = false;
     // The scenes of the frame under way, kept for their room.
     QList<Scene*> frameScenes;
     ModelId aiModelId = -1;
@@ -560,10 +564,15 @@ void VizaCore::quit()
 
 void VizaCore::update(qint64 nowNs)
 {
-    if (!d || d->updateSuspended)
+    if (!d || d->updateSuspended || d->inFrame)
         return;
+    d->inFrame = true;
+    const auto frameEnds = qScopeGuard([this] {
+        if (d)
+            d->inFrame = false;
+    });
     Framework::ProfileScope scope(Framework::ProfileQueue::Main);
-    // Taken out while walked, so an update run inside this one has a list of its own.
+    // Taken out while walked, so the walk is over this frame's own list.
     QList<Scene*> list = std::move(d->frameScenes);
     list.clear();
     appendScenes(sceneManager(), list);

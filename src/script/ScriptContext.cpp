@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include "script/ScriptLogPool.h"
 #include "script/ScriptModel.h"
 #include "script/ScriptScene.h"
+#include "script/ScriptTypes.h"
 #include "script/ScriptWatchdog.h"
 
 namespace Vexalo::Orvena::Framework {
@@ -128,12 +130,15 @@ struct ScriptContext::Impl
 };
 
 // One entry into a context's engine: it names the context as current, keeps the context from
-// being entered again meanwhile and arms the watchdog.
+// being entered again meanwhile and arms the watchdog. An entry made while another context's
+// runs (a script's call reached another script) gives "current" back to the outer one when it
+// ends; the outermost leaves it as it is.
 class ScriptEntry
 {
 public:
     ScriptEntry(ScriptContext* context, std::chrono::milliseconds limit)
         : context(context),
+          outer(depth++ > 0 ? currentContext.data() : nullptr),
           watch(context->d->engine, limit)
     {
         if (currentContext.data() != context)
@@ -143,6 +148,9 @@ public:
 
     ~ScriptEntry()
     {
+        --depth;
+        if (outer && currentContext.data() != outer)
+            currentContext = outer.data();
         ScriptContext::Impl& d = *context->d;
         if (--d.busy > 0)
             return;
@@ -170,18 +178,25 @@ public:
     {
         if (!watch.finish())
             return result;
+        wasInterrupted = true;
         return interruptedError(context->d->engine, result);
     }
 
+    bool interrupted() const { return wasInterrupted; }
+
 private:
+    static inline int depth = 0;
     ScriptContext* context;
+    QPointer<ScriptContext> outer;
     ScriptWatchdog::Entry watch;
+    bool wasInterrupted = false;
 };
 
 ScriptContext::ScriptContext(ScriptType type, QJSEngine* engine, QObject* parent)
     : QObject(parent),
       d(std::make_unique<Impl>())
 {
+    registerScriptTypes();
     d->id = nextContextId++;
     d->type = type;
     setObjectName(QStringLiteral("%1 %2").arg(typeName(type)).arg(d->id));
@@ -473,10 +488,37 @@ QJSValue ScriptContext::callValues(const QString& name, const QJSValueList& args
     if (length == 0 && !used->isEmpty() && name == QLatin1String("update"))
         used = &d->none;
     updateGlobals();
-    runningCallback = name;
+    // A call made from inside another names its own callback while it runs, then the outer one's.
+    const QString outerCallback = std::exchange(runningCallback, name);
     const QJSValue result = function.callWithInstance(d->global, *used);
-    runningCallback.clear();
+    runningCallback = outerCallback;
     return entry.finish(result);
+}
+
+QJSValue ScriptContext::callFunction(const QJSValue& function, const QJSValueList& args, bool nested, bool* interrupted)
+{
+    if (interrupted)
+        *interrupted = false;
+    if (!d->engine || !function.isCallable() || (d->busy > 0 && !nested))
+        return {};
+    QJSValue result;
+    bool cutOff = false;
+    {
+        ScriptEntry entry(this, ScriptWatchdog::limits().call);
+        // No callback of the runtime's is running in one handed over.
+        const QString outerCallback = std::exchange(runningCallback, QString());
+        result = entry.finish(function.call(args));
+        runningCallback = outerCallback;
+        cutOff = entry.interrupted();
+    }
+    if (cutOff) {
+        qWarning().noquote().nospace() << "Failed to call script! callback " << objectName() << ' '
+                                       << int(result.errorType());
+        emit errorOccurred(result);
+    }
+    if (interrupted)
+        *interrupted = cutOff;
+    return result;
 }
 
 bool ScriptContext::hasFunction(const QString& name)

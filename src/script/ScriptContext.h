@@ -95,6 +95,12 @@ public:
     void clearFunction(const QString& name);
     // Clears the painter and the callbacks a new version of the file must define anew.
     void clearFunctions();
+    // Calls a function value the script handed over (a timer's or a dialog's callback), as one
+    // entry of this context's engine with the arguments as given; undefined for what is not
+    // callable. `nested`: called back by a dialog one of the context's own calls waits in, so it
+    // may run while that call does. An interruption by the watchdog is reported here, like a
+    // callback's error.
+    QJSValue callFunction(const QJSValue& function, const QJSValueList& args, bool nested, bool* interrupted = nullptr);
 
     virtual QUrl icon() const;
     virtual QJSValue onEnable();

@@ -10,7 +10,9 @@
 #include "core/scene/Scene.h"
 #include "core/settings/DataFolders.h"
 #include "online/content/DownloadManager.h"
+#include "script/ImagePainter.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptGlobalObject.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -32,6 +34,11 @@ ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
     if (liveManagers.fetch_add(1) > 0)
         qWarning() << "ScriptManager is already created";
     d->core = core;
+    // The scenes scripts list are those of the live core; their pictures come from the scripts
+    // folder.
+    if (auto* global = qobject_cast<Framework::ScriptGlobalObject*>(globalObject()))
+        global->setSceneRoot(core);
+    Framework::ImagePainter::setImageBaseDir(appScriptsDir());
 }
 
 ScriptManager::~ScriptManager()
