@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -318,6 +320,26 @@ TEST_F(FullCoreTest, OneFrameRunsTheHooksAroundEverySceneInOrderWithOneTime)
     setScripting(core.get(), false);
     EXPECT_EQ(log, (QStringList{"app update", QString("scene %1 @16666667").arg(first->id()),
                                 QString("scene %1 @16666667").arg(second->id()), "paint", "updated"}));
+}
+
+// A script's update that opens a dialog runs the event loop, whose next tick asks for a frame
+// inside the one under way: that one is skipped, and the frame after it runs whole.
+TEST_F(FullCoreTest, AFrameAskedForInsideAFrameIsSkipped)
+{
+    setScripting(core.get(), true);
+    QStringList log;
+    auto* scene = new RecordingScene(core->sceneManager(), &log);
+    bool nested = true;
+    QObject::connect(core->scriptManager(), &Framework::ScriptManager::applicationUpdateEventOccurred, [&] {
+        if (std::exchange(nested, false))
+            core->update(1);
+    });
+    QSignalSpy updated(core.get(), &VizaCore::updated);
+    core->update(2);
+    core->update(3);
+    setScripting(core.get(), false);
+    EXPECT_EQ(log, (QStringList{QString("scene %1 @2").arg(scene->id()), QString("scene %1 @3").arg(scene->id())}));
+    EXPECT_EQ(updated.count(), 2);
 }
 
 TEST_F(CoreTest, ScriptHooksStayQuietWhileScriptingIsOff)

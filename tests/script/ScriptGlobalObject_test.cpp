@@ -24,7 +24,9 @@
 #include "framework/scene/Scene.h"
 #include "qtex/Dialogs.h"
 #include "script/FrameworkScriptManager.h"
+#include "script/ImagePainter.h"
 #include "script/ScriptDialogs.h"
+#include "script/ScriptScene.h"
 #include "script/templates/ScriptTemplates.h"
 #include "support/CaptureLog.h"
 #include "tracking/SourceAttributes.h"
@@ -589,6 +591,58 @@ TEST_F(ScriptGlobalObjectTest, NoScriptTakesTheSharedObjectAway)
     runDeferredDeletes();
     ASSERT_NE(viza(), nullptr);
     EXPECT_EQ(global(context, "Viza").toQObject(), viza());
+}
+
+// --- One script over the whole surface -------------------------------------------------------
+
+TEST_F(ScriptGlobalObjectTest, AScriptWorksItsSceneEffectPainterAndEveryDialog)
+{
+    RecordingScriptDelegate delegate;
+    delegate.answers.insert("addModel", true);
+    delegate.answers.insert("removeModel", true);
+    QObject root;
+    auto* scene = new Fw::Scene(&root);
+    new Fw::ScriptScene(scene);
+    viza()->setSceneRoot(&root);
+    // Every dialog is answered as a person accepting what it shows.
+    dialogs.answer = [](QDialog* dialog) {
+        dialog->accept();
+        return dialog->result();
+    };
+    ScriptContext* context = script(R"(
+        function onKeyDown() {
+            var scene = Viza.scenes[0];
+            log.add(scene.id);
+            log.add('added ' + scene.addModel('/models/a.model3.json'));
+            log.add('removed ' + scene.removeModel('Model_0'));
+            scene.effect.saturation = 0.5;
+            scene.painter.brush = Viza.rgb(0, 0, 1);
+            scene.painter.drawRect(10, 20, 30, 40);
+            function picked(v) { log.add('picked ' + v) }
+            Viza.openColorDialog(function (r, g, b, a) { log.add('colour ' + a) });
+            Viza.openListDialog('t', 'l', ['x', 'y'], picked);
+            Viza.openTextDialog('t', 'l', picked);
+            Viza.openMultiTextDialog('t', 'first', picked);
+            Viza.openIntDialog('t', 'l', 0, 7, 10, picked);
+            Viza.openFloatDialog('t', 'l', 0, 2.5, 10, picked);
+            Viza.openMessageDialog('t', 'message', function () { log.add('message closed') });
+            Viza.openErrorDialog('t', 'error', function () { log.add('error closed') });
+            log.add('done');
+        })");
+    context->onKeyDown("a");
+    EXPECT_EQ(taken(), (QStringList{QString("Scene_%1").arg(scene->id()), "added true", "removed true", "colour 1",
+                                    "picked x", "picked ", "picked first", "picked 7", "picked 2.5", "done"}));
+    EXPECT_EQ(delegate.callsOf("addModel"), QStringList{"addModel(/models/a.model3.json)"});
+    EXPECT_EQ(delegate.callsOf("removeModel"), QStringList{"removeModel(10000)"});
+    EXPECT_EQ(delegate.callsOf("setSaturation"), QStringList{QString("setSaturation(%1,0,0.5)").arg(scene->id())});
+    const QImage canvas = static_cast<Fw::ImagePainter*>(context->painter())->canvas();
+    EXPECT_EQ(canvas.pixelColor(25, 40), QColor(0, 0, 255));
+    EXPECT_EQ(canvas.pixelColor(5, 5).alpha(), 0);
+    // The two boxes that do not wait answer once closed.
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    for (const QPointer<QDialog>& dialog : dialogs.shown)
+        dialog->accept();
+    EXPECT_EQ(taken(), (QStringList{"message closed", "error closed"}));
 }
 
 } // namespace
