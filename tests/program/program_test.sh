@@ -1636,8 +1636,17 @@ scripts_steps() {
     printf 'function update() { for (;;) {} }\n' > "$folder/stuck.js"
     printf 'var frames = 0;\nfunction update() { if (++frames == 30) throw new Error("thirty frames"); }\n' \
         > "$folder/alive.js"
+    # A timer of a script opens a message box that tells the version; closing it opens another.
+    cat > "$folder/dialog.js" <<'JS'
+function start() {
+    Viza.setTimeout(300, function () {
+        Viza.openMessageDialog("Script dialog", "Version " + Viza.version,
+                               function () { Viza.openMessageDialog("Script dialog closed", "") });
+    });
+}
+JS
     phone_setting scriptEnabled true
-    phone_setting enabledScriptPaths "\"$folder/alive.js\", \"$folder/stuck.js\""
+    phone_setting enabledScriptPaths "\"$folder/alive.js\", \"$folder/stuck.js\", \"$folder/dialog.js\""
     start
     main=$(main_window) || fail "no main window with the scripts enabled"
     # The stuck script is cut off after its 5 s; the other one went on and fails at its 30th frame.
@@ -1649,10 +1658,19 @@ scripts_steps() {
     done
     [ "$failed" -ge 2 ] || fail "a script that never ends held the others ($failed reported)"
     [ -n "$(geometry_of "$main")" ] || fail "the main window went with the stuck script"
+    box=$(wait_window "Script dialog") || fail "a script's timer opened no message box"
+    grab_window "$box" "$work/script-dialog.png" 2>/dev/null || fail "no picture of the script's message box"
+    xdotool windowactivate --sync "$box" 2>/dev/null
+    xdotool key --window "$box" Return
+    closed=$(wait_window "Script dialog closed") || fail "closing the script's message box did not call it back"
+    window_gone "Script dialog" || fail "the script's message box stayed after it was closed"
+    xdotool windowactivate --sync "$closed" 2>/dev/null
+    xdotool key --window "$closed" Return
+    window_gone "Script dialog closed" || fail "the second message box stayed after it was closed"
     stop || fail "the program with a stuck script did not end with 0"
     phone_setting scriptEnabled
     phone_setting enabledScriptPaths
-    rm -f "$folder/stuck.js" "$folder/alive.js"
+    rm -f "$folder/stuck.js" "$folder/alive.js" "$folder/dialog.js"
 }
 scripts_steps
 # ---- end of the script steps ------------------------------------------------------------
