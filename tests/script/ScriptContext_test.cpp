@@ -96,8 +96,12 @@ TEST_F(ScriptContextTest, ContextsAreNumberedFromZeroAcrossBothKindsAndNamedAfte
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ApplicationScriptContext context(nullptr, nullptr);
-            std::exit(context.objectName() == "ApplicationScript 0" ? 0 : 1);
+            // The context goes before the exit, which would leave its engine to the leak check.
+            const auto named = [] {
+                ApplicationScriptContext context(nullptr, nullptr);
+                return context.objectName() == "ApplicationScript 0";
+            }();
+            std::exit(named ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 
