@@ -2,10 +2,10 @@
 # The program as a person uses it, under a virtual X server with a HOME, XDG folders and a
 # session bus of its own (isolated-session.sh), against the services stand-in on loopback:
 #   program_test.sh <orvena_viza> <viza-services> <viza-scene> <viza-demo-character> <viza-fake-phone>
-#                   <viza-mocopi-sender>
+#                   <viza-mocopi-sender> <viza-obs-reader>
 # Pictures come from the X server by window id, never from the program itself.
 set -u
-program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5 mocopi_sender=$6
+program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5 mocopi_sender=$6 obs_reader=$7
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-program.XXXXXX") || exit 1
 stub_pid= program_pid= other_pid= phone_pid=
 cleanup() {
@@ -1527,6 +1527,137 @@ JSON
     [ "$after_first" = "$after_second" ] || fail "the settings copied from one model and pasted into the other differ"
     close_window "$param"
 }
+# ---- Picture outputs: the virtual camera and the OBS plug-in's stream ----------------------------
+# (one feature's steps, kept together to become a scenario of their own)
+# The virtual camera's kit is a folder here: it receives what the device would show as frame.png.
+vcam_folder="$work/vcam"
+mkdir -p "$vcam_folder"
+export VIZA_VCAM_KIT="dir:$vcam_folder"
+# The middle of a picture filled into 16:9 as the device fills it, at 480 x 270, without the menus
+# at its sides; the stage's own colour (at its top) is taken as black, as the scene item has no
+# background of its own.
+stage_middle() { # picture, out
+    in="$work/$1.png"
+    bg=$(convert "$in" -format "%[pixel:p{$(($(identify -format %w "$in") / 2)),8}]" info:)
+    convert "$in" -fuzz 6% -fill black -opaque "$bg" -gravity center \
+        -crop "$(identify -format '%[fx:min(w,h*16/9)]x%[fx:min(h,w*9/16)]+0+0' "$in")" \
+        +repage -resize 480x270! -gravity center -crop 320x230+0+0 +repage "$work/$2.png"
+}
+# How many pixels of two pictures of the same size differ, in per mille.
+apart() {
+    n=$(compare -metric AE -fuzz 15% "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//;s/\..*//')
+    echo $((n * 1000 / (320 * 230)))
+}
+# Waits for frame.png to be written again after the mark and to show the stage: the idle picture
+# comes first, and live pictures once the window draws, at most one a second.
+vcam_shows_stage() { # mark
+    for _ in $(seq 100); do [ "$vcam_folder/frame.png" -nt "$work/$1" ] && break; sleep 0.1; done
+    [ "$vcam_folder/frame.png" -nt "$work/$1" ] || return 1
+    xdotool mousemove --window "$main" 700 20
+    for _ in $(seq 20); do
+        sleep 1
+        cp "$vcam_folder/frame.png" "$work/vcam.png"
+        shot vcam-stage
+        stage_middle vcam-stage vcam-stage-middle
+        stage_middle vcam vcam-middle
+        n=$(apart vcam-stage-middle vcam-middle)
+        [ "$n" -lt 150 ] && break
+    done
+    echo "virtual camera: the device's picture is $n per mille from the stage"
+    [ "$n" -lt 150 ]
+}
+video_output_steps() {
+    size=$(geometry_of "$main")
+    touch "$work/vcam-mark"
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    shot vcam-menu
+    click_at "$main" "$(camera_menu_at "$size" 50 "$vcam_entry_y")"
+    sleep 0.5
+    shot vcam-menu-on
+    click_at "$main" "$(menu_button "$size" 1)"
+    vcam_shows_stage vcam-mark || fail "the virtual camera does not show the stage"
+    # Closing the window keeps the camera on for the next start; the OBS plug-in's setting is
+    # switched on meanwhile.
+    click_at "$main" "$(quick_button "$size" 2)"
+    sleep 1
+    close_window "$main"
+    for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$program_pid"; program_pid=
+    grep -qx "virtualCameraOnStartUp=true" "$data/settings.ini" || fail "closing the window did not keep the virtual camera on"
+    phone_setting obsPluginEnabled true
+    # The recording folder and key for the recording below.
+    phone_setting recordDir "$work/videos"
+    sed -i '/^recordKey=/d' "$data/settings.ini"
+    if grep -q '^\[Shortcut\]' "$data/settings.ini"; then
+        sed -i "/^\[Shortcut\]/a recordKey=F10" "$data/settings.ini"
+    else
+        printf '\n[Shortcut]\nrecordKey=F10\n' >> "$data/settings.ini"
+    fi
+    touch "$work/vcam-mark"
+    start
+    main=$(main_window) || fail "no main window with the virtual camera on"
+    vcam_shows_stage vcam-mark || fail "the next start does not turn the virtual camera on by itself"
+    "$obs_reader" --scene 0 --records 3 --png "$work/obs.png" > "$work/obs.out" 2>&1 ||
+        fail "the OBS plug-in's stream gave no whole records: $(tail -3 "$work/obs.out")"
+    shot obs-stage
+    stage_middle obs-stage obs-stage-middle
+    stage_middle obs obs-middle
+    n=$(apart obs-stage-middle obs-middle)
+    echo "OBS stream: $(grep -c '^record' "$work/obs.out") records, $n per mille from the stage"
+    [ "$n" -lt 150 ] || fail "the OBS plug-in's stream does not show the stage"
+    recording_steps
+    stop || fail "the program did not end with 0 with its outputs on"
+    phone_setting obsPluginEnabled
+    phone_setting virtualCameraOnStartUp false
+    start
+    main=$(main_window) || fail "no main window after the picture outputs"
+}
+# The record key records the stage for 2 s into the recording folder: the banner tells of the
+# saved video ("録画が保存されました"), and ffprobe reads a video of the stage's size and length.
+banner() { # picture, out: the banner's place at the top right
+    convert "$work/$1.png" -gravity NorthEast -crop 420x60+70+0 +repage "$work/$2.png"
+}
+recording_steps() {
+    # The record key acts in the active main window only.
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool mousemove --window "$main" 700 400
+    sleep 4
+    shot before-record
+    xdotool key --window "$main" F10
+    sleep 2
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool key --window "$main" F10
+    file=
+    for _ in $(seq 100); do
+        file=$(find "$work/videos" -name 'orvena VIZA *.mp4' 2>/dev/null | head -1)
+        [ -n "$file" ] && [ -n "$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file" 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    [ -n "$file" ] || fail "the record key wrote no video into the recording folder"
+    # The file can be whole a moment before the recorder reports it finished, and a slow machine
+    # draws the banner later still.
+    banner before-record before-record-banner
+    n=0
+    for _ in $(seq 40); do
+        shot recorded
+        banner recorded recorded-banner
+        n=$(differing before-record-banner recorded-banner)
+        [ "$n" -gt 200 ] && break
+        sleep 0.25
+    done
+    [ "$n" -gt 200 ] || fail "no banner told of the saved video"
+    stream=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$file")
+    length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file")
+    size=$(geometry_of "$main")
+    echo "recording: $stream, $length s, the stage $size"
+    [ "$stream" = "h264,${size%x*},${size#*x}" ] || fail "the video is not H.264 of the stage's size: $stream"
+    awk -v d="$length" 'BEGIN { exit !(d > 1.5 && d < 2.5) }' || fail "the video lasts $length s, not 2 s"
+}
+# The virtual camera's entry is the last of the camera menu.
+vcam_entry_y=477
+# ---- end of the picture outputs' steps ----------------------------------------------------------
 face_phases_steps
 camera_menu_steps
 face_follows_steps
@@ -1564,6 +1695,7 @@ model_list_steps
 mobile_steps
 mocopi_steps
 parameter_window_steps
+video_output_steps
 
 # A kill -9 leaves running.lock, and the next start warns of the crash.
 kill -9 "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=
