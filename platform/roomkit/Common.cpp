@@ -1,5 +1,9 @@
 #include "roomkit/Common.h"
 
+#include <array>
+#include <cstdint>
+
+#include <QHash>
 #include <QStringList>
 
 namespace ExitGames::Common {
@@ -33,6 +37,33 @@ void Hashtable::merge(const Hashtable& other)
 {
     for (const Entry& entry : other.entries)
         put(entry.first, entry.second);
+}
+
+Hashtable Hashtable::fromEntries(std::vector<Entry> entries)
+{
+    Hashtable table;
+    table.entries.reserve(entries.size());
+    std::array<std::size_t, 256> byteAt;
+    byteAt.fill(SIZE_MAX);
+    QHash<QString, std::size_t> stringAt;
+    for (Entry& entry : entries) {
+        std::size_t* at = nullptr;
+        if (const auto* byte = std::get_if<nByte>(&entry.first))
+            at = &byteAt[*byte];
+        else {
+            auto it = stringAt.find(std::get<QString>(entry.first));
+            if (it == stringAt.end())
+                it = stringAt.insert(std::get<QString>(entry.first), SIZE_MAX);
+            at = &it.value();
+        }
+        if (*at != SIZE_MAX) {
+            table.entries[*at].second = std::move(entry.second);
+            continue;
+        }
+        *at = table.entries.size();
+        table.entries.push_back(std::move(entry));
+    }
+    return table;
 }
 
 bool Hashtable::operator==(const Hashtable& other) const

@@ -25,7 +25,7 @@ using Object = std::variant<nByte, std::int16_t, std::int32_t, std::int64_t, boo
 using Key = std::variant<nByte, QString>;
 
 // A key-value table in the order its keys were first put. Small by nature (events carry a
-// handful of keys), so lookups are linear.
+// handful of keys), so lookups are linear; tables read from the wire are built at once.
 class Hashtable
 {
 public:
@@ -43,6 +43,9 @@ public:
     std::optional<T> get(const Key& key) const;
     // Every key of `other` put into this table.
     void merge(const Hashtable& other);
+    // A table of these entries as put() one after the other would give, in time linear in their
+    // number (a received table can hold hundreds of thousands).
+    static Hashtable fromEntries(std::vector<Entry> entries);
 
     int getSize() const { return static_cast<int>(entries.size()); }
     const std::vector<Entry>& getEntries() const { return entries; }

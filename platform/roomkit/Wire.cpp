@@ -180,7 +180,8 @@ std::expected<Object, QString> convert(const msgpack::object& o)
             return std::unexpected(QStringLiteral("unknown extension type %1").arg(o.via.ext.type()));
         }
     case msgpack::type::MAP: {
-        Hashtable table;
+        std::vector<Hashtable::Entry> entries;
+        entries.reserve(o.via.map.size);
         for (std::uint32_t i = 0; i < o.via.map.size; ++i) {
             auto key = convertKey(o.via.map.ptr[i].key);
             if (!key)
@@ -188,9 +189,9 @@ std::expected<Object, QString> convert(const msgpack::object& o)
             auto value = convert(o.via.map.ptr[i].val);
             if (!value)
                 return std::unexpected(value.error());
-            table.put(*key, std::move(*value));
+            entries.emplace_back(std::move(*key), std::move(*value));
         }
-        return tableObject(table);
+        return tableObject(Hashtable::fromEntries(std::move(entries)));
     }
     default:
         return std::unexpected(QStringLiteral("unknown type %1").arg(static_cast<int>(o.type)));

@@ -162,7 +162,17 @@ async function main() {
     matchMaker.controller.exposedMethods = ["create", "joinById"];
     const invoke = matchMaker.controller.invokeMethod.bind(matchMaker.controller);
     matchMaker.controller.invokeMethod = async (method, roomName, clientOptions, authOptions) => {
-        if (method !== "joinById") return invoke(method, roomName, clientOptions, authOptions);
+        if (method !== "joinById") {
+            try {
+                return await invoke(method, roomName, clientOptions, authOptions);
+            } catch (e) {
+                // A room made by another process answers through Redis, which keeps the text of
+                // a refusal but not its code.
+                if (e.message === "Game ID already exists" && e.code !== Codes.GameIdAlreadyExists)
+                    throw new ServerError(Codes.GameIdAlreadyExists, e.message);
+                throw e;
+            }
+        }
         checkJoinOptions(clientOptions, roomName);
         try {
             return await invoke(method, scopedRoomId(clientOptions, roomName), clientOptions, authOptions);

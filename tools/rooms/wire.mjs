@@ -165,12 +165,14 @@ export function encodeValue(value) {
 
 // Merges the entries of `update` into `table` (both tables), a key of `update` replacing the
 // same key of `table`.
+// Indexed by key, so that a table of hundreds of thousands of keys merges in linear time.
 export function mergeTables(table, update) {
-    const out = table.v.slice();
-    for (const [k, x] of update.v) {
-        const at = out.findIndex(([key]) => key.t === k.t && key.v === k.v);
-        if (at >= 0) out[at] = [k, x];
-        else out.push([k, x]);
+    const out = [];
+    const at = new Map();
+    for (const [k, x] of [...table.v, ...update.v]) {
+        const id = `${k.t}:${k.v}`;
+        if (at.has(id)) out[at.get(id)] = [k, x];
+        else { at.set(id, out.length); out.push([k, x]); }
     }
     return { t: "table", v: out };
 }

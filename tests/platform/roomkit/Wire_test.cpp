@@ -184,4 +184,27 @@ TEST(RoomWire, MessagesOfTheRoomAreReadOnlyWhereTheirBytesReach)
     EXPECT_EQ(event->code, 99);
 }
 
+TEST(RoomWire, ATableOfVeryManyKeysIsReadInOnePass)
+{
+    // As a hostile participant could send within the size limit: 100 000 distinct keys, then a
+    // repeated one, which keeps its first place and takes the last value.
+    std::vector<Hashtable::Entry> entries;
+    for (int i = 0; i < 100000; ++i)
+        entries.emplace_back(QStringLiteral("k%1").arg(i), nByte(1));
+    entries.emplace_back(QStringLiteral("k0"), nByte(2));
+    entries.emplace_back(nByte(0), nByte(3));
+    const Hashtable table = Hashtable::fromEntries(entries);
+    ASSERT_EQ(table.getSize(), 100001);
+    EXPECT_EQ(table.get<nByte>(QStringLiteral("k0")), nByte(2));
+    EXPECT_EQ(std::get<QString>(table.getEntries()[0].first), QStringLiteral("k0"));
+    EXPECT_EQ(table.get<nByte>(nByte(0)), nByte(3));
+
+    const QByteArray bytes = Wire::encode(tableObject(table));
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_LE(bytes.size(), Wire::MaxMessageSize);
+    const auto back = Wire::decode(bytes);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(tableOf(*back).getSize(), 100001);
+}
+
 } // namespace
