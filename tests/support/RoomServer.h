@@ -48,14 +48,15 @@ public:
     // The fixture's server; one of this process's own when no fixture runs.
     static RoomServer& shared()
     {
-        static RoomServer* server = [] {
+        // Ended when the test program exits, so that no server outlives it.
+        static const std::unique_ptr<RoomServer> server = [] {
             QFile file(QStringLiteral(VIZA_ROOMD_PORT_FILE));
             if (file.open(QIODevice::ReadOnly)) {
                 const int port = file.readAll().trimmed().toInt();
                 if (port > 0)
-                    return new RoomServer(port);
+                    return std::unique_ptr<RoomServer>(new RoomServer(port));
             }
-            return new RoomServer();
+            return std::make_unique<RoomServer>();
         }();
         return *server;
     }
