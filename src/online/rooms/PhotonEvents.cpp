@@ -75,8 +75,8 @@ bool underBase(const QUrl& url, const QUrl& base)
     QString prefix = base.path();
     if (!prefix.endsWith(QLatin1Char('/')))
         prefix += QLatin1Char('/');
-    const QString path = url.path();
-    // Compared after QUrl has resolved "." and ".." so that no link climbs out of the prefix.
+    // Compared with "." and ".." resolved, so that no link climbs out of the prefix.
+    const QString path = url.adjusted(QUrl::NormalizePathSegments).path();
     return path == base.path() || path.startsWith(prefix);
 }
 

@@ -11,6 +11,7 @@
 #include "online/rooms/PhotonCode.h"
 #include "online/rooms/PhotonServer.h"
 #include "online/rooms/RoomService.h"
+#include "roomkit/LoadBalancing.h"
 #include "support/RoomServer.h"
 
 // Texts in failures as texts.
@@ -21,6 +22,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
+using ExitGames::Common::nByte;
+using Vexalo::Orvena::Photon::FrameData;
 using Vexalo::Orvena::Photon::PhotonCode;
 using Vexalo::Orvena::Photon::PhotonServer;
 using Vexalo::Orvena::Photon::roomService;
@@ -107,6 +110,18 @@ struct Peer
                          [note](int no) { note(QStringLiteral("otherUserJoined(%1)").arg(no)); });
         QObject::connect(&server, &PhotonServer::otherUserLeft,
                          [note](int no) { note(QStringLiteral("otherUserLeft(%1)").arg(no)); });
+        QObject::connect(&server, &PhotonServer::modelChangedNotified,
+                         [note](int no) { note(QStringLiteral("modelChangedNotified(%1)").arg(no)); });
+        QObject::connect(&server, &PhotonServer::frameDataReceived, [note](int no, const FrameData& frame) {
+            note(QStringLiteral("frameDataReceived(%1,%2)").arg(no).arg(frame.floatValues.size()));
+        });
+        QObject::connect(&server, &PhotonServer::itemUrlReceived,
+                         [note](int no, int link, const QList<QUrl>& urls, const QMatrix4x4&) {
+                             QStringList texts;
+                             for (const QUrl& url : urls)
+                                 texts << url.toString();
+                             note(QStringLiteral("itemUrlReceived(%1,%2,%3)").arg(no).arg(link).arg(texts.join(u' ')));
+                         });
     }
     QString name;
     // Before the client: its destructor still signals.
@@ -487,6 +502,89 @@ TEST_F(RoomClient, DestroyingAClientInARoomLeavesIt)
     EXPECT_TRUE(log.has(QStringLiteral("leave room")));
     ASSERT_TRUE(pump({&other}, [&] { return other.server.otherUserCount() == 0; }));
     EXPECT_TRUE(other.seen.contains("otherUserLeft(2)"));
+}
+
+// A raw kit client in a room, for events that our own client never sends.
+struct RawPeer : ExitGames::LoadBalancing::Listener
+{
+    RawPeer()
+        : client(*this, roomService().applicationId, QStringLiteral("1.5"),
+                 ExitGames::LoadBalancing::ClientConstructOptions(0, false, 1, false, 1))
+    {}
+    void onAvailableRegions(const std::vector<QString>& regions, const std::vector<QString>&) override
+    {
+        client.selectRegion(regions.front());
+    }
+    void connectReturn(int code, const QString&, const QString&, const QString&) override { connected = code == 0; }
+    void joinRoomReturn(int, const ExitGames::Common::Hashtable&, const ExitGames::Common::Hashtable&, int code,
+                        const QString&) override
+    {
+        joined = code == 0;
+    }
+    ExitGames::LoadBalancing::Client client;
+    bool connected = false;
+    bool joined = false;
+};
+
+TEST_F(RoomClient, EventsReachTheirReceiversAndOddOnesAreIgnored)
+{
+    Peer host(QStringLiteral("host")), guest(QStringLiteral("guest")), third(QStringLiteral("third"));
+    for (Peer* p : {&host, &guest, &third})
+        ASSERT_TRUE(connect(*p));
+    const QUrl storage(QStringLiteral("https://storage.example.test/files/"));
+    for (Peer* p : {&host, &guest, &third})
+        p->server.setAllowedDownloadBase(storage);
+    const QString room = PhotonServer::generateRoomName();
+    ASSERT_TRUE(enter(host, room, true));
+    FrameData frame;
+    frame.floatChanges = QBitArray(3, true);
+    frame.floatValues = {1, 2, 3};
+    // Nobody to send to yet.
+    EXPECT_FALSE(host.server.sendFrameData(frame));
+    EXPECT_FALSE(
+        host.server.sendItemUrls(1, {QUrl(QStringLiteral("https://storage.example.test/files/a"))}, QMatrix4x4()));
+    EXPECT_TRUE(host.server.notifyModelChanged());
+    ASSERT_TRUE(enter(guest, room, false));
+    ASSERT_TRUE(enter(third, room, false));
+    ASSERT_TRUE(pump({&host, &guest, &third}, [&] { return host.server.otherUserCount() == 2; }));
+    EXPECT_FALSE(host.server.sendModelUrls(-1, {QUrl(QStringLiteral("https://storage.example.test/files/m"))}, {},
+                                           QMatrix4x4()));
+
+    // Item links go to every other player, whatever request list comes with them; a link to
+    // another address is dropped by the receivers.
+    ASSERT_TRUE(host.server.sendItemUrls(
+        4,
+        {QUrl(QStringLiteral("https://storage.example.test/files/a")), QUrl(QStringLiteral("http://127.0.0.1:6379/"))},
+        {2}, QMatrix4x4()));
+    ASSERT_TRUE(host.server.sendFrameData(frame));
+    const QString item = QStringLiteral("itemUrlReceived(1,4,https://storage.example.test/files/a)");
+    ASSERT_TRUE(pump({&host, &guest, &third}, [&] {
+        return guest.seen.contains(item) && third.seen.contains(item) &&
+               guest.seen.contains("frameDataReceived(1,3)") && third.seen.contains("frameDataReceived(1,3)");
+    }));
+
+    // A notify whose type is not "model changed", then a good one, from a kit client of its own.
+    RawPeer raw;
+    raw.client.connect(ExitGames::LoadBalancing::ConnectOptions({}, QStringLiteral("raw"), roomService().nameServer));
+    ASSERT_TRUE(pump({&host}, [&] {
+        raw.client.service();
+        return raw.connected;
+    }));
+    raw.client.opJoinRoom(room);
+    ASSERT_TRUE(pump({&host, &guest, &third}, [&] {
+        raw.client.service();
+        return raw.joined && host.server.otherUserCount() == 3;
+    }));
+    for (nByte type : {nByte(2), nByte(1)}) {
+        ExitGames::Common::Hashtable notify;
+        notify.put(nByte(0), type);
+        ASSERT_TRUE(raw.client.opRaiseEvent(true, ExitGames::Common::tableObject(notify), 1));
+    }
+    ASSERT_TRUE(pump({&host, &guest, &third}, [&] {
+        raw.client.service();
+        return host.seen.contains("modelChangedNotified(4)");
+    }));
+    EXPECT_EQ(host.seen.count("modelChangedNotified(4)"), 1);
 }
 
 TEST(RoomCodes, CodesPrintAsNumberAndName)
