@@ -587,6 +587,33 @@ TEST_F(RoomClient, EventsReachTheirReceiversAndOddOnesAreIgnored)
     EXPECT_EQ(host.seen.count("modelChangedNotified(4)"), 1);
 }
 
+TEST_F(RoomClient, APeerWithATooLongNameIsListedWithAWarning)
+{
+    LogLines log;
+    Peer host(QStringLiteral("host"));
+    ASSERT_TRUE(connect(host));
+    const QString room = PhotonServer::generateRoomName();
+    ASSERT_TRUE(enter(host, room, true));
+    // Another program's client, which does not keep to our limit of 100.
+    RawPeer raw;
+    const QString name(101, QLatin1Char('x'));
+    raw.client.connect(ExitGames::LoadBalancing::ConnectOptions({}, name, roomService().nameServer));
+    ASSERT_TRUE(pump({&host}, [&] {
+        raw.client.service();
+        return raw.connected;
+    }));
+    raw.client.opJoinRoom(room);
+    ASSERT_TRUE(pump({&host}, [&] {
+        raw.client.service();
+        return host.server.otherUserCount() == 1;
+    }));
+    EXPECT_EQ(host.server.userNameAt(0), name);
+    EXPECT_TRUE(log.has(QStringLiteral("Invalid user! Too long name. length:101")));
+    // Without a "shareModel" property: listed as not sharing, with its warning.
+    EXPECT_FALSE(host.server.sharesModelAt(0));
+    EXPECT_TRUE(log.has(QStringLiteral("Invalid property:shared model")));
+}
+
 TEST(RoomCodes, CodesPrintAsNumberAndName)
 {
     EXPECT_EQ(PhotonCode::codeText(PhotonCode::PeerStates(15)), QStringLiteral("15:Joined"));
