@@ -238,6 +238,21 @@ struct Client::Impl
 
     template <class Done>
     void request(const QString& path, const QJsonObject& body, Done done);
+    // A step of connecting: the answer goes to `next`; no answer at all fails the connection.
+    void connectStep(const QString& path, const QJsonObject& body, void (Impl::*next)(const QJsonObject&))
+    {
+        request(path, body, [this, next](std::optional<QJsonObject> answer) {
+            if (!answer) {
+                phase = Phase::Idle;
+                post([this] {
+                    state = PeerState::Disconnected;
+                    listener.connectionErrorReturn(StatusCode::ExceptionOnConnect);
+                });
+                return;
+            }
+            (this->*next)(*answer);
+        });
+    }
     void nameServerAnswer(const QJsonObject& answer);
     void regionAnswer(const QJsonObject& answer);
     void matchmakingAnswer(const QJsonObject& answer);
@@ -640,17 +655,7 @@ bool Client::connect(const ConnectOptions& options)
     QJsonObject body{{QStringLiteral("appId"), d->appId},
                      {QStringLiteral("appVersion"), d->appVersion},
                      {QStringLiteral("userName"), d->userName}};
-    d->request(QStringLiteral("/viza/nameserver"), body, [this](std::optional<QJsonObject> answer) {
-        if (!answer) {
-            d->phase = Phase::Idle;
-            d->post([this] {
-                d->state = PeerState::Disconnected;
-                d->listener.connectionErrorReturn(StatusCode::ExceptionOnConnect);
-            });
-            return;
-        }
-        d->nameServerAnswer(*answer);
-    });
+    d->connectStep(QStringLiteral("/viza/nameserver"), body, &Impl::nameServerAnswer);
     return true;
 }
 
@@ -663,17 +668,7 @@ bool Client::selectRegion(const QString& selectedRegion)
     QJsonObject body{{QStringLiteral("appId"), d->appId},
                      {QStringLiteral("appVersion"), d->appVersion},
                      {QStringLiteral("region"), selectedRegion}};
-    d->request(QStringLiteral("/viza/region"), body, [this](std::optional<QJsonObject> answer) {
-        if (!answer) {
-            d->phase = Phase::Idle;
-            d->post([this] {
-                d->state = PeerState::Disconnected;
-                d->listener.connectionErrorReturn(StatusCode::ExceptionOnConnect);
-            });
-            return;
-        }
-        d->regionAnswer(*answer);
-    });
+    d->connectStep(QStringLiteral("/viza/region"), body, &Impl::regionAnswer);
     return true;
 }
 

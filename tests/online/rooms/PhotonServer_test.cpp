@@ -149,7 +149,7 @@ std::string logicError(const char* text)
 }
 
 // Services every client until `done` holds.
-bool pump(std::initializer_list<Peer*> peers, const std::function<bool()>& done, int ms = 10000)
+bool pump(const std::vector<Peer*>& peers, const std::function<bool()>& done, int ms = 15000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -162,18 +162,12 @@ bool pump(std::initializer_list<Peer*> peers, const std::function<bool()>& done,
     }
     return true;
 }
-bool pumpAll(const std::vector<std::unique_ptr<Peer>>& peers, const std::function<bool()>& done, int ms = 15000)
+bool pumpAll(const std::vector<std::unique_ptr<Peer>>& peers, const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        for (const auto& peer : peers)
-            peer->server.update();
-        QTest::qWait(5);
-    }
-    return true;
+    std::vector<Peer*> all;
+    for (const auto& peer : peers)
+        all.push_back(peer.get());
+    return pump(all, done);
 }
 
 class RoomClient : public ::testing::Test
