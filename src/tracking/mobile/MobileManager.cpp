@@ -500,6 +500,7 @@ void MobileManager::addUsbmuxDevice(const QVariantHash& message)
     timings.connectTimeoutMs = d->timings.usbConnectTimeoutMs;
     timings.retryMs = d->timings.usbRetryMs;
     timings.pollMs = d->timings.usbPollMs;
+    timings.stallMs = d->timings.usbStallMs;
     auto* connection = new UsbmuxMobileConnection(this, timings);
     connection->setDevice(device);
     connection->setEndpoint(d->usbmuxServing);
