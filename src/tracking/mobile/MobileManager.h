@@ -124,6 +124,8 @@ public:
     // address the UDP socket binds (every IPv4 interface unless changed), and which senders may
     // become phones (those on this machine's own networks unless changed).
     void setBeaconTarget(const QHostAddress& address, quint16 port);
+    QHostAddress beaconAddress() const;
+    quint16 beaconTargetPort() const;
     void setBindAddress(const QHostAddress& address);
     void setPeerFilter(std::function<bool(const QHostAddress&)> filter);
 
