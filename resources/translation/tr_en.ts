@@ -1152,4 +1152,11 @@ Are you sure?</translation>
         <translation>Search word</translation>
     </message>
 </context>
+<context>
+    <name>Vexalo::Orvena::Viza::CameraDeviceInfo</name>
+    <message>
+        <source>%1（使用できません: %2）</source>
+        <translation>%1 (unavailable: %2)</translation>
+    </message>
+</context>
 </TS>

@@ -704,7 +704,7 @@ QStringList CameraContext::webCameraNames() const
         return {};
     QStringList names;
     for (const CameraDeviceInfo& device : CameraInfoModel::devices())
-        names.append(device.description);
+        names.append(device.displayName());
     return names;
 }
 

@@ -57,7 +57,8 @@ void CameraInfoModel::refresh()
     state.lastRefresh = time;
     state.devices.clear();
     for (const auto& device : platform::camera::backend().devices())
-        state.devices.append({QString::fromStdString(device.id), QString::fromStdString(device.description)});
+        state.devices.append({QString::fromStdString(device.id), QString::fromStdString(device.description),
+                              QString::fromStdString(device.unavailable)});
     if (state.devices.isEmpty())
         qInfo() << "No Video Capture Hardware found";
 }
@@ -86,7 +87,7 @@ CameraDeviceInfo CameraInfoModel::deviceInfo(const QString& id)
     const int index = indexOf(id);
     const QList<CameraDeviceInfo> list = devices();
     if (index < 0 || index >= list.size())
-        return {id, id};
+        return {id, id, {}};
     return list[index];
 }
 
