@@ -1159,4 +1159,11 @@ Are you sure?</translation>
         <translation>%1 (unavailable: %2)</translation>
     </message>
 </context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::CameraContext</name>
+    <message>
+        <source>%1（未接続）</source>
+        <translation>%1 (not connected)</translation>
+    </message>
+</context>
 </TS>

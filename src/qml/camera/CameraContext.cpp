@@ -519,6 +519,7 @@ CameraContext::CameraContext(Scene* scene, InputSettings* inputSettings, QObject
                     updateMocopiSource();
                     clearFacePreview();
                     clearHandsPreview();
+                    emit webCameraNamesChanged(webCameraNames());
                     emit usingWebCameraChanged(usingWebCamera());
                     emit webCameraIndexChanged(webCameraIndex());
                     emit usingHandTrackingChanged(usingHandTracking());
