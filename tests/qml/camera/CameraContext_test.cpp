@@ -234,7 +234,7 @@ TEST_F(CameraContextTest, PhonesComeFromThePhoneServerAndMatchById)
     // The phone server is not running: the phone is chosen but not in use.
     EXPECT_FALSE(ctx->usingMobileNetwork());
     EXPECT_EQ(ctx->phoneMirror()->deviceId(), "usb-2");
-    EXPECT_EQ(ctx->faceAdjusters().size(), 19);
+    ASSERT_EQ(ctx->faceAdjusters().size(), 19);
     EXPECT_EQ(ctx->faceFoundAdjuster(), ctx->faceAdjusters().first());
     QList<int> shown;
     for (QObject* object : ctx->faceAdjusters())
