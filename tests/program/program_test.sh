@@ -2,14 +2,15 @@
 # The program as a person uses it, under a virtual X server with a HOME, XDG folders and a
 # session bus of its own (isolated-session.sh), against the services stand-in on loopback:
 #   program_test.sh <orvena_viza> <viza-services> <viza-scene> <viza-demo-character> <viza-fake-phone>
-#                   <viza-mocopi-sender>
+#                   <viza-mocopi-sender> <viza-vowels> <viza-fake-usbmuxd>
 # Pictures come from the X server by window id, never from the program itself.
 set -u
-program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5 mocopi_sender=$6
+program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5 mocopi_sender=$6 vowels=$7 fake_usbmuxd=$8
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-program.XXXXXX") || exit 1
-stub_pid= program_pid= other_pid= phone_pid=
+stub_pid= program_pid= other_pid= phone_pid= sound_pid= usb_phone_pid= usbmuxd_pid=
 cleanup() {
     [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null
+    for pid in $sound_pid $usb_phone_pid $usbmuxd_pid; do kill "$pid" 2>/dev/null; done
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
     [ -n "$stub_pid" ] && kill "$stub_pid" 2>/dev/null
@@ -1738,6 +1739,152 @@ print(base64.b64decode(entries["orvena VIZA refreshToken"]["data"]).decode())' "
 }
 account_steps
 # ---- end of the account steps -----------------------------------------------------------
+
+# ---- Lip sync: a vowel spoken into a pipe source of the test's own sound server opens the ----
+# ---- mouth, with motion sync on and off. One function, so the steps can move to a       ----
+# ---- scenario of their own; the sound server goes with them.                            ----
+# Pixels of a picture in the colour of the inside of the demo character's mouth.
+mouth_pixels() {
+    convert "$work/$1.png" -fuzz 6% -fill black +opaque "#9e3a48" -fill white -opaque "#9e3a48" \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null || echo 0
+}
+# Writes float samples at 48000 a second into the pipe source, 10 ms at a time, as a microphone
+# hears them: the source passes on at once whatever its FIFO holds.
+speak() { # samples, FIFO
+    python3 - "$1" "$2" <<'PY'
+import sys, time
+samples = open(sys.argv[1], "rb").read()
+step = 48000 // 100 * 4
+with open(sys.argv[2], "wb", buffering=0) as fifo:
+    start = time.monotonic()
+    for k, at in enumerate(range(0, len(samples), step)):
+        fifo.write(samples[at:at + step])
+        time.sleep(max(0.0, start + (k + 1) * 0.01 - time.monotonic()))
+PY
+}
+lipsync_steps() {
+    sound="$work/sound"
+    mkdir -p "$sound/run"
+    chmod 700 "$sound/run"
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+        --log-target=file:"$sound/daemon.log" \
+        --load="module-native-protocol-unix socket=$sound/native auth-anonymous=1" </dev/null >/dev/null 2>&1 &
+    sound_pid=$!
+    export PULSE_SERVER="unix:$sound/native"
+    for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+    pactl info >/dev/null 2>&1 || fail "the test's sound server did not start"
+    # The microphone: a pipe source, the server's default input.
+    pactl load-module module-pipe-source source_name=viza_mic file="$sound/mic" format=float32le rate=48000 \
+        channels=1 >/dev/null || fail "the test's sound server takes no pipe source"
+    pactl set-default-source viza_mic
+    "$vowels" a --seconds 4 "$work/vowel.wav" || fail "no vowel to speak"
+    sox "$work/vowel.wav" -t raw -e floating-point -b 32 -r 48000 -c 1 "$work/vowel.raw" || fail "the vowel does not convert"
+    phone_setting lipSyncEnabled true
+    for sync in on off; do
+        started=$(grep -c "LipSync start(Mic Mode)" "$log")
+        start
+        main=$(main_window) || fail "no main window with lip sync on (motion sync $sync)"
+        for _ in $(seq 100); do [ "$(grep -c "LipSync start(Mic Mode)" "$log")" -gt "$started" ] && break; sleep 0.1; done
+        [ "$(grep -c "LipSync start(Mic Mode)" "$log")" -gt "$started" ] || fail "lip sync does not take the microphone"
+        # No face source: the microphone alone moves the mouth.
+        size=$(geometry_of "$main")
+        cleared=$(grep -c "Clear face tracking source" "$log")
+        click_at "$main" "$(menu_button "$size" 1)"
+        sleep 0.5
+        click_at "$main" "$(camera_menu_at "$size" 50 58)"
+        sleep 0.5
+        click_at "$main" "$(camera_menu_at "$size" 370 74)"
+        for _ in $(seq 100); do [ "$(grep -c "Clear face tracking source" "$log")" -gt "$cleared" ] && break; sleep 0.1; done
+        xdotool mousemove --window "$main" 700 20
+        sleep 1
+        for i in 0 1 2 3; do shot "quiet$i"; sleep 0.4; done
+        speak "$work/vowel.raw" "$sound/mic" &
+        speaker=$!
+        sleep 0.6
+        for i in 0 1 2 3 4 5; do shot "speaking$i"; sleep 0.3; done
+        wait "$speaker"
+        # The demo character's open mouth shows its inside (#9e3a48); shut, only its line does.
+        quiet=0
+        for i in 0 1 2 3; do
+            n=$(mouth_pixels "quiet$i")
+            [ "$n" -gt "$quiet" ] && quiet=$n
+        done
+        speaking=0
+        for i in 0 1 2 3 4 5; do
+            n=$(mouth_pixels "speaking$i")
+            [ "$n" -gt "$speaking" ] && speaking=$n
+        done
+        echo "lip sync, motion sync $sync: at most $quiet pixels of the mouth's inside show while quiet, $speaking while the vowel sounds"
+        [ "$speaking" -gt $((3 * quiet + 100)) ] || fail "the vowel does not open the mouth (motion sync $sync)"
+        if [ "$sync" = on ]; then
+            # The model's settings file, written by the quick button, switches motion sync off.
+            saved=$(grep -c "Saved viza.json to:" "$log")
+            click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
+            for _ in $(seq 100); do [ "$(grep -c "Saved viza.json to:" "$log")" -gt "$saved" ] && break; sleep 0.1; done
+            # The log's lines end in CR LF.
+            settings_file=$(sed -n 's/.*Saved viza.json to: "\(.*\)".*$/\1/p' "$log" | tail -1)
+            [ -f "$settings_file" ] || fail "the quick button wrote no settings file for the model"
+            stop || fail "the program with lip sync did not end with 0"
+            cp "$settings_file" "$work/settings-with-motion-sync.json"
+            python3 - "$settings_file" <<'PY' || fail "motion sync could not be switched off in $settings_file"
+import json, sys
+path = sys.argv[1]
+with open(path, encoding="utf-8-sig") as f:
+    document = json.load(f)
+document["rizadeZiza"] = {"enabled": False}
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(document, f, ensure_ascii=False, indent=4)
+PY
+        else
+            stop || fail "the program with lip sync and motion sync off did not end with 0"
+            cp "$work/settings-with-motion-sync.json" "$settings_file"
+        fi
+    done
+    phone_setting lipSyncEnabled
+    unset PULSE_SERVER
+    kill "$sound_pid" 2>/dev/null
+    wait "$sound_pid" 2>/dev/null
+}
+lipsync_steps
+# ---- end of the lip-sync steps ----------------------------------------------------------
+
+# ---- USB phone: the multiplexer stand-in behind USBMUXD_SOCKET_ADDRESS tunnels to a fake ----
+# ---- phone app, which the face list offers and the face follows. One function, so the   ----
+# ---- steps can move to a scenario of their own.                                        ----
+usb_phone_steps() {
+    app_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    phone_script 10 > "$work/usb-phone.txt"
+    "$fake_phone" --tunnel "$app_port" --linger 0 "$work/usb-phone.txt" > "$work/usb-phone.out" 2>&1 &
+    usb_phone_pid=$!
+    printf 'attach 1 %s\n' "$app_port" > "$work/usbmuxd.txt"
+    "$fake_usbmuxd" --socket "$work/usbmuxd" "$work/usbmuxd.txt" > "$work/usbmuxd.out" 2>&1 &
+    usbmuxd_pid=$!
+    for _ in $(seq 50); do [ -S "$work/usbmuxd" ] && break; sleep 0.1; done
+    [ -S "$work/usbmuxd" ] || fail "the USB multiplexer stand-in does not listen"
+    export USBMUXD_SOCKET_ADDRESS="UNIX:$work/usbmuxd"
+    phone_setting usbMobileEnabled true
+    start
+    main=$(main_window) || fail "no main window with the USB phone side on"
+    # The phone shows once its tunnel has opened.
+    sleep 3
+    size=$(geometry_of "$main")
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 50 58)"
+    sleep 0.5
+    # The phone's row comes right after OFF.
+    click_at "$main" "$(camera_menu_at "$size" 370 110)"
+    in_log 'Set face tracking device: Mobile "USB1"' || fail "the face list does not offer the USB phone"
+    face_follows_steps "the USB phone"
+    stop || fail "the program with the USB phone did not end with 0"
+    phone_setting usbMobileEnabled
+    unset USBMUXD_SOCKET_ADDRESS
+    kill "$usb_phone_pid" "$usbmuxd_pid" 2>/dev/null
+    wait "$usb_phone_pid" "$usbmuxd_pid" 2>/dev/null
+}
+usb_phone_steps
+# ---- end of the USB phone steps ---------------------------------------------------------
 
 # The services out of reach at a start more than a week after the last sign-in: the stored
 # account no longer stands in, and the sign-in window says why ([N001], in the error colour).
