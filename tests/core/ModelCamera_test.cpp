@@ -73,26 +73,30 @@ protected:
 
 } // namespace
 
-// Started while the camera is unplugged (a laptop away from its dock): the choice is kept and
-// stored, and the camera runs by itself once its device is back.
+// Started while the camera is unplugged (a laptop away from its dock): the failure is reported
+// once, the choice is kept and stored, and the camera runs by itself once its device is back.
 TEST_F(ModelCameraTest, AStartWithoutTheCameraKeepsItsChoiceUntilItReturns)
 {
     QSignalSpy missingChanged(model, &Model::missingCameraDeviceIdChanged);
     model->setCameraDeviceId(cameraId);
-    ASSERT_TRUE(missing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return missing(); }, waitMs));
     EXPECT_EQ(storedCamera(), cameraId);
-    EXPECT_EQ(missingChanged.count(), 1);
+    ASSERT_EQ(missingChanged.count(), 1);
+    EXPECT_EQ(missingChanged.first().at(0).toString(), cameraId);
     EXPECT_EQ(model->missingCameraName(), cameraId);
+    EXPECT_EQ(errors->count(), 1);
 
-    // Still away after a while: nothing changes, nothing is reported.
+    // Still away after a while: nothing changes, nothing more is reported.
     QTest::qWait(100);
     EXPECT_TRUE(missing());
     plug();
     ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, waitMs));
     EXPECT_EQ(storedCamera(), cameraId);
-    EXPECT_EQ(missingChanged.count(), 2);
+    ASSERT_EQ(missingChanged.count(), 2);
     EXPECT_TRUE(missingChanged.last().at(0).toString().isEmpty());
-    EXPECT_EQ(errors->count(), 0);
+    QTest::qWait(300);
+    EXPECT_TRUE(running()) << "the returned camera delivers";
+    EXPECT_EQ(errors->count(), 1);
 }
 
 // A camera unplugged while it runs is reported once, stays the choice under its listed name,
@@ -102,10 +106,10 @@ TEST_F(ModelCameraTest, AnUnpluggedCameraComesBackWithItsDevice)
     plug();
     model->setCameraDeviceId(cameraId);
     ASSERT_TRUE(running());
+    // The camera opens and streams on a thread of its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameras.backend->framesDelivered(cameraId.toStdString()) > 0; }, waitMs));
     unplug();
-    auto* device = cameras.backend->device(cameraId.toStdString());
-    ASSERT_NE(device, nullptr);
-    device->lose();
+    cameras.backend->device(cameraId.toStdString())->lose();
     ASSERT_TRUE(QTest::qWaitFor([&] { return missing(); }, waitMs));
     EXPECT_EQ(errors->count(), 1);
     EXPECT_EQ(model->missingCameraName(), QStringLiteral("USB Camera"));
@@ -127,7 +131,7 @@ TEST_F(ModelCameraTest, ChoosingAnythingElseForgetsTheMissingCamera)
     };
     for (const auto& choose : choices) {
         model->setCameraDeviceId(cameraId);
-        ASSERT_TRUE(missing());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return missing(); }, waitMs));
         choose();
         EXPECT_TRUE(model->missingCameraDeviceId().isEmpty());
         EXPECT_NE(storedCamera(), cameraId);

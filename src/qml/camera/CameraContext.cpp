@@ -558,6 +558,13 @@ CameraContext::CameraContext(Scene* scene, InputSettings* inputSettings, QObject
             if (d->isCurrent(id))
                 emit webCameraIndexChanged(webCameraIndex());
         });
+        connect(scene, &Scene::missingCameraDeviceIdChanged, this, [this](ModelId id) {
+            if (!d->isCurrent(id))
+                return;
+            emit webCameraNamesChanged(webCameraNames());
+            emit usingWebCameraChanged(usingWebCamera());
+            emit webCameraIndexChanged(webCameraIndex());
+        });
         connect(scene, &Scene::isUsingHandTrackingChanged, this,
                 [this, updateHandsSource, clearHandsPreview](ModelId id) {
                     updateHandsSource();
@@ -690,7 +697,10 @@ CameraContext::~CameraContext()
 
 bool CameraContext::usingWebCamera() const
 {
-    return d->kind() == SourceType::WebCamera;
+    if (d->kind() == SourceType::WebCamera)
+        return true;
+    Model* model = d->current();
+    return model && !model->missingCameraDeviceId().isEmpty();
 }
 
 bool CameraContext::usingHandTracking() const
@@ -699,7 +709,7 @@ bool CameraContext::usingHandTracking() const
     return model && model->isUsingHandTracking();
 }
 
-QStringList CameraContext::webCameraNames() const
+QStringList CameraContext::handCameraNames() const
 {
     if (!d->input)
         return {};
@@ -709,11 +719,28 @@ QStringList CameraContext::webCameraNames() const
     return names;
 }
 
+// The listed cameras, then the current model's chosen camera while its device is away, marked
+// as not connected: the choice shows, and picking it tries the camera at once.
+QStringList CameraContext::webCameraNames() const
+{
+    QStringList names = handCameraNames();
+    Model* model = d->current();
+    if (d->input && model && !model->missingCameraDeviceId().isEmpty() &&
+        CameraInfoModel::indexOf(model->missingCameraDeviceId()) < 0)
+        names.append(tr("%1（未接続）").arg(model->missingCameraName()));
+    return names;
+}
+
 int CameraContext::webCameraIndex() const
 {
     Model* model = d->current();
     if (!model || !d->input || !usingWebCamera())
         return -1;
+    const QString missing = model->missingCameraDeviceId();
+    if (model->cameraDeviceId().isEmpty() && !missing.isEmpty()) {
+        const int listed = CameraInfoModel::indexOf(missing);
+        return listed >= 0 ? listed : int(CameraInfoModel::devices().size());
+    }
     return CameraInfoModel::indexOf(model->cameraDeviceId());
 }
 
@@ -741,7 +768,10 @@ void CameraContext::setWebCameraIndex(int index)
     if (!d->input)
         return;
     const QList<CameraDeviceInfo> devices = CameraInfoModel::devices();
-    const QString id = index >= 0 && index < devices.size() ? devices[index].id : QString();
+    QString id = index >= 0 && index < devices.size() ? devices[index].id : QString();
+    // The row after the listed ones is the current model's camera that is away.
+    if (Model* current = d->current(); current && index == devices.size())
+        id = current->missingCameraDeviceId();
     for (Model* model : d->selected()) {
         model->setCameraDeviceId(id);
         if (model->cameraDeviceId() != id) {
