@@ -40,6 +40,9 @@ struct FormatCaps {
 struct DeviceInfo {
     std::string id;          // stable across reconnects and reboots where the system allows
     std::string description; // the device's own name, for people
+    // Why the device is listed but cannot be opened now (no permission, busy), for people;
+    // empty when it can be.
+    std::string unavailable;
 };
 
 // What the caller asks a device to stream.

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -127,6 +129,32 @@ std::string cardName(const v4l2_capability& caps)
     return std::string(card, strnlen(card, sizeof caps.card));
 }
 
+// One line of a sysfs attribute, or nothing when the file cannot be read.
+std::string sysfsLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return {};
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    return line;
+}
+
+// Why a node that cannot be opened is of no use now, in words a person can act on.
+std::string openRefusal(int error, const std::string& node)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "no permission for " + node + ": add yourself to the video group";
+    case EBUSY:
+        return node + " is in use by another program";
+    default:
+        return "cannot open " + node + ": " + errnoText(error);
+    }
+}
+
 bool isCaptureNode(const v4l2_capability& caps)
 {
     const std::uint32_t own = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
@@ -171,13 +199,9 @@ private:
     V4l2Syscalls m_calls;
 };
 
-// Opens a node and reads its capabilities; the descriptor is closed on refusal.
-std::expected<std::pair<int, v4l2_capability>, std::string> openCaptureNode(const Kernel& kernel,
-                                                                            const std::string& path)
+// Reads the capabilities of an open node; the descriptor is closed on refusal.
+std::expected<v4l2_capability, std::string> captureCapabilities(const Kernel& kernel, int fd, const std::string& path)
 {
-    const int fd = kernel.open(path);
-    if (fd < 0)
-        return std::unexpected("open(" + path + ") failed: " + errnoText(errno));
     v4l2_capability caps{};
     if (kernel.ioctl(fd, VIDIOC_QUERYCAP, &caps) < 0) {
         std::string reason = kernel.failure(VIDIOC_QUERYCAP);
@@ -188,7 +212,20 @@ std::expected<std::pair<int, v4l2_capability>, std::string> openCaptureNode(cons
         kernel.close(fd);
         return std::unexpected(path + " is not a streaming video capture node");
     }
-    return std::pair{fd, caps};
+    return caps;
+}
+
+// Opens a node and reads its capabilities; the descriptor is closed on refusal.
+std::expected<std::pair<int, v4l2_capability>, std::string> openCaptureNode(const Kernel& kernel,
+                                                                            const std::string& path)
+{
+    const int fd = kernel.open(path);
+    if (fd < 0)
+        return std::unexpected("open(" + path + ") failed: " + errnoText(errno));
+    auto caps = captureCapabilities(kernel, fd, path);
+    if (!caps)
+        return std::unexpected(caps.error());
+    return std::pair{fd, *caps};
 }
 
 class V4l2Device final : public Device {
@@ -550,11 +587,17 @@ public:
         for (const auto& [id, path] : candidates) {
             if (result.size() >= kMaxDevices)
                 break;
-            auto opened = openCaptureNode(m_kernel, path);
-            if (!opened)
+            const int fd = m_kernel.open(path);
+            if (fd < 0) {
+                if (auto listed = unavailableDevice(id, path, errno))
+                    result.push_back(std::move(*listed));
                 continue;
-            result.push_back({id, cardName(opened->second)});
-            m_kernel.close(opened->first);
+            }
+            auto caps = captureCapabilities(m_kernel, fd, path);
+            if (!caps)
+                continue;
+            result.push_back({id, cardName(*caps), {}});
+            m_kernel.close(fd);
         }
         return result;
     }
@@ -571,6 +614,27 @@ public:
     }
 
 private:
+    // A node the kernel would not open. What it is cannot be asked of the driver, so the
+    // system's description decides: a device's later nodes (a webcam's metadata node) stay
+    // unlisted, its first one is listed by its name, with the reason.
+    std::optional<DeviceInfo> unavailableDevice(const std::string& id, const std::string& path, int error) const
+    {
+        namespace fs = std::filesystem;
+        // Gone since the folder was read: nothing to list.
+        if (error == ENOENT || error == ENODEV || error == ENXIO)
+            return std::nullopt;
+        std::error_code failure;
+        const fs::path node = fs::weakly_canonical(path, failure);
+        const fs::path described = fs::path(m_options.sysfsRoot) / node.filename();
+        const std::string index = sysfsLine(described / "index");
+        if (!index.empty() && index != "0")
+            return std::nullopt;
+        std::string name = sysfsLine(described / "name");
+        if (name.empty())
+            name = node.filename().string();
+        return DeviceInfo{id, name, openRefusal(error, failure ? path : node.string())};
+    }
+
     // An id names a link in the by-id folder or a node of the device folder, nothing else.
     std::expected<std::string, std::string> pathOf(const std::string& id) const
     {

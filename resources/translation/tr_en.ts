@@ -4196,4 +4196,18 @@ Please check internet connection and try again.</translation>
         <translation>Close playback screen</translation>
     </message>
 </context>
+<context>
+    <name>Vexalo::Orvena::Viza::CameraDeviceInfo</name>
+    <message>
+        <source>%1（使用できません: %2）</source>
+        <translation>%1 (unavailable: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::CameraContext</name>
+    <message>
+        <source>%1（未接続）</source>
+        <translation>%1 (not connected)</translation>
+    </message>
+</context>
 </TS>

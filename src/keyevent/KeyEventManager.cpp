@@ -59,6 +59,11 @@ bool KeyEventManager::start()
     return true;
 }
 
+int KeyEventManager::pollIntervalMs() const
+{
+    return d->pollTimer.isActive() ? d->pollTimer.interval() : 0;
+}
+
 void KeyEventManager::stop()
 {
     if (d->nativeHandler)

@@ -26,6 +26,8 @@ public:
     void setWatchedKeys(const QList<int>& keys);
     bool start();
     void stop();
+    // How often the desktop's key state is read while started, in milliseconds; 0 when stopped.
+    int pollIntervalMs() const;
     // Whether the desktop's key state can be read at all (an X display is there).
     bool nativeEventPermission() const;
     // Polling runs: the native handler is enabled and the key state is readable.

@@ -118,7 +118,7 @@ TEST_F(DefaultHandler, LosingTheApplicationFocusReleasesEachRecordedKeyAndButton
 
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&receiver, &out);
-    EXPECT_EQ(released.count(), 2);
+    ASSERT_EQ(released.count(), 2);
     EXPECT_EQ(buttonsUp.count(), 1);
     EXPECT_EQ(released.at(0).at(1).value<QEvent*>(), &out);
 
@@ -162,9 +162,12 @@ TEST(KeyEventManagerPolling, StartTwiceKeepsOneTimerAndStopEndsIt)
     ASSERT_EQ(actual.count(), 1);
     EXPECT_FALSE(actual.at(0).at(0).toBool());
 
+    EXPECT_EQ(manager.pollIntervalMs(), 0);
     EXPECT_TRUE(manager.start());
     EXPECT_TRUE(manager.start());
     EXPECT_EQ(enabled.count(), 1);
+    // The period the program polls at: about a frame of a 60 Hz display.
+    EXPECT_EQ(manager.pollIntervalMs(), 16);
     EXPECT_TRUE(manager.nativeEventActualEnabled());
     EXPECT_TRUE(manager.nativeEventPermission());
 
@@ -172,6 +175,7 @@ TEST(KeyEventManagerPolling, StartTwiceKeepsOneTimerAndStopEndsIt)
     const int before = desktop.keys->reads();
     EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.keys->reads() >= before + 2; }, 5000));
     manager.stop();
+    EXPECT_EQ(manager.pollIntervalMs(), 0);
     const int stopped = desktop.keys->reads();
     QTest::qWait(60);
     EXPECT_EQ(desktop.keys->reads(), stopped);

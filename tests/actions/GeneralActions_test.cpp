@@ -145,6 +145,38 @@ TEST_F(General, AFreshSettingsFileGivesSixCommandsTheirKeysAndTheOthersNone)
     EXPECT_EQ(settings->recordKey(), QString());
 }
 
+// Each of the 26 commands takes its key from its own entry of the "Shortcut" group, and from
+// no other.
+TEST_F(General, EachCommandTakesTheKeyOfItsOwnSettingsEntry)
+{
+    const char* const entries[] = {
+        "screenshotKey",          "recordKey",
+        "resetModelKey",          "resetSceneKey",
+        "selectNextModelKey",     "selectNextSceneObjectKey",
+        "maximizeWindowKey",      "resetFaceKey",
+        "resetLeftHandKey",       "resetRightHandKey",
+        "resetBothHandKey",       "openModelWindowKey",
+        "openCameraWindowKey",    "openBackgroundWindowKey",
+        "openEffectWindowKey",    "openCollabWindowKey",
+        "openItemWindowKey",      "openSceneObjWindowKey",
+        "openMotionExpWindowKey", "openParameterWindowKey",
+        "openAccountWindowKey",   "openOptionWindowKey",
+        "openPluginWindowKey",    "openScriptWindowKey",
+        "openMorvexWindowKey",    "openSceneWindowKey",
+    };
+    static_assert(std::size(entries) == std::size(commands));
+    QByteArray ini = "[Shortcut]\n";
+    for (std::size_t i = 0; i < std::size(entries); ++i)
+        ini += QByteArray(entries[i]) + "=Ctrl+Alt+" + char('A' + i) + "\n";
+    start(ini);
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        const auto& [name, get] = commands[i];
+        EXPECT_EQ((actions.get()->*get)()->trigger()->keyCombination(),
+                  QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key(Qt::Key_A + int(i))))
+            << name << " from " << entries[i];
+    }
+}
+
 TEST_F(General, KeysFollowTheSettingsAtOnceAndWritesGoBackOnce)
 {
     start({});

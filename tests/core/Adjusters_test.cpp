@@ -30,7 +30,7 @@ TEST(Adjusters, ParametersAreReplacedByIdAndKeptInFirstOrder)
     s.setAdjusterParameter("face", "cam0", Adjuster::Parameter("Yaw", 4.0f, 5.0f, 6.0f));
     // The same values again are announced again.
     s.setAdjusterParameter("face", "cam0", Adjuster::Parameter("Yaw", 4.0f, 5.0f, 6.0f));
-    EXPECT_EQ(changed.count(), 5);
+    ASSERT_EQ(changed.count(), 5);
     EXPECT_EQ(changed.at(0).at(0).toString(), "face");
     EXPECT_EQ(changed.at(0).at(1).toString(), "cam0");
     EXPECT_EQ(changed.at(0).at(2).value<Adjuster::Parameter>(), Adjuster::Parameter("Yaw", 1.0f, 2.0f, 3.0f));

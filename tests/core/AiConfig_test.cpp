@@ -172,7 +172,7 @@ TEST(SubtitleFileName, OnlyANameInsideTheDataFolderIsTaken)
         service.setBaseName(refused);
         EXPECT_EQ(service.baseName(), "subtitle") << refused;
     }
-    EXPECT_EQ(error.count(), 7);
+    ASSERT_EQ(error.count(), 7);
     EXPECT_EQ(error.at(2).at(0).toString(), "字幕ファイル名が不正です: a/b");
     service.setBaseName("live");
     EXPECT_EQ(service.baseName(), "live");

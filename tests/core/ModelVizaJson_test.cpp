@@ -131,15 +131,24 @@ TEST_F(ModelVizaJsonTest, LoadingAndSavingChosenFiles)
                  std::runtime_error);
     EXPECT_THROW(model->saveVizaJson(QUrl(QStringLiteral("https://example.invalid/a.viza.json"))), std::logic_error);
 
-    // Saving elsewhere leaves the file path where it was.
+    // Saving elsewhere leaves the file path where it was, and the edits unsaved: the model's
+    // own file still holds the old settings, which the exit's question must offer to replace.
     model->addAutomationConnection(firstParameter(model), 0.0f, 1.0f);
     EXPECT_TRUE(model->isVizaJsonEdited());
     QSignalSpy saved(model, &Model::vizaJsonSaved);
     const QString other = home.filePath(QStringLiteral("other.viza.json"));
     model->saveVizaJson(QUrl::fromLocalFile(other));
     EXPECT_EQ(saved.count(), 1);
-    EXPECT_FALSE(model->isVizaJsonEdited());
+    EXPECT_TRUE(model->isVizaJsonEdited());
     EXPECT_TRUE(model->vizaSettings()->filePath().isEmpty());
+    // Chosen by name, the model's own file is a save like any other.
+    const QString own = Framework::defaultVizaJsonPath(model->vizaSettings());
+    ASSERT_FALSE(own.isEmpty());
+    model->saveVizaJson(QUrl::fromLocalFile(own));
+    EXPECT_FALSE(model->isVizaJsonEdited());
+    // An export of unedited settings leaves them unedited.
+    model->saveVizaJson(QUrl::fromLocalFile(other));
+    EXPECT_FALSE(model->isVizaJsonEdited());
 
     // Loading it installs it, records its path and rebuilds the objects.
     QPointer<ControlParameter> oldControl = model->controlParameters().first();

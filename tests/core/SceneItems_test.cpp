@@ -98,7 +98,7 @@ TEST_F(SceneItemsTest, APictureHasNoWrapTargetAndScalesAboutItsCentre)
     EXPECT_EQ(item->scalingCenter(), QVector2D(0, 0));
     EXPECT_EQ(wrapOrder.size(), 0);
     EXPECT_EQ(item->boundingRect(), QRectF(-1, -1, 2, 2));
-    EXPECT_EQ(item->hitPolygons().size(), 1);
+    ASSERT_EQ(item->hitPolygons().size(), 1);
     EXPECT_EQ(item->hitPolygons().first().size(), 4);
     EXPECT_TRUE(item->missingParameterText().isEmpty());
     // Not attached: no relative order, nothing to detach.

@@ -56,7 +56,8 @@ protected:
     }
     QStringList keptAside() const
     {
-        return QDir(QFileInfo(path).absolutePath()).entryList({"settings.ini.unreadable-*"}, QDir::Files);
+        return QDir(QFileInfo(path).absolutePath())
+            .entryList({"settings.ini.unreadable-*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
     const QString path = settingsIniPath();
@@ -274,6 +275,7 @@ TEST_F(SettingsFile, AFileOfAnotherWriterIsReadFieldByField)
 
     Settings s(nullptr);
     s.load();
+    EXPECT_TRUE(keptAside().isEmpty()) << "a file QSettings wrote is whole";
     for (const Field& f : fields) {
         const QVariant read = f.read(s);
         // The file keeps a float as text; what comes back is the same float.
@@ -327,6 +329,7 @@ TEST_F(SettingsFile, EveryValueSurvivesASaveAndALoad)
 
     Settings second(nullptr);
     second.load();
+    EXPECT_TRUE(keptAside().isEmpty()) << "the program's own file is whole";
 #define SAME(kind, Type, name, Name, initial) \
     if (!notSaved.contains(#name)) \
         EXPECT_EQ(second.name(), first.name()) << #name;
@@ -540,16 +543,95 @@ TEST_F(SettingsFile, AMalformedFileIsKeptAsideBeforeTheDefaultsReplaceIt)
     EXPECT_EQ(keptAside().size(), 1);
 }
 
+// A file whose bytes do not all read as INI text is damaged even where QSettings finds nothing
+// to complain about: its readable keys are taken, and the whole file is kept before the next
+// save replaces it.
+TEST_F(SettingsFile, ADamagedFileIsReadForItsKeysAndKeptAside)
+{
+    const QByteArray head = "[General]\nanimationFps=45\n";
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"second half NUL bytes, as a crash during a write leaves it", head + QByteArray(int(head.size()), '\0')},
+        {"invalid UTF-8", head + "defaultUserName=\xC3\x28\xFF\n"},
+        {"a line neither a group nor a key", head + "garbage without an equals sign\n"},
+        {"an unterminated group", head + "[Model_0\npath=/m.model3.json\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        writeRaw(c.bytes);
+        {
+            FrameworkTest::LogCapture log;
+            Settings s(nullptr);
+            s.load();
+            EXPECT_TRUE(log.contains(QtWarningMsg, "malformed"));
+            EXPECT_EQ(s.animationFps(), 45);
+        }
+        const QStringList aside = keptAside();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(bytesOf(QFileInfo(path).absolutePath() + "/" + aside[0]), c.bytes);
+        EXPECT_EQ(modeOf(QFileInfo(path).absolutePath() + "/" + aside[0]), 0600);
+    }
+}
+
+// What people and other tools write into an INI file is not damage.
+TEST_F(SettingsFile, AHandEditedFileIsNotKeptAside)
+{
+    const QByteArray cases[] = {
+        "\xEF\xBB\xBF[General]\r\nanimationFps=45\r\n",
+        "; a comment\n# another\n\n[General]\n  animationFps = 45  \n\n",
+        "[General]\ndefaultUserName=\xE3\x81\x82\xE3\x81\x84\nanimationFps=45\n",
+        "[General]\nsceneActionOrder=a, \\\nb\nanimationFps=45\n",
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        SetUp();
+        writeRaw(bytes);
+        Settings s(nullptr);
+        s.load();
+        EXPECT_TRUE(keptAside().isEmpty());
+        EXPECT_EQ(s.animationFps(), 45);
+    }
+}
+
+// A file the program may not open is moved aside, so the next save can write a new one; a
+// folder in its place stands for it where the tests run as root, who reads every file.
 TEST_F(SettingsFile, AFileThatCannotBeReadIsMovedAside)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    writeRaw("[General]\nport=1\n");
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
-    Settings s(nullptr);
-    s.load();
-    EXPECT_EQ(keptAside().size(), 1);
-    EXPECT_EQ(s.port(), 54321);
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p + "/inside")); }},
+        {"a file without read permission",
+         [this](const QString& p) {
+             writeRaw("[General]\nport=1\n");
+             QFile::setPermissions(p, QFileDevice::WriteOwner);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.make(path);
+        if (QFile(path).open(QIODevice::ReadOnly))
+            continue; // root reads a file whatever its mode; the folder case runs anyway
+        {
+            FrameworkTest::LogCapture log;
+            Settings s(nullptr);
+            s.load();
+            EXPECT_TRUE(log.contains(QtWarningMsg, "cannot be read"));
+            EXPECT_EQ(s.port(), 54321);
+            EXPECT_EQ(keptAside().size(), 1);
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+        EXPECT_TRUE(QFileInfo(path).isFile()) << "the exit's save wrote a new file";
+    }
 }
 
 TEST_F(SettingsFile, AFileFarTooLargeIsMovedAsideUnread)

@@ -4,13 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/settings/CopyFile.h"
+#include "core/settings/DataFolders.h"
 #include "core/settings/DayFraction.h"
 #include "core/settings/LocalAddresses.h"
 #include "core/settings/Settings.h"
@@ -326,4 +330,120 @@ TEST(CopyFileReplacing, AFailedCopyLeavesTheOldFileIntact)
         EXPECT_EQ(readAll(inLocked), "old");
     else
         EXPECT_EQ(readAll(inLocked), "new"); // running as a user who may write anyway
+}
+
+namespace {
+
+// A folder of someone else's files that a link planted by another user points at.
+struct Victim
+{
+    QTemporaryDir dir;
+    Victim()
+    {
+        writeFile(dir.filePath("a.txt"), "a");
+        writeFile(dir.filePath("b.txt"), "b");
+    }
+    int files() const { return int(QDir(dir.path()).entryList(QDir::Files).size()); }
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info = {};
+    return lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+// Runs `body` with XDG_RUNTIME_DIR set to `value`, or unset when it is null.
+template <typename Body>
+void withRuntimeDir(const char* value, Body body)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    if (value)
+        qputenv("XDG_RUNTIME_DIR", value);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    body();
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+} // namespace
+
+// The shared temporary folder is anyone's to write in: a link planted under the old fixed name,
+// there or in the runtime folder, must not lead the exit's clean-up into another folder.
+TEST(TempFolder, AnExitFollowsNoLinkPlantedUnderItsName)
+{
+    Victim shared;
+    Victim runtime;
+    const QString sharedLink = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/orvenaViza";
+    const QString runtimeLink = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/orvenaViza";
+    ASSERT_TRUE(QFile::link(shared.dir.path(), sharedLink));
+    ASSERT_TRUE(QFile::link(runtime.dir.path(), runtimeLink));
+    {
+        Settings settings(nullptr);
+        settings.load();
+        const QString folder = appTempDir();
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_NE(QFileInfo(folder).canonicalFilePath(), QFileInfo(runtime.dir.path()).canonicalFilePath());
+        EXPECT_FALSE(QFileInfo(folder).isSymLink());
+        EXPECT_EQ(modeOf(folder) & 0777, 0700u);
+    }
+    EXPECT_EQ(shared.files(), 2);
+    EXPECT_EQ(runtime.files(), 2);
+    EXPECT_TRUE(QFileInfo(sharedLink).isSymLink());
+    QFile::remove(sharedLink);
+    QFile::remove(runtimeLink);
+}
+
+// The folder is the user's alone wherever it lies, and goes at exit with what the program put
+// in it; a link inside it is removed as a link, its target left whole.
+TEST(TempFolder, IsPrivateAndGoesAtExitWithWhatItHolds)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct Case
+    {
+        const char* runtimeDir;
+        QString parent;
+    };
+    const Case cases[] = {
+        {runtime.constData(), QString::fromUtf8(runtime)},
+        {nullptr, QStandardPaths::writableLocation(QStandardPaths::TempLocation)},
+        {"relative/run", QStandardPaths::writableLocation(QStandardPaths::TempLocation)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtimeDir ? c.runtimeDir : "(no runtime folder)");
+        Victim victim;
+        QString folder;
+        withRuntimeDir(c.runtimeDir, [&] {
+            auto settings = std::make_unique<Settings>(nullptr);
+            folder = appTempDir();
+            ASSERT_FALSE(folder.isEmpty());
+            EXPECT_EQ(appTempDir(), folder);
+            EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(c.parent).absoluteFilePath());
+            EXPECT_EQ(modeOf(folder) & 0777, 0700u);
+            EXPECT_EQ(QFileInfo(folder).ownerId(), geteuid());
+            ASSERT_TRUE(QDir(folder).mkpath("sub/deeper"));
+            writeFile(folder + "/sub/deeper/frame.png", "x");
+            writeFile(folder + "/top.txt", "x");
+            ASSERT_TRUE(QFile::link(victim.dir.path(), folder + "/sub/link"));
+            settings.reset();
+        });
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(victim.files(), 2);
+    }
+}
+
+// What stands at the folder's place when the program exits is not what it made: left alone.
+TEST(TempFolder, AFolderSwappedForALinkIsLeftAlone)
+{
+    Victim victim;
+    QString folder;
+    {
+        Settings settings(nullptr);
+        folder = appTempDir();
+        ASSERT_FALSE(folder.isEmpty());
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QFile::link(victim.dir.path(), folder));
+    }
+    EXPECT_EQ(victim.files(), 2);
+    EXPECT_TRUE(QFileInfo(folder).isSymLink());
+    QFile::remove(folder);
 }

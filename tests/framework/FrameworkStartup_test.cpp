@@ -74,7 +74,7 @@ TEST_F(FrameworkStartupTest, WithoutOptionsInfoAndAboveGoToTheDebugLog)
 
     MorvexFramework::PrintLog(1, "[MVX][D]hidden\n");
     MorvexFramework::PrintLog(2, "[MVX][I]shown\n");
-    EXPECT_EQ(log.all().size(), 4u);
+    ASSERT_EQ(log.all().size(), 4u);
     EXPECT_EQ(log.all().back().text, "[MVX][I]shown\n");
 
     // Everything made in between is given back.

@@ -1,7 +1,10 @@
 """Phones on the local network: with the phone server on from the settings, a phone shows in the
 face list and the face follows it; the model list sends a model to a phone, which fetches it;
-the phone window stops and starts the server and shows a phone connected."""
+the phone window stops and starts the server and shows a phone connected; a phone over USB,
+through the multiplexer stand-in, shows in the face list and the face follows it."""
+import os
 import re
+import socket
 import subprocess
 
 import harness
@@ -126,6 +129,36 @@ def scenario(h: harness.Harness):
                    10)
         h.close(mobile)
         h.expect(h.stop() == 0, "the program did not end with 0")
+
+    with h.step("a phone over USB shows in the face list right after OFF, and the face follows it"):
+        # The USB multiplexer stand-in, where the program looks for the system's, tunnels the
+        # phone app's port to a phone app on this machine.
+        app_port = harness.free_port(socket.SOCK_STREAM)
+        usb_phone = phone(h, "usb-phone", phone_script(20), "--tunnel", str(app_port), "--linger", "0")
+        h.path("usbmuxd.txt").write_text(f"attach 1 {app_port}\n")
+        multiplexer = h.path("usbmuxd")
+        usbmuxd = h.spawn("usbmuxd", [h.tool("viza-fake-usbmuxd"), "--socket", multiplexer, h.path("usbmuxd.txt")])
+        h.wait_for(multiplexer.is_socket, "the USB multiplexer stand-in does not listen", 10)
+        os.environ["USBMUXD_SOCKET_ADDRESS"] = f"UNIX:{multiplexer}"
+        h.setting("wifiMobileEnabled")
+        h.setting("usbMobileEnabled", "true")
+        h.start_signed_in()
+        h.move(h.main, 0, 0)
+        h.activate(h.main)
+        # The model still waits for the Wi-Fi phone of the steps before, and would take up any
+        # phone by itself: OFF first, so that the face list is what chooses the USB phone.
+        h.face_list(0)
+        h.expect(h.in_log("Clear face tracking source"), "the face list's OFF does not clear the model's phone")
+
+        # The phone shows once its tunnel has opened; until then the row is the first camera's.
+        def chosen():
+            h.face_list(1)
+            return h.in_log('Set face tracking device: Mobile "USB1"', 5)
+        h.wait_for(chosen, "the face list does not offer the USB phone", 30, 0)
+        h.follows("the USB phone")
+        h.expect(h.stop() == 0, "the program with the USB phone did not end with 0")
+        h.end(usb_phone)
+        h.end(usbmuxd)
 
 
 harness.run(scenario)

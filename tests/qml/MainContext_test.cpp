@@ -216,7 +216,7 @@ TEST_F(MainContextTest, UserMessagesAreToldEveryTimeAndQmlWritesClearTheLink)
 
     EXPECT_TRUE(context->setProperty("userMessage", QStringLiteral("saved")));
     EXPECT_EQ(message.count(), 3);
-    EXPECT_EQ(link.count(), 3);
+    ASSERT_EQ(link.count(), 3);
     EXPECT_EQ(context->userMessage(), QStringLiteral("saved"));
     EXPECT_TRUE(context->userMessageLink().isEmpty());
     EXPECT_EQ(link.last().at(0).toString(), QString());
@@ -799,7 +799,7 @@ TEST_F(MainContextTest, FailedMotionFilesShowOneBoxEachTimeNeverOneInsideAnother
         --depth;
     };
     emit scene->motionLoadFailed(10000, {QStringLiteral("first")});
-    EXPECT_EQ(boxes.size(), 2);
+    ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(deepest, 1);
     EXPECT_TRUE(boxes.last().text.endsWith("\n\nc"));
 }

@@ -49,7 +49,22 @@ struct FakeUsbmuxd::Impl
     QList<Device> devices;
     int connectRequests = 0;
     QList<QVariantHash> received;
+    bool tunnelsRead = true;
 };
+
+namespace {
+
+// The socket buffers one byte at most, so the system's buffer behind it fills and the writer
+// is held back.
+void stopReading(QIODevice* socket)
+{
+    if (auto* local = qobject_cast<QLocalSocket*>(socket))
+        local->setReadBufferSize(1);
+    else if (auto* tcp = qobject_cast<QTcpSocket*>(socket))
+        tcp->setReadBufferSize(1);
+}
+
+} // namespace
 
 FakeUsbmuxd::FakeUsbmuxd(QObject* parent)
     : QObject(parent)
@@ -120,6 +135,11 @@ void FakeUsbmuxd::setListenResult(std::optional<int> number)
 void FakeUsbmuxd::setSplitPoints(const QList<int>& offsets)
 {
     d->splitPoints = offsets;
+}
+
+void FakeUsbmuxd::setTunnelsRead(bool read)
+{
+    d->tunnelsRead = read;
 }
 
 QVariantHash FakeUsbmuxd::usbProperties(const QString& serial)
@@ -281,6 +301,10 @@ void FakeUsbmuxd::readClient(const std::shared_ptr<Client>& client)
     QIODevice* socket = client->socket;
     if (!socket)
         return;
+    if (client->app && !d->tunnelsRead) {
+        stopReading(socket);
+        return;
+    }
     if (client->app) {
         // A tunnel: every byte goes on to the phone app.
         if (client->app->state() == QAbstractSocket::ConnectedState)
@@ -340,7 +364,9 @@ void FakeUsbmuxd::openTunnel(const std::shared_ptr<Client>& client, int deviceId
         c->app = app;
         write(c, plistFrame({{QStringLiteral("MessageType"), QStringLiteral("Result")}, {QStringLiteral("Number"), 0}}), false);
         emit tunnelOpened(deviceId);
-        if (c->socket->bytesAvailable() > 0)
+        if (!d->tunnelsRead)
+            stopReading(c->socket);
+        else if (c->socket->bytesAvailable() > 0)
             app->write(c->socket->readAll());
     });
     connect(app, &QTcpSocket::readyRead, this, [weak, app] {

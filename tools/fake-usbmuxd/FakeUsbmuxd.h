@@ -30,6 +30,10 @@ public:
     void setListenResult(std::optional<int> number);
     // Each frame to a control client is written in pieces cut at these offsets, a moment apart.
     void setSplitPoints(const QList<int>& offsets);
+    // Off: an open tunnel takes nothing more from its client, as a phone app that reads
+    // nothing (a locked phone), so what the client writes stays in the system's buffers and
+    // then in its own.
+    void setTunnelsRead(bool read);
 
     // A device and the local TCP port its phone app listens on (0: the app is not there). The
     // properties are sent as given; no value leaves the key out.

@@ -18,7 +18,12 @@ StreamFormat tightFormat(std::uint32_t fourcc, std::uint32_t width, std::uint32_
     case V4L2_PIX_FMT_RGB24:
     case V4L2_PIX_FMT_BGR24: bytesPerPixel = 3; break;
     case V4L2_PIX_FMT_XRGB32:
-    case V4L2_PIX_FMT_ARGB32: bytesPerPixel = 4; break;
+    case V4L2_PIX_FMT_ARGB32:
+    case V4L2_PIX_FMT_XBGR32:
+    case V4L2_PIX_FMT_ABGR32:
+    case V4L2_PIX_FMT_BGR32:
+        bytesPerPixel = 4;
+        break;
     case V4L2_PIX_FMT_NV12: halfChroma = true; break;
     case V4L2_PIX_FMT_MJPEG:
         format.bytesPerLine = 0;

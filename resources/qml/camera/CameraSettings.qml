@@ -341,7 +341,7 @@ Item {
         DeviceList {
             objectName: "handDeviceList"
             anchors.fill: parent
-            webcamNames: root.cameraCtx ? root.cameraCtx.webCameraNames : []
+            webcamNames: root.cameraCtx ? root.cameraCtx.handCameraNames : []
             selectedType: root.cameraCtx && root.cameraCtx.usingHandTracking ? "webcam" : "off"
             selectedIndex: root.cameraCtx ? root.cameraCtx.handTrackingIndex : 0
             onSelected: (type, index) => {

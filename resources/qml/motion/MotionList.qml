@@ -41,6 +41,8 @@ MotionListForm {
         expressionContext.editExpression(path)
         editorPanel.expName = row.displayName
         editorPanel.visible = true
+        expressionContext.editingName = row.displayName
+        expressionContext.editing = true
     }
     onRemoveRequested: (path, name, isMotion) => {
         removeDialog.path = path
@@ -59,6 +61,10 @@ MotionListForm {
             expressionContext.clearExpressions()
         editorPanel.expName = ""
         editorPanel.visible = true
+        if (expressionContext) {
+            expressionContext.editingName = ""
+            expressionContext.editing = true
+        }
         root.createExpressionButtonClicked()
     }
     loadExpressionButton.onClicked: if (expressionContext) expressionContext.addExpression()
@@ -68,6 +74,8 @@ MotionListForm {
     function closeEditorPanel() {
         editorPanel.savePopup.close()
         editorPanel.visible = false
+        if (expressionContext)
+            expressionContext.editing = false
     }
     editorPanel.onFinished: {
         console.log("expression editor finished.")
@@ -80,10 +88,15 @@ MotionListForm {
     Connections {
         target: root.expressionContext
         ignoreUnknownSignals: true
+        // The new model's edit comes back where it was left: its panel open or closed.
         function onModelNameChanged() {
             console.log("***model changed***")
+            const context = root.expressionContext
+            const editing = !!(context && context.editing)
             root.editorPanel.physicsShown = false
-            root.closeEditorPanel()
+            root.editorPanel.savePopup.close()
+            root.editorPanel.expName = editing ? context.editingName : ""
+            root.editorPanel.visible = editing
             root.menu.close()
         }
     }

@@ -2,8 +2,9 @@ import QtQuick
 import XWContext as App
 import "../component"
 
-// The expressions-and-motions window of one model. Closing it only hides it; while the
-// expression editor panel is open it asks first, and a yes drops the edit.
+// The expressions-and-motions window of one model. Closing it only hides it; while an expression
+// editor panel is open, for this model or one the window showed before, it asks first, and a
+// yes drops every edit.
 Window {
     id: root
 
@@ -39,9 +40,11 @@ Window {
     }
 
     onClosing: (close) => {
-        if (!list.editorPanel.visible)
+        const edited = root.expressionContext ? root.expressionContext.editedModelNames : []
+        if (!list.editorPanel.visible && edited.length === 0)
             return
         close.accepted = false
+        closeDialog.editedNames = edited
         XWFunctions.putInCenter(closeDialog, root)
         closeDialog.show()
         closeDialog.raise()
@@ -50,13 +53,18 @@ Window {
     XWDialog {
         id: closeDialog
         objectName: "closeDialog"
+        // The models whose edits a yes drops, named when there is more than one.
+        property var editedNames: []
         title: qsTr("表情編集中")
         mainText: qsTr("保存されていませんがウィンドウを閉じますか？")
+                  + (editedNames.length > 1 ? "\n" + editedNames.map((name) => "【" + name + "】").join(" ") : "")
         cancelVisible: false
         acceptText: qsTr("はい")
         rejectText: qsTr("いいえ")
         onAccepted: {
-            if (list.editor)
+            if (root.expressionContext)
+                root.expressionContext.discardEdits()
+            else if (list.editor)
                 list.editor.resetAllOutput()
             list.closeEditorPanel()
             root.close()

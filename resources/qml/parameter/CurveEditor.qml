@@ -3,7 +3,8 @@ import QtQuick
 // Mouse, keys and value boxes of the curve area, turned into calls of the curve editor object:
 // a left press selects or adds a key frame and holds it for dragging, a right press removes the
 // one under the pointer, the arrow keys nudge the selected one, Ctrl+C / Ctrl+V copy and paste
-// the curve, Ctrl+Z undoes, Ctrl+Y and Shift+Ctrl+Z redo. A drag is one history entry.
+// the curve, Ctrl+Z undoes, Ctrl+Y and Shift+Ctrl+Z redo. A drag is one history entry, and so
+// is a run of nudges.
 CurveEditorForm {
     id: root
 
@@ -109,13 +110,13 @@ CurveEditorForm {
         if (!editor.movable || !editor.pointSelected)
             return
         if (event.key === Qt.Key_Right)
-            editor.normalizedSelectedX = editor.normalizedSelectedX + 0.01
+            editor.nudge(0.01, 0)
         else if (event.key === Qt.Key_Left)
-            editor.normalizedSelectedX = editor.normalizedSelectedX - 0.01
+            editor.nudge(-0.01, 0)
         else if (event.key === Qt.Key_Up)
-            editor.normalizedSelectedY = editor.normalizedSelectedY + 0.01
+            editor.nudge(0, 0.01)
         else if (event.key === Qt.Key_Down)
-            editor.normalizedSelectedY = editor.normalizedSelectedY - 0.01
+            editor.nudge(0, -0.01)
         else
             return
         editor.repaint()

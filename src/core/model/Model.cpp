@@ -230,6 +230,7 @@ void Model::setFaceTrackingSource(std::unique_ptr<AbstractTrackingSource> source
 {
     if (source.get() == d->faceTrackingSource.get())
         return;
+    forgetMissingCamera();
     const TrackingType before = d->faceTrackingSource ? d->faceTrackingSource->type() : AbstractTrackingSource::None;
     d->faceTrackingSource = std::move(source);
     const TrackingType after = d->faceTrackingSource ? d->faceTrackingSource->type() : AbstractTrackingSource::None;

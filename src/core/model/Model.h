@@ -209,6 +209,14 @@ public:
     // participant, microphone or AI voice. A collaboration-locked model refuses every change.
     int trackingSourceType() const;
     QString cameraDeviceId() const;
+    // The webcam the user chose whose device failed to open or went away: the choice stays
+    // (the layout keeps it), shown as missing, and the camera starts again by itself once its
+    // device is listed again. Empty while the camera runs, and once another source is chosen.
+    QString missingCameraDeviceId() const;
+    // The missing camera's name as it was last listed, else its id.
+    QString missingCameraName() const;
+    // How often a missing camera's device is looked for (tests shorten it).
+    static void setMissingCameraCheckInterval(int ms);
     QString videoFile() const;
     QString mobileUserId() const;
     bool isMobileWaiting() const;
@@ -369,6 +377,7 @@ signals:
     void currentActiveSourceNameChanged(const QString& name);
     void trackingTypeChanged(Vexalo::Orvena::Viza::Model::TrackingType type);
     void cameraDeviceIdChanged(const QString& id);
+    void missingCameraDeviceIdChanged(const QString& id);
     void mobileUserIdChanged(const QString& id);
     void collaborationUserNoChanged(int userNo);
     void isUsingHandTrackingChanged(bool using_);
@@ -422,6 +431,11 @@ private:
     std::optional<Vexalo::Morvex::Framework::Ex::ModelLoadError> setUpLoaded(const Framework::ModelFiles& files,
                                                                               bool fromBytes);
     void connectPhysicsHandlers();
+    // The face source goes; a missing camera's choice stays.
+    void releaseFaceTrackingSource();
+    void keepMissingCamera(const QString& id);
+    void forgetMissingCamera();
+    void lookForMissingCamera();
     void connectDevices(VizaCore* core);
     void receiveHandValues(const Framework::SourceParameters& values);
     void receiveMicrophoneValues(const Framework::SourceParameters& values);

@@ -1,8 +1,10 @@
 // The live model's face tracking source: which one drives the face, its lock, and its errors.
+#include <utility>
+
 #include <QDebug>
 
-#include "core/VizaCore.h"
 #include "core/CoreParts.h"
+#include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/model/ModelImpl.h"
 #include "online/ai/AiChatManager.h"
@@ -10,6 +12,7 @@
 #include "tracking/audio/AudioTrackingSource.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/camera/FaceAnalyzerSource.h"
+#include "tracking/capture/CameraInfoModel.h"
 #include "tracking/mobile/MobileReceiveSource.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -29,6 +32,20 @@ bool lockedRefuses(bool locked)
     if (locked)
         qWarning() << "Tracking Locked";
     return locked;
+}
+
+int& missingCameraCheckMs()
+{
+    static int interval = 2000;
+    return interval;
+}
+
+// Whether the device list names the camera as one that can be opened now.
+bool isListedUsable(const QString& id)
+{
+    if (CameraInfoModel::indexOf(id) < 0)
+        return false;
+    return CameraInfoModel::deviceInfo(id).unavailable.isEmpty();
 }
 } // namespace
 
@@ -51,6 +68,84 @@ QString Model::cameraDeviceId() const
 {
     FaceAnalyzerSource* face = analyzerSource(d->faceTrackingSource.get());
     return face ? face->cameraId() : QString();
+}
+
+QString Model::missingCameraDeviceId() const
+{
+    return d->missingCameraId;
+}
+
+QString Model::missingCameraName() const
+{
+    if (d->listedCameraId == d->missingCameraId && !d->listedCameraName.isEmpty())
+        return d->listedCameraName;
+    return d->missingCameraId;
+}
+
+void Model::setMissingCameraCheckInterval(int ms)
+{
+    missingCameraCheckMs() = ms;
+}
+
+void Model::keepMissingCamera(const QString& id)
+{
+    if (id.isEmpty())
+        return;
+    const bool changed = id != d->missingCameraId;
+    const bool listed = isListedUsable(id);
+    if (listed) {
+        d->listedCameraId = id;
+        d->listedCameraName = CameraInfoModel::deviceInfo(id).description;
+    }
+    d->missingCameraId = id;
+    d->missingCameraListed = listed;
+    if (!d->missingCameraTimer) {
+        d->missingCameraTimer = new QTimer(this);
+        connect(d->missingCameraTimer, &QTimer::timeout, this, &Model::lookForMissingCamera);
+    }
+    d->missingCameraTimer->start(missingCameraCheckMs());
+    qInfo() << "Camera kept while its device is away:" << id;
+    if (changed)
+        emit missingCameraDeviceIdChanged(id);
+}
+
+void Model::forgetMissingCamera()
+{
+    if (QTimer* timer = d->missingCameraTimer)
+        timer->stop();
+    d->cameraStartQuiet = false;
+    if (d->missingCameraId.isEmpty())
+        return;
+    d->missingCameraId.clear();
+    emit missingCameraDeviceIdChanged(QString());
+}
+
+// A missing camera is started again when its device comes back: listed usable where the last
+// look did not find it so. One that stays listed and keeps failing waits for the user.
+void Model::lookForMissingCamera()
+{
+    const QString id = d->missingCameraId;
+    if (id.isEmpty() || d->collaborationLocked)
+        return;
+    const bool listed = isListedUsable(id);
+    const bool returned = listed && !d->missingCameraListed;
+    d->missingCameraListed = listed;
+    if (!returned)
+        return;
+    qInfo() << "Camera device is back:" << id;
+    d->missingCameraId.clear();
+    setCameraDeviceId(id);
+    if (d->faceTrackingSource && cameraDeviceId() == id) {
+        // Its failures until the first frame are the old absence's, already reported.
+        d->cameraStartQuiet = true;
+        if (auto* face = qobject_cast<FaceAnalyzerSource*>(d->faceTrackingSource.get()))
+            connect(
+                face, &FaceAnalyzerSource::frameProcessed, this, [this] { d->cameraStartQuiet = false; },
+                Qt::SingleShotConnection);
+        emit missingCameraDeviceIdChanged(QString());
+    } else if (d->missingCameraId.isEmpty()) {
+        d->missingCameraId = id;
+    }
 }
 
 QString Model::videoFile() const
@@ -90,10 +185,21 @@ bool Model::isCollaborationLocked() const
 
 void Model::setCameraDeviceId(const QString& deviceId)
 {
+    if (deviceId.isEmpty() && cameraDeviceId().isEmpty() && !d->collaborationLocked) {
+        forgetMissingCamera();
+        return;
+    }
     if (deviceId == cameraDeviceId())
         return;
     if (lockedRefuses(d->collaborationLocked))
         return;
+    // A choice made now; a start by itself clears the quiet mark after this call.
+    const QString kept = std::exchange(d->missingCameraId, QString());
+    if (QTimer* timer = d->missingCameraTimer)
+        timer->stop();
+    d->cameraStartQuiet = false;
+    if (!kept.isEmpty() && kept != deviceId)
+        emit missingCameraDeviceIdChanged(QString());
     const int previous = trackingSourceType();
     FaceAnalyzerSource* face = analyzerSource(d->faceTrackingSource.get());
     if (!face) {
@@ -105,9 +211,16 @@ void Model::setCameraDeviceId(const QString& deviceId)
                 [this](const Framework::SourceParameters& values) {
                     pushSourceValuesNow(QStringLiteral("Face%1").arg(cameraDeviceId()), values);
                 });
-        connect(face, &AbstractTrackingSource::errorOccurred, this, [this](const QString& message) {
-            clearFaceTrackingSource();
-            emit sourceErrorOccured(Camera, message);
+        // A camera that fails to open, stops delivering or is unplugged stays the choice while
+        // its device is away.
+        connect(face, &AbstractTrackingSource::errorOccurred, this, [this, face](const QString& message) {
+            const bool quiet = d->cameraStartQuiet;
+            keepMissingCamera(face->cameraId());
+            releaseFaceTrackingSource();
+            if (quiet)
+                qInfo() << "[Model] the returned camera failed again:" << message;
+            else
+                emit sourceErrorOccured(Camera, message);
         });
         replaceFaceSource(d->faceTrackingSource, face);
     }
@@ -116,13 +229,18 @@ void Model::setCameraDeviceId(const QString& deviceId)
     const bool running = face->setCameraId(deviceId);
     if (running && guarded) {
         qInfo() << "Set face tracking device: Webcam" << deviceId;
+        if (CameraInfoModel::indexOf(deviceId) >= 0) {
+            d->listedCameraId = deviceId;
+            d->listedCameraName = CameraInfoModel::deviceInfo(deviceId).description;
+        }
         if (previous != AbstractTrackingSource::WebCamera)
             emit trackingTypeChanged(static_cast<TrackingType>(trackingSourceType()));
         emit cameraDeviceIdChanged(deviceId);
         return;
     }
     qWarning() << "Failed to set camera device id" << deviceId;
-    clearFaceTrackingSource();
+    keepMissingCamera(deviceId);
+    releaseFaceTrackingSource();
 }
 
 void Model::setVideoFile(const QString& path)
@@ -131,6 +249,7 @@ void Model::setVideoFile(const QString& path)
         return;
     if (lockedRefuses(d->collaborationLocked))
         return;
+    forgetMissingCamera();
     const int previous = trackingSourceType();
     FaceAnalyzerSource* face = analyzerSource(d->faceTrackingSource.get());
     if (!face) {
@@ -187,6 +306,7 @@ void Model::setMobileUserId(const QString& userId)
         return;
     if (lockedRefuses(d->collaborationLocked))
         return;
+    forgetMissingCamera();
     auto* phone = new MobileReceiveSource(vizaCore(), this);
     phone->setDeviceId(userId);
     connectPhone(this, phone);
@@ -202,6 +322,7 @@ void Model::setMobileWaiting()
 {
     if (lockedRefuses(d->collaborationLocked))
         return;
+    forgetMissingCamera();
     auto* phone = new MobileReceiveSource(vizaCore(), this);
     phone->setWaiting(true);
     connect(phone, &MobileReceiveSource::connected, this, [this] {
@@ -229,6 +350,7 @@ void Model::setCollaborationUserNo(int userNo)
         qWarning() << "[Model::setCollaborationUserNo] this program follows no room participants";
         return;
     }
+    forgetMissingCamera();
     CollaborationReceivePort* participant = createParticipant(this, userNo);
     connect(participant, &CollaborationReceivePort::enabledChanged, this, [this](bool enabled) {
         if (enabled)
@@ -260,6 +382,7 @@ void Model::setAudioTrackingDeviceId(const QString& deviceId)
     }
     if (lockedRefuses(d->collaborationLocked))
         return;
+    forgetMissingCamera();
     if (auto* running = qobject_cast<AudioTrackingSource*>(d->faceTrackingSource.get())) {
         if (running->setDevice(deviceId.toUtf8())) {
             qInfo() << "Set audio tracking device:" << deviceId;
@@ -339,6 +462,7 @@ void Model::setUsingAi(bool enable)
     }
     if (lockedRefuses(d->collaborationLocked))
         return;
+    forgetMissingCamera();
     d->autoBlink.reset();
     d->emotion.reset();
     auto* ai = new AiTrackingSource(this);
@@ -380,6 +504,14 @@ void Model::setUsingAi(bool enable)
 }
 
 void Model::clearFaceTrackingSource()
+{
+    if (d->collaborationLocked)
+        return;
+    forgetMissingCamera();
+    releaseFaceTrackingSource();
+}
+
+void Model::releaseFaceTrackingSource()
 {
     if (!d->faceTrackingSource || d->collaborationLocked)
         return;

@@ -81,6 +81,15 @@ struct Model::Impl
     bool locked = false;
     QList<QMetaObject::Connection> followLinks;
     std::unique_ptr<AbstractTrackingSource> faceTrackingSource;
+    // The chosen webcam while its device is away, the last listed name of a camera (and whose),
+    // whether it was listed usable at the last look, the timer of those looks, and whether its
+    // failures are to be kept quiet (a start by itself, until its first frame).
+    QString missingCameraId;
+    QString listedCameraId;
+    QString listedCameraName;
+    bool missingCameraListed = false;
+    QPointer<QTimer> missingCameraTimer;
+    bool cameraStartQuiet = false;
     QPointer<HandsAnalyzerSource> handsSource;
     QPointer<MocopiSource> mocopiSource;
     QString pluginTrackingDeviceToken;

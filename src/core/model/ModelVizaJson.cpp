@@ -93,6 +93,24 @@ void Model::loadVizaJson(const QUrl& url)
     emit vizaJsonLoaded();
 }
 
+namespace {
+
+// The file the model's settings are saved to without a choice: the one they came from, else
+// the default one beside the model.
+bool isOwnVizaJson(Framework::VizaSettings* live, const QString& path)
+{
+    const QString own = live->filePath().isEmpty() ? Framework::defaultVizaJsonPath(live) : live->filePath();
+    if (own.isEmpty())
+        return false;
+    const QFileInfo written(path);
+    const QFileInfo ownFile(own);
+    if (written.canonicalFilePath().isEmpty() || ownFile.canonicalFilePath().isEmpty())
+        return QDir::cleanPath(written.absoluteFilePath()) == QDir::cleanPath(ownFile.absoluteFilePath());
+    return written.canonicalFilePath() == ownFile.canonicalFilePath();
+}
+
+} // namespace
+
 void Model::saveVizaJson(const QUrl& url)
 {
     if (!url.isLocalFile())
@@ -106,7 +124,10 @@ void Model::saveVizaJson(const QUrl& url)
         throw std::runtime_error(written.error().toStdString());
     if (!written->isEmpty())
         qWarning() << "[Model::saveVizaJson] The viza.json it replaced was kept as:" << *written;
-    live->setEdited(false);
+    // A copy written elsewhere saves nothing of the model's own file, whose edits the exit's
+    // question must still offer to keep.
+    if (isOwnVizaJson(live, path))
+        live->setEdited(false);
     qInfo() << "Saved viza.json to:" << path;
     emit vizaJsonSaved();
 }

@@ -218,6 +218,7 @@ signals:
     void sourceErrorOccured(Vexalo::Orvena::Viza::Model::SourceErrorType type, const QString& errorString);
     void trackingTypeChanged(Vexalo::Orvena::Viza::ModelId id, Vexalo::Orvena::Viza::Model::TrackingType type);
     void cameraDeviceIdChanged(Vexalo::Orvena::Viza::ModelId id, const QString& deviceId);
+    void missingCameraDeviceIdChanged(Vexalo::Orvena::Viza::ModelId id, const QString& deviceId);
     void mobileUserIdChanged(Vexalo::Orvena::Viza::ModelId id, const QString& userId);
     void collaborationUserNoChanged(Vexalo::Orvena::Viza::ModelId id, int userNo);
     void isUsingHandTrackingChanged(Vexalo::Orvena::Viza::ModelId id, bool using_);

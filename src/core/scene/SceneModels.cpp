@@ -203,6 +203,8 @@ void Scene::connectModelSignals(Model* model)
             [this, id](Model::TrackingType type) { emit trackingTypeChanged(id(), type); });
     connect(model, &Model::cameraDeviceIdChanged, this,
             [this, id](const QString& text) { emit cameraDeviceIdChanged(id(), text); });
+    connect(model, &Model::missingCameraDeviceIdChanged, this,
+            [this, id](const QString& text) { emit missingCameraDeviceIdChanged(id(), text); });
     connect(model, &Model::mobileUserIdChanged, this,
             [this, id](const QString& text) { emit mobileUserIdChanged(id(), text); });
     connect(model, &Model::collaborationUserNoChanged, this,
@@ -245,11 +247,14 @@ Scene::ModelResult Scene::changeModel(ModelId targetId, const QUrl& url)
     if (old->isCollaborationLocked())
         throw std::logic_error("Other user model!!");
 
-    const int faceType = old->trackingSourceType();
+    int faceType = old->trackingSourceType();
     QString faceDevice;
     if (faceType == AbstractTrackingSource::WebCamera)
         faceDevice = old->cameraDeviceId();
-    else if (faceType == AbstractTrackingSource::MobileNetwork)
+    else if (faceType == AbstractTrackingSource::None && !old->missingCameraDeviceId().isEmpty()) {
+        faceType = AbstractTrackingSource::WebCamera;
+        faceDevice = old->missingCameraDeviceId();
+    } else if (faceType == AbstractTrackingSource::MobileNetwork)
         faceDevice = old->mobileUserId();
     else if (faceType == AbstractTrackingSource::Audio)
         faceDevice = old->audioTrackingDeviceId();
@@ -455,7 +460,8 @@ SceneIniLayout Scene::captureLayout() const
         }
         record.collaborationUserName = collaborationUserName(vizaCore(), *model);
         record.usingMobile = model->trackingSourceType() == AbstractTrackingSource::MobileNetwork;
-        record.cameraId = model->cameraDeviceId();
+        // A camera whose device is away this time is still the choice to start with next time.
+        record.cameraId = model->cameraDeviceId().isEmpty() ? model->missingCameraDeviceId() : model->cameraDeviceId();
         record.handCameraId = model->handTrackingDeviceId();
         const QString mocopi = model->mocopiAddress();
         record.usingMocopi = !mocopi.isEmpty() && mocopi != QLatin1String("OFF");

@@ -27,7 +27,12 @@ void setInstallDir(const QString& folder);
 // ("orvena_official_" in front) when it is installed, else the one that came with the program.
 QString defaultModelPath();
 QString defaultBackgroundPath();
-// Removes the application's temporary folder with everything in it.
+// The application's temporary folder, private to the user: "orvenaViza" in the user's runtime
+// folder, else a folder of a new random name in the temporary folder, made at the first call
+// with mode 0700. Empty when neither can be made.
+QString appTempDir();
+// Removes the temporary folder this run made with everything in it, following no link; a
+// folder it did not make, or one that was replaced since, is left alone.
 void removeAppTempDir();
 
 // Copies the source folder's files and sub-folders into the destination, creating it. Throws

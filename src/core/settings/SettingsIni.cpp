@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QVersionNumber>
 
 #include "core/settings/DataFolders.h"
@@ -114,6 +115,39 @@ void setAside(const QString& path, const char* why, Aside how)
     } else {
         qCWarning(lcSettingsIni) << "[Settings::load]" << why << "- and it could not be kept aside:" << path;
     }
+}
+
+// Whether the bytes read as a whole INI file: text in UTF-8 without NUL bytes (a crash during
+// a write leaves zeros behind), every line blank, a comment, a group or a key with its value. A
+// line that ends in an escaping backslash goes on in the next one.
+bool isWellFormedIni(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError() || text.isNull())
+        return false;
+    bool continued = false;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        qsizetype escapes = 0;
+        while (escapes < line.size() && line[line.size() - 1 - escapes] == '\\')
+            ++escapes;
+        const bool continuation = continued;
+        continued = escapes % 2 == 1;
+        if (continuation)
+            continue;
+        const QByteArray entry = line.trimmed();
+        if (entry.isEmpty() || entry.startsWith(';') || entry.startsWith('#'))
+            continue;
+        if (entry.startsWith('[') ? !entry.endsWith(']') : !entry.contains('='))
+            return false;
+    }
+    return true;
 }
 
 void readAdjusterParameters(QSettings& ini, AdjusterEntry& entry)
@@ -538,14 +572,19 @@ void Settings::load()
     const QString path = settingsIniPath();
     qDebug() << "Settings load:" << path;
 
+    // The readable keys of a damaged file are still taken; the file itself is kept aside, since
+    // the next save replaces it.
     const QFileInfo file(path);
+    QFile bytes(path);
     if (file.exists() && file.size() > maxFileBytes)
         setAside(path, "settings.ini is too large to be a settings file", Aside::Move);
-    else if (file.exists() && !file.isReadable())
+    else if (file.exists() && !bytes.open(QIODevice::ReadOnly))
         setAside(path, "settings.ini cannot be read", Aside::Move);
+    const bool wellFormed = !bytes.isOpen() || isWellFormedIni(bytes.readAll());
+    bytes.close();
 
     QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
+    if (!wellFormed || ini.status() != QSettings::NoError)
         setAside(path, "settings.ini is malformed", Aside::Copy);
 
     // A second load starts from empty lists, as the first did.

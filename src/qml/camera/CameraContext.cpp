@@ -518,6 +518,7 @@ CameraContext::CameraContext(Scene* scene, InputSettings* inputSettings, QObject
                     updateMocopiSource();
                     clearFacePreview();
                     clearHandsPreview();
+                    emit webCameraNamesChanged(webCameraNames());
                     emit usingWebCameraChanged(usingWebCamera());
                     emit webCameraIndexChanged(webCameraIndex());
                     emit usingHandTrackingChanged(usingHandTracking());
@@ -555,6 +556,13 @@ CameraContext::CameraContext(Scene* scene, InputSettings* inputSettings, QObject
             clearFacePreview();
             if (d->isCurrent(id))
                 emit webCameraIndexChanged(webCameraIndex());
+        });
+        connect(scene, &Scene::missingCameraDeviceIdChanged, this, [this](ModelId id) {
+            if (!d->isCurrent(id))
+                return;
+            emit webCameraNamesChanged(webCameraNames());
+            emit usingWebCameraChanged(usingWebCamera());
+            emit webCameraIndexChanged(webCameraIndex());
         });
         connect(scene, &Scene::isUsingHandTrackingChanged, this,
                 [this, updateHandsSource, clearHandsPreview](ModelId id) {
@@ -688,7 +696,10 @@ CameraContext::~CameraContext()
 
 bool CameraContext::usingWebCamera() const
 {
-    return d->kind() == SourceType::WebCamera;
+    if (d->kind() == SourceType::WebCamera)
+        return true;
+    Model* model = d->current();
+    return model && !model->missingCameraDeviceId().isEmpty();
 }
 
 bool CameraContext::usingHandTracking() const
@@ -697,13 +708,25 @@ bool CameraContext::usingHandTracking() const
     return model && model->isUsingHandTracking();
 }
 
-QStringList CameraContext::webCameraNames() const
+QStringList CameraContext::handCameraNames() const
 {
     if (!d->input)
         return {};
     QStringList names;
     for (const CameraDeviceInfo& device : CameraInfoModel::devices())
-        names.append(device.description);
+        names.append(device.displayName());
+    return names;
+}
+
+// The listed cameras, then the current model's chosen camera while its device is away, marked
+// as not connected: the choice shows, and picking it tries the camera at once.
+QStringList CameraContext::webCameraNames() const
+{
+    QStringList names = handCameraNames();
+    Model* model = d->current();
+    if (d->input && model && !model->missingCameraDeviceId().isEmpty() &&
+        CameraInfoModel::indexOf(model->missingCameraDeviceId()) < 0)
+        names.append(tr("%1（未接続）").arg(model->missingCameraName()));
     return names;
 }
 
@@ -712,6 +735,11 @@ int CameraContext::webCameraIndex() const
     Model* model = d->current();
     if (!model || !d->input || !usingWebCamera())
         return -1;
+    const QString missing = model->missingCameraDeviceId();
+    if (model->cameraDeviceId().isEmpty() && !missing.isEmpty()) {
+        const int listed = CameraInfoModel::indexOf(missing);
+        return listed >= 0 ? listed : int(CameraInfoModel::devices().size());
+    }
     return CameraInfoModel::indexOf(model->cameraDeviceId());
 }
 
@@ -737,7 +765,10 @@ void CameraContext::setWebCameraIndex(int index)
     if (!d->input)
         return;
     const QList<CameraDeviceInfo> devices = CameraInfoModel::devices();
-    const QString id = index >= 0 && index < devices.size() ? devices[index].id : QString();
+    QString id = index >= 0 && index < devices.size() ? devices[index].id : QString();
+    // The row after the listed ones is the current model's camera that is away.
+    if (Model* current = d->current(); current && index == devices.size())
+        id = current->missingCameraDeviceId();
     for (Model* model : d->selected()) {
         model->setCameraDeviceId(id);
         if (model->cameraDeviceId() != id) {

@@ -33,6 +33,7 @@ class CameraContext : public QObject
     Q_PROPERTY(bool usingWebCamera READ usingWebCamera NOTIFY usingWebCameraChanged FINAL)
     Q_PROPERTY(bool usingHandTracking READ usingHandTracking NOTIFY usingHandTrackingChanged FINAL)
     Q_PROPERTY(QStringList webCameraNames READ webCameraNames NOTIFY webCameraNamesChanged FINAL)
+    Q_PROPERTY(QStringList handCameraNames READ handCameraNames NOTIFY webCameraNamesChanged FINAL)
     Q_PROPERTY(int webCameraIndex READ webCameraIndex WRITE setWebCameraIndex NOTIFY webCameraIndexChanged FINAL)
     Q_PROPERTY(int handTrackingIndex READ handTrackingIndex WRITE setHandTrackingIndex NOTIFY
                    handTrackingIndexChanged FINAL)
@@ -78,6 +79,8 @@ public:
     bool usingWebCamera() const;
     bool usingHandTracking() const;
     QStringList webCameraNames() const;
+    // The listed cameras alone: a face camera that is away is no choice for the hands.
+    QStringList handCameraNames() const;
     int webCameraIndex() const;
     void setWebCameraIndex(int index);
     int handTrackingIndex() const;

@@ -158,7 +158,7 @@ QStringList InputSettings::webcamNameList()
 {
     QStringList names;
     for (const CameraDeviceInfo& device : CameraInfoModel::devices())
-        names.append(device.description);
+        names.append(device.displayName());
     if (names != d->lastCameraNames)
         emit cameraDeviceListChanged();
     d->lastCameraNames = names;

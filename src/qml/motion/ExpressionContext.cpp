@@ -1,6 +1,9 @@
 #include "qml/motion/ExpressionContext.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include <QDebug>
 #include <QPointer>
@@ -21,12 +24,53 @@ using namespace Qt::StringLiterals;
 
 struct ExpressionContext::Impl
 {
+    // An editor whose panel was open when its model stopped being the current one: it waits,
+    // rows and previews as they were, until its model comes back or the window closes.
+    struct Kept
+    {
+        QPointer<Model> model;
+        QPointer<ExpressionEditor> editor;
+        QString name;
+    };
+
     QPointer<ExpressionList> list;
     QPointer<Model> model;
     QPointer<ExpressionEditor> editor;
+    bool editing = false;
+    QString editingName;
+    std::vector<Kept> kept;
     bool onlyShortcut = false;
     QPointer<ShortcutItem> clearKeyItem;
+
+    QStringList editedModelNames() const
+    {
+        QStringList names;
+        if (editing && editor && model)
+            names.append(model->displayName());
+        for (const Kept& k : kept) {
+            if (k.model && k.editor)
+                names.append(k.model->displayName());
+        }
+        return names;
+    }
+
+    void dropGone()
+    {
+        std::erase_if(kept, [](const Kept& k) { return !k.model || !k.editor; });
+    }
 };
+
+namespace {
+
+// Lifts the editor's previews off its model and lets it go.
+void retire(ExpressionEditor* editor)
+{
+    editor->resetAllOutput();
+    editor->setParent(nullptr);
+    editor->deleteLater();
+}
+
+} // namespace
 
 ExpressionContext::ExpressionContext(Scene* scene, Model* model, QObject* parent)
     : QObject(parent),
@@ -48,18 +92,36 @@ void ExpressionContext::setModel(Model* model)
 {
     d->onlyShortcut = false;
     emit onlyShortcutChanged(false);
+    Model* previous = d->model;
+    const bool wasEditing = !d->editedModelNames().isEmpty();
     d->model = model;
     if (ExpressionList* list = d->list)
         list->setModel(model);
     if (ExpressionEditor* old = d->editor) {
-        // Lifts the old editor's previews off its model before it goes.
-        old->resetAllOutput();
-        old->setParent(nullptr);
-        old->deleteLater();
+        if (d->editing && previous && previous != model) {
+            d->kept.push_back({previous, old, d->editingName});
+            // A kept model that leaves the scene takes its editor with it.
+            connect(previous, &QObject::destroyed, old, &QObject::deleteLater);
+        } else {
+            retire(old);
+        }
         d->editor = nullptr;
     }
-    if (model) {
+    d->editing = false;
+    d->editingName.clear();
+    d->dropGone();
+    const auto keptHere =
+        std::find_if(d->kept.begin(), d->kept.end(), [model](const Impl::Kept& k) { return k.model == model; });
+    if (model && keptHere != d->kept.end()) {
+        d->editor = keptHere->editor;
+        d->editingName = keptHere->name;
+        d->editing = true;
+        disconnect(model, &QObject::destroyed, d->editor.data(), nullptr);
+        d->kept.erase(keptHere);
+    } else if (model) {
         d->editor = new ExpressionEditor(model, this);
+    }
+    if (model) {
         if (ShortcutItem* old = d->clearKeyItem) {
             disconnect(old, &ShortcutItem::keyCombinationChanged, this, nullptr);
             old->deleteLater();
@@ -73,6 +135,63 @@ void ExpressionContext::setModel(Model* model)
     emit editorChanged();
     emit clearKeyChanged();
     emit modelNameChanged(modelName());
+    emit editingChanged(d->editing);
+    if (wasEditing || !editedModelNames().isEmpty())
+        emit editedModelNamesChanged();
+}
+
+bool ExpressionContext::editing() const
+{
+    return d->editing && d->editor;
+}
+
+void ExpressionContext::setEditing(bool editing)
+{
+    editing = editing && d->editor;
+    if (editing == d->editing)
+        return;
+    d->editing = editing;
+    if (!editing)
+        d->editingName.clear();
+    emit editingChanged(editing);
+    emit editedModelNamesChanged();
+}
+
+QString ExpressionContext::editingName() const
+{
+    return d->editingName;
+}
+
+void ExpressionContext::setEditingName(const QString& name)
+{
+    if (name == d->editingName)
+        return;
+    d->editingName = name;
+    emit editingChanged(d->editing);
+}
+
+QStringList ExpressionContext::editedModelNames() const
+{
+    return d->editedModelNames();
+}
+
+void ExpressionContext::discardEdits()
+{
+    d->dropGone();
+    std::vector<Impl::Kept> kept = std::exchange(d->kept, {});
+    for (const Impl::Kept& k : kept) {
+        if (ExpressionEditor* editor = k.editor)
+            retire(editor);
+    }
+    if (ExpressionEditor* editor = d->editor)
+        editor->resetAllOutput();
+    const bool changed = d->editing || !kept.empty();
+    d->editing = false;
+    d->editingName.clear();
+    if (changed) {
+        emit editingChanged(false);
+        emit editedModelNamesChanged();
+    }
 }
 
 QString ExpressionContext::modelName() const

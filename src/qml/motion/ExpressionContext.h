@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "qml/shortcut/ShortcutItem.h"
@@ -21,13 +22,17 @@ class ExpressionList;
 // The expression half of a scene window's motion and expression window, for one model: the list
 // of its expressions, the key of its clear command, the expression editor, and adding, removing,
 // clearing and opening expressions in the editor. It keeps no expression data: everything lives
-// in the model's actions.
+// in the model's actions. An editor whose panel is open stays with its model, rows and previews
+// as they are, while the window follows another model, until the edit ends or is discarded.
 class ExpressionContext : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString modelName READ modelName NOTIFY modelNameChanged)
     Q_PROPERTY(QAbstractListModel* expressions READ expressions CONSTANT)
     Q_PROPERTY(QObject* editor READ editorObject NOTIFY editorChanged)
+    Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY editingChanged)
+    Q_PROPERTY(QString editingName READ editingName WRITE setEditingName NOTIFY editingChanged)
+    Q_PROPERTY(QStringList editedModelNames READ editedModelNames NOTIFY editedModelNamesChanged)
     Q_PROPERTY(bool onlyShortcut READ onlyShortcut WRITE setOnlyShortcut NOTIFY onlyShortcutChanged)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::ShortcutItem* clearKeyItem READ clearKeyItem NOTIFY clearKeyChanged)
 public:
@@ -36,7 +41,9 @@ public:
     ~ExpressionContext() override;
 
     Model* model() const;
-    // Null shows no model. Every call replaces the editor and clears the shortcut filter.
+    // Null shows no model. Every call clears the shortcut filter and shows the new model's
+    // editor: the one it was left with while editing, else a new one. The previous model's
+    // editor stays while it was editing; otherwise its previews are lifted and it goes.
     void setModel(Model* model);
 
     // The model's own name, else its file's, else "No Name"; empty without model.
@@ -46,6 +53,17 @@ public:
     // The editor of the current model; null without one.
     ExpressionEditor* editor() const;
     QObject* editorObject() const;
+    // Whether the current model's editor panel is open: the window sets it as it opens and
+    // closes the panel. `editingName` is the expression the panel shows, empty for a new one.
+    bool editing() const;
+    void setEditing(bool editing);
+    QString editingName() const;
+    void setEditingName(const QString& name);
+    // The models with an open editor, the current one first: what closing the window drops.
+    QStringList editedModelNames() const;
+    // Ends every edit: the rows and previews of every model's editor are cleared, and the
+    // editors of the other models go.
+    Q_INVOKABLE void discardEdits();
     bool onlyShortcut() const;
     // Every write emits, also an unchanged one.
     void setOnlyShortcut(bool only);
@@ -66,6 +84,8 @@ public:
 signals:
     void clearKeyChanged();
     void editorChanged();
+    void editingChanged(bool editing);
+    void editedModelNamesChanged();
     void onlyShortcutChanged(bool only);
     void modelNameChanged(const QString& name);
 

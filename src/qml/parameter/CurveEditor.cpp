@@ -223,30 +223,42 @@ float CurveEditor::normalizedSelectedY() const
     }
 }
 
-void CurveEditor::setNormalizedSelectedX(float x)
+bool CurveEditor::moveSelectedTo(float x, float y)
 {
     try {
         ControlParameter* control = m_controlParameter;
-        if (!control || !std::isfinite(x) || !control->isAnchorSelected())
-            return;
-        if (const auto item = toItem(x, normalizedSelectedY()))
-            move(float(item->x()), float(item->y()), selectedIndex());
+        if (!control || !std::isfinite(x) || !std::isfinite(y) || !control->isAnchorSelected())
+            return false;
+        const auto item = toItem(x, y);
+        return item && move(float(item->x()), float(item->y()), selectedIndex());
     } catch (const std::exception& e) {
-        qWarning() << "[CurveEditor::setNormalizedSelectedX]" << e.what();
+        qWarning() << "[CurveEditor::moveSelectedTo]" << e.what();
+        return false;
     }
+}
+
+void CurveEditor::setNormalizedSelectedX(float x)
+{
+    endNudges();
+    moveSelectedTo(x, normalizedSelectedY());
 }
 
 void CurveEditor::setNormalizedSelectedY(float y)
 {
-    try {
-        ControlParameter* control = m_controlParameter;
-        if (!control || !std::isfinite(y) || !control->isAnchorSelected())
-            return;
-        if (const auto item = toItem(normalizedSelectedX(), y))
-            move(float(item->x()), float(item->y()), selectedIndex());
-    } catch (const std::exception& e) {
-        qWarning() << "[CurveEditor::setNormalizedSelectedY]" << e.what();
-    }
+    endNudges();
+    moveSelectedTo(normalizedSelectedX(), y);
+}
+
+void CurveEditor::nudge(float dx, float dy)
+{
+    if (moveSelectedTo(normalizedSelectedX() + dx, normalizedSelectedY() + dy))
+        m_nudging = true;
+}
+
+void CurveEditor::endNudges()
+{
+    if (m_nudging)
+        pushState();
 }
 
 float CurveEditor::selectedX() const
@@ -304,6 +316,7 @@ bool CurveEditor::isMode(int type) const
 
 void CurveEditor::setMode(int type, bool on)
 {
+    endNudges();
     try {
         ControlParameter* control = m_controlParameter;
         if (!control || !control->isAnchorSelected() || on == isMode(type))
@@ -336,6 +349,7 @@ void CurveEditor::setBezierMode(bool on) { setMode(4, on); }
 
 bool CurveEditor::add(float x, float y)
 {
+    endNudges();
     ControlParameter* control = m_controlParameter;
     const std::optional<QPointF> at = toCurve(x, y);
     if (!control || !at)
@@ -355,6 +369,7 @@ bool CurveEditor::add(float x, float y)
 
 bool CurveEditor::remove()
 {
+    endNudges();
     ControlParameter* control = m_controlParameter;
     if (!control)
         return false;
@@ -414,6 +429,7 @@ bool CurveEditor::move(float x, float y, int index)
 
 bool CurveEditor::trySelect(float x, float y)
 {
+    endNudges();
     ControlParameter* control = m_controlParameter;
     const std::optional<QPointF> at = toCurve(x, y);
     if (!control || !at)
@@ -514,6 +530,7 @@ std::optional<QString> CurveEditor::pasteRefusal(const QString& text)
 
 bool CurveEditor::pasteCurveJson()
 {
+    endNudges();
     ControlParameter* control = m_controlParameter;
     if (!control)
         return false;
@@ -537,6 +554,7 @@ bool CurveEditor::pasteCurveJson()
 
 void CurveEditor::pushState()
 {
+    m_nudging = false;
     try {
         ControlParameter* control = m_controlParameter;
         pushCurve(m_history, m_historyPosition, control && control->hasCurve() ? control->curveJson() : QString());
@@ -562,6 +580,7 @@ void CurveEditor::restore(int position)
 
 void CurveEditor::undo()
 {
+    endNudges();
     if (!m_controlParameter || m_historyPosition < 2)
         return;
     restore(m_historyPosition - 1);
@@ -569,6 +588,7 @@ void CurveEditor::undo()
 
 void CurveEditor::redo()
 {
+    endNudges();
     if (!m_controlParameter || m_historyPosition >= m_history.size())
         return;
     restore(m_historyPosition + 1);
@@ -576,6 +596,7 @@ void CurveEditor::redo()
 
 void CurveEditor::resetCurve()
 {
+    endNudges();
     ControlParameter* control = m_controlParameter;
     if (!control || m_baselineJson.isEmpty())
         return;

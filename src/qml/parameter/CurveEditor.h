@@ -94,6 +94,10 @@ public:
     Q_INVOKABLE void redo();
     Q_INVOKABLE void pushState();
     Q_INVOKABLE void resetCurve();
+    // Moves the selected key frame by a step in curve space (the arrow keys). The nudges since
+    // the last other edit, selection or history step are one history entry, recorded when the
+    // next of those comes.
+    Q_INVOKABLE void nudge(float dx, float dy);
 
     // The curve as it is now becomes the reset target (after a save), and a history entry.
     void saveBaseline();
@@ -131,6 +135,8 @@ private:
     bool isMode(int type) const;
     void setMode(int type, bool on);
     void restore(int position);
+    bool moveSelectedTo(float x, float y);
+    void endNudges();
     void notifySelection();
     void notifyModes();
 
@@ -139,6 +145,7 @@ private:
     QString m_baselineJson;
     QStringList m_history;
     int m_historyPosition = 0;
+    bool m_nudging = false;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -29,17 +29,19 @@ struct FourccRow {
 // The pixel formats of the device codes, in the order they are looked up. The 24-bit row
 // with red first ("RGB3") has no counterpart on other capture systems but is what V4L2
 // devices call plain RGB.
+// The 32-bit rows are the layouts the picture formats they become hold in memory (blue, green,
+// red, then alpha or a filler byte): V4L2 names those by their bytes' order from the top.
 const FourccRow kFourccTable[] = {
-    {Camera::Format_ARGB32, fourcc('B', 'A', '2', '4')}, {Camera::Format_RGB32, fourcc('B', 'X', '2', '4')},
-    {Camera::Format_BGR24, fourcc('B', 'G', 'R', '3')},  {Camera::Format_RGB565, fourcc('R', 'G', 'B', 'P')},
-    {Camera::Format_RGB555, fourcc('R', 'G', 'B', 'O')}, {Camera::Format_AYUV444, fourcc('A', 'Y', 'U', 'V')},
-    {Camera::Format_YUYV, fourcc('Y', 'U', 'Y', 'V')},   {Camera::Format_UYVY, fourcc('U', 'Y', 'V', 'Y')},
-    {Camera::Format_IMC1, fourcc('I', 'M', 'C', '1')},   {Camera::Format_IMC2, fourcc('I', 'M', 'C', '2')},
-    {Camera::Format_IMC3, fourcc('I', 'M', 'C', '3')},   {Camera::Format_IMC4, fourcc('I', 'M', 'C', '4')},
-    {Camera::Format_YV12, fourcc('Y', 'V', '1', '2')},   {Camera::Format_NV12, fourcc('N', 'V', '1', '2')},
-    {Camera::Format_YUV420P, fourcc('Y', 'U', '1', '2')}, {Camera::Format_YUV420P, fourcc('I', '4', '2', '0')},
-    {Camera::Format_Jpeg, fourcc('M', 'J', 'P', 'G')},   {Camera::Format_Y8, fourcc('G', 'R', 'E', 'Y')},
-    {Camera::Format_RGB24, fourcc('R', 'G', 'B', '3')},
+    {Camera::Format_ARGB32, fourcc('A', 'R', '2', '4')},  {Camera::Format_RGB32, fourcc('X', 'R', '2', '4')},
+    {Camera::Format_RGB32, fourcc('B', 'G', 'R', '4')},   {Camera::Format_BGR24, fourcc('B', 'G', 'R', '3')},
+    {Camera::Format_RGB565, fourcc('R', 'G', 'B', 'P')},  {Camera::Format_RGB555, fourcc('R', 'G', 'B', 'O')},
+    {Camera::Format_AYUV444, fourcc('A', 'Y', 'U', 'V')}, {Camera::Format_YUYV, fourcc('Y', 'U', 'Y', 'V')},
+    {Camera::Format_UYVY, fourcc('U', 'Y', 'V', 'Y')},    {Camera::Format_IMC1, fourcc('I', 'M', 'C', '1')},
+    {Camera::Format_IMC2, fourcc('I', 'M', 'C', '2')},    {Camera::Format_IMC3, fourcc('I', 'M', 'C', '3')},
+    {Camera::Format_IMC4, fourcc('I', 'M', 'C', '4')},    {Camera::Format_YV12, fourcc('Y', 'V', '1', '2')},
+    {Camera::Format_NV12, fourcc('N', 'V', '1', '2')},    {Camera::Format_YUV420P, fourcc('Y', 'U', '1', '2')},
+    {Camera::Format_YUV420P, fourcc('I', '4', '2', '0')}, {Camera::Format_Jpeg, fourcc('M', 'J', 'P', 'G')},
+    {Camera::Format_Y8, fourcc('G', 'R', 'E', 'Y')},      {Camera::Format_RGB24, fourcc('R', 'G', 'B', '3')},
 };
 
 bool isAccepted(Camera::PixelFormat format)

@@ -72,7 +72,8 @@ void CameraInfoModel::refresh()
     // Listed without the lock, so one thread's listing holds up no other thread's reading.
     QList<CameraDeviceInfo> listed;
     for (const auto& device : platform::camera::backend().devices())
-        listed.append({QString::fromStdString(device.id), QString::fromStdString(device.description)});
+        listed.append({QString::fromStdString(device.id), QString::fromStdString(device.description),
+                       QString::fromStdString(device.unavailable)});
     if (listed.isEmpty())
         qInfo() << "No Video Capture Hardware found";
     QMutexLocker lock(&state.mutex);
@@ -103,7 +104,7 @@ CameraDeviceInfo CameraInfoModel::deviceInfo(const QString& id)
     const int index = indexOf(id);
     const QList<CameraDeviceInfo> list = devices();
     if (index < 0 || index >= list.size())
-        return {id, id};
+        return {id, id, {}};
     return list[index];
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 
+#include "tracking/mobile/DatagramBudget.h"
 #include "tracking/mobile/LocalPeer.h"
 #include "tracking/mobile/MobileConnection.h"
 #include "tracking/mobile/MobileFaceValues.h"
@@ -77,6 +78,7 @@ struct MobileManager::Impl
     // without looking at the interfaces each time.
     QHash<QHostAddress, qint64> outsiders;
     QByteArray datagram;
+    DatagramWarnings malformed{QStringLiteral("[mobile udp]")};
 
     // The combinations each connection pressed and has not released, with its address, which
     // can no longer be asked for once the connection is being destroyed.
@@ -266,7 +268,9 @@ void MobileManager::onUdpStateChanged(int state)
 void MobileManager::onUdpReadyRead()
 {
     QUdpSocket* socket = d->udpSocket;
-    while (socket && socket->hasPendingDatagrams()) {
+    // The rest waits for the next turn: each read gives the socket its notice back, so it tells
+    // of what is still pending then.
+    for (int handled = 0; socket && socket->hasPendingDatagrams() && handled < maxDatagramsPerTurn; ++handled) {
         try {
             const qint64 size = socket->pendingDatagramSize();
             if (size < 0) {
@@ -321,7 +325,7 @@ void MobileManager::onUdpReadyRead()
             connection->setPort(senderPort);
             connection->handleMessage(QByteArrayView(d->datagram));
         } catch (const std::exception& e) {
-            qWarning().noquote() << "[mobile udp]" << e.what();
+            d->malformed.warn(QStringLiteral("[mobile udp] ") + QString::fromUtf8(e.what()));
         }
         socket = d->udpSocket;
     }
@@ -500,6 +504,7 @@ void MobileManager::addUsbmuxDevice(const QVariantHash& message)
     timings.connectTimeoutMs = d->timings.usbConnectTimeoutMs;
     timings.retryMs = d->timings.usbRetryMs;
     timings.pollMs = d->timings.usbPollMs;
+    timings.stallMs = d->timings.usbStallMs;
     auto* connection = new UsbmuxMobileConnection(this, timings);
     connection->setDevice(device);
     connection->setEndpoint(d->usbmuxServing);
@@ -739,6 +744,16 @@ void MobileManager::setBeaconTarget(const QHostAddress& address, quint16 port)
 {
     d->beaconAddress = address;
     d->beaconPort = port;
+}
+
+QHostAddress MobileManager::beaconAddress() const
+{
+    return d->beaconAddress;
+}
+
+quint16 MobileManager::beaconTargetPort() const
+{
+    return d->beaconPort;
 }
 
 void MobileManager::setBindAddress(const QHostAddress& address)

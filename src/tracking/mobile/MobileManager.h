@@ -26,10 +26,12 @@ struct MobileTimings
     int idleMs = 30000;
     int beaconMs = 1000;
     // A USB phone: the wait for the tunnel's answer, the pause before trying again when the
-    // service cannot be reached, and the polling period.
+    // service cannot be reached, the polling period, and how long requests may wait unread
+    // before the tunnel counts as lost.
     int usbConnectTimeoutMs = 500;
     int usbRetryMs = 1000;
     int usbPollMs = 16;
+    int usbStallMs = 5000;
     // A model sent over Wi-Fi: the wait for the phone to fetch it, and the longest time its
     // bytes may stand still on the way.
     int transferTimeoutMs = 30000;
@@ -122,6 +124,8 @@ public:
     // address the UDP socket binds (every IPv4 interface unless changed), and which senders may
     // become phones (those on this machine's own networks unless changed).
     void setBeaconTarget(const QHostAddress& address, quint16 port);
+    QHostAddress beaconAddress() const;
+    quint16 beaconTargetPort() const;
     void setBindAddress(const QHostAddress& address);
     void setPeerFilter(std::function<bool(const QHostAddress&)> filter);
 

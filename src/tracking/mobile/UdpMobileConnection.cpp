@@ -73,7 +73,14 @@ UdpMobileConnection::UdpMobileConnection(QObject* parent, int livenessMs)
     });
 }
 
-UdpMobileConnection::~UdpMobileConnection() = default;
+UdpMobileConnection::~UdpMobileConnection()
+{
+    // A phone that stopped sending, or a server that stopped listening, ends the connection
+    // and with it a transfer that has not given its result: the sender hears of it, as it does
+    // when a USB tunnel closes.
+    if (d->transfer && !d->transferResultGiven)
+        failTransfer(d->transfer->modelPath, QStringLiteral("Connection to the phone was lost"));
+}
 
 void UdpMobileConnection::setSocket(QUdpSocket* socket)
 {

@@ -1,6 +1,7 @@
 #include "tracking/mobile/UsbmuxMobileConnection.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -71,6 +72,8 @@ struct UsbmuxMobileConnection::Impl
     std::deque<PendingModel> pendingModels;
     qint64 bytesHandedOver = 0;
     qint64 bytesGone = 0;
+    // Since when written bytes have waited without any of them going out.
+    QElapsedTimer waiting;
 
     qint64 write(const QByteArray& bytes)
     {
@@ -154,6 +157,7 @@ void UsbmuxMobileConnection::connectToDevice()
     d->pendingModels.clear();
     d->bytesHandedOver = 0;
     d->bytesGone = 0;
+    d->waiting.invalidate();
     connect(socket, &UsbmuxSocket::connected, this, &UsbmuxMobileConnection::onConnected);
     connect(socket, &UsbmuxSocket::disconnected, this, &UsbmuxMobileConnection::onDisconnected);
     connect(socket, &QIODevice::readyRead, this, &UsbmuxMobileConnection::onReadyRead);
@@ -259,6 +263,7 @@ void UsbmuxMobileConnection::onError()
 
 void UsbmuxMobileConnection::onBytesWritten(qint64 bytes)
 {
+    d->waiting.invalidate();
     d->bytesGone += bytes;
     while (!d->pendingModels.empty() && d->pendingModels.front().end <= d->bytesGone) {
         const QString modelPath = d->pendingModels.front().modelPath;
@@ -269,8 +274,31 @@ void UsbmuxMobileConnection::onBytesWritten(qint64 bytes)
 
 void UsbmuxMobileConnection::sendRequests()
 {
-    if (d->socket)
-        d->write(requestFrames());
+    UsbmuxSocket* socket = d->socket;
+    if (!socket)
+        return;
+    // A phone app that reads nothing (a locked phone keeps its cable) is sent nothing more to
+    // pile up behind what still waits; a tunnel that takes nothing for a while is lost.
+    if (socket->bytesToWrite() > 0) {
+        if (!d->waiting.isValid()) {
+            d->waiting.start();
+        } else if (d->waiting.hasExpired(d->timings.stallMs)) {
+            qWarning().noquote() << "[mobile usbmux] the phone read nothing for" << d->timings.stallMs
+                                 << "ms; the tunnel is closed:" << d->addressText;
+            socket->disconnect(this);
+            socket->abort();
+            onDisconnected();
+        }
+        return;
+    }
+    d->waiting.invalidate();
+    d->write(requestFrames());
+}
+
+qint64 UsbmuxMobileConnection::bytesWaiting() const
+{
+    const UsbmuxSocket* socket = d->socket;
+    return socket ? socket->bytesToWrite() : 0;
 }
 
 const QByteArray& UsbmuxMobileConnection::requestFrames()

@@ -23,6 +23,8 @@ struct UsbmuxTimings
     int connectTimeoutMs = 500;
     int retryMs = 1000;
     int pollMs = 16;
+    // How long requests may wait unread before the tunnel counts as lost.
+    int stallMs = 5000;
 };
 
 // A phone on a USB cable. While its device stays attached it keeps trying to open a tunnel to
@@ -56,9 +58,12 @@ public:
 
     // One poll: the eleven Request frames, made once and written in one go (the stream to the
     // service carries them one after another either way). Runs every 16 ms while the tunnel is
-    // open; nothing without a socket.
+    // open; nothing without a socket, nor while earlier bytes wait to go out. Bytes that wait
+    // longer than the stall time end the tunnel as lost.
     void sendRequests();
     static const QByteArray& requestFrames();
+    // What the tunnel holds that has not gone out yet (for tests).
+    qint64 bytesWaiting() const;
 
 signals:
     void opened();

@@ -143,6 +143,15 @@ void UsbmuxSocket::close()
     QIODevice::close();
 }
 
+void UsbmuxSocket::abort()
+{
+    if (d->local)
+        d->local->abort();
+    else if (d->tcp)
+        d->tcp->abort();
+    QIODevice::close();
+}
+
 qint64 UsbmuxSocket::readData(char* data, qint64 maxSize)
 {
     QIODevice* device = d->device();

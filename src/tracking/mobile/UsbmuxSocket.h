@@ -47,6 +47,8 @@ public:
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
     void close() override;
+    // Drops the stream at once with whatever still waits to be written (close waits for it).
+    void abort();
 
 signals:
     void connected();

@@ -132,14 +132,14 @@ TEST_F(ImageLoading, AnimatedGifGivesEveryFrameAndItsDelayAStillPictureOneFrame)
     ASSERT_TRUE(writeFile(path("walk.gif"), gif(10, 40)));
     const auto animated = loadFile(path("walk.gif"));
     ASSERT_TRUE(animated.has_value());
-    EXPECT_EQ(animated->images.size(), 10);
+    ASSERT_EQ(animated->images.size(), 10);
     EXPECT_EQ(animated->frameDelay, 40);
     EXPECT_EQ(animated->images[3].pixelColor(2, 2), GifFixtures::colourFrames(10, {8, 8})[3].pixelColor(2, 2));
 
     ASSERT_TRUE(writeFile(path("still.png"), png()));
     const auto still = loadFile(path("still.png"));
     ASSERT_TRUE(still.has_value());
-    EXPECT_EQ(still->images.size(), 1);
+    ASSERT_EQ(still->images.size(), 1);
     EXPECT_EQ(still->images[0].size(), QSize(8, 6));
     EXPECT_FALSE(still->frameDelay.has_value());
     EXPECT_EQ(still->path, path("still.png"));
@@ -199,7 +199,7 @@ TEST_F(ImageLoading, FolderOfPicturesGivesTheirFramesInNameOrder)
     ASSERT_TRUE(writeFile(path("seq/readme.txt"), "text"));
     const auto result = loadFolder(path("seq"));
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->images.size(), 4);
+    ASSERT_EQ(result->images.size(), 4);
     EXPECT_EQ(result->images[3].pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(result->frameDelay, 50);
     EXPECT_EQ(result->path, path("seq") + "/");

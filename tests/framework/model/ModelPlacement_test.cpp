@@ -118,7 +118,7 @@ TEST_F(ModelPlacementTest, PlacementSettersAnnounceTheMatrixEveryTime)
     model->setZoom(0.0f);
     EXPECT_EQ(local.count(), 2);
     model->setMirrorX(true);
-    EXPECT_EQ(local.count(), 4);
+    ASSERT_EQ(local.count(), 4);
     EXPECT_EQ(local.at(2).at(0).value<QMatrix4x4>(), local.at(3).at(0).value<QMatrix4x4>());
     model->transform().translate({1, 0}, 100.0f);
     EXPECT_EQ(local.count(), 4);

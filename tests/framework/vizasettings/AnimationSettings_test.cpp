@@ -155,7 +155,7 @@ TEST(AnimationSettings, NewNodesTakeDefaultsAndCountingIds)
     EXPECT_FALSE(curve.items[0].previousControl);
     EXPECT_FLOAT_EQ(curve.items[0].nextControl->x, 0.3f);
     EXPECT_FLOAT_EQ(curve.items[1].previousControl->x, 0.7f);
-    EXPECT_EQ(curve.connections.size(), 1u);
+    ASSERT_EQ(curve.connections.size(), 1u);
     EXPECT_EQ(curve.connections[0].nodeId, -1);
     const IfNode ifNode;
     EXPECT_EQ(ifNode.connections.size(), 3u);

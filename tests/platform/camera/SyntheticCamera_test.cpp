@@ -5,11 +5,16 @@
 
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,15 +31,122 @@ std::size_t slotOf(int index)
     return kFiducials.size();
 }
 
-TEST(SyntheticCamera, NamesItsFourCameras)
+// Where a dot of the layout lies in a picture, found by its colour: the mean of its pixels.
+std::optional<syn::Point2> dotIn(const cam::Frame& frame, int index)
 {
-    EXPECT_EQ(syn::motionOf("synthetic:face"), syn::Motion::Face);
-    EXPECT_EQ(syn::motionOf("synthetic:turn"), syn::Motion::Turn);
-    EXPECT_EQ(syn::motionOf("synthetic:blink"), syn::Motion::Blink);
-    EXPECT_EQ(syn::motionOf("synthetic:mouth"), syn::Motion::Mouth);
-    EXPECT_FALSE(syn::motionOf("synthetic:other"));
-    EXPECT_EQ(syn::makeBackend()->devices().size(), 4u);
-    EXPECT_FALSE(syn::makeBackend()->open("synthetic:").has_value());
+    const auto& colour = kFiducials[slotOf(index)].colour;
+    double x = 0, y = 0;
+    int count = 0;
+    for (std::uint32_t row = 0; row < frame.format.height; ++row) {
+        const std::uint8_t* line = frame.data + std::size_t(row) * frame.format.bytesPerLine;
+        for (std::uint32_t column = 0; column < frame.format.width; ++column) {
+            const std::uint8_t* pixel = line + column * 3;
+            if (pixel[0] == colour.r && pixel[1] == colour.g && pixel[2] == colour.b) {
+                x += column;
+                y += row;
+                ++count;
+            }
+        }
+    }
+    if (!count)
+        return std::nullopt;
+    return syn::Point2{float(x / count), float(y / count)};
+}
+
+// What each camera's own pictures show over its first 25 frames: how far the nose moves, how
+// close the lids come and how far the lower lip travels.
+struct Seen
+{
+    float noseTravel = 0;
+    float narrowestLids = 1e9f;
+    float widestLids = 0;
+    float lipTravel = 0;
+};
+
+// Each named camera shows what its name says; there are those four and no others.
+TEST(SyntheticCamera, EachCameraShowsWhatItsNameSays)
+{
+    struct Case
+    {
+        const char* id;
+        bool turns, blinks, speaks;
+    };
+    const Case cases[] = {
+        {"synthetic:face", false, false, false},
+        {"synthetic:turn", true, false, false},
+        {"synthetic:blink", false, true, false},
+        {"synthetic:mouth", false, false, true},
+    };
+    auto backend = syn::makeBackend();
+    std::vector<std::string> listed;
+    for (const cam::DeviceInfo& device : backend->devices())
+        listed.push_back(device.id);
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"synthetic:face", "synthetic:turn", "synthetic:blink", "synthetic:mouth"}));
+    for (const char* unknown : {"synthetic:", "synthetic:other", "synthetic:Face"})
+        EXPECT_FALSE(backend->open(unknown).has_value()) << unknown;
+
+    // All four stream at once, so the wait is the one of 25 frames.
+    struct Stream
+    {
+        std::unique_ptr<cam::Device> device;
+        std::mutex mutex;
+        std::vector<syn::Point2> nose, upperLid, lowerLid, lip;
+    };
+    std::vector<std::unique_ptr<Stream>> streams;
+    for (const Case& c : cases) {
+        auto opened = backend->open(c.id);
+        ASSERT_TRUE(opened.has_value()) << c.id;
+        auto& stream = *streams.emplace_back(std::make_unique<Stream>());
+        stream.device = std::move(*opened);
+        auto started = stream.device->start({V4L2_PIX_FMT_RGB24, 640, 480, {1, 30}},
+                                            [&stream](const cam::Frame& frame) {
+                                                const auto nose = dotIn(frame, 1), upper = dotIn(frame, 159),
+                                                           lower = dotIn(frame, 145), lip = dotIn(frame, 14);
+                                                std::lock_guard lock(stream.mutex);
+                                                if (nose && upper && lower && lip && stream.nose.size() < 25) {
+                                                    stream.nose.push_back(*nose);
+                                                    stream.upperLid.push_back(*upper);
+                                                    stream.lowerLid.push_back(*lower);
+                                                    stream.lip.push_back(*lip);
+                                                }
+                                            },
+                                            {});
+        ASSERT_TRUE(started.has_value()) << c.id;
+    }
+    for (int i = 0; i < 300; ++i) {
+        bool done = true;
+        for (auto& stream : streams) {
+            std::lock_guard lock(stream->mutex);
+            done = done && stream->nose.size() >= 25;
+        }
+        if (done)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (std::size_t k = 0; k < streams.size(); ++k) {
+        Stream& stream = *streams[k];
+        stream.device->stop();
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.id);
+        ASSERT_GE(stream.nose.size(), 25u);
+        Seen seen;
+        for (std::size_t n = 0; n < stream.nose.size(); ++n) {
+            seen.noseTravel = std::max(seen.noseTravel, std::abs(stream.nose[n].x - stream.nose[0].x));
+            const float lids = std::abs(stream.lowerLid[n].y - stream.upperLid[n].y);
+            seen.narrowestLids = std::min(seen.narrowestLids, lids);
+            seen.widestLids = std::max(seen.widestLids, lids);
+            seen.lipTravel = std::max(seen.lipTravel, std::abs(stream.lip[n].y - stream.lip[0].y));
+        }
+        EXPECT_EQ(seen.noseTravel > 5.0f, c.turns) << seen.noseTravel;
+        EXPECT_GT(seen.widestLids, 10.0f);
+        // A turning head also nods, which moves the lips; the others hold still but for their own part.
+        if (c.turns)
+            continue;
+        // Lids that meet cover part of each other's dots: closed shows as less than half the gap.
+        EXPECT_EQ(seen.narrowestLids < seen.widestLids / 2.0f, c.blinks) << seen.narrowestLids;
+        EXPECT_EQ(seen.lipTravel > 10.0f, c.speaks) << seen.lipTravel;
+    }
 }
 
 // The default back-end lists them after the hardware only when a run asks for them.

@@ -36,6 +36,15 @@ public:
     {
         fs::create_symlink(fs::path("../..") / node, m_root / "v4l" / "by-id" / name);
     }
+    // What the system says of a node without opening it.
+    void describe(const std::string& node, const std::string& index, const std::string& name)
+    {
+        const fs::path folder = m_root / "sys" / node;
+        fs::create_directories(folder);
+        std::ofstream(folder / "index") << index << "\n";
+        std::ofstream(folder / "name") << name << "\n";
+    }
+    std::string sysfs() const { return (m_root / "sys").string(); }
     std::string root() const { return m_root.string(); }
 
 private:
@@ -135,6 +144,59 @@ TEST(V4l2Backend, ListsCaptureNodesByTheirIdsWithTheCardAsDescription)
     EXPECT_EQ(camera.openDescriptors(), 0);
 }
 
+// A camera the user may not open, or that a driver refuses while another program has it, is
+// listed with the reason instead of vanishing; a device's later nodes (a webcam's metadata
+// node) and nodes gone since the folder was read stay unlisted.
+TEST(V4l2Backend, ANodeThatCannotBeOpenedIsListedAsUnavailableWithTheReason)
+{
+    struct Case
+    {
+        const char* what;
+        int error;
+        const char* index; // null: the system describes nothing
+        std::string description;
+        std::string unavailable; // "": not listed; "%": the node's path goes there
+    };
+    const Case cases[] = {
+        {"no permission", EACCES, "0", "USB Camera", "no permission for %: add yourself to the video group"},
+        {"not permitted", EPERM, "0", "USB Camera", "no permission for %: add yourself to the video group"},
+        {"busy", EBUSY, "0", "USB Camera", "% is in use by another program"},
+        {"another error", EIO, "0", "USB Camera", "cannot open %: errno 5 (Input/output error)"},
+        {"undescribed", EACCES, nullptr, "video3", "no permission for %: add yourself to the video group"},
+        {"a later node", EACCES, "1", "", ""},
+        {"gone", ENOENT, "0", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceFolder folder;
+        replay::Camera camera;
+        const std::string video0 = folder.node("video0"), video3 = folder.node("video3");
+        camera.nodes = {{video0, "Integrated Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, {}},
+                        {video3, "USB Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, {}, c.error}};
+        if (c.index)
+            folder.describe("video3", c.index, "USB Camera");
+        cam::V4l2Options options;
+        options.syscalls = camera.syscalls();
+        options.deviceRoot = folder.root();
+        options.sysfsRoot = folder.sysfs();
+        const auto devices = cam::makeV4l2Backend(options)->devices();
+        ASSERT_GE(devices.size(), 1u);
+        EXPECT_EQ(devices[0].id, video0);
+        EXPECT_EQ(devices[0].unavailable, "");
+        if (c.unavailable.empty()) {
+            EXPECT_EQ(devices.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(devices.size(), 2u);
+        EXPECT_EQ(devices[1].id, video3);
+        EXPECT_EQ(devices[1].description, c.description);
+        std::string reason = c.unavailable;
+        reason.replace(reason.find('%'), 1, video3);
+        EXPECT_EQ(devices[1].unavailable, reason);
+        EXPECT_EQ(camera.openDescriptors(), 0);
+    }
+}
+
 TEST(V4l2Backend, ReadsFormatsSizesAndIntervals)
 {
     Uvc uvc;
@@ -225,6 +287,45 @@ TEST(V4l2Backend, AVanishedDeviceIsReportedOnceAndStopsTheStream)
     EXPECT_EQ(received.count(), 2u);
     EXPECT_EQ(received.lost, 1);
     EXPECT_EQ(uvc.camera.mappedBuffers(), 0);
+}
+
+// An unplugged camera's wait reports an error or a hang-up, after which every dequeue fails:
+// the stream is lost at once, not retried. A frame the driver flags as torn never reaches the
+// trackers, and its buffer goes back; a single failed dequeue alone is passed over.
+TEST(V4l2Backend, AnUnplugIsLostAtOnceAndATornFrameIsSkipped)
+{
+    constexpr short unplugged = POLLIN | POLLERR | POLLHUP;
+    struct Case
+    {
+        const char* what;
+        std::vector<replay::Dequeue> script;
+        std::vector<std::uint8_t> delivered;
+        int lost;
+        int requeued; // buffers that went back to the driver after a dequeue
+    };
+    const Case cases[] = {
+        {"unplugged", {{0, 7}, {EIO, 0, 0, ~0u, 0, unplugged}, {0, 9}}, {7}, 1, 1},
+        {"hung up", {{0, 7}, {EIO, 0, 0, ~0u, 0, POLLHUP}, {0, 9}}, {7}, 1, 1},
+        {"torn frame", {{0, 1}, {0, 2, 0, ~0u, V4L2_BUF_FLAG_ERROR}, {0, 3}}, {1, 3}, 0, 3},
+        {"one failed dequeue", {{0, 1}, {EIO}, {0, 2}}, {1, 2}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Uvc uvc;
+        auto device = uvc.open();
+        Received received;
+        ASSERT_TRUE(device->start({V4L2_PIX_FMT_YUYV, 640, 480, {1, 30}}, received.onFrame(), received.onLost()));
+        uvc.camera.script(c.script);
+        if (c.lost)
+            ASSERT_TRUE(waitFor([&] { return received.lost == c.lost; }));
+        else
+            ASSERT_TRUE(waitFor([&] { return received.count() == c.delivered.size() && !uvc.camera.eventsLeft(); }));
+        std::this_thread::sleep_for(30ms);
+        device->stop();
+        EXPECT_EQ(received.firstBytes, c.delivered);
+        EXPECT_EQ(received.lost, c.lost);
+        EXPECT_EQ(uvc.camera.count("QBUF"), 4 + c.requeued);
+    }
 }
 
 TEST(V4l2Backend, FramesTheDriverMisstatesAreNotDelivered)

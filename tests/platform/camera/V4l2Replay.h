@@ -1,6 +1,7 @@
 #pragma once
 
 #include <linux/videodev2.h>
+#include <poll.h>
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -41,6 +42,7 @@ struct Node {
     std::string card;
     std::uint32_t caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
     std::vector<Format> formats;
+    int openError = 0; // EACCES, EBUSY ...: opening the node fails with it
 };
 
 // What the driver does with S_FMT, REQBUFS and QUERYBUF.
@@ -58,6 +60,8 @@ struct Dequeue {
     std::uint8_t fill = 0;  // otherwise the buffer is filled with this byte
     std::uint32_t bytesUsed = 0; // 0: the whole frame
     std::uint32_t index = ~0u;   // a buffer index other than the next queued one
+    std::uint32_t flags = 0;     // V4L2_BUF_FLAG_ERROR: the driver says the frame is torn
+    short revents = POLLIN;      // what the wait before it reports (POLLERR | POLLHUP: unplugged)
 };
 
 class Camera {
@@ -150,6 +154,8 @@ private:
         std::string wanted = path;
         for (const Node& node : nodes) {
             if (node.path == wanted) {
+                if (node.openError)
+                    return fail(node.openError);
                 const int fd = m_nextFd++;
                 m_open[fd] = &node;
                 return fd;
@@ -296,6 +302,7 @@ private:
             std::fill(filled.memory.begin(), filled.memory.end(), event.fill);
             buffer->index = event.index != ~0u ? event.index : index;
             buffer->bytesused = event.bytesUsed ? event.bytesUsed : m_sizeImage;
+            buffer->flags = event.flags;
             buffer->sequence = m_sequence++;
             return 0;
         }
@@ -338,7 +345,7 @@ private:
             m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs));
         if (m_events.empty())
             return 0;
-        fds[0].revents = POLLIN;
+        fds[0].revents = m_events.front().revents;
         return 1;
     }
 

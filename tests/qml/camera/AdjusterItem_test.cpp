@@ -78,6 +78,36 @@ TEST(AdjusterItem, RangeLimitsBecomeScalesClampedTo100)
     EXPECT_FLOAT_EQ(row.upperScale(), 1.0f);
 }
 
+// Both sides turn a limit into a scale held within 0.01 and 100: a limit close to the base is
+// at most a hundredfold magnification, one far beyond the range at most a hundredth.
+TEST(AdjusterItem, EachSidesScaleIsHeldBetweenAHundredthAndAHundred)
+{
+    const auto yaw = SourceAttributes::attribute(QStringLiteral("Yaw"));
+    struct Case
+    {
+        bool lower;
+        float distance; // the limit's distance from the base, in parts of the range's own
+        float scale;
+    };
+    const Case cases[] = {
+        {true, 1.0f / 200.0f, 100.0f},  {true, 1.0f / 50.0f, 50.0f},  {true, 200.0f, 0.01f},  {true, 4.0f, 0.25f},
+        {false, 1.0f / 200.0f, 100.0f}, {false, 1.0f / 50.0f, 50.0f}, {false, 200.0f, 0.01f}, {false, 4.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.lower ? "lower " : "upper ") << c.distance);
+        AdjusterItem row(3, QStringLiteral("Yaw"));
+        if (c.lower) {
+            row.setMin(yaw.base + (yaw.min - yaw.base) * c.distance);
+            EXPECT_FLOAT_EQ(row.lowerScale(), c.scale);
+            EXPECT_FLOAT_EQ(row.upperScale(), 1.0f);
+        } else {
+            row.setMax(yaw.base + (yaw.max - yaw.base) * c.distance);
+            EXPECT_FLOAT_EQ(row.upperScale(), c.scale);
+            EXPECT_FLOAT_EQ(row.lowerScale(), 1.0f);
+        }
+    }
+}
+
 TEST(AdjusterItem, SettableOnlyWhereTheRangeCanMove)
 {
     for (const char* id : {"FaceFound", "HandLeftFound", "HandRightFound", "HandBothFound"}) {

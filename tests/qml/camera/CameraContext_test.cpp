@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,40 @@ TEST_F(CameraContextTest, CameraIndexesNameTheDeviceIdsOfTheList)
     EXPECT_EQ(model->cameraDeviceId(), "cam-a");
 }
 
+// A face camera that is away stays the current model's choice: it shows after the listed
+// cameras, marked as not connected and selected; the hand list leaves it out; picking it tries
+// it again at once, and OFF ends the wait.
+TEST_F(CameraContextTest, ACameraThatIsAwayShowsAsNotConnected)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    CameraContext* ctx = makeContext();
+    QSignalSpy names(ctx, &CameraContext::webCameraNamesChanged);
+    QSignalSpy using_(ctx, &CameraContext::usingWebCameraChanged);
+    model->setCameraDeviceId(QStringLiteral("cam-gone"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->missingCameraDeviceId().isEmpty(); }, 20000));
+    EXPECT_EQ(model->missingCameraDeviceId(), QStringLiteral("cam-gone"));
+    const QString away = CameraContext::tr("%1（未接続）").arg(QStringLiteral("cam-gone"));
+    EXPECT_EQ(ctx->webCameraNames(), (QStringList{"cam-a device", "cam-b device", away}));
+    EXPECT_EQ(ctx->handCameraNames(), (QStringList{"cam-a device", "cam-b device"}));
+    EXPECT_TRUE(ctx->usingWebCamera());
+    EXPECT_EQ(ctx->webCameraIndex(), 2);
+    EXPECT_GE(names.count(), 1);
+    EXPECT_GE(using_.count(), 1);
+
+    // Picked, it is tried at once: the camera runs until its device is found away again.
+    ctx->setWebCameraIndex(2);
+    EXPECT_EQ(model->cameraDeviceId(), QStringLiteral("cam-gone"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->missingCameraDeviceId().isEmpty(); }, 20000));
+    EXPECT_EQ(ctx->webCameraIndex(), 2);
+
+    ctx->clear();
+    EXPECT_TRUE(model->missingCameraDeviceId().isEmpty());
+    EXPECT_FALSE(ctx->usingWebCamera());
+    EXPECT_EQ(ctx->webCameraIndex(), -1);
+    EXPECT_EQ(ctx->webCameraNames(), (QStringList{"cam-a device", "cam-b device"}));
+}
+
 TEST_F(CameraContextTest, ALockedModelRefusesWithOneBoxAndTheRestStayAsTheyWere)
 {
     Model* first = addModel();
@@ -234,7 +269,7 @@ TEST_F(CameraContextTest, PhonesComeFromThePhoneServerAndMatchById)
     // The phone server is not running: the phone is chosen but not in use.
     EXPECT_FALSE(ctx->usingMobileNetwork());
     EXPECT_EQ(ctx->phoneMirror()->deviceId(), "usb-2");
-    EXPECT_EQ(ctx->faceAdjusters().size(), 19);
+    ASSERT_EQ(ctx->faceAdjusters().size(), 19);
     EXPECT_EQ(ctx->faceFoundAdjuster(), ctx->faceAdjusters().first());
     QList<int> shown;
     for (QObject* object : ctx->faceAdjusters())

@@ -225,7 +225,7 @@ TEST_F(DrawableModels, TheDrawableListWritesSwitchesAndOneColourKindAtATime)
     EXPECT_FALSE(hair->visible());
     EXPECT_TRUE(list.setData(row, 0, DrawableList::ItemAttachEnabledRole));
     EXPECT_FALSE(hair->itemAttachEnabled());
-    EXPECT_EQ(changed.count(), 2);
+    ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), (QList<int>{DrawableList::VisibleRole}));
 
     EXPECT_TRUE(list.setData(row, QColor(Qt::red), DrawableList::MultiplyColorRole));

@@ -77,7 +77,7 @@ TEST(MocopiContextFallbacks, WithoutACoreEveryReadHasItsFallbackAndWritesDoNothi
     scene.setDevice("127.0.0.1");
     scene.setHandPositionScale(2.0f);
     EXPECT_EQ(scene.device(), "");
-    EXPECT_EQ(scene.ids().size(), 76);
+    ASSERT_EQ(scene.ids().size(), 76);
     EXPECT_EQ(scene.ids().first(), "Yaw");
     EXPECT_EQ(scene.ids().last(), "FootRightPositionZ");
     EXPECT_EQ(QStringList(scene.ids()).removeDuplicates(), 0);

@@ -271,6 +271,86 @@ TEST_F(ExpressionContextTest, EachModelGetsItsOwnEditorAndTheOldOneLetsGoOfItsMo
     EXPECT_TRUE(last.isNull());
 }
 
+// An editor with its panel open is the user's unsaved work: following another model keeps it,
+// rows and previews as they were, and it comes back with its model; the window's closing
+// question names every such model, and discarding ends them all.
+TEST_F(ExpressionContextTest, AnOpenEditorStaysWithItsModelUntilItsEditsAreDiscarded)
+{
+    QPointer<ExpressionEditor> first = context->editor();
+    ASSERT_NE(first, nullptr);
+    auto* row = qobject_cast<EditorItem*>(first->editableParamList().first());
+    ASSERT_NE(row, nullptr);
+    Framework::Parameter* parameter = model->parameter(row->parameterId());
+    ASSERT_NE(parameter, nullptr);
+    QSignalSpy names(context.get(), &ExpressionContext::editedModelNamesChanged);
+    context->setEditingName(QStringLiteral("Smile"));
+    context->setEditing(true);
+    EXPECT_EQ(context->editedModelNames(), QStringList{model->displayName()});
+    row->setIsOutput(true);
+    frames(model, 2);
+    ASSERT_TRUE(parameter->hasPrePhysicsValue());
+
+    Model* other = load("Other");
+    context->setModel(other);
+    EXPECT_FALSE(context->editing());
+    EXPECT_TRUE(context->editingName().isEmpty());
+    ASSERT_NE(context->editor(), nullptr);
+    EXPECT_NE(context->editor(), first.data());
+    deliverDeletes();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(row->isOutput());
+    frames(model, 2);
+    EXPECT_TRUE(parameter->hasPrePhysicsValue()) << "the kept edit still shows on its model";
+    EXPECT_EQ(context->editedModelNames(), QStringList{model->displayName()});
+
+    // The other model's editor opens too; both are named, the current one first.
+    QPointer<ExpressionEditor> second = context->editor();
+    context->setEditing(true);
+    EXPECT_EQ(context->editedModelNames(), (QStringList{other->displayName(), model->displayName()}));
+
+    // Back to the first: its own editor, ticked row and name; the second waits in turn.
+    context->setModel(model);
+    EXPECT_EQ(context->editor(), first.data());
+    EXPECT_TRUE(context->editing());
+    EXPECT_EQ(context->editingName(), QStringLiteral("Smile"));
+    EXPECT_TRUE(row->isOutput());
+    deliverDeletes();
+    EXPECT_FALSE(second.isNull());
+    EXPECT_GE(names.count(), 3);
+
+    // Discarding drops every edit: the previews are lifted and the other model's editor goes.
+    context->discardEdits();
+    EXPECT_FALSE(context->editing());
+    EXPECT_TRUE(context->editedModelNames().isEmpty());
+    EXPECT_FALSE(row->isOutput());
+    EXPECT_EQ(context->editor(), first.data());
+    frames(model, 2);
+    EXPECT_FALSE(parameter->hasPrePhysicsValue());
+    deliverDeletes();
+    EXPECT_TRUE(second.isNull());
+
+    // A closed panel keeps nothing: the next switch lets the editor go as before.
+    context->setModel(other);
+    deliverDeletes();
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(ExpressionContextTest, AKeptEditorGoesWithItsModel)
+{
+    Model* other = load("Other");
+    context->setModel(other);
+    QPointer<ExpressionEditor> kept = context->editor();
+    context->setEditing(true);
+    context->setModel(model);
+    EXPECT_EQ(context->editedModelNames(), QStringList{other->displayName()});
+    scene->removeModelById(other->id());
+    deliverDeletes();
+    deliverDeletes();
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_TRUE(context->editedModelNames().isEmpty());
+    context->discardEdits();
+}
+
 TEST_F(ExpressionContextTest, TheShortcutFilterIsTheWindowsAndClearedByEveryNewModel)
 {
     QSignalSpy flags(context.get(), &ExpressionContext::onlyShortcutChanged);

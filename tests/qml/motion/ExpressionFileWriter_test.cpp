@@ -147,6 +147,8 @@ TEST_F(Writer, RefusedNewFilesChangeNoFile)
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(QDir().mkpath(QDir(root.path()).filePath("modelAB")));
     ASSERT_TRUE(QFile::link(outside, home("out")));
+    // A sibling whose name begins with the model folder's: outside all the same.
+    ASSERT_TRUE(QFile::link(QDir(root.path()).filePath("modelAB"), home("sibling")));
     ASSERT_TRUE(writeFile(home("other.exp3.json"), "{}"));
     struct Case
     {
@@ -168,6 +170,7 @@ TEST_F(Writer, RefusedNewFilesChangeNoFile)
         {"modelAB/x.exp3.json", inside},
         {"modelA", inside},
         {"modelA/out/x.exp3.json", inside},
+        {"modelA/sibling/x.exp3.json", inside},
         {"modelA/none/x.exp3.json", refused + "The folder does not exist."},
         {"modelA/x.json", ending},
         {"modelA/.exp3.json", ending},

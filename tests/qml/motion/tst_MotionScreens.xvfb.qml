@@ -109,6 +109,12 @@ Item {
         name: "MotionScreens"
         when: windowShown
 
+        // An edit left open by one test is no edit of the next.
+        function cleanup() {
+            liveExpressions.discardEdits()
+            motionProbe.followOther(false)
+        }
+
         function makeList() {
             const list = createTemporaryObject(listComponent, scene)
             verify(list)
@@ -804,7 +810,7 @@ Item {
             tryCompare(list.expressionCards, "count", 3)
         }
 
-        function test_aModelChangeClosesThePanel() {
+        function test_aModelChangeShowsThatModelsOwnEdit() {
             const list = makeList()
             const panel = list.editorPanel
             click(list, list.createExpressionButton)
@@ -814,12 +820,52 @@ Item {
             tryVerify(() => panel.physicsList.count > 0)
             mouseClick(panel.createButton)
             tryCompare(panel.savePopup, "opened", true)
+            const row = liveExpressions.editor.editableParamList[0]
+            row.isOutput = true
             motionProbe.followOther(true)
             tryCompare(panel, "visible", false)
             verify(!panel.physicsShown)
             tryCompare(panel.savePopup, "opened", false)
+            // Back to the model being edited: its panel and ticked row are as they were.
             motionProbe.followOther(false)
             tryCompare(list.motionCards, "count", 4)
+            tryCompare(panel, "visible", true)
+            compare(liveExpressions.editor.editableParamList[0], row)
+            verify(row.isOutput)
+        }
+
+        function test_closingAsksForTheEditsOfEveryModelTheWindowShowed() {
+            const window = createTemporaryObject(windowComponent, null)
+            verify(window)
+            window.show()
+            tryCompare(window, "visible", true)
+            const list = window.motionList
+            tryCompare(list.expressionCards, "count", 3)
+            click(list, list.createExpressionButton)
+            tryCompare(list.editorPanel, "visible", true)
+            const first = liveExpressions.editor.editableParamList[0]
+            first.isOutput = true
+            // The other model is edited too, and the window closed while it is shown without
+            // its panel: the first model's edit still makes it ask.
+            motionProbe.followOther(true)
+            tryCompare(list.editorPanel, "visible", false)
+            window.close()
+            tryCompare(window.closeDialog, "visible", true)
+            mouseClick(findChild(window.closeDialog.contentItem, "rejectButton"))
+            tryCompare(window.closeDialog, "visible", false)
+            click(list, list.createExpressionButton)
+            tryCompare(list.editorPanel, "visible", true)
+            const second = liveExpressions.editor.editableParamList[0]
+            second.isOutput = true
+            compare(liveExpressions.editedModelNames.length, 2)
+            window.close()
+            tryCompare(window.closeDialog, "visible", true)
+            verify(window.closeDialog.mainText.indexOf("【") >= 0, "both models are named")
+            mouseClick(findChild(window.closeDialog.contentItem, "acceptButton"))
+            tryCompare(window, "visible", false)
+            verify(!first.isOutput)
+            verify(!second.isOutput)
+            compare(liveExpressions.editedModelNames.length, 0)
         }
 
         // --- One parameter row ---

@@ -1,6 +1,7 @@
 #include "qml/parameter/CurveEditor.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <QClipboard>
@@ -141,6 +142,53 @@ TEST_F(CurveEditorTest, HistoryKeepsAHundredSnapshotsAndDropsTheRedoBranch)
     EXPECT_EQ(live.settings()->curveJson("ParamEyeOpen"), recorded[1]);
     // Restoring a snapshot clears the selection.
     EXPECT_EQ(editor->selectedIndex(), -1);
+}
+
+// A run of arrow-key nudges is one undo step of its own, whatever ends it: an undo, a selection,
+// an edit of another kind.
+TEST_F(CurveEditorTest, ARunOfNudgesIsOneHistoryEntry)
+{
+    const auto nudgeRun = [](CurveEditor& editor) {
+        for (int i = 0; i < 3; ++i)
+            editor.nudge(0.01f, 0.0f);
+        editor.nudge(0.0f, 0.01f);
+    };
+    struct Case
+    {
+        const char* endedBy;
+        std::function<void(CurveEditor&)> end;
+    };
+    const Case cases[] = {
+        {"the undo itself", [](CurveEditor&) {}},
+        {"selecting again",
+         [](CurveEditor& e) { EXPECT_TRUE(e.trySelect(item(0.53, 0.51).x(), item(0.53, 0.51).y())); }},
+        {"a value box", [](CurveEditor& e) { e.setSelectedY(0.51f); }},
+        {"a mode", [](CurveEditor& e) { e.setLinearMode(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endedBy);
+        live.settings()->setCurveJson("ParamEyeOpen", Framework::Curve().toJson());
+        auto editor = editorWithPoint("ParamEyeOpen");
+        editor->pushState();
+        const QString before = live.settings()->curveJson("ParamEyeOpen");
+        const int position = editor->historyPosition();
+        nudgeRun(*editor);
+        EXPECT_NEAR(point("ParamEyeOpen", 1).x(), 0.53f, 1e-4);
+        EXPECT_NEAR(point("ParamEyeOpen", 1).y(), 0.51f, 1e-4);
+        const QString nudged = live.settings()->curveJson("ParamEyeOpen");
+        c.end(*editor);
+        const QString after = live.settings()->curveJson("ParamEyeOpen");
+        editor->undo();
+        if (after != nudged) {
+            // The other edit is a step of its own, after the nudges'.
+            EXPECT_EQ(live.settings()->curveJson("ParamEyeOpen"), nudged);
+            editor->undo();
+        }
+        EXPECT_EQ(live.settings()->curveJson("ParamEyeOpen"), before);
+        EXPECT_EQ(editor->historyPosition(), position);
+        editor->redo();
+        EXPECT_EQ(live.settings()->curveJson("ParamEyeOpen"), nudged);
+    }
 }
 
 TEST_F(CurveEditorTest, ResetReturnsToTheSavedCurveAndNeedsOne)

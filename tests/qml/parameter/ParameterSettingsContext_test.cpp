@@ -522,6 +522,23 @@ TEST_F(ParameterSettingsContextTest, TheRegistryHoldsTheListsWhileTheyLive)
 
 // ---- the context ----
 
+// The rates the window runs at: the curve's live input marker is redrawn ten times a second,
+// the clock of the time lists twice.
+TEST(ParameterSettingsRates, TheRatesTheProgramRunsWith)
+{
+    const struct
+    {
+        const char* what;
+        int value;
+        int expected;
+    } cases[] = {
+        {"curve repaint", ParameterSettingsContext::curveUpdateIntervalMs, 100},
+        {"clock", ParameterSettingsContext::clockIntervalMs, 500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.what;
+}
+
 TEST_F(ParameterSettingsContextTest, TheClockIsUtcMovedByTheSettingsOffset)
 {
     struct Case

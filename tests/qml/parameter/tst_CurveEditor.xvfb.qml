@@ -97,6 +97,19 @@ Item {
             fuzzyCompare(curveProbe.pointX(1), 0.5, 1e-6)
         }
 
+        function test_aRunOfNudgesIsOneUndoStep() {
+            select(0.5, 0.5)
+            const before = curveProbe.curveJson()
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Up)
+            const nudged = curveProbe.curveJson()
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            compare(curveProbe.curveJson(), before, "the nudges alone went")
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            compare(curveProbe.curveJson(), nudged, "and came back")
+        }
+
         function test_clipboardAndHistoryKeys() {
             select(0.5, 0.5)
             keyClick(Qt.Key_C, Qt.ControlModifier)

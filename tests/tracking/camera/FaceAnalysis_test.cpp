@@ -115,11 +115,12 @@ TEST(FaceWorker, CalibrationNeedsATrackerAndAFrame)
     worker.notifyFrame();
     worker.analyze(QImage());
     worker.calibrate();
-    EXPECT_EQ(failed.count(), 2);
+    ASSERT_EQ(failed.count(), 2);
     EXPECT_EQ(failed[1][0].toString(), QStringLiteral("No Image!!"));
 
     tracker.reset();
     worker.calibrate();
+    ASSERT_EQ(failed.count(), 3);
     EXPECT_EQ(failed[2][0].toString(), QStringLiteral("No Analyzer!!"));
 }
 

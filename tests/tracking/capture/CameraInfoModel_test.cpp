@@ -26,10 +26,10 @@ struct Listed {
         platform::camera::setBackend(nullptr);
         CameraInfoModel::setClock({});
     }
-    void add(const char* id, const char* description)
+    void add(const char* id, const char* description, const char* unavailable = "")
     {
         platform::camera::testing::FakeDeviceScript scripted;
-        scripted.info = {id, description};
+        scripted.info = {id, description, unavailable};
         backend->addDevice(scripted);
     }
 };
@@ -48,11 +48,11 @@ TEST(CameraInfoModel, LeavesTheOwnVirtualCameraOutOfEveryAnswer)
     listed.clock += 500;
     const QList<CameraDeviceInfo> devices = CameraInfoModel::devices();
     ASSERT_EQ(devices.size(), 2);
-    EXPECT_EQ(devices[0], (CameraDeviceInfo{"usb-cam", "orvena viza virtual camera"}));
-    EXPECT_EQ(devices[1], (CameraDeviceInfo{"quiet", ""}));
+    EXPECT_EQ(devices[0], (CameraDeviceInfo{"usb-cam", "orvena viza virtual camera", {}}));
+    EXPECT_EQ(devices[1], (CameraDeviceInfo{"quiet", "", {}}));
     EXPECT_EQ(CameraInfoModel::indexOf("quiet"), 1);
     EXPECT_EQ(CameraInfoModel::deviceInfo("usb-cam").description, "orvena viza virtual camera");
-    EXPECT_EQ(CameraInfoModel::deviceInfo("elsewhere"), (CameraDeviceInfo{"elsewhere", "elsewhere"}));
+    EXPECT_EQ(CameraInfoModel::deviceInfo("elsewhere"), (CameraDeviceInfo{"elsewhere", "elsewhere", {}}));
 }
 
 TEST(CameraInfoModel, EnumeratesAtMostEvery500Milliseconds)
@@ -90,11 +90,27 @@ TEST(CameraInfoModel, RolesGiveTheDescriptionAndTheId)
     EXPECT_EQ(model.data(row, 4).toString(), "usb-cam");
     EXPECT_EQ(model.data(row, 256).toString(), "usb-cam");
     EXPECT_EQ(model.data(row, 257).toString(), "Webcam");
-    for (int role : {1, 2, 3, 5, 255, 258})
+    EXPECT_EQ(model.data(row, 258).toString(), "");
+    for (int role : {1, 2, 3, 5, 255, 259})
         EXPECT_FALSE(model.data(row, role).isValid()) << role;
     EXPECT_FALSE(model.data(QModelIndex(), 256).isValid());
     EXPECT_EQ(model.rowCount(row), 0);
-    EXPECT_EQ(model.roleNames(), (QHash<int, QByteArray>{{256, "id"}, {257, "description"}}));
+    EXPECT_EQ(model.roleNames(), (QHash<int, QByteArray>{{256, "id"}, {257, "description"}, {258, "unavailable"}}));
+}
+
+// A camera the back-end lists but cannot open stays in every list, named with the reason.
+TEST(CameraInfoModel, ACameraThatCannotBeOpenedIsListedWithTheReason)
+{
+    Listed listed;
+    listed.add("usb-cam", "Webcam");
+    listed.add("/dev/video2", "USB Camera", "no permission for /dev/video2: add yourself to the video group");
+    const QList<CameraDeviceInfo> devices = CameraInfoModel::devices();
+    ASSERT_EQ(devices.size(), 2);
+    EXPECT_EQ(devices[0].displayName(), "Webcam");
+    EXPECT_EQ(devices[1].unavailable, "no permission for /dev/video2: add yourself to the video group");
+    EXPECT_EQ(devices[1].displayName(),
+              "USB Camera（使用できません: no permission for /dev/video2: add yourself to the video group）");
+    EXPECT_EQ(CameraInfoModel::indexOf("/dev/video2"), 1);
 }
 
 } // namespace

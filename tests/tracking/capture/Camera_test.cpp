@@ -16,7 +16,10 @@ using cam::testing::FakeDeviceScript;
 
 constexpr std::uint32_t H264 = cam::fourcc('H', '2', '6', '4');
 
-CameraDeviceInfo device(const char* id) { return {id, QString(id) + " camera"}; }
+CameraDeviceInfo device(const char* id)
+{
+    return {id, QString(id) + " camera", {}};
+}
 
 struct SelectionCase {
     const char* name;
@@ -67,13 +70,22 @@ TEST(Camera, SelectsBySizeBeforePixelFormat)
 TEST(Camera, ReadsTheDeviceFormatsThroughTheFourccTable)
 {
     const std::pair<std::uint32_t, Camera::PixelFormat> table[] = {
-        {cam::fourcc('B', 'A', '2', '4'), Camera::Format_ARGB32}, {cam::fourcc('B', 'X', '2', '4'), Camera::Format_RGB32},
-        {V4L2_PIX_FMT_BGR24, Camera::Format_BGR24},               {V4L2_PIX_FMT_RGB24, Camera::Format_RGB24},
-        {V4L2_PIX_FMT_YUYV, Camera::Format_YUYV},                 {V4L2_PIX_FMT_UYVY, Camera::Format_UYVY},
-        {V4L2_PIX_FMT_NV12, Camera::Format_NV12},                 {V4L2_PIX_FMT_YVU420, Camera::Format_YV12},
-        {V4L2_PIX_FMT_YUV420, Camera::Format_YUV420P},            {cam::fourcc('I', '4', '2', '0'), Camera::Format_YUV420P},
-        {V4L2_PIX_FMT_MJPEG, Camera::Format_Jpeg},                {V4L2_PIX_FMT_GREY, Camera::Format_Y8},
-        {H264, Camera::Format_Invalid},
+        {V4L2_PIX_FMT_ABGR32, Camera::Format_ARGB32},
+        {V4L2_PIX_FMT_XBGR32, Camera::Format_RGB32},
+        {V4L2_PIX_FMT_BGR32, Camera::Format_RGB32},
+        {V4L2_PIX_FMT_BGR24, Camera::Format_BGR24},
+        {V4L2_PIX_FMT_RGB24, Camera::Format_RGB24},
+        {V4L2_PIX_FMT_YUYV, Camera::Format_YUYV},
+        {V4L2_PIX_FMT_UYVY, Camera::Format_UYVY},
+        {V4L2_PIX_FMT_NV12, Camera::Format_NV12},
+        {V4L2_PIX_FMT_YVU420, Camera::Format_YV12},
+        {V4L2_PIX_FMT_YUV420, Camera::Format_YUV420P},
+        {V4L2_PIX_FMT_MJPEG, Camera::Format_Jpeg},
+        {V4L2_PIX_FMT_GREY, Camera::Format_Y8},
+        {V4L2_PIX_FMT_H264, Camera::Format_Invalid},
+        // Alpha or filler first in memory: a layout no picture format of the frame path holds.
+        {V4L2_PIX_FMT_ARGB32, Camera::Format_Invalid},
+        {V4L2_PIX_FMT_XRGB32, Camera::Format_Invalid},
     };
     for (const auto& [code, format] : table)
         EXPECT_EQ(Camera::pixelFormatOf(code), format) << cam::fourccText(code);
@@ -134,6 +146,47 @@ TEST(Camera, DeliversConvertedFramesOnItsOwnThread)
         // The watchdog found frames.
         spinUntil([] { return false; }, 250);
         EXPECT_EQ(failures.count(), 0) << c.name;
+    }
+}
+
+// Each RGB layout a camera may state keeps its colours on the way to the picture: a frame of
+// one red in the device's own byte order comes out red.
+TEST(Camera, RgbFramesKeepTheirColours)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t fourcc;
+        std::vector<std::uint8_t> redPixel; // in memory, as the driver hands it over
+    };
+    const Case cases[] = {
+        {"BGRA", V4L2_PIX_FMT_ABGR32, {0, 0, 255, 255}},
+        {"BGRX", V4L2_PIX_FMT_XBGR32, {0, 0, 255, 0}},
+        {"BGRX, older name", V4L2_PIX_FMT_BGR32, {0, 0, 255, 0}},
+        {"BGR", V4L2_PIX_FMT_BGR24, {0, 0, 255}},
+        {"RGB", V4L2_PIX_FMT_RGB24, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCameras fakes;
+        FakeDeviceScript scripted = script("cam", {caps(c.fourcc, 64, 48)});
+        scripted.frameMaker = [pixel = c.redPixel](const cam::StreamFormat& format, std::uint64_t) {
+            std::vector<std::uint8_t> bytes(format.sizeImage, 0);
+            for (std::uint32_t row = 0; row < format.height; ++row)
+                for (std::uint32_t x = 0; x < format.width; ++x)
+                    std::copy(pixel.begin(), pixel.end(),
+                              bytes.begin() + std::ptrdiff_t(row * format.bytesPerLine + x * pixel.size()));
+            return bytes;
+        };
+        fakes.backend->addDevice(scripted);
+        Camera camera(device("cam"));
+        QSignalSpy frames(&camera, &Camera::update);
+        camera.start(30);
+        ASSERT_TRUE(spinUntil([&] { return frames.count() >= 1; }));
+        camera.stop();
+        const QImage image = frames.first().first().value<QImage>();
+        ASSERT_EQ(image.size(), QSize(64, 48));
+        EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
     }
 }
 

@@ -63,7 +63,7 @@ inline platform::camera::testing::FakeDeviceScript script(std::string id,
                                                           bool autoplay = true)
 {
     platform::camera::testing::FakeDeviceScript result;
-    result.info = {id, id + " device"};
+    result.info = {id, id + " device", {}};
     result.formats = std::move(formats);
     result.autoplay = autoplay;
     return result;

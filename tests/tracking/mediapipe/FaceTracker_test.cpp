@@ -1,6 +1,8 @@
 #include "tracking/mediapipe/FaceTracker.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,62 @@ TEST(FaceTracker, PositionFollowsTheHeadAcrossThePicture)
     const float moved = shifted[FaceParameters::PositionX] - centred[FaceParameters::PositionX];
     EXPECT_NEAR(moved, 0.15f, 0.02f);
     EXPECT_NEAR(shifted[FaceParameters::PositionY], centred[FaceParameters::PositionY], 0.01f);
+}
+
+// The vertical gaze counts only from open eyes: a half-closed eye weighs the raw value by the
+// lids' gate against the gaze last seen open, and a closing eye keeps that gaze rather than the
+// half blink's.
+TEST(FaceTracker, AClosingEyeHoldsTheGazeLastSeenOpen)
+{
+    struct Frame
+    {
+        float lids;  // lid distance over eye width: 0.45 and more open, 0.25 and less closed
+        float gazeY; // where the iris looks, in centimetres up
+    };
+    const Frame frames[] = {{0.5f, 0.0f}, {0.5f, 0.3f}, {0.35f, 0.0f}, {0.2f, 0.0f}, {0.35f, -0.3f}, {0.2f, 0.0f}};
+    constexpr int size = 480;
+    QString text;
+    for (const Frame& frame : frames) {
+        std::vector<std::array<float, 3>> mesh(478);
+        for (const auto& fiducial : platform::landmarks::kFiducials) {
+            const auto p = platform::landmarks::projectPoint(
+                platform::landmarks::posed(fiducial, {.gazeY = frame.gazeY}), size, size);
+            mesh[std::size_t(fiducial.index)] = {p.x, p.y, 0.0f};
+        }
+        // Each eye's lids placed about the middle of its corners, the chosen part of its width apart.
+        for (const auto [outer, inner, upper, lower] :
+             {std::array{33, 133, 159, 145}, std::array{263, 362, 386, 374}}) {
+            const auto& a = mesh[std::size_t(outer)];
+            const auto& b = mesh[std::size_t(inner)];
+            const float width = std::hypot(a[0] - b[0], a[1] - b[1]);
+            const float x = (a[0] + b[0]) / 2.0f, y = (a[1] + b[1]) / 2.0f;
+            mesh[std::size_t(upper)] = {x, y - frame.lids * width / 2.0f, 0.0f};
+            mesh[std::size_t(lower)] = {x, y + frame.lids * width / 2.0f, 0.0f};
+        }
+        QString line = QStringLiteral("face");
+        for (const auto& p : mesh)
+            line += QStringLiteral(" %1 %2 %3").arg(p[0] / size).arg(p[1] / size).arg(p[2]);
+        text += line + QLatin1Char('\n');
+    }
+    LandmarkProgram program(QStringLiteral("backend = replay\nfile = face.txt\n"));
+    program.write(QStringLiteral("mediapipe/models/face.txt"), text);
+    auto tracker = FaceTracker::create();
+    ASSERT_TRUE(tracker->hasHandle());
+    std::vector<float> gaze;
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        tracker->processImage(QImage(size, size, QImage::Format_RGB888));
+        ASSERT_TRUE(tracker->found()) << i;
+        gaze.push_back(tracker->parameters()[FaceParameters::EyeLookY]);
+    }
+    const float ahead = gaze[0], up = gaze[1];
+    ASSERT_GT(std::abs(up - ahead), 0.3f);
+    // Half closed, looking ahead: halfway between the gaze seen open and the one now.
+    EXPECT_NEAR(gaze[2], (ahead + up) / 2.0f, 1e-3f);
+    // Closed: the gaze seen open, not the half blink's.
+    EXPECT_NEAR(gaze[3], up, 1e-4f);
+    // A half blink looking down moves it halfway, and still leaves the held gaze where it was.
+    EXPECT_LT(gaze[4], up);
+    EXPECT_NEAR(gaze[5], up, 1e-4f);
 }
 
 TEST(FaceTracker, FiducialBackendReadsTheDrawnDotsAtEverySize)

@@ -7,6 +7,9 @@
 
 #include "MobileTestSupport.h"
 #include "fake-phone/FakePhone.h"
+#include "framework/LogCapture.h"
+#include "support/EventLoopTurns.h"
+#include "tracking/mobile/DatagramBudget.h"
 #include "tracking/mobile/MobileManager.h"
 #include "tracking/mobile/UdpMobileConnection.h"
 
@@ -311,7 +314,7 @@ TEST_F(MobileServerTest, AtMostSixteenPhones)
     QSignalSpy devicesChanged(manager.get(), &MobileManager::deviceChanged);
     ASSERT_TRUE(phones.front()->sendUserName("renamed"));
     ASSERT_TRUE(devicesChanged.wait(waitMs));
-    EXPECT_EQ(manager->devices().size(), 16);
+    ASSERT_EQ(manager->devices().size(), 16);
     EXPECT_FALSE(addresses(*manager).contains("127.0.0.17"));
     EXPECT_EQ(manager->devices().first().name, "renamed");
 }
@@ -331,12 +334,82 @@ TEST_F(MobileServerTest, SendersOutsideTheLocalNetworkAreRefused)
     EXPECT_EQ(statuses(status), (QList<Status>{MobileManager::Received}));
 }
 
+// Datagrams waiting in a flood are taken a batch per turn of the event loop, so its other work
+// (the frame timer, the window) runs between batches however fast they come.
+TEST_F(MobileServerTest, AFloodIsTakenABatchPerTurnOfTheEventLoop)
+{
+    start({60000, 60000, 1000});
+    QSignalSpy params(manager.get(), &MobileManager::paramsChanged);
+    auto p = phone();
+    ASSERT_TRUE(p->sendUserName("Kaede"));
+    ASSERT_TRUE(waitForDevices(1));
+    // All of them wait in the system's buffer before the manager reads one.
+    constexpr int sent = 120;
+    for (int i = 0; i < sent; ++i)
+        ASSERT_TRUE(p->sendParameters("face", 0.5f));
+    const qsizetype most =
+        viza_test::largestStepPerTurn([&] { return params.size(); }, [&] { return params.size() == sent; }, waitMs);
+    ASSERT_EQ(params.size(), sent);
+    // A turn may hold the socket's own call and the batch that goes on from the last one.
+    EXPECT_LE(most, 2 * maxDatagramsPerTurn);
+}
+
+// A stream of datagrams that cannot be read logs its first at once and then one line a second
+// with the number of the others, not a line each.
+TEST_F(MobileServerTest, MalformedDatagramsAreLoggedOnceASecondWithACount)
+{
+    start({60000, 60000, 1000});
+    FrameworkTest::LogCapture log;
+    auto p = phone();
+    constexpr int sent = 50;
+    for (int i = 0; i < sent; ++i)
+        ASSERT_TRUE(p->sendRaw(QByteArray("\x01\x02\x03", 3)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.contains(QtWarningMsg, "more datagrams could not be read"); }, waitMs));
+    EXPECT_EQ(log.count(QtWarningMsg, "[mobile udp]"), 2);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "[mobile udp] 49 more datagrams could not be read in the last 1000 ms"));
+    // A quiet second later the next one is logged at once again.
+    QTest::qWait(1200);
+    ASSERT_TRUE(p->sendRaw(QByteArray("\x01\x02\x03", 3)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(QtWarningMsg, "[mobile udp]") == 3; }, waitMs));
+}
+
 TEST_F(MobileServerTest, NoPhoneWithinTheWaitIsNoReceiving)
 {
     start({60000, 50, 1000});
     QSignalSpy status(manager.get(), &MobileManager::udpStatusChanged);
     ASSERT_TRUE(status.wait(waitMs));
     EXPECT_EQ(manager->udpStatus(), MobileManager::NoReceiving);
+}
+
+// What the program runs with where the tests shorten the waits or point the beacon elsewhere.
+TEST(MobileManager, TheDefaultsTheProgramRunsWith)
+{
+    const MobileTimings timings;
+    MobileManager manager;
+    const struct
+    {
+        const char* what;
+        qint64 value;
+        qint64 expected;
+    } cases[] = {
+        {"a Wi-Fi phone's silence before its connection goes", timings.livenessMs, 3000},
+        {"the wait for a first phone", timings.idleMs, 30000},
+        {"the beacon's period", timings.beaconMs, 1000},
+        {"the beacon's port", MobileManager::beaconPort, 22020},
+        {"where the beacon goes", manager.beaconTargetPort(), 22020},
+        {"phones at most", MobileManager::maxWifiConnections, 16},
+        {"the USB tunnel's answer", timings.usbConnectTimeoutMs, 500},
+        {"the pause before the USB service is tried again", timings.usbRetryMs, 1000},
+        {"the USB poll", timings.usbPollMs, 16},
+        {"unread USB requests before the tunnel is lost", timings.usbStallMs, 5000},
+        {"the wait for a phone to fetch its model", timings.transferTimeoutMs, 30000},
+        {"a model's bytes standing still", timings.transferStallMs, 30000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.what;
+    EXPECT_EQ(manager.beaconAddress(), QHostAddress(QHostAddress::Broadcast));
+    EXPECT_EQ(manager.udpPort(), 54321);
 }
 
 TEST(MobileManager, PortChanges)
@@ -394,7 +467,7 @@ TEST(MobileManager, DevicesInTheirOrderUntilDeleted)
     }
     EXPECT_EQ(manager.devices(), (QList<MobileManager::Device>{{1, "b", ""}, {0, "a", ""}}));
     first->deleteLater();
-    EXPECT_EQ(manager.devices().size(), 2) << "listed until the deletion happens";
+    ASSERT_EQ(manager.devices().size(), 2) << "listed until the deletion happens";
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.devices().size() == 1; }, waitMs));
     EXPECT_EQ(manager.devices().first().address, "a");
     EXPECT_EQ(changed.count(), 3);

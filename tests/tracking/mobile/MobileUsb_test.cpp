@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -225,6 +226,41 @@ TEST_F(UsbTest, EachAttemptWaitsForItsTimeOut)
         EXPECT_GE(times[i] - times[i - 1], 450) << i;
         EXPECT_LT(times[i] - times[i - 1], 500 + 10000) << i;
     }
+}
+
+// A phone app that reads nothing (a locked phone left on its cable): the requests of later
+// polls do not pile up behind those still waiting, and a tunnel that takes nothing for the
+// stall time is given up and opened afresh.
+TEST_F(UsbTest, APhoneThatReadsNothingIsSentNothingMoreAndIsLost)
+{
+    MobileTimings timings = fastTimings();
+    timings.usbPollMs = 1;
+    timings.usbStallMs = 600;
+    start(timings);
+    const auto phone = app(3);
+    daemon.setTunnelsRead(false);
+    daemon.attach(3, FakeUsbmuxd::usbProperties(), phone->tunnelPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->findChild<UsbmuxMobileConnection*>(); }, waitMs));
+    QPointer<UsbmuxMobileConnection> connection = manager->findChild<UsbmuxMobileConnection*>();
+    QSignalSpy opened(connection.data(), &UsbmuxMobileConnection::opened);
+    QSignalSpy closed(connection.data(), &UsbmuxMobileConnection::closed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() >= 1; }, waitMs));
+    // The system's buffers fill within moments at a poll a millisecond; from then on at most
+    // the one batch that did not fit waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection && connection->bytesWaiting() > 0; }, waitMs));
+    qint64 most = 0;
+    QElapsedTimer watch;
+    watch.start();
+    while (connection && closed.isEmpty() && watch.elapsed() < waitMs) {
+        most = std::max(most, connection->bytesWaiting());
+        QTest::qWait(5);
+    }
+    EXPECT_LE(most, UsbmuxMobileConnection::requestFrames().size());
+    ASSERT_EQ(closed.count(), 1) << "the stalled tunnel is closed";
+    EXPECT_TRUE(log.contains(QtWarningMsg, "the phone read nothing for 600 ms"));
+    // And tried again, as any closed tunnel of a device still attached.
+    daemon.setTunnelsRead(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.count() >= 2; }, waitMs));
 }
 
 TEST_F(UsbTest, DetachingWhileOpenEndsThePhone)

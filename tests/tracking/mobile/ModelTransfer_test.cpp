@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -148,7 +149,7 @@ TEST_F(WifiTransferTest, ThePhoneFetchesWhatWasSent)
     EXPECT_TRUE(model.data == sent.data);
     // The phone's close ends the transfer; its one result stays the completion.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !connection()->isTransferring(); }, waitMs));
-    EXPECT_EQ(results->completed.size(), 1);
+    ASSERT_EQ(results->completed.size(), 1);
     EXPECT_EQ(results->failed.size(), 0);
     EXPECT_EQ(results->completed.first().at(0).toString(), QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(log.has(QtInfoMsg, "Model sent successfully to mobile device 127.0.0.1: /models/Hiyori.model3.json"));
@@ -186,6 +187,31 @@ TEST_F(WifiTransferTest, AnotherHostIsClosedAtOnceAndTheWaitEnds)
     EXPECT_FALSE(late.waitForConnected(2000) && late.waitForReadyRead(500));
 }
 
+// Once the phone has come for its model the port takes no one else, not even the phone again.
+TEST_F(WifiTransferTest, ThePortClosesOnceThePhoneCame)
+{
+    quint16 port = 0;
+    QObject::connect(phone.get(), &FakePhone::messageReceived,
+                     [&](const QString& address, const QVariantList& arguments) {
+                         if (address.endsWith(QLatin1String("ModelTransfer/Port")))
+                             port = quint16(arguments.value(0).toInt());
+                     });
+    manager->sendModel(QStringLiteral("127.0.0.1"), request(1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port != 0; }, waitMs));
+    // The phone connects and reads nothing yet, so the transfer stays open.
+    QTcpSocket fetching;
+    ASSERT_TRUE(fetching.bind(QHostAddress(QHostAddress::LocalHost)));
+    fetching.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(fetching.waitForConnected(waitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.has(QtDebugMsg, "TCP connection established for model transfer."); }, waitMs));
+    ASSERT_TRUE(connection()->isTransferring());
+    QTcpSocket again;
+    again.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    EXPECT_FALSE(again.waitForConnected(2000));
+    EXPECT_EQ(again.error(), QAbstractSocket::ConnectionRefusedError);
+}
+
 TEST_F(WifiTransferTest, ASecondSendIsRefusedAndTheFirstArrives)
 {
     phone->setFetchMode(true);
@@ -216,14 +242,42 @@ TEST_F(WifiTransferTest, APhoneThatClosesHalfWayFailsOnce)
         << error.toStdString();
 }
 
-TEST_F(WifiTransferTest, AConnectionThatGoesMidTransferReportsNothing)
+// The phone never fetches and stops sending: the liveness timer ends its connection, and the
+// transfer's one result is the failure, as over USB; a transfer that had completed stays so.
+TEST(WifiTransfer, AConnectionThatGoesMidTransferReportsTheFailure)
 {
-    // The phone never fetches; the transfer's server and timer go with the connection.
-    manager->sendModel(QStringLiteral("127.0.0.1"), request(100));
-    ASSERT_TRUE(connection()->isTransferring());
+    MobileTimings timings;
+    timings.livenessMs = 300;
+    timings.transferTimeoutMs = 60000;
+    MobileManager manager(nullptr, timings);
+    ASSERT_TRUE(manager.setUdpPort(freePort()));
+    manager.startUdp();
+    FakePhone phone;
+    ASSERT_TRUE(phone.bind(QHostAddress(QHostAddress::LocalHost)));
+    phone.setTarget(QHostAddress(QHostAddress::LocalHost), quint16(manager.udpPort()));
+    phone.sendUserName(QStringLiteral("phone"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.devices().isEmpty(); }, waitMs));
+    Results results(&manager);
+    manager.sendModel(QStringLiteral("127.0.0.1"), request(100));
+    QPointer<UdpMobileConnection> connection = manager.findChild<UdpMobileConnection*>();
+    ASSERT_TRUE(connection && connection->isTransferring());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.isNull(); }, waitMs));
+    ASSERT_EQ(results.total(), 1);
+    ASSERT_EQ(results.failed.size(), 1);
+    EXPECT_EQ(results.failed.first().at(0).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(results.failed.first().at(1).toString(), QStringLiteral("/models/Hiyori.model3.json"));
+    EXPECT_EQ(results.error(), QStringLiteral("Connection to the phone was lost"));
+}
+
+TEST_F(WifiTransferTest, AConnectionThatGoesAfterTheModelWasSentAddsNoFailure)
+{
+    phone->setFetchMode(true);
+    manager->sendModel(QStringLiteral("127.0.0.1"), request(1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->completed.size() == 1; }, waitMs));
     delete connection();
     QCoreApplication::processEvents();
-    EXPECT_EQ(results->total(), 0);
+    EXPECT_EQ(results->total(), 1);
+    EXPECT_EQ(results->failed.size(), 0);
 }
 
 namespace {

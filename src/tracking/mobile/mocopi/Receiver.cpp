@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QUdpSocket>
 
+#include "tracking/mobile/DatagramBudget.h"
 #include "tracking/mobile/mocopi/Device.h"
 #include "tracking/mobile/mocopi/Packet.h"
 #include "tracking/mobile/mocopi/SenderCheck.h"
@@ -18,6 +19,7 @@ struct Receiver::Impl
     QList<Device*> devices;
     QByteArray buffer;
     SenderCheck senders;
+    Viza::DatagramWarnings malformed{QStringLiteral("[mocopi]")};
 };
 
 Receiver::Receiver(QObject* parent)
@@ -89,7 +91,9 @@ void Receiver::processPendingDatagrams()
 {
     QHostAddress sender;
     quint16 port = 0;
-    while (true) {
+    // The rest waits for the next turn: each read gives the socket its notice back, so it tells
+    // of what is still pending then.
+    for (int handled = 0; handled < Viza::maxDatagramsPerTurn; ++handled) {
         QUdpSocket* socket = d->socket;
         if (!socket || !socket->hasPendingDatagrams())
             return;
@@ -136,7 +140,7 @@ void Receiver::processDatagram(QByteArrayView datagram, const QHostAddress& from
             readFrame(body, *device);
         }
     } catch (const std::logic_error& e) {
-        qWarning() << e.what();
+        d->malformed.warn(QString::fromUtf8(e.what()));
     }
 }
 

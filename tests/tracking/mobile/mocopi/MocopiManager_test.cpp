@@ -7,6 +7,8 @@
 #include "MocopiTestSupport.h"
 #include "core/settings/Settings.h"
 #include "support/CaptureLog.h"
+#include "support/EventLoopTurns.h"
+#include "tracking/mobile/DatagramBudget.h"
 #include "tracking/mobile/MocopiManager.h"
 
 namespace {
@@ -110,7 +112,7 @@ TEST_F(MocopiManagerTest, EachSenderGetsItsOwnValuesUntilTheReceiverStops)
     }
     ASSERT_TRUE(waitForFrames(received, "127.0.0.1", 3));
     ASSERT_TRUE(waitForFrames(received, "127.0.0.2", 3));
-    EXPECT_EQ(received.count(), 6);
+    ASSERT_EQ(received.count(), 6);
     EXPECT_EQ(received[0][1].value<SourceParameters>().size(), 76);
 
     // Stopping reports the state first, then the emptied list.
@@ -129,6 +131,27 @@ TEST_F(MocopiManagerTest, EachSenderGetsItsOwnValuesUntilTheReceiverStops)
     first.send(restFrame(), port);
     ASSERT_TRUE(waitForFrames(received, "127.0.0.1", 1));
     EXPECT_EQ(received.count(), 1);
+}
+
+// A flood of frames is taken a batch per turn of the event loop, so the window and its timers
+// run between batches however fast the frames come.
+TEST_F(MocopiManagerTest, AFloodOfFramesIsTakenABatchPerTurnOfTheEventLoop)
+{
+    QSignalSpy received(&manager, &MocopiManager::received);
+    manager.setListening(true);
+    Sender sender;
+    ASSERT_TRUE(sender.isBound());
+    sender.send(skeleton(), port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.devices().size() == 1; }, 10000));
+    // Frames of one bone, so that all of them wait in the system's buffer at once.
+    const QByteArray frame = bytes(W::packet(W::frameBody({{1, W::Pose{}}})));
+    constexpr int sent = 120;
+    for (int i = 0; i < sent; ++i)
+        sender.send(frame, port);
+    const qsizetype most =
+        viza_test::largestStepPerTurn([&] { return received.size(); }, [&] { return received.size() == sent; }, 10000);
+    ASSERT_EQ(received.size(), sent);
+    EXPECT_LE(most, 2 * Vexalo::Orvena::Viza::maxDatagramsPerTurn);
 }
 
 TEST_F(MocopiManagerTest, APortChangeWhileListeningWaitsForTheNextStart)
