@@ -232,6 +232,13 @@ public:
     // plug-in values reach the model only from the sender and the plug-in chosen here. A
     // collaboration-locked model refuses every non-empty choice and accepts clearing.
     QString handTrackingDeviceId() const;
+    // The camera the face followed before a phone took it over, while a phone has it: the
+    // camera the model goes back to, and what a stored scene keeps as its camera meanwhile.
+    QString cameraBeforePhone() const;
+    void setCameraBeforePhone(const QString& deviceId);
+    // A phone link stopped: a model whose phone can no longer come through a running link gets
+    // back the camera it had, or no face source when it had none.
+    void releasePhone(bool wifiRunning, bool usbRunning);
     bool isUsingHandTracking() const;
     void setHandTrackingDeviceId(const QString& deviceId);
     QString mocopiAddress() const;

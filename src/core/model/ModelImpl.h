@@ -81,6 +81,7 @@ struct Model::Impl
     bool locked = false;
     QList<QMetaObject::Connection> followLinks;
     std::unique_ptr<AbstractTrackingSource> faceTrackingSource;
+    QString cameraBeforePhone;
     QPointer<HandsAnalyzerSource> handsSource;
     QPointer<MocopiSource> mocopiSource;
     QString pluginTrackingDeviceToken;

@@ -134,6 +134,7 @@ void applyModelSettings(VizaCore* core, Model& model, const ModelGroupSetting& r
     if (record.usingMobile) {
         qDebug() << model.name() << "use mobile";
         model.setMobileWaiting();
+        model.setCameraBeforePhone(record.cameraId);
     } else if (!record.cameraId.isEmpty()) {
         qDebug() << model.name() << "use webcam" << record.cameraId;
         model.setCameraDeviceId(record.cameraId);

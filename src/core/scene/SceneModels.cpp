@@ -455,7 +455,7 @@ SceneIniLayout Scene::captureLayout() const
         }
         record.collaborationUserName = collaborationUserName(vizaCore(), *model);
         record.usingMobile = model->trackingSourceType() == AbstractTrackingSource::MobileNetwork;
-        record.cameraId = model->cameraDeviceId();
+        record.cameraId = record.usingMobile ? model->cameraBeforePhone() : model->cameraDeviceId();
         record.handCameraId = model->handTrackingDeviceId();
         const QString mocopi = model->mocopiAddress();
         record.usingMocopi = !mocopi.isEmpty() && mocopi != QLatin1String("OFF");
