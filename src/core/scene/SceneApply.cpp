@@ -241,8 +241,13 @@ SceneApplyResult applySceneFile(Scene& scene, const QString& path)
         }
         Model* model = *restored;
         qDebug() << "add model" << model->name();
+        // The scene's motion modes and switches are put into the model's settings document, but
+        // they are the scene's state, not the user's edit of the model's file.
+        const bool edited = model->isVizaJsonEdited();
         applyModelSettings(core, *model, record);
         model->setLipSyncEnabled(record.lipSyncEnabled);
+        if (!edited)
+            model->vizaSettings()->setEdited(false);
         modelsByRecord.last() = model;
     }
 
