@@ -317,6 +317,8 @@ private:
     void onItemRemoved(const ItemId& id);
     void onSourceError(int type, const QString& errorString);
     void onMotionLoadFailed(const QStringList& errors);
+    // Tells, once, which of several .viza.json files beside the model its load took.
+    void showVizaJsonNotice(Model* model);
     void recomputeHasModel();
     void recomputeHasLocalModel();
     void recomputeHasItem();

@@ -95,6 +95,8 @@ struct Model::Impl
     // The live settings hold the document of the model's own viza.json (a folder's, with its
     // path, or an archive's, which has none): its connections are the user's, not defaults.
     bool vizaJsonRead = false;
+    QString vizaJsonName;
+    std::optional<Model::VizaJsonNotice> vizaJsonNotice;
     QHash<QString, PushRate> pushRates;
     bool keyCapWarned = false;
     QList<QObject*> controlParameterObjects;

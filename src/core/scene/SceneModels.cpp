@@ -233,6 +233,7 @@ void Scene::connectModelSignals(Model* model)
     });
     connect(model, &Model::motionLoadFailed, this,
             [this, id](const QStringList& errors) { emit motionLoadFailed(id(), errors); });
+    connect(model, &Model::severalVizaJsonsFound, this, [this, id] { emit severalVizaJsonsFound(id()); });
     connect(model, &Model::sourceErrorOccured, this, &Scene::sourceErrorOccured);
 }
 
@@ -463,6 +464,7 @@ SceneIniLayout Scene::captureLayout() const
         record.usingAi = model->isAiModel();
         record.lipSyncEnabled = model->isLipSyncEnabled();
         record.pluginTrackingDeviceToken = model->pluginTrackingDeviceToken();
+        record.vizaJson = model->vizaJsonName();
         captureObjectSettings(*model, record.drawables, record.offscreens);
         layout.modelGroups.append(record);
     }
