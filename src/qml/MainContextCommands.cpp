@@ -225,6 +225,25 @@ void MainContext::addTemporaryItem(const QUrl& url)
         showQueuedErrorBox(tr("[E200]アイテムの追加に失敗しました。 %1").arg(*failure));
 }
 
+void MainContext::refuseDroppedFiles(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty())
+        return;
+    QStringList names;
+    bool archive = false;
+    for (const QUrl& url : urls) {
+        const QString name = QFileInfo(url.isLocalFile() ? url.toLocalFile() : url.path()).fileName();
+        archive = archive || name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+        names.append(name.isEmpty() ? url.toDisplayString() : name);
+    }
+    qWarning() << "[MainContext::refuseDroppedFiles] Refused:" << urls;
+    const QString reason =
+        archive ? tr("ZIPファイルはそのままでは配置できません。展開して、中のmodel3.jsonをドロップしてください。")
+                : tr("このファイルは配置できません。画像（jpg、png、gif）、model3."
+                     "json、連番画像のフォルダをドロップしてください。");
+    showQueuedErrorBox(reason + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
+}
+
 void MainContext::saveVizaSettings()
 {
     Scene* scene = this->scene();

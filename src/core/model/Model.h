@@ -129,7 +129,8 @@ public:
     bool isVizaJsonEdited() const;
 
     // The live settings' item name for an item model that has one, else their model name, else
-    // their item name. displayName falls back to the model file's base name, then "No Name".
+    // their item name; an item model with neither goes by its model file's base name.
+    // displayName falls back to the model file's base name, then "No Name".
     QString name() const;
     QString displayName() const override;
     // A participant's received icon through the image provider, else the live settings' icon
