@@ -1152,4 +1152,23 @@ Are you sure?</translation>
         <translation>Search word</translation>
     </message>
 </context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::MainContext</name>
+    <message>
+        <source>ZIPファイルはそのままでは配置できません。展開して、中のmodel3.jsonをドロップしてください。</source>
+        <translation>A ZIP file cannot be placed as it is. Extract it and drop the model3.json inside.</translation>
+    </message>
+    <message>
+        <source>このファイルは配置できません。画像（jpg、png、gif）、model3.json、連番画像のフォルダをドロップしてください。</source>
+        <translation>This file cannot be placed. Drop a picture (jpg, png, gif), a model3.json or a folder of numbered pictures.</translation>
+    </message>
+    <message>
+        <source>「%1」のフォルダには.viza.jsonが%2個あります。最後に保存した%3を読み込みました。</source>
+        <translation>The folder of "%1" holds %2 .viza.json files. The one saved last, %3, was loaded.</translation>
+    </message>
+    <message>
+        <source>「%1」のフォルダには.viza.jsonが%2個あります。名前順で最初の%3を読み込みました。</source>
+        <translation>The folder of "%1" holds %2 .viza.json files. The first by name, %3, was loaded.</translation>
+    </message>
+</context>
 </TS>

@@ -209,7 +209,9 @@ void MainContext::showVizaJsonNotice(Model* model)
     const QString text = notice->lastSaved
                              ? tr("「%1」のフォルダには.viza.jsonが%2個あります。最後に保存した%3を読み込みました。")
                              : tr("「%1」のフォルダには.viza.jsonが%2個あります。名前順で最初の%3を読み込みました。");
-    setUserMessage(text.arg(model->displayName()).arg(notice->count).arg(notice->taken), QString());
+    const QString shown = text.arg(model->displayName()).arg(notice->count).arg(notice->taken);
+    qInfo().noquote() << "[MainContext::showVizaJsonNotice]" << shown;
+    setUserMessage(shown, QString());
 }
 
 void MainContext::showQueuedErrorBox(const QString& text)
