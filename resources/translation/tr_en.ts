@@ -1153,6 +1153,17 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>SignInWindow</name>
+    <message>
+        <source>ブラウザが開かないときは、このアドレスをブラウザで開いてください。</source>
+        <translation>If no browser opens, open this address in a browser.</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::Viza::Qml::MainContext</name>
     <message>
         <source>ZIPファイルはそのままでは配置できません。展開して、中のmodel3.jsonをドロップしてください。</source>

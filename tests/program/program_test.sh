@@ -1627,6 +1627,118 @@ sleep 0.2
 stop || fail "the restarted program did not end with 0"
 [ "$(stored_width)" = $((${size%x*} - 100 - frame)) ] || fail "a size changed just before the end was not kept ($(stored_width))"
 
+# ---- Account: the plan in the version check, a sign-in without a browser, credentials ----
+# ---- without a secret service. One function, so the steps can move to a scenario of   ----
+# ---- their own; each start runs in a data folder of its own, with the stand-in above.  ----
+account_steps() {
+    saved_data_home=$XDG_DATA_HOME saved_data=$data saved_log=$log saved_path=$PATH
+    use_data_home() {
+        export XDG_DATA_HOME="$work/$1"
+        data="$XDG_DATA_HOME/Vexalo/orvena VIZA" log="$XDG_DATA_HOME/Vexalo/orvena VIZA/log/log.txt"
+        mkdir -p "$data"
+    }
+    stub_log() { curl -s "http://127.0.0.1:$port/_stub/log"; }
+
+    # The version check asks with the plan of the account document (the stand-in's plan is 2).
+    stub_log | python3 -c '
+import json, sys, urllib.parse
+infos = [r for r in json.load(sys.stdin)["requests"] if r["path"] == "/info"]
+plans = [urllib.parse.parse_qs(r["query"]).get("planId") for r in infos]
+sys.exit(0 if infos and all(p == ["2"] for p in plans) else 1)' ||
+        fail "the version check does not send the account's plan"
+
+    # No browser opens (the desktop's opener finds none): the window says so and shows the
+    # sign-in page's address, whose button puts it on the clipboard; the page opened from there
+    # in a browser of the user's own signs in.
+    use_data_home account-no-browser
+    mkdir -p "$work/no-browser"
+    printf '#!/bin/sh\necho "xdg-open: no method available for opening %s" >&2\nexit 3\n' "'\$1'" \
+        > "$work/no-browser/xdg-open"
+    chmod +x "$work/no-browser/xdg-open"
+    PATH="$work/no-browser:$saved_path"
+    start
+    PATH=$saved_path
+    signin=$(sign_in_window) || fail "no sign-in window for the start without a browser"
+    sleep 0.5
+    click_sign_in "$signin"
+    in_log "Interactive sign-in: no browser opened" || fail "the failed browser start is not seen"
+    shown=0
+    for _ in $(seq 50); do
+        shown=$(error_pixels "$signin")
+        [ "$shown" -gt 100 ] && break
+        sleep 0.1
+    done
+    [ "$shown" -gt 100 ] || fail "the sign-in window does not say that no browser opened"
+    # The copy button: the frame in the medium theme colour right of the window's middle.
+    grab_window "$signin" "$work/no-browser.png" || fail "no picture of the sign-in window without a browser"
+    box=$(convert "$work/no-browser.png" -crop "+300+0" +repage txt:- 2>/dev/null |
+        awk -F'[,: ]+' '/#915EFF/ { x = $1; y = $2; if (n++ == 0) { x0 = x; x1 = x; y0 = y; y1 = y }
+                          if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y }
+                          END { if (n > 20) print int((x0 + x1) / 2) + 300, int((y0 + y1) / 2) }')
+    [ -n "$box" ] || fail "no copy button beside the sign-in address"
+    click_at "$signin" "$box"
+    address=
+    for _ in $(seq 50); do
+        address=$(xclip -o -selection clipboard 2>/dev/null)
+        [ -n "$address" ] && break
+        sleep 0.1
+    done
+    case "$address" in
+        "http://127.0.0.1:$port/connect/authorize?"*) ;;
+        *) fail "the copy button put no sign-in address on the clipboard ($address)" ;;
+    esac
+    curl -s -L -o /dev/null --max-time 20 "$address" || fail "the copied sign-in address does not open"
+    main=$(main_window) || fail "no main window after signing in from the copied address"
+    stop || fail "the program signed in from the copied address did not end with 0"
+
+    # No secret service on the session bus: the refresh token survives the restart in a file
+    # only the user can read, said once in the log without the token, and the next start signs
+    # in silently.
+    use_data_home account-no-keyring
+    saved_bus=$DBUS_SESSION_BUS_ADDRESS
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+    start
+    signin=$(sign_in_window) || fail "no sign-in window without a secret service"
+    sleep 0.5
+    click_sign_in "$signin"
+    main=$(main_window) || fail "no main window after signing in without a secret service"
+    stop || fail "the program without a secret service did not end with 0"
+    credentials="$data/credentials/credentials.json"
+    [ "$(stat -c %a "$credentials" 2>/dev/null)" = 600 ] || fail "no credential file only the user can read"
+    [ "$(stat -c %a "$data/credentials")" = 700 ] || fail "the credential file's folder is open to others"
+    token=$(python3 -c '
+import base64, json, sys
+entries = json.load(open(sys.argv[1]))["entries"]
+print(base64.b64decode(entries["orvena VIZA refreshToken"]["data"]).decode())' "$credentials") ||
+        fail "the credential file holds no refresh token"
+    [ -n "$token" ] && ! grep -qF "$token" "$log" || fail "the refresh token is in the log"
+    [ "$(grep -c "the secret service cannot be reached" "$log")" = 1 ] ||
+        fail "the log does not say once where the credentials are kept"
+    grants=$(stub_log | grep -o 'grant_type=refresh_token' | wc -l)
+    start
+    main=$(main_window) || fail "the second start without a secret service shows no main window"
+    [ -z "$(window_named "orvena アカウント")" ] || fail "the second start without a secret service asks to sign in"
+    [ "$(stub_log | grep -o 'grant_type=refresh_token' | wc -l)" -gt "$grants" ] ||
+        fail "the second start without a secret service did not renew the sign-in"
+    stop || fail "the second start without a secret service did not end with 0"
+
+    # The secret service reachable again: the next start moves the credentials into it.
+    export DBUS_SESSION_BUS_ADDRESS="$saved_bus"
+    start
+    main=$(main_window) || fail "the start with the secret service back shows no main window"
+    stop || fail "the start with the secret service back did not end with 0"
+    [ ! -e "$credentials" ] || fail "the credential file stays once the secret service is back"
+
+    # With the test's own keyring on its session bus, the sign-in of the main steps went there
+    # and left no file.
+    XDG_DATA_HOME=$saved_data_home data=$saved_data log=$saved_log
+    [ ! -e "$data/credentials" ] || fail "credentials went to a file although the keyring runs"
+    [ -n "$(secret-tool lookup user "orvena VIZA refreshToken" server "orvena VIZA")" ] ||
+        fail "the keyring holds no refresh token"
+}
+account_steps
+# ---- end of the account steps -----------------------------------------------------------
+
 # The services out of reach at a start more than a week after the last sign-in: the stored
 # account no longer stands in, and the sign-in window says why ([N001], in the error colour).
 kill "$stub_pid"; wait "$stub_pid" 2>/dev/null; stub_pid=

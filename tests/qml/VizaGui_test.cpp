@@ -3,7 +3,9 @@
 // the account's sign-out that waits for the scene windows, and who holds the keyboard.
 #include <algorithm>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -477,6 +479,34 @@ TEST_F(AccountGuiTest, SignInFailuresBecomeTextsForTheUser)
         }
     }
     EXPECT_TRUE(gui.account()->userId().isEmpty());
+}
+
+// Without a browser the window keeps the sign-in page's address, which its button copies.
+TEST_F(AccountGuiTest, WithoutABrowserTheSignInAddressIsLeftToCopy)
+{
+    Oidc::setUrlOpener([this](const QUrl& url) {
+        opened.append(url);
+        return false;
+    });
+    VizaGui gui(core.get(), account.get(), false);
+    Viza::Qml::AccountManagementContext* context = gui.account();
+    QSignalSpy failed(context, &Viza::Qml::AccountManagementContext::signInFailed);
+    QSignalSpy address(context, &Viza::Qml::AccountManagementContext::signInAddressChanged);
+    EXPECT_TRUE(context->signInAddress().isEmpty());
+    context->signIn();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.at(0).at(0).toString().startsWith(QStringLiteral("[N003]")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(context->signInAddress(), opened.at(0).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(address.size(), 1);
+    context->copySignInAddress();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), context->signInAddress());
+    // A new attempt has its own address; signing out leaves none.
+    context->signIn();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(context->signInAddress(), opened.at(1).toString(QUrl::FullyEncoded));
+    account->logOut();
+    EXPECT_TRUE(context->signInAddress().isEmpty());
 }
 
 } // namespace
