@@ -53,9 +53,28 @@ void addItem(QJsonArray& items, QQuickItem* item, int parent, const QRectF& clip
         {QStringLiteral("scrolls"), scrolls},
     };
     if (item->inherits("QQuickText")) {
+        // Where the text itself is drawn: its content's size placed by the padding and the
+        // alignment inside the item.
+        const qreal width = item->property("contentWidth").toDouble();
+        const qreal height = item->property("contentHeight").toDouble();
+        const qreal left = item->property("leftPadding").toDouble();
+        const qreal right = item->property("rightPadding").toDouble();
+        const qreal top = item->property("topPadding").toDouble();
+        const qreal bottom = item->property("bottomPadding").toDouble();
+        const int horizontal = item->property("effectiveHorizontalAlignment").toInt();
+        const int vertical = item->property("verticalAlignment").toInt();
+        const qreal x = horizontal & Qt::AlignRight     ? item->width() - right - width
+                        : horizontal & Qt::AlignHCenter ? left + (item->width() - left - right - width) / 2
+                                                        : left;
+        const qreal y = vertical & Qt::AlignBottom    ? item->height() - bottom - height
+                        : vertical & Qt::AlignVCenter ? top + (item->height() - top - bottom - height) / 2
+                                                      : top;
         entry.insert(QStringLiteral("text"), item->property("text").toString());
-        entry.insert(QStringLiteral("contentWidth"), item->property("contentWidth").toDouble());
-        entry.insert(QStringLiteral("contentHeight"), item->property("contentHeight").toDouble());
+        entry.insert(QStringLiteral("contentWidth"), width);
+        entry.insert(QStringLiteral("contentHeight"), height);
+        entry.insert(QStringLiteral("room"),
+                     rectArray(QRectF(0, 0, item->width() - left - right, item->height() - top - bottom)));
+        entry.insert(QStringLiteral("textRect"), rectArray(item->mapRectToScene(QRectF(x, y, width, height))));
         entry.insert(QStringLiteral("elide"), item->property("elide").toInt());
         entry.insert(QStringLiteral("wrap"), item->property("wrapMode").toInt());
         entry.insert(QStringLiteral("truncated"), item->property("truncated").toBool());

@@ -22,6 +22,7 @@ import QtQuick
 Item {
     width: 300; height: 200
     Text { objectName: "fits"; text: "OK"; x: 10; y: 10 }
+    Text { objectName: "padded"; text: "R"; x: 100; y: 10; width: 80; leftPadding: 6; rightPadding: 4; horizontalAlignment: Text.AlignRight }
     Text { objectName: "tooWide"; width: 20; text: "Far too long for its box"; x: 10; y: 40 }
     Text { objectName: "elided"; width: 20; elide: Text.ElideRight; text: "Far too long for its box"; y: 70 }
     Item {
@@ -74,6 +75,12 @@ TEST_F(Layout, ReportsWhatShowsWithItsTextMeasuresAndTheClippedRectangle)
     EXPECT_EQ(fits[QStringLiteral("text")].toString(), "OK");
     EXPECT_LE(fits[QStringLiteral("contentWidth")].toDouble(),
               fits[QStringLiteral("rect")].toArray()[2].toDouble() + 0.5);
+
+    // The drawn text of a right-aligned, padded text ends at its right padding.
+    const QJsonObject padded = itemNamed(items, "padded");
+    const QJsonArray drawn = padded[QStringLiteral("textRect")].toArray();
+    EXPECT_NEAR(drawn[0].toDouble() + drawn[2].toDouble(), 100.0 + 80.0 - 4.0, 0.5);
+    EXPECT_EQ(padded[QStringLiteral("room")].toArray()[2].toDouble(), 70.0);
 
     const QJsonObject tooWide = itemNamed(items, "tooWide");
     EXPECT_GT(tooWide[QStringLiteral("contentWidth")].toDouble(), 20.0);
