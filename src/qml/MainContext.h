@@ -190,7 +190,8 @@ public:
     Q_INVOKABLE void setAiModel(const QUrl& url);
     Q_INVOKABLE void addItem(const QString& urlString);
     Q_INVOKABLE void addTemporaryItem(const QUrl& url);
-    // A drop that held files no item can be made of: an "Error" box saying why, with their names.
+    // A drop that held files no item can be made of: an "Error" box saying why, with their names,
+    // once the drop has ended.
     Q_INVOKABLE void refuseDroppedFiles(const QList<QUrl>& urls);
     Q_INVOKABLE void saveVizaSettings();
     Q_INVOKABLE void saveMultiVizaSettings(const QList<int>& sceneObjectIds);

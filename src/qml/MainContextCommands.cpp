@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -211,6 +212,7 @@ void MainContext::addTemporaryItem(const QUrl& url)
         qWarning() << "Invalid URL!!" << url;
         return;
     }
+    qInfo() << "[MainContext::addTemporaryItem]" << url;
     const QString path = url.toLocalFile();
     if (QFileInfo(path).isDir() && !holdsImageSequence(path)) {
         showQueuedErrorBox(tr("配置に失敗しました。対応したフォーマットの連番画像のフォルダを指定してください。"));
@@ -241,7 +243,9 @@ void MainContext::refuseDroppedFiles(const QList<QUrl>& urls)
         archive ? tr("ZIPファイルはそのままでは配置できません。展開して、中のmodel3.jsonをドロップしてください。")
                 : tr("このファイルは配置できません。画像（jpg、png、gif）、model3."
                      "json、連番画像のフォルダをドロップしてください。");
-    showQueuedErrorBox(reason + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
+    // A turn later: the drop ends first, and the program it came from is not kept waiting on the box.
+    const QString text = reason + QStringLiteral("\n\n") + names.join(QLatin1Char('\n'));
+    QTimer::singleShot(0, this, [this, text] { showQueuedErrorBox(text); });
 }
 
 void MainContext::saveVizaSettings()

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -571,6 +572,8 @@ TEST_F(MainContextTest, ARefusedDropSaysWhyAndNamesItsFiles)
     for (const auto& c : cases) {
         boxes.clear();
         context->refuseDroppedFiles(c.urls);
+        EXPECT_TRUE(boxes.isEmpty()) << "the drop ends before the box opens";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 2000));
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].title, "Error");
         EXPECT_TRUE(boxes[0].text.contains(QString::fromLatin1(c.reason))) << boxes[0].text.toStdString();
