@@ -13,6 +13,8 @@ cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
     [ -n "$stub_pid" ] && kill "$stub_pid" 2>/dev/null
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -93,7 +95,8 @@ window_sized() {
 # Pictures of the windows as the X server showed them once, checked by eye when they were stored
 # (VIZA_STORE_PICTURES=1 stores the pictures of a run there instead of comparing). Parts that
 # live (the camera's preview, the character's blink and breath) are what the tolerance allows.
-pictures=$(cd "$(dirname "$0")" && pwd)/pictures
+here=$(cd "$(dirname "$0")" && pwd)
+pictures=$here/pictures
 matches_stored() { # picture, stored name, most differing pixels in per mille
     if [ "${VIZA_STORE_PICTURES:-}" = 1 ]; then
         cp "$work/$1.png" "$pictures/$2.png"
@@ -623,8 +626,8 @@ key_selector_below() { # picture, y
                                      if (n >= 24 && n <= 28) { print start; exit }
                                      n = 0 }'
 }
-# Gives the card whose header lies at y the key (unfolding it first).
-assign_key() { # header y, key, what
+# Unfolds the card whose header lies at y; its key selector's middle is then at $selector_y.
+unfold_key_selector() { # header y, what
     motions_at 388 "$1"
     # The card unfolds in its own time on a loaded machine; a click lost while the window was
     # still settling is given once more.
@@ -638,8 +641,12 @@ assign_key() { # header y, key, what
         done
         [ $attempt = 1 ] && motions_at 388 "$1"
     done
-    [ -n "$at" ] || fail "no key selector in the unfolded card of $3"
+    [ -n "$at" ] || fail "no key selector in the unfolded card of $2"
     selector_y=$((at + 13))
+}
+# Gives the card whose header lies at y the key (unfolding it first).
+assign_key() { # header y, key, what
+    unfold_key_selector "$1" "$3"
     motions_at 120 "$selector_y"
     xdotool key "$2"
     sleep 0.5
@@ -1254,7 +1261,7 @@ pixels_of() { # picture, colour
 # The phone window from the camera menu: the server the settings started is stopped there and
 # started again, a phone on this machine sends its face, the current model follows it and the
 # status turns to connected; stopped again after.
-mobile_steps() {
+open_mobile_window() {
     size=$(geometry_of "$main")
     click_at "$main" "$(menu_button "$size" 1)"
     sleep 0.5
@@ -1263,6 +1270,9 @@ mobile_steps() {
     mobile=$(wait_window "(モバイル接続|Mobile connection)") || fail "the camera menu opens no phone window"
     xdotool windowmove --sync "$mobile" 1000 0 2>/dev/null
     sleep 1
+}
+mobile_steps() {
+    open_mobile_window
     xdotool mousemove --window "$mobile" 203 408 click 1
     in_log "Stop mobile server" || fail "the phone window's button does not stop the server"
     sleep 1
@@ -1738,6 +1748,305 @@ print(base64.b64decode(entries["orvena VIZA refreshToken"]["data"]).decode())' "
 }
 account_steps
 # ---- end of the account steps -----------------------------------------------------------
+
+# ---- Everyday use: shortcuts after a key selector's window closed, a macro pad's tap, windows ----
+# ---- that redraw, a phone that gives the camera back, drops from any folder, the .viza.json  ----
+# ---- saved last, and the screens' layout in English and Japanese at two sizes. One function,  ----
+# ---- so the steps can move to scenarios of their own; they run in data folders of their own. ----
+everyday_steps() {
+    saved_data_home=$XDG_DATA_HOME saved_data=$data saved_log=$log
+    export XDG_DATA_HOME="$work/everyday"
+    data="$XDG_DATA_HOME/Vexalo/orvena VIZA" log="$XDG_DATA_HOME/Vexalo/orvena VIZA/log/log.txt"
+    mkdir -p "$data"
+    # The first start's stage: a demo character that follows the still face, in English.
+    "$demo" "$data/characters/Demo" > /dev/null || fail "no demo character for the everyday steps"
+    # Its first expression tilts head and body far, which the stage shows plainly.
+    cat > "$data/characters/Demo/expressions/Smile.exp3.json" <<'JSON'
+{ "FadeInTime": 0.2, "FadeOutTime": 0.2,
+  "Parameters": [ { "Id": "ParamAngleZ", "Value": 30, "Blend": "Overwrite" },
+                  { "Id": "ParamBodyAngleZ", "Value": 10, "Blend": "Overwrite" } ] }
+JSON
+    printf '[General]\nlanguage=en\n\n[Model_0]\npath=%s\ncameraId=synthetic:face\n' \
+        "$data/characters/Demo/Nori.model3.json" > "$data/settings.ini"
+    phone_setting port "$phone_port"
+    everyday_start
+    everyday_key_steps
+    everyday_redraw_steps
+    everyday_phone_steps
+    everyday_save_as_steps
+    # Last: the dropped picture covers the character.
+    everyday_drop_steps
+    stop || fail "the everyday steps' program did not end with 0"
+    XDG_DATA_HOME=$saved_data_home data=$saved_data log=$saved_log
+    layout_steps
+}
+# Starts the program and hides the first start's tips; signs in when it asks.
+everyday_start() {
+    start
+    for _ in $(seq 100); do
+        main=$(xdotool search --onlyvisible --name "$main_title" 2>/dev/null | head -1)
+        [ -n "$main" ] && break
+        signin=$(window_named "orvena アカウント")
+        if [ -n "$signin" ]; then
+            sleep 0.5
+            click_sign_in "$signin"
+            sleep 1
+        fi
+        sleep 0.1
+    done
+    main=$(main_window) || fail "no main window for the everyday steps"
+    sleep 2
+    size=$(geometry_of "$main")
+    click_at "$main" "$((${size%x*} / 2)) 40"
+    sleep 0.5
+}
+# A key selector's window closed from its title bar while the selector records leaves every
+# shortcut working: F3 saves a picture. The key it took (F10, with its background switch on) then
+# starts its expression from a 1 ms tap while another program has the focus, as a macro pad taps.
+everyday_key_steps() {
+    open_motion_window
+    unfold_key_selector "$(expression_card_y 0)" "the first expression"
+    motions_at 120 "$selector_y"
+    xdotool key F10
+    sleep 0.5
+    close_window "$motions"
+    for _ in $(seq 100); do
+        [ -z "$(xdotool search --onlyvisible --name "$motion_window_title" 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    take_focus "$main"
+    before=$(screenshots)
+    xdotool keydown F3; sleep 0.1; xdotool keyup F3
+    for _ in $(seq 50); do [ "$(screenshots)" -gt "$before" ] && break; sleep 0.1; done
+    [ "$(screenshots)" -gt "$before" ] || fail "after a key selector's window closed, F3 saves no picture"
+    other_window
+    shot before_tap
+    xdotool key --delay 1 F10
+    settle before_tap tapped changed
+    [ "$(differing before_tap tapped)" -gt $same ] || fail "a 1 ms tap of F10 in the background starts no expression"
+    xdotool key --delay 1 F10
+    settle tapped untapped changed
+    # The character breathes and blinks meanwhile: back is nearer to before than to the tilt.
+    on=$(differing before_tap tapped) back=$(differing before_tap untapped)
+    echo "background taps: $on pixels change with the expression on, $back stay changed once it is off"
+    [ "$back" -lt $((on / 2)) ] || fail "a second 1 ms tap of F10 does not end the expression"
+    close_other_window
+}
+# Esc in the model list asks to reset the models: the question shows whole at once (its answer
+# in the theme's colour), and once closed the list below shows as it was, not the question.
+everyday_redraw_steps() {
+    size=$(geometry_of "$main")
+    take_focus "$main"
+    click_at "$main" "$(menu_button "$size" 0)"
+    list=$(wait_window "(モデル一覧|Model list)") || fail "the main menu opens no model list"
+    xdotool windowmove --sync "$list" 900 100 2>/dev/null
+    take_focus "$list"
+    sleep 1.5
+    grab_window "$list" "$work/list-before.png" 2>/dev/null || fail "no picture of the model list"
+    for round in 1 2; do
+        xdotool key Escape
+        reset=$(wait_window "(位置、拡縮、回転のリセット|Reset.*)") || fail "Esc in the model list asks nothing (round $round)"
+        # A new window's first frame takes its time on the software renderer; the pointer stays
+        # where it is, since passing over the question made it draw.
+        answer=0
+        for _ in $(seq 75); do
+            sleep 0.2
+            grab_window "$reset" "$work/reset.png" 2>/dev/null || continue
+            answer=$(pixels_of reset "#7f38ff")
+            [ "$answer" -gt 1500 ] && break
+        done
+        echo "reset question (round $round): $answer pixels of its answer's colour"
+        [ "$answer" -gt 1500 ] || fail "the reset question opens empty (round $round)"
+        close_window "$reset"
+        for _ in $(seq 100); do [ -z "$(window_named "(位置、拡縮、回転のリセット|Reset.*)")" ] && break; sleep 0.1; done
+        sleep 1
+        grab_window "$list" "$work/list-after.png" 2>/dev/null || fail "no picture of the model list"
+        n=$(differing list-before list-after)
+        echo "model list after the question closed (round $round): $n pixels differ from before"
+        [ "$n" -lt 500 ] || fail "the closed question stays painted over the model list (round $round)"
+        take_focus "$list"
+    done
+    close_window "$list"
+}
+# A phone connected in the phone window and disconnected again gives the model back the turning
+# head, and a restart keeps it (the model takes that camera again at the start).
+everyday_phone_steps() {
+    choose_face 2 synthetic:turn
+    open_mobile_window
+    xdotool mousemove --window "$mobile" 203 408 click 1
+    in_log "Start mobile server" || fail "the phone window's button starts no server"
+    wifi_port=$(sed -n 's/.*Start mobile server \([0-9]*\).*/\1/p' "$log" | tail -1)
+    in_log "Set face tracking device: Mobile waiting" || fail "starting Wi-Fi does not put the model in waiting"
+    printf 'name Program test\nface 6d1c 150 40\n' | "$fake_phone" --to "127.0.0.1:$wifi_port" - > "$work/phone.out" 2>&1
+    in_log 'Set face tracking device: Mobile wait "' || fail "the model does not follow the phone"
+    xdotool mousemove --window "$mobile" 203 408 click 1
+    in_log "Stop mobile server" || fail "the phone window's button stops no server"
+    in_log "\[Model::releasePhone\].*synthetic:turn" || fail "disconnecting the phone does not give the camera back"
+    close_window "$mobile"
+    webcam=$(grep -c 'Set face tracking device: Webcam "synthetic:turn"' "$log")
+    stop || fail "the program did not end with 0 after the phone"
+    grep -q '^cameraId=synthetic:turn$' "$data/settings.ini" || fail "settings.ini lost the camera after the phone"
+    grep -q '^usingMobile=true$' "$data/settings.ini" && fail "settings.ini still waits for the phone"
+    everyday_start
+    for _ in $(seq 100); do
+        [ "$(grep -c 'Set face tracking device: Webcam "synthetic:turn"' "$log")" -gt "$webcam" ] && break
+        sleep 0.1
+    done
+    [ "$(grep -c 'Set face tracking device: Webcam "synthetic:turn"' "$log")" -gt "$webcam" ] ||
+        fail "after the phone and a restart the model does not take the turning head"
+}
+# Files dropped from a folder with a full stop in its name become an item; a .zip is refused with
+# a box that says why.
+everyday_drop_steps() {
+    mkdir -p "$work/j.doe"
+    convert -size 160x160 xc:red "$work/j.doe/red.png"
+    python3 -c 'import shutil, sys; shutil.make_archive(sys.argv[1], "zip", sys.argv[2])' \
+        "$work/j.doe/Nori" "$data/characters/Demo"
+    size=$(geometry_of "$main")
+    take_focus "$main"
+    python3 "$here/xdnd_drop.py" "$main" $((${size%x*} / 2)) $((${size#*x} / 2)) "$work/j.doe/red.png" ||
+        fail "the main window refuses a picture dropped from a folder named j.doe"
+    in_log "addTemporaryItem.*j.doe/red.png" || fail "the picture dropped from a folder named j.doe made no item"
+    python3 "$here/xdnd_drop.py" "$main" $((${size%x*} / 2)) $((${size#*x} / 2)) "$work/j.doe/Nori.zip" >/dev/null 2>&1 &
+    dropper=$!
+    box=$(wait_window "Error") || fail "a dropped .zip is refused without a word"
+    in_log "Refused:.*Nori.zip" || fail "the refused .zip is not named"
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+    wait "$dropper" 2>/dev/null
+}
+# Without the head's turn, nod and tilt (their six cells removed) the model stands still; saved
+# with Save As beside the original, and the program ended without saving the original, the next
+# start loads the file saved last, says so, and the model stands still again.
+everyday_save_as_steps() {
+    open_parameter_window
+    dialog=$(wait_window "(再生確認|Playback Confirmation)") && close_window "$dialog"
+    sleep 1
+    turning=$(stage_spread)
+    for cell in 579 579 439 439 299 299; do
+        xdotool mousemove --window "$param" 167 $((cell + 18))
+        sleep 0.4
+        xdotool click 1
+        sleep 0.6
+    done
+    still=$(stage_spread)
+    [ "$turning" -gt $((2 * still + 5000)) ] || fail "without the head's cells the model turns as before ($turning, $still)"
+    param_menu_item 8
+    chooser=$(wait_window "Save viza.json") || fail "Save As asks for no file"
+    xdotool windowfocus --sync "$chooser" 2>/dev/null
+    xdotool key ctrl+a
+    xdotool type "$data/characters/Demo/Zed.viza.json"
+    xdotool key Return
+    for _ in $(seq 50); do [ -f "$data/characters/Demo/Zed.viza.json" ] && break; sleep 0.1; done
+    [ -f "$data/characters/Demo/Zed.viza.json" ] || fail "Save As wrote no file beside the model"
+    [ -z "$(controls_of Yaw "$data/characters/Demo/Zed.viza.json")" ] || fail "the file saved as keeps the head's turn"
+    [ -n "$(controls_of Yaw "$data/characters/Demo/Nori.viza.json")" ] || fail "Save As wrote the original too"
+    close_window "$param"
+    stop || fail "the program did not end with 0 after Save As"
+    grep -q '^vizaJson=Zed.viza.json$' "$data/settings.ini" || fail "settings.ini keeps no record of the file saved last"
+    everyday_start
+    in_log "Use: *Zed.viza.json" || fail "the next start does not load the file saved last"
+    in_log "showVizaJsonNotice.*Zed.viza.json" || fail "the window does not say which .viza.json it loaded"
+    again=$(stage_spread)
+    echo "save as: $still pixels move without the head's turn, $again after the restart"
+    [ "$again" -lt $((2 * still + 5000)) ] || fail "after the restart the model turns again: the file saved as was not loaded"
+}
+# Every screen the steps open, in English and in Japanese at 1920 x 1080 and 1280 x 720, each on a
+# virtual screen of that size with a window manager: no text wider than its box unless elided,
+# no item outside its window, no window larger than its screen.
+layout_steps() {
+    for language in en ja; do
+        for screen in 1920x1080 1280x720; do
+            layout_pass "$language" "$screen"
+        done
+    done
+}
+layout_pass() { # language, screen size
+    n=60
+    while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 "${2}x24" -nolisten tcp > "$work/xvfb-$n.out" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    saved_display=$DISPLAY saved_data_home=$XDG_DATA_HOME saved_data=$data saved_log=$log
+    export DISPLAY=":$n" XDG_DATA_HOME="$work/layout-$1-$2" VIZA_TEST_HOOKS="$work/hooks-$1-$2"
+    data="$XDG_DATA_HOME/Vexalo/orvena VIZA" log="$XDG_DATA_HOME/Vexalo/orvena VIZA/log/log.txt"
+    mkdir -p "$data"
+    openbox > /dev/null 2>&1 &
+    wm_pid=$!
+    "$demo" "$data/characters/Demo" > /dev/null || fail "no demo character for the layout pass"
+    printf '[General]\nlanguage=%s\n\n[Model_0]\npath=%s\ncameraId=synthetic:turn\n' "$1" \
+        "$data/characters/Demo/Nori.model3.json" > "$data/settings.ini"
+    phone_setting port "$phone_port"
+    everyday_start
+    layout_problems=
+    layout_check "$1 $2: main window"
+    size=$(geometry_of "$main")
+    for button in 0 2 3 4 5 6 7 8; do
+        layout_screen "$1 $2: main menu $button" click_at "$main" "$(menu_button "$size" "$button")"
+    done
+    # The tracking-device menu and its face list, then the windows it opens.
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 50 58)"
+    sleep 0.8
+    layout_check "$1 $2: tracking-device menu"
+    layout_close_menus
+    for entry in 314 350 386; do
+        layout_screen "$1 $2: tracking-device menu entry at $entry" layout_menu_entry "$entry"
+    done
+    layout_screen "$1 $2: settings menu" click_at "$main" "$(settings_button "$size")"
+    for entry in 0 1 2 3 4 5 6 7; do
+        layout_screen "$1 $2: settings menu entry $entry" layout_settings_entry "$entry"
+    done
+    for button in 0 1; do
+        layout_screen "$1 $2: quick button $button" click_at "$main" "$(quick_button "$size" "$button")"
+    done
+    layout_screen "$1 $2: reset question" xdotool key Escape
+    stop
+    kill "$wm_pid" "$xvfb_pid" 2>/dev/null
+    wait "$wm_pid" "$xvfb_pid" 2>/dev/null
+    wm_pid= xvfb_pid=
+    export DISPLAY=$saved_display XDG_DATA_HOME=$saved_data_home
+    unset VIZA_TEST_HOOKS
+    data=$saved_data log=$saved_log
+    [ -z "$layout_problems" ] || fail "texts that do not fit or items outside their window:$layout_problems"
+}
+# A press on the stage's empty top closes the menus (Esc would ask to reset the models).
+layout_close_menus() { click_at "$main" "$((${size%x*} / 2)) 40"; sleep 0.5; }
+layout_menu_entry() {
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    click_at "$main" "$(camera_menu_at "$size" 50 "$1")"
+}
+layout_settings_entry() {
+    click_at "$main" "$(settings_button "$size")"
+    sleep 0.5
+    click_at "$main" "$(settings_entry "$size" "$1")"
+}
+# The layout of every open window, through the program's test hook; problems are gathered.
+layout_check() { # label
+    found=$(python3 "$here/layout_check.py" "$VIZA_TEST_HOOKS" "$1" 2>&1) || {
+        echo "$found"
+        layout_problems="$layout_problems
+$found"
+    }
+}
+# Runs the command that opens a screen, checks every open window, then closes the windows it
+# opened and gives the main window the focus again.
+layout_screen() { # label, command...
+    label=$1; shift
+    before=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+    take_focus "$main"
+    "$@"
+    sleep 2
+    layout_check "$label"
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null | sort); do
+        echo "$before" | grep -qx "$w" || close_window "$w"
+    done
+    layout_close_menus
+}
+everyday_steps
+# ---- end of the everyday steps ----------------------------------------------------------
 
 # The services out of reach at a start more than a week after the last sign-in: the stored
 # account no longer stands in, and the sign-in window says why ([N001], in the error colour).
