@@ -280,6 +280,26 @@ TEST_F(GuiTest, ThePublishedContextsAreChildrenOfTheRootInTheirOrder)
     EXPECT_FALSE(gui.optionContext()->syphonAvailable());
 }
 
+TEST_F(GuiTest, TheTextureSharingSwitchesFollowTheSettingsBothWays)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    Viza::Qml::OptionContext* options = gui.optionContext();
+    core->settings()->setSpout2Enabled(false);
+    QSignalSpy changed(options, &Viza::Qml::OptionContext::spout2EnabledChanged);
+    // Spout shares nothing here, but its switch is kept as the user sets it.
+    EXPECT_FALSE(options->spout2Available());
+    options->setSpout2Enabled(true);
+    EXPECT_TRUE(core->settings()->spout2Enabled());
+    EXPECT_TRUE(options->spout2Enabled());
+    core->settings()->setSpout2Enabled(false);
+    EXPECT_FALSE(options->spout2Enabled());
+    EXPECT_EQ(changed.count(), 2);
+    // Syphon belongs to another desktop system: its switch stays off.
+    options->setSyphonEnabled(true);
+    EXPECT_FALSE(options->syphonEnabled());
+    EXPECT_FALSE(core->settings()->syphonEnabled());
+}
+
 // The model libraries give the model list window their rows; only the character models carry
 // the new-models mark, which a write clears in the settings and announces once.
 TEST_F(GuiTest, TheModelLibrariesGiveTheirRowsAndOnlyTheCharacterModelsTheNewModelsMark)
