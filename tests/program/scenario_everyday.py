@@ -11,8 +11,9 @@ import sys
 from pathlib import Path
 
 import harness
+from scenario_motions import MOTION_WINDOW, MotionWindow
+from scenario_parameters import TUTORIAL, ParameterWindow, controls_of, stage_spread
 
-MOTION_WINDOW = r"^(表情・モーション 【.*】|Expressions & Motions \[.*\])$"
 RESET = r"^(位置、拡縮、回転のリセット|Reset.*)$"
 HERE = Path(__file__).resolve().parent
 
@@ -21,67 +22,20 @@ def screenshots(h):
     return list(h.home.rglob("orvena VIZA [0-9]*.png"))
 
 
-def key_selector_below(h, picture: str, top: int):
-    """The first row below TOP where the column x 120 has an input field's inside for 24 to 28
-    rows: a key selector (a text field is 36)."""
-    run, start = 0, None
-    for y, colour in enumerate(h.column(picture, 120)):
-        if y < top:
-            continue
-        if colour == "303030":
-            start = y if run == 0 else start
-            run += 1
-            continue
-        if 24 <= run <= 28:
-            return start
-        run = 0
-    return None
-
-
-def stage_spread(h) -> int:
-    return h.movement()[0]
-
-
-def controls_of(source: str, path) -> set:
-    """The controls a source drives in a .viza.json file."""
-    found = set()
-
-    def walk(node):
-        if isinstance(node, dict):
-            if node.get("sourceId") == source and "controlId" in node:
-                found.add(node["controlId"])
-            for value in node.values():
-                walk(value)
-        elif isinstance(node, list):
-            for value in node:
-                walk(value)
-    walk(json.loads(Path(path).read_text(encoding="utf-8-sig")))
-    return found
-
-
 def keys_step(h):
     with h.step("a key selector's window closed from its title bar while it records leaves F3 working"):
-        w = h.size(h.main)[0]
-        h.activate(h.main)
-        h.press(h.menu_button(7))
-        motions = h.window(MOTION_WINDOW, what="the main window's button opens no expressions-and-motions window")
-        h.resize(motions, 440, 1150)
-        h.move(motions, w + 20, 0)
-        h.activate(motions)
-        h.wait_drawn(motions, "the expressions-and-motions window")
+        motions = MotionWindow(h)
         # The first expression's card: its header, then its key selector once it has unfolded.
-        header = 40 + 20 + 30 + 8 + 52 + 22
-        h.click(motions, 388, header)
+        header = motions.expression_card_y(0)
+        motions.at(388, header)
 
         def unfolded():
-            h.grab(motions, "unfolded", "the expressions-and-motions window")
-            return key_selector_below(h, "unfolded", header + 22)
+            return motions.key_selector_below(motions.shot("unfolded"), header + 22)
         selector = h.wait_for(unfolded, "no key selector in the first expression's unfolded card", 15, 0.25)
-        h.click(motions, 120, selector + 13)
-        h.pause(0.4)
+        motions.at(120, selector + 13)
         h.key("F10")
         h.pause(0.5)
-        h.close(motions)
+        h.close(motions.id)
         h.expect(h.gone(MOTION_WINDOW), "the expressions-and-motions window stays after its close")
         h.activate(h.main)
         before = len(screenshots(h))
@@ -169,37 +123,16 @@ def phone_step(h):
 
 def save_as_step(h, model: Path):
     with h.step("without the head's connections, saved with Save As beside the original"):
-        h.activate(h.main)
-        w = h.size(h.main)[0]
-        h.press(h.menu_button(8))
-        param = h.window("^(パラメータ設定|Parameter settings) .*", what="the main menu opens no parameter settings window")
-        h.resize(param, 500, 1200)
-        h.move(param, min(w - 20, 1420), 0)
-        h.wait_drawn(param, "the parameter settings window")
-        tutorial = h.within(lambda: h.windows("^(再生確認|Playback Confirmation)$"), 10)
+        window = ParameterWindow(h)
+        tutorial = h.within(lambda: h.windows(f"^{TUTORIAL}$"), 10)
         if tutorial:
             h.close(tutorial[0])
         turning = stage_spread(h)
-        # The remove buttons of Yaw's, Pitch's and Roll's cells, the lowest first; the next cell
-        # takes the place of a removed one. A click the row does not answer is given again.
-        for cell in (579, 579, 439, 439, 299, 299):
-            row = f"290x36+48+{cell}"
-
-            def removed():
-                h.crop(h.grab(param, "cells", "the parameter settings window"), row, "row-before")
-                h.pointer(param, 167, cell + 18)
-                h.pause(0.4)
-                h.xdotool("click", 1)
-                return h.within(lambda: h.try_grab(param, "cells") and
-                                h.differing(h.crop("cells", row, "row-after"), "row-before") > 100, 5, 0.2)
-            h.wait_for(removed, f"the cell at {cell} of the parameter window is not removed", 30, 0)
+        window.remove_head_connections()
         still = stage_spread(h)
         h.note(f"save as: the stage moves {turning} with the head's connections, {still} without")
         h.expect(turning > 2 * still + 5000, "without the head's connections the model turns as before")
-        # The window's menu (at its top right): Save As is its last entry, below two separators.
-        h.click(param, 464, 40)
-        h.pause(0.5)
-        h.click(param, 436, 64 + 8 * 25 + 12 + 14)
+        window.menu(8)  # Save As, below save
         chooser = h.window("Save viza.json", what="Save As asks for no file")
         h.activate(chooser)
         saved = model / "Zed.viza.json"
@@ -207,9 +140,9 @@ def save_as_step(h, model: Path):
         h.type(str(saved))
         h.key("Return")
         h.wait_for(saved.exists, "Save As wrote no file beside the model", 10)
-        h.expect(not controls_of("Yaw", saved), "the file saved as keeps the head's turn")
+        h.expect(controls_of("Yaw", saved) == "", "the file saved as keeps the head's turn")
         h.expect(controls_of("Yaw", model / "Nori.viza.json"), "Save As wrote the original too")
-        h.close(param)
+        h.close(window.id)
         h.expect(h.stop() == 0, "the program did not end with 0 after Save As")
         h.expect(h.settings_value("Model_0", "vizaJson") == "Zed.viza.json",
                  "settings.ini keeps no record of the file saved last")
