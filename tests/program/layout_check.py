@@ -26,6 +26,8 @@ import sys
 import time
 from pathlib import Path
 
+from scenario_motions import MOTION_WINDOW, MotionWindow
+
 # Antialiasing and fractional positions: a pixel either way is no fault.
 SLACK = 1.5
 # Qt's elide and wrap modes that keep a text inside its box.
@@ -133,8 +135,19 @@ def hooks(h) -> None:
 
 
 def fits(h, label: str) -> list:
-    """The problems of every window open now, each line beginning with LABEL (none: all fit)."""
-    problems = check_layout(os.environ["VIZA_TEST_HOOKS"])
+    """The problems of every window open now, each line beginning with LABEL (none: all fit).
+    A window that has just opened may still be taking its size on a loaded machine: only what
+    is still wrong a moment later counts."""
+    def problems_now():
+        layout = read_layout(os.environ["VIZA_TEST_HOOKS"])
+        # The main window shows throughout: a layout without windows is a hook that tells nothing.
+        h.expect(layout.get("windows"), f"{label}: the program's test hook tells of no window")
+        return [line for window in layout["windows"] for line in window_problems(window)]
+    problems = problems_now()
+    if problems:
+        h.pause(2)
+        later = problems_now()
+        problems = [line for line in problems if line in later]
     for line in problems:
         h.note(f"{label}: {line}")
     return [f"{label}: {line}" for line in problems]
@@ -155,8 +168,8 @@ def screens(h, label: str) -> list:
     def screen(what: str, *opening) -> None:
         before = set(h.windows("."))
         h.activate(h.main)
-        for place in opening:
-            h.press(place)
+        for step in opening:  # places of the main window, or steps of their own
+            step() if callable(step) else h.press(step)
             h.pause(0.6)
         h.pause(1.5)
         problems.extend(fits(h, f"{label}: {what}"))
@@ -167,6 +180,11 @@ def screens(h, label: str) -> list:
 
     for button in (0, 2, 3, 4, 5, 6, 7, 8):
         screen(f"main menu button {button}", h.menu_button(button))
+    def first_card():
+        motions = h.window(MOTION_WINDOW, what="the main menu opens no expressions-and-motions window")
+        h.pause(1)
+        h.click(motions, h.size(motions)[0] - 52, MotionWindow.expression_card_y(0))
+    screen("expressions window with its first card unfolded", h.menu_button(7), first_card)
     screen("camera menu's face list", h.menu_button(1), h.camera_menu_at(50, 58))
     for entry in (314, 350, 386):
         screen(f"camera menu entry at {entry}", h.menu_button(1), h.camera_menu_at(50, entry))
@@ -235,7 +253,8 @@ def passes(h, language: str) -> None:
             h.start_signed_in()
             problems.extend(screens(h, f"{language} {size}"))
             h.expect(h.stop() == 0, "the program did not end with 0")
-    h.expect(not problems, "texts that do not fit or items outside their window:\n" + "\n".join(problems))
+    with h.step(f"the screens in {language} at both sizes, together"):
+        h.expect(not problems, "texts that do not fit or items outside their window:\n" + "\n".join(problems))
 
 
 def main(argv):
