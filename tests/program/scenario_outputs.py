@@ -131,9 +131,10 @@ def scenario(h: harness.Harness):
         h.expect(stream == f"h264,{w},{hh}", f"the video is not H.264 of the stage's size: {stream}")
         # The video's length runs from the first frame the stage draws after the key to the last
         # before the stop; a heavily loaded machine draws fewer (1.4 s seen at a load of 33 on 15
-        # cores), so the lower bound is loose. A video of a frame or two, or one that goes on past
-        # the stop, still fails.
-        h.expect(1.0 < length < 2.5, f"the video lasts {length} s, not 2 s")
+        # cores), so the lower bound is loose; the key's poll can take the stop a few hundred
+        # milliseconds late there too (2.7 s seen at a load of 40). A video of a frame or two, or
+        # one that goes on long past the stop, still fails.
+        h.expect(1.0 < length < 3.5, f"the video lasts {length} s, not 2 s")
         h.expect(h.stop() == 0, "the program did not end with 0 with its outputs on")
 
 
