@@ -123,11 +123,7 @@ Rectangle {
                 objectName: "createSceneButton"
                 width: column.width
                 height: 44
-                XWText {
-                    anchors.centerIn: parent
-                    anchors.horizontalCenterOffset: 16
-                    text: qsTr("シーンの作成")
-                }
+                text: qsTr("シーンの作成")
                 onClicked: {
                     nameField.text = root.stem + root.defaultNumber()
                     createPopup.open()

@@ -2666,6 +2666,13 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Viza::CameraDeviceInfo</name>
+    <message>
+        <source>%1（使用できません: %2）</source>
+        <translation>%1 (unavailable: %2)</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::Viza::MessageBoxManager</name>
     <message>
         <source>初期化に失敗しました。</source>
@@ -2725,6 +2732,10 @@ Please try again.</translation>
     <message>
         <source>ハンドトラッキングカメラの設定に失敗しました。OSの許可設定を確認してください。</source>
         <translation>Failed to set the hand tracking camera. Please check the permission settings of your OS.</translation>
+    </message>
+    <message>
+        <source>%1（未接続）</source>
+        <translation>%1 (not connected)</translation>
     </message>
 </context>
 <context>
@@ -2851,6 +2862,22 @@ Please check the access permissions.</translation>
     <message>
         <source>カメラの取得に失敗しました</source>
         <translation>Failed to get the camera</translation>
+    </message>
+    <message>
+        <source>ZIPファイルはそのままでは配置できません。展開して、中のmodel3.jsonをドロップしてください。</source>
+        <translation>A ZIP file cannot be placed as it is. Extract it and drop the model3.json inside.</translation>
+    </message>
+    <message>
+        <source>このファイルは配置できません。画像（jpg、png、gif）、model3.json、連番画像のフォルダをドロップしてください。</source>
+        <translation>This file cannot be placed. Drop a picture (jpg, png, gif), a model3.json or a folder of numbered pictures.</translation>
+    </message>
+    <message>
+        <source>「%1」のフォルダには.viza.jsonが%2個あります。最後に保存した%3を読み込みました。</source>
+        <translation>The folder of &quot;%1&quot; holds %2 .viza.json files. The one saved last, %3, was loaded.</translation>
+    </message>
+    <message>
+        <source>「%1」のフォルダには.viza.jsonが%2個あります。名前順で最初の%3を読み込みました。</source>
+        <translation>The folder of &quot;%1&quot; holds %2 .viza.json files. The first by name, %3, was loaded.</translation>
     </message>
 </context>
 <context>
@@ -4194,20 +4221,6 @@ Please check internet connection and try again.</translation>
     <message>
         <source>再生画面を閉じる</source>
         <translation>Close playback screen</translation>
-    </message>
-</context>
-<context>
-    <name>Vexalo::Orvena::Viza::CameraDeviceInfo</name>
-    <message>
-        <source>%1（使用できません: %2）</source>
-        <translation>%1 (unavailable: %2)</translation>
-    </message>
-</context>
-<context>
-    <name>Vexalo::Orvena::Viza::Qml::CameraContext</name>
-    <message>
-        <source>%1（未接続）</source>
-        <translation>%1 (not connected)</translation>
     </message>
 </context>
 </TS>

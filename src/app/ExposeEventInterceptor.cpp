@@ -5,6 +5,17 @@
 
 namespace Vexalo::Orvena::Viza {
 
+namespace {
+
+// An Expose event that asks for pixels: part of the window was uncovered or damaged and must be
+// drawn again. The X server sends one for every such part, also for a window long exposed.
+bool asksForPixels(const QWindowSystemInterfacePrivate::ExposeEvent& expose)
+{
+    return expose.isExposed && !expose.region.isEmpty();
+}
+
+} // namespace
+
 ExposeEventInterceptor::ExposeEventInterceptor()
 {
     QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
@@ -18,13 +29,19 @@ bool ExposeEventInterceptor::sendEvent(QWindowSystemInterfacePrivate::WindowSyst
         auto* expose = static_cast<QWindowSystemInterfacePrivate::ExposeEvent*>(event);
         if (QWindow* window = expose->window.data()) {
             const QWindowPrivate* p = qt_window_private(window);
-            if (p->exposed) {
+            // A window the program hid is told so: shown again, it is exposed anew.
+            const bool hidden = !expose->isExposed && !window->isVisible();
+            if (p->exposed && !asksForPixels(*expose) && !hidden) {
                 if (p->resizeEventPending) {
                     exposedWindows.clear();
                     return true;
                 }
                 if (exposedWindows.contains(p) && !p->windowTitle.isEmpty())
                     return true;
+                exposedWindows.insert(p);
+            } else if (hidden) {
+                exposedWindows.erase(p);
+            } else if (p->exposed) {
                 exposedWindows.insert(p);
             }
         }

@@ -236,6 +236,17 @@ void VizaCore::Impl::wireSettings(VizaCore* core)
     faceMesh->setAdaptiveSamplerEnabled(s->adaptiveSamplerEnabled());
 
     bindMobileManagerToSettings(mobileManager, s);
+    // A phone link that stops gives the models it drove back the camera they had.
+    QPointer<MobileManager> phones = mobileManager;
+    const auto releasePhones = [core, phones](MobileManager::Status status) {
+        if (status != MobileManager::NotRun || !phones)
+            return;
+        for (Scene* scene : core->scenes())
+            for (Model* model : scene->models())
+                model->releasePhone(phones->isUdpRunning(), phones->isUsbmuxRunning());
+    };
+    connect(mobileManager, &MobileManager::udpStatusChanged, core, releasePhones);
+    connect(mobileManager, &MobileManager::usbmuxStatusChanged, core, releasePhones);
 
     connect(lipSyncManager, &LipSyncManager::blendWithCameraChanged, core,
             [](bool on) { TrackingTuning::blendWithCamera = on; });

@@ -74,6 +74,7 @@ void restoreTrackingDevices(Model* model, const ModelGroupSetting& record)
     if (record.usingMobile) {
         qDebug() << model->name() << "use mobile";
         model->setMobileWaiting();
+        model->setCameraBeforePhone(record.cameraId);
     } else if (!record.cameraId.isEmpty()) {
         qDebug() << model->name() << "use webcam" << record.cameraId;
         model->setCameraDeviceId(record.cameraId);

@@ -190,6 +190,9 @@ public:
     Q_INVOKABLE void setAiModel(const QUrl& url);
     Q_INVOKABLE void addItem(const QString& urlString);
     Q_INVOKABLE void addTemporaryItem(const QUrl& url);
+    // A drop that held files no item can be made of: an "Error" box saying why, with their names,
+    // once the drop has ended.
+    Q_INVOKABLE void refuseDroppedFiles(const QList<QUrl>& urls);
     Q_INVOKABLE void saveVizaSettings();
     Q_INVOKABLE void saveMultiVizaSettings(const QList<int>& sceneObjectIds);
     Q_INVOKABLE QList<int> editedVizaSettingsIds() const;
@@ -325,6 +328,8 @@ private:
     void onItemRemoved(const ItemId& id);
     void onSourceError(int type, const QString& errorString);
     void onMotionLoadFailed(const QStringList& errors);
+    // Tells, once, which of several .viza.json files beside the model its load took.
+    void showVizaJsonNotice(Model* model);
     void recomputeHasModel();
     void recomputeHasLocalModel();
     void recomputeHasItem();

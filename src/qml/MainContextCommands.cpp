@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -211,6 +212,7 @@ void MainContext::addTemporaryItem(const QUrl& url)
         qWarning() << "Invalid URL!!" << url;
         return;
     }
+    qInfo() << "[MainContext::addTemporaryItem]" << url;
     const QString path = url.toLocalFile();
     if (QFileInfo(path).isDir() && !holdsImageSequence(path)) {
         showQueuedErrorBox(tr("配置に失敗しました。対応したフォーマットの連番画像のフォルダを指定してください。"));
@@ -223,6 +225,27 @@ void MainContext::addTemporaryItem(const QUrl& url)
     }
     if (std::optional<QString> failure = addItemTo(scene, url, "[MainContext::addTemporaryItem]"))
         showQueuedErrorBox(tr("[E200]アイテムの追加に失敗しました。 %1").arg(*failure));
+}
+
+void MainContext::refuseDroppedFiles(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty())
+        return;
+    QStringList names;
+    bool archive = false;
+    for (const QUrl& url : urls) {
+        const QString name = QFileInfo(url.isLocalFile() ? url.toLocalFile() : url.path()).fileName();
+        archive = archive || name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+        names.append(name.isEmpty() ? url.toDisplayString() : name);
+    }
+    qWarning() << "[MainContext::refuseDroppedFiles] Refused:" << urls;
+    const QString reason =
+        archive ? tr("ZIPファイルはそのままでは配置できません。展開して、中のmodel3.jsonをドロップしてください。")
+                : tr("このファイルは配置できません。画像（jpg、png、gif）、model3."
+                     "json、連番画像のフォルダをドロップしてください。");
+    // A turn later: the drop ends first, and the program it came from is not kept waiting on the box.
+    const QString text = reason + QStringLiteral("\n\n") + names.join(QLatin1Char('\n'));
+    QTimer::singleShot(0, this, [this, text] { showQueuedErrorBox(text); });
 }
 
 void MainContext::saveVizaSettings()

@@ -92,6 +92,11 @@ void MainContext::connectScene(Scene* scene)
     connect(scene, &Scene::nameChanged, this, &MainContext::sceneNameChanged);
     connect(scene, &Scene::motionLoadFailed, this,
             [this](ModelId, const QStringList& errors) { onMotionLoadFailed(errors); });
+    connect(scene, &Scene::severalVizaJsonsFound, this,
+            [this, scene](ModelId id) { showVizaJsonNotice(scene->findModel(id)); });
+    // Models restored before this window opened told it to nobody yet.
+    for (Model* model : scene->models())
+        showVizaJsonNotice(model);
     connect(scene, &Scene::afterUpdating, this, &MainContext::afterSceneUpdating);
     connect(scene, &Scene::currentModelChanged, this, &MainContext::onCurrentModelChanged);
     if (d->sceneModelContext)
@@ -194,6 +199,19 @@ void MainContext::onMotionLoadFailed(const QStringList& errors)
 {
     const QString text = tr("以下のモーションファイルの読み込みに失敗しました。\n\n%1").arg(errors.join(QStringLiteral("\n\n")));
     showQueuedErrorBox(text);
+}
+
+void MainContext::showVizaJsonNotice(Model* model)
+{
+    const std::optional<Model::VizaJsonNotice> notice = model ? model->takeVizaJsonNotice() : std::nullopt;
+    if (!notice)
+        return;
+    const QString text = notice->lastSaved
+                             ? tr("「%1」のフォルダには.viza.jsonが%2個あります。最後に保存した%3を読み込みました。")
+                             : tr("「%1」のフォルダには.viza.jsonが%2個あります。名前順で最初の%3を読み込みました。");
+    const QString shown = text.arg(model->displayName()).arg(notice->count).arg(notice->taken);
+    qInfo().noquote() << "[MainContext::showVizaJsonNotice]" << shown;
+    setUserMessage(shown, QString());
 }
 
 void MainContext::showQueuedErrorBox(const QString& text)

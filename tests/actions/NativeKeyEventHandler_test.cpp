@@ -1,5 +1,8 @@
 #include "keyevent/windows/NativeKeyEventHandler.h"
 
+#include <cctype>
+#include <string>
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -64,6 +67,83 @@ TEST_F(NativePolling, AShiftTapBetweenPollsIsAPressThenAReleaseButAWatchedKeyTap
     EXPECT_EQ(pollWith({}, {Qt::Key_K}), QList<int>{Qt::Key_Shift});
     EXPECT_EQ(pollWith({}, {Qt::Key_K}), QList<int>{-Qt::Key_Shift});
     // K went down and up between the polls: the key state keeps nothing of it.
+    EXPECT_TRUE(pollWith({}, {Qt::Key_K}).isEmpty());
+}
+
+// Presses and releases the desktop announces between two polls, as a macro pad's taps come.
+struct Announced
+{
+    std::vector<std::pair<unsigned, bool>> changes; // key code, down
+    FakeKeyState::State heldAtPoll;
+};
+
+struct AnnouncedCase
+{
+    const char* what;
+    FakeKeyState::State before; // held at the previous poll
+    Announced between;
+    QList<int> reported;
+};
+void PrintTo(const AnnouncedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class AnnouncedKeys : public NativePolling, public testing::WithParamInterface<AnnouncedCase>
+{};
+
+TEST_P(AnnouncedKeys, EveryPressBetweenTwoPollsCountsOnce)
+{
+    const AnnouncedCase& c = GetParam();
+    const QSet<int> watched{Qt::Key_K, Qt::Key_1};
+    pollWith(c.before, watched);
+    for (auto [code, down] : c.between.changes)
+        down ? desktop.keys->press(code) : desktop.keys->release(code);
+    EXPECT_EQ(pollWith(c.between.heldAtPoll, watched), c.reported);
+    // Nothing is left for the poll after.
+    EXPECT_TRUE(pollWith(c.between.heldAtPoll, watched).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, AnnouncedKeys,
+    testing::Values(AnnouncedCase{"a tap within one poll", {}, {{{K, true}, {K, false}}, {}}, {Qt::Key_K, -Qt::Key_K}},
+                    AnnouncedCase{"two taps",
+                                  {},
+                                  {{{K, true}, {K, false}, {K, true}, {K, false}}, {}},
+                                  {Qt::Key_K, -Qt::Key_K, Qt::Key_K, -Qt::Key_K}},
+                    AnnouncedCase{"a press still held", {}, {{{K, true}}, {{K}}}, {Qt::Key_K}},
+                    AnnouncedCase{
+                        "let go and pressed again", {{K}}, {{{K, false}, {K, true}}, {{K}}}, {-Qt::Key_K, Qt::Key_K}},
+                    AnnouncedCase{"a repeat of a held key", {{K}}, {{{K, true}}, {{K}}}, {}},
+                    AnnouncedCase{"the keypad twin tapped while the digit is held",
+                                  {{Digit1}},
+                                  {{{Keypad1, true}, {Keypad1, false}}, {{Digit1}}},
+                                  {}},
+                    AnnouncedCase{"a key nobody watches", {}, {{{Z, true}, {Z, false}}, {}}, {}}),
+    [](const testing::TestParamInfo<AnnouncedCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST_F(NativePolling, AModifierTappedBetweenPollsIsReportedLikeAHeldOne)
+{
+    desktop.keys->press(ControlL);
+    desktop.keys->release(ControlL);
+    EXPECT_EQ(pollWith({}, {}), QList<int>{Qt::Key_Control});
+    EXPECT_EQ(pollWith({}, {}), QList<int>{-Qt::Key_Control});
+}
+
+TEST_F(NativePolling, AnnouncementsAreTakenOnlyWhileEnabled)
+{
+    EXPECT_TRUE(desktop.keys->listening());
+    handler.setEnabled(false);
+    EXPECT_FALSE(desktop.keys->listening());
+    desktop.keys->press(K);
+    desktop.keys->release(K);
+    handler.setEnabled(true);
     EXPECT_TRUE(pollWith({}, {Qt::Key_K}).isEmpty());
 }
 

@@ -9,6 +9,8 @@
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
+#include "core/settings/SceneIniLayout.h"
+#include "core/settings/Settings.h"
 #include "framework/model/Parameter.h"
 #include "framework/vizasettings/DefaultConnections.h"
 #include "framework/vizasettings/VizaJson.h"
@@ -315,4 +317,45 @@ TEST_F(ModelVizaJsonTest, PastingMergesByControl)
     weightOnly.physicsWeight.whole = 0.75f;
     model->pasteVizaJson(Framework::writeVizaJson(weightOnly));
     EXPECT_FLOAT_EQ(live->physicsWeightWhole(), 0.75f);
+}
+
+TEST_F(ModelVizaJsonTest, TheFileSavedLastBesideTheModelIsTheOneItsNextLoadTakes)
+{
+    Model* first = add();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->vizaJsonName(), "Nori.viza.json") << "the first file written for it";
+    first->vizaSettings()->setPhysicsWeightWhole(0.25f);
+    first->saveVizaJson(QUrl::fromLocalFile(home.filePath("Zed.viza.json")));
+    EXPECT_EQ(first->vizaJsonName(), "Zed.viza.json");
+    // An export to another folder is not beside the model.
+    QTemporaryDir elsewhere;
+    first->saveVizaJson(QUrl::fromLocalFile(elsewhere.filePath("Other.viza.json")));
+    EXPECT_EQ(first->vizaJsonName(), "Zed.viza.json");
+
+    const SceneIniLayout layout = scene->captureLayout();
+    ASSERT_EQ(layout.modelGroups.size(), 1);
+    EXPECT_EQ(layout.modelGroups[0].vizaJson, "Zed.viza.json");
+
+    // As at the next start: the stored scene names the file, and the load takes it.
+    core->settings()->setSceneIniLayout(layout);
+    Model* second = add();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FLOAT_EQ(second->vizaSettings()->physicsWeightWhole(), 0.25f);
+    QSignalSpy told(second, &Model::severalVizaJsonsFound);
+    ASSERT_TRUE(told.wait(2000));
+    std::optional<Model::VizaJsonNotice> notice = second->takeVizaJsonNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->taken, "Zed.viza.json");
+    EXPECT_EQ(notice->count, 2);
+    EXPECT_TRUE(notice->lastSaved);
+    EXPECT_FALSE(second->takeVizaJsonNotice().has_value()) << "told once";
+
+    // Without a record the first by name is taken, and the notice says so.
+    core->settings()->setSceneIniLayout({});
+    Model* third = add();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->vizaJsonName(), "Nori.viza.json");
+    notice = third->takeVizaJsonNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_FALSE(notice->lastSaved);
 }

@@ -121,6 +121,21 @@ TEST_F(SceneApplyTest, AFileWrittenByHandBringsItsModelsItemsAndColours)
     EXPECT_EQ(*result.enabledScriptPaths, QStringList{QDir(applicationDataFolder()).filePath("scripts/a.js")});
 }
 
+TEST_F(SceneApplyTest, AnAppliedSceneLeavesItsModelsUnedited)
+{
+    const QString path = write(R"({
+        "type": "orvena VIZA Scene", "major": 1, "minor": 2,
+        "models": [{"path": "models/A/Nori.model3.json", "order": 0, "lipSyncEnabled": false,
+                    "motions": [{"index": 0, "eventName": "Loop", "running": true},
+                                {"index": 1, "eventName": "Normal", "running": false}]}]
+    })");
+    ASSERT_TRUE(applySceneFile(*scene, path).applied);
+    ASSERT_EQ(scene->models().size(), 1);
+    Model* model = scene->models().first();
+    EXPECT_EQ(model->motionActionAt(0)->eventName(), "Loop");
+    EXPECT_FALSE(model->isVizaJsonEdited()) << "nothing the user changed is waiting to be saved";
+}
+
 TEST_F(SceneApplyTest, ARefusedFileLeavesTheSceneAsItWas)
 {
     struct Case

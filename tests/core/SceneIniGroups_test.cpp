@@ -273,6 +273,7 @@ TEST_F(SceneGroups, WhatARecordHoldsComesBackAndWhatItLacksIsNotWritten)
     model.usingAi = true;
     model.lipSyncEnabled = false;
     model.pluginTrackingDeviceToken = "token";
+    model.vizaJson = "Mine.viza.json";
     DrawableSetting tinted;
     tinted.id = "Hair";
     tinted.multiplyColor = QColor(10, 20, 30);
@@ -332,6 +333,7 @@ TEST_F(SceneGroups, WhatARecordHoldsComesBackAndWhatItLacksIsNotWritten)
     EXPECT_TRUE(m.usingAi);
     EXPECT_FALSE(m.lipSyncEnabled);
     EXPECT_EQ(m.pluginTrackingDeviceToken, "token");
+    EXPECT_EQ(m.vizaJson, "Mine.viza.json");
     ASSERT_EQ(m.drawables.size(), 1);
     EXPECT_EQ(m.drawables[0].multiplyColor, QColor(10, 20, 30));
     ASSERT_EQ(back.itemGroups.size(), 1);

@@ -41,19 +41,28 @@ TEST(DayFraction, WrapsIntoOneDay)
         EXPECT_FLOAT_EQ(dayFraction(c.seconds, c.offset), c.expected) << c.seconds << " " << c.offset;
 }
 
-TEST(LocalAddresses, KeepPrivateIpv4AndLoopbackOnlyWhenAsked)
+TEST(LocalAddresses, EveryIpv4AddressOfAnInterfaceThatIsUpWithLoopbackLast)
 {
-    const QList<QHostAddress> addresses = {
-        QHostAddress("127.0.0.1"),   QHostAddress("192.168.1.20"), QHostAddress("8.8.8.8"),
-        QHostAddress("::1"),         QHostAddress("10.0.0.5"),     QHostAddress("fd00::1"),
-        QHostAddress("169.254.3.4"), QHostAddress("172.16.0.9"),   QHostAddress("127.0.0.2"),
+    const auto ip = [](const char* text) { return QHostAddress(QString::fromLatin1(text)); };
+    const QList<LocalInterface> interfaces = {
+        {true, true, {ip("127.0.0.1"), ip("::1")}},                        // loopback, listed first
+        {true, false, {ip("203.0.113.7"), ip("fe80::1"), ip("10.0.0.5")}}, // a LAN, several addresses
+        {false, false, {ip("192.168.9.9")}},                               // down
+        {true, false, {ip("100.64.1.2"), ip("10.0.0.5")}},                 // a second link, one address again
+        {true, false, {}},                                                 // up without an address
     };
-    EXPECT_EQ(localIpv4Addresses(addresses, true),
-              (QStringList{"127.0.0.1", "192.168.1.20", "10.0.0.5", "172.16.0.9"}));
-    EXPECT_EQ(localIpv4Addresses(addresses, false), (QStringList{"192.168.1.20", "10.0.0.5", "172.16.0.9"}));
-    // The machine's own list never holds anything but IPv4 text.
-    for (const QString& address : localIpv4Addresses(true))
+    EXPECT_EQ(localIpv4Addresses(interfaces, true),
+              (QStringList{"203.0.113.7", "10.0.0.5", "100.64.1.2", "127.0.0.1"}));
+    EXPECT_EQ(localIpv4Addresses(interfaces, false), (QStringList{"203.0.113.7", "10.0.0.5", "100.64.1.2"}));
+    EXPECT_TRUE(localIpv4Addresses({{true, true, {ip("127.0.0.1")}}}, false).isEmpty());
+    // The machine's own list: IPv4 text, loopback after every other address.
+    const QStringList own = localIpv4Addresses(true);
+    for (const QString& address : own)
         EXPECT_EQ(QHostAddress(address).protocol(), QAbstractSocket::IPv4Protocol) << address.toStdString();
+    const qsizetype firstLoopback = own.indexOf(QStringLiteral("127.0.0.1"));
+    if (firstLoopback >= 0)
+        for (qsizetype i = firstLoopback; i < own.size(); ++i)
+            EXPECT_TRUE(QHostAddress(own[i]).isLoopback()) << own[i].toStdString();
 }
 
 namespace {

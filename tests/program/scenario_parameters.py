@@ -45,6 +45,24 @@ class ParameterWindow:
         h.click(self.id, 436, y)
         h.pause(0.5)
 
+    def remove_head_connections(self) -> None:
+        """Clicks the remove buttons of the six cells of Yaw, Pitch and Roll, the lowest first;
+        the next cell takes the place of a removed one. A button shows under the pointer only
+        once the program has seen the pointer there: a click the row does not answer is given
+        again."""
+        h = self.h
+        for cell in (579, 579, 439, 439, 299, 299):
+            row = f"290x36+48+{cell}"
+
+            def removed():
+                h.crop(h.grab(self.id, "cells", "the parameter settings window"), row, "row-before")
+                h.pointer(self.id, 167, cell + 18)
+                h.pause(0.4)
+                h.xdotool("click", 1)
+                return h.within(lambda: h.try_grab(self.id, "cells") and
+                                h.differing(h.crop("cells", row, "row-after"), "row-before") > 100, 5, 0.2)
+            h.wait_for(removed, f"the cell at {cell} of the parameter window is not removed", 30, 0)
+
 
 def controls_of(source: str, path) -> str:
     """The controls a source drives in a .viza.json file, sorted, on one line."""
@@ -84,20 +102,7 @@ def scenario(h: harness.Harness):
         h.expect(h.gone(TUTORIAL), "the tutorial's offer stays after its close")
 
     with h.step("without the head's connections the model stands about still"):
-        # The remove buttons of the six cells of Yaw, Pitch and Roll, the lowest first; the next
-        # cell takes the place of a removed one. A button shows under the pointer only once the
-        # program has seen the pointer there: a click the row does not answer is given again.
-        for cell in (579, 579, 439, 439, 299, 299):
-            row = f"290x36+48+{cell}"
-
-            def removed():
-                h.crop(h.grab(window.id, "cells", "the parameter settings window"), row, "row-before")
-                h.pointer(window.id, 167, cell + 18)
-                h.pause(0.4)
-                h.xdotool("click", 1)
-                return h.within(lambda: h.try_grab(window.id, "cells") and
-                                h.differing(h.crop("cells", row, "row-after"), "row-before") > 100, 5, 0.2)
-            h.wait_for(removed, f"the cell at {cell} of the parameter window is not removed", 30, 0)
+        window.remove_head_connections()
         still = stage_spread(h)
     with h.step("Yaw's add popup connects the head's and the body's angle again, and they follow the camera"):
         # Yaw's add button now sits where its first parameter was; the popup lists the free
@@ -169,4 +174,6 @@ def scenario(h: harness.Harness):
         h.expect(h.stop() == 0, "the program did not end with 0")
 
 
-harness.run(scenario)
+# Other scenarios take this one's windows.
+if __name__ == "__main__":
+    harness.run(scenario)

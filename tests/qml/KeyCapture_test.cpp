@@ -173,3 +173,70 @@ TEST_F(KeyCapture, HotkeysAreSilentWhileATextFieldHasTheFocus)
     QTest::keyClick(window.get(), Qt::Key_K, Qt::NoModifier);
     EXPECT_EQ(fired.count(), 1);
 }
+
+// However the selector goes, the keyboard goes back to the shortcuts.
+struct SelectorGoes
+{
+    const char* way;
+    void (*go)(QQuickWindow& window, QQuickItem*& selector, QQuickItem& field);
+};
+void PrintTo(const SelectorGoes& c, std::ostream* os)
+{
+    *os << c.way;
+}
+
+class KeyCaptureEnds : public KeyCapture, public testing::WithParamInterface<SelectorGoes>
+{};
+
+TEST_P(KeyCaptureEnds, HoweverTheSelectorGoes)
+{
+    QObject owner;
+    Viza::Hotkey* f3 = hotkeys->registerHotkey(Qt::Key_F3, &owner);
+    f3->setBackgroundEnabled(false);
+    QSignalSpy fired(f3, &Viza::Hotkey::pressed);
+    capture();
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    ASSERT_EQ(fired.count(), 0);
+
+    GetParam().go(*window, selector, *field);
+    EXPECT_EQ(gui->input()->activeObject(), nullptr);
+    EXPECT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::Normal);
+
+    // The window shown again: the key fires, and a selector shown again does not capture.
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    if (selector)
+        selector->setVisible(true);
+    EXPECT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::Normal);
+    QTest::keyClick(window.get(), Qt::Key_F3);
+    EXPECT_EQ(fired.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, KeyCaptureEnds,
+    testing::Values(
+        SelectorGoes{"WindowClosed", [](QQuickWindow& w, QQuickItem*&, QQuickItem&) { w.close(); }},
+        SelectorGoes{"CardFolded", [](QQuickWindow&, QQuickItem*& s, QQuickItem&) { s->setVisible(false); }},
+        SelectorGoes{"Destroyed",
+                     [](QQuickWindow&, QQuickItem*& s, QQuickItem&) {
+                         delete s;
+                         s = nullptr;
+                     }},
+        SelectorGoes{"FocusTakenAway", [](QQuickWindow&, QQuickItem*& s, QQuickItem&) { s->setFocus(false); }},
+        SelectorGoes{"TakenOutOfTheWindow",
+                     [](QQuickWindow&, QQuickItem*& s, QQuickItem&) { s->setParentItem(nullptr); }}),
+    [](const testing::TestParamInfo<SelectorGoes>& info) { return std::string(info.param.way); });
+
+TEST_F(KeyCapture, AnotherWindowOfTheProgramTakingTheFocusEndsTheCapture)
+{
+    capture();
+    QQuickWindow other;
+    other.resize(200, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(gui->input()->activeObject(), nullptr);
+    EXPECT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::Normal);
+}

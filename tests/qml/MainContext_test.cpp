@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -555,6 +556,40 @@ TEST_F(MainContextTest, ItemsMustBeRegisteredUnlessDroppedAndFoldersMustHoldPict
         EXPECT_TRUE(boxes[0].text.contains("連番画像")) << dir.toStdString();
     }
     EXPECT_EQ(scene->items().size(), 2);
+}
+
+TEST_F(MainContextTest, ARefusedDropSaysWhyAndNamesItsFiles)
+{
+    const struct
+    {
+        QList<QUrl> urls;
+        const char* reason;
+        QStringList names;
+    } cases[] = {
+        {{QUrl::fromLocalFile("/home/j.doe/Nori.zip")}, "ZIP", {"Nori.zip"}},
+        {{QUrl::fromLocalFile("/home/j.doe/notes.txt"), QUrl::fromLocalFile("/home/j.doe/b.physics3.json")},
+         "model3.json",
+         {"notes.txt", "b.physics3.json"}},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        context->refuseDroppedFiles(c.urls);
+        EXPECT_TRUE(boxes.isEmpty()) << "the drop ends before the box opens";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 2000));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, "Error");
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromLatin1(c.reason))) << boxes[0].text.toStdString();
+        for (const QString& name : c.names)
+            EXPECT_TRUE(boxes[0].text.contains(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(scene->items().isEmpty());
+}
+
+TEST_F(MainContextTest, ADroppedModelGoesByItsFileNameInTheItemList)
+{
+    context->addTemporaryItem(demoUrl());
+    ASSERT_EQ(scene->items().size(), 1);
+    EXPECT_EQ(scene->items().first()->name(), "Nori");
 }
 
 TEST_F(MainContextTest, SavingTheLiveSettingsTellsTheListsAndTheUser)

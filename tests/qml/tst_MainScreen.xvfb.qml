@@ -38,6 +38,7 @@ Item {
             function setNormalizedMouseX(x) {}
             function setNormalizedMouseY(y) {}
             function addTemporaryItem(url) { note("addTemporaryItem", arguments) }
+            function refuseDroppedFiles(urls) { note("refuseDroppedFiles", arguments) }
             function saveCaptureImage(path, x, y, w, h) { note("saveCaptureImage", arguments) }
             function copyCaptureImage(path, x, y, w, h) { note("copyCaptureImage", arguments); return copyResult }
             function removeCaptureImage(path) { note("removeCaptureImage", arguments) }
@@ -417,6 +418,9 @@ Item {
                 { tag: "gif and jpg", urls: ["file:///a/b.gif", "file:///c.jpg"], taken: true },
                 { tag: "model", urls: ["file:///m/Nori.model3.json"], taken: true },
                 { tag: "folder", urls: ["file:///a/frames"], taken: true },
+                { tag: "picture in a home with a full stop", urls: ["file:///home/j.doe/b.png"], taken: true },
+                { tag: "folder in a home with a full stop", urls: ["file:///home/j.doe/frames/"], taken: true },
+                { tag: "model archive", urls: ["file:///home/j.doe/Nori.zip"], taken: false },
                 { tag: "text with a png", urls: ["file:///a/b.png", "file:///a/notes.txt"], taken: false },
                 { tag: "other json", urls: ["file:///a/b.physics3.json"], taken: false },
                 { tag: "nothing", urls: [], taken: false },
@@ -425,6 +429,20 @@ Item {
         function test_whatADragTakes(data) {
             const area = createTemporaryObject(dropComponent, scene)
             compare(area.acceptsUrls(data.urls), data.taken)
+        }
+
+        // A drop with one file that cannot be placed places nothing and is refused with it.
+        function test_aDropPlacesAllOrSaysWhyNot() {
+            const ctx = createTemporaryObject(contextComponent, scene)
+            const area = createTemporaryObject(dropComponent, scene, { mainCtx: ctx })
+            area.take(["file:///home/j.doe/a.png", "file:///home/j.doe/frames"])
+            compare(ctx.named("addTemporaryItem").length, 2)
+            compare(ctx.named("refuseDroppedFiles").length, 0)
+            area.take(["file:///home/j.doe/a.png", "file:///home/j.doe/Nori.zip"])
+            compare(ctx.named("addTemporaryItem").length, 2)
+            const refused = ctx.named("refuseDroppedFiles")
+            compare(refused.length, 1)
+            compare(String(refused[0][1]), "file:///home/j.doe/Nori.zip")
         }
     }
 

@@ -227,7 +227,8 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
         print(f"[dev run] the room server does not start, rooms stay unreachable: {error}", file=sys.stderr)
     try:
         write_service_keys(settings_store(home), f"http://127.0.0.1:{port}")
-        environment = dict(os.environ, **home_environment(home))
+        # The device lists offer the synthetic cameras, as the first run chose one of them.
+        environment = dict(os.environ, **home_environment(home), VIZA_SYNTHETIC_CAMERAS="1")
         program_process = subprocess.Popen([str(program), *arguments], env=environment)
         # Ctrl+C in the terminal reaches the program itself, which ends as it does on a close;
         # an end asked of this run is passed on to it. Either way the run waits for its status.

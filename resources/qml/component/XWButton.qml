@@ -89,7 +89,10 @@ Button {
     }
 
     background: Rectangle {
-        implicitWidth: metrics.advanceWidth + root.textMargin
+        // The text and the icons beside it, so that a button sized by its content elides nothing.
+        implicitWidth: Math.ceil(metrics.advanceWidth) + root.textMargin
+                       + (root.leftIconVisible ? root.leftIconWidth + root.iconSpacing : 0)
+                       + (root.rightIconVisible ? root.rightIconWidth + root.iconSpacing : 0)
         implicitHeight: 30
         radius: root.radius
         color: !root.enabled ? root.disabledMainColor : root.pointerInside ? root.hoveredMainColor : root.mainColor

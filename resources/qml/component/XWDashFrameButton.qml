@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Shapes
 
-// A tile for adding something: a dashed rounded frame around a plus sign.
+// A tile for adding something: a dashed rounded frame around a plus sign and an optional text.
 Rectangle {
     id: root
 
     property real plusSize: 18
     property real plusWidth: 3
     property bool plusVisible: true
+    property string text: ""
     property color borderColor: XWStyle.dashFrameButtonColor
     property color plusColor: XWStyle.dashFrameButtonColor
     property color hoveredBorderColor: XWStyle.medThemeColor
@@ -44,13 +45,25 @@ Rectangle {
         }
     }
 
-    Item {
+    // The plus, and the text beside it when there is one, centred together.
+    Row {
         anchors.centerIn: parent
-        width: root.plusSize
-        height: root.plusSize
-        visible: root.plusVisible
-        Rectangle { anchors.centerIn: parent; width: root.plusSize; height: root.plusWidth; color: root.hovered ? root.hoveredPlusColor : root.plusColor }
-        Rectangle { anchors.centerIn: parent; width: root.plusWidth; height: root.plusSize; color: root.hovered ? root.hoveredPlusColor : root.plusColor }
+        spacing: 8
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            width: root.plusSize
+            height: root.plusSize
+            visible: root.plusVisible
+            Rectangle { anchors.centerIn: parent; width: root.plusSize; height: root.plusWidth; color: root.hovered ? root.hoveredPlusColor : root.plusColor }
+            Rectangle { anchors.centerIn: parent; width: root.plusWidth; height: root.plusSize; color: root.hovered ? root.hoveredPlusColor : root.plusColor }
+        }
+        XWText {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: text !== ""
+            text: root.text
+            elide: Text.ElideRight
+            width: Math.min(implicitWidth, root.width - 32 - (root.plusVisible ? root.plusSize + 8 : 0))
+        }
     }
 
     MouseArea {

@@ -28,6 +28,11 @@ Window {
     readonly property real mainTextHeight: measure.implicitHeight
     readonly property real footerHeight: 84
     readonly property real totalHeight: mainTextHeight + 2 * mainTextMargins + footerHeight
+    // What the footer's box and answers need side by side, in any language.
+    readonly property real footerWidth: 32 + (nodisplayVisible ? nodisplayBox.implicitWidth + 32 : 0)
+                                        + (cancelVisible ? cancelButton.implicitWidth + 32 : 0)
+                                        + (rejectVisible ? rejectButton.implicitWidth + 32 : 0)
+                                        + (acceptVisible ? Math.max(acceptWidth, acceptButton.implicitWidth) : 0)
 
     signal accepted()
     signal rejected()
@@ -36,8 +41,9 @@ Window {
 
     title: "Title"
     flags: Qt.Dialog
-    width: 446
-    height: 209
+    // Wide enough for the footer and tall enough for the message, unless the caller says.
+    width: Math.max(446, Math.ceil(footerWidth))
+    height: Math.max(209, Math.ceil(totalHeight))
     color: XWStyle.backgroundColor
 
     RowLayout {
@@ -129,7 +135,7 @@ Window {
                 objectName: "acceptButton"
                 visible: root.acceptVisible
                 text: root.acceptText
-                Layout.preferredWidth: root.acceptWidth
+                Layout.preferredWidth: Math.max(root.acceptWidth, implicitWidth)
                 Layout.preferredHeight: 43
                 radius: 12
                 rightIconVisible: root.iconVisible

@@ -13,7 +13,9 @@ MouseArea {
     readonly property bool mouseInputDisabled: !acceptMouseInput && keys.indexOf("Mouse") >= 0
     property alias keysText: label
     property alias background: frame
-    readonly property bool active: Window.window !== null && Window.window.visibility !== Window.Hidden && activeFocus
+    // True while it records: shown in a shown window and holding the keyboard.
+    readonly property bool active: Window.window !== null && Window.window.visibility !== Window.Hidden
+                                   && visible && activeFocus
 
     signal selected(string keys)
 
@@ -52,6 +54,8 @@ MouseArea {
             root.focus = false
         }
     }
+
+    Component.onDestruction: if (active) App.VizaGui.input.unsetActiveKeySelector(root)
 
     Rectangle {
         id: frame

@@ -86,9 +86,15 @@ Item {
             id: blendSelector
             objectName: "blendSelector"
             visible: !root.physics
-            Layout.preferredWidth: 92
+            // Wide enough for the longest of the three modes in the language shown.
+            Layout.preferredWidth: Math.max(92, Math.ceil(Math.max(addWidth.advanceWidth, multiplyWidth.advanceWidth,
+                                                                   overwriteWidth.advanceWidth)) + 8 + 4 + 10 + 6)
             Layout.preferredHeight: 28
             radius: 6
+
+            TextMetrics { id: addWidth; font.pixelSize: XWStyle.fontSmall; text: root.blendTexts[0] }
+            TextMetrics { id: multiplyWidth; font.pixelSize: XWStyle.fontSmall; text: root.blendTexts[1] }
+            TextMetrics { id: overwriteWidth; font.pixelSize: XWStyle.fontSmall; text: root.blendTexts[2] }
             color: XWStyle.backgroundColor
             border.width: 1
             border.color: blendArea.containsMouse ? XWStyle.hoveredColor : XWStyle.cardFrameColor

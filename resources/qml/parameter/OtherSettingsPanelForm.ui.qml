@@ -160,13 +160,16 @@ XWSplitIndexView {
         property alias prefix: signText.text
         property alias suffix: suffixText.text
         spacing: 2
+        // The sign belongs to the figure, not to the labels: drawn as the digits are, so that a
+        // threshold of -40 dB does not read 40.0.
         XWText {
             id: signText
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
             text: ""
-            color: XWStyle.noteTextColor
-            font.pixelSize: XWStyle.fontSmall
+            color: textField.color
+            font.pixelSize: textField.font.pixelSize
+            font.bold: true
         }
         XWTextField {
             id: textField

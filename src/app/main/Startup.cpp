@@ -29,6 +29,8 @@
 #include "app/FrameTimer.h"
 #include "app/GpuPriority.h"
 #include "app/ImageProvider.h"
+#include "app/LayoutReport.h"
+#include "app/ScreenFit.h"
 #include "app/StartupInformation.h"
 #include "app/TranslationLoader.h"
 #include "app/UploadManager.h"
@@ -229,6 +231,9 @@ int runMainBody(CustomApplication& app, const StartState& start)
     writeStartupInformation(currentStartupVersions());
     reportPreviousCrash(start);
 
+    // No window opens larger than its screen or partly off it.
+    ScreenFit screenFit;
+
     qCDebug(lcMain) << "スプラッシュ画面表示開始";
     QtEx::Splash splash(QCoreApplication::applicationVersion());
     splash.setPixmap(QPixmap(QStringLiteral(":/widget/splash.png")));
@@ -291,6 +296,7 @@ int runMainBody(CustomApplication& app, const StartState& start)
     frames.start();
 
     QQmlApplicationEngine engine;
+    startTestHooksIfAsked(&engine);
     if (ImageProvider* images = core.imageProvider())
         engine.addImageProvider(QStringLiteral("livecore"), images);
 

@@ -109,6 +109,18 @@ public:
     void saveVizaJson();
     // Merges the connections and physics weights of another viza.json's text.
     void pasteVizaJson(const QByteArray& bytes);
+    // The .viza.json of the model's folder that was loaded or saved last (a file name; empty
+    // when none): the one its next load takes when the folder holds several.
+    QString vizaJsonName() const;
+    // Which of several .viza.json files beside the model the last load took: the one saved last
+    // (`lastSaved`), else the first by name. Handed out once, to the first that asks.
+    struct VizaJsonNotice
+    {
+        QString taken;
+        int count = 0;
+        bool lastSaved = false;
+    };
+    std::optional<VizaJsonNotice> takeVizaJsonNotice();
     void addTrackingConnection(const QString& sourceName, const QString& controlId);
     void addAutomationConnection(const QString& controlId, float minimum, float maximum);
     void addTimeConnection(const QString& controlId, int mode);
@@ -117,7 +129,8 @@ public:
     bool isVizaJsonEdited() const;
 
     // The live settings' item name for an item model that has one, else their model name, else
-    // their item name. displayName falls back to the model file's base name, then "No Name".
+    // their item name; an item model with neither goes by its model file's base name.
+    // displayName falls back to the model file's base name, then "No Name".
     QString name() const;
     QString displayName() const override;
     // A participant's received icon through the image provider, else the live settings' icon
@@ -227,6 +240,13 @@ public:
     void setVideoFile(const QString& path);
     void setMobileUserId(const QString& userId);
     void setMobileWaiting();
+    // The camera the face followed before a phone took it over, while a phone has it: the
+    // camera the model goes back to, and what a stored scene keeps as its camera meanwhile.
+    QString cameraBeforePhone() const;
+    void setCameraBeforePhone(const QString& deviceId);
+    // A phone link stopped: a model whose phone can no longer come through a running link gets
+    // back the camera it had, or no face source when it had none.
+    void releasePhone(bool wifiRunning, bool usbRunning);
     void setCollaborationUserNo(int userNo);
     void setAudioTrackingDeviceId(const QString& deviceId);
     void setUsingAudio(bool enable);
@@ -403,6 +423,9 @@ signals:
     void vizaJsonEdited();
     void vizaJsonLoaded();
     void vizaJsonSaved();
+    // The load found several .viza.json files beside the model; takeVizaJsonNotice tells which
+    // it took. A turn after the load.
+    void severalVizaJsonsFound();
     void trackingConnectionAdded();
     void automationConnectionAdded();
     void timeConnectionAdded();

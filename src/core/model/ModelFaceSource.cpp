@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <QDebug>
+#include <QHostAddress>
 
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
@@ -283,6 +284,17 @@ void Model::setVideoFile(const QString& path)
     clearFaceTrackingSource();
 }
 
+// A phone taking the face over keeps the camera it replaces; one phone replacing another keeps
+// what the first replaced.
+static void keepCameraForPhone(Model* model, QString& kept)
+{
+    const int previous = model->trackingSourceType();
+    if (previous == AbstractTrackingSource::WebCamera)
+        kept = model->cameraDeviceId();
+    else if (previous != AbstractTrackingSource::MobileNetwork)
+        kept.clear();
+}
+
 static void connectPhone(Model* model, MobileReceiveSource* phone)
 {
     // The source key is made again only when the phone changes, not for every packet.
@@ -310,6 +322,7 @@ void Model::setMobileUserId(const QString& userId)
     auto* phone = new MobileReceiveSource(vizaCore(), this);
     phone->setDeviceId(userId);
     connectPhone(this, phone);
+    keepCameraForPhone(this, d->cameraBeforePhone);
     const int previous = trackingSourceType();
     replaceFaceSource(d->faceTrackingSource, phone);
     qInfo() << "Set face tracking device: Mobile" << userId;
@@ -330,12 +343,44 @@ void Model::setMobileWaiting()
         emit mobileUserIdChanged(mobileUserId());
     });
     connectPhone(this, phone);
+    keepCameraForPhone(this, d->cameraBeforePhone);
     const int previous = trackingSourceType();
     replaceFaceSource(d->faceTrackingSource, phone);
     qInfo() << "Set face tracking device: Mobile waiting";
     if (previous != AbstractTrackingSource::MobileNetwork)
         emit trackingTypeChanged(static_cast<TrackingType>(trackingSourceType()));
     emit mobileUserIdChanged(QString());
+}
+
+QString Model::cameraBeforePhone() const
+{
+    return trackingSourceType() == AbstractTrackingSource::MobileNetwork ? d->cameraBeforePhone : QString();
+}
+
+void Model::setCameraBeforePhone(const QString& deviceId)
+{
+    if (trackingSourceType() == AbstractTrackingSource::MobileNetwork)
+        d->cameraBeforePhone = deviceId;
+}
+
+void Model::releasePhone(bool wifiRunning, bool usbRunning)
+{
+    auto* phone = qobject_cast<MobileReceiveSource*>(d->faceTrackingSource.get());
+    if (!phone || d->collaborationLocked)
+        return;
+    // A phone on the network is named by its host address; one on a cable by its link's name.
+    const QString address = phone->deviceId();
+    const bool cabled = !address.isEmpty() && QHostAddress(address).isNull();
+    const bool reachable = phone->isWaiting() ? wifiRunning || usbRunning : cabled ? usbRunning : wifiRunning;
+    if (reachable)
+        return;
+    const QString camera = d->cameraBeforePhone;
+    qInfo() << "[Model::releasePhone] The phone link stopped; the face goes back to"
+            << (camera.isEmpty() ? "none" : camera);
+    if (camera.isEmpty())
+        clearFaceTrackingSource();
+    else
+        setCameraDeviceId(camera);
 }
 
 void Model::setCollaborationUserNo(int userNo)

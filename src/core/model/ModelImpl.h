@@ -90,6 +90,7 @@ struct Model::Impl
     bool missingCameraListed = false;
     QPointer<QTimer> missingCameraTimer;
     bool cameraStartQuiet = false;
+    QString cameraBeforePhone;
     QPointer<HandsAnalyzerSource> handsSource;
     QPointer<MocopiSource> mocopiSource;
     QString pluginTrackingDeviceToken;
@@ -103,6 +104,8 @@ struct Model::Impl
     // The live settings hold the document of the model's own viza.json (a folder's, with its
     // path, or an archive's, which has none): its connections are the user's, not defaults.
     bool vizaJsonRead = false;
+    QString vizaJsonName;
+    std::optional<Model::VizaJsonNotice> vizaJsonNotice;
     QHash<QString, PushRate> pushRates;
     bool keyCapWarned = false;
     QList<QObject*> controlParameterObjects;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <exception>
 
+#include <QDir>
 #include <QLineF>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -11,9 +12,10 @@
 #include "core/model/Model.h"
 
 #include "core/model/ModelImpl.h"
-#include "core/model/WallClock.h"
 #include "core/model/ModelLoadSimpleProfiler.h"
 #include "core/model/ModelScripts.h"
+#include "core/model/WallClock.h"
+#include "core/settings/SceneIniLayout.h"
 #include "core/settings/Settings.h"
 #include "framework/item/ItemBehavior.h"
 #include "framework/loading/ModelLoadManager.h"
@@ -47,6 +49,19 @@ Settings* settingsOf(const Model* model)
     VizaCore* core = model->vizaCore();
     return core ? core->settings() : nullptr;
 }
+
+// The .viza.json the user saved last for the model at this path, as the stored scene keeps it.
+QString storedVizaJsonName(const Model* model, const QString& path)
+{
+    Settings* settings = settingsOf(model);
+    if (!settings || path.isEmpty())
+        return {};
+    const QString wanted = QDir::cleanPath(path);
+    for (const ModelGroupSetting& record : settings->sceneIniLayout().modelGroups)
+        if (!record.vizaJson.isEmpty() && QDir::cleanPath(record.path) == wanted)
+            return record.vizaJson;
+    return {};
+}
 } // namespace
 
 std::optional<ModelLoadError> Model::load(const QUrl& url)
@@ -59,7 +74,7 @@ std::optional<ModelLoadError> Model::load(const QUrl& url)
         qWarning() << "[Model::load] ModelLoadManager::load failed.";
         return setUpFailure();
     }
-    return finishUrlLoad(path, manager->load(path, profiler));
+    return finishUrlLoad(path, manager->load(path, profiler, storedVizaJsonName(this, path)));
 }
 
 std::optional<ModelLoadError> Model::finishUrlLoad(const QString& path, const Framework::ModelLoadManager::Result& result)
@@ -84,14 +99,15 @@ QFuture<std::optional<ModelLoadError>> Model::loadAsync(const QUrl& url)
     }
     // Reading and unpacking happen on one of the manager's load threads; the load belongs to
     // this model and ends when the model goes. The model is built here, on the GUI thread.
-    return manager->loadAsync(path, this).then(this, [this, path](const Framework::ModelLoadManager::Result& result) {
-        try {
-            return finishUrlLoad(path, result);
-        } catch (const std::exception& e) {
-            qWarning() << "[Model::load] set-up failed:" << e.what();
-            return std::optional<ModelLoadError>(setUpFailure());
-        }
-    });
+    return manager->loadAsync(path, this, storedVizaJsonName(this, path))
+        .then(this, [this, path](const Framework::ModelLoadManager::Result& result) {
+            try {
+                return finishUrlLoad(path, result);
+            } catch (const std::exception& e) {
+                qWarning() << "[Model::load] set-up failed:" << e.what();
+                return std::optional<ModelLoadError>(setUpFailure());
+            }
+        });
 }
 
 std::optional<ModelLoadError> Model::load(const QByteArray& bytes)
@@ -129,6 +145,13 @@ std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& fi
         // The live settings refuse a document that breaks their rules, as they do when it is
         // loaded; such a file is left as it is and its path is not kept (setModelFiles).
         d->vizaJsonRead = !fromBytes && files.vizaJsonRead && files.document.isValid();
+        d->vizaJsonName = fromBytes ? QString() : files.vizaJsonUrl.fileName();
+        d->vizaJsonNotice.reset();
+        if (!fromBytes && files.vizaJsonNames.size() > 1) {
+            d->vizaJsonNotice = VizaJsonNotice{d->vizaJsonName, int(files.vizaJsonNames.size()),
+                                               d->vizaJsonName == storedVizaJsonName(this, modelJsonPath())};
+            QTimer::singleShot(0, this, [this] { emit severalVizaJsonsFound(); });
+        }
         if (live && files.vizaJsonRead && !d->vizaJsonRead && !fromBytes)
             qWarning() << "[Model::load] The viza.json could not be used and is left as it is:"
                        << files.vizaJsonUrl.toLocalFile();

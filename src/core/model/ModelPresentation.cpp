@@ -42,10 +42,14 @@ QString Model::name() const
     if (!settings)
         return {};
     const QString itemName = settings->itemName();
-    if (findChild<Framework::ItemBehavior*>() && !itemName.isEmpty())
+    const bool item = findChild<Framework::ItemBehavior*>() != nullptr;
+    if (item && !itemName.isEmpty())
         return itemName;
     const QString modelName = settings->modelName();
-    return modelName.isEmpty() ? itemName : modelName;
+    if (!modelName.isEmpty() || !itemName.isEmpty())
+        return modelName.isEmpty() ? itemName : modelName;
+    // An item model from outside the library names itself nowhere: it goes by its file's name.
+    return item ? Framework::Model::name() : QString();
 }
 
 QString Model::displayName() const

@@ -1,6 +1,7 @@
 // The live model's viza.json: the first one written beside the model, loading, saving, pasting,
 // and single connections.
 #include <stdexcept>
+#include <utility>
 
 #include <QDebug>
 #include <QDir>
@@ -29,6 +30,16 @@ QStringList vizaJsonFilesIn(const QString& folder)
     if (folder.isEmpty())
         return {};
     return QDir(folder).entryList({QStringLiteral("*.viza.json")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+}
+
+// A file of the model's own folder loaded or saved last is the one its next load takes; an
+// export to another folder changes nothing.
+void noteVizaJsonFile(const Model* model, const QString& path, QString& name)
+{
+    const QString home = model->homeDir();
+    const QFileInfo file(path);
+    if (!home.isEmpty() && QDir(file.absolutePath()) == QDir(home))
+        name = file.fileName();
 }
 } // namespace
 
@@ -89,6 +100,7 @@ void Model::loadVizaJson(const QUrl& url)
             model->setOutputWeights(weights);
         throw;
     }
+    noteVizaJsonFile(this, path, d->vizaJsonName);
     qInfo() << "Loaded viza.json from:" << path;
     emit vizaJsonLoaded();
 }
@@ -128,6 +140,7 @@ void Model::saveVizaJson(const QUrl& url)
     // question must still offer to keep.
     if (isOwnVizaJson(live, path))
         live->setEdited(false);
+    noteVizaJsonFile(this, path, d->vizaJsonName);
     qInfo() << "Saved viza.json to:" << path;
     emit vizaJsonSaved();
 }
@@ -209,6 +222,16 @@ void Model::pasteVizaJson(const QByteArray& bytes)
     live->setPhysicsWeightWhole(pasted.physicsWeight.whole);
     if (pasted.physicsWeight.values.size() == current.physicsWeight.values.size())
         live->setPhysicsWeights(pasted.physicsWeight.values);
+}
+
+QString Model::vizaJsonName() const
+{
+    return d->vizaJsonName;
+}
+
+std::optional<Model::VizaJsonNotice> Model::takeVizaJsonNotice()
+{
+    return std::exchange(d->vizaJsonNotice, std::nullopt);
 }
 
 void Model::addTrackingConnection(const QString& sourceName, const QString& controlId)

@@ -234,6 +234,7 @@ signals:
     void itemAttached(Vexalo::Orvena::Viza::ModelId id, Vexalo::Orvena::Viza::ItemId item);
     void itemDetached(Vexalo::Orvena::Viza::ModelId id, Vexalo::Orvena::Viza::ItemId item);
     void motionLoadFailed(Vexalo::Orvena::Viza::ModelId id, const QStringList& errors);
+    void severalVizaJsonsFound(Vexalo::Orvena::Viza::ModelId id);
     void currentModelChanged(Vexalo::Orvena::Viza::Model* model);
     void baseModelChanged(Vexalo::Orvena::Viza::Model* model);
     void afterUpdating();

@@ -134,6 +134,7 @@ void applyModelSettings(VizaCore* core, Model& model, const ModelGroupSetting& r
     if (record.usingMobile) {
         qDebug() << model.name() << "use mobile";
         model.setMobileWaiting();
+        model.setCameraBeforePhone(record.cameraId);
     } else if (!record.cameraId.isEmpty()) {
         qDebug() << model.name() << "use webcam" << record.cameraId;
         model.setCameraDeviceId(record.cameraId);
@@ -240,8 +241,13 @@ SceneApplyResult applySceneFile(Scene& scene, const QString& path)
         }
         Model* model = *restored;
         qDebug() << "add model" << model->name();
+        // The scene's motion modes and switches are put into the model's settings document, but
+        // they are the scene's state, not the user's edit of the model's file.
+        const bool edited = model->isVizaJsonEdited();
         applyModelSettings(core, *model, record);
         model->setLipSyncEnabled(record.lipSyncEnabled);
+        if (!edited)
+            model->vizaSettings()->setEdited(false);
         modelsByRecord.last() = model;
     }
 

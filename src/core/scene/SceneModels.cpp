@@ -235,6 +235,7 @@ void Scene::connectModelSignals(Model* model)
     });
     connect(model, &Model::motionLoadFailed, this,
             [this, id](const QStringList& errors) { emit motionLoadFailed(id(), errors); });
+    connect(model, &Model::severalVizaJsonsFound, this, [this, id] { emit severalVizaJsonsFound(id()); });
     connect(model, &Model::sourceErrorOccured, this, &Scene::sourceErrorOccured);
 }
 
@@ -461,7 +462,10 @@ SceneIniLayout Scene::captureLayout() const
         record.collaborationUserName = collaborationUserName(vizaCore(), *model);
         record.usingMobile = model->trackingSourceType() == AbstractTrackingSource::MobileNetwork;
         // A camera whose device is away this time is still the choice to start with next time.
-        record.cameraId = model->cameraDeviceId().isEmpty() ? model->missingCameraDeviceId() : model->cameraDeviceId();
+        if (record.usingMobile)
+            record.cameraId = model->cameraBeforePhone();
+        else
+            record.cameraId = model->cameraDeviceId().isEmpty() ? model->missingCameraDeviceId() : model->cameraDeviceId();
         record.handCameraId = model->handTrackingDeviceId();
         const QString mocopi = model->mocopiAddress();
         record.usingMocopi = !mocopi.isEmpty() && mocopi != QLatin1String("OFF");
@@ -469,6 +473,7 @@ SceneIniLayout Scene::captureLayout() const
         record.usingAi = model->isAiModel();
         record.lipSyncEnabled = model->isLipSyncEnabled();
         record.pluginTrackingDeviceToken = model->pluginTrackingDeviceToken();
+        record.vizaJson = model->vizaJsonName();
         captureObjectSettings(*model, record.drawables, record.offscreens);
         layout.modelGroups.append(record);
     }

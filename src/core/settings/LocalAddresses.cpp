@@ -1,49 +1,41 @@
 #include "core/settings/LocalAddresses.h"
 
-#include <array>
-#include <utility>
-
 #include <QNetworkInterface>
 
 namespace Vexalo::Orvena::Viza {
 
-namespace {
-
-// The private-use ranges of IPv4 (10/8, 172.16/12, 192.168/16): what a phone on the same home
-// or studio network reaches the machine at.
-bool isPrivateIpv4(const QHostAddress& address)
-{
-    static const std::array<std::pair<QHostAddress, int>, 3> ranges = {{
-        {QHostAddress(QStringLiteral("10.0.0.0")), 8},
-        {QHostAddress(QStringLiteral("172.16.0.0")), 12},
-        {QHostAddress(QStringLiteral("192.168.0.0")), 16},
-    }};
-    for (const auto& [network, prefix] : ranges) {
-        if (address.isInSubnet(network, prefix))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 QStringList localIpv4Addresses(bool includeLoopback)
 {
-    return localIpv4Addresses(QNetworkInterface::allAddresses(), includeLoopback);
+    QList<LocalInterface> interfaces;
+    for (const QNetworkInterface& system : QNetworkInterface::allInterfaces()) {
+        LocalInterface& entry = interfaces.emplaceBack();
+        entry.up = system.flags().testFlag(QNetworkInterface::IsUp);
+        entry.loopback = system.flags().testFlag(QNetworkInterface::IsLoopBack);
+        for (const QNetworkAddressEntry& address : system.addressEntries())
+            entry.addresses.append(address.ip());
+    }
+    return localIpv4Addresses(interfaces, includeLoopback);
 }
 
-QStringList localIpv4Addresses(const QList<QHostAddress>& addresses, bool includeLoopback)
+QStringList localIpv4Addresses(const QList<LocalInterface>& interfaces, bool includeLoopback)
 {
-    const QHostAddress loopback(QHostAddress::LocalHost);
-    QStringList result;
-    for (const QHostAddress& address : addresses) {
-        if (address.protocol() != QAbstractSocket::IPv4Protocol)
+    QStringList reachable;
+    QStringList loopback;
+    for (const LocalInterface& interface : interfaces) {
+        if (!interface.up)
             continue;
-        const bool keep = address.isEqual(loopback) ? includeLoopback : isPrivateIpv4(address);
-        if (keep)
-            result.append(address.toString());
+        for (const QHostAddress& address : interface.addresses) {
+            if (address.protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            QStringList& list = interface.loopback || address.isLoopback() ? loopback : reachable;
+            const QString text = address.toString();
+            if (!list.contains(text))
+                list.append(text);
+        }
     }
-    return result;
+    if (includeLoopback)
+        reachable += loopback;
+    return reachable;
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -5,11 +5,21 @@
 
 namespace Vexalo::Orvena::Viza {
 
-// The machine's IPv4 addresses a phone or a motion-capture sender on the same network can
-// reach: private-use addresses, and 127.0.0.1 when asked for, as text in the system's order.
+// One network interface as the system lists it: whether it is up, whether it is the loopback
+// interface, and its addresses.
+struct LocalInterface
+{
+    bool up = false;
+    bool loopback = false;
+    QList<QHostAddress> addresses;
+};
+
+// The IPv4 addresses a phone or a motion-capture sender can be told to send to: every one of an
+// interface that is up, as text, in the system's order, once each; loopback addresses last and
+// only when asked for.
 QStringList localIpv4Addresses(bool includeLoopback);
 
-// The same choice over a given list of addresses.
-QStringList localIpv4Addresses(const QList<QHostAddress>& addresses, bool includeLoopback);
+// The same choice over a given list of interfaces.
+QStringList localIpv4Addresses(const QList<LocalInterface>& interfaces, bool includeLoopback);
 
 } // namespace Vexalo::Orvena::Viza

@@ -147,6 +147,7 @@ std::optional<ModelGroupSetting> readModelGroup(QSettings& ini, const QString& g
     m.usingAi = Ini::flag(ini, key("usingAi"));
     m.actMtnIndices = readIndices(ini, key("actMtnIndices"), key("mtnIndex"));
     m.lipSyncEnabled = Ini::flag(ini, key("lipSyncEnabled"), true);
+    m.vizaJson = Ini::text(ini, key("vizaJson"));
     const QStringList hidden = Ini::texts(ini, key("invisibleDrawableIds"));
     readOverrides(ini, true, hidden, m.drawables, m.offscreens);
     for (const QString& id : hidden) {
@@ -304,6 +305,8 @@ void writeSceneGroups(const Settings::Private& d, QSettings& ini)
         ini.setValue(key("usingAi"), m.usingAi);
         writeIndices(ini, key("actMtnIndices"), key("mtnIndex"), m.actMtnIndices);
         ini.setValue(key("lipSyncEnabled"), m.lipSyncEnabled);
+        if (!m.vizaJson.isEmpty())
+            ini.setValue(key("vizaJson"), m.vizaJson);
         for (const DrawableSetting& drawable : m.drawables)
             writeDrawable(ini, drawable, true);
         ini.setValue(key("pluginTrackingDeviceToken"), m.pluginTrackingDeviceToken);

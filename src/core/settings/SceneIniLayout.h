@@ -59,6 +59,8 @@ struct ModelGroupSetting
     bool lipSyncEnabled = true;
     QString collaborationUserName;
     QString pluginTrackingDeviceToken;
+    // The model folder's .viza.json the user saved last: the one the next load takes.
+    QString vizaJson;
 };
 
 // One item of the stored start-up scene. Model indices are positions in the layout's model list.

@@ -12,8 +12,9 @@ namespace Vexalo::Orvena::Framework {
 namespace {
 
 // The request the path form of load makes.
-void fillPathRequest(ModelLoadRequest& request, const QString& path)
+void fillPathRequest(ModelLoadRequest& request, const QString& path, const QString& vizaJsonName)
 {
+    request.vizaJsonName = vizaJsonName;
     if (path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
         request.zipPath = path;
     } else {
@@ -45,23 +46,25 @@ ModelLoadManager::Result ModelLoadManager::load(const QByteArray& zipData, Model
     return load(request, progress);
 }
 
-ModelLoadManager::Result ModelLoadManager::load(const QString& path, ModelLoadProgress* progress)
+ModelLoadManager::Result ModelLoadManager::load(const QString& path, ModelLoadProgress* progress,
+                                                const QString& vizaJsonName)
 {
     ModelLoadRequest request;
-    fillPathRequest(request, path);
+    fillPathRequest(request, path, vizaJsonName);
     return load(request, progress);
 }
 
-QFuture<ModelLoadManager::Result> ModelLoadManager::loadAsync(const QString& path, QObject* requester)
+QFuture<ModelLoadManager::Result> ModelLoadManager::loadAsync(const QString& path, QObject* requester,
+                                                              const QString& vizaJsonName)
 {
     {
         ModelLoadRequest request;
-        fillPathRequest(request, path);
+        fillPathRequest(request, path, vizaJsonName);
         emit loadingBegan(request, nullptr);
     }
-    return m_tasks->run(requester, [path](std::stop_token stop) {
+    return m_tasks->run(requester, [path, vizaJsonName](std::stop_token stop) {
         ModelLoadRequest request;
-        fillPathRequest(request, path);
+        fillPathRequest(request, path, vizaJsonName);
         ModelLoadProgress progress;
         return loadModelFiles(request, &progress, LoadLimits(), stop);
     });

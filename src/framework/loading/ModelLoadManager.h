@@ -33,12 +33,13 @@ public:
     // A .zip archive held in memory.
     Result load(const QByteArray& zipData, ModelLoadProgress* progress);
     // A path ending in ".zip" (any letter case) is an archive; any other is a .model3.json.
-    Result load(const QString& path, ModelLoadProgress* progress);
+    // `vizaJsonName` chooses among several .viza.json files of the model's folder.
+    Result load(const QString& path, ModelLoadProgress* progress, const QString& vizaJsonName = {});
 
     // As load(path), on a load thread, with a progress object of its own. The load belongs to
     // `requester`: once it is destroyed the load ends with a Cancelled error. A manager that
     // goes cancels its loads and waits for them first.
-    QFuture<Result> loadAsync(const QString& path, QObject* requester);
+    QFuture<Result> loadAsync(const QString& path, QObject* requester, const QString& vizaJsonName = {});
     // Loads that have not ended yet.
     int runningLoads() const;
     // Cancels every load and waits until all have ended.

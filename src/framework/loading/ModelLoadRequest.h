@@ -36,6 +36,9 @@ public:
     QString modelJsonPath;
     QByteArray zipData;
     QString zipPath;
+    // Of several .viza.json files in the model's folder, the one to take (a file name); the
+    // first by name when empty or not there.
+    QString vizaJsonName;
 };
 
 } // namespace Vexalo::Orvena::Framework

@@ -327,7 +327,8 @@ std::optional<ModelLoadError> tooManyTextures(const ModelFiles& files, const QSt
 }
 
 // What is common to a .model3.json named by path and one found in a folder.
-Result loadFromFolder(ModelFiles files, const QString& folder, const QString& home, Load& load)
+Result loadFromFolder(ModelFiles files, const QString& folder, const QString& home, const QString& chosenVizaJson,
+                      Load& load)
 {
     ModelLoadProgress* progress = load.progress;
     qInfo().noquote().nospace() << "[loadModelFiles] model3.json parsed. moc: " << QString::fromStdString(files.moc)
@@ -348,13 +349,16 @@ Result loadFromFolder(ModelFiles files, const QString& folder, const QString& ho
         if (vizaJsons.isEmpty()) {
             document.model.icon = findIconFile(folder);
         } else {
+            files.vizaJsonNames = vizaJsons;
+            // The one the caller names (the one the user saved last) when it is there.
+            const QString taken = vizaJsons.contains(chosenVizaJson) ? chosenVizaJson : vizaJsons.first();
             if (vizaJsons.size() > 1) {
                 qWarning() << "Too many viza.json!" << vizaJsons;
-                qWarning().noquote() << "Use: " << vizaJsons.first();
+                qWarning().noquote() << "Use: " << taken;
             }
-            const QString path = QDir(folder).filePath(vizaJsons.first());
+            const QString path = QDir(folder).filePath(taken);
             files.vizaJsonUrl = QUrl::fromLocalFile(path);
-            const NamedFile file = reader.read(vizaJsons.first(), Role::Side);
+            const NamedFile file = reader.read(taken, Role::Side);
             if (file.status == NamedFile::Missing) {
                 if (progress)
                     progress->addFailure(path, FileErrorType::FailedToOpen, FileType::VizaJson);
@@ -804,7 +808,7 @@ Result loadModelFiles(const ModelLoadRequest& request, ModelLoadProgress* progre
                 loadError(request.modelJsonPath, FileErrorType::InvalidJson, FileType::ModelJson, toString(parsed)));
         if (auto error = tooManyTextures(files, request.modelJsonPath, limits))
             return std::unexpected(std::move(*error));
-        return loadFromFolder(std::move(files), request.path, home, load);
+        return loadFromFolder(std::move(files), request.path, home, request.vizaJsonName, load);
     }
     case ModelLoadRequest::Zip:
         return loadArchive(ArchiveSource::inMemory(request.zipData), QString(), load);
@@ -832,7 +836,7 @@ Result loadModelFiles(const ModelLoadRequest& request, ModelLoadProgress* progre
             return std::unexpected(std::move(*error));
         // The model then knows the file it came from, as a model named by its file does.
         files.url = QUrl::fromLocalFile(path);
-        return loadFromFolder(std::move(files), request.path, home, load);
+        return loadFromFolder(std::move(files), request.path, home, request.vizaJsonName, load);
     }
     default:
         return std::unexpected(loadError({}, FileErrorType::NotImpl, FileType::ModelJson));

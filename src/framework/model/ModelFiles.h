@@ -20,6 +20,8 @@ struct ModelFiles : ModelFileNames
     VizaSettingsDocument document;
     QUrl url;
     QUrl vizaJsonUrl;
+    // Every .viza.json the model's folder holds, by name; more than one means a choice was made.
+    QStringList vizaJsonNames;
     // Whether `document` was read from a viza.json (the folder's or the archive's) rather than
     // left in its default state because there was none or it could not be read.
     bool vizaJsonRead = false;

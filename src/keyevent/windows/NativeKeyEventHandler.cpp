@@ -1,5 +1,6 @@
 #include "keyevent/windows/NativeKeyEventHandler.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -185,6 +186,9 @@ struct Probe
 NativeKeyEventHandler::NativeKeyEventHandler(QObject* parent)
     : KeyEventHandler(parent)
 {
+    // The desktop's key announcements are taken only while polling runs, so that none pile up
+    // while it does not.
+    connect(this, &KeyEventHandler::enabledChanged, this, [](bool on) { source().listen(on); });
 }
 
 void NativeKeyEventHandler::poll(const QSet<int>& watched)
@@ -229,20 +233,43 @@ void NativeKeyEventHandler::poll(const QSet<int>& watched)
     m_lastModifiers = m;
 
     for (const Probe& p : probes) {
-        bool held = false;
-        if (p.button)
-            held = reading.buttons & (1u << p.button);
-        else if (p.flag)
-            held = reading.modifiers & unsigned(p.flag);
-        else
+        if (p.button) {
+            setHeld(p.code, reading.buttons & (1u << p.button));
+        } else if (p.flag) {
+            setHeld(p.code, reading.modifiers & unsigned(p.flag));
+        } else {
+            // A key tapped between two polls shows only in the announced changes: they are
+            // played through from the key codes held at the previous poll, then the state read
+            // now has the last word (it differs only where an announcement went missing).
+            std::vector<bool> down(p.count);
+            for (std::size_t i = 0; i < p.count; ++i)
+                down[i] = m_keyCodesDown.contains(request[p.first + i]);
+            const auto anyDown = [&down] { return std::find(down.begin(), down.end(), true) != down.end(); };
+            for (const platform::keystate::KeyChange& change : reading.changes) {
+                if (change.index < p.first || change.index >= p.first + p.count)
+                    continue;
+                down[change.index - p.first] = change.down;
+                setHeld(p.code, anyDown());
+            }
+            bool held = false;
             for (std::size_t i = p.first; i < p.first + p.count; ++i)
                 held = held || reading.keysDown[i];
-        if (held && !m_pressedKeys.contains(p.code)) {
-            m_pressedKeys.insert(p.code);
-            emit keyPressed(Qt::Key(p.code), nullptr);
-        } else if (!held && m_pressedKeys.remove(p.code)) {
-            emit keyReleased(Qt::Key(p.code), nullptr);
+            setHeld(p.code, held);
         }
+    }
+    m_keyCodesDown.clear();
+    for (std::size_t i = 0; i < request.size(); ++i)
+        if (reading.keysDown[i])
+            m_keyCodesDown.insert(request[i]);
+}
+
+void NativeKeyEventHandler::setHeld(int code, bool held)
+{
+    if (held && !m_pressedKeys.contains(code)) {
+        m_pressedKeys.insert(code);
+        emit keyPressed(Qt::Key(code), nullptr);
+    } else if (!held && m_pressedKeys.remove(code)) {
+        emit keyReleased(Qt::Key(code), nullptr);
     }
 }
 

@@ -14,6 +14,8 @@ namespace Vexalo::Orvena::KeyEvent::Windows {
 // Reports presses and releases of the watched keys and mouse buttons, and of Shift, Control and
 // Alt, from the desktop's key state, whichever program has the focus. A "virtual key" here is
 // the keyboard's key code; conversions go through the current keyboard layout at each call.
+// Where the desktop also announces key events, a key pressed and released between two polls
+// is reported as well, each press once.
 class NativeKeyEventHandler : public KeyEventHandler
 {
     Q_OBJECT
@@ -35,7 +37,12 @@ public:
     static void setKeyStateSource(std::shared_ptr<platform::keystate::KeyStateSource> source);
 
 private:
+    // Reports the edge, if any, from what was reported last.
+    void setHeld(int code, bool held);
+
     QSet<int> m_pressedKeys;
+    // The key codes the previous poll found held, from which announced changes are played.
+    QSet<unsigned> m_keyCodesDown;
     int m_lastModifiers = 0;
 };
 

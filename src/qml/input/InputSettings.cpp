@@ -3,6 +3,8 @@
 #include <QMediaDevices>
 #include <QMetaMethod>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
 
 #include "actions/HotkeysManager.h"
 #include "core/VizaCore.h"
@@ -44,6 +46,10 @@ struct InputSettings::Impl
     QPointer<Settings> settings;
     std::unique_ptr<QMediaDevices> mediaDevices;
     QPointer<QObject> active;
+    // The holder as it was handed in, compared by address only: a holder that is being
+    // destroyed still releases what it holds.
+    const QObject* activeAddress = nullptr;
+    QList<QMetaObject::Connection> watch;
     QStringList lastCameraNames;
 };
 
@@ -216,18 +222,64 @@ QObject* InputSettings::activeObject() const
 
 void InputSettings::capture(QObject* object, int mode)
 {
+    unwatch();
     d->active = object;
+    d->activeAddress = object;
+    watch(object);
     if (HotkeysManager* hotkeys = d->core ? d->core->hotkeysManager() : nullptr)
         hotkeys->setSelectionMode(mode);
 }
 
 void InputSettings::release(QObject* object)
 {
-    if (d->active != object)
+    if (!object || d->activeAddress != object)
         return;
+    unwatch();
     d->active = nullptr;
+    d->activeAddress = nullptr;
     if (HotkeysManager* hotkeys = d->core ? d->core->hotkeysManager() : nullptr)
         hotkeys->setSelectionMode(0);
+}
+
+void InputSettings::watch(QObject* object)
+{
+    if (!object)
+        return;
+    QList<QMetaObject::Connection>& links = d->watch;
+    links.append(connect(object, &QObject::destroyed, this, [this, object] { release(object); }));
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item)
+        return;
+    // A holder that went out of sight gives up the keyboard too, so that it does not capture
+    // again when it shows next. The focus goes a turn later: these signals also come from the
+    // item's own destruction, which a queued call to it no longer reaches.
+    const auto letGo = [this, item] {
+        release(item);
+        QTimer::singleShot(0, item, [item] { item->setFocus(false); });
+    };
+    links.append(connect(item, &QQuickItem::activeFocusChanged, this, [this, item](bool focused) {
+        if (!focused)
+            release(item);
+    }));
+    links.append(connect(item, &QQuickItem::visibleChanged, this, [item, letGo] {
+        if (!item->isVisible())
+            letGo();
+    }));
+    links.append(connect(item, &QQuickItem::windowChanged, this, letGo));
+    if (QQuickWindow* window = item->window()) {
+        links.append(connect(window, &QWindow::visibleChanged, this, [letGo](bool visible) {
+            if (!visible)
+                letGo();
+        }));
+        links.append(connect(window, &QObject::destroyed, this, [this, item] { release(item); }));
+    }
+}
+
+void InputSettings::unwatch()
+{
+    for (const QMetaObject::Connection& link : std::as_const(d->watch))
+        disconnect(link);
+    d->watch.clear();
 }
 
 void InputSettings::keySelected(QKeyCombination combination)

@@ -107,6 +107,10 @@ signals:
 private:
     void capture(QObject* object, int mode);
     void release(QObject* object);
+    // Ends the capture however its holder goes: destroyed, hidden, taken out of its window,
+    // its window closed, or the keyboard focus gone.
+    void watch(QObject* object);
+    void unwatch();
     void keySelected(QKeyCombination combination);
     void mouseButtonSelected(QKeyCombination combination);
 

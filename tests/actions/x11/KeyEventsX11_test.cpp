@@ -305,10 +305,19 @@ TEST_F(X11, BackgroundHotkeysFireFromPollingWhileAnotherProgramHasTheFocus)
     EXPECT_EQ(windowOnlyPressed.count(), 0);
     EXPECT_EQ(backgroundPressed.count(), 1);
 
+    // Taps without any delay, as macro pads send them, fall between two polls: each counts once.
+    for (int tap = 0; tap < 4; ++tap)
+        run("xdotool key --delay 0 ctrl+k");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backgroundReleased.count() == 5; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(backgroundPressed.count(), 5);
+
     // With the background option off nothing is polled any more.
     manager.setEnabled(false);
     run("xdotool keydown ctrl keydown k");
     QTest::qWait(100);
+    run("xdotool key --delay 0 ctrl+k");
+    QTest::qWait(100);
     run("xdotool keyup k keyup ctrl");
-    EXPECT_EQ(backgroundPressed.count(), 1);
+    EXPECT_EQ(backgroundPressed.count(), 5);
 }

@@ -689,6 +689,26 @@ TEST_F(ModelLoadingTest, AModelWithTwoLiveSettingsFilesUsesTheFirstByName)
     EXPECT_EQ(model->displayName(), "A");
 }
 
+TEST_F(ModelLoadingTest, OfSeveralLiveSettingsFilesTheNamedOneIsTakenWhenItIsThere)
+{
+    DemoCopy copy;
+    copy.remove("Nori.viza.json");
+    copy.write("b.viza.json", vizaJson("B"));
+    copy.write("a.viza.json", vizaJson("A"));
+    const struct
+    {
+        const char* named;
+        const char* taken;
+    } cases[] = {
+        {"b.viza.json", "B"}, {"a.viza.json", "A"}, {"", "A"}, {"gone.viza.json", "A"}, {"../b.viza.json", "A"}};
+    for (const auto& c : cases) {
+        const auto files = manager.load(copy.path(kModelJson), nullptr, QString::fromLatin1(c.named));
+        ASSERT_TRUE(files.has_value()) << c.named;
+        EXPECT_EQ(files->document.model.name, c.taken) << c.named;
+        EXPECT_EQ(files->vizaJsonNames, (QStringList{"a.viza.json", "b.viza.json"}));
+    }
+}
+
 TEST_F(ModelLoadingTest, ProgressAnnouncesEveryFileInOrder)
 {
     ModelLoadProgress progress;

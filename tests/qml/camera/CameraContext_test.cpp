@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreFixture.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "core/settings/SceneIniLayout.h"
 #include "core/settings/Settings.h"
 #include "qml/camera/AdjusterItem.h"
 #include "qml/camera/CameraContext.h"
@@ -512,5 +516,78 @@ TEST_F(CameraContextTest, StoredAdjustersComeBackAfterARestart)
     EXPECT_NEAR(row(ctx->adjuster(), "Yaw")->max(), 10.0f, 1e-3f);
     EXPECT_NEAR(row(ctx->adjuster(), "Roll")->min(), -5.0f, 1e-3f);
 }
+
+// --- A phone that gives the camera back ------------------------------------------------------
+
+TEST_F(CameraContextTest, APhoneLinkThatStopsGivesTheModelBackItsCameraAndTheStoredSceneKeepsIt)
+{
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    model->setCameraDeviceId(QStringLiteral("cam-a"));
+    ASSERT_EQ(model->cameraDeviceId(), "cam-a");
+    MobileManager* phones = core->mobileManager();
+    phones->setBindAddress(QHostAddress::LocalHost);
+    phones->startUdp();
+    ASSERT_TRUE(phones->isUdpRunning());
+    model->setMobileWaiting();
+    MobileReceiveSource::receiveParameters(QStringLiteral("127.0.0.1"), QStringLiteral("Phone"), {{"FaceFound", 1.0f}});
+    ASSERT_EQ(model->mobileUserId(), "127.0.0.1");
+
+    // While the phone drives the face, a restart waits for it and still knows the camera.
+    SceneIniLayout layout = scene->captureLayout();
+    ASSERT_EQ(layout.modelGroups.size(), 1);
+    EXPECT_TRUE(layout.modelGroups[0].usingMobile);
+    EXPECT_EQ(layout.modelGroups[0].cameraId, "cam-a");
+
+    phones->stopUdp();
+    EXPECT_EQ(model->trackingSourceType(), int(AbstractTrackingSource::WebCamera));
+    EXPECT_EQ(model->cameraDeviceId(), "cam-a");
+    layout = scene->captureLayout();
+    EXPECT_FALSE(layout.modelGroups[0].usingMobile);
+    EXPECT_EQ(layout.modelGroups[0].cameraId, "cam-a");
+}
+
+struct PhoneRelease
+{
+    const char* what;
+    QString camera;    // before the phone; empty: none
+    QString following; // the phone's address; empty: still waiting
+    bool wifiRunning;
+    bool usbRunning;
+    int type; // the face source after
+    QString cameraAfter;
+};
+void PrintTo(const PhoneRelease& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class PhoneReleases : public CameraContextTest, public testing::WithParamInterface<PhoneRelease>
+{};
+
+TEST_P(PhoneReleases, TheModelGoesBackOnlyWhenItsPhoneCanNoLongerCome)
+{
+    const PhoneRelease& c = GetParam();
+    Model* model = addModel();
+    ASSERT_TRUE(model);
+    // As a restart restores a model that waits for its phone.
+    model->setMobileWaiting();
+    model->setCameraBeforePhone(c.camera);
+    if (!c.following.isEmpty())
+        model->setMobileUserId(c.following);
+    model->releasePhone(c.wifiRunning, c.usbRunning);
+    EXPECT_EQ(model->trackingSourceType(), c.type);
+    EXPECT_EQ(model->cameraDeviceId(), c.cameraAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PhoneReleases,
+    testing::Values(PhoneRelease{"WaitingAndNoLinkRuns", "cam-b", "", false, false, 1, "cam-b"},
+                    PhoneRelease{"WaitingWhileUsbRuns", "cam-b", "", false, true, 3, ""},
+                    PhoneRelease{"WifiPhoneWhileUsbRuns", "cam-b", "192.168.1.9", false, true, 1, "cam-b"},
+                    PhoneRelease{"CabledPhoneWhileUsbRuns", "cam-b", "USB7", false, true, 3, ""},
+                    PhoneRelease{"CabledPhoneWhileWifiRuns", "cam-b", "USB7", true, false, 1, "cam-b"},
+                    PhoneRelease{"NoCameraBefore", "", "192.168.1.9", false, false, 0, ""}),
+    [](const testing::TestParamInfo<PhoneRelease>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(MobileSettingsTest, TheContextIsNamedAndReadsTheManagersStoppedLinks)
     EXPECT_TRUE(ctx->isUsbDisconnected());
     EXPECT_FALSE(ctx->isUsbError());
     EXPECT_EQ(ctx->port(), manager->udpPort());
-    // The phone list offers private-use IPv4 addresses only, never the loopback address.
+    // The phone list offers IPv4 addresses only, never the loopback address.
     for (const QString& address : ctx->ipAddressList()) {
         const QHostAddress host(address);
         EXPECT_EQ(host.protocol(), QAbstractSocket::IPv4Protocol) << address.toStdString();

@@ -161,7 +161,8 @@ TEST_F(MocopiContextsTest, TheMocopiListKeepsTheLoopbackAddressThePhoneListNever
     Viza::Qml::MobileSettings mobile(core.get());
     const QStringList withLoopback = mocopi.ipAddressList();
     const QStringList phone = mobile.ipAddressList();
-    EXPECT_TRUE(withLoopback.contains("127.0.0.1"));
+    ASSERT_FALSE(withLoopback.isEmpty());
+    EXPECT_EQ(withLoopback.last(), "127.0.0.1") << "after every address another machine can reach";
     EXPECT_FALSE(phone.contains("127.0.0.1"));
     QStringList withoutLoopback = withLoopback;
     withoutLoopback.removeAll("127.0.0.1");

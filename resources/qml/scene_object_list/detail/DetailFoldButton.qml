@@ -15,6 +15,8 @@ Item {
         anchors.centerIn: parent
         width: 12
         height: 12
+        // The arrow's own colours: a tint would fill its round background as well.
+        colorChange: false
         source: "qrc:/qml/images/param_motion_expand.svg"
         rotation: root.expand ? 0 : -90
     }

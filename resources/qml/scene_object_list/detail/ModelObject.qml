@@ -58,7 +58,9 @@ Item {
                 anchors.right: parent.right
                 visible: root.isLocal
                 height: 22
-                width: 190
+                // The width its text needs, as far as the row has room.
+                width: Math.min(parent.width, Math.max(190, implicitWidth))
+                textMargin: 24
                 text: qsTr("このモデルの全アイテムを選択")
                 onClicked: root.selectAttachedItemsButtonClicked(root.index)
             }

@@ -108,8 +108,10 @@ Rectangle {
             Behavior on rotation { NumberAnimation { duration: 100; easing.type: Easing.OutQuart } }
             TapHandler { onTapped: root.indicatorTapped() }
         }
+        // From just after its arrow to the row's end, so that a long name elides there.
         XWText {
-            x: 20 + root.level * 20 + 4
+            anchors.left: parent.left
+            anchors.leftMargin: 20 + root.level * 20 + 4
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: root.name

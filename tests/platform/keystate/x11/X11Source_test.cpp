@@ -114,6 +114,37 @@ TEST_F(X11Keys, ReadsTheAskedKeysTheModifiersAndTheButtons)
     EXPECT_EQ(after.modifiers | after.buttons, 0u);
 }
 
+TEST_F(X11Keys, WhileListeningATapBetweenTwoReadsComesAsItsChanges)
+{
+    const std::array<unsigned, 2> asked{keyOf(U'z'), keyOf(U'1')};
+    source->listen(true);
+    source->read(asked);
+
+    // No delay at all between press and release, as a macro pad sends them.
+    run("xdotool key --delay 0 z key --delay 0 k key --delay 0 shift");
+    Reading tapped = source->read(asked);
+    EXPECT_EQ(tapped.keysDown, (std::vector<bool>{false, false}));
+    ASSERT_EQ(tapped.changes.size(), 2u) << "only the asked keys leave the layer";
+    EXPECT_EQ(tapped.changes[0].index, 0u);
+    EXPECT_TRUE(tapped.changes[0].down);
+    EXPECT_FALSE(tapped.changes[1].down);
+    EXPECT_EQ(tapped.tappedModifiers, unsigned(ShiftDown));
+    EXPECT_TRUE(source->read(asked).changes.empty());
+
+    // A press still held comes once: as a change, and then in the key state alone.
+    run("xdotool keydown z");
+    Reading held = source->read(asked);
+    EXPECT_EQ(held.keysDown[0], true);
+    ASSERT_EQ(held.changes.size(), 1u);
+    EXPECT_TRUE(held.changes[0].down);
+    run("xdotool keyup z");
+    EXPECT_EQ(source->read(asked).changes.size(), 1u);
+
+    source->listen(false);
+    run("xdotool key --delay 0 z");
+    EXPECT_TRUE(source->read(asked).changes.empty());
+}
+
 TEST(X11KeysWithoutDisplay, AreUnavailableAndReadNothing)
 {
     const char* display = std::getenv("DISPLAY");
