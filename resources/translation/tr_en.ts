@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Viza::Qml::EffectContext</name>
+    <message>
+        <source>[E400] エフェクトのダウンロードに失敗しました。 %1</source>
+        <translation>[E400] Failed to download effect. %1</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::Viza::Qml::SceneContext</name>
     <message>
         <source>コラボユーザー %1 が見つかりません</source>
