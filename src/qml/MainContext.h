@@ -211,6 +211,14 @@ public:
     // Frames of `scene` are grabbed after scene updates while a consumer wants them; the area is
     // offered to the texture senders under "orvena VIZA <id>".
     Q_INVOKABLE void setCaptureItems(QQuickItem* scene, QQuickItem* captureArea);
+    // Grabs the scene item at its own size when the virtual camera, the OBS plug-in, a pending
+    // picture or a recording wants frames and the window is shown; runs after each scene update.
+    void requestSceneGrab();
+    // Hands a grabbed picture to the virtual camera, the pending pictures, the OBS plug-in and
+    // the recorder, in that order.
+    void captureHandler(QImage image);
+    // Keeps whether the virtual camera runs for the next start; the window calls it as it closes.
+    Q_INVOKABLE void saveVCamActive();
     // A screenshot kept for the preview (screenshotCaptured), or saved at once.
     Q_INVOKABLE void captureImage();
     Q_INVOKABLE void quickCaptureImage();
@@ -330,8 +338,6 @@ private:
     // The canvas.
     struct Canvas;
     void setUpCanvas();
-    void grabFrame(QQuickItem* scene);
-    void deliverFrame(QImage image);
     void requestCapture(bool quick);
     std::unique_ptr<Canvas> canvas;
 
