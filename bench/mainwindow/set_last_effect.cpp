@@ -5,8 +5,8 @@
 // written back as they are, not dropped as unknown types.
 #include <cstdio>
 
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>

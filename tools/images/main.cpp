@@ -107,9 +107,12 @@ bool drawEffectPictures(const QString& folder)
          [](double x, double y) { return roundedSquare(x, y, 10) * (1.0 - std::min(2, int(x) * 3 / 64) / 3.0); }},
         // A 4 x 4 board of cells, alternate ones faint.
         {"mosaic.png",
-         [](double x, double y) { return roundedSquare(x, y, 6) * ((int(x) / 16 + int(y) / 16) % 2 == 0 ? 1.0 : 0.43); }},
+         [](double x, double y) {
+             return roundedSquare(x, y, 6) * ((int(x) / 16 + int(y) / 16) % 2 == 0 ? 1.0 : 0.43);
+         }},
         // A soft round flake: opaque in the middle, fading to nothing at the rim.
-        {"snow2.png", [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x - 32, y - 32) / 32), 1.5); }},
+        {"snow2.png",
+         [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x - 32, y - 32) / 32), 1.5); }},
     };
     for (const auto& picture : pictures) {
         if (!drawCoverage(picture.alpha).save(folder + QLatin1Char('/') + QLatin1String(picture.name), "PNG")) {
