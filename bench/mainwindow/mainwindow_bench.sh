@@ -1,15 +1,17 @@
 #!/bin/sh
 # The main window beside the plain scene program, in one run on one virtual X server with the
 # software renderer on two threads, both pinned to the same two cores, rounds interleaved:
-#   mainwindow_bench.sh <orvena_viza> <viza-services> <viza-scene> [rounds]
+#   mainwindow_bench.sh <orvena_viza> <viza-services> <viza-scene> <mainwindow_bench_effect> [rounds]
 # - start-up: from exec to the first frame of the main window (signed in silently by the token
 #   an earlier start stored), beside viza-scene's first frame of the same model;
 # - frame time at 1920 x 1080: process CPU time and wall time per frame of the main window,
-#   without and with a frame-grab consumer (the streaming-program link on), beside viza-scene.
+#   without and with a frame-grab consumer (the streaming-program link on), beside viza-scene;
+# - the same frame with effects: the colour correction on in all three targets, and with five
+#   shader layers on the whole picture above it.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
 # lowest and highest round beside them. Run it inside isolated-session.sh under xvfb-run.
 set -u
-program=$1 services=$2 scene=$3 rounds=${4:-7}
+program=$1 services=$2 scene=$3 effect_tool=$4 rounds=${5:-7}
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-mainwindow-bench.XXXXXX") || exit 1
 stub_pid= pid=
 cleanup() {
@@ -88,7 +90,7 @@ set_general() { # key, value
 pid=$!
 signin=
 for _ in $(seq 300); do
-    signin=$(xdotool search --onlyvisible --name "^orvena アカウント\$" 2>/dev/null | head -1)
+    signin=$(xdotool search --onlyvisible --name "^orvena (アカウント|Account)\$" 2>/dev/null | head -1)
     [ -n "$signin" ] && break
     sleep 0.1
 done
@@ -101,6 +103,24 @@ kill "$pid"; wait "$pid"; pid=
 model=$(awk '/^\[Model_/ { m = 1; next } /^\[/ { m = 0 } m && /^path=/ { sub(/^path=/, ""); print; exit }' "$settings")
 [ -f "$model" ] || fail "no model in the restored scene"
 set_general animationFps 60
+
+# The effects the window starts with: those of the last closed scene in the settings.
+correction='[{"id": "Colorize", "value": {"blendMode": "Colorize", "color": "#33ff8000"}},
+             {"id": "Brightness", "value": {"brightness": 0.1, "contrast": 0.1}},
+             {"id": "Saturation", "value": {"saturation": 1.2}}]'
+echo '{"major": 2, "minor": 1, "type": "orvena VIZA Effect"}' > "$work/none.json"
+cat > "$work/correction.json" <<JSON
+{"major": 2, "minor": 1, "type": "orvena VIZA Effect", "background": {"colorCorrection": $correction},
+ "model": {"colorCorrection": $correction}, "overall": {"colorCorrection": $correction}}
+JSON
+cat > "$work/layers.json" <<JSON
+{"major": 2, "minor": 1, "type": "orvena VIZA Effect", "background": {"colorCorrection": $correction},
+ "model": {"colorCorrection": $correction},
+ "overall": {"colorCorrection": $correction, "shaderEffect": [
+    {"id": "Posterize", "value": {}}, {"id": "Halftone", "value": {}}, {"id": "Dither", "value": {}},
+    {"id": "Gradation", "value": {}}, {"id": "ColorGrading", "value": {}}]}}
+JSON
+set_effect() { "$effect_tool" "$settings" "$work/$1.json" || fail "the effects could not be stored"; }
 
 # One round of each measurement; each adds its figures to the results.
 results="$work/results"
@@ -128,6 +148,7 @@ field() { sed -n "s/.*$1=\([0-9.x]*\).*/\1/p"; }
 : > "$results"
 for round in $(seq "$rounds"); do
     set_general obsPluginEnabled false
+    set_effect none
     startup startup_program "$program"
     startup startup_scene "$scene" --size 1920x1080 "$model"
     frame_time frame_program "$program"
@@ -135,6 +156,11 @@ for round in $(seq "$rounds"); do
     frame_time frame_grab "$program"
     set_general obsPluginEnabled false
     frame_time frame_scene "$scene" --size 1920x1080 "$model"
+    set_effect correction
+    frame_time frame_correction "$program"
+    set_effect layers
+    frame_time frame_layers "$program"
+    set_effect none
     echo "round $round done" >&2
 done
 
@@ -165,4 +191,12 @@ print(f"start-up to the first frame: main window {tsp}, viza-scene {tss}: {sp / 
 print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x (goal <= 1.2x)")
 print(f"  with the frame grab: {tgc}: {gc / sc:.2f}x the peer, the grab costs {gc - pc:.2f} ms CPU per frame")
 print(f"frame at 1920x1080, wall time per frame: main window {tpw}, with the grab {tgw}, viza-scene {tsw}")
+print(f"  no effect: {pc / sc:.2f}x the scene renderer alone (goal <= 1.1x)")
+cc, tcc = show("frame_correction_cpu", "ms CPU")
+lc, tlc = show("frame_layers_cpu", "ms CPU")
+print(f"  colour correction in the three targets: {tcc}: {cc / sc:.2f}x the renderer alone (goal <= 2x)")
+# The correction applies nine full-size passes (colorize, saturation, brightness per target).
+one_pass = (cc - pc) / 9
+print(f"  five shader layers above it: {tlc}: {(lc - cc) / 5:.2f} ms CPU per layer, "
+      f"one full-size correction pass {one_pass:.2f} ms CPU")
 PY

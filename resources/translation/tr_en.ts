@@ -125,6 +125,86 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>Binary</name>
+    <message>
+        <source>二値</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>しきい値</source>
+        <translation>Threshold</translation>
+    </message>
+</context>
+<context>
+    <name>BlendColor</name>
+    <message>
+        <source>ブレンドカラー(モデル)</source>
+        <translation>Blend color (model)</translation>
+    </message>
+    <message>
+        <source>ブレンド率</source>
+        <translation>Blend Rate</translation>
+    </message>
+</context>
+<context>
+    <name>BlendModeComboBox</name>
+    <message>
+        <source>合成方法</source>
+        <translation>Blending mode</translation>
+    </message>
+    <message>
+        <source>通常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>乗算</source>
+        <translation>Multiply</translation>
+    </message>
+    <message>
+        <source>焼きこみカラー</source>
+        <translation>Color Burn</translation>
+    </message>
+    <message>
+        <source>焼きこみリニア</source>
+        <translation>Linear Burn</translation>
+    </message>
+    <message>
+        <source>スクリーン</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>加算</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>オーバーレイ</source>
+        <translation>Overlay</translation>
+    </message>
+    <message>
+        <source>ソフトライト</source>
+        <translation>Soft Light</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+</context>
+<context>
+    <name>Brightness</name>
+    <message>
+        <source>明るさ・コントラスト</source>
+        <translation>Brightness &amp; Contrast</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>Contrast</translation>
+    </message>
+</context>
+<context>
     <name>CameraSettings</name>
     <message>
         <source>カメラ 【%1】</source>
@@ -324,6 +404,98 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>ColorGrading</name>
+    <message>
+        <source>カラーグレーディング</source>
+        <translation>Color grading</translation>
+    </message>
+    <message>
+        <source>カラープリセット</source>
+        <translation>Color presets</translation>
+    </message>
+    <message>
+        <source>オリジナル</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>シネマティック</source>
+        <translation>Cinematic</translation>
+    </message>
+    <message>
+        <source>レトロ風</source>
+        <translation>Retro</translation>
+    </message>
+    <message>
+        <source>フィルム風</source>
+        <translation>Film style</translation>
+    </message>
+    <message>
+        <source>輝度を維持</source>
+        <translation>Maintain luminosity</translation>
+    </message>
+    <message>
+        <source>%1 リフト</source>
+        <translation>%1 Lift</translation>
+    </message>
+    <message>
+        <source>%1 ガンマ</source>
+        <translation>%1 Gamma</translation>
+    </message>
+    <message>
+        <source>%1 ゲイン</source>
+        <translation>%1 Gain</translation>
+    </message>
+    <message>
+        <source>プレビュー</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>ピボット</source>
+        <translation>Pivot</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPickerButton</name>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>変更</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>Colorize</name>
+    <message>
+        <source>色相</source>
+        <translation>Hue</translation>
+    </message>
+</context>
+<context>
+    <name>Dither</name>
+    <message>
+        <source>ディザリング</source>
+        <translation>Dither</translation>
+    </message>
+    <message>
+        <source>粗さ</source>
+        <translation>Roughness</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+</context>
+<context>
     <name>DrawableEditor</name>
     <message>
         <source>全体</source>
@@ -445,6 +617,94 @@ Reinstalling orvena VIZA may fix this.</translation>
     <message>
         <source>保存先</source>
         <translation>Save to</translation>
+    </message>
+</context>
+<context>
+    <name>EffectLayer</name>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effect</translation>
+    </message>
+</context>
+<context>
+    <name>Eyedropper</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>選択</source>
+        <translation>Select</translation>
+    </message>
+</context>
+<context>
+    <name>Gradation</name>
+    <message>
+        <source>グラデーション</source>
+        <translation>Gradation</translation>
+    </message>
+    <message>
+        <source>グラデーション不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>開始カラー</source>
+        <translation>Start color</translation>
+    </message>
+    <message>
+        <source>終了カラー</source>
+        <translation>End color</translation>
+    </message>
+    <message>
+        <source>グラデーション開始位置</source>
+        <translation>Start position</translation>
+    </message>
+    <message>
+        <source>グラデーション終了位置</source>
+        <translation>End position</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+</context>
+<context>
+    <name>Halftone</name>
+    <message>
+        <source>ハーフトーン</source>
+        <translation>Half-tone</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>シアンの量</source>
+        <translation>Cyan amount</translation>
+    </message>
+    <message>
+        <source>マゼンタの量</source>
+        <translation>Magenta amount</translation>
+    </message>
+    <message>
+        <source>イエローの量</source>
+        <translation>Yellow amount</translation>
+    </message>
+    <message>
+        <source>ブラックの量</source>
+        <translation>Black amount</translation>
+    </message>
+    <message>
+        <source>暗さの範囲</source>
+        <translation>Range of darkness</translation>
+    </message>
+    <message>
+        <source>明るさの範囲</source>
+        <translation>Range of brightness</translation>
     </message>
 </context>
 <context>
@@ -1903,6 +2163,13 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>Negation</name>
+    <message>
+        <source>反転</source>
+        <translation>Negation</translation>
+    </message>
+</context>
+<context>
     <name>OrvenaButton</name>
     <message>
         <source>orvenaで探す</source>
@@ -2313,6 +2580,64 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>PixelArt</name>
+    <message>
+        <source>ピクセルアート</source>
+        <translation>Pixel art</translation>
+    </message>
+    <message>
+        <source>ポップアート</source>
+        <translation>Pop art</translation>
+    </message>
+    <message>
+        <source>レトロゲーム</source>
+        <translation>Retro game</translation>
+    </message>
+    <message>
+        <source>ネオン</source>
+        <translation>Neon</translation>
+    </message>
+    <message>
+        <source>夕焼け</source>
+        <translation>Sunset</translation>
+    </message>
+    <message>
+        <source>粗さ</source>
+        <translation>Roughness</translation>
+    </message>
+    <message>
+        <source>ディザリングの強さ</source>
+        <translation>Dithering strength</translation>
+    </message>
+    <message>
+        <source>パレット</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>カスタム</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>色 %1</source>
+        <translation>Color %1</translation>
+    </message>
+</context>
+<context>
+    <name>Posterize</name>
+    <message>
+        <source>ポスタライズ</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>階調</source>
+        <translation>tone gradation</translation>
+    </message>
+    <message>
+        <source>明度補正</source>
+        <translation>Brightness Correction</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>オフスクリーン</source>
@@ -2376,6 +2701,13 @@ of the monitor at least once around.</translation>
     <message>
         <source>次へ</source>
         <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>Saturation</name>
+    <message>
+        <source>彩度</source>
+        <translation>Saturation</translation>
     </message>
 </context>
 <context>
@@ -2619,6 +2951,60 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>SwapColor</name>
+    <message>
+        <source>特定色の変更</source>
+        <translation>Swap Color</translation>
+    </message>
+    <message>
+        <source>変更前の色</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>変更後の色</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>色相の誤差範囲</source>
+        <translation>Hue error range</translation>
+    </message>
+    <message>
+        <source>彩度の誤差範囲</source>
+        <translation>Saturation error range</translation>
+    </message>
+    <message>
+        <source>明度の誤差範囲</source>
+        <translation>Brightness error range</translation>
+    </message>
+</context>
+<context>
+    <name>TintTritone</name>
+    <message>
+        <source>カラートーン</source>
+        <translation>Color Tone</translation>
+    </message>
+    <message>
+        <source>トーン数</source>
+        <translation>Number of Tones</translation>
+    </message>
+    <message>
+        <source>ハイライト</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>中間調</source>
+        <translation>Midtones</translation>
+    </message>
+    <message>
+        <source>シャドー</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+</context>
+<context>
     <name>TipsOverlay</name>
     <message>
         <source>&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;ダブルクリック&lt;/b&gt;&lt;/font&gt;でメニューの&lt;br/&gt;表示非表示が可能</source>
@@ -2743,6 +3129,13 @@ Please try again.</translation>
     <message>
         <source>オフスクリーン  ( %1 )</source>
         <translation>Offscreen  ( %1 )</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::EffectContext</name>
+    <message>
+        <source>[E400] エフェクトのダウンロードに失敗しました。 %1</source>
+        <translation>[E400] Failed to download effect. %1</translation>
     </message>
 </context>
 <context>

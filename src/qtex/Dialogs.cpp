@@ -18,6 +18,12 @@ OpenFilePresenter& openFilePresenter()
     return presenter;
 }
 
+OpenFolderPresenter& openFolderPresenter()
+{
+    static OpenFolderPresenter presenter;
+    return presenter;
+}
+
 SaveFileUrlPresenter& saveFileUrlPresenter()
 {
     static SaveFileUrlPresenter presenter;
@@ -47,6 +53,11 @@ void setOpenFilePresenter(OpenFilePresenter presenter)
     openFilePresenter() = std::move(presenter);
 }
 
+void setOpenFolderPresenter(OpenFolderPresenter presenter)
+{
+    openFolderPresenter() = std::move(presenter);
+}
+
 void setSaveFileUrlPresenter(SaveFileUrlPresenter presenter)
 {
     saveFileUrlPresenter() = std::move(presenter);
@@ -68,6 +79,13 @@ QString openFileName(const QString& caption, const QString& folder, const QStrin
     if (openFilePresenter())
         return openFilePresenter()(caption, folder);
     return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+}
+
+QString openFolderName(const QString& caption, const QString& folder)
+{
+    if (openFolderPresenter())
+        return openFolderPresenter()(caption, folder);
+    return QFileDialog::getExistingDirectory(nullptr, caption, folder, QFileDialog::ShowDirsOnly);
 }
 
 QUrl saveFileUrl(const QString& caption, const QUrl& proposed, const QString& filter)

@@ -22,12 +22,14 @@ struct MessageBoxRequest
 
 using MessageBoxPresenter = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
 using OpenFilePresenter = std::function<QString(const QString& caption, const QString& folder)>;
+using OpenFolderPresenter = std::function<QString(const QString& caption, const QString& folder)>;
 using SaveFileUrlPresenter = std::function<QUrl(const QString& caption, const QUrl& proposed)>;
 using AboutQtPresenter = std::function<void()>;
 
 // A null presenter restores the real dialogs.
 void setMessageBoxPresenter(MessageBoxPresenter presenter);
 void setOpenFilePresenter(OpenFilePresenter presenter);
+void setOpenFolderPresenter(OpenFolderPresenter presenter);
 void setSaveFileUrlPresenter(SaveFileUrlPresenter presenter);
 void setAboutQtPresenter(AboutQtPresenter presenter);
 
@@ -36,6 +38,8 @@ QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request);
 // The platform's file-open dialog without parent, with an optional name filter such as
 // "Scene json Files (*.scene.json)"; empty when cancelled.
 QString openFileName(const QString& caption, const QString& folder, const QString& filter = QString());
+// The platform's folder dialog without parent, folders only; empty when cancelled.
+QString openFolderName(const QString& caption, const QString& folder);
 // The platform's file-save dialog without parent, starting at the proposed file, with an
 // optional name filter; any URL scheme may come back. Empty when cancelled.
 QUrl saveFileUrl(const QString& caption, const QUrl& proposed, const QString& filter = QString());

@@ -21,6 +21,7 @@
 #include "framework/image/Image.h"
 #include "framework/loading/ArchiveTestSupport.h"
 #include "online/rooms/CollaborationManager.h"
+#include "qml/effect/Effect.h"
 #include "script/FrameworkScriptManager.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptManager.h"
@@ -265,9 +266,10 @@ TEST_F(CoreScenesTest, RemovingTheLastSceneStoresItsLayoutAndEffect)
     placed.translate(0.25f, -0.5f);
     model->setLocalMatrix(placed);
     model->setDrawOrder(4);
-    const QJsonObject effect{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"},
-                             {"background", QJsonObject{{"shaderEffect", QJsonArray{QJsonObject{{"id", "blur"}}}}}}};
-    emit first->effectLoaded(effect);
+    first->backgroundEffect()->shaderEffect()->setEnabled(true);
+    first->backgroundEffect()->shaderEffect()->addShader(0, "Blur");
+    const QJsonObject effect = first->effectJson();
+    ASSERT_TRUE(effect.contains("background"));
     Scene* second = core->createScene();
     // The scene that goes holds a model of its own, so a layout stored by mistake would show.
     ASSERT_TRUE(second->addModel(demoUrl()).has_value());

@@ -10,7 +10,6 @@
 #include "CoreFixture.h"
 #include "actions/ModelActions.h"
 #include "core/model/Model.h"
-#include "core/settings/DataFolders.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/settings/DataFolders.h"
@@ -18,6 +17,7 @@
 #include "core/settings/Settings.h"
 #include "framework/LogCapture.h"
 #include "framework/model/Drawable.h"
+#include "qml/effect/Effect.h"
 #include "script/FrameworkScriptManager.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptManager.h"
@@ -53,6 +53,11 @@ protected:
         }
         ASSERT_FALSE(pinDrawable.isEmpty());
         firstDrawable = (*loaded)->drawables().first()->id();
+        // The effect documents the scenes announce, for their windows' effect contexts to apply.
+        QObject::connect(core.get(), &VizaCore::sceneAdded, core.get(), [this](Scene* scene) {
+            QObject::connect(scene, &Scene::effectLoaded, scene,
+                             [this](const QJsonObject& document) { announcedEffects.append(document); });
+        });
     }
     void TearDown() override
     {
@@ -60,6 +65,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CoreTest::TearDown();
     }
+
+    QList<QJsonObject> announcedEffects;
 
     QString modelPath(const char* folder) const
     {
@@ -186,7 +193,7 @@ TEST_F(CoreStartupTest, StoredSceneComesBackWithoutTheModelThatIsGone)
     EXPECT_EQ(items[1]->attachedModel(), a);
     EXPECT_TRUE(log.contains(QtWarningMsg, "Failed to attach model!!"));
 
-    EXPECT_EQ(scene->effectJson(), storedLayout().effect);
+    EXPECT_EQ(announcedEffects, QList<QJsonObject>{storedLayout().effect});
     EXPECT_EQ(started.size(), 1);
 }
 
@@ -347,7 +354,7 @@ TEST_F(CoreStartupTest, NothingStoredGivesOneEmptySceneWithTheStoredEffect)
     Scene* scene = core->scenes().first();
     EXPECT_EQ(core->currentScene(), scene);
     EXPECT_TRUE(scene->models().isEmpty());
-    EXPECT_EQ(scene->effectJson(), layout.effect);
+    EXPECT_EQ(announcedEffects, QList<QJsonObject>{layout.effect});
     EXPECT_EQ(started.size(), 1);
 
     // A later call while a scene exists adds nothing but still starts the scripts.
@@ -431,7 +438,10 @@ TEST_F(CoreStartupTest, TheLastSceneRemovedComesBackAtTheNextStart)
     ASSERT_TRUE(hat.has_value());
     a->attachItem(*hat, pinDrawable, 0, 1, 2, QVector3D(0.2f, 0.3f, 0.5f), QVector3D(0.2f, 0.3f, 0.5f), QVector2D());
     ASSERT_EQ((*hat)->attachedModel(), a);
-    emit scene->effectLoaded(QJsonObject{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}, {"overall", QJsonObject{{"colorCorrection", QJsonArray{QJsonObject{{"name", "warm"}}}}}}});
+    scene->overallEffect()->colorCorrection()->setEnabled(true);
+    scene->overallEffect()->colorCorrection()->brightness()->setParameter("brightness", QJsonValue(0.25));
+    const QJsonObject effect = scene->effectJson();
+    ASSERT_TRUE(effect.contains("overall"));
     ASSERT_TRUE(core->removeScene(scene));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(core->scenes().isEmpty());
@@ -449,7 +459,7 @@ TEST_F(CoreStartupTest, TheLastSceneRemovedComesBackAtTheNextStart)
     EXPECT_FALSE(models[0]->drawable(firstDrawable)->visible());
     EXPECT_FALSE(models[0]->isLipSyncEnabled());
     EXPECT_TRUE(models[1]->isLipSyncEnabled());
-    EXPECT_EQ(restored->effectJson(), (QJsonObject{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}, {"overall", QJsonObject{{"colorCorrection", QJsonArray{QJsonObject{{"name", "warm"}}}}}}}));
+    EXPECT_EQ(announcedEffects.value(announcedEffects.size() - 1), effect);
     const QList<Item*> items = restored->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0]->model()->modelUrl(), QUrl::fromLocalFile(modelPath("Hat")));

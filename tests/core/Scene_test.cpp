@@ -395,22 +395,23 @@ TEST_F(SceneTest, TheEffectDocumentHoldsTheTargetsInUse)
     const QJsonObject header{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}};
     EXPECT_EQ(scene->effectJson(), header);
 
-    const QJsonObject colour{{"colorCorrection", QJsonArray{QJsonObject{{"id", "brightness"}}}}};
-    const QJsonObject shader{{"shaderEffect", QJsonArray{QJsonObject{{"id", "blur"}}}}};
+    // A loaded document is announced for the window's effect context to apply; the scene does
+    // not apply it itself.
     QJsonObject loaded = header;
-    loaded.insert("background", colour);
-    loaded.insert("overall", shader);
-    loaded.insert("names", QJsonObject{{"en", "mine"}});
+    loaded.insert("overall", QJsonObject{{"shaderEffect", QJsonArray{QJsonObject{{"id", "Negation"}}}}});
     QSignalSpy effectLoaded(scene, &Scene::effectLoaded);
     scene->loadEffect(loaded);
     ASSERT_EQ(effectLoaded.size(), 1);
     EXPECT_EQ(effectLoaded.at(0).at(0).toJsonObject(), loaded);
+    EXPECT_EQ(scene->effectJson(), header);
 
+    scene->backgroundEffect()->colorCorrection()->setEnabled(true);
+    scene->overallEffect()->shaderEffect()->setEnabled(true);
     QJsonObject expected = header;
-    expected.insert("background", colour);
-    expected.insert("overall", shader);
+    expected.insert("background",
+                    QJsonObject{{"colorCorrection", scene->backgroundEffect()->colorCorrection()->exportArray()}});
+    expected.insert("overall", QJsonObject{{"shaderEffect", QJsonArray()}});
     EXPECT_EQ(scene->effectJson(), expected);
-    EXPECT_TRUE(scene->modelEffect()->toJson().isEmpty());
     EXPECT_EQ(scene->captureLayout().effect, expected);
 }
 

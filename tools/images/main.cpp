@@ -1,6 +1,9 @@
 // Draws the program's own pictures that are compiled into its resources:
 //   viza-images idle <out.png>   the virtual camera's idle picture, 1920 x 1920, whose middle
 //                                band (rows 420 to 1499) the device shows while no window sends
+//   viza-images effects <folder> the effects' pictures, 64 x 64: the icons gradation.png,
+//                                tint-tritone.png and mosaic.png (white shapes the lists
+//                                recolour) and snow2.png, the particle painter's soft flake
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,8 +11,11 @@
 #include <QRadialGradient>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -66,12 +72,65 @@ QImage drawIdle()
     return image;
 }
 
+// A 64 x 64 white picture whose alpha at each pixel centre the function gives (0..1).
+QImage drawCoverage(const std::function<double(double x, double y)>& alpha)
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int a = int(std::lround(std::clamp(alpha(x + 0.5, y + 0.5), 0.0, 1.0) * 255));
+            image.setPixel(x, y, qRgba(255, 255, 255, a));
+        }
+    }
+    return image;
+}
+
+// Coverage of the 64 x 64 square with rounded corners of the radius.
+double roundedSquare(double x, double y, double radius)
+{
+    const double qx = std::max(std::abs(x - 32) - (32 - radius), 0.0);
+    const double qy = std::max(std::abs(y - 32) - (32 - radius), 0.0);
+    return std::clamp(0.5 - (std::hypot(qx, qy) - radius), 0.0, 1.0);
+}
+
+bool drawEffectPictures(const QString& folder)
+{
+    const struct
+    {
+        const char* name;
+        std::function<double(double, double)> alpha;
+    } pictures[] = {
+        // Fading from opaque at the top to faint at the bottom.
+        {"gradation.png", [](double x, double y) { return roundedSquare(x, y, 10) * (1 - 0.78 * (y - 0.5) / 63); }},
+        // Three bands of falling strength, as three tones.
+        {"tint-tritone.png",
+         [](double x, double y) { return roundedSquare(x, y, 10) * (1.0 - std::min(2, int(x) * 3 / 64) / 3.0); }},
+        // A 4 x 4 board of cells, alternate ones faint.
+        {"mosaic.png",
+         [](double x, double y) {
+             return roundedSquare(x, y, 6) * ((int(x) / 16 + int(y) / 16) % 2 == 0 ? 1.0 : 0.43);
+         }},
+        // A soft round flake: opaque in the middle, fading to nothing at the rim.
+        {"snow2.png",
+         [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x - 32, y - 32) / 32), 1.5); }},
+    };
+    for (const auto& picture : pictures) {
+        if (!drawCoverage(picture.alpha).save(folder + QLatin1Char('/') + QLatin1String(picture.name), "PNG")) {
+            std::fprintf(stderr, "viza-images: cannot write %s in %s\n", picture.name, qPrintable(folder));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "effects") == 0)
+        return drawEffectPictures(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc != 3 || std::strcmp(argv[1], "idle") != 0) {
-        std::fprintf(stderr, "usage: viza-images idle <out.png>\n");
+        std::fprintf(stderr, "usage: viza-images idle <out.png> | effects <folder>\n");
         return 2;
     }
     if (!drawIdle().save(QString::fromLocal8Bit(argv[2]), "PNG")) {

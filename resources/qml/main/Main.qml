@@ -501,6 +501,12 @@ MainForm {
     quickButtons.anchors.rightMargin: 16 - menuSlide * (quickButtons.width + 20)
     modelStrip.anchors.bottomMargin: 10 - menuSlide * (modelStrip.height + 10)
 
+    // --- The effect stacks follow the scene's three targets ---
+    readonly property var effectCtx: mainCtx ? mainCtx.effectContext : null
+    backgroundLayerManager.cpp: effectCtx ? effectCtx.backgroundEffect : null
+    modelLayerManager.cpp: effectCtx ? effectCtx.modelEffect : null
+    overallLayerManager.cpp: effectCtx ? effectCtx.overallEffect : null
+
     // --- Stage layout ---
     underlay.visible: backgroundScene.backgroundState === "transparent" && underlayType === "checkerboard"
     renderBars.visible: renderSizeFixed

@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Shapes
 import "../component"
+import "../effect"
 
 // The main screen's layout: the stage (underlay, margins of a fixed render size, the captured
-// scene with background and models, the outlines and the mouse area, the scripts' layer), the
+// scene composed through the three effect stacks, the outlines and the mouse area, the
+// scripts' layer), the
 // main menu on the left, the quick buttons at the lower right, the model strip at the bottom,
 // the message banner, the screenshot countdown and the first-use hints.
 Item {
@@ -13,9 +15,14 @@ Item {
     property alias renderBars: renderBars
     property alias scaledArea: scaledArea
     property alias captureArea: captureArea
-    property alias scene: scene
+    // The window's picture: the overall stack, over the background and the model stacks.
+    property alias scene: overallLayerManager
     property alias backgroundScene: backgroundScene
     property alias modelScene: modelScene
+    property alias modelSceneCopy: modelSceneCopy
+    property alias backgroundLayerManager: backgroundLayerManager
+    property alias modelLayerManager: modelLayerManager
+    property alias overallLayerManager: overallLayerManager
     property alias itemHighlight: itemHighlight
     property alias itemHighlightPath: itemHighlightPath
     property alias drawableHighlight: drawableHighlight
@@ -78,21 +85,50 @@ Item {
             objectName: "captureArea"
             anchors.fill: parent
 
+            // The background picture feeds the background stack; a live copy of the scene
+            // renderer's picture (the renderer's own item stays where it is made) feeds the
+            // model stack; the overall stack composes both, and its output is the picture.
+            BackgroundScene {
+                id: backgroundScene
+                objectName: "backgroundScene"
+                anchors.fill: parent
+            }
+            LayerManager {
+                id: backgroundLayerManager
+                objectName: "backgroundLayerManager"
+                anchors.fill: parent
+                targetType: "background"
+                sourceList: [backgroundScene]
+                copyMap: ({model: modelLayerManager})
+            }
             Item {
-                id: scene
+                id: modelScene
+                objectName: "modelScene"
+                anchors.fill: parent
+            }
+            ShaderEffectSource {
+                id: modelSceneCopy
+                objectName: "modelSceneCopy"
+                anchors.fill: parent
+                sourceItem: modelScene
+                hideSource: true
+                live: true
+            }
+            LayerManager {
+                id: modelLayerManager
+                objectName: "modelLayerManager"
+                anchors.fill: parent
+                targetType: "model"
+                sourceList: [modelSceneCopy]
+                copyMap: ({background: backgroundLayerManager})
+            }
+            LayerManager {
+                id: overallLayerManager
                 objectName: "scene"
                 anchors.fill: parent
-
-                BackgroundScene {
-                    id: backgroundScene
-                    objectName: "backgroundScene"
-                    anchors.fill: parent
-                }
-                Item {
-                    id: modelScene
-                    objectName: "modelScene"
-                    anchors.fill: parent
-                }
+                targetType: "overall"
+                sourceList: [backgroundLayerManager, modelLayerManager]
+                copyMap: ({model: modelLayerManager})
             }
         }
 

@@ -15,6 +15,7 @@
 #include "framework/loading/ImageLoadManager.h"
 #include "framework/rendering/SceneRenderer.h"
 #include "qml/effect/Effect.h"
+#include "qml/effect/EffectDocument.h"
 #include "script/ScriptScene.h"
 #include "tracking/TrackingClock.h"
 
@@ -53,17 +54,6 @@ Scene::Scene(QObject* parent)
         }
     }
     setObjectName(QStringLiteral("orvena VIZA Scene"));
-
-    // This build has no effect layers to read the document; each effect keeps its target's
-    // part, so the document is stored again as it came.
-    connect(this, &Scene::effectLoaded, this, [this](const QJsonObject& obj) {
-        const std::pair<const char*, Qml::Effect*> targets[] = {
-            {"background", d->backgroundEffect}, {"model", d->modelEffect}, {"overall", d->overallEffect}};
-        for (const auto& [key, effect] : targets) {
-            if (effect)
-                effect->importObj(obj.value(QLatin1String(key)).toObject());
-        }
-    });
 }
 
 Scene::~Scene() = default;
@@ -576,17 +566,7 @@ Qml::Effect* Scene::overallEffect() const
 
 QJsonObject Scene::effectJson() const
 {
-    QJsonObject document{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}};
-    const std::pair<const char*, Qml::Effect*> targets[] = {
-        {"background", d->backgroundEffect}, {"model", d->modelEffect}, {"overall", d->overallEffect}};
-    for (const auto& [key, effect] : targets) {
-        if (!effect)
-            continue;
-        const QJsonObject part = effect->toJson();
-        if (!part.isEmpty())
-            document.insert(QLatin1String(key), part);
-    }
-    return document;
+    return Qml::effectDocument({d->backgroundEffect, d->modelEffect, d->overallEffect});
 }
 
 void Scene::loadEffect(const QJsonObject& obj)

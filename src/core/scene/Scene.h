@@ -156,6 +156,8 @@ public:
     Qml::Effect* modelEffect() const;
     Qml::Effect* overallEffect() const;
     QJsonObject effectJson() const;
+    // Announces a document for the targets (effectLoaded): the window's effect context applies
+    // it, so a scene without a window keeps its effects.
     void loadEffect(const QJsonObject& obj);
 
     // Adding, replacing and removing objects. A scene holds at most `maxModels` scene models

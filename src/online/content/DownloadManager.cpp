@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 
 #include "core/settings/ContentEntries.h"
 #include "core/settings/DataFolders.h"
@@ -109,6 +111,64 @@ void DownloadManager::setCatalogue(const QUrl& baseUrl, const ContentCatalogue& 
     emit itemInfoDownloaded();
     emit backgroundInfoDownloaded();
     emit effectInfoDownloaded();
+}
+
+void DownloadManager::download(const QUrl& url)
+{
+    fetch(url, nullptr);
+}
+
+void DownloadManager::fetch(const QUrl& url, std::function<void(bool)> done)
+{
+    QNetworkAccessManager* network = networkManager;
+    if (!network)
+        return;
+    QNetworkReply* reply = network->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, url](qint64 received, qint64 total) { emit downloadProgress(url, received, total); });
+    // Nothing installs the package yet, so its bytes are not kept.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->skip(reply->bytesAvailable()); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, done = std::move(done)] {
+        const bool success = reply->error() == QNetworkReply::NoError;
+        if (!success)
+            qWarning() << "[DownloadManager::download] Failed:" << url << reply->errorString();
+        reply->deleteLater();
+        emit downloadFinished(url, success);
+        if (done)
+            done(success);
+    });
+}
+
+bool DownloadManager::downloadBatch(const QList<QUrl>& urls)
+{
+    if (!networkManager || urls.isEmpty())
+        return false;
+    if (batch) {
+        qWarning() << "downloadBatch failed: batch already running";
+        return false;
+    }
+    batch = Batch{urls};
+    fetchNextOfBatch();
+    return true;
+}
+
+void DownloadManager::fetchNextOfBatch()
+{
+    const int completed = batch->succeeded + batch->failed;
+    if (completed == batch->urls.size() || !networkManager) {
+        const Batch finished = *batch;
+        // Over before it is announced, so the announcement may start the next batch.
+        batch.reset();
+        emit batchFinished(finished.succeeded, finished.failed + int(finished.urls.size()) - completed);
+        return;
+    }
+    fetch(batch->urls.at(completed), [this](bool success) {
+        if (!batch)
+            return;
+        ++(success ? batch->succeeded : batch->failed);
+        emit batchProgress(batch->succeeded + batch->failed, int(batch->urls.size()));
+        fetchNextOfBatch();
+    });
 }
 
 void bindDownloadManager(Settings* settings, DownloadManager* downloads)

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <optional>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,8 +16,9 @@ namespace Vexalo::Orvena::Viza {
 
 class Settings;
 
-// Catalogues and downloads of official content. This build fetches nothing: the catalogue is
-// given to it (setCatalogue), and it tells the settings' content lists when to look again.
+// Catalogues and downloads of official content. The catalogue is given to it (setCatalogue),
+// and it tells the settings' content lists when to look again. It fetches packages over HTTP
+// and reports each by its address; installing what it fetched is not part of this build.
 class DownloadManager : public QObject, public ContentCatalogueSource
 {
     Q_OBJECT
@@ -39,6 +42,14 @@ public:
     // Takes the catalogue as read from the base address and announces it, kind by kind.
     void setCatalogue(const QUrl& baseUrl, const ContentCatalogue& catalogue);
 
+    // Fetches one package: downloadProgress while it comes, downloadFinished at the end (also
+    // for an address that cannot be fetched). Nothing happens once the network is gone.
+    void download(const QUrl& url);
+    // Fetches the packages one after the other: batchProgress after each, batchFinished after
+    // the last. False (nothing started) without a network, for an empty list, or while a batch
+    // runs.
+    bool downloadBatch(const QList<QUrl>& urls);
+
 signals:
     void updateInfoChanged();
     void modelInfoDownloaded();
@@ -51,8 +62,22 @@ signals:
     void itemInstalled(const QString& candidatePath, const QString& resultPath);
     void backgroundInstalled(const QString& srcUrl, const QString& resultPath);
     void effectInstalled(const QString& candidatePath, const QString& resultPath);
+    void downloadProgress(const QUrl& url, qlonglong bytesReceived, qlonglong bytesTotal);
+    void downloadFinished(const QUrl& url, bool success);
+    void batchProgress(int completed, int total);
+    void batchFinished(int succeeded, int failed);
 
 private:
+    void fetch(const QUrl& url, std::function<void(bool)> done);
+    void fetchNextOfBatch();
+
+    struct Batch
+    {
+        QList<QUrl> urls;
+        int succeeded = 0;
+        int failed = 0;
+    };
+    std::optional<Batch> batch;
     QPointer<QNetworkAccessManager> networkManager;
     QUrl base;
     std::optional<ContentCatalogue> catalogue;

@@ -1,0 +1,170 @@
+import QtQuick
+
+// One target's effect stack, built from and kept in step with the target's effects (cpp): the
+// source layer, the colour-correction layers (blend colour on the model target, then colorize,
+// saturation and brightness) and the shader list's layers in list order. Each entry hangs under
+// the entry above it as that entry's first input, so the manager shows its top entry's output.
+// Drawn index = offset + index in the shader list, for every model layer: one whose effect has
+// no component here is drawn as a pass-through layer in its place.
+Item {
+    id: manager
+
+    property var sourceList: []
+    property var copyMap: ({})
+    property string targetType: "overall"
+    property QtObject cpp: null
+    readonly property int offset: targetType === "model" ? 5 : 4
+    readonly property int maximumShaderCount: 10
+    property var layerList: []
+    property Item sourceLayer: null
+    readonly property QtObject colorCorrection: cpp ? cpp.colorCorrection : null
+    readonly property QtObject shaderEffect: cpp ? cpp.shaderEffect : null
+
+    function getLayerTargetList(id) { return LayerFactory.layerTargetList(id) }
+    function getLayerIcon(id) { return LayerFactory.layerIcon(id) }
+
+    function topLayer() { return layerList.length > 0 ? layerList[layerList.length - 1] : null }
+    function setFirstInput(layer, below) {
+        const inputs = []
+        inputs.push(below)
+        for (let i = 1; i < layer.inputs.length; ++i)
+            inputs.push(layer.inputs[i])
+        layer.inputs = inputs
+    }
+    function restack(list) {
+        for (let i = 1; i < list.length; ++i)
+            setFirstInput(list[i], list[i - 1])
+        if (list.length > 0)
+            list[list.length - 1].parent = manager
+        layerList = list
+    }
+    // The new layer at the drawn index (on top when the index is past the end).
+    function insertLayer(layer, index) {
+        layer.targetType = manager.targetType
+        const copies = []
+        for (let i = 0; i < layer.copyRequestList.length; ++i)
+            copies.push(copyMap[layer.copyRequestList[i]] || null)
+        layer.copyList = copies
+        const list = layerList.slice()
+        const at = Math.max(1, Math.min(index, list.length))
+        const own = []
+        own.push(list[at - 1])
+        for (let i = 0; i < layer.inputs.length; ++i)
+            own.push(layer.inputs[i])
+        layer.inputs = own
+        list.splice(at, 0, layer)
+        restack(list)
+        return layer
+    }
+    function createLayer(effectId, layerEnabled) {
+        const layer = LayerFactory.createLayer(manager, effectId, layerEnabled)
+        if (layer)
+            return layer
+        // Keeps the drawn stack aligned with the model's list.
+        return passThrough.createObject(manager, {shaderId: effectId, layerEnabled: false})
+    }
+    function addLayer(effectId, layerEnabled) {
+        const layer = LayerFactory.createLayer(manager, effectId, layerEnabled)
+        if (!layer)
+            return null
+        return insertLayer(layer, layerList.length)
+    }
+    function removeLayer(index) {
+        if (index <= 0 || index >= layerList.length)
+            return
+        const removed = layerList[index]
+        removed.clear()
+        const list = []
+        for (let i = 0; i < layerList.length; ++i) {
+            if (i !== index)
+                list.push(layerList[i])
+        }
+        removed.parent = null
+        removed.inputs = []
+        restack(list)
+        removed.destroy()
+    }
+    function moveLayer(from, to) {
+        console.debug("move", from, "to", to)
+        if (from === to || from < 1 || to < 1 || from >= layerList.length || to >= layerList.length)
+            return
+        const list = layerList.slice()
+        const moved = list.splice(from, 1)[0]
+        list.splice(to, 0, moved)
+        restack(list)
+    }
+
+    // --- Following the model ---
+    function buildColorCorrection() {
+        const colors = manager.colorCorrection
+        if (!colors || layerList.length > 1)
+            return
+        const link = (id, model) => {
+            const layer = addLayer(id, model.enabled && colors.enabled)
+            if (layer)
+                layer.cpp = model
+        }
+        if (targetType === "model")
+            link("BlendColor", colors.blendColor)
+        link("Colorize", colors.colorize)
+        link("Saturation", colors.saturation)
+        link("Brightness", colors.brightness)
+    }
+    function offerShaderIds() {
+        if (!shaderEffect)
+            return
+        const ids = LayerFactory.idList()
+        const offered = []
+        for (let i = 0; i < ids.length; ++i) {
+            if (LayerFactory.layerTargetList(ids[i]).indexOf(targetType) >= 0)
+                offered.push(ids[i])
+        }
+        shaderEffect.availableShaderIds = offered
+    }
+    function onShaderAdded(i) {
+        if (layerList.length >= maximumShaderCount + offset) {
+            console.warn("Maximum effect size!")
+            return
+        }
+        const model = shaderEffect.list[i]
+        if (!model)
+            return
+        const layer = createLayer(model.shaderId, model.enabled && shaderEffect.enabled)
+        insertLayer(layer, offset + i)
+        if (model.available && layer.shaderId === model.shaderId && !layer.passThrough)
+            layer.cpp = model
+    }
+
+    Component.onCompleted: {
+        sourceLayer = passThrough.createObject(manager, {shaderId: "Effect", targetType: manager.targetType})
+        sourceLayer.inputs = manager.sourceList
+        layerList = [sourceLayer]
+        buildColorCorrection()
+        offerShaderIds()
+        // Layers the target already holds when the window is built.
+        if (shaderEffect) {
+            for (let i = 0; i < shaderEffect.list.length; ++i)
+                onShaderAdded(i)
+        }
+    }
+    onSourceListChanged: if (sourceLayer) sourceLayer.inputs = sourceList
+    onColorCorrectionChanged: if (sourceLayer) buildColorCorrection()
+    onShaderEffectChanged: if (sourceLayer) offerShaderIds()
+
+    Connections {
+        target: manager.shaderEffect
+        function onShaderAdded(i) { manager.onShaderAdded(i) }
+        function onShaderRemoved(i) { manager.removeLayer(manager.offset + i) }
+        function onShaderAllRemoved() {
+            for (let k = manager.layerList.length - 1; k >= manager.offset; --k)
+                manager.removeLayer(k)
+        }
+    }
+
+    Component {
+        id: passThrough
+        EffectLayer {
+            property bool passThrough: true
+        }
+    }
+}

@@ -1,0 +1,211 @@
+// The effect stacks: how each target's stack is built from its effects and follows the shader
+// list, what each target offers, and the main window's composition of the three stacks.
+#include <QQmlExpression>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include "PixelScene.h"
+#include "framework/LogCapture.h"
+#include "qml/effect/Effect.h"
+
+using namespace EffectPixels;
+using Vexalo::Orvena::Viza::Qml::Effect;
+
+namespace {
+
+class LayerStackTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("DISPLAY"))
+            GTEST_SKIP() << "needs a display";
+    }
+
+    void build(const char* target)
+    {
+        scene = std::make_unique<PixelScene>(QSize(16, 16));
+        scene->addPicture("input", gradientPicture(16, 16));
+        ASSERT_TRUE(scene->load(QStringLiteral(R"(
+Item {
+    id: root
+    width: 16; height: 16
+    property QtObject effect: null
+    Image { id: picture; anchors.fill: parent; source: "image://fixture/input" }
+    LayerManager { id: stack; objectName: "stack"; anchors.fill: parent; targetType: "%1"; sourceList: [picture]; cpp: root.effect }
+    function ids() { return stack.layerList.map(l => l.shaderId) }
+    // Whether each entry's first input is the entry below it and only the top is the manager's.
+    function chained() {
+        const list = stack.layerList
+        for (let i = 1; i < list.length; ++i) {
+            if (list[i].inputs[0] !== list[i - 1])
+                return false
+        }
+        return list[list.length - 1].parent === stack && stack.children.length === 1
+    }
+    // Whether the entry draws through its shader (an offscreen pass of its own).
+    function drawing(i) {
+        const children = stack.layerList[i].children
+        for (let k = 0; k < children.length; ++k) {
+            if (children[k].objectName === "processing")
+                return children[k].layer.enabled
+        }
+        return false
+    }
+    function move(from, to) { stack.moveLayer(from, to) }
+})")
+                                    .arg(QLatin1String(target))
+                                    .toUtf8()));
+        scene->rootItem()->setProperty("effect", QVariant::fromValue<QObject*>(&effect));
+    }
+    QStringList ids() { return call("ids").toStringList(); }
+    bool chained() { return call("chained").toBool(); }
+    QVariant call(const char* function, QVariant a = {}, QVariant b = {})
+    {
+        QVariant result;
+        bool called = false;
+        if (b.isValid())
+            called = QMetaObject::invokeMethod(scene->rootItem(), function, Q_RETURN_ARG(QVariant, result),
+                                               Q_ARG(QVariant, a), Q_ARG(QVariant, b));
+        else if (a.isValid())
+            called = QMetaObject::invokeMethod(scene->rootItem(), function, Q_RETURN_ARG(QVariant, result),
+                                               Q_ARG(QVariant, a));
+        else
+            called = QMetaObject::invokeMethod(scene->rootItem(), function, Q_RETURN_ARG(QVariant, result));
+        EXPECT_TRUE(called) << function;
+        return result;
+    }
+    void addShaders(const QStringList& list)
+    {
+        for (const QString& id : list)
+            effect.shaderEffect()->addShader(int(effect.shaderEffect()->list().size()), id);
+    }
+
+    Effect effect;
+    std::unique_ptr<PixelScene> scene;
+};
+
+const QStringList correction{"Effect", "Colorize", "Saturation", "Brightness"};
+const QStringList modelCorrection{"Effect", "BlendColor", "Colorize", "Saturation", "Brightness"};
+
+} // namespace
+
+TEST_F(LayerStackTest, EachTargetStartsWithItsSourceAndColourCorrection)
+{
+    for (const char* target : {"background", "model", "overall"}) {
+        SCOPED_TRACE(target);
+        build(target);
+        EXPECT_EQ(ids(), QString(target) == "model" ? modelCorrection : correction);
+        EXPECT_TRUE(chained());
+        // The correction is off, so its layers pass the picture through.
+        for (int i = 1; i < ids().size(); ++i)
+            EXPECT_FALSE(call("drawing", i).toBool()) << i;
+    }
+}
+
+TEST_F(LayerStackTest, TheShaderListIsDrawnAboveTheCorrectionInItsOrder)
+{
+    build("overall");
+    effect.shaderEffect()->setEnabled(true);
+    addShaders({"Negation", "Binary", "Posterize"});
+    EXPECT_EQ(ids(), correction + QStringList({"Negation", "Binary", "Posterize"}));
+    EXPECT_TRUE(chained());
+
+    effect.shaderEffect()->removeShader(1);
+    EXPECT_EQ(ids(), correction + QStringList({"Negation", "Posterize"}));
+    EXPECT_TRUE(chained());
+
+    effect.shaderEffect()->removeAllShaders();
+    EXPECT_EQ(ids(), correction);
+    EXPECT_TRUE(chained());
+}
+
+TEST_F(LayerStackTest, AnEffectWithoutAComponentKeepsItsPlace)
+{
+    build("overall");
+    effect.shaderEffect()->setEnabled(true);
+    addShaders({"Negation", "Sparkle3D", "Binary"});
+    EXPECT_EQ(ids(), correction + QStringList({"Negation", "Sparkle3D", "Binary"}));
+    EXPECT_TRUE(call("drawing", 4).toBool());
+    EXPECT_FALSE(call("drawing", 5).toBool());
+    effect.shaderEffect()->removeShader(2);
+    EXPECT_EQ(ids(), correction + QStringList({"Negation", "Sparkle3D"}));
+
+    // An import that replaces a layer in place draws the new one there.
+    effect.shaderEffect()->importArray(QJsonArray{QJsonObject{{"id", "Negation"}}, QJsonObject{{"id", "Dither"}}});
+    EXPECT_EQ(ids(), correction + QStringList({"Negation", "Dither"}));
+    EXPECT_TRUE(chained());
+}
+
+TEST_F(LayerStackTest, TheEleventhLayerIsNotDrawn)
+{
+    build("overall");
+    FrameworkTest::LogCapture log;
+    QStringList eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven << "Negation";
+    addShaders(eleven);
+    EXPECT_EQ(ids().size(), 4 + 10);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Maximum effect size!"));
+}
+
+TEST_F(LayerStackTest, AMovedEntryLandsAtItsPlaceAndTheChainFollows)
+{
+    build("overall");
+    addShaders({"Negation", "Binary", "Posterize", "Dither", "Halftone", "Saturation"});
+    const QStringList before = ids();
+    ASSERT_EQ(before.size(), 10);
+    call("move", 6, 8);
+    QStringList expected = before;
+    expected.move(6, 8);
+    EXPECT_EQ(ids(), expected);
+    EXPECT_EQ(ids().mid(5), QStringList({"Binary", "Dither", "Halftone", "Posterize", "Saturation"}));
+    EXPECT_TRUE(chained());
+    call("move", 0, 3);
+    call("move", 3, 3);
+    EXPECT_EQ(ids(), expected);
+}
+
+TEST_F(LayerStackTest, EachTargetOffersTheEffectsMadeForIt)
+{
+    for (const char* target : {"background", "model", "overall"}) {
+        SCOPED_TRACE(target);
+        Effect fresh;
+        build(target);
+        scene->rootItem()->setProperty("effect", QVariant::fromValue<QObject*>(&fresh));
+        const QStringList offered = fresh.shaderEffect()->availableShaderIds();
+        EXPECT_EQ(offered.contains("Smoke"), QString(target) == "overall");
+        EXPECT_EQ(offered.contains("AfterImage"), QString(target) == "model");
+        EXPECT_TRUE(offered.contains("Negation"));
+        EXPECT_EQ(offered.first(), "Negation");
+        scene.reset();
+    }
+}
+
+TEST_F(LayerStackTest, WithEveryEffectOffTheWindowShowsTheSceneOverItsBackground)
+{
+    PixelScene window(QSize(32, 24));
+    // The model's picture where the renderer's item stands: opaque left, transparent right.
+    QImage model = cornersPicture(32, 24);
+    window.addPicture("model", model);
+    ASSERT_TRUE(window.load(R"(
+import "qrc:/qml/main"
+MainForm {
+    id: form
+    width: 32; height: 24
+    Component.onCompleted: {
+        backgroundScene.color = "#204060"
+        backgroundScene.backgroundState = "color"
+        modelPicture.createObject(modelScene)
+    }
+    property Component modelPicture: Image { anchors.fill: parent; source: "image://fixture/model" }
+})"));
+    QQuickItem* scene = window.rootItem()->property("scene").value<QQuickItem*>();
+    ASSERT_NE(scene, nullptr);
+    const QColor background("#204060");
+    expectPixels(window.grab(scene), model, [&](Rgba m, int, int) {
+        const float b[3] = {float(background.redF()), float(background.greenF()), float(background.blueF())};
+        return Rgba{m.r + b[0] * (1 - m.a), m.g + b[1] * (1 - m.a), m.b + b[2] * (1 - m.a), 1};
+    });
+}

@@ -1,0 +1,145 @@
+import QtQuick
+import QtTest
+import "qrc:/qml/effect"
+
+// Every colour and tone effect bound to a model layer of the built-in table: every stored
+// parameter has an editor (or is kept without one), each editor's change reaches the model,
+// and the model's values reach the editors; then each effect's own editor rules.
+Item {
+    id: root
+    width: 400
+    height: 300
+
+    readonly property var catalogue: ["Negation", "Binary", "Brightness", "Saturation", "Colorize", "BlendColor",
+        "Posterize", "Gradation", "TintTritone", "SwapColor", "ColorGrading", "Dither", "PixelArt", "Halftone"]
+
+    TestCase {
+        name: "EffectCatalogue"
+        when: windowShown
+
+        function bound(id) {
+            const model = effects.createLayer(id)
+            const layer = LayerFactory.createLayer(root, id, true)
+            verify(layer, id)
+            layer.cpp = model
+            return {model: model, layer: layer}
+        }
+        // Another value the editor can hold.
+        function change(editor) {
+            const item = editor.item
+            switch (editor.property) {
+            case "value": item.value = item.isInteger ? Math.round(item.from + (item.to - item.from) * 0.37)
+                                                      : item.from + (item.to - item.from) * 0.37; break
+            case "color": item.color = "#ff123456"; break
+            case "mode": item.mode = item.mode === "Screen" ? "Add" : "Screen"; break
+            case "currentIndex": item.currentIndex = (item.currentIndex + 1) % item.count; break
+            case "checked": item.checked = !item.checked; break
+            case "selectedCheckPoint": item.selectedCheckPoint = (item.selectedCheckPoint + 1) % item.numberOfCheckPoints; break
+            case "text": item.text = "#112233,#445566"; break
+            default: fail("no way to change " + editor.property)
+            }
+        }
+        function same(a, b) {
+            if (typeof a === "number" && typeof b === "number")
+                return Math.abs(a - b) < 1e-6
+            if (typeof a === "boolean" || typeof b === "boolean")
+                return a === b
+            const sa = String(a), sb = String(b)
+            const colour = /^#[0-9a-f]{6,8}$/i
+            return colour.test(sa) && colour.test(sb) ? Qt.colorEqual(a, b) : sa === sb
+        }
+
+        function test_editorsAndModel_data() {
+            return root.catalogue.map(id => ({tag: id, id: id}))
+        }
+        function test_editorsAndModel(data) {
+            const b = bound(data.id)
+            const names = b.model.parameterNames().slice().sort()
+            const edited = Object.keys(b.layer.parameterEditors).concat(b.layer.keptParameters).sort()
+            compare(edited, names)
+            for (const name in b.layer.parameterEditors) {
+                const editor = b.layer.parameterEditors[name]
+                const loaded = editor.item[editor.property]
+                const stored = JSON.stringify(b.model.getParameter(name))
+                change(editor)
+                verify(JSON.stringify(b.model.getParameter(name)) !== stored, name + " reached the model")
+                // The defaults come back to the editor from the model.
+                b.model.resetCurrentEffect()
+                verify(same(editor.item[editor.property], loaded), name + " back to " + loaded + ", not "
+                       + editor.item[editor.property])
+            }
+            b.layer.destroy()
+        }
+
+        function test_bindingAStoredLayerChangesNothingInIt() {
+            const b = bound("TintTritone")
+            compare(b.model.getParameter("highlightColor"), "#ffffff")
+            compare(b.model.getParameter("toneCount"), 3)
+            b.layer.destroy()
+        }
+
+        function test_theTintEditorsFollowTheToneCount() {
+            const b = bound("TintTritone")
+            const find = name => b.layer.parameterEditors[name].item
+            // Shown where the effect window puts them.
+            for (const name of ["midtoneColor", "highlightColor", "shadowColor"])
+                find(name).parent = root
+            b.model.setParameter("toneCount", 1)
+            verify(find("midtoneColor").visible && !find("highlightColor").visible && !find("shadowColor").visible)
+            b.model.setParameter("toneCount", 2)
+            verify(!find("midtoneColor").visible && find("highlightColor").visible && find("shadowColor").visible)
+            b.layer.destroy()
+        }
+
+        function test_choosingAGradingPresetSetsItsCurveButLoadingOnlySelectsIt() {
+            const b = bound("ColorGrading")
+            b.model.setParameter("colorPreset", "Cinema")
+            compare(b.model.getParameter("rGain"), 1.0499999523162842)
+            b.layer.applyPreset("Origin")
+            compare(b.model.getParameter("rGain"), 1)
+            compare(b.model.getParameter("rLift"), 0)
+            compare(b.model.getParameter("contrast"), 1)
+            b.layer.applyPreset("Cinema")
+            compare(b.model.getParameter("bGain"), 0.8)
+            b.layer.destroy()
+        }
+
+        function test_thePaletteKeepsAtMostEightColoursAndIgnoresAnEmptyText() {
+            const b = bound("PixelArt")
+            b.model.setParameter("colorPaletteCsv", "#000000,#111111,#222222,#333333,#444444,#555555,#666666,#777777,#888888")
+            compare(b.layer.palette.length, 8)
+            compare(b.layer.palette[7], "#777777")
+            b.model.setParameter("colorPaletteCsv", " , ,")
+            compare(b.layer.palette.length, 8)
+            b.model.setParameter("colorPaletteCsv", "#ff0000")
+            compare(b.layer.palette, ["#ff0000"])
+            // Neon is a preset; a palette of none of them shows as custom.
+            compare(b.layer.presetIndex, -1)
+            b.model.setParameter("colorPaletteCsv", "#081720, #346856, #88c070, #E0F8D0")
+            compare(b.layer.presetIndex, 1)
+            b.layer.destroy()
+        }
+
+        function test_anUnknownBlendModeSelectsNothingAndPassesThePictureOn() {
+            const b = bound("Colorize")
+            verify(b.layer.effectValid)
+            b.model.setParameter("blendMode", "Dodge")
+            compare(b.layer.parameterEditors.blendMode.item.currentIndex, -1)
+            verify(!b.layer.effectValid)
+            b.layer.destroy()
+        }
+
+        function test_theSlidersThatKeepTheirPositionOnLoad() {
+            const b = bound("Gradation")
+            const slider = b.layer.parameterEditors.angle.item
+            slider.value = 30.6
+            compare(b.model.getParameter("angle"), 30)
+            b.model.setParameter("angle", 31)
+            compare(slider.value, 31)
+            slider.value = 31.4
+            b.model.setParameter("angle", 31)
+            compare(slider.value, 31.4)
+            b.layer.destroy()
+        }
+    }
+}
