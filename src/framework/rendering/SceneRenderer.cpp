@@ -611,6 +611,17 @@ bool SceneRenderer::draw(const QSize& targetSize)
     return true;
 }
 
+bool SceneRenderer::record(const QSize& targetSize, RecordedFrame& frame)
+{
+    frame.reset();
+    RhiRecordingScope recording(d->rhi);
+    if (!draw(targetSize))
+        return false;
+    if (recording.isRecording())
+        frame = recording.finish();
+    return true;
+}
+
 void SceneRenderer::takeRhiOf(QQuickWindow* window)
 {
     QRhi* rhi = rhiOf(window);

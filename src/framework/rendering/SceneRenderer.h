@@ -25,6 +25,7 @@ class Scene;
 namespace Vexalo::Orvena::Framework::Rendering {
 
 class BackgroundImageRenderer;
+class RecordedFrame;
 
 class SceneRenderer : public RendererNode
 {
@@ -42,6 +43,10 @@ public:
     void releaseRhi() override;
     bool isReady() const override;
     bool draw(const QSize& targetSize) override;
+    // The frame draw would make, recorded to be drawn later on the drawing thread: everything
+    // the frame shows is read now, so the scene's objects may change once this returns. Where
+    // the device cannot record, the frame is drawn at once and `frame` stays empty.
+    bool record(const QSize& targetSize, RecordedFrame& frame);
 
     // Follows the scene's objects and installs the scene's renderer delegate.
     void setScene(Framework::Scene* scene);
