@@ -126,6 +126,7 @@ TEST_F(SettingsFile, WithoutAFileEveryValueTakesItsDefault)
     EXPECT_FLOAT_EQ(s.sttSilenceThreshold(), 0.02f);
     EXPECT_EQ(s.sttNoiseSuppression(), "Standard");
     EXPECT_FALSE(s.maskTextureSize().isValid());
+    EXPECT_EQ(s.textureFiltering(), "auto");
     EXPECT_EQ(QString::number(s.timeOffsetHours()), localOffsetHours());
     EXPECT_EQ(s.screenshotDir(),
               QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).filePath("orvena VIZA"));

@@ -350,6 +350,7 @@ signals:
     void animationFpsChanged(int value);
     void physicsFpsChanged(int value);
     void maskTextureSizeChanged(const QSize& value);
+    void textureFilteringChanged(const QString& value);
     void backgroundHotkeyChanged(bool value);
     void emotionAnalysisEnabledChanged(bool value);
     void exclusiveExpressionViaDefaultChanged(bool value);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "framework/rendering/RendererNode.h"
+#include "framework/rendering/TextureFiltering.h"
 #include "framework/scene/SceneObject.h"
 
 class QQuickWindow;
@@ -71,6 +72,9 @@ public:
     void setMaskRenderTextureCount(int count);
     bool highPrecisionMask() const;
     void setHighPrecisionMask(bool enabled);
+    TextureFiltering textureFiltering() const;
+    // For every model of the scene, now and later.
+    void setTextureFiltering(TextureFiltering filtering);
     void setGraphicsStateInfo(int framesInFlight, int currentFrameSlot);
 
     QSizeF viewportSize() const;
