@@ -211,6 +211,9 @@ public:
     // Frames of `scene` are grabbed after scene updates while a consumer wants them; the area is
     // offered to the texture senders under "orvena VIZA <id>".
     Q_INVOKABLE void setCaptureItems(QQuickItem* scene, QQuickItem* captureArea);
+    // Whether anything takes the scene's frames now (a pending screenshot, a running recording,
+    // an active virtual camera); the frame is grabbed only then.
+    bool frameConsumerAttached() const;
     // A screenshot kept for the preview (screenshotCaptured), or saved at once.
     Q_INVOKABLE void captureImage();
     Q_INVOKABLE void quickCaptureImage();

@@ -85,14 +85,18 @@ void MainContext::setCaptureItems(QQuickItem* scene, QQuickItem* captureArea)
         qWarning() << "Failed to add capture item to Syphon!";
 }
 
+bool MainContext::frameConsumerAttached() const
+{
+    // The streaming link's setting alone reads no frame: nothing is grabbed for it until a
+    // reader takes them.
+    const bool recording = d->recorder && d->recorder->state() == Recorder::Recording;
+    const bool virtualCamera = d->vcam && d->vcam->isActive();
+    return recording || virtualCamera || !canvas->pendingCaptures.isEmpty();
+}
+
 void MainContext::grabFrame(QQuickItem* scene)
 {
-    Settings* settings = d->core ? d->core->settings() : nullptr;
-    const bool obs = settings && settings->obsPluginEnabled();
-    const bool recording = d->recorder && d->recorder->state() == Recorder::Recording;
-    // The virtual camera has no frame input in this build: the pending screenshots, the
-    // recorder and the OBS link are the consumers.
-    if (!obs && !recording && canvas->pendingCaptures.isEmpty())
+    if (!frameConsumerAttached())
         return;
     QQuickWindow* window = scene->window();
     if (!window || !window->isVisible())
@@ -111,8 +115,9 @@ void MainContext::grabFrame(QQuickItem* scene)
 
 void MainContext::deliverFrame(QImage image)
 {
+    // The picture goes on as the render thread read it back (premultiplied RGBA): a consumer
+    // that needs another format converts it on its own thread.
     image.setDevicePixelRatio(1.0);
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (d->recorder)
         d->recorder->addFrame(image);
     // Each request its own copy, oldest first. A request's handler may open a modal box whose
