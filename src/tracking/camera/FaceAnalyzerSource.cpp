@@ -185,11 +185,11 @@ void FaceAnalyzerSource::setDisplayInfo(const Framework::AnalyzerDisplayInfo& in
         emit displayInfoChanged(info);
 }
 
-void FaceAnalyzerSource::setAdjusterJson(const QJsonObject& json)
+void FaceAnalyzerSource::setAdjusterJson(const QJsonObject& json, bool saveSoon)
 {
     // The settings keep it only when it differs from the stored document.
     if (isRunning() && d->settings)
-        d->settings->setAdjusterJson(d->trackingName, d->deviceName(), json);
+        d->settings->setAdjusterJson(d->trackingName, d->deviceName(), json, saveSoon);
 }
 
 void FaceAnalyzerSource::publish()

@@ -62,7 +62,8 @@ public slots:
     void setAnalysisResult(const Vexalo::Orvena::Framework::FaceParameters& parameters);
     void setDisplayInfo(const Vexalo::Orvena::Framework::AnalyzerDisplayInfo& info);
     void setUndetected();
-    void setAdjusterJson(const QJsonObject& json);
+    // `saveSoon` false: the settings keep the document and write it with their next save.
+    void setAdjusterJson(const QJsonObject& json, bool saveSoon = true);
 
 signals:
     void displayInfoChanged(const Vexalo::Orvena::Framework::AnalyzerDisplayInfo& info);

@@ -72,7 +72,7 @@ void FaceAnalyzerWorker::analyze(const QImage& image)
         if (d->displayRequests > 0)
             emit displayInfoChanged(tracker.displayInfo(index));
         if (tracker.isAdjusterJsonUpdated(index))
-            emit adjusterJsonChanged(tracker.adjusterJson(index));
+            emit adjusterJsonChanged(tracker.adjusterJson(index), tracker.takeAdjusterLevelsMoved(index));
     });
 }
 
