@@ -249,8 +249,7 @@ bool NativeModelRenderer::createRenderer(const QSize& targetSize)
     bool complete = true;
     // One decode, upload and view per distinct file; the textures that name it share its view.
     for (int file = 0; complete && file < model->textureFileCount(); ++file) {
-        QImage image = model->textureFileImage(file);
-        image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+        const QImage image = model->textureFileUploadImage(file);
         QRhiTexture* texture = image.isNull() ? nullptr
                                               : d->rhi->newTexture(QRhiTexture::RGBA8, image.size(), 1,
                                                                    QRhiTexture::MipMapped |
