@@ -51,8 +51,10 @@ public:
     TrackingState trackingState() const;
 
     Framework::FaceParameters faceParameters() const;
-    // What the source publishes for its current values (blink steps and adjusters applied).
+    // What the source publishes for its current values (blink steps and adjusters applied),
+    // by name and by the face values' layout.
     Framework::SourceParameters processedParameters();
+    Framework::SourceRow processedRow();
     Framework::SourceParameters relativeParameters() const;
     // Asks the analysis thread to let the tracker learn its calibration again.
     void calibrate();
