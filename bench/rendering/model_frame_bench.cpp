@@ -6,13 +6,16 @@
 // same filtering (one level, bilinear, as the renderer's textures here have) and blending,
 // with no masks, offscreens or blend shaders. Both sides wait for the frame to be drawn and
 // read nothing back, so the times are the drawing's alone; the ratio is of the process's CPU
-// time (support/PairedFrames.h).
+// time (support/PairedFrames.h). The process keeps the heap memory it once took: the GL
+// driver takes and gives back memory for each of the peer's buffer uploads, which would
+// otherwise have the heap grow and shrink dozens of times a frame and fault its pages in again.
 
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
 #include <GL/glcorearb.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -45,6 +48,9 @@ constexpr int kHeight = 1080;
 struct Gpu {
     Gpu()
     {
+        // Freed memory stays with the process, and blocks up to 64 MiB come from the heap.
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
         Vexalo::Orvena::Framework::startFramework();
         device = d3d11headless::createHeadlessDevice();
     }
