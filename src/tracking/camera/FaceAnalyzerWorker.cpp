@@ -102,6 +102,8 @@ FaceAnalyzerThread::FaceAnalyzerThread(const std::weak_ptr<Framework::FaceTracki
         delete thread.data();
         throw std::invalid_argument(QStringLiteral("Failed to open camera(or video): %1").arg(input).toStdString());
     }
+    // The name the system shows for the thread, so its cost can be told apart.
+    thread->setObjectName(QStringLiteral("FaceAnalyzer"));
     worker->moveToThread(thread);
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
