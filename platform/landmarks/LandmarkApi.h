@@ -54,6 +54,9 @@ typedef int (*mp_hands_get_landmarks_fn)(mp_handle handle, const mp_landmark** l
 typedef void (*mp_hands_destroy_fn)(mp_handle handle);
 
 typedef const char* (*mp_last_error_fn)(void);
+// Ours, beside the library's own functions: after a create that succeeded, what the caller
+// should still know (a fallback to a coarser back-end), or an empty text; on the calling thread.
+typedef const char* (*mp_last_warning_fn)(void);
 
 #ifdef __cplusplus
 }

@@ -64,6 +64,8 @@ std::expected<std::shared_ptr<const LandmarkLibrary>, std::string> LandmarkLibra
     resolve(module, "mp_last_error", library->lastError, missing);
     if (!missing.empty())
         return std::unexpected(absolutePath + " lacks " + missing);
+    // Optional: a library without it has nothing to tell.
+    library->lastWarning = reinterpret_cast<mp_last_warning_fn>(dlsym(module, "mp_last_warning"));
     cache()[absolutePath] = library;
     return std::shared_ptr<const LandmarkLibrary>(std::move(library));
 }

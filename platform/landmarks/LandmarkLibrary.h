@@ -21,6 +21,7 @@ struct LandmarkLibrary {
     mp_hands_get_landmarks_fn handsGetLeftLandmarks = nullptr;
     mp_hands_destroy_fn handsDestroy = nullptr;
     mp_last_error_fn lastError = nullptr;
+    mp_last_warning_fn lastWarning = nullptr; // null when the library has none
 
     // Loads the library at `absolutePath` (a relative path is refused), or shares the one
     // loaded from there already. The error names the path and what failed.

@@ -11,6 +11,7 @@ Window {
     property string errorMessage: ""
     property bool offline: false
     readonly property var account: App.VizaGui.account || null
+    property string signInAddress: account ? account.signInAddress : ""
 
     // The window never cuts its content off: it keeps 460 × 280 as its least size and grows to
     // the column's height, which depends on the font and on the notices that show, so that the
@@ -54,6 +55,51 @@ Window {
             text: root.waiting
                   ? qsTr("ブラウザでの認証を待っています…\nブラウザでサインインを完了すると自動で続行します。")
                   : qsTr("「ブラウザでサインイン」を押すと既定のブラウザが開きます。\nブラウザで orvena アカウントにサインインしてください。")
+        }
+        // The sign-in page's address while a sign-in waits for it: the default browser may open
+        // on another screen or workspace, or not at all.
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: root.signInAddress !== ""
+            spacing: 6
+
+            Text {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                color: XWStyle.noteTextColor
+                font.pixelSize: XWStyle.fontSmall
+                text: qsTr("ブラウザが開かないときは、このアドレスをブラウザで開いてください。")
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                TextEdit {
+                    objectName: "signInAddress"
+                    Layout.fillWidth: true
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    textFormat: TextEdit.PlainText
+                    color: XWStyle.noteTextColor
+                    selectionColor: XWStyle.medThemeColor
+                    font.pixelSize: XWStyle.fontSmall
+                    text: root.signInAddress
+                }
+                XWButton {
+                    objectName: "copySignInAddressButton"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: 72
+                    Layout.preferredHeight: 24
+                    radius: 5
+                    textMargin: 12
+                    text: qsTr("コピー")
+                    onClicked: {
+                        if (root.account)
+                            root.account.copySignInAddress()
+                    }
+                }
+            }
         }
         Text {
             Layout.fillWidth: true

@@ -2,32 +2,1462 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
-    <name>Vexalo::Orvena::Viza::MessageBoxManager</name>
+    <name>AboutForm.ui</name>
     <message>
-        <source>初期化に失敗しました。</source>
-        <translation>Failed to initialize.</translation>
+        <source>https://orvena.app/terms/</source>
+        <translation>https://orvena.app/terms/</translation>
+    </message>
+    <message>
+        <source>バージョン</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>利用規約</source>
+        <translation>Terms of Use</translation>
+    </message>
+    <message>
+        <source>ライブラリ一覧</source>
+        <translation>Libraries</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>About Qt</translation>
+    </message>
+    <message>
+        <source>VOICEVOX 音声モデル</source>
+        <translation>VOICEVOX voice models</translation>
     </message>
 </context>
 <context>
-    <name>Vexalo::Orvena::Viza::Qml::ParameterSettingsContext</name>
+    <name>AccountManagementForm.ui</name>
     <message>
-        <source>保存に失敗しました</source>
-        <translation>Failed to save</translation>
+        <source>orvena ユーザー名:</source>
+        <translation>orvena Username:</translation>
     </message>
     <message>
-        <source>エクスポートに失敗しました。 %1</source>
-        <translation>Failed to export. %1</translation>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>ログアウト</source>
+        <translation>Log Out</translation>
+    </message>
+    <message>
+        <source>ブラウザでサインアウトページが開きます</source>
+        <translation>A sign out page opens in your browser</translation>
     </message>
 </context>
 <context>
-    <name>Vexalo::Orvena::Viza::Qml::SceneContext</name>
+    <name>AccountManagementWindow</name>
     <message>
-        <source>コラボユーザー %1 が見つかりません</source>
-        <translation>Collaboration user %1 was not found</translation>
+        <source>orvena アカウント</source>
+        <translation>orvena Account</translation>
+    </message>
+</context>
+<context>
+    <name>AccountReauthDialog</name>
+    <message>
+        <source>アカウント再認証</source>
+        <translation>Reauthentication</translation>
     </message>
     <message>
-        <source>シーンを上書きしました</source>
-        <translation>The scene was overwritten</translation>
+        <source>アカウントの再認証が必要です。再度サインインしてください。
+ブラウザでサインアウトページが開きます。</source>
+        <translation>Reauthentication is required. Please sign in again.
+A sign out page opens in your browser.</translation>
+    </message>
+    <message>
+        <source>サインイン画面に戻る</source>
+        <translation>Return to sign-in screen</translation>
+    </message>
+</context>
+<context>
+    <name>AdjusterPanel</name>
+    <message>
+        <source>トラッキング項目</source>
+        <translation>Tracking item</translation>
+    </message>
+    <message>
+        <source>最小値</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>トラッキング入力範囲</source>
+        <translation>Tracking input range</translation>
+    </message>
+    <message>
+        <source>最大値</source>
+        <translation>Maximum</translation>
+    </message>
+</context>
+<context>
+    <name>AdjusterRow</name>
+    <message>
+        <source>セット</source>
+        <translation>Set</translation>
+    </message>
+</context>
+<context>
+    <name>AutoPanel.ui</name>
+    <message>
+        <source>時間(24時間)</source>
+        <translation>Time (24-hour clock)</translation>
+    </message>
+    <message>
+        <source>時間(12時間)</source>
+        <translation>Time (12-hour clock)</translation>
+    </message>
+    <message>
+        <source>自動再生</source>
+        <translation>Auto playback</translation>
+    </message>
+    <message>
+        <source>現在時刻</source>
+        <translation>Current time</translation>
+    </message>
+    <message>
+        <source>タイムゾーン</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <source>オプションを開く</source>
+        <translation>Open options</translation>
+    </message>
+</context>
+<context>
+    <name>CameraSettings</name>
+    <message>
+        <source>カメラ 【%1】</source>
+        <translation>Camera {%1}</translation>
+    </message>
+    <message>
+        <source>カメラ</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>表情リセットしました</source>
+        <translation>Expression reset</translation>
+    </message>
+    <message>
+        <source>使用するデバイス</source>
+        <translation>Select Device</translation>
+    </message>
+    <message>
+        <source>フェイストラッキング</source>
+        <translation>Face tracking</translation>
+    </message>
+    <message>
+        <source>音声トラッキング</source>
+        <translation>Voice tracking</translation>
+    </message>
+    <message>
+        <source>ハンドトラッキング</source>
+        <translation>Hand tracking</translation>
+    </message>
+    <message>
+        <source>リップシンク</source>
+        <translation>Lip-sync</translation>
+    </message>
+    <message>
+        <source>プラグイン</source>
+        <translation>Plugin</translation>
+    </message>
+    <message>
+        <source>表情リセット</source>
+        <translation>Reset expression</translation>
+    </message>
+    <message>
+        <source>カメラ詳細設定</source>
+        <translation>Advanced camera settings</translation>
+    </message>
+    <message>
+        <source>モバイル接続</source>
+        <translation>Mobile connection</translation>
+    </message>
+    <message>
+        <source>mocopi 設定</source>
+        <translation>mocopi settings</translation>
+    </message>
+    <message>
+        <source>リップシンク設定</source>
+        <translation>Lip-sync settings</translation>
+    </message>
+    <message>
+        <source>仮想カメラON</source>
+        <translation>Virtual camera ON</translation>
+    </message>
+    <message>
+        <source>仮想カメラOFF</source>
+        <translation>Virtual camera OFF</translation>
+    </message>
+    <message>
+        <source>仮想カメラが見つかりませんでした</source>
+        <translation>Virtual camera not found</translation>
+    </message>
+    <message>
+        <source>仮想カメラが見つかりませんでした。
+orvena VIZAを再インストールすると改善する可能性があります。</source>
+        <translation>The virtual camera was not found.
+Reinstalling orvena VIZA may fix this.</translation>
+    </message>
+</context>
+<context>
+    <name>CameraWindow</name>
+    <message>
+        <source>カメラ</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>自動設定を開始する</source>
+        <translation>Start auto setup</translation>
+    </message>
+    <message>
+        <source>フェイストラッキングの入力範囲について、自動設定を開始しますか？</source>
+        <translation>Start the auto setup of the face tracking input ranges?</translation>
+    </message>
+    <message>
+        <source>設定すると、モデルがハキハキと動くようになります。</source>
+        <translation>Once set up, the model moves more crisply.</translation>
+    </message>
+    <message>
+        <source>あとから再設定することも可能です。</source>
+        <translation>You can set it up again later.</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Do not show next time</translation>
+    </message>
+</context>
+<context>
+    <name>CameraWindowForm</name>
+    <message>
+        <source>カメラの選択に失敗する場合はこちら</source>
+        <translation>If selecting a camera fails, click here</translation>
+    </message>
+    <message>
+        <source>クリックでランドマークを表示する</source>
+        <translation>Click to show the landmarks</translation>
+    </message>
+    <message>
+        <source>カメラ映像が取得できない場合はこちら</source>
+        <translation>If no camera image appears, click here</translation>
+    </message>
+    <message>
+        <source>トラッキングが行われない場合はこちら</source>
+        <translation>If tracking does not work, click here</translation>
+    </message>
+    <message>
+        <source>ランドマークの表示</source>
+        <translation>Show landmarks</translation>
+    </message>
+    <message>
+        <source>自動設定</source>
+        <translation>Auto Setup</translation>
+    </message>
+    <message>
+        <source>ユーザーの顔に合わせたトラッキング調整を自動で行います。</source>
+        <translation>Adjusts the tracking to your face automatically.</translation>
+    </message>
+    <message>
+        <source>設定すると、モデルがハキハキと動くようになります。</source>
+        <translation>Once set up, the model moves more crisply.</translation>
+    </message>
+    <message>
+        <source>表情リセット</source>
+        <translation>Reset expression</translation>
+    </message>
+    <message>
+        <source>各トラッキングパラメータの基準の値をリセットします。</source>
+        <translation>Resets the reference value of each tracking parameter.</translation>
+    </message>
+    <message>
+        <source>初めて使うときや、モデルが上手く動かないときに使用してください。</source>
+        <translation>Use it the first time, or when the model does not move well.</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>右手リセット</source>
+        <translation>Reset right</translation>
+    </message>
+    <message>
+        <source>両手リセット</source>
+        <translation>Reset both</translation>
+    </message>
+    <message>
+        <source>左手リセット</source>
+        <translation>Reset left</translation>
+    </message>
+    <message>
+        <source>フェイストラッキングカメラ</source>
+        <translation>Face tracking camera</translation>
+    </message>
+    <message>
+        <source>ハンドトラッキングカメラ</source>
+        <translation>Hand tracking camera</translation>
+    </message>
+    <message>
+        <source>トラッキング補正</source>
+        <translation>Tracking correction</translation>
+    </message>
+    <message>
+        <source>トラッキング補正の強さを設定できます。</source>
+        <translation>Sets the strength of the tracking correction.</translation>
+    </message>
+    <message>
+        <source>値を大きくすると補正が強くなり、振動が抑制されます。</source>
+        <translation>A higher value corrects more strongly and reduces jitter.</translation>
+    </message>
+    <message>
+        <source>値を小さくすると補正が弱くなり、入力の遅延が少なくなります。</source>
+        <translation>A lower value corrects less and reduces input delay.</translation>
+    </message>
+    <message>
+        <source>起動時にカメラを有効にする</source>
+        <translation>Enable the camera at start-up</translation>
+    </message>
+    <message>
+        <source>適応型サンプリング</source>
+        <translation>Adaptive sampling</translation>
+    </message>
+</context>
+<context>
+    <name>DrawableEditor</name>
+    <message>
+        <source>全体</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>DrawableEditorForm.ui</name>
+    <message>
+        <source>アートメッシュ編集</source>
+        <translation>Edit ArtMesh</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>非表示のアートメッシュを検索</source>
+        <translation>Find hidden ArtMeshes</translation>
+    </message>
+    <message>
+        <source>パーツ</source>
+        <translation>Parts</translation>
+    </message>
+    <message>
+        <source>アートメッシュ</source>
+        <translation>ArtMesh</translation>
+    </message>
+    <message>
+        <source>アートメッシュを選択して検索</source>
+        <translation>Select an ArtMesh to search</translation>
+    </message>
+    <message>
+        <source>アイテムの接着可能を変更</source>
+        <translation>Change whether items can attach</translation>
+    </message>
+    <message>
+        <source>乗算/スクリーン色を変更</source>
+        <translation>Change multiply/screen color</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>検索解除</source>
+        <translation>Clear search</translation>
+    </message>
+</context>
+<context>
+    <name>EditorPanelDelegateForm.ui</name>
+    <message>
+        <source>(+) 加算</source>
+        <translation>(+) Add</translation>
+    </message>
+    <message>
+        <source>(*) 乗算</source>
+        <translation>(*) Multiply</translation>
+    </message>
+    <message>
+        <source>(=) 上書き</source>
+        <translation>(=) Overwrite</translation>
+    </message>
+    <message>
+        <source>モード</source>
+        <translation>Mode</translation>
+    </message>
+</context>
+<context>
+    <name>EditorPanelForm.ui</name>
+    <message>
+        <source>表情編集</source>
+        <translation>Edit expression</translation>
+    </message>
+    <message>
+        <source>新規表情作成</source>
+        <translation>New expression</translation>
+    </message>
+    <message>
+        <source>物理演算パラメータを表示する</source>
+        <translation>Show the physics parameters</translation>
+    </message>
+    <message>
+        <source>フェードイン</source>
+        <translation>Fade in</translation>
+    </message>
+    <message>
+        <source>フェードアウト</source>
+        <translation>Fade out</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>作成</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>別名で作成</source>
+        <translation>Save as new</translation>
+    </message>
+    <message>
+        <source>上書き保存</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>保存するフォルダ</source>
+        <translation>Folder to save in</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>保存先</source>
+        <translation>Save to</translation>
+    </message>
+</context>
+<context>
+    <name>HelpForm.ui</name>
+    <message>
+        <source>ポート・IPアドレスとは（Wi-Fi接続）</source>
+        <translation>Port and IP address (Wi-Fi connection)</translation>
+    </message>
+    <message>
+        <source>ポートはネットワーク通信に使う番号です。65535までの値を設定できます。初期値は54321です。</source>
+        <translation>A port is a number used for network communication. Values up to 65535 can be set. The default is 54321.</translation>
+    </message>
+    <message>
+        <source>IPアドレスは機器に自動で割り当てられます。</source>
+        <translation>The IP address is assigned to the device automatically.</translation>
+    </message>
+    <message>
+        <source>接続方法について（Wi-Fi接続）</source>
+        <translation>How to connect (Wi-Fi connection)</translation>
+    </message>
+    <message>
+        <source>スマートフォンアプリ「orvena VIZA TRACKER」でPC接続を選び、Wi-Fiタブを開きます。</source>
+        <translation>In the phone app &quot;orvena VIZA TRACKER&quot;, choose PC connection and open the Wi-Fi tab.</translation>
+    </message>
+    <message>
+        <source>本ソフトに表示されているポートとPCのIPv4アドレスを入力します。</source>
+        <translation>Enter the port shown in this software and the PC&apos;s IPv4 address.</translation>
+    </message>
+    <message>
+        <source>スマートフォンで「Wi-Fiで接続」をタップし、PCで「Wi-Fiで接続」をクリックします。</source>
+        <translation>Tap &quot;Connect via Wi-Fi&quot; on the phone, then click &quot;Connect via Wi-Fi&quot; on the PC.</translation>
+    </message>
+    <message>
+        <source>接続方法について（USB接続）</source>
+        <translation>How to connect (USB connection)</translation>
+    </message>
+    <message>
+        <source>ウィンドウ上部のUSBタブを選びます。</source>
+        <translation>Choose the USB tab at the top of the window.</translation>
+    </message>
+    <message>
+        <source>スマートフォンをケーブルでPCにつなぎ、アプリで「USBで接続」をタップします。</source>
+        <translation>Connect the phone to the PC with a cable and tap &quot;Connect via USB&quot; in the app.</translation>
+    </message>
+    <message>
+        <source>PCで「USBで接続」をクリックします。</source>
+        <translation>Click &quot;Connect via USB&quot; on the PC.</translation>
+    </message>
+    <message>
+        <source>テザリングについて（USB接続）</source>
+        <translation>Tethering (USB connection)</translation>
+    </message>
+    <message>
+        <source>スマートフォンのテザリングは意図しない通信の原因になることがあります。使わないときはオフにしてください。</source>
+        <translation>Phone tethering can cause unintended traffic. Turn it off when you do not use it.</translation>
+    </message>
+    <message>
+        <source>接続できない時について（Wi-Fi接続）</source>
+        <translation>If you cannot establish a connection (Wi-Fi connection)</translation>
+    </message>
+    <message>
+        <source>次のような原因が考えられます。</source>
+        <translation>Common causes are:</translation>
+    </message>
+    <message>
+        <source>PCとスマートフォンが別のWi-Fiネットワークにつながっている</source>
+        <translation>The PC and the phone are on different Wi-Fi networks</translation>
+    </message>
+    <message>
+        <source>ネットワークがパブリックに設定されている</source>
+        <translation>The network is set to public</translation>
+    </message>
+    <message>
+        <source>セキュリティソフトが通信を止めている</source>
+        <translation>Security software is blocking the connection</translation>
+    </message>
+    <message>
+        <source>ファイアウォールが通信を止めている</source>
+        <translation>A firewall is blocking the connection</translation>
+    </message>
+    <message>
+        <source>IPアドレスを取得できていない</source>
+        <translation>No IP address has been obtained</translation>
+    </message>
+    <message>
+        <source>回線が不安定または遅い</source>
+        <translation>The line is unstable or slow</translation>
+    </message>
+    <message>
+        <source>接続できない時について（USB接続）</source>
+        <translation>If you cannot establish a connection (USB connection)</translation>
+    </message>
+    <message>
+        <source>スマートフォンがPCからのアクセスを許可していない</source>
+        <translation>The phone has not allowed access from the PC</translation>
+    </message>
+    <message>
+        <source>Appleのデバイス用ソフトウェアがインストールされていない</source>
+        <translation>Apple&apos;s device software is not installed</translation>
+    </message>
+    <message>
+        <source>PCがスマートフォンを認識していない</source>
+        <translation>The PC does not recognize the phone</translation>
+    </message>
+    <message>
+        <source>USB接続はAppleのソフトウェアと同じ仕組みを使っているため、その変更により使えなくなることがあります。その場合はWi-Fi接続をご利用ください。</source>
+        <translation>USB connections use the same mechanism as Apple&apos;s software, so a change there may stop them from working. In that case, please use a Wi-Fi connection.</translation>
+    </message>
+    <message>
+        <source>保存先について</source>
+        <translation>Save locations</translation>
+    </message>
+    <message>
+        <source>初期の保存先は ピクチャ &gt; orvena VIZA です。</source>
+        <translation>The default save location is Pictures &gt; orvena VIZA.</translation>
+    </message>
+    <message>
+        <source>設定/その他 &gt; オプション &gt; スクリーンショット &gt; スクリーンショットの保存先 で変更できます。</source>
+        <translation>You can change it under Settings/Other &gt; Options &gt; Screenshot &gt; Screenshot location.</translation>
+    </message>
+    <message>
+        <source>保存形式について</source>
+        <translation>Save format</translation>
+    </message>
+    <message>
+        <source>保存形式はPNGのみです。</source>
+        <translation>Screenshots are saved as PNG only.</translation>
+    </message>
+    <message>
+        <source>背景透過について</source>
+        <translation>Background transparency</translation>
+    </message>
+    <message>
+        <source>撮影する前に、背景設定で透過背景を選んでください。</source>
+        <translation>Before taking the screenshot, choose the transparent background in the background settings.</translation>
+    </message>
+    <message>
+        <source>簡易撮影機能について</source>
+        <translation>Screenshot shortcuts</translation>
+    </message>
+    <message>
+        <source>ショートカットはスクリーンショットのオプションで設定します。</source>
+        <translation>Set the shortcut in the screenshot options.</translation>
+    </message>
+    <message>
+        <source>ショートカットで撮影したスクリーンショットは確認なしですぐに保存されます。</source>
+        <translation>A screenshot taken with the shortcut is saved at once, without confirmation.</translation>
+    </message>
+    <message>
+        <source>バージョン間における互換性について</source>
+        <translation>Version compatibility</translation>
+    </message>
+    <message>
+        <source>バージョンの異なる参加者とはコラボできないことがあります。</source>
+        <translation>You may be unable to collaborate with participants who use a different version.</translation>
+    </message>
+    <message>
+        <source>動作環境</source>
+        <translation>Operating environment</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>例えば次のようなエラーになります。</source>
+        <translation>For example, you may see errors like these:</translation>
+    </message>
+    <message>
+        <source>ルームが見つからない</source>
+        <translation>The room is not found</translation>
+    </message>
+    <message>
+        <source>通信ができない</source>
+        <translation>Communication does not work</translation>
+    </message>
+    <message>
+        <source>強制終了する</source>
+        <translation>The app is forcibly terminated</translation>
+    </message>
+    <message>
+        <source>同時接続可能人数について</source>
+        <translation>Maximum number of room participants</translation>
+    </message>
+    <message>
+        <source>1つのルームに参加できるのは最大8人です。</source>
+        <translation>Up to 8 people can join one room.</translation>
+    </message>
+    <message>
+        <source>コラボ時のモデル送信可能容量について</source>
+        <translation>Limits on size of model data that can be sent during collaboration</translation>
+    </message>
+    <message>
+        <source>送信できるモデルは1体あたり100MBまでです。</source>
+        <translation>Each model you send can be up to 100 MB.</translation>
+    </message>
+    <message>
+        <source>それより小さくても、大きなモデルでは動作が重くなることがあります。</source>
+        <translation>Even below that, large models may slow the app down.</translation>
+    </message>
+    <message>
+        <source>コラボ時のアイテム送信可能最大数について</source>
+        <translation>Limits on number of items that can be sent during collaboration</translation>
+    </message>
+    <message>
+        <source>送信できるアイテムは最大10個です。</source>
+        <translation>Up to 10 items can be sent.</translation>
+    </message>
+    <message>
+        <source>それ以上モデルに付けたアイテムは、ほかのユーザーには届きません。</source>
+        <translation>Further items attached to the model do not reach the other users.</translation>
+    </message>
+    <message>
+        <source>左右の目パチと眉を揃える機能とは</source>
+        <translation>What is synchronizing eye parts?</translation>
+    </message>
+    <message>
+        <source>左右の目のまばたきを揃える機能です。</source>
+        <translation>This function aligns the blinking of both eyes.</translation>
+    </message>
+    <message>
+        <source>左右の差が大きいときはウィンクもできます。</source>
+        <translation>When the eyes differ strongly, you can still wink.</translation>
+    </message>
+    <message>
+        <source>斜めを向いた顔にも向いています。</source>
+        <translation>It also suits faces turned at an angle.</translation>
+    </message>
+    <message>
+        <source>同期率とは</source>
+        <translation>What is synchronization rate</translation>
+    </message>
+    <message>
+        <source>0%は機能がオフと同じです。100%に近づくほど強く揃います。</source>
+        <translation>0% is the same as turning the function off. The closer to 100%, the more strongly the eyes are aligned.</translation>
+    </message>
+    <message>
+        <source>リップシンク機能とは</source>
+        <translation>What is the lip-sync function?</translation>
+    </message>
+    <message>
+        <source>マイクの音に合わせてモデルの口が動きます。カメラだけのときより正確に動きます。</source>
+        <translation>The model&apos;s mouth follows the sound of the microphone, more precisely than with the camera alone.</translation>
+    </message>
+    <message>
+        <source>機能説明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>リップシンクを有効にする</source>
+        <translation>Enable lip-sync</translation>
+    </message>
+    <message>
+        <source>リップシンクを使うかどうかを切り替えます。</source>
+        <translation>Switches lip-sync on or off.</translation>
+    </message>
+    <message>
+        <source>モーションシンク設定</source>
+        <translation>Motion-sync settings</translation>
+    </message>
+    <message>
+        <source>モデルエディタで作ったモーションシンク設定を使います。設定のあるモデルでのみ使えます。</source>
+        <translation>Uses the motion-sync settings made in the model editor. Only models that have them can use it.</translation>
+    </message>
+    <message>
+        <source>マニュアル</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>トラッキング項目13・14のリップシンク対応</source>
+        <translation>Lip-sync support for tracking items 13 and 14</translation>
+    </message>
+    <message>
+        <source>口の開閉(13)と口の幅(14)を、リップシンクの縦(16)と横(17)で動かします。</source>
+        <translation>Mouth open (13) and mouth width (14) are moved by lip-sync vertical (16) and horizontal (17).</translation>
+    </message>
+    <message>
+        <source>入力ブースト</source>
+        <translation>Input boost</translation>
+    </message>
+    <message>
+        <source>マイクの入力を強めます。</source>
+        <translation>Strengthens the microphone input.</translation>
+    </message>
+    <message>
+        <source>入力しきい値</source>
+        <translation>Input threshold</translation>
+    </message>
+    <message>
+        <source>これより小さい音には反応しません。</source>
+        <translation>Sounds quieter than this are ignored.</translation>
+    </message>
+    <message>
+        <source>カメラトラッキングの合成</source>
+        <translation>Blending camera tracking</translation>
+    </message>
+    <message>
+        <source>リップシンクのパラメータにカメラのトラッキングを混ぜます。</source>
+        <translation>Blends camera tracking into the lip-sync parameters.</translation>
+    </message>
+    <message>
+        <source>口を閉じるまでの時間</source>
+        <translation>Time to close mouth</translation>
+    </message>
+    <message>
+        <source>音が止んでから口が閉じるまでの時間です。</source>
+        <translation>The time from when the sound stops until the mouth closes.</translation>
+    </message>
+    <message>
+        <source>感度の自動設定</source>
+        <translation>Automatic sensitivity setup</translation>
+    </message>
+    <message>
+        <source>ボタンを押すと感度を自動で設定します。</source>
+        <translation>Press the button to set the sensitivity automatically.</translation>
+    </message>
+    <message>
+        <source>母音ごとの入力スケール</source>
+        <translation>Input scale per vowel</translation>
+    </message>
+    <message>
+        <source>あ・い・う・え・おそれぞれの入力の大きさを調整します。</source>
+        <translation>Adjusts the input level of each vowel: A, I, U, E and O.</translation>
+    </message>
+    <message>
+        <source>使い方（簡単）</source>
+        <translation>How to use (simple)</translation>
+    </message>
+    <message>
+        <source>項目13・14のリップシンク対応をオンにします（初回は初期設定でオンです）</source>
+        <translation>Turn on lip-sync support for items 13 and 14 (on by default the first time)</translation>
+    </message>
+    <message>
+        <source>マイクを選びます</source>
+        <translation>Choose the microphone</translation>
+    </message>
+    <message>
+        <source>メーターを見ながら入力ブーストを上げます</source>
+        <translation>Raise the input boost while watching the meter</translation>
+    </message>
+    <message>
+        <source>感度の自動設定を実行します</source>
+        <translation>Run the automatic sensitivity setup</translation>
+    </message>
+    <message>
+        <source>しきい値で周りの雑音を抑えられます。</source>
+        <translation>The threshold cuts out ambient noise.</translation>
+    </message>
+    <message>
+        <source>入力がしきい値より小さい間は、カメラで口を動かせます。</source>
+        <translation>While the input is below the threshold, the camera can move the mouth.</translation>
+    </message>
+    <message>
+        <source>使い方（応用）</source>
+        <translation>How to use (advanced)</translation>
+    </message>
+    <message>
+        <source>母音のパラメータを項目13・14から外し、18(あ)以降のリップシンク母音の項目に付けると、母音ごとに口の形を動かせます。</source>
+        <translation>Detach the vowel parameters from items 13 and 14 and attach them to the lip-sync vowel items from 18 (A) onward to move the mouth shape for each vowel.</translation>
+    </message>
+    <message>
+        <source>例: 口の形「あ」のパラメータをリップシンク(あ)につなぎます。</source>
+        <translation>Example: connect the parameter of the mouth shape &quot;A&quot; to Lip-sync (A).</translation>
+    </message>
+    <message>
+        <source>エフェクト機能とは</source>
+        <translation>What is an effect function</translation>
+    </message>
+    <message>
+        <source>モデルや背景に色調補正や特殊効果をかけます。</source>
+        <translation>Applies color correction and special effects to models and backgrounds.</translation>
+    </message>
+    <message>
+        <source>プリセットの使い方</source>
+        <translation>How to use presets</translation>
+    </message>
+    <message>
+        <source>プリセットのサムネイルをクリックするとメイン画面に適用されます。</source>
+        <translation>Clicking a preset&apos;s thumbnail applies it to the main window.</translation>
+    </message>
+    <message>
+        <source>背景・モデル・全体の値を調整できます。</source>
+        <translation>The values of Background, Model and All can be adjusted.</translation>
+    </message>
+    <message>
+        <source>右上のメニューからプリセットを保存できます。</source>
+        <translation>Presets can be saved from the menu at the top right.</translation>
+    </message>
+    <message>
+        <source>特殊効果の最大数</source>
+        <translation>Maximum number of special effects</translation>
+    </message>
+    <message>
+        <source>特殊効果は背景・モデル・全体それぞれ最大10個までです。</source>
+        <translation>Up to 10 special effects each can be used for the background, the model and the whole picture.</translation>
+    </message>
+    <message>
+        <source>数が多いほど処理が重くなります。</source>
+        <translation>The more effects, the heavier the load.</translation>
+    </message>
+    <message>
+        <source>Morvex連携とは</source>
+        <translation>What is Morvex Plugin</translation>
+    </message>
+    <message>
+        <source>モデルエディタと直接データをやり取りし、エディタでトラッキングや物理演算を確認できます。</source>
+        <translation>Exchanges data directly with the model editor, where you can then check tracking and physics.</translation>
+    </message>
+    <message>
+        <source>モデルエディタ</source>
+        <translation>Model editor</translation>
+    </message>
+    <message>
+        <source>Morvex連携機能の使い方</source>
+        <translation>How to use the Morvex Plugin</translation>
+    </message>
+    <message>
+        <source>モデルエディタを起動します</source>
+        <translation>Start the model editor</translation>
+    </message>
+    <message>
+        <source>エディタで外部アプリケーション連携を有効にします</source>
+        <translation>Enable the editor&apos;s external application link</translation>
+    </message>
+    <message>
+        <source>連携に使うポートを設定します</source>
+        <translation>Set the port used for the link</translation>
+    </message>
+    <message>
+        <source>エディタでモデルを選びます</source>
+        <translation>Select the model in the editor</translation>
+    </message>
+    <message>
+        <source>本ソフトでモデルを表示します</source>
+        <translation>Show the model in this software</translation>
+    </message>
+    <message>
+        <source>本ソフトの連携設定を開きます</source>
+        <translation>Open this software&apos;s link settings</translation>
+    </message>
+    <message>
+        <source>エディタと同じポートを入力します</source>
+        <translation>Enter the same port as in the editor</translation>
+    </message>
+    <message>
+        <source>連携のトグルをオンにします</source>
+        <translation>Switch the link toggle on</translation>
+    </message>
+    <message>
+        <source>エディタに表示されるダイアログで本ソフトを許可します</source>
+        <translation>Allow this software in the dialog the editor shows</translation>
+    </message>
+    <message>
+        <source>各オプションについて</source>
+        <translation>About Options</translation>
+    </message>
+    <message>
+        <source>パラメータ送信</source>
+        <translation>Parameter transmission</translation>
+    </message>
+    <message>
+        <source>パラメータの値をエディタに送ります。</source>
+        <translation>Sends parameter values to the editor.</translation>
+    </message>
+    <message>
+        <source>物理演算パラメータの送信</source>
+        <translation>Transmission of physics parameters</translation>
+    </message>
+    <message>
+        <source>物理演算のパラメータも送ります。</source>
+        <translation>Also sends the physics parameters.</translation>
+    </message>
+    <message>
+        <source>物理演算設定表示中のみ送信</source>
+        <translation>Send only while physics settings are shown</translation>
+    </message>
+    <message>
+        <source>エディタが物理演算設定を表示している間だけ送ります。</source>
+        <translation>Sends only while the editor shows its physics settings.</translation>
+    </message>
+    <message>
+        <source>送信の遅延</source>
+        <translation>Sending delay</translation>
+    </message>
+    <message>
+        <source>エディタに送るまでの遅れです。</source>
+        <translation>The delay before sending to the editor.</translation>
+    </message>
+    <message>
+        <source>書き出し時に自動読み込み</source>
+        <translation>Load automatically on export</translation>
+    </message>
+    <message>
+        <source>エディタがモデルを書き出すと自動で読み込みます。表示中の同じ名前のモデルは上書きされます。</source>
+        <translation>When the editor exports a model, it is loaded automatically. A shown model of the same name is overwritten.</translation>
+    </message>
+    <message>
+        <source>シーン機能とは</source>
+        <translation>What is the scene feature?</translation>
+    </message>
+    <message>
+        <source>シーンはメイン画面の状態を保存します。</source>
+        <translation>A scene saves the state of the main screen.</translation>
+    </message>
+    <message>
+        <source>モデル: 位置・大きさ・順番・スクリプト・付けたアイテム・表情とモーション（ループ、待機）・デバイスの使用（カメラ、トラッカー、マイク）</source>
+        <translation>Models: position, size, order, scripts, attached items, expressions and motions (loop, idle) and device use (camera, tracker, microphone)</translation>
+    </message>
+    <message>
+        <source>アイテム: 同じ内容（付けたアイテムの代わりに差し込み）</source>
+        <translation>Items: the same (with insertions instead of attached items)</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>画面サイズと描画解像度</source>
+        <translation>Screen size and rendering resolution</translation>
+    </message>
+    <message>
+        <source>コラボ中は相手のモデルの位置・大きさ・順番（コラボのユーザー名で照合します。同じ名前や変えた名前には対応しません）</source>
+        <translation>During collaboration, the partners&apos; models&apos; position, size and order (matched by collaboration user name; duplicate or changed names are not supported)</translation>
+    </message>
+    <message>
+        <source>シーン機能の使い方</source>
+        <translation>How to use the scene feature</translation>
+    </message>
+    <message>
+        <source>シーンを作成し、一覧やショートカットから呼び出し、上書きできます。</source>
+        <translation>Create scenes, recall them from the list or by shortcut, and overwrite them.</translation>
+    </message>
+    <message>
+        <source>プラグイン機能とは</source>
+        <translation>What is the plugin feature?</translation>
+    </message>
+    <message>
+        <source>外部のプログラムで本ソフトの機能を広げます。ここで管理します。</source>
+        <translation>Outside programs extend the features of this software. They are managed here.</translation>
+    </message>
+    <message>
+        <source>プラグインダウンロード</source>
+        <translation>Plugin download</translation>
+    </message>
+    <message>
+        <source>配布されているプラグインの一覧です。</source>
+        <translation>The list of distributed plugins.</translation>
+    </message>
+    <message>
+        <source>ダウンロードするとダウンロード先のフォルダが開きます。</source>
+        <translation>After a download, the download folder opens.</translation>
+    </message>
+    <message>
+        <source>ダウンロードしたものを実行またはインストールしてください。</source>
+        <translation>Run or install what you downloaded.</translation>
+    </message>
+    <message>
+        <source>ダウンロードしたものは削除できます。</source>
+        <translation>Downloaded files can be deleted.</translation>
+    </message>
+    <message>
+        <source>プラグインの使い方</source>
+        <translation>How to use plugins</translation>
+    </message>
+    <message>
+        <source>初めて使うとき:</source>
+        <translation>The first time:</translation>
+    </message>
+    <message>
+        <source>上部のトグルでプラグインを有効にします</source>
+        <translation>Enable plugins with the toggle at the top</translation>
+    </message>
+    <message>
+        <source>プラグインを起動します</source>
+        <translation>Start the plugin</translation>
+    </message>
+    <message>
+        <source>表示されているポートをプラグインに入力して接続します</source>
+        <translation>Enter the shown port in the plugin and connect</translation>
+    </message>
+    <message>
+        <source>登録されたプラグインをオンにして確認します</source>
+        <translation>Switch the registered plugin on and confirm</translation>
+    </message>
+    <message>
+        <source>次からは自動で接続され、自動で起動することもできます。</source>
+        <translation>From then on it connects automatically, and it can also start automatically.</translation>
+    </message>
+    <message>
+        <source>送信方法について</source>
+        <translation>How to send</translation>
+    </message>
+    <message>
+        <source>先にスマートフォンを接続し、送信先で機器を選んで「送信」を押してください。</source>
+        <translation>Connect the phone first, then choose the device under &quot;Send to&quot; and press &quot;Send&quot;.</translation>
+    </message>
+    <message>
+        <source>送信失敗するときについて</source>
+        <translation>In case of failure to send</translation>
+    </message>
+    <message>
+        <source>セキュリティソフトやファイアウォールが送信を止めることがあります。</source>
+        <translation>Security software or a firewall may block the transfer.</translation>
+    </message>
+    <message>
+        <source>Wi-Fiで失敗するときは、USBに切り替えると安定して送れます。</source>
+        <translation>If sending over Wi-Fi fails, switching to USB gives a steadier connection.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPanelForm.ui</name>
+    <message>
+        <source>パネル</source>
+        <translation>Panel</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>ItemObject</name>
+    <message>
+        <source>(item name)</source>
+        <translation>(item name)</translation>
+    </message>
+    <message>
+        <source>静止画</source>
+        <translation>Still image</translation>
+    </message>
+    <message>
+        <source>アニメーション</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>挟み込み機能</source>
+        <translation>Insertion</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>下のモデルに挟む</source>
+        <translation>Insert into the model below</translation>
+    </message>
+    <message>
+        <source>下のモデルを挟む</source>
+        <translation>Sandwich the model below</translation>
+    </message>
+    <message>
+        <source>挟む位置 (奥)</source>
+        <translation>Insert position (back)</translation>
+    </message>
+    <message>
+        <source>(手前)</source>
+        <translation>(front)</translation>
+    </message>
+    <message>
+        <source>モデルに追従</source>
+        <translation>Follow the model</translation>
+    </message>
+    <message>
+        <source>反転機能</source>
+        <translation>Flip</translation>
+    </message>
+    <message>
+        <source>乗算色・スクリーン色</source>
+        <translation>Multiply &amp; screen color</translation>
+    </message>
+    <message>
+        <source>アニメーションFPS</source>
+        <translation>Animation FPS</translation>
+    </message>
+    <message>
+        <source>スムージング</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>アートメッシュ編集</source>
+        <translation>Edit ArtMesh</translation>
+    </message>
+    <message>
+        <source>パラメータ設定</source>
+        <translation>Parameter settings</translation>
+    </message>
+    <message>
+        <source>表情、モーション</source>
+        <translation>Expressions, motions</translation>
+    </message>
+</context>
+<context>
+    <name>LipSyncSampling.ui</name>
+    <message>
+        <source>リップシンクの自動調整を開始します。
+調整にはマイクを使用します。</source>
+        <translation>Starts automatic lip-sync adjustment.
+Use the microphone for adjustment.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「あ」と発声してください。</source>
+        <translation>Say &quot;a&quot; at least three times without
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「い」と発声してください。</source>
+        <translation>Say &quot;i&quot; at least three times without
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「う」と発声してください。</source>
+        <translation>Say &quot;u&quot; at least three times without 
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「え」と発声してください。</source>
+        <translation>Say &quot;e&quot; at least three times without
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>マイクに向かって伸ばさず3回以上
+「お」と発声してください。</source>
+        <translation>Say &quot;o&quot; at least three times without
+stretching toward the microphone.</translation>
+    </message>
+    <message>
+        <source>調整が完了しました。</source>
+        <translation>Adjustments have been completed.</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>完了</source>
+        <translation>Complete</translation>
+    </message>
+    <message>
+        <source>次へ</source>
+        <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>パラメータ設定 【%1】</source>
+        <translation>Parameter settings {%1}</translation>
+    </message>
+    <message>
+        <source>アイテム パラメータ設定 【%1】</source>
+        <translation>Item Parameter settings {%1}</translation>
+    </message>
+    <message>
+        <source>表情・モーション 【%1】</source>
+        <translation>Expressions &amp; Motions [%1]</translation>
+    </message>
+    <message>
+        <source>アイテム 表情・モーション 【%1】</source>
+        <translation>Item Expressions &amp; Motions [%1]</translation>
+    </message>
+    <message>
+        <source>背景設定 【%1】</source>
+        <translation>Background settings {%1}</translation>
+    </message>
+    <message>
+        <source>位置、拡縮、回転のリセット</source>
+        <translation>Reset position, scale and rotation</translation>
+    </message>
+    <message>
+        <source>モデルに追従しているアイテムを除く、すべてのモデル/アイテムの位置をリセットします。
+よろしいですか？</source>
+        <translation>The positions of all models and items, except items that follow a model, will be reset.
+Are you sure?</translation>
+    </message>
+    <message>
+        <source>選択されたモデル/アイテムの位置をリセットします。</source>
+        <translation>The position of the selected model or item will be reset.</translation>
+    </message>
+    <message>
+        <source>よろしいですか？</source>
+        <translation>Are you sure?</translation>
+    </message>
+    <message>
+        <source>https://docs.orvena.example/viza/help</source>
+        <translation>https://docs.orvena.example/viza/help</translation>
+    </message>
+    <message>
+        <source>アップデート</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>orvena アカウント</source>
+        <translation>orvena Account</translation>
+    </message>
+    <message>
+        <source>オプション</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>アニメーションデータ作成</source>
+        <translation>Create animation data</translation>
+    </message>
+    <message>
+        <source>プラグイン</source>
+        <translation>Plugin</translation>
+    </message>
+    <message>
+        <source>スクリプト</source>
+        <translation>Script</translation>
+    </message>
+    <message>
+        <source>Morvex 連携</source>
+        <translation>Morvex Plugin</translation>
+    </message>
+    <message>
+        <source>ヘルプ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>orvena VIZAについて</source>
+        <translation>About orvena VIZA</translation>
+    </message>
+    <message>
+        <source>簡易機能説明を表示する</source>
+        <translation>Show quick tips</translation>
+    </message>
+    <message>
+        <source>チュートリアル</source>
+        <translation>Tutorial</translation>
+    </message>
+    <message>
+        <source>https://docs.orvena.example/viza/tutorial</source>
+        <translation>https://docs.orvena.example/viza/tutorial</translation>
+    </message>
+    <message>
+        <source>画面説明</source>
+        <translation>Screen guide</translation>
+    </message>
+    <message>
+        <source>https://docs.orvena.example/viza/manual</source>
+        <translation>https://docs.orvena.example/viza/manual</translation>
+    </message>
+    <message>
+        <source>お問い合わせ</source>
+        <translation>Contact us</translation>
+    </message>
+</context>
+<context>
+    <name>MainForm.ui</name>
+    <message>
+        <source>モデル一覧</source>
+        <translation>Model list</translation>
+    </message>
+    <message>
+        <source>カメラ設定</source>
+        <translation>Camera settings</translation>
+    </message>
+    <message>
+        <source>背景設定</source>
+        <translation>Background settings</translation>
+    </message>
+    <message>
+        <source>エフェクト設定</source>
+        <translation>Effect settings</translation>
+    </message>
+    <message>
+        <source>コラボ機能</source>
+        <translation>Collaboration function</translation>
+    </message>
+    <message>
+        <source>アイテム一覧</source>
+        <translation>Item list</translation>
+    </message>
+    <message>
+        <source>アイテム操作</source>
+        <translation>Item management</translation>
+    </message>
+    <message>
+        <source>表情・モーション</source>
+        <translation>Expressions &amp; Motions</translation>
+    </message>
+    <message>
+        <source>パラメータ設定</source>
+        <translation>Parameter settings</translation>
+    </message>
+    <message>
+        <source>設定・その他</source>
+        <translation>Settings &amp; more</translation>
+    </message>
+    <message>
+        <source>AI アシスタント</source>
+        <translation>AI assistant</translation>
+    </message>
+    <message>
+        <source>シーン設定</source>
+        <translation>Scene settings</translation>
+    </message>
+    <message>
+        <source>スクリーンショット</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>モデルの設定を保存</source>
+        <translation>Save model settings</translation>
+    </message>
+    <message>
+        <source>ヘルプ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>モデルを固定</source>
+        <translation>Lock models</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>保存確認</source>
+        <translation>Confirm save</translation>
+    </message>
+    <message>
+        <source>モデルが編集されました。
+閉じる前に&quot;%1&quot;の変更を保存しますか？</source>
+        <translation>The model has been edited.
+Save the changes to &quot;%1&quot; before closing?</translation>
+    </message>
+    <message>
+        <source>ファイルが編集されました。
+閉じる前に&quot;%1&quot;を保存しますか？</source>
+        <translation>A file has been edited.
+Save &quot;%1&quot; before closing?</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>保存しない</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>ファイルが編集されました。
+閉じる前に以下のファイルを保存しますか？</source>
+        <translation>Files have been edited.
+Save the following files before closing?</translation>
+    </message>
+    <message>
+        <source>[N000] 前回のセッションでアプリが異常終了しました。</source>
+        <translation>[N000] The app quit unexpectedly in the previous session.</translation>
+    </message>
+    <message>
+        <source>調査のため、&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;エラーログ送信にご協力をお願いします。&lt;/b&gt;&lt;/font&gt;</source>
+        <translation>To help us investigate, &lt;font color=&quot;%1&quot;&gt;&lt;b&gt;please send us the error log.&lt;/b&gt;&lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>※ログにはシステム情報、デバイス情報、エラー内容のみが含まれます。</source>
+        <translation>*The log contains only system information, device information and error details.</translation>
+    </message>
+    <message>
+        <source>① ご提供いただいたログ情報は、お問い合わせいただいた不具合の調査目的のみに使用し、契約上の「秘密情報」として適切に管理いたします。</source>
+        <translation>① The log information you provide is used only to investigate the problem you reported, and is managed appropriately as &quot;confidential information&quot; under the contract.</translation>
+    </message>
+    <message>
+        <source>② 調査を円滑に進めるため、業務委託先などの第三者にログ情報を開示する場合があります。その際は、当社と同等の秘密保持義務を課し、情報の適正な取扱いを徹底いたします。</source>
+        <translation>② To carry out the investigation smoothly, we may disclose the log information to third parties such as our contractors. In that case, we impose on them confidentiality obligations equal to our own and make sure the information is handled properly.</translation>
+    </message>
+    <message>
+        <source>③ 提供いただいたログ情報およびそれに得られた調査結果について、個人が特定されない形に加工したうえで、他のorvenaVIZAユーザーに共有・周知することがあります。（特定の環境下で不具合が発生することが確認された場合等）</source>
+        <translation>③ The log information you provide and the results of the investigation may be shared with other orvena VIZA users after being processed so that no individual can be identified (for example, when a problem is found to occur in a particular environment).</translation>
+    </message>
+    <message>
+        <source>ログ送信のお願い</source>
+        <translation>Request to send the log</translation>
+    </message>
+    <message>
+        <source>同意して送信する</source>
+        <translation>Agree and send</translation>
+    </message>
+</context>
+<context>
+    <name>MobileSettings</name>
+    <message>
+        <source>モバイル接続</source>
+        <translation>Mobile connection</translation>
+    </message>
+    <message>
+        <source>USB接続エラー</source>
+        <translation>USB connection error</translation>
+    </message>
+    <message>
+        <source>USB接続を開始できませんでした。</source>
+        <translation>Could not start USB connection.</translation>
+    </message>
+    <message>
+        <source>USBが正しく接続されているかご確認ください。</source>
+        <translation>Check that the USB connection is correct.</translation>
+    </message>
+    <message>
+        <source>「Appleデバイス」または「iTunes」がインストールされていることをご確認ください。
+インストール済みでも認識されない場合は、上記アプリを起動してから接続をお試しください。</source>
+        <translation>Please make sure that Apple Devices or iTunes is installed.
+If it is not recognized despite being installed, launch the app above and then try connecting.</translation>
     </message>
 </context>
 <context>
@@ -116,69 +1546,10 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     </message>
 </context>
 <context>
-    <name>MobileSettings</name>
-    <message>
-        <source>モバイル接続</source>
-        <translation>Mobile connection</translation>
-    </message>
-    <message>
-        <source>USB接続エラー</source>
-        <translation>USB connection error</translation>
-    </message>
-    <message>
-        <source>USB接続を開始できませんでした。</source>
-        <translation>Could not start USB connection.</translation>
-    </message>
-    <message>
-        <source>USBが正しく接続されているかご確認ください。</source>
-        <translation>Check that the USB connection is correct.</translation>
-    </message>
-    <message>
-        <source>「Appleデバイス」または「iTunes」がインストールされていることをご確認ください。
-インストール済みでも認識されない場合は、上記アプリを起動してから接続をお試しください。</source>
-        <translation>Please make sure that Apple Devices or iTunes is installed.
-If it is not recognized despite being installed, launch the app above and then try connecting.</translation>
-    </message>
-</context>
-<context>
     <name>MobileSettingsWindow</name>
     <message>
         <source>モバイル接続</source>
         <translation>Mobile connection</translation>
-    </message>
-</context>
-<context>
-    <name>SendModelToMobileForm</name>
-    <message>
-        <source>モデルをiPhoneに送信</source>
-        <translation>Send model to iPhone</translation>
-    </message>
-    <message>
-        <source>モデル名</source>
-        <translation>Model name</translation>
-    </message>
-    <message>
-        <source>ファイルパス</source>
-        <translation>File path</translation>
-    </message>
-    <message>
-        <source>送信先</source>
-        <translation>Send to</translation>
-    </message>
-    <message>
-        <source>接続中のデバイスが見つかりません</source>
-        <translation>Cannot find connected device</translation>
-    </message>
-    <message>
-        <source>送信</source>
-        <translation>Send</translation>
-    </message>
-</context>
-<context>
-    <name>SendModelToMobile</name>
-    <message>
-        <source>モデル送信機能</source>
-        <translation>Model send feature</translation>
     </message>
 </context>
 <context>
@@ -252,96 +1623,290 @@ If it is not recognized despite being installed, launch the app above and then t
     </message>
 </context>
 <context>
-    <name>Vexalo::Orvena::Viza::Qml::MotionContext</name>
+    <name>ModelCopyrightHelpWindow</name>
     <message>
-        <source>モーションファイルの読み込みに失敗しました。
-
-%1</source>
-        <translation>Failed to load the motion file.
-
-%1</translation>
+        <source>モデル改変時の注意事項！</source>
+        <translation>Notes on editing models!</translation>
+    </message>
+    <message>
+        <source>無許可での改変は権利を侵害する可能性があります。</source>
+        <translation>Editing a model without permission may infringe its rights holder&apos;s rights.</translation>
+    </message>
+    <message>
+        <source>モデルの色変えや表情データ、アートメッシュの表示/非表示などを編集する際には、必ず権利者の方に許諾を得てください。</source>
+        <translation>Before you change a model&apos;s colors or expression data, or show or hide its ArtMeshes, always get permission from the rights holder.</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Do not show next time</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
-    <name>AutoPanel</name>
+    <name>ModelListForm.ui</name>
     <message>
-        <source>時間(24時間)</source>
-        <translation>Time (24-hour clock)</translation>
+        <source>モデル</source>
+        <translation>Model</translation>
     </message>
     <message>
-        <source>時間(12時間)</source>
-        <translation>Time (12-hour clock)</translation>
-    </message>
-    <message>
-        <source>自動再生</source>
-        <translation>Auto playback</translation>
-    </message>
-    <message>
-        <source>現在時刻</source>
-        <translation>Current time</translation>
-    </message>
-    <message>
-        <source>タイムゾーン</source>
-        <translation>Time zone</translation>
-    </message>
-    <message>
-        <source>オプションを開く</source>
-        <translation>Open options</translation>
+        <source>選択中のモデルをiPhoneに送信</source>
+        <translation>Send selected model to iPhone</translation>
     </message>
 </context>
 <context>
-    <name>LipSyncSampling</name>
+    <name>ModelListWindow</name>
     <message>
-        <source>リップシンクの自動調整を開始します。
-調整にはマイクを使用します。</source>
-        <translation>Starts automatic lip-sync adjustment.
-Use the microphone for adjustment.</translation>
+        <source>モデル一覧</source>
+        <translation>Model list</translation>
+    </message>
+</context>
+<context>
+    <name>ModelObject</name>
+    <message>
+        <source>(model name)</source>
+        <translation>(model name)</translation>
     </message>
     <message>
-        <source>マイクに向かって伸ばさず3回以上
-「あ」と発声してください。</source>
-        <translation>Say "a" at least three times without
-stretching toward the microphone.</translation>
+        <source>このモデルの全アイテムを選択</source>
+        <translation>Select all items</translation>
     </message>
     <message>
-        <source>マイクに向かって伸ばさず3回以上
-「い」と発声してください。</source>
-        <translation>Say "i" at least three times without
-stretching toward the microphone.</translation>
+        <source>アートメッシュ編集</source>
+        <translation>Edit ArtMesh</translation>
+    </message>
+</context>
+<context>
+    <name>ModelStrip</name>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>MorvexSdkColorPicker</name>
+    <message>
+        <source>乗算</source>
+        <translation>Multiply</translation>
     </message>
     <message>
-        <source>マイクに向かって伸ばさず3回以上
-「う」と発声してください。</source>
-        <translation>Say "u" at least three times without 
-stretching toward the microphone.</translation>
+        <source>スクリーン</source>
+        <translation>Screen</translation>
     </message>
     <message>
-        <source>マイクに向かって伸ばさず3回以上
-「え」と発声してください。</source>
-        <translation>Say "e" at least three times without
-stretching toward the microphone.</translation>
-    </message>
-    <message>
-        <source>マイクに向かって伸ばさず3回以上
-「お」と発声してください。</source>
-        <translation>Say "o" at least three times without
-stretching toward the microphone.</translation>
-    </message>
-    <message>
-        <source>調整が完了しました。</source>
-        <translation>Adjustments have been completed.</translation>
+        <source>リセット</source>
+        <translation>Reset</translation>
     </message>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>完了</source>
-        <translation>Complete</translation>
+        <source>変更</source>
+        <translation>Change</translation>
+    </message>
+</context>
+<context>
+    <name>MotionList</name>
+    <message>
+        <source>%1の削除</source>
+        <translation>Remove the %1</translation>
     </message>
     <message>
-        <source>次へ</source>
-        <translation>Next</translation>
+        <source>モーション</source>
+        <translation>motion</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>expression</translation>
+    </message>
+    <message>
+        <source>%1をorvena VIZAから削除します。
+よろしいですか？</source>
+        <translation>%1 will be removed from orvena VIZA.
+Are you sure?</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MotionListForm.ui</name>
+    <message>
+        <source>全て展開</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>全て閉じる</source>
+        <translation>Collapse all</translation>
+    </message>
+    <message>
+        <source>画面非アクティブ時にショートカットを有効にする</source>
+        <translation>Enable shortcuts while the window is inactive</translation>
+    </message>
+    <message>
+        <source>ショートカット設定済みのみ表示</source>
+        <translation>Show only entries with a shortcut</translation>
+    </message>
+    <message>
+        <source>表情切替時デフォルト状態を経由する</source>
+        <translation>Go through the default state when switching expressions</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>Expressions</translation>
+    </message>
+    <message>
+        <source>表情クリア</source>
+        <translation>Clear expressions</translation>
+    </message>
+    <message>
+        <source>新規表情作成/カスタムモデル新規編集</source>
+        <translation>Create a new expression / Edit the custom model</translation>
+    </message>
+    <message>
+        <source>表情データ読み込み</source>
+        <translation>Load expression data</translation>
+    </message>
+    <message>
+        <source>モーション</source>
+        <translation>Motions</translation>
+    </message>
+    <message>
+        <source>モーションクリア</source>
+        <translation>Clear motions</translation>
+    </message>
+    <message>
+        <source>モーション停止</source>
+        <translation>Stop motions</translation>
+    </message>
+    <message>
+        <source>モーションデータ読み込み</source>
+        <translation>Load motion data</translation>
+    </message>
+</context>
+<context>
+    <name>MotionListWindow</name>
+    <message>
+        <source>表情編集中</source>
+        <translation>Editing an expression</translation>
+    </message>
+    <message>
+        <source>保存されていませんがウィンドウを閉じますか？</source>
+        <translation>The expression is not saved. Close the window?</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>MotionPanelForm.ui</name>
+    <message>
+        <source>この表情は、表情かけ合わせ禁止の対象です。</source>
+        <translation>This expression may not be combined with others.</translation>
+    </message>
+    <message>
+        <source>かけ合わせ禁止の対象になった表情は、同時に1つだけONになります。</source>
+        <translation>Only one expression that may not be combined is on at a time.</translation>
+    </message>
+    <message>
+        <source>ONにすると、設定されている他の表情は自動でOFFになります。</source>
+        <translation>Turning it on turns the other such expressions off.</translation>
+    </message>
+    <message>
+        <source>モーション</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>Expression</translation>
+    </message>
+    <message>
+        <source>モーションモード</source>
+        <translation>Motion mode</translation>
+    </message>
+    <message>
+        <source>通常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>ループ</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>表示名</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>ショートカット</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>キーが重複しています</source>
+        <translation>The key is used twice</translation>
+    </message>
+    <message>
+        <source>画面非アクティブ時にショートカットを有効にする</source>
+        <translation>Enable the shortcut while the window is inactive</translation>
+    </message>
+    <message>
+        <source>フェード設定</source>
+        <translation>Fade</translation>
+    </message>
+    <message>
+        <source>フェードイン</source>
+        <translation>Fade in</translation>
+    </message>
+    <message>
+        <source>フェードアウト</source>
+        <translation>Fade out</translation>
+    </message>
+    <message>
+        <source>オプション</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>ショートカットのキーを離すとストップ</source>
+        <translation>Stop when the shortcut key is released</translation>
+    </message>
+    <message>
+        <source>ショートカットのキーを離すとオフ</source>
+        <translation>Turn off when the shortcut key is released</translation>
+    </message>
+    <message>
+        <source>かけ合わせ禁止の対象にする</source>
+        <translation>Do not combine with other expressions</translation>
+    </message>
+    <message>
+        <source>物理演算を上書きする</source>
+        <translation>Override physics</translation>
+    </message>
+    <message>
+        <source>表情編集</source>
+        <translation>Edit expression</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>OrvenaButton</name>
+    <message>
+        <source>orvenaで探す</source>
+        <translation>Search by orvena</translation>
     </message>
 </context>
 <context>
@@ -364,15 +1929,15 @@ stretching toward the microphone.</translation>
     </message>
     <message>
         <source>「口パク」「口の横幅」を自動でリップシンク対応します。</source>
-        <translation>Mouth and "Mouth spread" will automatically support lip-sync.</translation>
+        <translation>Mouth and &quot;Mouth spread&quot; will automatically support lip-sync.</translation>
     </message>
     <message>
         <source>感度調整の「自動設定」のボタンから、入力値倍率の設定を行ってください。</source>
-        <translation>Set the input value multiplier from the "Auto Setup" button of the sensitivity adjustment.</translation>
+        <translation>Set the input value multiplier from the &quot;Auto Setup&quot; button of the sensitivity adjustment.</translation>
     </message>
     <message>
-        <source>※詳細な設定をしたい方は&lt;a href='0'&gt;こちら&lt;/a&gt;</source>
-        <translation>*For more detailed settings, please &lt;a href='0'&gt;click here&lt;/a&gt;</translation>
+        <source>※詳細な設定をしたい方は&lt;a href=&apos;0&apos;&gt;こちら&lt;/a&gt;</source>
+        <translation>*For more detailed settings, please &lt;a href=&apos;0&apos;&gt;click here&lt;/a&gt;</translation>
     </message>
     <message>
         <source>次回から表示しない</source>
@@ -384,7 +1949,7 @@ stretching toward the microphone.</translation>
     </message>
 </context>
 <context>
-    <name>OtherSettingsPanelForm</name>
+    <name>OtherSettingsPanelForm.ui</name>
     <message>
         <source>目パチ</source>
         <translation>Eye-blinking</translation>
@@ -503,7 +2068,46 @@ stretching toward the microphone.</translation>
     </message>
 </context>
 <context>
-    <name>ParameterDetailPanelForm</name>
+    <name>ParameterAddSelector.ui</name>
+    <message>
+        <source>紐付け済みのパラメータ</source>
+        <translation>Connected Parameters</translation>
+    </message>
+    <message>
+        <source>選択パラメータの自動変化</source>
+        <translation>Auto change of selected parameters</translation>
+    </message>
+    <message>
+        <source>フィルター</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>メインウィンドウに表示されているモデルからアートメッシュを選択すると、関連するパラメータのみ表示させます。</source>
+        <translation>If you select ArtMesh from the models shown in the main window, the relevant parameters will only be displayed.</translation>
+    </message>
+    <message>
+        <source>選択中のアートメッシュ</source>
+        <translation>Selected ArtMesh</translation>
+    </message>
+    <message>
+        <source>(表示されているアートメッシュを選択してください)</source>
+        <translation>(Please select the art mesh shown)</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>上書き</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterDetailPanelForm.ui</name>
     <message>
         <source>動きの倍率</source>
         <translation>Motion scale</translation>
@@ -522,7 +2126,7 @@ stretching toward the microphone.</translation>
     </message>
     <message>
         <source>0% に近づけるほど、補正なしで身体の動きをモデルの動きに反映します。</source>
-        <translation>The closer to 0%, the model reflects the body's movements without compensation;</translation>
+        <translation>The closer to 0%, the model reflects the body&apos;s movements without compensation;</translation>
     </message>
     <message>
         <source>100% に近づけるほど反応は遅くなりますが、</source>
@@ -598,18 +2202,7 @@ stretching toward the microphone.</translation>
     </message>
 </context>
 <context>
-    <name>PhysicsPanel</name>
-    <message>
-        <source>全体倍率</source>
-        <translation>General magnification</translation>
-    </message>
-    <message>
-        <source>物理演算</source>
-        <translation>Physics</translation>
-    </message>
-</context>
-<context>
-    <name>ParameterSettingForm</name>
+    <name>ParameterSettingForm.ui</name>
     <message>
         <source>動きの設定</source>
         <translation>Movement settings</translation>
@@ -692,45 +2285,6 @@ stretching toward the microphone.</translation>
     </message>
 </context>
 <context>
-    <name>ParameterAddSelector</name>
-    <message>
-        <source>紐付け済みのパラメータ</source>
-        <translation>Connected Parameters</translation>
-    </message>
-    <message>
-        <source>選択パラメータの自動変化</source>
-        <translation>Auto change of selected parameters</translation>
-    </message>
-    <message>
-        <source>フィルター</source>
-        <translation>Filter</translation>
-    </message>
-    <message>
-        <source>メインウィンドウに表示されているモデルからアートメッシュを選択すると、関連するパラメータのみ表示させます。</source>
-        <translation>If you select ArtMesh from the models shown in the main window, the relevant parameters will only be displayed.</translation>
-    </message>
-    <message>
-        <source>選択中のアートメッシュ</source>
-        <translation>Selected ArtMesh</translation>
-    </message>
-    <message>
-        <source>(表示されているアートメッシュを選択してください)</source>
-        <translation>(Please select the art mesh shown)</translation>
-    </message>
-    <message>
-        <source>キャンセル</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>上書き</source>
-        <translation>Overwrite</translation>
-    </message>
-    <message>
-        <source>追加</source>
-        <translation>Add</translation>
-    </message>
-</context>
-<context>
     <name>ParameterSettingWindow</name>
     <message>
         <source>再生確認</source>
@@ -748,29 +2302,629 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
-    <name>SourceParameterPanel</name>
+    <name>PhysicsPanel.ui</name>
+    <message>
+        <source>全体倍率</source>
+        <translation>General magnification</translation>
+    </message>
+    <message>
+        <source>物理演算</source>
+        <translation>Physics</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>オフスクリーン</source>
+        <translation>Offscreen</translation>
+    </message>
+</context>
+<context>
+    <name>SamplingWizard</name>
+    <message>
+        <source>トラッキングの自動調整を開始します。
+調整にはカメラを使用します。</source>
+        <translation>Starts automatic tracking adjustment.
+Use the camera for adjustment.</translation>
+    </message>
+    <message>
+        <source>カメラに向かってゆっくり3回以上
+首を左右に振ってください。</source>
+        <translation>Facing the camera, slowly shake your head
+from side to side at least three times.</translation>
+    </message>
+    <message>
+        <source>カメラに向かってゆっくり3回以上
+首を上下に振ってください。</source>
+        <translation>Facing the camera, slowly nod your head
+up and down at least three times.</translation>
+    </message>
+    <message>
+        <source>カメラに向かってゆっくり3回以上
+首を左右にかしげてください。</source>
+        <translation>Facing the camera, slowly tilt your head
+left and right at least three times.</translation>
+    </message>
+    <message>
+        <source>カメラに向かってゆっくり3回以上
+眉毛を上下に動かしてください。</source>
+        <translation>Facing the camera, slowly raise and lower
+your eyebrows at least three times.</translation>
+    </message>
+    <message>
+        <source>モニターの端に沿ってゆっくり1周以上
+目線を動かしてください。</source>
+        <translation>Slowly move your eyes along the edges
+of the monitor at least once around.</translation>
+    </message>
+    <message>
+        <source>調整が完了しました。</source>
+        <translation>Adjustments have been completed.</translation>
+    </message>
+    <message>
+        <source>自動設定</source>
+        <translation>Auto Setup</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>完了</source>
+        <translation>Complete</translation>
+    </message>
+    <message>
+        <source>次へ</source>
+        <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>SceneList</name>
+    <message>
+        <source>シーンの作成</source>
+        <translation>Create scene</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>保存先</source>
+        <translation>Save to</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>作成</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>シーンの上書き保存</source>
+        <translation>Overwrite scene</translation>
+    </message>
+    <message>
+        <source>同名のシーンが存在します。
+上書きしてよろしいですか？</source>
+        <translation>A scene with the same name already exists.
+Are you sure you want to overwrite it?</translation>
+    </message>
+</context>
+<context>
+    <name>SceneObjectList</name>
+    <message>
+        <source>乗算色</source>
+        <translation>Multiply color</translation>
+    </message>
+    <message>
+        <source>スクリーン色</source>
+        <translation>Screen color</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>変更</source>
+        <translation>Change</translation>
+    </message>
+</context>
+<context>
+    <name>SceneObjectListForm</name>
+    <message>
+        <source>アイテム一覧</source>
+        <translation>Item list</translation>
+    </message>
+    <message>
+        <source>全てのアイテムを削除</source>
+        <translation>Delete all items</translation>
+    </message>
+    <message>
+        <source>選択中のアイテムを縦幅に合わせて表示</source>
+        <translation>Fit the selected item to the height</translation>
+    </message>
+    <message>
+        <source>選択中のアイテムを横幅に合わせて表示</source>
+        <translation>Fit the selected item to the width</translation>
+    </message>
+</context>
+<context>
+    <name>SceneObjectListWindow</name>
+    <message>
+        <source>アイテム操作</source>
+        <translation>Item management</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>シーン</source>
+        <translation>Scene</translation>
+    </message>
+    <message>
+        <source>表示名</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>ショートカット</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>キーが重複しています</source>
+        <translation>The key is used twice</translation>
+    </message>
+    <message>
+        <source>画面非アクティブ時にショートカットを有効にする</source>
+        <translation>Enable the shortcut while the window is inactive</translation>
+    </message>
+    <message>
+        <source>シーンの上書き</source>
+        <translation>Overwrite scene</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>SceneWindow</name>
+    <message>
+        <source>シーン設定</source>
+        <translation>Scene settings</translation>
+    </message>
+    <message>
+        <source>シーン</source>
+        <translation>Scene</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotWindow</name>
+    <message>
+        <source>スクリーンショットプレビュー</source>
+        <translation>Screenshot preview</translation>
+    </message>
+    <message>
+        <source>コピーしました</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>コピーに失敗しました</source>
+        <translation>Failed to copy</translation>
+    </message>
+    <message>
+        <source>スクリーンショット</source>
+        <translation>Screenshot</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotWindowForm.ui</name>
+    <message>
+        <source>保存しない</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>SendModelToMobile</name>
+    <message>
+        <source>モデル送信機能</source>
+        <translation>Model send feature</translation>
+    </message>
+</context>
+<context>
+    <name>SendModelToMobileForm</name>
+    <message>
+        <source>モデルをiPhoneに送信</source>
+        <translation>Send model to iPhone</translation>
+    </message>
+    <message>
+        <source>モデル名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>ファイルパス</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>送信先</source>
+        <translation>Send to</translation>
+    </message>
+    <message>
+        <source>接続中のデバイスが見つかりません</source>
+        <translation>Cannot find connected device</translation>
+    </message>
+    <message>
+        <source>送信</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>SignInWindow</name>
+    <message>
+        <source>orvena アカウント</source>
+        <translation>orvena Account</translation>
+    </message>
+    <message>
+        <source>orvena アカウントでサインイン</source>
+        <translation>Sign in with orvena account</translation>
+    </message>
+    <message>
+        <source>ブラウザでの認証を待っています…
+ブラウザでサインインを完了すると自動で続行します。</source>
+        <translation>Waiting for browser authentication...
+Automatically continues when browser sign in is complete.</translation>
+    </message>
+    <message>
+        <source>「ブラウザでサインイン」を押すと既定のブラウザが開きます。
+ブラウザで orvena アカウントにサインインしてください。</source>
+        <translation>Press [Sign in with browser] to open the default browser.
+Please sign in with your orvena account in the browser.</translation>
+    </message>
+    <message>
+        <source>[N001] 認証サーバーとの通信に失敗しました。
+ネットワーク接続を確認してから、もう一度サインインしてください。</source>
+        <translation>[N001] Failed to communicate with the authentication server.
+Please check your network connection and sign in again.</translation>
+    </message>
+    <message>
+        <source>もう一度ブラウザを開く</source>
+        <translation>Open the browser again</translation>
+    </message>
+    <message>
+        <source>ブラウザでサインイン</source>
+        <translation>Sign in with browser</translation>
+    </message>
+    <message>
+        <source>ブラウザが開かないときは、このアドレスをブラウザで開いてください。</source>
+        <translation>If no browser opens, open this address in a browser.</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>SourceParameterPanel.ui</name>
     <message>
         <source>【リップシンク対応中】</source>
         <translation>[Lip-sync enabled]</translation>
     </message>
 </context>
 <context>
-    <name>Main</name>
+    <name>TipsOverlay</name>
     <message>
-        <source>パラメータ設定 【%1】</source>
-        <translation>Parameter settings {%1}</translation>
+        <source>&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;ダブルクリック&lt;/b&gt;&lt;/font&gt;でメニューの&lt;br/&gt;表示非表示が可能</source>
+        <translation>&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;Double-click&lt;/b&gt;&lt;/font&gt; to show&lt;br/&gt;or hide the menus</translation>
     </message>
     <message>
-        <source>アイテム パラメータ設定 【%1】</source>
-        <translation>Item Parameter settings {%1}</translation>
+        <source>モデルを&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;ドラッグ&lt;/b&gt;&lt;/font&gt;で&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;移動&lt;/b&gt;&lt;/font&gt;</source>
+        <translation>&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;Drag&lt;/b&gt;&lt;/font&gt; a model to &lt;font color=&quot;%1&quot;&gt;&lt;b&gt;move&lt;/b&gt;&lt;/font&gt; it</translation>
     </message>
     <message>
-        <source>表情・モーション 【%1】</source>
-        <translation>Expressions &amp; Motions [%1]</translation>
+        <source>モデルを&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;スクロール&lt;/b&gt;&lt;/font&gt;でサイズ&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;変更&lt;/b&gt;&lt;/font&gt;</source>
+        <translation>&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;Scroll&lt;/b&gt;&lt;/font&gt; on a model to &lt;font color=&quot;%1&quot;&gt;&lt;b&gt;resize&lt;/b&gt;&lt;/font&gt; it</translation>
     </message>
     <message>
-        <source>アイテム 表情・モーション 【%1】</source>
-        <translation>Item Expressions &amp; Motions [%1]</translation>
+        <source>モデルを&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;Ctrl+ホイールスクロール&lt;/b&gt;&lt;/font&gt;で&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;回転&lt;/b&gt;&lt;/font&gt;</source>
+        <translation>&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;Ctrl+scroll&lt;/b&gt;&lt;/font&gt; on a model to &lt;font color=&quot;%1&quot;&gt;&lt;b&gt;rotate&lt;/b&gt;&lt;/font&gt; it</translation>
+    </message>
+    <message>
+        <source>全てのモデルを&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;ホイールクリック＆ドラッグ&lt;/b&gt;&lt;/font&gt;で&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;移動&lt;/b&gt;&lt;/font&gt;</source>
+        <translation>&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;Middle-click and drag&lt;/b&gt;&lt;/font&gt; to &lt;font color=&quot;%1&quot;&gt;&lt;b&gt;move&lt;/b&gt;&lt;/font&gt; all models</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Do not show next time</translation>
+    </message>
+    <message>
+        <source>&lt;font color=&quot;%1&quot;&gt;&lt;b&gt;鍵マーク&lt;/b&gt;&lt;/font&gt;で&lt;br/&gt;モデルを固定</source>
+        <translation>The &lt;font color=&quot;%1&quot;&gt;&lt;b&gt;lock&lt;/b&gt;&lt;/font&gt; button&lt;br/&gt;locks the models</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::QtEx::TextEdit</name>
+    <message>
+        <source>This TextEdit provides autocompletions for words that have more than 3 characters. You can trigger autocompletion using </source>
+        <translation>This TextEdit provides autocompletions for words that have more than 3 characters. You can trigger autocompletion using </translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::MessageBoxManager</name>
+    <message>
+        <source>初期化に失敗しました。</source>
+        <translation>Failed to initialize.</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Model</name>
+    <message>
+        <source>cdi3.json を読み込めませんでした</source>
+        <translation>Could not load cdi3.json</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::AccountManagementContext</name>
+    <message>
+        <source>[N001] 認証サーバーとの通信に失敗しました。
+ネットワーク接続を確認してから、もう一度サインインしてください。</source>
+        <translation>[N001] Failed to communicate with the authentication server.
+Please check your network connection and sign in again.</translation>
+    </message>
+    <message>
+        <source>[N003] 既定のブラウザを起動できませんでした。
+ブラウザを確認してから、もう一度お試しください。</source>
+        <translation>[N003] Could not open the default browser.
+Please check your browser and try again.</translation>
+    </message>
+    <message>
+        <source>[N002] サインインに失敗しました。
+もう一度お試しください。</source>
+        <translation>[N002] Sign-in failed.
+Please try again.</translation>
+    </message>
+    <message>
+        <source>認証が完了しました</source>
+        <translation>Authentication complete</translation>
+    </message>
+    <message>
+        <source>アプリに戻ってください。このタブは閉じても問題ありません。</source>
+        <translation>Please return to the app. You can close this tab.</translation>
+    </message>
+    <message>
+        <source>認証がキャンセルされました</source>
+        <translation>Authentication was canceled</translation>
+    </message>
+    <message>
+        <source>アプリに戻って、もう一度お試しください。</source>
+        <translation>Please return to the app and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::CameraContext</name>
+    <message>
+        <source>カメラの設定に失敗しました。OSの許可設定を確認してください。</source>
+        <translation>Failed to set the camera. Please check the permission settings of your OS.</translation>
+    </message>
+    <message>
+        <source>ハンドトラッキングカメラの設定に失敗しました。OSの許可設定を確認してください。</source>
+        <translation>Failed to set the hand tracking camera. Please check the permission settings of your OS.</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::DrawableList</name>
+    <message>
+        <source>オフスクリーン  ( %1 )</source>
+        <translation>Offscreen  ( %1 )</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::MainContext</name>
+    <message>
+        <source>画像が保存されました</source>
+        <translation>The image was saved</translation>
+    </message>
+    <message>
+        <source>[S003] 画像の保存に失敗しました。
+アクセス権をご確認ください。</source>
+        <translation>[S003] Failed to save the image.
+Please check the access permissions.</translation>
+    </message>
+    <message>
+        <source>[S000] 画像の保存に失敗しました。</source>
+        <translation>[S000] Failed to save the image.</translation>
+    </message>
+    <message>
+        <source>[S002] 保存場所を作成する権限がありません。
+アクセス権をご確認ください。</source>
+        <translation>[S002] You do not have permission to create the save location.
+Please check the access permissions.</translation>
+    </message>
+    <message>
+        <source>[S001] 保存場所作成に失敗しました。</source>
+        <translation>[S001] Failed to create the save location.</translation>
+    </message>
+    <message>
+        <source>[L001]model.jsonの読み込みに失敗しました
+</source>
+        <translation>[L001]Failed to load model.json
+</translation>
+    </message>
+    <message>
+        <source>[L004]未対応のmocバージョンです
+</source>
+        <translation>[L004]Unsupported moc version
+</translation>
+    </message>
+    <message>
+        <source>[L002]mocの読み込みに失敗しました
+</source>
+        <translation>[L002]Failed to load moc
+</translation>
+    </message>
+    <message>
+        <source>[L003]テクスチャの読み込みに失敗しました
+</source>
+        <translation>[L003]Failed to load textures
+</translation>
+    </message>
+    <message>
+        <source>[L000]読み込みに失敗しました</source>
+        <translation>[L000]Failed to load</translation>
+    </message>
+    <message>
+        <source>モデルの変更に失敗したため元のモデルに戻しました</source>
+        <translation>Changing the model failed, so the previous model was restored</translation>
+    </message>
+    <message>
+        <source>[E200]アイテムの追加に失敗しました。 %1</source>
+        <translation>[E200]Failed to add the item. %1</translation>
+    </message>
+    <message>
+        <source>配置に失敗しました。対応したフォーマットの連番画像のフォルダを指定してください。</source>
+        <translation>Failed to place it. Please choose a folder of numbered images in a supported format.</translation>
+    </message>
+    <message>
+        <source>モデル設定を保存しました</source>
+        <translation>The model settings were saved</translation>
+    </message>
+    <message>
+        <source>保存に失敗しました</source>
+        <translation>Failed to save</translation>
+    </message>
+    <message>
+        <source>録画開始しました</source>
+        <translation>Recording started</translation>
+    </message>
+    <message>
+        <source>録画が保存されました</source>
+        <translation>The recording was saved</translation>
+    </message>
+    <message>
+        <source>録画中にエラーが発生しました</source>
+        <translation>An error occurred while recording</translation>
+    </message>
+    <message>
+        <source>保存場所の作成に失敗しました</source>
+        <translation>Failed to create the save location</translation>
+    </message>
+    <message>
+        <source>フォーマット設定がサポートされていません</source>
+        <translation>The format settings are not supported</translation>
+    </message>
+    <message>
+        <source>録画の準備に失敗しました</source>
+        <translation>Failed to prepare the recording</translation>
+    </message>
+    <message>
+        <source>以下のモーションファイルの読み込みに失敗しました。
+
+%1</source>
+        <translation>Failed to load the following motion files.
+
+%1</translation>
+    </message>
+    <message>
+        <source>音声トラッキングの起動に失敗しました</source>
+        <translation>Failed to start voice tracking</translation>
+    </message>
+    <message>
+        <source>AI トラッキングの起動に失敗しました</source>
+        <translation>Failed to start AI tracking</translation>
+    </message>
+    <message>
+        <source>カメラの取得に失敗しました</source>
+        <translation>Failed to get the camera</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::MotionContext</name>
+    <message>
+        <source>モーションファイルの読み込みに失敗しました。
+
+%1</source>
+        <translation>Failed to load the motion file.
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::ParameterSettingsContext</name>
+    <message>
+        <source>保存に失敗しました</source>
+        <translation>Failed to save</translation>
+    </message>
+    <message>
+        <source>エクスポートに失敗しました。 %1</source>
+        <translation>Failed to export. %1</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::SceneContext</name>
+    <message>
+        <source>コラボユーザー %1 が見つかりません</source>
+        <translation>Collaboration user %1 was not found</translation>
+    </message>
+    <message>
+        <source>シーンを上書きしました</source>
+        <translation>The scene was overwritten</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::VizaGui</name>
+    <message>
+        <source>[C500]モデルのアップロードに失敗しました。
+通信状況等ご確認の上もう一度お試しください。</source>
+        <translation>[C500] Failed to upload model.
+Please check internet connection and try again.</translation>
+    </message>
+    <message>
+        <source>[C400]モデルのダウンロードに失敗しました。
+通信状況等ご確認の上もう一度お試しください。</source>
+        <translation>[C400] Failed to download model.
+Please check internet connection and try again.</translation>
+    </message>
+    <message>
+        <source>[C401]モデルの受信に失敗しました</source>
+        <translation>[C401] Failed to receive model</translation>
+    </message>
+    <message>
+        <source>エラー</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>読み込めませんでした</source>
+        <translation>Loading failed</translation>
+    </message>
+</context>
+<context>
+    <name>XWDialog</name>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>次回から確認しない</source>
+        <translation>Do not check next time</translation>
+    </message>
+    <message>
+        <source>ユーザへのメッセージ</source>
+        <translation>Message to the user</translation>
     </message>
 </context>
 <context>
@@ -851,287 +3005,1113 @@ Play time is %1:%2.</translation>
         <source>右足</source>
         <translation>Right foot</translation>
     </message>
-</context>
-<context>
-    <name>ModelListWindow</name>
     <message>
-        <source>モデル一覧</source>
-        <translation>Model list</translation>
-    </message>
-</context>
-<context>
-    <name>ModelListForm.ui</name>
-    <message>
-        <source>モデル</source>
-        <translation>Model</translation>
+        <source>顔検出</source>
+        <translation>Face found</translation>
     </message>
     <message>
-        <source>選択中のモデルをiPhoneに送信</source>
-        <translation>Send selected model to iPhone</translation>
-    </message>
-</context>
-<context>
-    <name>MotionListWindow</name>
-    <message>
-        <source>表情編集中</source>
-        <translation>Editing an expression</translation>
+        <source>顔の向きX</source>
+        <translation>Face angle X</translation>
     </message>
     <message>
-        <source>保存されていませんがウィンドウを閉じますか？</source>
-        <translation>The expression is not saved. Close the window?</translation>
+        <source>顔の向きY</source>
+        <translation>Face angle Y</translation>
     </message>
     <message>
-        <source>はい</source>
-        <translation>Yes</translation>
+        <source>顔の向きZ</source>
+        <translation>Face angle Z</translation>
     </message>
     <message>
-        <source>いいえ</source>
-        <translation>No</translation>
-    </message>
-</context>
-<context>
-    <name>MotionListForm.ui</name>
-    <message>
-        <source>全て展開</source>
-        <translation>Expand all</translation>
+        <source>顔の位置X</source>
+        <translation>Face position X</translation>
     </message>
     <message>
-        <source>全て閉じる</source>
-        <translation>Collapse all</translation>
+        <source>顔の位置Y</source>
+        <translation>Face position Y</translation>
     </message>
     <message>
-        <source>画面非アクティブ時にショートカットを有効にする</source>
-        <translation>Enable shortcuts while the window is inactive</translation>
+        <source>顔の位置Z</source>
+        <translation>Face position Z</translation>
     </message>
     <message>
-        <source>ショートカット設定済みのみ表示</source>
-        <translation>Show only entries with a shortcut</translation>
+        <source>左眉の上下</source>
+        <translation>Left brow up/down</translation>
     </message>
     <message>
-        <source>表情切替時デフォルト状態を経由する</source>
-        <translation>Go through the default state when switching expressions</translation>
+        <source>右眉の上下</source>
+        <translation>Right brow up/down</translation>
     </message>
     <message>
-        <source>表情</source>
-        <translation>Expressions</translation>
+        <source>左目の開閉</source>
+        <translation>Left eye open/close</translation>
     </message>
     <message>
-        <source>表情クリア</source>
-        <translation>Clear expressions</translation>
+        <source>右目の開閉</source>
+        <translation>Right eye open/close</translation>
     </message>
     <message>
-        <source>新規表情作成/カスタムモデル新規編集</source>
-        <translation>Create a new expression / Edit the custom model</translation>
+        <source>目玉X</source>
+        <translation>Eyeball X</translation>
     </message>
     <message>
-        <source>表情データ読み込み</source>
-        <translation>Load expression data</translation>
+        <source>目玉Y</source>
+        <translation>Eyeball Y</translation>
     </message>
     <message>
-        <source>モーション</source>
-        <translation>Motions</translation>
+        <source>口パク</source>
+        <translation>Mouth open</translation>
     </message>
     <message>
-        <source>モーションクリア</source>
-        <translation>Clear motions</translation>
+        <source>口の変形</source>
+        <translation>Mouth form</translation>
     </message>
     <message>
-        <source>モーション停止</source>
-        <translation>Stop motions</translation>
+        <source>舌(iOSのみ)</source>
+        <translation>Tongue (iOS only)</translation>
     </message>
     <message>
-        <source>モーションデータ読み込み</source>
-        <translation>Load motion data</translation>
-    </message>
-</context>
-<context>
-    <name>MotionList</name>
-    <message>
-        <source>%1の削除</source>
-        <translation>Remove the %1</translation>
+        <source>左目の笑顔(iOSのみ)</source>
+        <translation>Left eye smile (iOS only)</translation>
     </message>
     <message>
-        <source>モーション</source>
-        <translation>motion</translation>
+        <source>右目の笑顔(iOSのみ)</source>
+        <translation>Right eye smile (iOS only)</translation>
     </message>
     <message>
-        <source>表情</source>
-        <translation>expression</translation>
+        <source>EyeBallForm(iOSのみ)</source>
+        <translation>EyeBallForm (iOS only)</translation>
     </message>
     <message>
-        <source>%1をorvena VIZAから削除します。
-よろしいですか？</source>
-        <translation>%1 will be removed from orvena VIZA.
-Are you sure?</translation>
+        <source>口の左右(iOSのみ)</source>
+        <translation>Mouth left/right (iOS only)</translation>
     </message>
     <message>
-        <source>はい</source>
-        <translation>Yes</translation>
+        <source>マウスX</source>
+        <translation>Mouse X</translation>
     </message>
     <message>
-        <source>キャンセル</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>MotionPanelForm.ui</name>
-    <message>
-        <source>この表情は、表情かけ合わせ禁止の対象です。</source>
-        <translation>This expression may not be combined with others.</translation>
+        <source>マウスY</source>
+        <translation>Mouse Y</translation>
     </message>
     <message>
-        <source>かけ合わせ禁止の対象になった表情は、同時に1つだけONになります。</source>
-        <translation>Only one expression that may not be combined is on at a time.</translation>
+        <source>笑顔</source>
+        <translation>Smile</translation>
     </message>
     <message>
-        <source>ONにすると、設定されている他の表情は自動でOFFになります。</source>
-        <translation>Turning it on turns the other such expressions off.</translation>
+        <source>怒り</source>
+        <translation>Anger</translation>
     </message>
     <message>
-        <source>モーション</source>
-        <translation>Motion</translation>
+        <source>驚き</source>
+        <translation>Surprise</translation>
     </message>
     <message>
-        <source>表情</source>
-        <translation>Expression</translation>
+        <source>悲しみ</source>
+        <translation>Sadness</translation>
     </message>
     <message>
-        <source>モーションモード</source>
-        <translation>Motion mode</translation>
+        <source>恐れ</source>
+        <translation>Fear</translation>
     </message>
     <message>
-        <source>通常</source>
-        <translation>Normal</translation>
+        <source>嫌悪</source>
+        <translation>Disgust</translation>
     </message>
     <message>
-        <source>ループ</source>
-        <translation>Loop</translation>
+        <source>左まばたき(iOSのみ)</source>
+        <translation>Left blink (iOS only)</translation>
     </message>
     <message>
-        <source>表示名</source>
-        <translation>Display name</translation>
+        <source>左目線下(iOSのみ)</source>
+        <translation>Left eye look down (iOS only)</translation>
     </message>
     <message>
-        <source>ショートカット</source>
-        <translation>Shortcut</translation>
+        <source>左目線内(iOSのみ)</source>
+        <translation>Left eye look in (iOS only)</translation>
     </message>
     <message>
-        <source>キーが重複しています</source>
-        <translation>The key is used twice</translation>
+        <source>左目線外(iOSのみ)</source>
+        <translation>Left eye look out (iOS only)</translation>
     </message>
     <message>
-        <source>画面非アクティブ時にショートカットを有効にする</source>
-        <translation>Enable the shortcut while the window is inactive</translation>
+        <source>左目線上(iOSのみ)</source>
+        <translation>Left eye look up (iOS only)</translation>
     </message>
     <message>
-        <source>フェード設定</source>
-        <translation>Fade</translation>
+        <source>左目を細める(iOSのみ)</source>
+        <translation>Left eye squint (iOS only)</translation>
     </message>
     <message>
-        <source>フェードイン</source>
-        <translation>Fade in</translation>
+        <source>左目を見開く(iOSのみ)</source>
+        <translation>Left eye wide (iOS only)</translation>
     </message>
     <message>
-        <source>フェードアウト</source>
-        <translation>Fade out</translation>
+        <source>右まばたき(iOSのみ)</source>
+        <translation>Right blink (iOS only)</translation>
     </message>
     <message>
-        <source>オプション</source>
-        <translation>Options</translation>
+        <source>右目線下(iOSのみ)</source>
+        <translation>Right eye look down (iOS only)</translation>
     </message>
     <message>
-        <source>ショートカットのキーを離すとストップ</source>
-        <translation>Stop when the shortcut key is released</translation>
+        <source>右目線内(iOSのみ)</source>
+        <translation>Right eye look in (iOS only)</translation>
     </message>
     <message>
-        <source>ショートカットのキーを離すとオフ</source>
-        <translation>Turn off when the shortcut key is released</translation>
+        <source>右目線外(iOSのみ)</source>
+        <translation>Right eye look out (iOS only)</translation>
     </message>
     <message>
-        <source>かけ合わせ禁止の対象にする</source>
-        <translation>Do not combine with other expressions</translation>
+        <source>右目線上(iOSのみ)</source>
+        <translation>Right eye look up (iOS only)</translation>
     </message>
     <message>
-        <source>物理演算を上書きする</source>
-        <translation>Override physics</translation>
+        <source>右目を細める(iOSのみ)</source>
+        <translation>Right eye squint (iOS only)</translation>
     </message>
     <message>
-        <source>表情編集</source>
-        <translation>Edit expression</translation>
+        <source>右目を見開く(iOSのみ)</source>
+        <translation>Right eye wide (iOS only)</translation>
     </message>
     <message>
-        <source>削除</source>
-        <translation>Remove</translation>
-    </message>
-</context>
-<context>
-    <name>EditorPanelForm.ui</name>
-    <message>
-        <source>表情編集</source>
-        <translation>Edit expression</translation>
+        <source>顎を前へ(iOSのみ)</source>
+        <translation>Jaw forward (iOS only)</translation>
     </message>
     <message>
-        <source>新規表情作成</source>
-        <translation>New expression</translation>
+        <source>顎を左へ(iOSのみ)</source>
+        <translation>Jaw left (iOS only)</translation>
     </message>
     <message>
-        <source>物理演算パラメータを表示する</source>
-        <translation>Show the physics parameters</translation>
+        <source>顎を右へ(iOSのみ)</source>
+        <translation>Jaw right (iOS only)</translation>
     </message>
     <message>
-        <source>フェードイン</source>
-        <translation>Fade in</translation>
+        <source>口を開く(iOSのみ)</source>
+        <translation>Open mouth (iOS only)</translation>
     </message>
     <message>
-        <source>フェードアウト</source>
-        <translation>Fade out</translation>
+        <source>口を閉じる(iOSのみ)</source>
+        <translation>Close mouth (iOS only)</translation>
     </message>
     <message>
-        <source>キャンセル</source>
-        <translation>Cancel</translation>
+        <source>口をすぼめる(開)(iOSのみ)</source>
+        <translation>Purse lips (open) (iOS only)</translation>
     </message>
     <message>
-        <source>作成</source>
-        <translation>Create</translation>
+        <source>口をすぼめる(閉)(iOSのみ)</source>
+        <translation>Purse lips (closed) (iOS only)</translation>
     </message>
     <message>
-        <source>別名で作成</source>
-        <translation>Save as new</translation>
+        <source>口を左へ(iOSのみ)</source>
+        <translation>Mouth left (iOS only)</translation>
     </message>
     <message>
-        <source>上書き保存</source>
-        <translation>Overwrite</translation>
+        <source>口を右へ(iOSのみ)</source>
+        <translation>Mouth right (iOS only)</translation>
     </message>
     <message>
-        <source>保存するフォルダ</source>
-        <translation>Folder to save in</translation>
+        <source>左口角を上げる(iOSのみ)</source>
+        <translation>Left mouth corner up (iOS only)</translation>
     </message>
     <message>
-        <source>ファイル名</source>
-        <translation>File name</translation>
+        <source>右口角を上げる(iOSのみ)</source>
+        <translation>Right mouth corner up (iOS only)</translation>
     </message>
     <message>
-        <source>保存先</source>
-        <translation>Save to</translation>
-    </message>
-</context>
-<context>
-    <name>EditorPanelDelegateForm.ui</name>
-    <message>
-        <source>(+) 加算</source>
-        <translation>(+) Add</translation>
+        <source>左口角を下げる(iOSのみ)</source>
+        <translation>Left mouth corner down (iOS only)</translation>
     </message>
     <message>
-        <source>(*) 乗算</source>
-        <translation>(*) Multiply</translation>
+        <source>右口角を下げる(iOSのみ)</source>
+        <translation>Right mouth corner down (iOS only)</translation>
     </message>
     <message>
-        <source>(=) 上書き</source>
-        <translation>(=) Overwrite</translation>
+        <source>左口角を引く(iOSのみ)</source>
+        <translation>Left mouth corner back (iOS only)</translation>
     </message>
     <message>
-        <source>モード</source>
-        <translation>Mode</translation>
+        <source>右口角を引く(iOSのみ)</source>
+        <translation>Right mouth corner back (iOS only)</translation>
+    </message>
+    <message>
+        <source>左口を横に広げる(iOSのみ)</source>
+        <translation>Left mouth stretch (iOS only)</translation>
+    </message>
+    <message>
+        <source>右口を横に広げる(iOSのみ)</source>
+        <translation>Right mouth stretch (iOS only)</translation>
+    </message>
+    <message>
+        <source>下唇を巻き込む(iOSのみ)</source>
+        <translation>Roll lower lip in (iOS only)</translation>
+    </message>
+    <message>
+        <source>上唇を巻き込む(iOSのみ)</source>
+        <translation>Roll upper lip in (iOS only)</translation>
+    </message>
+    <message>
+        <source>下唇を上げる(iOSのみ)</source>
+        <translation>Raise lower lip (iOS only)</translation>
+    </message>
+    <message>
+        <source>上唇を突き出す(iOSのみ)</source>
+        <translation>Push upper lip out (iOS only)</translation>
+    </message>
+    <message>
+        <source>左唇を押し付ける(iOSのみ)</source>
+        <translation>Press left lips (iOS only)</translation>
+    </message>
+    <message>
+        <source>右唇を押し付ける(iOSのみ)</source>
+        <translation>Press right lips (iOS only)</translation>
+    </message>
+    <message>
+        <source>左下唇を下げる(iOSのみ)</source>
+        <translation>Lower left lower lip (iOS only)</translation>
+    </message>
+    <message>
+        <source>右下唇を下げる(iOSのみ)</source>
+        <translation>Lower right lower lip (iOS only)</translation>
+    </message>
+    <message>
+        <source>左上唇を上げる(iOSのみ)</source>
+        <translation>Raise left upper lip (iOS only)</translation>
+    </message>
+    <message>
+        <source>右上唇を上げる(iOSのみ)</source>
+        <translation>Raise right upper lip (iOS only)</translation>
+    </message>
+    <message>
+        <source>左眉を下げる(iOSのみ)</source>
+        <translation>Lower left brow (iOS only)</translation>
+    </message>
+    <message>
+        <source>右眉を下げる(iOSのみ)</source>
+        <translation>Lower right brow (iOS only)</translation>
+    </message>
+    <message>
+        <source>眉の内側を上げる(iOSのみ)</source>
+        <translation>Raise inner brows (iOS only)</translation>
+    </message>
+    <message>
+        <source>左眉の外側を上げる(iOSのみ)</source>
+        <translation>Raise left outer brow (iOS only)</translation>
+    </message>
+    <message>
+        <source>右眉の外側を上げる(iOSのみ)</source>
+        <translation>Raise right outer brow (iOS only)</translation>
+    </message>
+    <message>
+        <source>頬を膨らませる(iOSのみ)</source>
+        <translation>Puff cheeks (iOS only)</translation>
+    </message>
+    <message>
+        <source>左頬を上げる(iOSのみ)</source>
+        <translation>Raise left cheek (iOS only)</translation>
+    </message>
+    <message>
+        <source>右頬を上げる(iOSのみ)</source>
+        <translation>Raise right cheek (iOS only)</translation>
+    </message>
+    <message>
+        <source>左鼻にしわを寄せる(iOSのみ)</source>
+        <translation>Wrinkle left nose (iOS only)</translation>
+    </message>
+    <message>
+        <source>右鼻にしわを寄せる(iOSのみ)</source>
+        <translation>Wrinkle right nose (iOS only)</translation>
+    </message>
+    <message>
+        <source>舌を出す(iOSのみ)</source>
+        <translation>Stick tongue out (iOS only)</translation>
+    </message>
+    <message>
+        <source>リップシンク(音量)</source>
+        <translation>Lip-sync (volume)</translation>
+    </message>
+    <message>
+        <source>リップシンク(口パク)</source>
+        <translation>Lip-sync (mouth open)</translation>
+    </message>
+    <message>
+        <source>リップシンク(口の変形)</source>
+        <translation>Lip-sync (mouth form)</translation>
+    </message>
+    <message>
+        <source>リップシンク(あ)</source>
+        <translation>Lip-sync (A)</translation>
+    </message>
+    <message>
+        <source>リップシンク(い)</source>
+        <translation>Lip-sync (I)</translation>
+    </message>
+    <message>
+        <source>リップシンク(う)</source>
+        <translation>Lip-sync (U)</translation>
+    </message>
+    <message>
+        <source>リップシンク(え)</source>
+        <translation>Lip-sync (E)</translation>
+    </message>
+    <message>
+        <source>リップシンク(お)</source>
+        <translation>Lip-sync (O)</translation>
+    </message>
+    <message>
+        <source>左手検出</source>
+        <translation>Left hand found</translation>
+    </message>
+    <message>
+        <source>左手角度X</source>
+        <translation>Left hand angle X</translation>
+    </message>
+    <message>
+        <source>左手角度Y</source>
+        <translation>Left hand angle Y</translation>
+    </message>
+    <message>
+        <source>左手角度Z</source>
+        <translation>Left hand angle Z</translation>
+    </message>
+    <message>
+        <source>左手位置X</source>
+        <translation>Left hand position X</translation>
+    </message>
+    <message>
+        <source>左手位置Y</source>
+        <translation>Left hand position Y</translation>
+    </message>
+    <message>
+        <source>左手位置Z</source>
+        <translation>Left hand position Z</translation>
+    </message>
+    <message>
+        <source>左手の開閉</source>
+        <translation>Left hand open/close</translation>
+    </message>
+    <message>
+        <source>左手親指</source>
+        <translation>Left thumb</translation>
+    </message>
+    <message>
+        <source>左手人差し指</source>
+        <translation>Left index finger</translation>
+    </message>
+    <message>
+        <source>左手中指</source>
+        <translation>Left middle finger</translation>
+    </message>
+    <message>
+        <source>左手薬指</source>
+        <translation>Left ring finger</translation>
+    </message>
+    <message>
+        <source>左手小指</source>
+        <translation>Left little finger</translation>
+    </message>
+    <message>
+        <source>右手検出</source>
+        <translation>Right hand found</translation>
+    </message>
+    <message>
+        <source>右手角度X</source>
+        <translation>Right hand angle X</translation>
+    </message>
+    <message>
+        <source>右手角度Y</source>
+        <translation>Right hand angle Y</translation>
+    </message>
+    <message>
+        <source>右手角度Z</source>
+        <translation>Right hand angle Z</translation>
+    </message>
+    <message>
+        <source>右手位置X</source>
+        <translation>Right hand position X</translation>
+    </message>
+    <message>
+        <source>右手位置Y</source>
+        <translation>Right hand position Y</translation>
+    </message>
+    <message>
+        <source>右手位置Z</source>
+        <translation>Right hand position Z</translation>
+    </message>
+    <message>
+        <source>右手の開閉</source>
+        <translation>Right hand open/close</translation>
+    </message>
+    <message>
+        <source>右手親指</source>
+        <translation>Right thumb</translation>
+    </message>
+    <message>
+        <source>右手人差し指</source>
+        <translation>Right index finger</translation>
+    </message>
+    <message>
+        <source>右手中指</source>
+        <translation>Right middle finger</translation>
+    </message>
+    <message>
+        <source>右手薬指</source>
+        <translation>Right ring finger</translation>
+    </message>
+    <message>
+        <source>右手小指</source>
+        <translation>Right little finger</translation>
+    </message>
+    <message>
+        <source>両手検出</source>
+        <translation>Both hands found</translation>
+    </message>
+    <message>
+        <source>両手距離</source>
+        <translation>Distance between hands</translation>
+    </message>
+    <message>
+        <source>顔の向きZ(相対)</source>
+        <translation>Face angle Z (relative)</translation>
+    </message>
+    <message>
+        <source>腰の揺れ</source>
+        <translation>Hip sway</translation>
+    </message>
+    <message>
+        <source>胴体角度X</source>
+        <translation>Torso angle X</translation>
+    </message>
+    <message>
+        <source>胴体角度Y</source>
+        <translation>Torso angle Y</translation>
+    </message>
+    <message>
+        <source>胴体角度Z</source>
+        <translation>Torso angle Z</translation>
+    </message>
+    <message>
+        <source>体の位置X</source>
+        <translation>Body position X</translation>
+    </message>
+    <message>
+        <source>体の位置Y</source>
+        <translation>Body position Y</translation>
+    </message>
+    <message>
+        <source>体の位置Z</source>
+        <translation>Body position Z</translation>
+    </message>
+    <message>
+        <source>左上腕角度Y</source>
+        <translation>Left upper arm angle Y</translation>
+    </message>
+    <message>
+        <source>左上腕角度Z</source>
+        <translation>Left upper arm angle Z</translation>
+    </message>
+    <message>
+        <source>左上腕角度Z(相対)</source>
+        <translation>Left upper arm angle Z (relative)</translation>
+    </message>
+    <message>
+        <source>左前腕角度X</source>
+        <translation>Left forearm angle X</translation>
+    </message>
+    <message>
+        <source>左前腕角度Y</source>
+        <translation>Left forearm angle Y</translation>
+    </message>
+    <message>
+        <source>左前腕角度Z</source>
+        <translation>Left forearm angle Z</translation>
+    </message>
+    <message>
+        <source>左前腕角度Z(相対)</source>
+        <translation>Left forearm angle Z (relative)</translation>
+    </message>
+    <message>
+        <source>左肘角度</source>
+        <translation>Left elbow angle</translation>
+    </message>
+    <message>
+        <source>左肘位置X</source>
+        <translation>Left elbow position X</translation>
+    </message>
+    <message>
+        <source>左肘位置Y</source>
+        <translation>Left elbow position Y</translation>
+    </message>
+    <message>
+        <source>左肘位置Z</source>
+        <translation>Left elbow position Z</translation>
+    </message>
+    <message>
+        <source>右上腕角度Y</source>
+        <translation>Right upper arm angle Y</translation>
+    </message>
+    <message>
+        <source>右上腕角度Z</source>
+        <translation>Right upper arm angle Z</translation>
+    </message>
+    <message>
+        <source>右上腕角度Z(相対)</source>
+        <translation>Right upper arm angle Z (relative)</translation>
+    </message>
+    <message>
+        <source>右前腕角度X</source>
+        <translation>Right forearm angle X</translation>
+    </message>
+    <message>
+        <source>右前腕角度Y</source>
+        <translation>Right forearm angle Y</translation>
+    </message>
+    <message>
+        <source>右前腕角度Z</source>
+        <translation>Right forearm angle Z</translation>
+    </message>
+    <message>
+        <source>右前腕角度Z(相対)</source>
+        <translation>Right forearm angle Z (relative)</translation>
+    </message>
+    <message>
+        <source>右肘角度</source>
+        <translation>Right elbow angle</translation>
+    </message>
+    <message>
+        <source>右肘位置X</source>
+        <translation>Right elbow position X</translation>
+    </message>
+    <message>
+        <source>右肘位置Y</source>
+        <translation>Right elbow position Y</translation>
+    </message>
+    <message>
+        <source>右肘位置Z</source>
+        <translation>Right elbow position Z</translation>
+    </message>
+    <message>
+        <source>左太もも角度Y</source>
+        <translation>Left thigh angle Y</translation>
+    </message>
+    <message>
+        <source>左太もも角度Z</source>
+        <translation>Left thigh angle Z</translation>
+    </message>
+    <message>
+        <source>左すね角度X</source>
+        <translation>Left shin angle X</translation>
+    </message>
+    <message>
+        <source>左すね角度Y</source>
+        <translation>Left shin angle Y</translation>
+    </message>
+    <message>
+        <source>左すね角度Z</source>
+        <translation>Left shin angle Z</translation>
+    </message>
+    <message>
+        <source>左すね角度Z(相対)</source>
+        <translation>Left shin angle Z (relative)</translation>
+    </message>
+    <message>
+        <source>左膝角度</source>
+        <translation>Left knee angle</translation>
+    </message>
+    <message>
+        <source>左膝位置X</source>
+        <translation>Left knee position X</translation>
+    </message>
+    <message>
+        <source>左膝位置Y</source>
+        <translation>Left knee position Y</translation>
+    </message>
+    <message>
+        <source>左膝位置Z</source>
+        <translation>Left knee position Z</translation>
+    </message>
+    <message>
+        <source>右太もも角度Y</source>
+        <translation>Right thigh angle Y</translation>
+    </message>
+    <message>
+        <source>右太もも角度Z</source>
+        <translation>Right thigh angle Z</translation>
+    </message>
+    <message>
+        <source>右すね角度X</source>
+        <translation>Right shin angle X</translation>
+    </message>
+    <message>
+        <source>右すね角度Y</source>
+        <translation>Right shin angle Y</translation>
+    </message>
+    <message>
+        <source>右すね角度Z</source>
+        <translation>Right shin angle Z</translation>
+    </message>
+    <message>
+        <source>右すね角度Z(相対)</source>
+        <translation>Right shin angle Z (relative)</translation>
+    </message>
+    <message>
+        <source>右膝角度</source>
+        <translation>Right knee angle</translation>
+    </message>
+    <message>
+        <source>右膝位置X</source>
+        <translation>Right knee position X</translation>
+    </message>
+    <message>
+        <source>右膝位置Y</source>
+        <translation>Right knee position Y</translation>
+    </message>
+    <message>
+        <source>右膝位置Z</source>
+        <translation>Right knee position Z</translation>
+    </message>
+    <message>
+        <source>左足位置X</source>
+        <translation>Left foot position X</translation>
+    </message>
+    <message>
+        <source>左足位置Y</source>
+        <translation>Left foot position Y</translation>
+    </message>
+    <message>
+        <source>左足位置Z</source>
+        <translation>Left foot position Z</translation>
+    </message>
+    <message>
+        <source>右足位置X</source>
+        <translation>Right foot position X</translation>
+    </message>
+    <message>
+        <source>右足位置Y</source>
+        <translation>Right foot position Y</translation>
+    </message>
+    <message>
+        <source>右足位置Z</source>
+        <translation>Right foot position Z</translation>
+    </message>
+    <message>
+        <source>色収差(イラスト)</source>
+        <translation>Color aberration (illustration)</translation>
+    </message>
+    <message>
+        <source>色収差(カメラ)</source>
+        <translation>Color aberration (camera)</translation>
+    </message>
+    <message>
+        <source>残像</source>
+        <translation>After Image</translation>
+    </message>
+    <message>
+        <source>環境光</source>
+        <translation>Environmental lighting</translation>
+    </message>
+    <message>
+        <source>アウトライン</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>逆光</source>
+        <translation>Backlight</translation>
+    </message>
+    <message>
+        <source>二値化</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>ブルーム</source>
+        <translation>Bloom</translation>
+    </message>
+    <message>
+        <source>ぼかし</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>カメラマップ</source>
+        <translation>Camera map</translation>
+    </message>
+    <message>
+        <source>手ぶれ</source>
+        <translation>Camera shake</translation>
+    </message>
+    <message>
+        <source>カラーグレーディング</source>
+        <translation>Color grading</translation>
+    </message>
+    <message>
+        <source>単色化</source>
+        <translation>Colorize</translation>
+    </message>
+    <message>
+        <source>流れ星</source>
+        <translation>Shooting star</translation>
+    </message>
+    <message>
+        <source>漫画風</source>
+        <translation>Comic</translation>
+    </message>
+    <message>
+        <source>紙吹雪</source>
+        <translation>Confetti</translation>
+    </message>
+    <message>
+        <source>古いモニター風</source>
+        <translation>CRT</translation>
+    </message>
+    <message>
+        <source>ディフュージョン</source>
+        <translation>Diffusion</translation>
+    </message>
+    <message>
+        <source>ディザ</source>
+        <translation>Dither</translation>
+    </message>
+    <message>
+        <source>ほこり</source>
+        <translation>Dust</translation>
+    </message>
+    <message>
+        <source>汎用パーティクル</source>
+        <translation>Editable Particle</translation>
+    </message>
+    <message>
+        <source>フレア</source>
+        <translation>Flare</translation>
+    </message>
+    <message>
+        <source>魚眼</source>
+        <translation>Fisheye lens</translation>
+    </message>
+    <message>
+        <source>ゲーミング</source>
+        <translation>Gaming</translation>
+    </message>
+    <message>
+        <source>グリッチ</source>
+        <translation>Glitch</translation>
+    </message>
+    <message>
+        <source>グロー</source>
+        <translation>Glow</translation>
+    </message>
+    <message>
+        <source>グラデーション</source>
+        <translation>Gradation</translation>
+    </message>
+    <message>
+        <source>フィルムグレイン</source>
+        <translation>Film grain</translation>
+    </message>
+    <message>
+        <source>ハーフトーン</source>
+        <translation>Half-tone</translation>
+    </message>
+    <message>
+        <source>レンズぼかし</source>
+        <translation>Lens Blur</translation>
+    </message>
+    <message>
+        <source>レンズフレア</source>
+        <translation>Lens flare</translation>
+    </message>
+    <message>
+        <source>木漏れ日</source>
+        <translation>Dappling</translation>
+    </message>
+    <message>
+        <source>光漏れ</source>
+        <translation>Light Leak</translation>
+    </message>
+    <message>
+        <source>ミラーボール</source>
+        <translation>Mirror ball</translation>
+    </message>
+    <message>
+        <source>モザイク</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>ネガポジ反転</source>
+        <translation>Negation</translation>
+    </message>
+    <message>
+        <source>線画抽出</source>
+        <translation>Line-drawing extraction</translation>
+    </message>
+    <message>
+        <source>ドット絵風</source>
+        <translation>Pixel art</translation>
+    </message>
+    <message>
+        <source>ポスタリゼーション</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>放射ぼかし</source>
+        <translation>Blur (radial)</translation>
+    </message>
+    <message>
+        <source>雨</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>雨の窓</source>
+        <translation>Rain Window</translation>
+    </message>
+    <message>
+        <source>彩度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>影</source>
+        <translation>Shadow</translation>
+    </message>
+    <message>
+        <source>シャープ</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>煙</source>
+        <translation>Smoke</translation>
+    </message>
+    <message>
+        <source>雪</source>
+        <translation>Snow</translation>
+    </message>
+    <message>
+        <source>色の入れ替え</source>
+        <translation>Swap Color</translation>
+    </message>
+    <message>
+        <source>テクスチャ合成</source>
+        <translation>Texture Composition</translation>
+    </message>
+    <message>
+        <source>トライトーン</source>
+        <translation>Tritone</translation>
+    </message>
+    <message>
+        <source>ビネット</source>
+        <translation>Vignette</translation>
+    </message>
+    <message>
+        <source>揺らぎ</source>
+        <translation>Wobble</translation>
+    </message>
+    <message>
+        <source>エラーなし</source>
+        <translation>No error</translation>
+    </message>
+    <message>
+        <source>接続が拒否されました。</source>
+        <translation>The connection was refused.</translation>
+    </message>
+    <message>
+        <source>リモートホストが接続を閉じました。</source>
+        <translation>The remote host closed the connection.</translation>
+    </message>
+    <message>
+        <source>ホストが見つかりません。</source>
+        <translation>The host was not found.</translation>
+    </message>
+    <message>
+        <source>接続がタイムアウトしました。</source>
+        <translation>The connection timed out.</translation>
+    </message>
+    <message>
+        <source>接続がキャンセルされました。</source>
+        <translation>The connection was canceled.</translation>
+    </message>
+    <message>
+        <source>SSLハンドシェイクに失敗しました。</source>
+        <translation>The SSL handshake failed.</translation>
+    </message>
+    <message>
+        <source>一時的なネットワークエラーが発生しました。</source>
+        <translation>A temporary network error occurred.</translation>
+    </message>
+    <message>
+        <source>ネットワークセッションが失敗しました。</source>
+        <translation>The network session failed.</translation>
+    </message>
+    <message>
+        <source>バックグラウンドリクエストは許可されていません。</source>
+        <translation>Background requests are not allowed.</translation>
+    </message>
+    <message>
+        <source>リダイレクトが多すぎます。</source>
+        <translation>Too many redirects.</translation>
+    </message>
+    <message>
+        <source>安全でないリダイレクトが発生しました。</source>
+        <translation>An insecure redirect occurred.</translation>
+    </message>
+    <message>
+        <source>プロキシ接続が拒否されました。</source>
+        <translation>The proxy connection was refused.</translation>
+    </message>
+    <message>
+        <source>プロキシ接続が閉じられました。</source>
+        <translation>The proxy connection was closed.</translation>
+    </message>
+    <message>
+        <source>プロキシが見つかりません。</source>
+        <translation>The proxy was not found.</translation>
+    </message>
+    <message>
+        <source>プロキシ接続がタイムアウトしました。</source>
+        <translation>The proxy connection timed out.</translation>
+    </message>
+    <message>
+        <source>プロキシ認証が必要です。</source>
+        <translation>Proxy authentication is required.</translation>
+    </message>
+    <message>
+        <source>コンテンツアクセスが拒否されました。</source>
+        <translation>Access to the content was denied.</translation>
+    </message>
+    <message>
+        <source>コンテンツ操作が許可されていません。</source>
+        <translation>The operation on the content is not permitted.</translation>
+    </message>
+    <message>
+        <source>コンテンツが見つかりません。</source>
+        <translation>The content was not found.</translation>
+    </message>
+    <message>
+        <source>認証が必要です。</source>
+        <translation>Authentication is required.</translation>
+    </message>
+    <message>
+        <source>コンテンツの再送信が必要です。</source>
+        <translation>The content must be sent again.</translation>
+    </message>
+    <message>
+        <source>コンテンツの競合が発生しました。</source>
+        <translation>A content conflict occurred.</translation>
+    </message>
+    <message>
+        <source>コンテンツが削除されました。</source>
+        <translation>The content has been removed.</translation>
+    </message>
+    <message>
+        <source>内部サーバーエラーが発生しました。</source>
+        <translation>An internal server error occurred.</translation>
+    </message>
+    <message>
+        <source>操作が実装されていません。</source>
+        <translation>The operation is not implemented.</translation>
+    </message>
+    <message>
+        <source>サービスが利用できません。</source>
+        <translation>The service is unavailable.</translation>
+    </message>
+    <message>
+        <source>プロトコルが不明です。</source>
+        <translation>The protocol is unknown.</translation>
+    </message>
+    <message>
+        <source>プロトコルの操作が無効です。</source>
+        <translation>The protocol operation is invalid.</translation>
+    </message>
+    <message>
+        <source>不明なネットワークエラーが発生しました。</source>
+        <translation>An unknown network error occurred.</translation>
+    </message>
+    <message>
+        <source>不明なプロキシエラーが発生しました。</source>
+        <translation>An unknown proxy error occurred.</translation>
+    </message>
+    <message>
+        <source>不明なコンテンツエラーが発生しました。</source>
+        <translation>An unknown content error occurred.</translation>
+    </message>
+    <message>
+        <source>プロトコルエラーが発生しました。</source>
+        <translation>A protocol error occurred.</translation>
+    </message>
+    <message>
+        <source>不明なサーバーエラーが発生しました。</source>
+        <translation>An unknown server error occurred.</translation>
+    </message>
+    <message>
+        <source>アジア</source>
+        <translation>Asia</translation>
+    </message>
+    <message>
+        <source>オーストラリア</source>
+        <translation>Australia</translation>
+    </message>
+    <message>
+        <source>カナダ（東）</source>
+        <translation>Canada (East)</translation>
+    </message>
+    <message>
+        <source>中国本土</source>
+        <translation>Mainland China</translation>
+    </message>
+    <message>
+        <source>ヨーロッパ</source>
+        <translation>Europe</translation>
+    </message>
+    <message>
+        <source>香港</source>
+        <translation>Hong Kong</translation>
+    </message>
+    <message>
+        <source>インド</source>
+        <translation>India</translation>
+    </message>
+    <message>
+        <source>日本</source>
+        <translation>Japan</translation>
+    </message>
+    <message>
+        <source>南アフリカ</source>
+        <translation>South Africa</translation>
+    </message>
+    <message>
+        <source>南米</source>
+        <translation>South America</translation>
+    </message>
+    <message>
+        <source>韓国</source>
+        <translation>South Korea</translation>
+    </message>
+    <message>
+        <source>トルコ</source>
+        <translation>Türkiye</translation>
+    </message>
+    <message>
+        <source>アラブ首長国連邦</source>
+        <translation>United Arab Emirates</translation>
+    </message>
+    <message>
+        <source>アメリカ（東）</source>
+        <translation>America (East)</translation>
+    </message>
+    <message>
+        <source>アメリカ（西）</source>
+        <translation>America (West)</translation>
+    </message>
+    <message>
+        <source>アメリカ（南中部）</source>
+        <translation>America (South Central)</translation>
+    </message>
+    <message>
+        <source>ロシア</source>
+        <translation>Russia</translation>
+    </message>
+    <message>
+        <source>ロシア（東）</source>
+        <translation>Russia (East)</translation>
     </message>
 </context>
 <context>
@@ -1146,10 +4126,65 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>XWFooterButtonBox</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>XWMultiCheckDialog</name>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ユーザへのメッセージ</source>
+        <translation>Message to the user</translation>
+    </message>
+</context>
+<context>
+    <name>XWNativeKeySelector</name>
+    <message>
+        <source>この項目にはマウスクリックを割り当てできません。</source>
+        <translation>Mouse clicks cannot be assigned to this item.</translation>
+    </message>
+</context>
+<context>
     <name>XWSearchTextField</name>
     <message>
         <source>検索ワード</source>
         <translation>Search word</translation>
+    </message>
+</context>
+<context>
+    <name>XWTitleBarContents</name>
+    <message>
+        <source>●停止中</source>
+        <translation>● Stopping</translation>
+    </message>
+    <message>
+        <source>●録画中</source>
+        <translation>● Recording</translation>
+    </message>
+</context>
+<context>
+    <name>XWVideoPlayer</name>
+    <message>
+        <source>もう一度再生</source>
+        <translation>Play again</translation>
+    </message>
+    <message>
+        <source>再生画面を閉じる</source>
+        <translation>Close playback screen</translation>
     </message>
 </context>
 </TS>

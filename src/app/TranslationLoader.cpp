@@ -12,7 +12,8 @@ namespace {
 
 // A property bound to nothing but a qsTr() text is translated in the context of its file's name
 // without ".qml" ("Foo.ui" for a form "Foo.ui.qml"), while every other qsTr() call of the same
-// file asks for "Foo": a form's texts are found under either name.
+// file asks for "Foo". The translation files keep a form's texts under "Foo.ui", where lupdate
+// collects them; a form's texts are found under either name.
 class FormAwareTranslator : public QTranslator
 {
 public:
@@ -22,11 +23,25 @@ public:
         if (!text.isEmpty() || !context)
             return text;
         const QByteArrayView name(context);
-        if (!name.endsWith(".ui"))
-            return text;
-        return QTranslator::translate(name.chopped(3).toByteArray().constData(), source, disambiguation, n);
+        const QByteArray other = name.endsWith(".ui") ? name.chopped(3).toByteArray() : name.toByteArray() + ".ui";
+        return QTranslator::translate(other.constData(), source, disambiguation, n);
     }
 };
+
+// A file at the path in the program's own folder, else the compiled-in one. A translator whose
+// file did not load stays empty and translates nothing.
+void loadInto(QTranslator& translator, const QString& path)
+{
+    // Only the program's own folder may override a translation: the folder the program was
+    // started from is anyone's to write into.
+    const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(path);
+    if (QFileInfo::exists(local)) {
+        if (!translator.load(local))
+            qWarning() << "Failed to load .qm";
+    } else if (!translator.load(QStringLiteral(":/") + path)) {
+        qWarning() << "Failed to load .qm! (qrc)";
+    }
+}
 
 } // namespace
 
@@ -65,14 +80,15 @@ void TranslationLoader::loadFile(const QString& path)
     remove();
     if (!current)
         current = new FormAwareTranslator;
-    // Only the program's own folder may override a translation: the folder the program was
-    // started from is anyone's to write into.
-    const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(path);
-    if (QFileInfo::exists(local)) {
-        if (!current->load(local))
-            qWarning() << "Failed to load .qm";
-    } else if (!current->load(QStringLiteral(":/") + path)) {
-        qWarning() << "Failed to load .qm! (qrc)";
+    loadInto(*current, path);
+    const QString englishFile = fileFor(QStringLiteral("en"));
+    if (path != englishFile) {
+        if (!english) {
+            english = new FormAwareTranslator;
+            loadInto(*english, englishFile);
+        }
+        // Installed first, so the chosen language is asked before it.
+        QCoreApplication::installTranslator(english);
     }
     QCoreApplication::installTranslator(current);
 }
@@ -81,6 +97,8 @@ void TranslationLoader::remove()
 {
     if (current)
         QCoreApplication::removeTranslator(current);
+    if (english)
+        QCoreApplication::removeTranslator(english);
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "core/scene/SceneIds.h"
+#include "output/RecorderHost.h"
 
 class QNetworkAccessManager;
 class MediaManager;
@@ -59,12 +60,16 @@ class UploadManager;
 // children, destroyed in creation order after it), ties their options to the settings, hands
 // them out as guarded pointers (null once a manager is gone), keeps the current scene and drives
 // every scene once per frame.
-class VizaCore : public QObject
+class VizaCore : public QObject, public RecorderHost
 {
     Q_OBJECT
 public:
     explicit VizaCore(QNetworkAccessManager* network);
     ~VizaCore() override;
+
+    // What the video recorders ask of the core.
+    Settings* recorderSettings() const override;
+    SceneView recorderScene(qint64 sceneId) const override;
 
     Settings* settings() const;
     SceneManager* sceneManager() const;

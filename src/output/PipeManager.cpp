@@ -1,18 +1,325 @@
 #include "output/PipeManager.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace Vexalo::Orvena::Viza {
 
-PipeManager::PipeManager(qint64 sceneId, QObject* parent)
-    : QObject(parent)
-    , m_sceneId(sceneId)
+namespace {
+
+// A reader that takes no byte of a record for this long is taken as gone.
+constexpr int kStallMs = 5000;
+// The size field of a record is 32 bits wide.
+constexpr qint64 kMaxRecordPixels = qint64(1) << 31;
+
+bool kernelPeerUser(int fd, uid_t& user)
 {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    user = credentials.uid;
+    return true;
 }
 
-PipeManager::~PipeManager() = default;
+PipeManager::PeerUser& peerUser()
+{
+    static PipeManager::PeerUser peer = kernelPeerUser;
+    return peer;
+}
+
+// A folder for the sockets that is ours alone: a real folder (no link), owned by this user and
+// closed to everyone else.
+bool ownPrivateFolder(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info
+    {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+void storeLittleEndian(uchar* out, qint32 value)
+{
+    const auto bits = static_cast<quint32>(value);
+    for (int i = 0; i < 4; ++i)
+        out[i] = uchar(bits >> (8 * i));
+}
+
+} // namespace
+
+void PipeManager::setPeerUserForTesting(PeerUser peer)
+{
+    peerUser() = peer ? std::move(peer) : PeerUser(kernelPeerUser);
+}
+
+QString PipeManager::socketFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString folder = !runtime.isEmpty() ? QFile::decodeName(runtime) + QStringLiteral("/orvenaVIZA")
+                                              : QDir::tempPath() + QStringLiteral("/orvenaVIZA-%1").arg(::getuid());
+    if (!ownPrivateFolder(QFile::encodeName(folder)))
+        return {};
+    return folder;
+}
+
+QString PipeManager::socketPath(qint64 sceneId)
+{
+    if (sceneId < 0)
+        return {};
+    const QString folder = socketFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QString::number(sceneId);
+}
+
+PipeManager::PipeManager(qint64 sceneId, QObject* parent)
+    : QThread(parent),
+      id(sceneId)
+{
+    wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    listenFd = createPipe();
+    if (listenFd < 0 || wakeFd < 0) {
+        qWarning().noquote() << QStringLiteral("Couldn't create NamedPipe(%1).").arg(id);
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("Created NamedPipe(%1) successfully.").arg(id);
+    start(QThread::currentThread()->priority());
+}
+
+PipeManager::~PipeManager()
+{
+    stopping = true;
+    if (wakeFd >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd, &one, sizeof one);
+    }
+    slotReady.notify_all();
+    wait();
+    if (clientFd >= 0)
+        ::close(clientFd);
+    closePipe();
+    if (wakeFd >= 0)
+        ::close(wakeFd);
+}
 
 qint64 PipeManager::sceneId() const
 {
-    return m_sceneId;
+    return id;
+}
+
+int PipeManager::createPipe()
+{
+    if (id < 0) {
+        qWarning() << "SceneId is invalid.";
+        return -1;
+    }
+    const QString path = socketPath(id);
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(encoded.size()) >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    // A socket left by a run that ended without cleaning up is ours to replace; anything else
+    // at that name is not.
+    struct stat info
+    {};
+    if (::lstat(encoded.constData(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode) || info.st_uid != ::getuid() || ::unlink(encoded.constData()) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(encoded.constData(), 0600) != 0 || ::listen(fd, 1) != 0) {
+        ::close(fd);
+        ::unlink(encoded.constData());
+        return -1;
+    }
+    boundPath = path;
+    return fd;
+}
+
+void PipeManager::closePipe()
+{
+    if (listenFd >= 0)
+        ::close(listenFd);
+    listenFd = -1;
+    if (!boundPath.isEmpty())
+        ::unlink(QFile::encodeName(boundPath).constData());
+    boundPath.clear();
+}
+
+bool PipeManager::canWrite() const
+{
+    return connected;
+}
+
+bool PipeManager::tooLarge(int width, int height)
+{
+    if (qint64(width) * height * 4 < kMaxRecordPixels)
+        return false;
+    if (!warnedTooLarge.exchange(true))
+        qWarning() << "A picture of" << width << "x" << height
+                   << "is too large for the OBS plug-in's records; skipped.";
+    return true;
+}
+
+void PipeManager::sendImage(QImage image)
+{
+    if (!connected || image.isNull())
+        return;
+    if (tooLarge(image.width(), image.height()))
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        const std::lock_guard lock(slotLock);
+        pending = std::move(image);
+    }
+    slotReady.notify_one();
+}
+
+void PipeManager::writeFrame(const uchar* pixels, int width, int height)
+{
+    if (!connected || !pixels || width <= 0 || height <= 0)
+        return;
+    if (tooLarge(width, height))
+        return;
+    sendImage(QImage(pixels, width, height, width * 4, QImage::Format_ARGB32_Premultiplied).copy());
+}
+
+void PipeManager::run()
+{
+    while (!stopping && listenFd >= 0) {
+        if (!waitForClient())
+            return;
+        connected = true;
+        const bool gone = !serveClient();
+        connected = false;
+        ::close(clientFd);
+        clientFd = -1;
+        {
+            const std::lock_guard lock(slotLock);
+            pending = QImage();
+        }
+        if (stopping || !gone)
+            return;
+        qDebug().noquote() << QStringLiteral("Couldn't write NamedPipe(%1).").arg(id);
+        listenFd = createPipe();
+        if (listenFd < 0) {
+            qWarning().noquote() << QStringLiteral("Couldn't create NamedPipe(%1).").arg(id);
+            return;
+        }
+        qDebug().noquote() << QStringLiteral("Created NamedPipe(%1) successfully.").arg(id);
+    }
+}
+
+bool PipeManager::waitForClient()
+{
+    while (!stopping) {
+        pollfd waits[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            qWarning().noquote() << QStringLiteral("Couldn't connect to NamedPipe(%1).").arg(id);
+            closePipe();
+            return false;
+        }
+        if (stopping)
+            return false;
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            continue;
+        uid_t user = 0;
+        if (!peerUser()(fd, user) || user != ::getuid()) {
+            qWarning().noquote() << QStringLiteral("NamedPipe(%1): a reader of another user was refused.").arg(id);
+            ::close(fd);
+            continue;
+        }
+        clientFd = fd;
+        // One reader at a time: while this one reads, nobody else can connect.
+        closePipe();
+        return true;
+    }
+    return false;
+}
+
+bool PipeManager::serveClient()
+{
+    while (!stopping) {
+        QImage picture;
+        {
+            std::unique_lock lock(slotLock);
+            slotReady.wait(lock, [this] { return stopping || !pending.isNull(); });
+            if (stopping)
+                return true;
+            picture = std::exchange(pending, QImage());
+        }
+        uchar header[8];
+        storeLittleEndian(header, picture.width());
+        storeLittleEndian(header + 4, picture.height());
+        const std::size_t rowBytes = std::size_t(picture.width()) * 4;
+        if (!writeAll(header, sizeof header))
+            return false;
+        if (std::size_t(picture.bytesPerLine()) == rowBytes) {
+            if (!writeAll(picture.constBits(), rowBytes * std::size_t(picture.height())))
+                return false;
+        } else {
+            for (int y = 0; y < picture.height(); ++y)
+                if (!writeAll(picture.constScanLine(y), rowBytes))
+                    return false;
+        }
+    }
+    return true;
+}
+
+bool PipeManager::writeAll(const uchar* bytes, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::send(clientFd, bytes + done, size - done, MSG_NOSIGNAL);
+        if (written > 0) {
+            done += std::size_t(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd waits[2] = {{clientFd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+            const int ready = ::poll(waits, 2, kStallMs);
+            if (ready == 0) {
+                qWarning().noquote() << QStringLiteral(
+                                            "NamedPipe(%1): the reader took nothing for %2 s and was dropped.")
+                                            .arg(id)
+                                            .arg(kStallMs / 1000);
+                return false;
+            }
+            if (stopping || (ready < 0 && errno != EINTR))
+                return false;
+            continue;
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,54 +1,328 @@
 #include "output/Recorder.h"
 
+#include <QAudioDevice>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QMediaDevices>
+#include <QMediaFormat>
+#include <QUrl>
+
+#include "core/settings/Settings.h"
+#include "output/RecorderHost.h"
+
 namespace Vexalo::Orvena::Viza {
 
-Recorder::Recorder(QObject* core, qint64 sceneId, QObject* parent)
-    : QObject(parent)
-    , m_core(core)
-    , m_sceneId(sceneId)
+namespace {
+
+constexpr int kDrainIntervalMs = 200;
+constexpr int kSendWatchdogMs = 3000;
+constexpr int kStopRecoveryMs = 5000;
+
+QMediaFormat recordingFormat()
 {
+    QMediaFormat format(QMediaFormat::MPEG4);
+    format.setVideoCodec(QMediaFormat::VideoCodec::H264);
+    format.setAudioCodec(QMediaFormat::AudioCodec::MP3);
+    return format;
 }
 
-Recorder::~Recorder() = default;
+// What a device delivers at most. Sound servers report their own limits as every source's
+// maximum (hundreds of kilohertz, dozens of channels); the source's own format is then the
+// true limit, and recording above it would only resample.
+int deviceSampleRate(const QAudioDevice& device)
+{
+    const int own = device.preferredFormat().sampleRate();
+    return own > 0 ? std::min(own, device.maximumSampleRate()) : device.maximumSampleRate();
+}
+
+int deviceChannelCount(const QAudioDevice& device)
+{
+    const int own = device.preferredFormat().channelCount();
+    return own > 0 ? std::min(own, device.maximumChannelCount()) : device.maximumChannelCount();
+}
+
+} // namespace
+
+Recorder::Recorder(QObject* core, qint64 sceneId, QObject* parent)
+    : QObject(parent),
+      vizaCore(core),
+      id(sceneId)
+{
+    drainTimer.setInterval(kDrainIntervalMs);
+    sendWatchdog.setInterval(kSendWatchdogMs);
+    sendWatchdog.setSingleShot(true);
+    stopRecoveryTimer.setInterval(kStopRecoveryMs);
+    stopRecoveryTimer.setSingleShot(true);
+    connect(&mediaRecorder, &Media::MediaRecorder::errorOccurred, this, &Recorder::mediaError);
+    connect(&frameInput, &Media::VideoFrameInput::readyToSendVideoFrame, this, &Recorder::sendNextFrame);
+    connect(&mediaRecorder, &Media::MediaRecorder::recorderStateChanged, this,
+            [this](QMediaRecorder::RecorderState state) {
+                if (state == QMediaRecorder::StoppedState && currentState == Stopping)
+                    finish();
+            });
+    connect(&drainTimer, &QTimer::timeout, this, &Recorder::drainStep);
+    connect(&sendWatchdog, &QTimer::timeout, this, &Recorder::watchdog);
+    connect(&stopRecoveryTimer, &QTimer::timeout, this, &Recorder::recover);
+}
+
+Recorder::~Recorder()
+{
+    // The media recorder finishes a file still being written (bounded by the recovery time) as
+    // it goes; nobody is told.
+    mediaRecorder.disconnect(this);
+    frameInput.disconnect(this);
+}
 
 Recorder::RecorderState Recorder::state() const
 {
-    return m_state;
+    return currentState;
 }
 
 qint64 Recorder::sceneId() const
 {
-    return m_sceneId;
+    return id;
 }
 
-void Recorder::start()
+int Recorder::droppedFrames() const
 {
-    if (m_state != Idle)
-        return;
-    emit errorOccurred(EncoderUnavailable, QString());
+    return dropped;
 }
 
-void Recorder::stop()
+int Recorder::pendingFrames() const
 {
-    if (m_state != Recording)
-        return;
-    setState(Finalizing);
-    // Nothing was written, so the file is complete at once.
-    setState(Idle);
+    return int(framePool.size());
 }
 
-void Recorder::addFrame(const QImage& frame)
+void Recorder::setClockForTesting(Clock clock)
 {
-    if (m_state != Recording || frame.isNull())
-        return;
+    testClock = std::move(clock);
+}
+
+qint64 Recorder::elapsedMs() const
+{
+    return testClock ? testClock() : clock.elapsed();
 }
 
 void Recorder::setState(RecorderState state)
 {
-    if (m_state == state)
+    if (currentState == state)
         return;
-    m_state = state;
+    currentState = state;
     emit stateChanged(state);
+}
+
+void Recorder::start()
+{
+    if (currentState != Idle)
+        return;
+    auto* host = dynamic_cast<RecorderHost*>(vizaCore.data());
+    Settings* settings = host ? host->recorderSettings() : nullptr;
+    const RecorderHost::SceneView scene = host ? host->recorderScene(id) : RecorderHost::SceneView{};
+    if (!settings || !scene.exists) {
+        qWarning() << "Recorder not initialized";
+        // A start that does nothing at all would leave the record button without an answer.
+        emit errorOccurred(SetupFailed, QString());
+        return;
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString baseName = QStringLiteral("orvena VIZA ") + now.toString(QStringLiteral("yyyy-MM-dd")) +
+                             QLatin1Char(' ') + now.toString(QStringLiteral("HHmmsszzz"));
+    const QString folder = settings->recordDir();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        qWarning() << "保存場所の作成に失敗しました";
+        emit errorOccurred(SaveLocationError, QString());
+        return;
+    }
+    const QUrl output = QUrl::fromLocalFile(QDir(folder).filePath(baseName));
+
+    const QMediaFormat format = recordingFormat();
+    if (!Media::MediaRecorder::isFormatSupported(format)) {
+        qWarning() << "フォーマット設定がサポートされていません";
+        emit errorOccurred(FormatNotSupported, QString());
+        logSupportedFormats();
+        return;
+    }
+    if (!scene.rendererSize) {
+        qWarning() << "Failed to setup Recording! No SceneRenderer found!";
+        emit errorOccurred(SetupFailed, QString());
+        return;
+    }
+    const QSize resolution = *scene.rendererSize;
+
+    setState(Recording);
+
+    const QByteArray deviceId = settings->recordAudioInputDeviceId();
+    QAudioDevice device;
+    if (!deviceId.isEmpty()) {
+        for (const QAudioDevice& candidate : QMediaDevices::audioInputs())
+            if (candidate.id() == deviceId) {
+                device = candidate;
+                break;
+            }
+    }
+    const bool audio = !device.isNull();
+    audioInput.setDevice(device);
+
+    mediaRecorder.setVideoResolution(resolution);
+    mediaRecorder.setVideoBitRate(2'500'000);
+    mediaRecorder.setVideoFrameRate(qreal(settings->animationFps()));
+    if (audio) {
+        mediaRecorder.setAudioBitRate(160'000);
+        mediaRecorder.setAudioSampleRate(std::min(deviceSampleRate(device), 48'000));
+        mediaRecorder.setAudioChannelCount(std::min(deviceChannelCount(device), 2));
+    }
+    mediaRecorder.setOutputLocation(output);
+    mediaRecorder.setQuality(QMediaRecorder::HighQuality);
+    mediaRecorder.setEncodingMode(QMediaRecorder::ConstantQualityEncoding);
+    mediaRecorder.setMediaFormat(format);
+    captureSession.setAudioInput(audio ? &audioInput : nullptr);
+    captureSession.setVideoFrameInput(&frameInput);
+    captureSession.setRecorder(&mediaRecorder);
+
+    qInfo() << "Recorder video:" << mediaRecorder.videoResolution() << mediaRecorder.videoFrameRate() << "fps"
+            << mediaRecorder.videoBitRate() << "bps"
+            << "| format:" << mediaRecorder.encodingMode() << mediaRecorder.quality();
+    if (audio)
+        qInfo() << "Recorder audio:" << device.description() << mediaRecorder.audioBitRate() << "bps"
+                << mediaRecorder.audioSampleRate() << "Hz" << mediaRecorder.audioChannelCount() << "ch";
+    else
+        qInfo() << "Recorder audio: none";
+    qInfo() << "Recorder output:" << output.toLocalFile();
+
+    framePool.clear();
+    lastFrameEndMs = 0;
+    dropped = 0;
+    clock.restart();
+    mediaRecorder.record();
+    emit recordingStarted();
+}
+
+void Recorder::addFrame(const QImage& image)
+{
+    if (currentState != Recording || image.isNull())
+        return;
+    if (framePool.size() >= kPoolSize) {
+        if (dropped == 0)
+            qWarning() << "Recorder: encoder lagging, dropping frames. pool size =" << framePool.size();
+        ++dropped;
+        return;
+    }
+    Media::VideoFrame frame(image);
+    frame.setStartTime(lastFrameEndMs * 1000);
+    lastFrameEndMs = elapsedMs();
+    frame.setEndTime(lastFrameEndMs * 1000);
+    framePool.append(frame);
+    sendNextFrame();
+}
+
+void Recorder::sendNextFrame()
+{
+    if (framePool.isEmpty())
+        return;
+    if (!frameInput.sendVideoFrame(framePool.constFirst()))
+        return;
+    framePool.removeFirst();
+    if (currentState == Stopping)
+        sendWatchdog.start();
+}
+
+void Recorder::stop()
+{
+    if (currentState != Recording)
+        return;
+    setState(Stopping);
+    clock.invalidate();
+    sendWatchdog.start();
+    drainTimer.start();
+    drainStep();
+}
+
+void Recorder::drainStep()
+{
+    if (currentState != Stopping)
+        return;
+    sendNextFrame();
+    if (framePool.isEmpty())
+        finalize();
+}
+
+void Recorder::finalize()
+{
+    drainTimer.stop();
+    sendWatchdog.stop();
+    mediaRecorder.stop();
+    if (mediaRecorder.recorderState() == QMediaRecorder::StoppedState) {
+        finish();
+        return;
+    }
+    stopRecoveryTimer.start();
+}
+
+void Recorder::watchdog()
+{
+    if (currentState != Stopping)
+        return;
+    qWarning() << "Recorder: no frame sent within" << kSendWatchdogMs
+               << "ms, forcing stop. dropped tail frames =" << framePool.size();
+    finalize();
+}
+
+void Recorder::recover()
+{
+    if (currentState != Stopping)
+        return;
+    qWarning() << "Recorder: stop() did not reach StoppedState within" << kStopRecoveryMs << "ms, forcing recovery.";
+    framePool.clear();
+    lastFrameEndMs = 0;
+    setState(Idle);
+    emit errorOccurred(RecordingError, QString());
+}
+
+void Recorder::finish()
+{
+    if (currentState != Stopping)
+        return;
+    stopRecoveryTimer.stop();
+    const QUrl actual = mediaRecorder.actualLocation();
+    qDebug() << "Saved to" << actual.toLocalFile();
+    qDebug() << "Video Duration:" << mediaRecorder.duration() / 1000.0 << "sec";
+    qDebug() << "Record Duration" << lastFrameEndMs / 1000.0 << "sec";
+    qDebug() << "Dropped frames:" << dropped;
+    const QUrl folder = actual.adjusted(QUrl::RemoveFilename);
+    setState(Idle);
+    emit recordingFinished(folder.toString());
+}
+
+void Recorder::mediaError(QMediaRecorder::Error error, const QString& text)
+{
+    if (currentState == Idle)
+        return;
+    setState(Idle);
+    clock.invalidate();
+    drainTimer.stop();
+    sendWatchdog.stop();
+    stopRecoveryTimer.stop();
+    mediaRecorder.stop();
+    framePool.clear();
+    lastFrameEndMs = 0;
+    qWarning() << "Recorder error" << error << text;
+    emit errorOccurred(RecordingError, text);
+}
+
+void Recorder::logSupportedFormats() const
+{
+    qDebug() << "Supported media formats and codecs on this environment:";
+    for (const QMediaFormat::FileFormat file : Media::MediaRecorder::supportedFileFormats()) {
+        qDebug() << "\nFormat:" << QMediaFormat::fileFormatName(file);
+        qDebug() << "  Supported Audio Codecs:";
+        for (const QMediaFormat::AudioCodec codec : Media::MediaRecorder::supportedAudioCodecs(file))
+            qDebug() << "   -" << QMediaFormat::audioCodecName(codec);
+        qDebug() << "  Supported Video Codecs:";
+        for (const QMediaFormat::VideoCodec codec : Media::MediaRecorder::supportedVideoCodecs(file))
+            qDebug() << "   -" << QMediaFormat::videoCodecName(codec);
+    }
 }
 
 } // namespace Vexalo::Orvena::Viza

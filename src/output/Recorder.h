@@ -1,66 +1,107 @@
 #pragma once
+#include "output/media/VideoFrame.h"
+#include <QAudioInput>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+
+#include "output/media/CaptureSession.h"
+#include "output/media/MediaRecorder.h"
+#include "output/media/VideoFrameInput.h"
 
 namespace Vexalo::Orvena::Viza {
 
-// The video recorder of one scene window: its state and what it tells of a recording.
+class RecorderHost;
+
+// The video recorder of one scene window: pictures go through a bounded pool to the encoder,
+// timed by the real-time clock; a stop drains the pool, a watchdog ends a stop whose encoder
+// takes nothing, and a recovery ends one whose encoder never says it has stopped.
 class Recorder : public QObject
 {
     Q_OBJECT
 public:
-    enum RecorderState
-    {
+    enum RecorderState {
         Idle = 0,
         Recording = 1,
-        Finalizing = 2,
+        // No new pictures: the pool is drained into the encoder and the encoder is stopped.
+        Stopping = 2,
     };
     Q_ENUM(RecorderState)
 
-    enum RecorderError
-    {
-        // Recording failed, or the stopped state did not follow a stop in time.
-        RecordingFailed = 0,
+    enum RecorderError {
+        // The encoder reported an error, or a stop was not confirmed in time.
+        RecordingError = 0,
         // The recording folder could not be made.
-        FolderError = 1,
-        // MPEG-4 with H.264 cannot be encoded here.
-        EncoderUnavailable = 2,
-        // The scene has nothing that draws it.
-        NoSceneRenderer = 3,
+        SaveLocationError = 1,
+        // MPEG-4 with H.264 and MP3 cannot be written here.
+        FormatNotSupported = 2,
+        // The scene has nothing that draws it, or no live core.
+        SetupFailed = 3,
     };
     Q_ENUM(RecorderError)
 
-    // The core is the live core (a QObject here: video output lies below it).
+    // The pictures that may wait for the encoder.
+    static constexpr int kPoolSize = 120;
+
+    // The core is the live core (a QObject here: video output lies below it), which answers
+    // as the recorder's host.
     Recorder(QObject* core, qint64 sceneId, QObject* parent = nullptr);
     ~Recorder() override;
 
     RecorderState state() const;
     qint64 sceneId() const;
+    int droppedFrames() const;
+    // Pictures waiting in the pool for the encoder.
+    int pendingFrames() const;
 
-    // Starts only when idle. This build has no encoder that takes rendered frames, so a start
-    // reports EncoderUnavailable and the recorder stays idle.
     void start();
-    // Stops only while recording: finalizing until the file is complete.
     void stop();
-    // Takes a frame only while recording.
-    void addFrame(const QImage& frame);
+    void addFrame(const QImage& image);
+
+    // Milliseconds since the recording started; the real-time clock unless a test gives one.
+    using Clock = std::function<qint64()>;
+    void setClockForTesting(Clock clock);
 
 signals:
     void recordingStarted();
     // The link is the URL text of the folder that holds the new file.
     void recordingFinished(const QString& link);
-    void errorOccurred(Vexalo::Orvena::Viza::Recorder::RecorderError error, const QString& errorString);
+    void errorOccurred(Vexalo::Orvena::Viza::Recorder::RecorderError error, const QString& errorString = QString());
     void stateChanged(Vexalo::Orvena::Viza::Recorder::RecorderState state);
 
-protected:
-    void setState(RecorderState state);
-
 private:
-    QPointer<QObject> m_core;
-    qint64 m_sceneId;
-    RecorderState m_state = Idle;
+    void setState(RecorderState state);
+    void sendNextFrame();
+    void drainStep();
+    void finalize();
+    void watchdog();
+    void recover();
+    void finish();
+    void mediaError(QMediaRecorder::Error error, const QString& text);
+    void logSupportedFormats() const;
+    qint64 elapsedMs() const;
+
+    RecorderState currentState = Idle;
+    QAudioInput audioInput;
+    Media::VideoFrameInput frameInput;
+    Media::MediaRecorder mediaRecorder;
+    Media::CaptureSession captureSession;
+    QList<Media::VideoFrame> framePool;
+    int dropped = 0;
+    QTimer drainTimer;
+    QTimer sendWatchdog;
+    QTimer stopRecoveryTimer;
+    QElapsedTimer clock;
+    Clock testClock;
+    qint64 lastFrameEndMs = 0;
+    QPointer<QObject> vizaCore;
+    qint64 id;
 };
 
 } // namespace Vexalo::Orvena::Viza

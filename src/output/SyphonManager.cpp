@@ -1,5 +1,6 @@
 #include "output/SyphonManager.h"
 
+#include <QQuickItem>
 #include <QStringList>
 
 namespace Vexalo::Orvena::Syphon {
@@ -11,17 +12,22 @@ Manager::Manager(QObject* parent)
 
 Manager::~Manager() = default;
 
+bool Manager::isAvailable()
+{
+    return false;
+}
+
+bool Manager::enabled() const
+{
+    return false;
+}
+
 void Manager::setEnabled(bool on)
 {
     Q_UNUSED(on);
 }
 
-bool Manager::isEnabled() const
-{
-    return false;
-}
-
-bool Manager::addCaptureItem(QObject* item, const QString& name)
+bool Manager::addSender(const QString& name, QQuickItem* item)
 {
     senders.removeIf([](const Sender& sender) { return !sender.item; });
     if (item)

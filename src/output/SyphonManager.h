@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+class QQuickItem;
+
 namespace Vexalo::Orvena::Syphon {
 
-// The Syphon texture sender; it has no platform here, so its switch does nothing.
+// The texture sender of another desktop's sharing system, which this platform lacks: it
+// shares nothing and its switch stays off.
 class Manager : public QObject
 {
     Q_OBJECT
@@ -15,12 +18,13 @@ public:
     explicit Manager(QObject* parent = nullptr);
     ~Manager() override;
 
+    static bool isAvailable();
+    bool enabled() const;
     void setEnabled(bool on);
-    bool isEnabled() const;
 
     // Keeps a window's capture area as a sender of that name, until the area goes; nothing is
     // sent from it here. Never refuses.
-    bool addCaptureItem(QObject* item, const QString& name);
+    bool addSender(const QString& name, QQuickItem* item);
     // The names of the capture areas that still exist, in the order they came.
     QStringList captureItemNames() const;
 

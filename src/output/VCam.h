@@ -1,49 +1,73 @@
 #pragma once
+#include <QImage>
 #include <QList>
 #include <QObject>
 
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
+
+#include "vcam/VCamKit.h"
 
 namespace Vexalo::Orvena::VCam {
 
-class RendererFilter;
 class VCam;
 
-// What every virtual-camera output shares: the renderer filter frames are pushed into, whether
-// the filter is there and whether it runs, and the outputs that use it. Frames come from more
-// than one thread, so everything here is read and written under the mutex.
+// What every virtual-camera output of the process shares: one binding to the kit, made by the
+// first output, and the one device, which carries the picture of one output at a time. Every
+// call into the kit and every change here is made under the mutex.
 struct SharedState
 {
     std::mutex mutex;
-    QList<VCam*> outputs;
-    RendererFilter* filter = nullptr;
-    bool available = false;
-    bool running = false;
+    bool initialised = false;
+    std::shared_ptr<platform::vcam::Renderer> control;
+    QList<VCam*> instances;
+    bool installed = false;
+    bool inUse = false;
 };
 
-// One virtual-camera output. This build finds no renderer filter, so an output sends nothing;
-// it only keeps its place among the shared outputs while it lives.
+// The name the output gives the kit's device; the camera list leaves it out.
+inline constexpr char kDeviceName[] = "orvena VIZA Virtual Camera";
+
+// A main window's output to the virtual camera device.
 class VCam : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool installed READ isInstalled CONSTANT)
+    Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
 public:
     explicit VCam(QObject* parent = nullptr);
     ~VCam() override;
 
-    // Whether frames go to the virtual camera. Switching does nothing while no virtual camera
-    // is there.
+    // Whether the kit was bound: its device exists.
+    bool isInstalled() const;
+    // Whether this output may take the device: nobody holds it, or this output does.
+    bool isAvailable() const;
     bool isActive() const;
-    void setActive(bool active);
+    void setActive(bool value);
 
-    // The process-wide state, empty and with both flags false until an output fills it.
+    // Sends the picture (premultiplied ARGB32) when this output is active.
+    void sendImage(QImage image);
+
+    // The process-wide state.
     static SharedState& shared();
+    // How the process binds to the kit; the default is the platform's. Tests give their own
+    // and start over with a state that no output has used yet.
+    using KitBinder = std::function<platform::vcam::Binding()>;
+    static void setKitBinderForTesting(KitBinder binder);
 
 signals:
-    void activeChanged(bool active);
+    void availableChanged();
+    void activeChanged();
 
 private:
-    bool m_active = false;
+    static void initialize();
+    void sendEmptyFrame();
+
+    bool active = false;
+    std::vector<uchar> flipped;
 };
 
 } // namespace Vexalo::Orvena::VCam

@@ -239,7 +239,7 @@ bool MainContext::recording() const
 
 bool MainContext::finalizing() const
 {
-    return d->recorder && d->recorder->state() == Recorder::Finalizing;
+    return d->recorder && d->recorder->state() == Recorder::Stopping;
 }
 
 QString MainContext::userMessage() const

@@ -211,9 +211,18 @@ public:
     // Frames of `scene` are grabbed after scene updates while a consumer wants them; the area is
     // offered to the texture senders under "orvena VIZA <id>".
     Q_INVOKABLE void setCaptureItems(QQuickItem* scene, QQuickItem* captureArea);
-    // Whether anything takes the scene's frames now (a pending screenshot, a running recording,
-    // an active virtual camera); the frame is grabbed only then.
+    // Whether anything takes the scene's frames now (a pending picture, a running recording, an
+    // active virtual camera, a reader connected to the OBS plug-in's socket); the frame is grabbed
+    // only then.
     bool frameConsumerAttached() const;
+    // Grabs the scene item at its own size while a consumer is attached and the window is shown;
+    // runs after each scene update.
+    void requestSceneGrab();
+    // Hands a grabbed picture to the virtual camera, the pending pictures, the OBS plug-in and
+    // the recorder, in that order.
+    void captureHandler(QImage image);
+    // Keeps whether the virtual camera runs for the next start; the window calls it as it closes.
+    Q_INVOKABLE void saveVCamActive();
     // A screenshot kept for the preview (screenshotCaptured), or saved at once.
     Q_INVOKABLE void captureImage();
     Q_INVOKABLE void quickCaptureImage();
@@ -333,8 +342,6 @@ private:
     // The canvas.
     struct Canvas;
     void setUpCanvas();
-    void grabFrame(QQuickItem* scene);
-    void deliverFrame(QImage image);
     void requestCapture(bool quick);
     std::unique_ptr<Canvas> canvas;
 

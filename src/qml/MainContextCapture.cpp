@@ -68,34 +68,43 @@ bool writePng(const QString& path, const QImage& image)
 void MainContext::setCaptureItems(QQuickItem* scene, QQuickItem* captureArea)
 {
     if (scene) {
-        QPointer<QQuickItem> grabbed = scene;
-        connect(this, &MainContext::afterSceneUpdating, scene, [this, grabbed] {
-            if (grabbed)
-                grabFrame(grabbed);
-        });
+        const bool first = !d->grabbedItem;
+        d->grabbedItem = scene;
+        if (first)
+            connect(this, &MainContext::afterSceneUpdating, this, &MainContext::requestSceneGrab);
     } else {
         qWarning() << "Failed to set capture item!";
     }
     const QString name = QStringLiteral("orvena VIZA %1").arg(id());
     Spout2::Manager* spout = d->core ? d->core->spout2Manager() : nullptr;
-    if (!spout || !spout->addCaptureItem(captureArea, name))
+    if (!spout || !spout->addSender(name, captureArea))
         qWarning() << "Failed to add capture item to Spout2!";
     Syphon::Manager* syphon = d->core ? d->core->syphonManager() : nullptr;
-    if (!syphon || !syphon->addCaptureItem(captureArea, name))
+    if (!syphon || !syphon->addSender(name, captureArea))
         qWarning() << "Failed to add capture item to Syphon!";
+}
+
+void MainContext::saveVCamActive()
+{
+    Settings* settings = d->core ? d->core->settings() : nullptr;
+    if (settings && d->vcam)
+        settings->setVirtualCameraOnStartUp(d->vcam->isActive());
 }
 
 bool MainContext::frameConsumerAttached() const
 {
-    // The streaming link's setting alone reads no frame: nothing is grabbed for it until a
-    // reader takes them.
-    const bool recording = d->recorder && d->recorder->state() == Recorder::Recording;
-    const bool virtualCamera = d->vcam && d->vcam->isActive();
-    return recording || virtualCamera || !canvas->pendingCaptures.isEmpty();
+    // The OBS setting alone reads no frame: nothing is grabbed for it until a reader connects.
+    Settings* settings = d->core ? d->core->settings() : nullptr;
+    const bool obsReader = settings && settings->obsPluginEnabled() && d->pipeManager && d->pipeManager->canWrite();
+    const bool vcam = d->vcam && d->vcam->isActive();
+    return obsReader || vcam || recording() || !canvas->pendingCaptures.isEmpty();
 }
 
-void MainContext::grabFrame(QQuickItem* scene)
+void MainContext::requestSceneGrab()
 {
+    QQuickItem* scene = d->grabbedItem;
+    if (!scene)
+        return;
     if (!frameConsumerAttached())
         return;
     QQuickWindow* window = scene->window();
@@ -105,7 +114,7 @@ void MainContext::grabFrame(QQuickItem* scene)
     if (!result)
         return;
     QQuickItemGrabResult* raw = result.data();
-    connect(raw, &QQuickItemGrabResult::ready, this, [this, raw] { deliverFrame(raw->image()); });
+    connect(raw, &QQuickItemGrabResult::ready, this, [this, raw] { captureHandler(raw->image()); });
     // The render thread reaches the result until its picture is ready, so the result lives
     // until then whatever becomes of this context, and goes only after the event that told.
     connect(raw, &QQuickItemGrabResult::ready, raw, [keep = result]() mutable {
@@ -113,19 +122,25 @@ void MainContext::grabFrame(QQuickItem* scene)
     });
 }
 
-void MainContext::deliverFrame(QImage image)
+void MainContext::captureHandler(QImage image)
 {
     // The picture goes on as the render thread read it back (premultiplied RGBA): a consumer
     // that needs another format converts it on its own thread.
     image.setDevicePixelRatio(1.0);
-    if (d->recorder)
-        d->recorder->addFrame(image);
+    // The outputs share the one picture: none of them writes into it.
+    if (d->vcam && d->vcam->isActive())
+        d->vcam->sendImage(image);
     // Each request its own copy, oldest first. A request's handler may open a modal box whose
     // nested frames deliver again: each number is taken off the list before its signal.
     while (!canvas->pendingCaptures.isEmpty()) {
         const int number = canvas->pendingCaptures.takeFirst();
         emit imageCaptured(number, image.copy());
     }
+    Settings* settings = d->core ? d->core->settings() : nullptr;
+    if (d->pipeManager && settings && settings->obsPluginEnabled())
+        d->pipeManager->sendImage(image);
+    if (d->recorder && recording())
+        d->recorder->addFrame(image);
 }
 
 void MainContext::requestCapture(bool quick)

@@ -41,6 +41,8 @@ struct MainContext::Impl
     bool currentModelIsAi = false;
     bool closedOnce = false;
     QPointer<QQuickItem> sceneItem;
+    // The item whose picture goes to the outputs (setCaptureItems).
+    QPointer<QQuickItem> grabbedItem;
 
     // --- Sub-contexts, all children of the context ---
     QPointer<VCam::VCam> vcam;

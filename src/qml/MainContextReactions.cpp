@@ -177,13 +177,13 @@ void MainContext::connectMessagesAndRecording(Scene* scene)
 QString MainContext::recorderErrorText(int error, const QString& detail)
 {
     switch (error) {
-    case Recorder::RecordingFailed:
+    case Recorder::RecordingError:
         return tr("録画中にエラーが発生しました") + QLatin1Char('\n') + detail;
-    case Recorder::FolderError:
+    case Recorder::SaveLocationError:
         return tr("保存場所の作成に失敗しました");
-    case Recorder::EncoderUnavailable:
+    case Recorder::FormatNotSupported:
         return tr("フォーマット設定がサポートされていません");
-    case Recorder::NoSceneRenderer:
+    case Recorder::SetupFailed:
         return tr("録画の準備に失敗しました");
     default:
         return {};

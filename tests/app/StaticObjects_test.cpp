@@ -21,10 +21,11 @@ TEST(StaticObjects, ProcessWideStateOfLaterScreensStartsEmpty)
     auto& vcam = VCam::shared();
     {
         const std::lock_guard lock(vcam.mutex);
-        EXPECT_TRUE(vcam.outputs.isEmpty());
-        EXPECT_EQ(vcam.filter, nullptr);
-        EXPECT_FALSE(vcam.available);
-        EXPECT_FALSE(vcam.running);
+        EXPECT_TRUE(vcam.instances.isEmpty());
+        EXPECT_FALSE(vcam.initialised);
+        EXPECT_EQ(vcam.control, nullptr);
+        EXPECT_FALSE(vcam.installed);
+        EXPECT_FALSE(vcam.inUse);
     }
 
     EXPECT_EQ(DevTools::current(), nullptr);
@@ -54,11 +55,11 @@ TEST(StaticObjects, OutputsLeaveTheVirtualCameraStateWhenDestroyed)
     auto output = std::make_unique<VCam>();
     {
         const std::lock_guard lock(VCam::shared().mutex);
-        ASSERT_EQ(VCam::shared().outputs, QList<VCam*>{output.get()});
+        ASSERT_EQ(VCam::shared().instances, QList<VCam*>{output.get()});
     }
     output.reset();
     const std::lock_guard lock(VCam::shared().mutex);
-    EXPECT_TRUE(VCam::shared().outputs.isEmpty());
+    EXPECT_TRUE(VCam::shared().instances.isEmpty());
 }
 
 TEST(StaticObjects, ClosedDeveloperToolsReadAsNull)

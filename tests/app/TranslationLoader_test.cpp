@@ -42,8 +42,39 @@ TEST(TranslationLoader, SwitchesLanguagesWithOneTranslator)
     EXPECT_EQ(log.count(QtWarningMsg), 1);
 }
 
-// A form's property bound to a bare qsTr() asks under "Name.ui"; the form's texts are kept
-// under "Name", where its other qsTr() calls ask.
+// A language's own text wins; a text it lacks comes in English, never in the Japanese source.
+// The English translator lies beneath whichever language is chosen and is made once.
+TEST(TranslationLoader, ALanguageWithoutATextFallsBackToEnglish)
+{
+    const auto expandAll = [] { return QCoreApplication::translate("ParameterSettingForm.ui", "全て展開"); };
+    TranslationLoader loader;
+    FrameworkTest::LogCapture log;
+    EXPECT_EQ(loader.fallback(), nullptr);
+
+    loader.load(QStringLiteral("ko"));
+    QTranslator* english = loader.fallback();
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("초기화에 실패했습니다."));
+    EXPECT_EQ(expandAll(), QStringLiteral("Expand all"));
+
+    for (const char* key : {"es", "zh-Hans", "vi", "ko"}) {
+        loader.load(QString::fromLatin1(key));
+        EXPECT_EQ(loader.fallback(), english) << key;
+        EXPECT_EQ(expandAll(), QStringLiteral("Expand all")) << key;
+    }
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("초기화에 실패했습니다."));
+
+    // English alone, and Japanese with neither.
+    loader.load(QStringLiteral("en"));
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("Failed to initialize."));
+    loader.load(QStringLiteral("ja"));
+    EXPECT_EQ(failedToInitialize(), QStringLiteral("初期化に失敗しました。"));
+    EXPECT_EQ(expandAll(), QStringLiteral("全て展開"));
+    EXPECT_EQ(log.count(QtWarningMsg), 0);
+}
+
+// A form's property bound to a bare qsTr() asks under "Name.ui", where lupdate keeps the form's
+// texts; its other qsTr() calls ask under "Name".
 TEST(TranslationLoader, AFormsTextsAreFoundUnderEitherName)
 {
     TranslationLoader loader;

@@ -731,14 +731,16 @@ TEST_F(FaceSourceTest, AFailedCameraLeavesTheSlotEmptyWhateverWasThere)
     ASSERT_EQ(model->trackingSourceType(), AbstractTrackingSource::MobileNetwork);
     QPointer<AbstractTrackingSource> phone = model->faceTrackingSource();
     QSignalSpy typeChanged(model, &Model::trackingTypeChanged);
-    QSignalSpy idChanged(model, &Model::cameraDeviceIdChanged);
+    QSignalSpy errors(model, &Model::sourceErrorOccured);
+    // The camera opens on its device's thread; the failure comes back from there.
     model->setCameraDeviceId(QStringLiteral("no-such-camera"));
-    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::None);
-    EXPECT_EQ(model->faceTrackingSource(), nullptr);
     EXPECT_TRUE(phone.isNull());
+    ASSERT_TRUE(waitFor([&] { return model->trackingSourceType() == AbstractTrackingSource::None; }));
+    EXPECT_EQ(model->faceTrackingSource(), nullptr);
     ASSERT_FALSE(typeChanged.isEmpty());
     EXPECT_EQ(types(typeChanged).last(), int(AbstractTrackingSource::None));
-    EXPECT_EQ(idChanged.count(), 0);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.first().at(1).toString(), QStringLiteral("no-such-camera"));
 
     // The same with a video file.
     model->setVideoFile(QStringLiteral("/nowhere/video.mp4"));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,15 +92,20 @@ TEST_F(ModelDevicesTest, HandDeviceSelection)
     QSignalSpy running(model, &Model::isUsingHandTrackingChanged);
     QSignalSpy errors(model, &Model::sourceErrorOccured);
 
-    // A camera that does not open: the hands source only logs it, hand tracking stays off and
-    // the change signal carries an empty id.
+    // A camera that does not open, which its device's thread reports: hand tracking goes off
+    // again, the change signal carries an empty id and the model reports the camera's id.
     model->setHandTrackingDeviceId("cam0");
+    QElapsedTimer waited;
+    waited.start();
+    while (errors.isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.first().at(1).toString(), QStringLiteral("cam0"));
     EXPECT_FALSE(model->isUsingHandTracking());
     EXPECT_TRUE(model->handTrackingDeviceId().isEmpty());
-    EXPECT_TRUE(errors.isEmpty());
     ASSERT_GE(ids.count(), 1);
     EXPECT_TRUE(ids.last().at(0).toString().isEmpty());
-    EXPECT_TRUE(running.isEmpty());
+    errors.clear();
 
     // Every call reports, also one that changes nothing.
     ids.clear();

@@ -368,9 +368,9 @@ TEST_F(CoreTest, SettingsDriveTheManagersAndManagersWriteBack)
     s->setBackgroundHotkey(false);
     EXPECT_FALSE(core->hotkeysManager()->isEnabled());
 
-    EXPECT_FALSE(core->spout2Manager()->isEnabled());
+    EXPECT_FALSE(core->spout2Manager()->enabled());
     s->setSpout2Enabled(true);
-    EXPECT_TRUE(core->spout2Manager()->isEnabled());
+    EXPECT_TRUE(core->spout2Manager()->enabled());
     core->spout2Manager()->setEnabled(false);
     EXPECT_FALSE(s->spout2Enabled());
 

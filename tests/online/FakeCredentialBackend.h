@@ -24,6 +24,8 @@ public:
         std::function<bool(const QString& key)> failWrite;
         std::function<bool(const QString& key)> failRead;
         int delayMs = 0;
+        // Every access fails as it does where no session bus runs.
+        bool unreachable = false;
     };
 
     explicit FakeCredentialBackend(std::shared_ptr<Shared> shared) : shared(std::move(shared)) {}
@@ -33,6 +35,8 @@ public:
         pause();
         std::lock_guard lock(shared->mutex);
         shared->operations.append(QStringLiteral("read ") + key);
+        if (shared->unreachable)
+            return away();
         if (shared->failRead && shared->failRead(key))
             return {StoreError::Other, QStringLiteral("locked"), {}};
         if (!shared->entries.contains(key))
@@ -45,6 +49,8 @@ public:
         pause();
         std::lock_guard lock(shared->mutex);
         shared->operations.append(QStringLiteral("write ") + key);
+        if (shared->unreachable)
+            return away();
         if (shared->failWrite && shared->failWrite(key))
             return {StoreError::Other, QStringLiteral("locked"), {}};
         shared->entries.insert(key, data);
@@ -56,12 +62,19 @@ public:
         pause();
         std::lock_guard lock(shared->mutex);
         shared->operations.append(QStringLiteral("delete ") + key);
+        if (shared->unreachable)
+            return away();
         if (!shared->entries.remove(key))
             return {StoreError::EntryNotFound, QStringLiteral("not found"), {}};
         return {};
     }
 
 private:
+    static StoreResult away()
+    {
+        return {StoreError::Other, QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY"), {}};
+    }
+
     void pause()
     {
         if (shared->delayMs > 0)
@@ -87,5 +100,11 @@ struct FakeCredentialStore
     {
         std::lock_guard lock(shared->mutex);
         return shared->entries;
+    }
+
+    void setUnreachable(bool away)
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->unreachable = away;
     }
 };

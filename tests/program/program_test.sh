@@ -2,10 +2,10 @@
 # The program as a person uses it, under a virtual X server with a HOME, XDG folders and a
 # session bus of its own (isolated-session.sh), against the services stand-in on loopback:
 #   program_test.sh <orvena_viza> <viza-services> <viza-scene> <viza-demo-character> <viza-fake-phone>
-#                   <viza-mocopi-sender>
+#                   <viza-mocopi-sender> <viza-obs-reader>
 # Pictures come from the X server by window id, never from the program itself.
 set -u
-program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5 mocopi_sender=$6
+program=$1 services=$2 scene=$3 demo=$4 fake_phone=$5 mocopi_sender=$6 obs_reader=$7
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-program.XXXXXX") || exit 1
 stub_pid= program_pid= other_pid= phone_pid=
 cleanup() {
@@ -133,7 +133,7 @@ error_pixels() {
 # The sign-in window: 460 wide, at least 280 high, taller when its content needs it.
 sign_in_window() {
     for _ in $(seq 150); do
-        for w in $(xdotool search --onlyvisible --name "^orvena アカウント\$" 2>/dev/null); do
+        for w in $(xdotool search --onlyvisible --name "^orvena (アカウント|Account)\$" 2>/dev/null); do
             g=$(geometry_of "$w")
             [ "${g%x*}" = 460 ] && [ "${g#*x}" -ge 280 ] 2>/dev/null && { echo "$w"; return 0; }
         done
@@ -333,7 +333,7 @@ matches_stored main main-window 20 || fail "the main window does not look as sto
 click_at "$main" "$(settings_button "$size")"
 sleep 0.5
 click_at "$main" "$(settings_entry "$size" 1)"
-accountwin=$(window_sized "orvena アカウント" 395x360) || fail "no account window from the menu"
+accountwin=$(window_sized "orvena (アカウント|Account)" 395x360) || fail "no account window from the menu"
 sleep 0.5
 xdotool mousemove --window "$accountwin" 80 307 click 1
 signin=$(sign_in_window) || fail "no sign-in window after logging out"
@@ -398,7 +398,7 @@ JSON
     sleep 1
     size=$(geometry_of "$main")
     click_at "$main" "$(quick_button "$size" 0)"
-    scenes=$(wait_window "シーン設定") || fail "no scene window for the layers step"
+    scenes=$(wait_window "(シーン設定|Scene settings)") || fail "no scene window for the layers step"
     xdotool windowmove --sync "$scenes" 1000 0 2>/dev/null
     sleep 0.5
     shot layers_empty
@@ -406,7 +406,7 @@ JSON
     settle layers_empty layers_behind changed
     in_log "Apply scene:.*Zlayers.scene.json" || fail "the layers scene was not applied"
     click_at "$main" "$(menu_button "$size" 6)"
-    layers=$(wait_window "アイテム操作") || fail "the item button opens no item management window"
+    layers=$(wait_window "(アイテム操作|Item management)") || fail "the item button opens no item management window"
     # Beside the main window, so that no picture of the stage shows it.
     xdotool windowmove --sync "$layers" "$((${size%x*} + 20))" 300 2>/dev/null
     xdotool windowactivate --sync "$layers" 2>/dev/null
@@ -434,7 +434,7 @@ open_drawable_editor() { # "fold" the first time, when the model's row is still 
     editor_at 154 $((74 + 66 + 66 + 26))
     # Opening the editor shows the notice on editing models over the stage; it stays open, moved
     # into the screen's corner where no picture of the stage shows it.
-    notice=$(wait_window "モデル改変時の注意事項！") || fail "the drawable editor opened without the notice on editing models"
+    notice=$(wait_window "(モデル改変時の注意事項！|Notes on editing models!)") || fail "the drawable editor opened without the notice on editing models"
     xdotool windowmove --sync "$notice" 1900 1180 2>/dev/null
     sleep 0.3
     # The drawable tab (the editor lies 16 in and 8 down), then a search for the shirt alone.
@@ -737,7 +737,7 @@ motion_window_steps() {
     # A new expression: the notice on the use of models shows with the editor panel.
     take_focus "$motions"
     motions_at 200 "$(expression_card_y 3)"
-    notice=$(wait_window "モデル改変時の注意事項！") || fail "creating an expression shows no notice on the use of models"
+    notice=$(wait_window "(モデル改変時の注意事項！|Notes on editing models!)") || fail "creating an expression shows no notice on the use of models"
     close_window "$notice"
     take_focus "$motions"
     sleep 0.5
@@ -864,7 +864,7 @@ drag_model_step() {
 # Scenes: the scene window opens from the main window's scene button at the bottom right.
 size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
 click_at "$main" "$(quick_button "$size" 0)"
-scenes=$(wait_window "シーン設定") || fail "the scene button opens no scene window"
+scenes=$(wait_window "(シーン設定|Scene settings)") || fail "the scene button opens no scene window"
 # Beside the main window, so that no picture of the stage shows it.
 xdotool windowmove --sync "$scenes" 1000 0 2>/dev/null
 sleep 0.5
@@ -948,7 +948,7 @@ screenshot_button_step() {
     before=$(screenshots)
     xdotool windowactivate --sync "$main" 2>/dev/null
     click_at "$main" "$(quick_button "$size" 1)"
-    preview=$(wait_window "スクリーンショットプレビュー") || fail "the screenshot button opens no preview window"
+    preview=$(wait_window "(スクリーンショットプレビュー|Screenshot preview)") || fail "the screenshot button opens no preview window"
     sleep 1
     grab_window "$preview" "$work/preview.png" 2>/dev/null || fail "no picture of the preview window"
     [ "$(identify -format %k "$work/preview.png")" -gt 100 ] || fail "the preview window shows no picture"
@@ -956,7 +956,7 @@ screenshot_button_step() {
     click_at "$preview" "$(preview_button "$preview" 1)"
     for _ in $(seq 100); do [ "$(screenshots)" -gt "$before" ] && break; sleep 0.1; done
     [ "$(screenshots)" -gt "$before" ] || fail "the preview's save button wrote no screenshot"
-    window_gone "スクリーンショットプレビュー" || fail "the preview window stays after saving"
+    window_gone "(スクリーンショットプレビュー|Screenshot preview)" || fail "the preview window stays after saving"
 }
 screenshot_button_step
 
@@ -1074,14 +1074,14 @@ open_camera_window() {
     click_at "$main" "$(camera_menu_at "$size" 50 314)"
     camera=
     for _ in $(seq 100); do
-        camera=$(xdotool search --onlyvisible --name "^カメラ" 2>/dev/null | head -1)
+        camera=$(xdotool search --onlyvisible --name "^(カメラ|Camera)" 2>/dev/null | head -1)
         [ -n "$camera" ] && break
         sleep 0.1
     done
     [ -n "$camera" ] || fail "the menu opens no camera window"
     xdotool windowmove --sync "$camera" 1000 0 2>/dev/null
     # Each new camera window offers the automatic setting once.
-    notice=$(wait_window "自動設定を開始する") || fail "the camera window offers no automatic setting"
+    notice=$(wait_window "(自動設定を開始する|Start auto setup)") || fail "the camera window offers no automatic setting"
     xdotool windowmove --sync "$notice" 1000 700 2>/dev/null
     sleep 1
 }
@@ -1115,7 +1115,7 @@ camera_window_steps() {
 # tilts; its ranges show in the adjuster rows (the fields of the head's turn).
 camera_sampling_steps() {
     xdotool mousemove --window "$notice" 405 198 click 1
-    wizard=$(wait_window "自動設定") || fail "the automatic setting opens no wizard"
+    wizard=$(wait_window "(自動設定|Auto Setup)") || fail "the automatic setting opens no wizard"
     sleep 0.5
     # Each "next" shows the next page's text once the program has taken the click; a loaded
     # machine takes it late, so each page is awaited before its movement is sampled.
@@ -1188,8 +1188,8 @@ countdown_step() {
     click_at "$main" "$(quick_button "$size" 1)"
     sleep 1
     shot countdown
-    [ -z "$(window_named "スクリーンショットプレビュー")" ] || fail "the preview opened before the countdown ended"
-    preview=$(wait_window "スクリーンショットプレビュー") || fail "no preview window after the countdown"
+    [ -z "$(window_named "(スクリーンショットプレビュー|Screenshot preview)")" ] || fail "the preview opened before the countdown ended"
+    preview=$(wait_window "(スクリーンショットプレビュー|Screenshot preview)") || fail "no preview window after the countdown"
     convert "$work/before_countdown.png" -crop "$ring" +repage "$work/ring-before.png"
     convert "$work/countdown.png" -crop "$ring" +repage "$work/ring.png"
     n=$(differing ring-before ring)
@@ -1197,7 +1197,7 @@ countdown_step() {
     [ "$n" -gt 3000 ] || fail "the screenshot button shows no countdown"
     sleep 0.5
     click_at "$preview" "$(preview_button "$preview" 0)"
-    window_gone "スクリーンショットプレビュー" || fail "the preview window stays after 保存しない"
+    window_gone "(スクリーンショットプレビュー|Screenshot preview)" || fail "the preview window stays after 保存しない"
     sleep 0.5
     [ "$(screenshots)" -eq "$before" ] || fail "保存しない wrote a screenshot"
 }
@@ -1527,6 +1527,128 @@ JSON
     [ "$after_first" = "$after_second" ] || fail "the settings copied from one model and pasted into the other differ"
     close_window "$param"
 }
+# ---- Picture outputs: the virtual camera and the OBS plug-in's stream ----------------------------
+# (one feature's steps, kept together to become a scenario of their own)
+# The virtual camera's kit is a folder here: it receives what the device would show as frame.png.
+vcam_folder="$work/vcam"
+mkdir -p "$vcam_folder"
+export VIZA_VCAM_KIT="dir:$vcam_folder"
+# The middle of a picture filled into 16:9 as the device fills it, at 480 x 270, without the menus
+# at its sides; the stage's own colour (at its top) is taken as black, as the scene item has no
+# background of its own.
+stage_middle() { # picture, out
+    in="$work/$1.png"
+    bg=$(convert "$in" -format "%[pixel:p{$(($(identify -format %w "$in") / 2)),8}]" info:)
+    convert "$in" -fuzz 6% -fill black -opaque "$bg" -gravity center \
+        -crop "$(identify -format '%[fx:min(w,h*16/9)]x%[fx:min(h,w*9/16)]+0+0' "$in")" \
+        +repage -resize 480x270! -gravity center -crop 320x230+0+0 +repage "$work/$2.png"
+}
+# How many pixels of two pictures of the same size differ, in per mille.
+apart() {
+    n=$(compare -metric AE -fuzz 15% "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//;s/\..*//')
+    echo $((n * 1000 / (320 * 230)))
+}
+# Waits for frame.png to be written again after the mark and to show the stage: the idle picture
+# comes first, and live pictures once the window draws, at most one a second.
+vcam_shows_stage() { # mark
+    for _ in $(seq 100); do [ "$vcam_folder/frame.png" -nt "$work/$1" ] && break; sleep 0.1; done
+    [ "$vcam_folder/frame.png" -nt "$work/$1" ] || return 1
+    xdotool mousemove --window "$main" 700 20
+    for _ in $(seq 20); do
+        sleep 1
+        cp "$vcam_folder/frame.png" "$work/vcam.png"
+        shot vcam-stage
+        stage_middle vcam-stage vcam-stage-middle
+        stage_middle vcam vcam-middle
+        n=$(apart vcam-stage-middle vcam-middle)
+        [ "$n" -lt 150 ] && break
+    done
+    echo "virtual camera: the device's picture is $n per mille from the stage"
+    [ "$n" -lt 150 ]
+}
+video_output_steps() {
+    size=$(geometry_of "$main")
+    touch "$work/vcam-mark"
+    click_at "$main" "$(menu_button "$size" 1)"
+    sleep 0.5
+    shot vcam-menu
+    click_at "$main" "$(camera_menu_at "$size" 50 "$vcam_entry_y")"
+    sleep 0.5
+    shot vcam-menu-on
+    click_at "$main" "$(menu_button "$size" 1)"
+    vcam_shows_stage vcam-mark || fail "the virtual camera does not show the stage"
+    # Closing the window keeps the camera on for the next start; the OBS plug-in's setting is
+    # switched on meanwhile.
+    click_at "$main" "$(quick_button "$size" 2)"
+    sleep 1
+    close_window "$main"
+    for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$program_pid"; program_pid=
+    grep -qx "virtualCameraOnStartUp=true" "$data/settings.ini" || fail "closing the window did not keep the virtual camera on"
+    phone_setting obsPluginEnabled true
+    # The recording folder and key for the recording below.
+    phone_setting recordDir "$work/videos"
+    sed -i '/^recordKey=/d' "$data/settings.ini"
+    if grep -q '^\[Shortcut\]' "$data/settings.ini"; then
+        sed -i "/^\[Shortcut\]/a recordKey=F10" "$data/settings.ini"
+    else
+        printf '\n[Shortcut]\nrecordKey=F10\n' >> "$data/settings.ini"
+    fi
+    touch "$work/vcam-mark"
+    start
+    main=$(main_window) || fail "no main window with the virtual camera on"
+    vcam_shows_stage vcam-mark || fail "the next start does not turn the virtual camera on by itself"
+    "$obs_reader" --scene 0 --records 3 --png "$work/obs.png" > "$work/obs.out" 2>&1 ||
+        fail "the OBS plug-in's stream gave no whole records: $(tail -3 "$work/obs.out")"
+    shot obs-stage
+    stage_middle obs-stage obs-stage-middle
+    stage_middle obs obs-middle
+    n=$(apart obs-stage-middle obs-middle)
+    echo "OBS stream: $(grep -c '^record' "$work/obs.out") records, $n per mille from the stage"
+    [ "$n" -lt 150 ] || fail "the OBS plug-in's stream does not show the stage"
+    recording_steps
+    stop || fail "the program did not end with 0 with its outputs on"
+    phone_setting obsPluginEnabled
+    phone_setting virtualCameraOnStartUp false
+    start
+    main=$(main_window) || fail "no main window after the picture outputs"
+}
+# The record key records the stage for 2 s into the recording folder: the banner tells of the
+# saved video ("録画が保存されました"), and ffprobe reads a video of the stage's size and length.
+banner() { # picture, out: the banner's place at the top right
+    convert "$work/$1.png" -gravity NorthEast -crop 420x60+70+0 +repage "$work/$2.png"
+}
+recording_steps() {
+    # The record key acts in the active main window only.
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool mousemove --window "$main" 700 400
+    sleep 4
+    shot before-record
+    xdotool key --window "$main" F10
+    sleep 2
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool key --window "$main" F10
+    file=
+    for _ in $(seq 100); do
+        file=$(find "$work/videos" -name 'orvena VIZA *.mp4' 2>/dev/null | head -1)
+        [ -n "$file" ] && [ -n "$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file" 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    shot recorded
+    [ -n "$file" ] || fail "the record key wrote no video into the recording folder"
+    for picture in before-record recorded; do banner "$picture" "$picture-banner"; done
+    [ "$(differing before-record-banner recorded-banner)" -gt 200 ] || fail "no banner told of the saved video"
+    stream=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$file")
+    length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file")
+    size=$(geometry_of "$main")
+    echo "recording: $stream, $length s, the stage $size"
+    [ "$stream" = "h264,${size%x*},${size#*x}" ] || fail "the video is not H.264 of the stage's size: $stream"
+    awk -v d="$length" 'BEGIN { exit !(d > 1.5 && d < 2.5) }' || fail "the video lasts $length s, not 2 s"
+}
+# The virtual camera's entry is the last of the camera menu.
+vcam_entry_y=477
+# ---- end of the picture outputs' steps ----------------------------------------------------------
 face_phases_steps
 camera_menu_steps
 face_follows_steps
@@ -1554,7 +1676,7 @@ phone_setting port "$phone_port"
 start
 main_window >/dev/null || fail "no window at the restart"
 for _ in $(seq 100); do grep -q "Tokens acquired\|signedIn\|New Scene" "$log" 2>/dev/null && break; sleep 0.1; done
-[ -z "$(window_named "orvena アカウント")" ] || fail "the restart asked to sign in again"
+[ -z "$(window_named "orvena (アカウント|Account)")" ] || fail "the restart asked to sign in again"
 camera_restart_steps
 close_window "$camera"
 countdown_step
@@ -1564,6 +1686,7 @@ model_list_steps
 mobile_steps
 mocopi_steps
 parameter_window_steps
+video_output_steps
 
 # A kill -9 leaves running.lock, and the next start warns of the crash.
 kill -9 "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=
@@ -1578,9 +1701,9 @@ grep -q "  Previous session: started=" "$log" || fail "no previous-session line"
 grep -q "Crash log" "$log" || fail "no crash-log line"
 # The first window after the crash asks to send the log; closing the question leaves the window.
 main=$(main_window) || fail "no main window after the crash"
-question=$(wait_window "ログ送信のお願い") || fail "the first window after a crash does not ask to send the log"
+question=$(wait_window "(ログ送信のお願い|Request to send the log)") || fail "the first window after a crash does not ask to send the log"
 close_window "$question"
-window_gone "ログ送信のお願い" || fail "the question about the log stays"
+window_gone "(ログ送信のお願い|Request to send the log)" || fail "the question about the log stays"
 # The model's settings saved with the quick button, so that closing asks nothing.
 click_at "$main" "$(quick_button "$(geometry_of "$main")" 2)"
 # Its banner goes after three seconds; the pointer leaves the buttons.
@@ -1599,7 +1722,7 @@ wait "$program_pid"; rc=$?; program_pid=
 [ ! -e "$data/running.lock" ] || fail "running.lock stays after the last window closed"
 start
 main=$(main_window) || fail "no main window at the start after closing the last one"
-[ -z "$(window_named "ログ送信のお願い")" ] || fail "a normal end was taken for a crash"
+[ -z "$(window_named "(ログ送信のお願い|Request to send the log)")" ] || fail "a normal end was taken for a crash"
 # The face follows the turning head, so the character is compared by where it stands: what
 # differs from the empty stage.
 placed() { # the stage between the menu and the quick buttons
@@ -1626,6 +1749,118 @@ xdotool windowsize --sync "$main" $((${size%x*} - 100)) "${size#*x}" 2>/dev/null
 sleep 0.2
 stop || fail "the restarted program did not end with 0"
 [ "$(stored_width)" = $((${size%x*} - 100 - frame)) ] || fail "a size changed just before the end was not kept ($(stored_width))"
+
+# ---- Account: the plan in the version check, a sign-in without a browser, credentials ----
+# ---- without a secret service. One function, so the steps can move to a scenario of   ----
+# ---- their own; each start runs in a data folder of its own, with the stand-in above.  ----
+account_steps() {
+    saved_data_home=$XDG_DATA_HOME saved_data=$data saved_log=$log saved_path=$PATH
+    use_data_home() {
+        export XDG_DATA_HOME="$work/$1"
+        data="$XDG_DATA_HOME/Vexalo/orvena VIZA" log="$XDG_DATA_HOME/Vexalo/orvena VIZA/log/log.txt"
+        mkdir -p "$data"
+    }
+    stub_log() { curl -s "http://127.0.0.1:$port/_stub/log"; }
+
+    # The version check asks with the plan of the account document (the stand-in's plan is 2).
+    stub_log | python3 -c '
+import json, sys, urllib.parse
+infos = [r for r in json.load(sys.stdin)["requests"] if r["path"] == "/info"]
+plans = [urllib.parse.parse_qs(r["query"]).get("planId") for r in infos]
+sys.exit(0 if infos and all(p == ["2"] for p in plans) else 1)' ||
+        fail "the version check does not send the account's plan"
+
+    # No browser opens (the desktop's opener finds none): the window says so and shows the
+    # sign-in page's address, whose button puts it on the clipboard; the page opened from there
+    # in a browser of the user's own signs in.
+    use_data_home account-no-browser
+    mkdir -p "$work/no-browser"
+    printf '#!/bin/sh\necho "xdg-open: no method available for opening %s" >&2\nexit 3\n' "'\$1'" \
+        > "$work/no-browser/xdg-open"
+    chmod +x "$work/no-browser/xdg-open"
+    PATH="$work/no-browser:$saved_path"
+    start
+    PATH=$saved_path
+    signin=$(sign_in_window) || fail "no sign-in window for the start without a browser"
+    sleep 0.5
+    click_sign_in "$signin"
+    in_log "Interactive sign-in: no browser opened" || fail "the failed browser start is not seen"
+    shown=0
+    for _ in $(seq 50); do
+        shown=$(error_pixels "$signin")
+        [ "$shown" -gt 100 ] && break
+        sleep 0.1
+    done
+    [ "$shown" -gt 100 ] || fail "the sign-in window does not say that no browser opened"
+    # The copy button: the frame in the medium theme colour right of the window's middle.
+    grab_window "$signin" "$work/no-browser.png" || fail "no picture of the sign-in window without a browser"
+    box=$(convert "$work/no-browser.png" -crop "+300+0" +repage txt:- 2>/dev/null |
+        awk -F'[,: ]+' '/#915EFF/ { x = $1; y = $2; if (n++ == 0) { x0 = x; x1 = x; y0 = y; y1 = y }
+                          if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y }
+                          END { if (n > 20) print int((x0 + x1) / 2) + 300, int((y0 + y1) / 2) }')
+    [ -n "$box" ] || fail "no copy button beside the sign-in address"
+    click_at "$signin" "$box"
+    address=
+    for _ in $(seq 50); do
+        address=$(xclip -o -selection clipboard 2>/dev/null)
+        [ -n "$address" ] && break
+        sleep 0.1
+    done
+    case "$address" in
+        "http://127.0.0.1:$port/connect/authorize?"*) ;;
+        *) fail "the copy button put no sign-in address on the clipboard ($address)" ;;
+    esac
+    curl -s -L -o /dev/null --max-time 20 "$address" || fail "the copied sign-in address does not open"
+    main=$(main_window) || fail "no main window after signing in from the copied address"
+    stop || fail "the program signed in from the copied address did not end with 0"
+
+    # No secret service on the session bus: the refresh token survives the restart in a file
+    # only the user can read, said once in the log without the token, and the next start signs
+    # in silently.
+    use_data_home account-no-keyring
+    saved_bus=$DBUS_SESSION_BUS_ADDRESS
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+    start
+    signin=$(sign_in_window) || fail "no sign-in window without a secret service"
+    sleep 0.5
+    click_sign_in "$signin"
+    main=$(main_window) || fail "no main window after signing in without a secret service"
+    stop || fail "the program without a secret service did not end with 0"
+    credentials="$data/credentials/credentials.json"
+    [ "$(stat -c %a "$credentials" 2>/dev/null)" = 600 ] || fail "no credential file only the user can read"
+    [ "$(stat -c %a "$data/credentials")" = 700 ] || fail "the credential file's folder is open to others"
+    token=$(python3 -c '
+import base64, json, sys
+entries = json.load(open(sys.argv[1]))["entries"]
+print(base64.b64decode(entries["orvena VIZA refreshToken"]["data"]).decode())' "$credentials") ||
+        fail "the credential file holds no refresh token"
+    [ -n "$token" ] && ! grep -qF "$token" "$log" || fail "the refresh token is in the log"
+    [ "$(grep -c "the secret service cannot be reached" "$log")" = 1 ] ||
+        fail "the log does not say once where the credentials are kept"
+    grants=$(stub_log | grep -o 'grant_type=refresh_token' | wc -l)
+    start
+    main=$(main_window) || fail "the second start without a secret service shows no main window"
+    [ -z "$(window_named "orvena (アカウント|Account)")" ] || fail "the second start without a secret service asks to sign in"
+    [ "$(stub_log | grep -o 'grant_type=refresh_token' | wc -l)" -gt "$grants" ] ||
+        fail "the second start without a secret service did not renew the sign-in"
+    stop || fail "the second start without a secret service did not end with 0"
+
+    # The secret service reachable again: the next start moves the credentials into it.
+    export DBUS_SESSION_BUS_ADDRESS="$saved_bus"
+    start
+    main=$(main_window) || fail "the start with the secret service back shows no main window"
+    stop || fail "the start with the secret service back did not end with 0"
+    [ ! -e "$credentials" ] || fail "the credential file stays once the secret service is back"
+
+    # With the test's own keyring on its session bus, the sign-in of the main steps went there
+    # and left no file.
+    XDG_DATA_HOME=$saved_data_home data=$saved_data log=$saved_log
+    [ ! -e "$data/credentials" ] || fail "credentials went to a file although the keyring runs"
+    [ -n "$(secret-tool lookup user "orvena VIZA refreshToken" server "orvena VIZA")" ] ||
+        fail "the keyring holds no refresh token"
+}
+account_steps
+# ---- end of the account steps -----------------------------------------------------------
 
 # The services out of reach at a start more than a week after the last sign-in: the stored
 # account no longer stands in, and the sign-in window says why ([N001], in the error colour).
@@ -1658,7 +1893,7 @@ for _ in $(seq 200); do
     box=$(window_named "Information")
     [ -n "$box" ] && break
     # Signed in silently, or asked to sign in: either way the version check follows.
-    signin=$(window_named "orvena アカウント")
+    signin=$(window_named "orvena (アカウント|Account)")
     if [ -n "$signin" ] && [ -z "$clicked" ]; then
         sleep 0.5
         click_sign_in "$signin"

@@ -28,11 +28,18 @@
 #include "framework/model/Drawable.h"
 #include "framework/rendering/RhiTextureItem.h"
 #include "framework/transform/InterpolatedTransform2D.h"
+#include "output/PipeManager.h"
 #include "output/SyphonManager.h"
+#include "output/VCam.h"
 #include "qml/MainContext.h"
 #include "qml/sceneobject/SceneObjectList.h"
-#include "tracking/SourceParameters.h"
 #include "qtex/Dialogs.h"
+#include "tracking/SourceParameters.h"
+#include "vcam/testing/RecordingKit.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +65,11 @@ protected:
         if (!qEnvironmentVariableIsSet("DISPLAY"))
             GTEST_SKIP() << "needs a display";
         CoreTest::SetUp();
+        // The virtual camera of this process is a recording one.
+        kit = std::make_shared<platform::vcam::testing::RecordingKit>();
+        VCam::VCam::setKitBinderForTesting([this] {
+            return platform::vcam::Binding{platform::vcam::Binding::Status::Bound, kit};
+        });
         ASSERT_TRUE(leftHome.isValid() && rightHome.isValid() && shots.isValid());
         copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), leftHome.path());
         copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), rightHome.path());
@@ -68,6 +80,7 @@ protected:
         core->settings()->setAutoBlinkEnabled(false);
         // The settings file outlives a test; each starts from the same values.
         core->settings()->setObsPluginEnabled(false);
+        core->settings()->setVirtualCameraOnStartUp(false);
         core->settings()->setMoveDelayMs(100);
         core->settings()->setScreenshotDir(shots.path());
         scene = core->createScene();
@@ -95,6 +108,7 @@ protected:
         delete context.data();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VCam::VCam::setKitBinderForTesting({});
         CoreTest::TearDown();
     }
 
@@ -164,6 +178,7 @@ protected:
         return {t.x, t.y};
     }
 
+    std::shared_ptr<platform::vcam::testing::RecordingKit> kit;
     QTemporaryDir leftHome;
     QTemporaryDir rightHome;
     QTemporaryDir shots;
@@ -328,6 +343,86 @@ TEST_F(MainContextCanvasTest, AQuickScreenshotIsSavedAtOnceAndAFailedSaveShowsIt
         EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     }
     EXPECT_EQ(QDir(shots.path()).entryList(QDir::Files).size(), 2); // the first shot and the plain file
+}
+
+TEST_F(MainContextCanvasTest, TheOutputsGetTheGrabbedPictureWhileTheyWantIt)
+{
+    VCam::VCam* vcam = context->vcam();
+    ASSERT_TRUE(vcam && vcam->isInstalled());
+    frames(5);
+    EXPECT_TRUE(kit->callsOf("SendRgb32Frame").empty());
+
+    // The virtual camera alone makes the window grab its scene, and gets it upside down.
+    vcam->setActive(true);
+    for (int i = 0; i < 100 && kit->callsOf("SendRgb32Frame").empty(); ++i)
+        frames(1);
+    const auto sent = kit->callsOf("SendRgb32Frame");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].numbers, (std::vector<int>{kWidth, kHeight, 0}));
+    QSignalSpy captured(context.data(), &MainContext::imageCaptured);
+    context->captureImage();
+    ASSERT_TRUE(grabbed(captured, 1));
+    // The picture of the same grab went to the camera, its last row first; later grabs may
+    // follow it before the test looks.
+    // The camera takes blue first rows; the grab reads red first.
+    const QImage shot =
+        captured.at(0).at(1).value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied).mirrored(false, true);
+    const auto sentFrames = kit->callsOf("SendRgb32Frame");
+    const bool same = std::any_of(sentFrames.begin(), sentFrames.end(), [&](const auto& frame) {
+        return frame.pixels.size() == std::size_t(shot.sizeInBytes()) &&
+               std::memcmp(frame.pixels.data(), shot.constBits(), frame.pixels.size()) == 0;
+    });
+    EXPECT_TRUE(same);
+
+    // Closing the window keeps whether it ran for the next start.
+    context->saveVCamActive();
+    EXPECT_TRUE(core->settings()->virtualCameraOnStartUp());
+    vcam->setActive(false);
+    context->saveVCamActive();
+    EXPECT_FALSE(core->settings()->virtualCameraOnStartUp());
+
+    // With the OBS plug-in's setting on, a reader of the scene's socket gets the same picture.
+    core->settings()->setObsPluginEnabled(true);
+    const QByteArray path = QFile::encodeName(PipeManager::socketPath(static_cast<qint64>(scene->id())));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int reader = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(reader, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    struct timeval wait
+    {
+        0, 20000
+    };
+    ::setsockopt(reader, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    QByteArray record;
+    const qsizetype whole = 8 + qsizetype(kWidth) * kHeight * 4;
+    char buffer[65536];
+    for (int i = 0; i < 300 && record.size() < whole; ++i) {
+        frames(1);
+        for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+            record.append(buffer, got);
+    }
+    ::close(reader);
+    ASSERT_GE(record.size(), whole);
+    qint32 size[2];
+    std::memcpy(size, record.constData(), 8);
+    EXPECT_EQ(size[0], kWidth);
+    EXPECT_EQ(size[1], kHeight);
+    const QImage streamed(reinterpret_cast<const uchar*>(record.constData()) + 8, kWidth, kHeight,
+                          QImage::Format_ARGB32_Premultiplied);
+    EXPECT_NEAR(meanLevel(streamed), meanLevel(shot.mirrored(false, true)), 8.0);
+}
+
+TEST_F(MainContextCanvasTest, TheFirstWindowTurnsTheVirtualCameraOnWhenItRanAtTheLastClose)
+{
+    core->settings()->setVirtualCameraOnStartUp(true);
+    auto first = std::make_unique<MainContext>(core.get(), 0, nullptr, nullptr);
+    EXPECT_TRUE(first->vcam()->isActive());
+    MainContext later(core.get(), 7, nullptr, nullptr);
+    EXPECT_FALSE(later.vcam()->isActive());
+    EXPECT_FALSE(later.vcam()->isAvailable());
+    first.reset();
+    EXPECT_TRUE(later.vcam()->isAvailable());
 }
 
 TEST_F(MainContextCanvasTest, TheCaptureAreaIsOfferedToTheTextureSendersUnderTheSceneName)

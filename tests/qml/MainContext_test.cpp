@@ -26,11 +26,13 @@
 #include "framework/LogCapture.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "output/Recorder.h"
+#include "output/RecorderFixture.h"
 #include "output/VCam.h"
 #include "qml/MainContext.h"
 #include "qml/SceneModelContext.h"
 #include "qml/SceneModelList.h"
 #include "qtex/Dialogs.h"
+#include "vcam/testing/RecordingKit.h"
 
 namespace {
 
@@ -251,23 +253,23 @@ TEST_F(MainContextTest, TheHighlightNamesOnlyModelAndImageIds)
 TEST_F(MainContextTest, TheVirtualCameraStartsOnlyForTheFirstWindowWhenTheSettingSaysSo)
 {
     core->settings()->setVirtualCameraOnStartUp(true);
+    auto kit = std::make_shared<platform::vcam::testing::RecordingKit>();
+    VCam::VCam::setKitBinderForTesting([kit] {
+        return platform::vcam::Binding{platform::vcam::Binding::Status::Bound, kit};
+    });
     {
-        const std::lock_guard lock(VCam::VCam::shared().mutex);
-        VCam::VCam::shared().available = true;
+        // Neither window has a scene: the sub-contexts take that too.
+        MainContext first(core.get(), 0, nullptr);
+        MainContext other(core.get(), 9998, nullptr);
+        EXPECT_TRUE(first.vcam()->isActive());
+        EXPECT_FALSE(other.vcam()->isActive());
+        EXPECT_EQ(first.currentModelId(), -1);
+        first.vcam()->setActive(false);
+        core->settings()->setVirtualCameraOnStartUp(false);
+        MainContext off(core.get(), 0, nullptr);
+        EXPECT_FALSE(off.vcam()->isActive());
     }
-    // Neither window has a scene: the sub-contexts take that too.
-    MainContext first(core.get(), 0, nullptr);
-    MainContext other(core.get(), 9998, nullptr);
-    EXPECT_TRUE(first.vcam()->isActive());
-    EXPECT_FALSE(other.vcam()->isActive());
-    EXPECT_EQ(first.currentModelId(), -1);
-    {
-        const std::lock_guard lock(VCam::VCam::shared().mutex);
-        VCam::VCam::shared().available = false;
-    }
-    core->settings()->setVirtualCameraOnStartUp(false);
-    MainContext off(core.get(), 0, nullptr);
-    EXPECT_FALSE(off.vcam()->isActive());
+    VCam::VCam::setKitBinderForTesting({});
 }
 
 TEST_F(MainContextTest, ClosingTellsClosedOnceAndRemovesTheScene)
@@ -744,22 +746,26 @@ TEST_F(MainContextTest, SourceAndRecorderEventsBecomeUserMessages)
     EXPECT_EQ(context->userMessageLink(), QStringLiteral("file:///s"));
 }
 
-TEST_F(MainContextTest, RecordCommandsTellWhyNothingIsRecordedAndDoNothingWithoutARecorder)
+TEST_F(MainContextTest, RecordCommandsDriveTheRecorderAndDoNothingWithoutOne)
 {
+    recordertest::FakeEncoding encoding;
+    encoding.confirms = false;
     auto* recorder = context->findChild<Recorder*>();
     ASSERT_NE(recorder, nullptr);
     QSignalSpy states(recorder, &Recorder::stateChanged);
-    QSignalSpy errors(recorder, &Recorder::errorOccurred);
 
-    // No encoder here takes rendered frames: the start says so and the recorder stays idle.
     context->startRecord();
-    EXPECT_EQ(context->userMessage(), QStringLiteral("フォーマット設定がサポートされていません"));
-    EXPECT_FALSE(context->recording());
+    EXPECT_EQ(context->userMessage(), QStringLiteral("録画開始しました"));
+    EXPECT_TRUE(context->recording());
     EXPECT_FALSE(context->finalizing());
-    context->stopRecord(); // stopping an idle recorder is harmless
-    context->startRecord();
-    EXPECT_EQ(errors.count(), 2);
-    EXPECT_EQ(states.count(), 0);
+    context->startRecord(); // starting again while recording is harmless
+    context->stopRecord();
+    EXPECT_TRUE(context->recording());
+    EXPECT_TRUE(context->finalizing());
+    emit encoding.encoder->finished();
+    EXPECT_FALSE(context->recording());
+    EXPECT_EQ(context->userMessage(), QStringLiteral("録画が保存されました"));
+    EXPECT_EQ(states.count(), 3);
 
     delete recorder;
     context->setUserMessage(QString(), QString());

@@ -3,7 +3,9 @@
 // the account's sign-out that waits for the scene windows, and who holds the keyboard.
 #include <algorithm>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -278,6 +280,26 @@ TEST_F(GuiTest, ThePublishedContextsAreChildrenOfTheRootInTheirOrder)
     EXPECT_FALSE(gui.optionContext()->syphonAvailable());
 }
 
+TEST_F(GuiTest, TheTextureSharingSwitchesFollowTheSettingsBothWays)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    Viza::Qml::OptionContext* options = gui.optionContext();
+    core->settings()->setSpout2Enabled(false);
+    QSignalSpy changed(options, &Viza::Qml::OptionContext::spout2EnabledChanged);
+    // Spout shares nothing here, but its switch is kept as the user sets it.
+    EXPECT_FALSE(options->spout2Available());
+    options->setSpout2Enabled(true);
+    EXPECT_TRUE(core->settings()->spout2Enabled());
+    EXPECT_TRUE(options->spout2Enabled());
+    core->settings()->setSpout2Enabled(false);
+    EXPECT_FALSE(options->spout2Enabled());
+    EXPECT_EQ(changed.count(), 2);
+    // Syphon belongs to another desktop system: its switch stays off.
+    options->setSyphonEnabled(true);
+    EXPECT_FALSE(options->syphonEnabled());
+    EXPECT_FALSE(core->settings()->syphonEnabled());
+}
+
 // The model libraries give the model list window their rows; only the character models carry
 // the new-models mark, which a write clears in the settings and announces once.
 TEST_F(GuiTest, TheModelLibrariesGiveTheirRowsAndOnlyTheCharacterModelsTheNewModelsMark)
@@ -477,6 +499,34 @@ TEST_F(AccountGuiTest, SignInFailuresBecomeTextsForTheUser)
         }
     }
     EXPECT_TRUE(gui.account()->userId().isEmpty());
+}
+
+// Without a browser the window keeps the sign-in page's address, which its button copies.
+TEST_F(AccountGuiTest, WithoutABrowserTheSignInAddressIsLeftToCopy)
+{
+    Oidc::setUrlOpener([this](const QUrl& url) {
+        opened.append(url);
+        return false;
+    });
+    VizaGui gui(core.get(), account.get(), false);
+    Viza::Qml::AccountManagementContext* context = gui.account();
+    QSignalSpy failed(context, &Viza::Qml::AccountManagementContext::signInFailed);
+    QSignalSpy address(context, &Viza::Qml::AccountManagementContext::signInAddressChanged);
+    EXPECT_TRUE(context->signInAddress().isEmpty());
+    context->signIn();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.at(0).at(0).toString().startsWith(QStringLiteral("[N003]")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(context->signInAddress(), opened.at(0).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(address.size(), 1);
+    context->copySignInAddress();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), context->signInAddress());
+    // A new attempt has its own address; signing out leaves none.
+    context->signIn();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(context->signInAddress(), opened.at(1).toString(QUrl::FullyEncoded));
+    account->logOut();
+    EXPECT_TRUE(context->signInAddress().isEmpty());
 }
 
 } // namespace

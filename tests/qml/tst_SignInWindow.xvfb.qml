@@ -27,12 +27,18 @@ Item {
         // click reaches it; the window keeps its least size.
         function test_theButtonStaysInside_data() {
             const longError = "サインインに失敗しました。".repeat(12)
+            const address = "http://127.0.0.1:51000/connect/authorize?client_id=orvena-live-app&response_type=code"
+                + "&redirect_uri=http://127.0.0.1:51003/callback&scope=openid%20app-api-gateway%20offline_access"
+                + "&code_challenge=" + "c".repeat(43) + "&code_challenge_method=S256&state=" + "s".repeat(22)
+                + "&nonce=" + "n".repeat(22)
             return [
                 { tag: "first start", props: {} },
                 { tag: "offline", props: { offline: true } },
                 { tag: "waiting and offline", props: { offline: true, waiting: true } },
                 { tag: "long error", props: { errorMessage: longError } },
                 { tag: "long error, waiting", props: { errorMessage: longError, waiting: true } },
+                { tag: "waiting with the address", props: { waiting: true, signInAddress: address } },
+                { tag: "no browser, with the address", props: { errorMessage: longError, signInAddress: address } },
             ]
         }
         function test_theButtonStaysInside(data) {
@@ -49,6 +55,18 @@ Item {
             // The user cannot shrink the window below its content.
             verify(window.minimumHeight >= 280)
             verify(window.minimumHeight >= top.y + button.height + 40 - 0.5)
+
+            // The address shows whole, beside its copy button, while there is one.
+            const shownAddress = findChild(window.contentItem, "signInAddress")
+            const copy = findChild(window.contentItem, "copySignInAddressButton")
+            compare(shownAddress.visible, !!data.props.signInAddress)
+            compare(copy.visible, !!data.props.signInAddress)
+            if (data.props.signInAddress) {
+                compare(shownAddress.text, data.props.signInAddress)
+                verify(shownAddress.mapToItem(window.contentItem, 0, 0).y + shownAddress.height <= top.y,
+                       "the address runs into the button")
+                verify(copy.mapToItem(window.contentItem, 0, 0).x + copy.width <= window.width - 40 + 0.5)
+            }
 
             mouseClick(button)
             verify(window.waiting)

@@ -112,6 +112,12 @@ bool StubSwitches::set(const QString& name, const QString& value)
     else if (name == QLatin1String("no-refresh-token")) noRefreshToken = flag();
     else if (name == QLatin1String("no-id-token")) noIdToken = flag();
     else if (name == QLatin1String("bad-claim")) badClaim = value;
+    else if (name == QLatin1String("signing-key"))
+        signingKey = number();
+    else if (name == QLatin1String("jwks-status"))
+        jwksStatus = number();
+    else if (name == QLatin1String("redirect-to"))
+        redirectTo = value;
     else if (name == QLatin1String("expires-in")) expiresIn = number();
     else if (name == QLatin1String("rotate-refresh-token")) rotateRefreshToken = flag();
     else if (name == QLatin1String("refresh-token-bytes")) refreshTokenBytes = std::clamp(number(), 1, 200000);
@@ -156,6 +162,18 @@ HttpResponse StubServices::handle(const HttpRequest& request)
             entry.insert(QStringLiteral("form"), QString::fromUtf8(request.body));
         log.append(entry);
     }
+    if (!config.redirectTo.isEmpty() && !path.startsWith(QLatin1String("/_stub/"))) {
+        HttpResponse response = page(307, "Moved.");
+        response.headers.append(
+            {"Location",
+             (config.redirectTo + request.url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded))
+                 .toUtf8()});
+        return response;
+    }
+    if (path == QLatin1String("/.well-known/openid-configuration") && request.method == "GET")
+        return discovery();
+    if (path == QLatin1String("/jwks") && request.method == "GET")
+        return keys();
     if (path == QLatin1String("/connect/authorize") && request.method == "GET")
         return authorize(request);
     if (path == QLatin1String("/connect/token") && request.method == "POST")
@@ -206,7 +224,35 @@ HttpResponse StubServices::authorize(const HttpRequest& request)
     return response;
 }
 
-QByteArray StubServices::idToken(const QString& nonce) const
+const TokenSigner& StubServices::signer()
+{
+    const QString kid = QStringLiteral("stub-key-%1").arg(config.signingKey);
+    if (!signingKey || signingKey->keyId() != kid)
+        signingKey = std::make_unique<TokenSigner>(kid);
+    return *signingKey;
+}
+
+HttpResponse StubServices::discovery()
+{
+    if (config.jwksStatus != 0)
+        return json(config.jwksStatus, {{QStringLiteral("error"), QStringLiteral("forced by switch")}});
+    return json(200, {{QStringLiteral("issuer"), base()},
+                      {QStringLiteral("authorization_endpoint"), base() + QStringLiteral("/connect/authorize")},
+                      {QStringLiteral("token_endpoint"), base() + QStringLiteral("/connect/token")},
+                      {QStringLiteral("revocation_endpoint"), base() + QStringLiteral("/connect/revocation")},
+                      {QStringLiteral("end_session_endpoint"), base() + QStringLiteral("/connect/logout")},
+                      {QStringLiteral("jwks_uri"), base() + QStringLiteral("/jwks")},
+                      {QStringLiteral("id_token_signing_alg_values_supported"), QJsonArray{QStringLiteral("ES256")}}});
+}
+
+HttpResponse StubServices::keys()
+{
+    if (config.jwksStatus != 0)
+        return json(config.jwksStatus, {{QStringLiteral("error"), QStringLiteral("forced by switch")}});
+    return json(200, {{QStringLiteral("keys"), QJsonArray{signer().publicJwk()}}});
+}
+
+QByteArray StubServices::idToken(const QString& nonce)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QJsonObject claims{{QStringLiteral("iss"), base()},
@@ -226,8 +272,21 @@ QByteArray StubServices::idToken(const QString& nonce) const
         claims.insert(QStringLiteral("iss"), QStringLiteral("https://elsewhere.example"));
     else if (config.badClaim == QLatin1String("nonce"))
         claims.insert(QStringLiteral("nonce"), QStringLiteral("not-the-nonce"));
-    const QByteArray header = base64Url(R"({"alg":"none","typ":"JWT"})");
-    return header + '.' + base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.';
+    const QByteArray payload = base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+    if (config.badClaim == QLatin1String("unsigned"))
+        return base64Url(R"({"alg":"none","typ":"JWT"})") + '.' + payload + '.';
+    const TokenSigner& key = signer();
+    const QByteArray header = base64Url(QJsonDocument(QJsonObject{{QStringLiteral("alg"), QStringLiteral("ES256")},
+                                                                  {QStringLiteral("typ"), QStringLiteral("JWT")},
+                                                                  {QStringLiteral("kid"), key.keyId()}})
+                                            .toJson(QJsonDocument::Compact));
+    const QByteArray signingInput = header + '.' + payload;
+    // A key of the same name that it does not publish: what a server that is not the sign-in
+    // server would sign with.
+    if (config.badClaim == QLatin1String("signature") && !strangerKey)
+        strangerKey = std::make_unique<TokenSigner>(key.keyId());
+    const TokenSigner& signing = config.badClaim == QLatin1String("signature") ? *strangerKey : key;
+    return signingInput + '.' + base64Url(signing.sign(signingInput));
 }
 
 QByteArray StubServices::issueTokens(const QString& nonce, bool withRefreshToken, QString refreshToken)

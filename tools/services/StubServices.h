@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QMap>
@@ -6,6 +8,7 @@
 #include <QString>
 
 #include "HttpServer.h"
+#include "TokenSigner.h"
 
 // What the stand-in answers; every field is a command-line switch of the same name and can be
 // changed while it runs through "/_stub/set?name=value".
@@ -16,7 +19,11 @@ struct StubSwitches
     int tokenStatus = 0;        // an error status forced on every token request; 0: none
     bool noRefreshToken = false;
     bool noIdToken = false;
-    QString badClaim;           // aud, azp, exp, iss or nonce: that claim of every id_token is wrong
+    QString badClaim;   // aud, azp, exp, iss or nonce: that claim of every id_token is wrong;
+                        // signature: signed by a key it does not publish; unsigned: "alg":"none"
+    int signingKey = 1; // the generation of the signing key: a new one replaces the published key
+    int jwksStatus = 0; // an error status forced on the discovery document and the key set; 0: none
+    QString redirectTo; // every request is redirected (307) to the same path under this base URL
     int expiresIn = 3600;
     int refreshTokenBytes = 32; // random bytes behind each refresh token (base64url-encoded)
     bool rotateRefreshToken = false; // each refresh answers with a new refresh token (old ones stay good)
@@ -62,7 +69,10 @@ private:
     HttpResponse info(const HttpRequest& request);
     HttpResponse control(const HttpRequest& request);
     QByteArray issueTokens(const QString& nonce, bool withRefreshToken, QString refreshToken);
-    QByteArray idToken(const QString& nonce) const;
+    QByteArray idToken(const QString& nonce);
+    HttpResponse discovery();
+    HttpResponse keys();
+    const TokenSigner& signer();
 
     struct Grant
     {
@@ -80,4 +90,6 @@ private:
     QSet<QString> accessTokens;
     QMap<QString, QByteArray> objects;
     QJsonArray log;
+    std::unique_ptr<TokenSigner> signingKey;
+    std::unique_ptr<TokenSigner> strangerKey;
 };

@@ -15,6 +15,7 @@ namespace platform::landmarks::library {
 namespace {
 
 thread_local std::string lastError;
+thread_local std::string lastWarning;
 
 int fail(std::string text)
 {
@@ -64,8 +65,9 @@ template <typename Instance> bool forget(mp_handle handle)
 }
 
 template <typename Result, typename Maker>
-Result makeBackend(const char* modelPath, Maker synthetic, Maker replay, Maker fiducial, Maker opencv)
+Result makeBackend(const char* modelPath, Maker synthetic, Maker replay, Maker fiducial, Maker opencv, Maker dlib)
 {
+    lastWarning.clear();
     if (!modelPath || !*modelPath)
         return std::unexpected(std::string("no model path is given"));
     auto configuration = readConfiguration(modelPath);
@@ -80,6 +82,8 @@ Result makeBackend(const char* modelPath, Maker synthetic, Maker replay, Maker f
         return fiducial(*configuration);
     if (name == "opencv")
         return opencv(*configuration);
+    if (name == "dlib")
+        return dlib(*configuration);
     return std::unexpected(std::string(modelPath) + ": unknown backend \"" + name + "\"");
 }
 
@@ -93,11 +97,21 @@ bool frameIsValid(const std::uint8_t* rgb, int width, int height)
 }
 
 } // namespace
+
+void warn(std::string text)
+{
+    lastWarning = std::move(text);
+}
+
 } // namespace platform::landmarks::library
 
 using namespace platform::landmarks::library;
 
 MP_EXPORT const char* mp_last_error(void) { return lastError.c_str(); }
+MP_EXPORT const char* mp_last_warning(void)
+{
+    return lastWarning.c_str();
+}
 
 MP_EXPORT int mp_facemesh_create(const mp_facemesh_config* config, mp_handle* handle)
 {
@@ -108,7 +122,7 @@ MP_EXPORT int mp_facemesh_create(const mp_facemesh_config* config, mp_handle* ha
         return fail("no configuration is given");
     try {
         auto backend = makeBackend<FaceBackendResult>(config->model_path, makeSyntheticFace, makeReplayFace,
-                                                      makeFiducialFace, makeOpenCvFace);
+                                                      makeFiducialFace, makeOpenCvFace, makeDlibFace);
         if (!backend)
             return fail(backend.error());
         auto instance = std::make_unique<FaceInstance>();
@@ -169,7 +183,7 @@ MP_EXPORT int mp_hands_create(const mp_hands_config* config, mp_handle* handle)
         return fail("no configuration is given");
     try {
         auto backend = makeBackend<HandsBackendResult>(config->model_path, makeSyntheticHands, makeReplayHands,
-                                                       makeFiducialHands, makeOpenCvHands);
+                                                       makeFiducialHands, makeOpenCvHands, makeDlibHands);
         if (!backend)
             return fail(backend.error());
         auto instance = std::make_unique<HandsInstance>();

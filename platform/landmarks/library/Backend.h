@@ -53,6 +53,11 @@ FaceBackendResult makeFiducialFace(const Configuration& configuration);
 HandsBackendResult makeFiducialHands(const Configuration& configuration);
 FaceBackendResult makeOpenCvFace(const Configuration& configuration);
 HandsBackendResult makeOpenCvHands(const Configuration& configuration);
+FaceBackendResult makeDlibFace(const Configuration& configuration);
+HandsBackendResult makeDlibHands(const Configuration& configuration);
+
+// What a back-end that was made tells its caller anyway (mp_last_warning), on this thread.
+void warn(std::string text);
 
 // The face mesh from the layout's points (in `kFiducials` order): each layout point at its
 // index; every index the layout has no dot for repeats the nose tip, so a mesh never holds a

@@ -43,7 +43,7 @@ Rectangle {
         { name: "VOICEVOX Core", file: "voicevox_core.txt", shown: root.windows || root.macos },
         { name: "OpenJTalk", file: "voicevox_open_jtalk.txt", shown: root.windows || root.macos },
         { name: "VOICEVOX ONNX Runtime", file: "voicevox_onnxruntime.txt", shown: root.windows || root.macos },
-        { name: "VOICEVOX 音声モデル", file: "voicevox_models.txt", shown: root.windows || root.macos },
+        { name: qsTr("VOICEVOX 音声モデル"), file: "voicevox_models.txt", shown: root.windows || root.macos },
         { name: "sherpa-onnx", file: "sherpa-onnx.txt", shown: root.sttBackendAvailable },
         { name: "ONNX Runtime", file: "onnxruntime.txt", shown: root.sttBackendAvailable },
         { name: "Qwen3-ASR", file: "qwen.txt", shown: root.sttBackendAvailable },

@@ -8,6 +8,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -510,11 +511,14 @@ void writeMiniDump(int signal, const siginfo_t* info, const void* context)
             name[n++] = c;
         std::memcpy(path + folderLength, name, n);
     }
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The dump holds raw stack bytes (what the program had in memory, tokens included): only
+    // its owner may read it, also when it replaces a dump an older version left readable.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         writeToStandardError("Failed to open crash-dump file.\n");
         return;
     }
+    ::fchmod(fd, 0600);
     {
         Writer out(fd);
         out.text("orvena VIZA crash dump 1").line();

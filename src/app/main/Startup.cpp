@@ -268,8 +268,12 @@ int runMainBody(CustomApplication& app, const StartState& start)
                              finishSplash(splash);
                          gui.updateCheckMessage(status, message, date);
                      });
-    QObject::connect(&account, &AccountManager::accountInfoLoaded, &updates,
-                     [&updates, &network] { updates.requestInfo(&network); });
+    // The version service answers for the user's plan: the check asks with the plan of the
+    // account document just applied.
+    QObject::connect(&account, &AccountManager::accountInfoLoaded, &updates, [&updates, &account, &network] {
+        updates.setPlanId(account.planId());
+        updates.requestInfo(&network);
+    });
 
     qCDebug(lcMain) << "Start main update timer. frame time:"
                     << (settings ? 1000 / FrameTimer::clampedRate(settings->animationFps()) : 0);

@@ -59,6 +59,8 @@ void AccountApiClient::fetchAccount(const QString& accessToken)
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     request.setTransferTimeout(transferTimeoutMs);
+    // The bearer token goes to the account API alone: a redirect elsewhere ends the request.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = network->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();

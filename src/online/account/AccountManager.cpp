@@ -1,6 +1,7 @@
 #include "online/account/AccountManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -37,9 +38,27 @@ qint64 readLastAuthTime()
     return ok ? value : 0;
 }
 
+// The file names the user, their id and plan: only its owner may read it. A missing file is
+// made empty with that mode before the settings fill it, since their atomic rewrite keeps the
+// mode of the file it replaces; a file an older version left readable is narrowed.
+void keepAccountIniPrivate(const QString& path)
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo info(path);
+    if (info.exists()) {
+        QFile::setPermissions(path, ownerOnly);
+        return;
+    }
+    QFile created(path);
+    if (QDir().mkpath(info.absolutePath()) && created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        created.setPermissions(ownerOnly);
+}
+
 void writeAccountValue(const QString& key, const QVariant& value)
 {
-    QSettings ini(AccountManager::accountIniPath(), QSettings::IniFormat);
+    const QString path = AccountManager::accountIniPath();
+    keepAccountIniPrivate(path);
+    QSettings ini(path, QSettings::IniFormat);
     ini.setValue(key, value);
     ini.sync();
     if (ini.status() != QSettings::NoError)
@@ -48,7 +67,11 @@ void writeAccountValue(const QString& key, const QVariant& value)
 
 void removeCachedAccount()
 {
-    QSettings ini(AccountManager::accountIniPath(), QSettings::IniFormat);
+    const QString path = AccountManager::accountIniPath();
+    if (!QFileInfo::exists(path))
+        return;
+    keepAccountIniPrivate(path);
+    QSettings ini(path, QSettings::IniFormat);
     ini.remove(lastAuthTimeKey);
     ini.remove(accountJsonKey);
     ini.sync();
@@ -108,6 +131,8 @@ AccountManager::AccountManager(QNetworkAccessManager* network, QObject* parent)
     d->api = new Account::AccountApiClient(network, d->useDevelopmentServers, this);
     connect(d->flow, &Oidc::NativeAuthFlow::succeeded, this, &AccountManager::onTokensAcquired);
     connect(d->flow, &Oidc::NativeAuthFlow::failed, this, &AccountManager::onAuthFailed);
+    connect(d->flow, &Oidc::NativeAuthFlow::browserLaunchFailed, this, &AccountManager::onBrowserLaunchFailed);
+    connect(d->flow, &Oidc::NativeAuthFlow::signInUrlChanged, this, &AccountManager::signInUrlChanged);
     connect(d->api, &Account::AccountApiClient::accountReceived, this, &AccountManager::onAccountReceived);
     connect(d->api, &Account::AccountApiClient::accountFailed, this, &AccountManager::onAccountFailed);
 }
@@ -130,6 +155,10 @@ QString AccountManager::userId() const { return d->userId; }
 bool AccountManager::isBusy() const { return d->busy; }
 int AccountManager::planId() const { return d->planId; }
 bool AccountManager::isStartupOffline() const { return d->startupOffline; }
+QUrl AccountManager::signInUrl() const
+{
+    return d->flow->signInUrl();
+}
 
 void AccountManager::startupCheck()
 {
@@ -233,6 +262,15 @@ void AccountManager::onAuthFailed(OidcError error, const QString& detail)
         emit loggedOut();
         return;
     }
+}
+
+void AccountManager::onBrowserLaunchFailed(const QString& detail)
+{
+    if (d->authOperation != AuthOperation::InteractiveSignIn)
+        return;
+    // The sign-in goes on: the user may open its page in a browser of their own.
+    qCWarning(lcAccount) << "Interactive sign-in: no browser opened:" << detail;
+    emit signInFailed(OidcError::BrowserLaunchFailed);
 }
 
 void AccountManager::updateAccount()

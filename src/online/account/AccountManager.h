@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include "online/account/OidcConfig.h"
 #include "online/account/TokenSet.h"
@@ -41,6 +42,8 @@ public:
     bool isBusy() const;
     int planId() const;
     bool isStartupOffline() const;
+    // The page of the running browser sign-in, to be opened by hand; empty when none runs.
+    QUrl signInUrl() const;
 
     // Where "account.ini" lies for the application's organisation and name.
     static QString accountIniPath();
@@ -57,10 +60,12 @@ signals:
     void accountInfoLoaded();
     void userNameChanged(QString userName);
     void userIdChanged(QString userId);
+    void signInUrlChanged(QUrl url);
 
 private:
     void onTokensAcquired(const Vexalo::Orvena::Oidc::TokenSet& tokens);
     void onAuthFailed(Vexalo::Orvena::Oidc::OidcError error, const QString& detail);
+    void onBrowserLaunchFailed(const QString& detail);
     void onAccountReceived(const QByteArray& accountJson);
     void onAccountFailed(const QString& error, bool networkError);
     void applyAccountJson(const QByteArray& accountJson);

@@ -7,11 +7,14 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QEventLoop>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "online/account/CredentialBackend.h"
+#include "online/account/CredentialFile.h"
 
 namespace Vexalo::Orvena::Viza::Keychain {
 
@@ -96,23 +99,23 @@ StoreThread* storeThread()
     return instance;
 }
 
-template<typename Result>
-Result serialised(const std::function<Result()>& operation)
-{
-    Result result{};
-    storeThread()->run([&result, &operation] { result = operation(); });
-    return result;
-}
-
 QString service()
 {
     return QString::fromLatin1(serviceName);
 }
 
+// The store the running operation works on; set for each whole operation on the store's thread.
+CredentialBackend* activeStore = nullptr;
+
+CredentialBackend& active()
+{
+    return activeStore ? *activeStore : credentialBackend();
+}
+
 // The single-entry operations, as they run on the store's thread.
 QByteArray readEntry(const QString& key)
 {
-    StoreResult result = credentialBackend().read(service(), key);
+    StoreResult result = active().read(service(), key);
     if (result.error == StoreError::Other)
         qWarning("Restoring password failed: %s", result.errorString.toLocal8Bit().constData());
     return result.error == StoreError::NoError ? result.data : QByteArray();
@@ -120,7 +123,7 @@ QByteArray readEntry(const QString& key)
 
 bool writeEntry(const QString& key, const QByteArray& bytes, bool isText)
 {
-    StoreResult result = credentialBackend().write(service(), key, bytes, isText);
+    StoreResult result = active().write(service(), key, bytes, isText);
     if (result.error != StoreError::NoError) {
         qWarning("Storing password failed: %s", result.errorString.toLocal8Bit().constData());
         return false;
@@ -130,7 +133,7 @@ bool writeEntry(const QString& key, const QByteArray& bytes, bool isText)
 
 bool deleteEntry(const QString& key)
 {
-    StoreResult result = credentialBackend().remove(service(), key);
+    StoreResult result = active().remove(service(), key);
     if (result.error != StoreError::NoError) {
         qWarning("Deleting password failed: %s", result.errorString.toLocal8Bit().constData());
         return false;
@@ -140,7 +143,7 @@ bool deleteEntry(const QString& key)
 
 StoreError deleteEntryStatus(const QString& key)
 {
-    return credentialBackend().remove(service(), key).error;
+    return active().remove(service(), key).error;
 }
 
 // Every slot from `first` on is cleared: a chunk behind a gap left by an interrupted write
@@ -246,7 +249,82 @@ bool writeChunked(const QString& key, const QString& value)
     return false;
 }
 
+// The whole operations of the file's keys run against the secret service, which they left
+// outdated, then the entries the file holds take their place there.
+bool moveIntoService(CredentialFile& file, CredentialBackend& secretService)
+{
+    activeStore = &secretService;
+    for (const QString& key : file.outdatedKeys()) {
+        if (!deleteChunked(key))
+            return false;
+    }
+    for (auto it = file.entries().constBegin(); it != file.entries().constEnd(); ++it) {
+        if (!writeEntry(it.key(), it->data, it->isText))
+            return false;
+    }
+    if (!file.discard())
+        qWarning() << "Keychain: the credential file stays behind:" << file.path();
+    qInfo() << "Keychain: the credentials kept in" << file.path() << "moved into the secret service.";
+    return true;
+}
+
+// Picks the store of one whole operation (a chunked value is one): the secret service when it
+// answers, after the credentials kept meanwhile in the file moved into it; otherwise the file.
+// A key that an operation changes in the file is marked, so the secret service's older copy
+// of it goes when the file's entries move there.
+class OperationStore
+{
+public:
+    OperationStore(const QString& key, bool changes)
+        : file(credentialFilePath())
+    {
+        CredentialBackend& secretService = credentialBackend();
+        const StoreResult probe = secretService.read(service(), QStringLiteral("orvena VIZA probe"));
+        const bool reachable = probe.error != StoreError::Other;
+        if (reachable && (file.isEmpty() || moveIntoService(file, secretService))) {
+            activeStore = &secretService;
+            return;
+        }
+        static bool told = false;
+        if (!told) {
+            told = true;
+            qWarning(
+                "Keychain: the secret service cannot be reached (%s): credentials are kept in %s, which only "
+                "this user can read, until it can be.",
+                qUtf8Printable(reachable ? QStringLiteral("moving the kept credentials failed") : probe.errorString),
+                qUtf8Printable(file.path()));
+        }
+        activeStore = &file;
+        QString error;
+        if (changes && !file.markOutdated(key, &error))
+            qWarning("Keychain: %s", qUtf8Printable(error));
+    }
+    ~OperationStore() { activeStore = nullptr; }
+    OperationStore(const OperationStore&) = delete;
+    OperationStore& operator=(const OperationStore&) = delete;
+
+private:
+    CredentialFile file;
+};
+
+template <typename Result>
+Result serialised(const QString& key, bool changes, const std::function<Result()>& operation)
+{
+    Result result{};
+    storeThread()->run([&result, &operation, &key, changes] {
+        const OperationStore store(key, changes);
+        result = operation();
+    });
+    return result;
+}
+
 } // namespace
+
+QString credentialFilePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir::cleanPath(folder + QStringLiteral("/credentials/credentials.json"));
+}
 
 QString chunkKey(const QString& key, int index)
 {
@@ -262,56 +340,56 @@ QString readPassword(const QString& key)
 {
     if (!isGuiThread())
         return {};
-    return serialised<QString>([&] { return QString::fromUtf8(readEntry(key)); });
+    return serialised<QString>(key, false, [&] { return QString::fromUtf8(readEntry(key)); });
 }
 
 QByteArray readPasswordBytes(const QString& key)
 {
     if (!isGuiThread())
         return {};
-    return serialised<QByteArray>([&] { return readEntry(key); });
+    return serialised<QByteArray>(key, false, [&] { return readEntry(key); });
 }
 
 bool writePassword(const QString& key, const QString& value)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>([&] { return writeEntry(key, value.toUtf8(), true); });
+    return serialised<bool>(key, true, [&] { return writeEntry(key, value.toUtf8(), true); });
 }
 
 bool writePasswordBytes(const QString& key, const QByteArray& value)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>([&] { return writeEntry(key, value, false); });
+    return serialised<bool>(key, true, [&] { return writeEntry(key, value, false); });
 }
 
 bool deletePassword(const QString& key)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>([&] { return deleteEntry(key); });
+    return serialised<bool>(key, true, [&] { return deleteEntry(key); });
 }
 
 QString readChunkedPassword(const QString& key)
 {
     if (!isGuiThread())
         return {};
-    return serialised<QString>([&] { return readChunked(key); });
+    return serialised<QString>(key, false, [&] { return readChunked(key); });
 }
 
 bool writeChunkedPassword(const QString& key, const QString& value)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>([&] { return writeChunked(key, value); });
+    return serialised<bool>(key, true, [&] { return writeChunked(key, value); });
 }
 
 bool deleteChunkedPassword(const QString& key)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>([&] { return deleteChunked(key); });
+    return serialised<bool>(key, true, [&] { return deleteChunked(key); });
 }
 
 } // namespace Vexalo::Orvena::Viza::Keychain

@@ -10,6 +10,10 @@ inline constexpr const char* serviceName = "orvena VIZA";
 inline constexpr int chunkSize = 2048;
 inline constexpr int maxChunks = 64;
 
+// Where the secret service cannot be reached (no session bus, no keyring daemon), the entries
+// are kept in a file only the user can read (credentialFilePath), and they move into the secret
+// service at the first operation that finds it reachable again.
+//
 // GUI thread only: elsewhere each returns at once with an empty or false result. Each call
 // blocks its caller while the GUI thread goes on dispatching events; calls made meanwhile
 // (from those events) run after it, one whole operation at a time.
@@ -23,6 +27,9 @@ bool deletePassword(const QString& key);
 QString readChunkedPassword(const QString& key);
 bool writeChunkedPassword(const QString& key, const QString& value);
 bool deleteChunkedPassword(const QString& key);
+
+// Where the credentials are kept while the secret service cannot be reached.
+QString credentialFilePath();
 
 QString chunkKey(const QString& key, int index);
 QString chunkManifestPrefix();

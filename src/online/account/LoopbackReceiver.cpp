@@ -1,6 +1,7 @@
 #include "online/account/LoopbackReceiver.h"
 
 #include <memory>
+#include <utility>
 
 #include <QHostAddress>
 #include <QPointer>
@@ -60,6 +61,7 @@ bool LoopbackReceiver::listen(int firstPort, int lastPort, const QString& newPat
     }
     path = newPath;
     expectedState = state;
+    answered = false;
     for (int candidate = firstPort; candidate <= lastPort; ++candidate) {
         if (!server.listen(QHostAddress::LocalHost, static_cast<quint16>(candidate)))
             continue;
@@ -99,6 +101,22 @@ void LoopbackReceiver::acceptConnections()
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] { handleData(socket, buffer.get()); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        openConnections.removeAll(nullptr);
+        openConnections.append(socket);
+    }
+}
+
+void LoopbackReceiver::closeOtherConnections(QTcpSocket* answering)
+{
+    // A connection the browser opened beside the real redirect (a prefetch, a second tab, a page
+    // of another origin) gets no say once the attempt has its answer.
+    const QList<QPointer<QTcpSocket>> open = std::exchange(openConnections, {});
+    for (const QPointer<QTcpSocket>& socket : open) {
+        if (!socket || socket == answering)
+            continue;
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        socket->abort();
+        socket->deleteLater();
     }
 }
 
@@ -138,6 +156,9 @@ QByteArray LoopbackReceiver::callbackPage(const CallbackPageTexts& texts, bool s
 
 void LoopbackReceiver::handleData(QTcpSocket* socket, QByteArray* buffer)
 {
+    // One redirect per attempt: what a handler of the signal lets run meanwhile is not a second.
+    if (answered)
+        return;
     buffer->append(socket->readAll());
     const qsizetype lineEnd = buffer->indexOf("\r\n");
     if (lineEnd < 0) {
@@ -170,6 +191,7 @@ void LoopbackReceiver::handleData(QTcpSocket* socket, QByteArray* buffer)
     QString errorText = request.error;
     if (!request.error.isEmpty() && !request.errorDescription.isEmpty())
         errorText += QLatin1String(": ") + request.errorDescription;
+    answered = true;
     const QPointer<LoopbackReceiver> alive(this);
     emit callbackReceived(request.code, request.state, errorText);
     if (!alive)
@@ -177,6 +199,7 @@ void LoopbackReceiver::handleData(QTcpSocket* socket, QByteArray* buffer)
     if (server.isListening())
         server.close();
     boundPort = 0;
+    closeOtherConnections(socket);
 }
 
 } // namespace Vexalo::Orvena::Oidc

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 
@@ -52,6 +54,7 @@ signals:
 private:
     void acceptConnections();
     void handleData(QTcpSocket* socket, QByteArray* buffer);
+    void closeOtherConnections(QTcpSocket* answering);
 
     QTcpServer server;
     QString path = QStringLiteral("/callback");
@@ -60,6 +63,9 @@ private:
     int boundPort = 0;
     int connectionTimeoutMs = defaultConnectionTimeoutMs;
     bool connected = false;
+    // The attempt's redirect has been answered and signalled.
+    bool answered = false;
+    QList<QPointer<QTcpSocket>> openConnections;
 };
 
 } // namespace Vexalo::Orvena::Oidc

@@ -24,6 +24,7 @@ NativeAuthFlow::NativeAuthFlow(QNetworkAccessManager* network, const OidcConfig&
     connect(&redirectReceiver, &LoopbackReceiver::callbackReceived, this, &NativeAuthFlow::onCallback);
     connect(&client, &OidcClient::tokensReceived, this, &NativeAuthFlow::onTokens);
     connect(&client, &OidcClient::failed, this, &NativeAuthFlow::onTokenFailure);
+    connect(&client, &OidcClient::signatureChecked, this, &NativeAuthFlow::onSignatureChecked);
 }
 
 NativeAuthFlow::~NativeAuthFlow()
@@ -64,6 +65,8 @@ bool NativeAuthFlow::begin(bool isInteractive)
     busy = true;
     interactive = isInteractive;
     exchanging = false;
+    checkingSignature = false;
+    ++attempt;
     return true;
 }
 
@@ -72,6 +75,16 @@ void NativeAuthFlow::release()
     browserTimer.stop();
     redirectReceiver.stop();
     client.abort();
+    checkingSignature = false;
+    setSignInUrl({});
+}
+
+void NativeAuthFlow::setSignInUrl(const QUrl& url)
+{
+    if (attemptUrl == url)
+        return;
+    attemptUrl = url;
+    emit signInUrlChanged(url);
 }
 
 void NativeAuthFlow::fail(OidcError error, const QString& detail)
@@ -123,13 +136,15 @@ void NativeAuthFlow::signIn()
     redirectUri = redirectReceiver.redirectUri();
     const QUrl url = OidcClient::authorizeUrl(config, redirectUri, challenge, state, nonce);
     qCInfo(lcOidc) << "opening external browser for sign-in, redirect_uri =" << redirectUri;
-    if (!openUrl(url)) {
-        fail(OidcError::BrowserLaunchFailed, QStringLiteral("failed to open default browser"));
-        return;
-    }
-    // The opener may have ended the attempt already (a handler that cancels).
-    if (busy)
-        browserTimer.start(browserTimeoutMs);
+    setSignInUrl(url);
+    browserTimer.start(browserTimeoutMs);
+    // A browser that does not open leaves the page to be opened by hand: the attempt waits on.
+    openUrl(url, this, [this, opened = attempt](bool ok) {
+        if (ok || !busy || attempt != opened || exchanging)
+            return;
+        qCWarning(lcOidc) << "failed to open default browser for sign-in";
+        emit browserLaunchFailed(QStringLiteral("failed to open default browser"));
+    });
 }
 
 void NativeAuthFlow::onCallback(const QString& code, const QString&, const QString& error)
@@ -174,7 +189,22 @@ void NativeAuthFlow::onTokens(TokenSet tokens)
         return;
     }
     tokens.issuedAt = claims.iat;
-    succeed(tokens);
+    // The claims are only worth what the signature says about who wrote them.
+    checkedTokens = tokens;
+    checkingSignature = true;
+    client.checkSignature(tokens.idToken);
+}
+
+void NativeAuthFlow::onSignatureChecked(const QString& error, bool transient)
+{
+    if (!busy || !checkingSignature)
+        return;
+    checkingSignature = false;
+    if (!error.isEmpty()) {
+        fail(transient ? OidcError::Network : OidcError::IdTokenInvalid, error);
+        return;
+    }
+    succeed(checkedTokens);
 }
 
 void NativeAuthFlow::refresh(const QString& refreshToken)
@@ -201,8 +231,10 @@ void NativeAuthFlow::logoutInBrowser(const QString& idTokenHint, const QString& 
 {
     const QUrl url = OidcClient::logoutUrl(config, idTokenHint, postLogoutRedirectUri);
     qCInfo(lcOidc) << "opening external browser for logout";
-    if (!openUrl(url))
-        qCWarning(lcOidc) << "failed to open default browser for logout";
+    openUrl(url, this, [](bool opened) {
+        if (!opened)
+            qCWarning(lcOidc) << "failed to open default browser for logout";
+    });
 }
 
 } // namespace Vexalo::Orvena::Oidc

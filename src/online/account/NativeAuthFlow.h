@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include "online/account/LoopbackReceiver.h"
 #include "online/account/OidcClient.h"
@@ -32,6 +33,9 @@ public:
     void setPageTexts(const CallbackPageTexts& texts) { config.pageTexts = texts; }
     const OidcConfig& configuration() const { return config; }
     bool isBusy() const { return busy; }
+    // The sign-in page of the running browser sign-in, for a browser of the user's own when the
+    // default one does not open; empty when no browser sign-in runs.
+    QUrl signInUrl() const { return attemptUrl; }
     // How long one interactive attempt may take, from opening the browser to the tokens.
     void setBrowserTimeoutMs(int ms) { browserTimeoutMs = ms; }
     OidcClient& tokenClient() { return client; }
@@ -44,6 +48,10 @@ public:
 signals:
     void succeeded(Vexalo::Orvena::Oidc::TokenSet tokens);
     void failed(Vexalo::Orvena::Oidc::OidcError error, QString detail);
+    // No browser took the sign-in page. The attempt goes on: the page can still be opened by
+    // hand (signInUrl) until the attempt times out.
+    void browserLaunchFailed(QString detail);
+    void signInUrlChanged(QUrl url);
 
 private:
     bool begin(bool interactive);
@@ -53,6 +61,8 @@ private:
     void onCallback(const QString& code, const QString& state, const QString& error);
     void onTokens(TokenSet tokens);
     void onTokenFailure(const QString& error, bool transient);
+    void onSignatureChecked(const QString& error, bool transient);
+    void setSignInUrl(const QUrl& url);
 
     OidcConfig config;
     OidcClient client;
@@ -62,6 +72,12 @@ private:
     bool busy = false;
     bool interactive = false;
     bool exchanging = false;
+    // The tokens wait for the id_token's signature to be checked.
+    bool checkingSignature = false;
+    TokenSet checkedTokens;
+    // Tells the browser's answer of one attempt from that of a later one.
+    quint64 attempt = 0;
+    QUrl attemptUrl;
     QString state;
     QString codeVerifier;
     QString nonce;

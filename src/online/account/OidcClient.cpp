@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
+#include "online/account/IdTokenSignature.h"
 #include "online/account/OidcLogging.h"
 #include "online/account/SecureEndpoint.h"
 
@@ -210,6 +211,9 @@ static QNetworkRequest formRequest(const QUrl& url)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(transferTimeoutMs);
+    // The form carries a code, its verifier or a refresh token: a redirect to another server
+    // (a 307 would repeat the body there) ends the request instead.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
 
@@ -220,8 +224,8 @@ void OidcClient::postTokenRequest(const QList<std::pair<QString, QString>>& fiel
         pendingReply.clear();
         previous->abort();
     }
-    // The id_token's signature is not checked, so it must come straight from the server over a
-    // channel that proves who the server is.
+    // The form carries codes and refresh tokens, which only a channel that proves who the
+    // server is may take.
     const QUrl url(endpoint("/connect/token"));
     QNetworkAccessManager* network = networkManager.data();
     if (!network || !Viza::isSecureEndpoint(url)) {
@@ -286,8 +290,92 @@ void OidcClient::revoke(const QString& token)
 
 void OidcClient::abort()
 {
+    if (QNetworkReply* keys = pendingKeyReply.data()) {
+        pendingKeyReply.clear();
+        keys->abort();
+    }
+    tokenToCheck.clear();
     if (QNetworkReply* reply = pendingReply.data())
         reply->abort();
+}
+
+void OidcClient::checkSignature(const QString& idToken)
+{
+    if (QNetworkReply* previous = pendingKeyReply.data()) {
+        pendingKeyReply.clear();
+        previous->abort();
+    }
+    tokenToCheck = idToken;
+    if (!signingKeys.isEmpty()) {
+        const SignatureResult result = verifyIdTokenSignature(idToken, signingKeys);
+        if (result.check != SignatureCheck::UnknownKey) {
+            tokenToCheck.clear();
+            emit signatureChecked(result.error, false);
+            return;
+        }
+    }
+    // The keys are not known yet, or the server has signed with a newer one.
+    fetchKeys(QUrl(endpoint("/.well-known/openid-configuration")), true);
+}
+
+void OidcClient::fetchKeys(const QUrl& url, bool isDiscovery)
+{
+    QNetworkAccessManager* network = networkManager.data();
+    if (!network || !Viza::isSecureEndpoint(url)) {
+        const QString text = network ? QStringLiteral("sign-in server keys are not reached over https: %1")
+                                           .arg(url.toString(QUrl::RemoveQuery))
+                                     : QStringLiteral("network access manager is gone");
+        qCWarning(lcOidc) << "signing keys request failed:" << text;
+        tokenToCheck.clear();
+        emit signatureChecked(text, network == nullptr);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    // The keys decide which tokens are taken: they come from the sign-in server itself.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    QNetworkReply* reply = network->get(request);
+    pendingKeyReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, isDiscovery] { handleKeyReply(reply, isDiscovery); });
+}
+
+void OidcClient::handleKeyReply(QNetworkReply* reply, bool isDiscovery)
+{
+    reply->deleteLater();
+    if (reply != pendingKeyReply.data())
+        return;
+    pendingKeyReply.clear();
+    auto fail = [this](const QString& text, bool transient) {
+        qCWarning(lcOidc) << "signing keys request failed:" << text << "transient:" << transient;
+        tokenToCheck.clear();
+        emit signatureChecked(text, transient);
+    };
+    if (reply->error() != QNetworkReply::NoError) {
+        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+        fail(QStringLiteral("signing keys are not available: %1").arg(reply->errorString()),
+             status == 0 || status == 408 || status == 429 || status >= 500);
+        return;
+    }
+    const QJsonObject document = QJsonDocument::fromJson(reply->readAll()).object();
+    if (isDiscovery) {
+        const QUrl keysUrl(stringMember(document, "jwks_uri"));
+        if (!keysUrl.isValid() || keysUrl.isRelative()) {
+            fail(QStringLiteral("the discovery document names no jwks_uri"), false);
+            return;
+        }
+        fetchKeys(keysUrl, false);
+        return;
+    }
+    const QJsonValue keys = document.value(QLatin1String("keys"));
+    if (!keys.isArray()) {
+        fail(QStringLiteral("the sign-in server's key set holds no keys"), false);
+        return;
+    }
+    signingKeys = keys.toArray();
+    const SignatureResult result = verifyIdTokenSignature(tokenToCheck, signingKeys);
+    tokenToCheck.clear();
+    emit signatureChecked(result.error, false);
 }
 
 } // namespace Vexalo::Orvena::Oidc

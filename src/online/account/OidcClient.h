@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,7 @@ class QNetworkReply;
 
 namespace Vexalo::Orvena::Oidc {
 
-// The id_token payload, decoded but not verified.
+// The id_token payload, decoded; its signature is checked apart (checkSignature).
 struct IdTokenClaims
 {
     qint64 iat = 0;
@@ -47,21 +48,35 @@ public:
     void exchangeCode(const QString& code, const QString& codeVerifier, const QString& redirectUri);
     void refresh(const QString& refreshToken);
     void revoke(const QString& token);
+    // Also drops a signature check that waits for the server's keys, without a signal.
     void abort();
+
+    // Checks the id_token's signature against the sign-in server's keys (its JWK set, named by
+    // its discovery document and kept once read; read again when no key of it fits a token).
+    // Answered by signatureChecked, at once when the keys are known.
+    void checkSignature(const QString& idToken);
 
 signals:
     void tokensReceived(Vexalo::Orvena::Oidc::TokenSet tokens);
     void failed(QString error, bool transient);
     void revokeFinished(bool ok);
+    // `error` is empty for a valid signature; `transient` when the keys could not be fetched.
+    void signatureChecked(QString error, bool transient);
 
 private:
     QString endpoint(const char* path) const;
     void postTokenRequest(const QList<std::pair<QString, QString>>& fields);
     void handleTokenReply(QNetworkReply* reply);
+    void fetchKeys(const QUrl& url, bool isDiscovery);
+    void handleKeyReply(QNetworkReply* reply, bool isDiscovery);
+    void finishSignatureCheck(bool keysAreFresh);
 
     OidcConfig config;
     QPointer<QNetworkAccessManager> networkManager;
     QPointer<QNetworkReply> pendingReply;
+    QPointer<QNetworkReply> pendingKeyReply;
+    QString tokenToCheck;
+    QJsonArray signingKeys;
 };
 
 } // namespace Vexalo::Orvena::Oidc

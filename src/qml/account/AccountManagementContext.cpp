@@ -1,5 +1,7 @@
 #include "qml/account/AccountManagementContext.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QUrl>
 
@@ -23,6 +25,7 @@ AccountManagementContext::AccountManagementContext(VizaCore* core, AccountManage
     connect(account, &AccountManager::userIdChanged, this, &AccountManagementContext::userIdChanged);
     connect(account, &AccountManager::signedIn, this, &AccountManagementContext::signedIn);
     connect(account, &AccountManager::busyChanged, this, &AccountManagementContext::accountUpdateBusyChanged);
+    connect(account, &AccountManager::signInUrlChanged, this, &AccountManagementContext::signInAddressChanged);
     connect(account, &AccountManager::signInFailed, this, [this](Oidc::OidcError error) {
         const QString message = signInErrorMessage(static_cast<int>(error));
         if (!message.isEmpty())
@@ -48,6 +51,20 @@ QString AccountManagementContext::userName() const
 QString AccountManagementContext::userId() const
 {
     return account ? account->userId() : QString();
+}
+
+QString AccountManagementContext::signInAddress() const
+{
+    return account ? account->signInUrl().toString(QUrl::FullyEncoded) : QString();
+}
+
+void AccountManagementContext::copySignInAddress()
+{
+    const QString address = signInAddress();
+    if (address.isEmpty())
+        return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(address);
 }
 
 QString AccountManagementContext::signInErrorMessage(int error)

@@ -20,6 +20,8 @@ class AccountManagementContext : public QObject
     Q_PROPERTY(bool accountUpdateBusy READ accountUpdateBusy NOTIFY accountUpdateBusyChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY userNameChanged)
     Q_PROPERTY(QString userId READ userId NOTIFY userIdChanged)
+    // The page of the running browser sign-in, for the user to open by hand; empty when none runs.
+    Q_PROPERTY(QString signInAddress READ signInAddress NOTIFY signInAddressChanged)
 
 public:
     AccountManagementContext(VizaCore* core, AccountManager* account, QObject* parent = nullptr);
@@ -28,6 +30,7 @@ public:
     bool accountUpdateBusy() const;
     QString userName() const;
     QString userId() const;
+    QString signInAddress() const;
 
     // Closes the open scenes, then signs out; at once when none is open.
     Q_INVOKABLE void logOut();
@@ -37,6 +40,8 @@ public:
     Q_INVOKABLE void openAccountSettings();
     // Opens the browser sign-in; its result page speaks the interface's language.
     Q_INVOKABLE void signIn();
+    // Puts the sign-in page's address on the clipboard.
+    Q_INVOKABLE void copySignInAddress();
 
     // The text the user sees for a failed sign-in, empty where nothing is to be shown.
     static QString signInErrorMessage(int error);
@@ -45,6 +50,7 @@ signals:
     void accountUpdateBusyChanged();
     void userNameChanged();
     void userIdChanged();
+    void signInAddressChanged();
     void signedIn();
     void signInFailed(QString error);
 

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include <QAudioDevice>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QMediaDevices>
 #include <QPointer>
@@ -726,11 +725,9 @@ int CameraContext::handTrackingIndex() const
 
 namespace {
 
-void reportFailure(const char* text)
+void reportFailure(const QString& text)
 {
-    QtEx::showMessageBox({QMessageBox::Warning, QStringLiteral("Error"),
-                          QCoreApplication::translate("Vexalo::Orvena::Viza::Qml::CameraContext", text),
-                          QMessageBox::Ok});
+    QtEx::showMessageBox({QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok});
 }
 
 } // namespace
@@ -745,7 +742,7 @@ void CameraContext::setWebCameraIndex(int index)
         model->setCameraDeviceId(id);
         if (model->cameraDeviceId() != id) {
             qWarning() << "Failed to set camera device ID!" << index << model->cameraDeviceId();
-            reportFailure("カメラの設定に失敗しました。OSの許可設定を確認してください。");
+            reportFailure(tr("カメラの設定に失敗しました。OSの許可設定を確認してください。"));
             return;
         }
     }
@@ -761,7 +758,7 @@ void CameraContext::setHandTrackingIndex(int index)
         model->setHandTrackingDeviceId(id);
         if (model->handTrackingDeviceId() != id) {
             qWarning() << "Failed to set hand tracking device ID!" << index << model->handTrackingDeviceId();
-            reportFailure("ハンドトラッキングカメラの設定に失敗しました。OSの許可設定を確認してください。");
+            reportFailure(tr("ハンドトラッキングカメラの設定に失敗しました。OSの許可設定を確認してください。"));
             return;
         }
     }

@@ -6,6 +6,7 @@
 #include "core/VizaCore.h"
 #include "core/settings/Settings.h"
 #include "output/Spout2Manager.h"
+#include "output/SyphonManager.h"
 #include "qml/option/GeneralShortcut.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
@@ -25,6 +26,10 @@ OptionContext::OptionContext(VizaCore* core, QObject* parent)
     if (HotkeysManager* hotkeys = core ? core->hotkeysManager() : nullptr)
         connect(hotkeys, &HotkeysManager::nativeEventPermissionChanged, this,
                 &OptionContext::backgroundHotkeyPermissionChanged);
+    if (Spout2::Manager* spout = core ? core->spout2Manager() : nullptr)
+        connect(spout, &Spout2::Manager::enabledChanged, this, &OptionContext::spout2EnabledChanged);
+    if (Syphon::Manager* syphon = core ? core->syphonManager() : nullptr)
+        connect(syphon, &Syphon::Manager::enabledChanged, this, &OptionContext::syphonEnabledChanged);
 }
 
 OptionContext::~OptionContext() = default;
@@ -95,8 +100,31 @@ bool OptionContext::spout2Available() const
 
 bool OptionContext::syphonAvailable() const
 {
-    // Texture sharing of that kind exists on one other desktop system only.
-    return false;
+    return Syphon::Manager::isAvailable();
+}
+
+bool OptionContext::spout2Enabled() const
+{
+    Spout2::Manager* manager = core ? core->spout2Manager() : nullptr;
+    return manager && manager->enabled();
+}
+
+void OptionContext::setSpout2Enabled(bool enabled)
+{
+    if (Spout2::Manager* manager = core ? core->spout2Manager() : nullptr)
+        manager->setEnabled(enabled);
+}
+
+bool OptionContext::syphonEnabled() const
+{
+    Syphon::Manager* manager = core ? core->syphonManager() : nullptr;
+    return manager && manager->enabled();
+}
+
+void OptionContext::setSyphonEnabled(bool enabled)
+{
+    if (Syphon::Manager* manager = core ? core->syphonManager() : nullptr)
+        manager->setEnabled(enabled);
 }
 
 void OptionContext::requestUserMessage(const QString& message, const QString& link)

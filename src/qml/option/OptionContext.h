@@ -20,6 +20,8 @@ class OptionContext : public QObject
     Q_PROPERTY(int languageIndex READ languageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(bool spout2Available READ spout2Available CONSTANT)
     Q_PROPERTY(bool syphonAvailable READ syphonAvailable CONSTANT)
+    Q_PROPERTY(bool spout2Enabled READ spout2Enabled WRITE setSpout2Enabled NOTIFY spout2EnabledChanged)
+    Q_PROPERTY(bool syphonEnabled READ syphonEnabled WRITE setSyphonEnabled NOTIFY syphonEnabledChanged)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::GeneralShortcut* generalShortcut READ generalShortcut CONSTANT)
     Q_PROPERTY(int screenshotTimer READ screenshotTimer NOTIFY screenshotTimerChanged)
     Q_PROPERTY(bool backgroundHotkeyPermission READ backgroundHotkeyPermission NOTIFY backgroundHotkeyPermissionChanged)
@@ -36,6 +38,11 @@ public:
     int languageIndex() const;
     bool spout2Available() const;
     bool syphonAvailable() const;
+    // The texture senders' switches, read from and written to the live core's managers.
+    bool spout2Enabled() const;
+    void setSpout2Enabled(bool enabled);
+    bool syphonEnabled() const;
+    void setSyphonEnabled(bool enabled);
     // The application-wide shortcuts, whose signals the windows follow.
     GeneralShortcut* generalShortcut() const;
     // The screenshot countdown in seconds, 0 for none; never negative.
@@ -63,6 +70,8 @@ signals:
     void backgroundHotkeyPermissionChanged();
     void backgroundHotkeyEnabledChanged();
     void exclusiveExpressionViaDefaultChanged();
+    void spout2EnabledChanged();
+    void syphonEnabledChanged();
 
 private:
     QPointer<VizaCore> core;

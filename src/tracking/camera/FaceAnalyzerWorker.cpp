@@ -33,6 +33,7 @@ QHash<QPair<QString, QString>, std::weak_ptr<FaceAnalyzerThread>>& faceThreads()
 
 struct FaceAnalyzerWorker::Impl : AnalyzerWorkerCore<Framework::FaceTrackingInterface>
 {
+    QJsonObject calibration;
 };
 
 FaceAnalyzerWorker::FaceAnalyzerWorker(std::weak_ptr<Framework::FaceTrackingInterface> analyzer, int kind,
@@ -44,8 +45,7 @@ FaceAnalyzerWorker::FaceAnalyzerWorker(std::weak_ptr<Framework::FaceTrackingInte
     qRegisterMetaType<Framework::AnalyzerDisplayInfo>();
     d->analyzer = std::move(analyzer);
     d->trackerIndex = Impl::indexIn(faceInputs(), input);
-    if (auto tracker = d->analyzer.lock())
-        tracker->setAdjusterJson(calibration, d->trackerIndex);
+    d->calibration = calibration;
 }
 
 FaceAnalyzerWorker::~FaceAnalyzerWorker() = default;
@@ -53,6 +53,14 @@ FaceAnalyzerWorker::~FaceAnalyzerWorker() = default;
 int FaceAnalyzerWorker::trackerIndex() const
 {
     return d->trackerIndex;
+}
+
+void FaceAnalyzerWorker::restoreCalibration()
+{
+    // The tracker's first document builds it (its landmark model is loaded then): on this
+    // thread, not the GUI's.
+    if (auto tracker = d->analyzer.lock())
+        tracker->setAdjusterJson(d->calibration, d->trackerIndex);
 }
 
 void FaceAnalyzerWorker::notifyFrame()
@@ -105,6 +113,8 @@ FaceAnalyzerThread::FaceAnalyzerThread(const std::weak_ptr<Framework::FaceTracki
     // The name the system shows for the thread, so its cost can be told apart.
     thread->setObjectName(QStringLiteral("FaceAnalyzer"));
     worker->moveToThread(thread);
+    // Before any frame reaches the worker.
+    QMetaObject::invokeMethod(worker, &FaceAnalyzerWorker::restoreCalibration);
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     // The direct count of a frame always comes before the queued analysis of the same frame.

@@ -27,7 +27,7 @@ class FaceAnalyzerWorker : public QObject
 public:
     // The tracker index is the input name's place in the process-wide list of face inputs, so
     // an input keeps its tracker state for the life of the process. The stored calibration
-    // document goes to the tracker at once.
+    // document goes to the tracker first thing on the analysis thread (restoreCalibration).
     FaceAnalyzerWorker(std::weak_ptr<Framework::FaceTrackingInterface> analyzer, int kind, const QString& input,
                        const QJsonObject& calibration);
     ~FaceAnalyzerWorker() override;
@@ -35,6 +35,7 @@ public:
     int trackerIndex() const;
 
 public slots:
+    void restoreCalibration();
     void notifyFrame();
     void analyze(const QImage& image);
     void calibrate();

@@ -6,15 +6,15 @@
 #include <QDebug>
 #include <QMutex>
 
-#include "tracking/capture/Camera.h"
 #include "tracking/capture/CameraInfoModel.h"
 #include "tracking/capture/CameraPermission.h"
+#include "tracking/capture/SharedCamera.h"
 
 namespace Vexalo::Orvena::Viza {
 
 struct CameraHandler::Impl
 {
-    std::shared_ptr<Camera> camera;
+    std::shared_ptr<SharedCamera> camera;
     bool requestingPermission = false;
     mutable QMutex imageMutex;
     QImage lastImage;
@@ -44,44 +44,58 @@ CameraHandler::CameraHandler(const QString& id, QObject* parent) : QObject(paren
     }
 }
 
-// Releasing the last share deletes the camera, whose destructor stops and joins its stream.
+// Releasing the last share closes the camera on its device's thread.
 CameraHandler::~CameraHandler() = default;
 
 void CameraHandler::open(const QString& id)
 {
-    static std::map<QString, std::weak_ptr<Camera>> registry;
+    static std::map<QString, std::weak_ptr<SharedCamera>> registry;
     static std::mutex registryMutex;
     std::lock_guard lock(registryMutex);
-    if (auto found = registry.find(id); found != registry.end())
-        d->camera = found->second.lock();
-    if (!d->camera) {
-        auto* camera = new Camera(CameraInfoModel::deviceInfo(id));
-        if (camera->isValid()) {
-            camera->start(30.0, QSize());
-            d->camera = std::shared_ptr<Camera>(camera);
-            registry[id] = d->camera;
-        } else {
-            camera->deleteLater();
-        }
+    if (auto found = registry.find(id); found != registry.end()) {
+        // A device that could not be opened is tried again by the next handler.
+        if (auto live = found->second.lock(); live && live->isOpen())
+            d->camera = std::move(live);
     }
-    if (!d->camera)
-        return;
-    Camera* camera = d->camera.get();
-    connect(camera, &Camera::update, this, [this](const QImage& image) {
+    if (!d->camera) {
+        d->camera = std::make_shared<SharedCamera>(id);
+        registry[id] = d->camera;
+    }
+    SharedCamera* camera = d->camera.get();
+    connect(camera, &SharedCamera::updated, this, [this](const QImage& image) {
         QMutexLocker locker(&d->imageMutex);
         d->lastImage = image;
     });
-    connect(camera, &Camera::update, this, &CameraHandler::updated);
-    connect(camera, &Camera::cameraFailed, this, &CameraHandler::errorOccurred);
+    connect(camera, &SharedCamera::updated, this, &CameraHandler::updated);
+    connect(camera, &SharedCamera::failed, this, &CameraHandler::errorOccurred);
 }
 
-bool CameraHandler::hasCamera() const { return bool(d->camera); }
+// The device opens on its own thread: until it has failed to, the handler holds a camera.
+bool CameraHandler::hasCamera() const
+{
+    return d->camera && d->camera->isOpen();
+}
 bool CameraHandler::isRequestingPermission() const { return d->requestingPermission; }
-QString CameraHandler::cameraId() const { return d->camera ? d->camera->id() : QString(); }
-int CameraHandler::deviceIndex() const { return d->camera ? CameraInfoModel::indexOf(d->camera->id()) : -1; }
-double CameraHandler::fps() const { return d->camera ? d->camera->fps() : 0.0; }
-QSize CameraHandler::size() const { return d->camera ? d->camera->size() : QSize(); }
-QList<QSize> CameraHandler::supportedSizes() const { return d->camera ? d->camera->supportedSizes() : QList<QSize>(); }
+QString CameraHandler::cameraId() const
+{
+    return hasCamera() ? d->camera->id() : QString();
+}
+int CameraHandler::deviceIndex() const
+{
+    return hasCamera() ? CameraInfoModel::indexOf(d->camera->id()) : -1;
+}
+double CameraHandler::fps() const
+{
+    return hasCamera() ? d->camera->fps() : 0.0;
+}
+QSize CameraHandler::size() const
+{
+    return hasCamera() ? d->camera->size() : QSize();
+}
+QList<QSize> CameraHandler::supportedSizes() const
+{
+    return hasCamera() ? d->camera->supportedSizes() : QList<QSize>();
+}
 
 QImage CameraHandler::image() const
 {
@@ -91,20 +105,16 @@ QImage CameraHandler::image() const
 
 void CameraHandler::setFps(double fps)
 {
-    if (!d->camera || fps == this->fps())
+    if (!hasCamera() || fps == this->fps())
         return;
-    const QSize current = size();
-    d->camera->stop();
-    d->camera->start(fps, current);
+    d->camera->restart(fps, size());
 }
 
 void CameraHandler::setSize(const QSize& size)
 {
-    if (!d->camera || !supportedSizes().contains(size) || size == this->size())
+    if (!hasCamera() || !supportedSizes().contains(size) || size == this->size())
         return;
-    const double current = fps();
-    d->camera->stop();
-    d->camera->start(current, size);
+    d->camera->restart(fps(), size);
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -12,7 +12,9 @@ namespace Vexalo::Orvena::Viza {
 
 // How tracking inputs use a camera: after the permission check, opens the device of an id or
 // shares the camera another handler already opened for it, and passes its frames and failures
-// on. One physical camera streams once however many handlers read it.
+// on. One physical camera streams once however many handlers read it. The device is opened,
+// set up, restarted and closed on a thread of its own: a device that cannot be opened is
+// reported through errorOccurred with its id, as one that delivers no frames is.
 class CameraHandler : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMetaProperty>
+#include <QMutex>
 
 #include "camera/CaptureBackend.h"
 
@@ -14,7 +15,9 @@ namespace {
 const QString kOwnVirtualCamera = QStringLiteral("orvena VIZA Virtual Camera");
 constexpr qint64 kRefreshIntervalMs = 500;
 
+// Read on the GUI thread and on the devices' threads, which look a device up as they open it.
 struct Cache {
+    QMutex mutex;
     QList<CameraDeviceInfo> devices;
     std::optional<qint64> lastRefresh; // empty until the first enumeration
     std::function<qint64()> clock;
@@ -26,6 +29,7 @@ Cache& cache()
     return state;
 }
 
+// With the cache's mutex held.
 qint64 now()
 {
     Cache& state = cache();
@@ -35,6 +39,13 @@ qint64 now()
     if (!timer.isValid())
         timer.start();
     return timer.elapsed();
+}
+
+QList<CameraDeviceInfo> cachedDevices()
+{
+    Cache& state = cache();
+    QMutexLocker lock(&state.mutex);
+    return state.devices;
 }
 
 CameraInfoModel& instance()
@@ -51,22 +62,28 @@ CameraInfoModel::~CameraInfoModel() = default;
 void CameraInfoModel::refresh()
 {
     Cache& state = cache();
-    const qint64 time = now();
-    if (state.lastRefresh && time - *state.lastRefresh < kRefreshIntervalMs)
-        return;
-    state.lastRefresh = time;
-    state.devices.clear();
+    {
+        QMutexLocker lock(&state.mutex);
+        const qint64 time = now();
+        if (state.lastRefresh && time - *state.lastRefresh < kRefreshIntervalMs)
+            return;
+        state.lastRefresh = time;
+    }
+    // Listed without the lock, so one thread's listing holds up no other thread's reading.
+    QList<CameraDeviceInfo> listed;
     for (const auto& device : platform::camera::backend().devices())
-        state.devices.append({QString::fromStdString(device.id), QString::fromStdString(device.description)});
-    if (state.devices.isEmpty())
+        listed.append({QString::fromStdString(device.id), QString::fromStdString(device.description)});
+    if (listed.isEmpty())
         qInfo() << "No Video Capture Hardware found";
+    QMutexLocker lock(&state.mutex);
+    state.devices = std::move(listed);
 }
 
 QList<CameraDeviceInfo> CameraInfoModel::devices()
 {
     instance();
     refresh();
-    QList<CameraDeviceInfo> result = cache().devices;
+    QList<CameraDeviceInfo> result = cachedDevices();
     result.removeIf([](const CameraDeviceInfo& device) { return device.description == kOwnVirtualCamera; });
     return result;
 }
@@ -93,6 +110,7 @@ CameraDeviceInfo CameraInfoModel::deviceInfo(const QString& id)
 void CameraInfoModel::setClock(std::function<qint64()> clock)
 {
     Cache& state = cache();
+    QMutexLocker lock(&state.mutex);
     state.clock = std::move(clock);
     state.lastRefresh.reset();
 }
@@ -100,7 +118,7 @@ void CameraInfoModel::setClock(std::function<qint64()> clock)
 int CameraInfoModel::rowCount(const QModelIndex& parent) const
 {
     refresh();
-    return parent.isValid() ? 0 : int(cache().devices.size());
+    return parent.isValid() ? 0 : int(cachedDevices().size());
 }
 
 QVariant CameraInfoModel::data(const QModelIndex& index, int role) const
@@ -115,7 +133,7 @@ QVariant CameraInfoModel::data(const QModelIndex& index, int role) const
         role = names.key("id");
     if (role < Qt::UserRole)
         return {};
-    const QList<CameraDeviceInfo>& devices = cache().devices;
+    const QList<CameraDeviceInfo> devices = cachedDevices();
     if (index.row() < 0 || index.row() >= devices.size())
         return {};
     const CameraDeviceInfo entry = devices[index.row()];

@@ -114,6 +114,8 @@ std::unique_ptr<FaceTracker> FaceTracker::create()
         qCritical().noquote() << "Failed to create FaceMesh:" << QString::fromUtf8((*library)->lastError());
         return tracker;
     }
+    if ((*library)->lastWarning && *(*library)->lastWarning())
+        qWarning().noquote() << "[FaceTracker::create]" << QString::fromUtf8((*library)->lastWarning());
     tracker->m_library = std::move(*library);
     tracker->m_handle = handle;
     return tracker;

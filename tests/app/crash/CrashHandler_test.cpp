@@ -1,6 +1,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -214,6 +215,27 @@ TEST(CrashHandlerRuns, TwoCrashesInOneMinuteAppendTwoReportsAndLeaveOneDump)
     ASSERT_EQ(minutes.size(), 2u);
     // The runs may straddle a minute; then each has its dump.
     EXPECT_EQ(dumps(folder.path).size(), minutes[0] == minutes[1] ? 1u : 2u);
+}
+
+TEST(CrashHandlerRuns, TheDumpIsReadableByItsOwnerOnlyAlsoWhereItReplacesAnOlderOne)
+{
+    TempFolder folder;
+    // Dumps an older version left readable by everyone, under this minute's name and the next.
+    const std::time_t now = std::time(nullptr);
+    for (const std::time_t minute : {now, now + 60}) {
+        char name[32];
+        std::strftime(name, sizeof name, "%m-%d_%H-%M.dmp", std::localtime(&minute));
+        std::ofstream(folder.path / name) << "old";
+        fs::permissions(folder.path / name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                                fs::perms::others_read);
+    }
+    runProbe({"null-write", folder.path.string()}, folder.path / "stderr.txt");
+    const std::vector<std::string> report = lines(readFile(folder.path / "crash.txt"));
+    ASSERT_FALSE(report.empty());
+    const std::string& t = report[0];
+    const fs::path dump = folder.path / (t.substr(5, 5) + "_" + t.substr(11, 5) + ".dmp");
+    ASSERT_TRUE(readFile(dump).starts_with("orvena VIZA crash dump 1\n"));
+    EXPECT_EQ(fs::status(dump).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(CrashHandlerRuns, WithoutVersionTextsTheReportHasNoVersionLines)

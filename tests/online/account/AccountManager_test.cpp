@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -144,6 +148,27 @@ TEST_F(AccountManagerTest, SignsInStoresTheTokenAndCachesTheAccount)
     EXPECT_EQ(browser.opened.size(), 1);
 }
 
+TEST_F(AccountManagerTest, AccountIniIsReadableByItsOwnerOnly)
+{
+    const QString ini = AccountManager::accountIniPath();
+    for (const bool olderFile : {false, true}) {
+        SCOPED_TRACE(olderFile ? "a file an older version left readable" : "no file yet");
+        QFile::remove(ini);
+        if (olderFile) {
+            writeIni(R"({"name":"Cached"})", 0);
+            ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        AccountManager manager(&network);
+        signIn(manager);
+        struct stat status
+        {};
+        ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        EXPECT_EQ(manager.userName(), QStringLiteral("Aki"));
+    }
+}
+
 TEST_F(AccountManagerTest, AStartupWithoutTheServerUsesTheOfflineGrace)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -216,6 +241,66 @@ TEST_F(AccountManagerTest, ARefreshWithoutNewTokensKeepsThePreviousOnes)
     manager.logOut();
     ASSERT_EQ(browser.opened.size(), 2);
     EXPECT_TRUE(browser.opened.at(1).query().contains(QStringLiteral("id_token_hint")));
+}
+
+TEST_F(AccountManagerTest, ARefreshTokenThatCannotBeStoredServesTheWholeSession)
+{
+    store.shared->failWrite = [](const QString&) { return true; };
+    AccountManager manager(&network);
+    signIn(manager);
+    EXPECT_TRUE(store.entries().isEmpty());
+    // The refreshes answer without a new refresh token: the one of the sign-in goes on serving.
+    ASSERT_TRUE(stub.set({{QStringLiteral("no-refresh-token"), QStringLiteral("1")}}));
+    manager.setClock([] { return QDateTime::currentDateTimeUtc().addSecs(4000); });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QSignalSpy loaded(&manager, &AccountManager::accountInfoLoaded);
+        QSignalSpy in(&manager, &AccountManager::signedIn);
+        manager.updateAccount();
+        ASSERT_TRUE(loaded.wait(5000));
+        EXPECT_EQ(in.size(), 1);
+    }
+    EXPECT_EQ(stub.requestsTo(QStringLiteral("/connect/token")).size(), 3);
+}
+
+TEST_F(AccountManagerTest, WithoutTheSecretServiceTheNextStartStillSignsInSilently)
+{
+    const QString credentials = Viza::Keychain::credentialFilePath();
+    QDir(QFileInfo(credentials).absolutePath()).removeRecursively();
+    store.setUnreachable(true);
+    {
+        AccountManager manager(&network);
+        signIn(manager);
+    }
+    EXPECT_TRUE(QFile::exists(credentials));
+    AccountManager next(&network);
+    QSignalSpy in(&next, &AccountManager::signedIn);
+    QSignalSpy loaded(&next, &AccountManager::accountInfoLoaded);
+    next.startupCheck();
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(in.size(), 1);
+    EXPECT_EQ(browser.opened.size(), 1);
+    QDir(QFileInfo(credentials).absolutePath()).removeRecursively();
+}
+
+TEST_F(AccountManagerTest, WithoutABrowserTheSignInPageIsOpenedByHand)
+{
+    browser.works = false;
+    AccountManager manager(&network);
+    QSignalSpy failed(&manager, &AccountManager::signInFailed);
+    QSignalSpy in(&manager, &AccountManager::signedIn);
+    QSignalSpy loaded(&manager, &AccountManager::accountInfoLoaded);
+    manager.signIn({});
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).value<Oidc::OidcError>(), Oidc::OidcError::BrowserLaunchFailed);
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(manager.signInUrl(), browser.opened.at(0));
+    ServicesStub::get(manager.signInUrl(), QNetworkRequest::NoLessSafeRedirectPolicy);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(in.size(), 1);
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_TRUE(manager.signInUrl().isEmpty());
+    EXPECT_EQ(manager.userName(), QStringLiteral("Aki"));
 }
 
 TEST_F(AccountManagerTest, UpdatesUseAFreshAccessTokenOrRefreshFirst)

@@ -1,9 +1,15 @@
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "framework/LogCapture.h"
 #include "online/FakeCredentialBackend.h"
 #include "online/account/CredentialStore.h"
 
@@ -17,6 +23,25 @@ QString valueOf(qsizetype bytes, char fill = 'a')
 {
     return QString(bytes, QLatin1Char(fill));
 }
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
+}
+
+// A secret service that cannot be reached, as without a session bus, and no credential file
+// left by an earlier test.
+struct UnreachableStore : FakeCredentialStore
+{
+    UnreachableStore()
+    {
+        QDir(QFileInfo(credentialFilePath()).absolutePath()).removeRecursively();
+        setUnreachable(true);
+    }
+    ~UnreachableStore() { QDir(QFileInfo(credentialFilePath()).absolutePath()).removeRecursively(); }
+};
 
 } // namespace
 
@@ -227,4 +252,76 @@ TEST(CredentialStore, RefusesEveryThreadButTheGuiThread)
     worker.join();
     EXPECT_TRUE(refused);
     EXPECT_EQ(readPassword(key), QStringLiteral("v"));
+}
+
+TEST(CredentialStore, WithoutTheSecretServiceValuesLiveInAFileOnlyTheUserCanRead)
+{
+    UnreachableStore store;
+    const QString apiKeyName = QStringLiteral("orvena VIZA aiApiKey");
+    const QString token = valueOf(5000, 't');
+    FrameworkTest::LogCapture log;
+    ASSERT_TRUE(writeChunkedPassword(key, token));
+    ASSERT_TRUE(writePassword(apiKeyName, QStringLiteral("sk-secret-key")));
+    EXPECT_EQ(readChunkedPassword(key), token);
+    EXPECT_EQ(readPassword(apiKeyName), QStringLiteral("sk-secret-key"));
+    EXPECT_TRUE(store.entries().isEmpty());
+    const QString file = credentialFilePath();
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(QFileInfo(file).absolutePath()), 0700u);
+    // Said once at most (an earlier test may have said it), never with a secret.
+    EXPECT_LE(log.count(QtWarningMsg, "credentials are kept in"), 1);
+    for (const FrameworkTest::LoggedMessage& message : log.all()) {
+        EXPECT_EQ(message.text.find("sk-secret-key"), std::string::npos) << message.text;
+        EXPECT_EQ(message.text.find("tttttttt"), std::string::npos);
+    }
+
+    // Reachable again: the first operation moves everything into the secret service.
+    store.setUnreachable(false);
+    EXPECT_EQ(readChunkedPassword(key), token);
+    EXPECT_FALSE(QFile::exists(file));
+    const auto entries = store.entries();
+    EXPECT_EQ(entries.value(key), "XWCHUNK:1:3");
+    EXPECT_EQ(entries.value(chunkKey(key, 2)).size(), 5000 - 2 * 2048);
+    EXPECT_EQ(entries.value(apiKeyName), "sk-secret-key");
+    EXPECT_EQ(readPassword(apiKeyName), QStringLiteral("sk-secret-key"));
+}
+
+TEST(CredentialStore, WhatChangedWhileTheSecretServiceWasAwayReplacesItsOlderCopy)
+{
+    UnreachableStore store;
+    store.setUnreachable(false);
+    const QString apiKeyName = QStringLiteral("orvena VIZA aiApiKey");
+    ASSERT_TRUE(writeChunkedPassword(key, valueOf(5 * 2048, 'o')));
+    ASSERT_TRUE(writePassword(apiKeyName, QStringLiteral("old-api-key")));
+    store.setUnreachable(true);
+    // Signed in again with a short token, and the API key removed.
+    ASSERT_TRUE(writeChunkedPassword(key, QStringLiteral("new-token")));
+    deletePassword(apiKeyName);
+    EXPECT_EQ(readChunkedPassword(key), QStringLiteral("new-token"));
+    EXPECT_TRUE(readPassword(apiKeyName).isEmpty());
+
+    store.setUnreachable(false);
+    EXPECT_EQ(readChunkedPassword(key), QStringLiteral("new-token"));
+    EXPECT_TRUE(readPassword(apiKeyName).isEmpty());
+    const auto entries = store.entries();
+    EXPECT_EQ(entries.value(key), "new-token");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(entries.contains(chunkKey(key, i))) << i;
+    EXPECT_FALSE(entries.contains(apiKeyName));
+    EXPECT_FALSE(QFile::exists(credentialFilePath()));
+}
+
+TEST(CredentialStore, AFileThatCannotMoveStaysTheStore)
+{
+    UnreachableStore store;
+    ASSERT_TRUE(writePassword(key, QStringLiteral("kept-in-the-file")));
+    // The secret service answers again but refuses to take the entry.
+    store.shared->failWrite = [](const QString& k) { return k == key; };
+    store.setUnreachable(false);
+    EXPECT_EQ(readPassword(key), QStringLiteral("kept-in-the-file"));
+    EXPECT_TRUE(QFile::exists(credentialFilePath()));
+    store.shared->failWrite = {};
+    EXPECT_EQ(readPassword(key), QStringLiteral("kept-in-the-file"));
+    EXPECT_FALSE(QFile::exists(credentialFilePath()));
+    EXPECT_EQ(store.entries().value(key), "kept-in-the-file");
 }

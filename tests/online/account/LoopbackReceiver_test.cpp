@@ -1,3 +1,4 @@
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -165,6 +166,11 @@ TEST(LoopbackReceiver, DropsOverlongAndStalledRequestsWithoutAnAnswer)
     Answer answer = exchange(receiver.port(), {overlong});
     EXPECT_TRUE(answer.closed);
     EXPECT_TRUE(answer.bytes.isEmpty());
+    // Also when its line end comes with it.
+    answer = exchange(receiver.port(), {overlong + " HTTP/1.1\r\n\r\n"});
+    EXPECT_TRUE(answer.closed);
+    EXPECT_TRUE(answer.bytes.isEmpty());
+    EXPECT_TRUE(received.isEmpty());
     // A line of exactly the limit is still read.
     const QByteArray atLimit = "GET /callback?code=abc&state=xyz&pad=";
     answer = exchange(receiver.port(), {atLimit + QByteArray(8192 - atLimit.size(), 'p') + "\r\n"});
@@ -175,6 +181,87 @@ TEST(LoopbackReceiver, DropsOverlongAndStalledRequestsWithoutAnAnswer)
     EXPECT_TRUE(answer.bytes.isEmpty());
     EXPECT_EQ(received.size(), 1);
     EXPECT_NE(receiver.port(), 0);
+}
+
+TEST(LoopbackReceiver, ListensOnTheLoopbackAddressAlone)
+{
+    const auto [firstPort, lastPort] = rangeOf(5);
+    LoopbackReceiver receiver;
+    ASSERT_TRUE(receiver.listen(firstPort, lastPort, QStringLiteral("/callback"), QStringLiteral("xyz")));
+    // Another loopback address, and this machine's addresses on its networks, reach a listener
+    // bound to every interface, never one bound to 127.0.0.1.
+    QList<QHostAddress> others{QHostAddress(QStringLiteral("127.0.0.2"))};
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            others.append(address);
+    }
+    for (const QHostAddress& address : others) {
+        SCOPED_TRACE(address.toString().toStdString());
+        QTcpSocket socket;
+        socket.connectToHost(address, static_cast<quint16>(receiver.port()));
+        EXPECT_FALSE(socket.waitForConnected(2000));
+    }
+}
+
+TEST(LoopbackReceiver, TheRedirectEndsTheAttemptForEveryConnection)
+{
+    const auto [firstPort, lastPort] = rangeOf(6);
+    LoopbackReceiver receiver;
+    ASSERT_TRUE(receiver.listen(firstPort, lastPort, QStringLiteral("/callback"), QStringLiteral("xyz")));
+    const int port = receiver.port();
+    QSignalSpy received(&receiver, &LoopbackReceiver::callbackReceived);
+    // A connection opened before the real redirect, which sends its own afterwards.
+    QTcpSocket early;
+    early.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    ASSERT_TRUE(early.waitForConnected(3000));
+    QTest::qWait(50);
+    EXPECT_TRUE(exchange(port, {requestLine("/callback?code=abc&state=xyz")}).bytes.startsWith("HTTP/1.1 200"));
+    ASSERT_EQ(received.size(), 1);
+    early.write(requestLine("/callback?code=second&state=xyz"));
+    early.flush();
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray answer;
+    while (early.state() != QAbstractSocket::UnconnectedState && clock.elapsed() < 3000) {
+        QTest::qWait(10);
+        answer += early.readAll();
+    }
+    EXPECT_EQ(early.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(answer.isEmpty()) << answer.constData();
+    EXPECT_EQ(received.size(), 1);
+    // Nothing listens any more.
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    EXPECT_FALSE(late.waitForConnected(2000));
+
+    // The next attempt answers its own redirect.
+    ASSERT_TRUE(receiver.listen(firstPort, lastPort, QStringLiteral("/callback"), QStringLiteral("next")));
+    EXPECT_TRUE(
+        exchange(receiver.port(), {requestLine("/callback?code=abc&state=next")}).bytes.startsWith("HTTP/1.1 200"));
+    EXPECT_EQ(received.size(), 2);
+}
+
+TEST(LoopbackReceiver, AHandlerThatWaitsSeesNoSecondRedirect)
+{
+    const auto [firstPort, lastPort] = rangeOf(7);
+    LoopbackReceiver receiver;
+    ASSERT_TRUE(receiver.listen(firstPort, lastPort, QStringLiteral("/callback"), QStringLiteral("xyz")));
+    QTcpSocket early;
+    early.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(receiver.port()));
+    ASSERT_TRUE(early.waitForConnected(3000));
+    QTest::qWait(50);
+    // The first handler runs the event loop (as a store access does) while the other
+    // connection brings a redirect of its own.
+    int received = 0;
+    QObject::connect(&receiver, &LoopbackReceiver::callbackReceived, [&] {
+        if (++received > 1)
+            return;
+        early.write(requestLine("/callback?code=second&state=xyz"));
+        early.flush();
+        QTest::qWait(300);
+    });
+    EXPECT_TRUE(exchange(receiver.port(), {requestLine("/callback?code=abc&state=xyz")}).bytes.startsWith("HTTP/1.1 200"));
+    EXPECT_EQ(received, 1);
 }
 
 TEST(LoopbackReceiver, EscapesItsPageTexts)

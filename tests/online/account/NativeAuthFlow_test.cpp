@@ -168,17 +168,6 @@ TEST(NativeAuthFlow, RefusesWhatItCannotStart)
         EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("no free loopback port in %1-%2").arg(firstPort).arg(lastPort));
     }
     {
-        browser.works = false;
-        NativeAuthFlow flow(&network, config(stub.url()));
-        FlowWatch watch(flow);
-        QSignalSpy failed(&flow, &NativeAuthFlow::failed);
-        flow.signIn();
-        ASSERT_EQ(failed.size(), 1);
-        EXPECT_EQ(failed.at(0).at(0).value<OidcError>(), OidcError::BrowserLaunchFailed);
-        EXPECT_EQ(flow.receiver().port(), 0);
-        browser.works = true;
-    }
-    {
         NativeAuthFlow flow(&network, config(stub.url()));
         FlowWatch watch(flow);
         QSignalSpy failed(&flow, &NativeAuthFlow::failed);
@@ -187,6 +176,55 @@ TEST(NativeAuthFlow, RefusesWhatItCannotStart)
         EXPECT_EQ(failed.at(0).at(0).value<OidcError>(), OidcError::NoRefreshToken);
         EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("no refresh_token"));
     }
+}
+
+TEST(NativeAuthFlow, ABrowserThatDoesNotOpenLeavesThePageToOpenByHand)
+{
+    usePorts(11);
+    ServicesStub stub;
+    FakeBrowser browser;
+    browser.works = false;
+    QNetworkAccessManager network;
+    NativeAuthFlow flow(&network, config(stub.url()));
+    FlowWatch watch(flow);
+    QSignalSpy notOpened(&flow, &NativeAuthFlow::browserLaunchFailed);
+    QSignalSpy urls(&flow, &NativeAuthFlow::signInUrlChanged);
+    flow.signIn();
+    ASSERT_EQ(notOpened.size(), 1);
+    EXPECT_EQ(notOpened.at(0).at(0).toString(), QStringLiteral("failed to open default browser"));
+    // The attempt waits on, with the page the browser did not take.
+    EXPECT_TRUE(watch.failed.isEmpty());
+    EXPECT_TRUE(flow.isBusy());
+    EXPECT_NE(flow.receiver().port(), 0);
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(flow.signInUrl(), browser.opened.at(0));
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls.at(0).at(0).toUrl(), browser.opened.at(0));
+
+    // The user opens it in a browser of their own.
+    ServicesStub::get(flow.signInUrl(), QNetworkRequest::NoLessSafeRedirectPolicy);
+    const Outcome outcome = watch.wait();
+    EXPECT_TRUE(outcome.succeeded) << outcome.detail.toStdString();
+    EXPECT_TRUE(flow.signInUrl().isEmpty());
+    EXPECT_EQ(urls.size(), 2);
+}
+
+TEST(NativeAuthFlow, ARedirectDuringTheExchangeIsIgnored)
+{
+    usePorts(12);
+    ServicesStub stub({QStringLiteral("--token-delay-ms"), QStringLiteral("300")});
+    FakeBrowser browser;
+    QNetworkAccessManager network;
+    NativeAuthFlow flow(&network, config(stub.url()));
+    FlowWatch watch(flow);
+    flow.signIn();
+    ASSERT_TRUE(waitUntil([&] { return !stub.requestsTo(QStringLiteral("/connect/token")).isEmpty(); }, 5000));
+    // What a second redirect of the same attempt would bring, while the first code is exchanged.
+    const QString state = QUrlQuery(browser.opened.at(0)).queryItemValue(QStringLiteral("state"));
+    emit flow.receiver().callbackReceived(QStringLiteral("second-code"), state, QString());
+    const Outcome outcome = watch.wait();
+    EXPECT_TRUE(outcome.succeeded) << outcome.detail.toStdString();
+    EXPECT_EQ(stub.requestsTo(QStringLiteral("/connect/token")).size(), 1);
 }
 
 TEST(NativeAuthFlow, ASecondAttemptIsBusyAndTheFirstGoesOn)
@@ -262,15 +300,34 @@ TEST(NativeAuthFlow, ChecksTheIdTokenOfEverySignIn)
         QString detail;
     };
     const std::vector<Case> cases = {
-        {{QStringLiteral("--bad-claim"), QStringLiteral("aud")}, OidcError::IdTokenInvalid,
+        {{QStringLiteral("--bad-claim"), QStringLiteral("aud")},
+         OidcError::IdTokenInvalid,
          QStringLiteral("aud contains an untrusted audience")},
-        {{QStringLiteral("--bad-claim"), QStringLiteral("azp")}, OidcError::IdTokenInvalid,
+        {{QStringLiteral("--bad-claim"), QStringLiteral("azp")},
+         OidcError::IdTokenInvalid,
          QStringLiteral("azp does not match client_id")},
-        {{QStringLiteral("--bad-claim"), QStringLiteral("exp")}, OidcError::IdTokenInvalid,
+        {{QStringLiteral("--bad-claim"), QStringLiteral("exp")},
+         OidcError::IdTokenInvalid,
          QStringLiteral("id_token has expired")},
-        {{QStringLiteral("--bad-claim"), QStringLiteral("nonce")}, OidcError::IdTokenInvalid,
+        {{QStringLiteral("--bad-claim"), QStringLiteral("nonce")},
+         OidcError::IdTokenInvalid,
          QStringLiteral("nonce mismatch")},
-        {{QStringLiteral("--no-id-token")}, OidcError::IdTokenMissing, QStringLiteral("id_token missing in interactive flow")},
+        {{QStringLiteral("--no-id-token")},
+         OidcError::IdTokenMissing,
+         QStringLiteral("id_token missing in interactive flow")},
+        // Claims that hold, written by whoever: only the sign-in server's keys make them count.
+        {{QStringLiteral("--bad-claim"), QStringLiteral("signature")},
+         OidcError::IdTokenInvalid,
+         QStringLiteral("id_token signature does not verify")},
+        {{QStringLiteral("--bad-claim"), QStringLiteral("unsigned")},
+         OidcError::IdTokenInvalid,
+         QStringLiteral("id_token is not signed")},
+        {{QStringLiteral("--jwks-status"), QStringLiteral("503")},
+         OidcError::Network,
+         QStringLiteral("signing keys are not available: %1")},
+        {{QStringLiteral("--jwks-status"), QStringLiteral("404")},
+         OidcError::IdTokenInvalid,
+         QStringLiteral("signing keys are not available: %1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches.join(' ').toStdString());
@@ -282,7 +339,10 @@ TEST(NativeAuthFlow, ChecksTheIdTokenOfEverySignIn)
         flow.signIn();
         const Outcome outcome = watch.wait();
         EXPECT_EQ(outcome.error, c.error);
-        EXPECT_EQ(outcome.detail, c.detail);
+        if (c.detail.contains(QLatin1String("%1")))
+            EXPECT_TRUE(outcome.detail.startsWith(c.detail.arg(QString()))) << outcome.detail.toStdString();
+        else
+            EXPECT_EQ(outcome.detail, c.detail);
     }
 }
 
@@ -303,6 +363,13 @@ TEST(NativeAuthFlow, RefreshesSilently)
     // The stand-in's refresh answer carries an id_token without the nonce: not compared.
     EXPECT_GT(refreshed.tokens.issuedAt, 0);
     EXPECT_EQ(browser.opened.size(), 1);
+
+    // A new signing key: its keys are read again once no known key fits.
+    ASSERT_TRUE(stub.set({{QStringLiteral("signing-key"), QStringLiteral("2")}}));
+    flow.refresh(first.tokens.refreshToken);
+    refreshed = watch.wait();
+    ASSERT_TRUE(refreshed.succeeded) << refreshed.detail.toStdString();
+    EXPECT_EQ(stub.requestsTo(QStringLiteral("/jwks")).size(), 2);
 
     ASSERT_TRUE(stub.set({{QStringLiteral("no-id-token"), QStringLiteral("1")}}));
     flow.refresh(first.tokens.refreshToken);

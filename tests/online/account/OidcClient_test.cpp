@@ -265,3 +265,25 @@ TEST(OidcClient, SendsTokensOnlyOverTlsOrToThisMachine)
     ASSERT_EQ(revoked.size(), 1);
     EXPECT_FALSE(revoked.at(0).at(0).toBool());
 }
+
+TEST(OidcClient, FollowsNoRedirectToAnotherServer)
+{
+    // A sign-in server that sends every request on to another: the other sees nothing of the
+    // refresh token, neither the refresh (a 307 repeats its body) nor the revocation.
+    ServicesStub other;
+    ServicesStub stub({QStringLiteral("--redirect-to"), other.url()});
+    ASSERT_TRUE(stub.isRunning() && other.isRunning());
+    QNetworkAccessManager network;
+    OidcClient client(&network, config(stub.url()));
+    QSignalSpy failed(&client, &OidcClient::failed);
+    QSignalSpy revoked(&client, &OidcClient::revokeFinished);
+    client.refresh(QStringLiteral("secret-refresh-token"));
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_FALSE(failed.at(0).at(1).toBool()) << failed.at(0).at(0).toString().toStdString();
+    client.revoke(QStringLiteral("secret-refresh-token"));
+    ASSERT_TRUE(revoked.wait(5000));
+    EXPECT_FALSE(revoked.at(0).at(0).toBool());
+    EXPECT_EQ(stub.requestsTo(QStringLiteral("/connect/token")).size(), 1);
+    EXPECT_EQ(stub.requestsTo(QStringLiteral("/connect/revocation")).size(), 1);
+    EXPECT_TRUE(other.requests().isEmpty());
+}

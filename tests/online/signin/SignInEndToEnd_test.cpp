@@ -72,6 +72,10 @@ TEST_F(SignInEndToEnd, OneSessionAcrossTwoStartsUntilSignOut)
     EXPECT_EQ(grants.at(0)[QStringLiteral("id_token_nonce")].toString(), nonce);
     EXPECT_TRUE(grants.at(0)[QStringLiteral("refresh_token_issued")].toBool());
     EXPECT_TRUE(provider.log(QStringLiteral("grant.error")).isEmpty());
+    // The id_token counted once the provider's own keys, named by its discovery document, had
+    // checked its signature.
+    EXPECT_EQ(provider.requestsTo(QStringLiteral("/.well-known/openid-configuration")).size(), 1);
+    EXPECT_EQ(provider.requestsTo(QStringLiteral("/jwks")).size(), 1);
 
     EXPECT_FALSE(secretToolLookup(tokenKey).isEmpty());
     {

@@ -139,8 +139,14 @@ TEST(FaceWorker, EveryInputKeepsItsTrackerIndexAndGetsItsStoredDocument)
     FaceAnalyzerWorker again(tracker, 0, QStringLiteral("index input A"), {});
     EXPECT_EQ(second.trackerIndex(), first.trackerIndex() + 1);
     EXPECT_EQ(again.trackerIndex(), first.trackerIndex());
+    // The document, and with it the building of the landmark tracker, waits for the analysis
+    // thread: constructing the worker on the GUI thread touches no tracker.
+    EXPECT_TRUE(tracker->documents.empty());
+    first.restoreCalibration();
+    again.restoreCalibration();
     EXPECT_EQ(tracker->documents[first.trackerIndex()].isEmpty(), true); // the later, empty one
     FaceAnalyzerWorker third(tracker, 0, QStringLiteral("index input C"), document);
+    third.restoreCalibration();
     EXPECT_EQ(tracker->documents[third.trackerIndex()], document);
 }
 
@@ -183,8 +189,13 @@ TEST(FaceThread, InputsThatDoNotOpenGiveNoRecord)
     CaptureLog log;
     FakeCameras cameras;
     auto tracker = std::make_shared<FakeFaceTracker>();
-    EXPECT_FALSE(acquireFaceAnalyzerThread(tracker, 0, QStringLiteral("no-such-camera"), {}));
-    EXPECT_TRUE(log.has(QtWarningMsg, "Failed to open camera(or video): no-such-camera"));
+    // A camera opens on its device's thread: one that is not there says so by its id.
+    auto missing = acquireFaceAnalyzerThread(tracker, 0, QStringLiteral("no-such-camera"), {});
+    ASSERT_TRUE(missing);
+    QSignalSpy errors(&missing->source, &Vexalo::Orvena::Viza::ImageSource::errorOccurred);
+    ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
+    EXPECT_EQ(errors.first().first().toString(), QStringLiteral("no-such-camera"));
+    EXPECT_FALSE(missing->source.isOpened());
     EXPECT_FALSE(acquireFaceAnalyzerThread(tracker, 2, QStringLiteral("inert kind"), {}));
     EXPECT_TRUE(log.has(QtWarningMsg, "Failed to open camera(or video): inert kind"));
     std::weak_ptr<Vexalo::Orvena::Framework::FaceTrackingInterface> gone;
@@ -204,7 +215,7 @@ TEST(FaceThread, ASlowTrackerSkipsToTheLatestCameraFrame)
     std::vector<int> delivered;
     QObject::connect(&record->source, &Vexalo::Orvena::Viza::ImageSource::updated, &record->source,
                      [&](const QImage&) { delivered.push_back(int(delivered.size())); });
-    auto* fake = cameras.backend->device("slow-face-cam");
+    auto* fake = cameras.openedDevice("slow-face-cam");
     ASSERT_TRUE(fake);
     for (int i = 0; i < 12; ++i) {
         fake->push();

@@ -214,7 +214,7 @@ TEST(FaceSource, TwoSourcesOnOneCameraShareOneThreadAndSmoothIndependently)
     QSignalSpy firstOverlay(&first, &FaceAnalyzerSource::displayInfoChanged);
     QSignalSpy secondOverlay(&second, &FaceAnalyzerSource::displayInfoChanged);
     first.setDisplayInfoEnabled(true);
-    auto* device = cameras.backend->device("shared-face-cam");
+    auto* device = cameras.openedDevice("shared-face-cam");
     ASSERT_TRUE(device);
     device->push();
     ASSERT_TRUE(waitFor([&] { return firstValues.count() >= 1 && secondValues.count() >= 1 && firstOverlay.count() >= 1; }));
@@ -241,7 +241,7 @@ TEST(FaceSource, CalibrationReachesTheTrackerOnTheAnalysisThread)
 {
     RunningSource s("calibrated-face-cam");
     CaptureLog log;
-    auto* device = s.cameras.backend->device("calibrated-face-cam");
+    auto* device = s.cameras.openedDevice("calibrated-face-cam");
     QSignalSpy processed(s.source.get(), &FaceAnalyzerSource::frameProcessed);
     device->push();
     ASSERT_TRUE(waitFor([&] { return processed.count() >= 1; }));
@@ -275,8 +275,11 @@ TEST(FaceSource, AdjustersAndTheCalibrationDocumentComeFromAndGoToTheSettings)
     FaceAnalyzerSource source(&settings);
     source.setAnalyzer(tracker);
     ASSERT_TRUE(source.setCameraId(device));
-    // The worker handed the stored document to the tracker for its index.
-    ASSERT_EQ(tracker->documents.size(), 1u);
+    // The worker handed the stored document to the tracker for its index, on its thread.
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(tracker->mutex);
+        return tracker->documents.size() == 1u;
+    }));
     EXPECT_EQ(tracker->documents.begin()->second, stored);
 
     QSignalSpy published(&source, &AbstractTrackingSource::parametersChanged);
@@ -298,7 +301,7 @@ TEST(FaceSource, AdjustersAndTheCalibrationDocumentComeFromAndGoToTheSettings)
     QSignalSpy documents(&settings, &Settings::adjusterJsonChanged);
     tracker->documentDue = true;
     QSignalSpy processed(&source, &FaceAnalyzerSource::frameProcessed);
-    cameras.backend->device("adjusted-face-cam")->push();
+    cameras.openedDevice("adjusted-face-cam")->push();
     ASSERT_TRUE(waitFor([&] { return processed.count() >= 1 && documents.count() >= 1; }));
     const QJsonObject written = settings.adjuster(QStringLiteral("Fake Face"), device).json;
     EXPECT_TRUE(written.contains(QStringLiteral("frame")));

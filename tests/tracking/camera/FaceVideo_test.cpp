@@ -108,7 +108,7 @@ TEST(FaceVideo, SourcesAndTrackerGoingWhileAFrameIsAnalysedIsClean)
     auto source = std::make_unique<FaceAnalyzerSource>(nullptr);
     source->setAnalyzer(tracker);
     ASSERT_TRUE(source->setCameraId(QStringLiteral("mid-analysis-cam")));
-    cameras.backend->device("mid-analysis-cam")->push();
+    cameras.openedDevice("mid-analysis-cam")->push();
     ASSERT_TRUE(waitFor([&] { return tracker->entered > 0; }));
     // The worker is inside the tracker now.
     source.reset();

@@ -186,7 +186,7 @@ TEST(HandsSource, OneDetectedHandAndTheOtherAtItsDefaultsThroughASharedThread)
     QSignalSpy secondValues(&second, &AbstractTrackingSource::parametersChanged);
     QSignalSpy overlay(&second, &HandsAnalyzerSource::displayInfoChanged);
     second.setDisplayInfoEnabled(true);
-    cameras.backend->device("hands-cam")->push();
+    cameras.openedDevice("hands-cam")->push();
     ASSERT_TRUE(waitFor([&] { return values.count() >= 1 && secondValues.count() >= 1 && overlay.count() >= 1; }));
     EXPECT_EQ(tracker->processedFrames().size(), 1u);
     const SourceParameters v = values.last()[0].value<SourceParameters>();
@@ -203,15 +203,31 @@ TEST(HandsSource, OneDetectedHandAndTheOtherAtItsDefaultsThroughASharedThread)
     EXPECT_EQ(right.imageSize, QSizeF(2, 2));
 }
 
-TEST(HandsSource, ACameraThatDoesNotOpenIsNotRunning)
+TEST(HandsSource, ACameraThatDoesNotOpenSaysSoByItsId)
 {
-    CaptureLog log;
+    AnalysisThreadsGuard threads;
     FakeCameras cameras;
     auto tracker = std::make_shared<FakeHandsTracker>();
     HandsAnalyzerSource source(nullptr);
     source.setAnalyzer(tracker);
-    EXPECT_FALSE(source.setCameraId(QStringLiteral("missing-hands-cam")));
-    EXPECT_TRUE(log.has(QtWarningMsg, "Failed to open camera: missing-hands-cam"));
+    QSignalSpy errors(&source, &AbstractTrackingSource::errorOccurred);
+    // The camera opens on its device's thread; its owner hears of the failure as of a camera
+    // that stopped.
+    EXPECT_TRUE(source.setCameraId(QStringLiteral("missing-hands-cam")));
+    ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
+    EXPECT_EQ(errors.first().first().toString(), QStringLiteral("missing-hands-cam"));
+}
+
+TEST(HandsSource, ACameraWithoutPermissionIsNotRunning)
+{
+    CaptureLog log;
+    FakeCameras cameras;
+    Vexalo::Orvena::Viza::CameraPermission::setStatus(Vexalo::Orvena::Viza::CameraPermission::Denied);
+    auto tracker = std::make_shared<FakeHandsTracker>();
+    HandsAnalyzerSource source(nullptr);
+    source.setAnalyzer(tracker);
+    EXPECT_FALSE(source.setCameraId(QStringLiteral("denied-hands-cam")));
+    EXPECT_TRUE(log.has(QtWarningMsg, "Failed to open camera: denied-hands-cam"));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST(ImageSource, InputsThatOpenWaitOrStayInert)
         EXPECT_TRUE(camera.isOpened());
         EXPECT_FALSE(camera.isPermissionPending());
         QSignalSpy frames(&camera, &ImageSource::updated);
-        cameras.backend->device("image-source-cam")->push();
+        cameras.openedDevice("image-source-cam")->push();
         EXPECT_TRUE(waitFor([&] { return frames.count() == 1; }));
         camera.restart();
         EXPECT_TRUE(log.has(QtWarningMsg, "ImageSource::restart called on non-video source"));

@@ -29,8 +29,9 @@ TEST(CameraHandler, HandlersOfOneDeviceShareOneCamera)
     auto second = std::make_unique<CameraHandler>("cam");
     ASSERT_TRUE(first->hasCamera());
     ASSERT_TRUE(second->hasCamera());
+    // The device opens and starts on its own thread, once.
+    ASSERT_TRUE(spinUntil([&] { return fakes.backend->starts("cam") == 1; }));
     EXPECT_EQ(fakes.backend->opens("cam"), 1);
-    EXPECT_EQ(fakes.backend->starts("cam"), 1);
     EXPECT_EQ(first->cameraId(), "cam");
     EXPECT_EQ(first->deviceIndex(), 0);
     EXPECT_EQ(first->fps(), 30.0);
@@ -46,19 +47,23 @@ TEST(CameraHandler, HandlersOfOneDeviceShareOneCamera)
     ASSERT_TRUE(spinUntil([&] { return secondFrames.count() >= before + 2; }));
     EXPECT_NE(fakes.backend->device("cam"), nullptr);
     second.reset();
-    EXPECT_EQ(fakes.backend->device("cam"), nullptr);
+    EXPECT_TRUE(spinUntil([&] { return fakes.backend->device("cam") == nullptr; }));
 
     // The registry's entry is expired now: a new handler opens a new camera.
     CameraHandler third("cam");
     EXPECT_TRUE(third.hasCamera());
-    EXPECT_EQ(fakes.backend->opens("cam"), 2);
+    EXPECT_TRUE(spinUntil([&] { return fakes.backend->opens("cam") == 2; }));
 }
 
-TEST(CameraHandler, AnIdThatNamesNoDeviceEndsWithoutCameraAndSilently)
+TEST(CameraHandler, AnIdThatNamesNoDeviceEndsWithoutCameraAndSaysSoByTheId)
 {
     FakeCameras fakes;
     CameraHandler handler("nowhere");
     QSignalSpy errors(&handler, &CameraHandler::errorOccurred);
+    // Opened on the device's thread: the handler learns of the failure as of a silent camera.
+    EXPECT_TRUE(handler.hasCamera());
+    ASSERT_TRUE(spinUntil([&] { return errors.count() == 1; }));
+    EXPECT_EQ(errors.first().first().toString(), "nowhere");
     EXPECT_FALSE(handler.hasCamera());
     EXPECT_FALSE(handler.isRequestingPermission());
     EXPECT_EQ(handler.cameraId(), "");
@@ -68,7 +73,13 @@ TEST(CameraHandler, AnIdThatNamesNoDeviceEndsWithoutCameraAndSilently)
     EXPECT_TRUE(handler.supportedSizes().isEmpty());
     handler.setFps(10);
     spinUntil([] { return false; }, 300);
-    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(fakes.backend->starts("nowhere"), 0);
+
+    // A later handler tries the device again.
+    CameraHandler again("nowhere");
+    QSignalSpy againErrors(&again, &CameraHandler::errorOccurred);
+    EXPECT_TRUE(spinUntil([&] { return againErrors.count() == 1; }));
 }
 
 TEST(CameraHandler, FollowsThePermissionAnswers)
@@ -134,17 +145,20 @@ TEST(CameraHandler, RateAndSizeChangesRestartTheSharedCamera)
     fakes.backend->addDevice(webcam("cam", false));
     CameraHandler first("cam");
     CameraHandler second("cam");
-    EXPECT_EQ(first.size(), QSize(640, 480));
+    ASSERT_TRUE(spinUntil([&] { return first.size() == QSize(640, 480); }));
     first.setFps(30);
     first.setSize(QSize(640, 480));
     first.setSize(QSize(800, 600));
+    spinUntil([] { return false; }, 100);
     EXPECT_EQ(fakes.backend->starts("cam"), 1);
+    // The asked values are read back at once; the device restarts on its thread.
     first.setFps(15);
-    EXPECT_EQ(fakes.backend->starts("cam"), 2);
     EXPECT_EQ(second.fps(), 15.0);
     EXPECT_EQ(second.size(), QSize(640, 480));
+    EXPECT_TRUE(spinUntil([&] { return fakes.backend->starts("cam") == 2; }));
     second.setSize(QSize(1280, 720));
-    EXPECT_EQ(fakes.backend->starts("cam"), 3);
+    EXPECT_EQ(first.size(), QSize(1280, 720));
+    EXPECT_TRUE(spinUntil([&] { return fakes.backend->starts("cam") == 3; }));
     EXPECT_EQ(first.size(), QSize(1280, 720));
     EXPECT_EQ(first.fps(), 15.0);
     EXPECT_EQ(fakes.backend->lastRequest("cam")->interval.numerator, 666666u);

@@ -15,6 +15,7 @@
 #include "tracking/capture/Camera.h"
 #include "tracking/capture/CameraInfoModel.h"
 #include "tracking/capture/CameraPermission.h"
+#include "tracking/capture/SharedCamera.h"
 
 // Installs a scripted capture back-end for one test, with a short watchdog and a device list
 // that enumerates on every query.
@@ -31,9 +32,23 @@ public:
     }
     ~FakeCameras()
     {
+        // Cameras close on their devices' threads; those end before the back-end goes.
+        Vexalo::Orvena::Viza::finishCameraThreads();
         platform::camera::setBackend(nullptr);
         Vexalo::Orvena::Viza::Camera::setWatchdogInterval(std::chrono::milliseconds(2000));
         Vexalo::Orvena::Viza::CameraInfoModel::setClock({});
+    }
+
+    // The device as soon as its camera has opened it on the device's thread; null after 10 s.
+    platform::camera::testing::FakeDevice* openedDevice(const std::string& id)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!backend->device(id) && timer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        return backend->device(id);
     }
 
     std::shared_ptr<platform::camera::testing::FakeBackend> backend =

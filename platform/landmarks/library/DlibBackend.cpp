@@ -1,0 +1,265 @@
+// Landmarks of real faces: dlib finds the face and its 68 points, the generic face is fitted to
+// the points that do not move (cv::solvePnP), and the face mesh is filled from both. The points
+// the head's frame is built from come from the fitted face, so the tracker reads the fitted
+// pose; eyes, lids, brows, lips and nose come from the 68 points as seen, with the fitted face's
+// depth; each iris is the darkest blob between its lids. Hands are not found by this back-end.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include <opencv2/calib3d.hpp>
+
+#include "landmarks/FiducialHead.h"
+#include "landmarks/library/Backend.h"
+#include "landmarks/library/DlibFaceFinder.h"
+#include "landmarks/library/GenericFace.h"
+
+namespace platform::landmarks::library {
+namespace {
+
+using dlibface::Point;
+using dlibface::Shape;
+
+constexpr const char* kDefaultModel = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
+
+static_assert([] {
+    for (std::size_t i = 0; i < kFiducials.size(); ++i) {
+        if (generic::kMeshPoints[i].mesh != kFiducials[i].index)
+            return false;
+    }
+    return true;
+}());
+
+Point middle(const Point& a, const Point& b)
+{
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+double distance(const Point& a, const Point& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// A point of the generic face in the camera's axes (x right, y down, z away from the camera).
+cv::Point3d cameraAxes(const HeadPoint& p)
+{
+    return {p.x, -p.y, -p.z};
+}
+
+class DlibFace final : public FaceBackend
+{
+public:
+    explicit DlibFace(std::shared_ptr<const dlibface::ShapeModel> model)
+        : m_finder(std::move(model))
+    {
+        for (const generic::ShapePoint& point : generic::kRigidPoints)
+            m_object.push_back(cameraAxes(point.at));
+        m_image.reserve(m_object.size());
+    }
+
+    bool process(const std::uint8_t* rgb, int width, int height, FaceResult& result, std::string&) override
+    {
+        result.count = 0;
+        if (!m_finder.find(rgb, width, height, m_shape) || !fitPose(width, height)) {
+            m_posed = false;
+            return true;
+        }
+        const cv::Matx33d rotation = rotationMatrix();
+        const double focal = double(kFocalPerWidth) * width;
+        const double cx = width / 2.0, cy = height / 2.0;
+        std::array<mp_landmark, kFiducials.size()> points{};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const generic::MeshPoint& mesh = generic::kMeshPoints[i];
+            const cv::Vec3d at = rotation * cv::Vec3d(cameraAxes(mesh.at)) + m_translation;
+            // Depth from the head's origin, in picture widths at the head's distance.
+            const float z = float((at[2] - m_translation[2]) * focal / (m_translation[2] * width));
+            Point seen;
+            switch (mesh.source) {
+            case generic::Source::Model:
+                seen = {float(focal * at[0] / at[2] + cx), float(focal * at[1] / at[2] + cy)};
+                break;
+            case generic::Source::Shape:
+                seen = mesh.b < 0 ? m_shape[std::size_t(mesh.a)]
+                                  : middle(m_shape[std::size_t(mesh.a)], m_shape[std::size_t(mesh.b)]);
+                break;
+            case generic::Source::Iris:
+                seen = iris(mesh.a, width, height);
+                break;
+            }
+            points[i] = {seen.x / float(width), seen.y / float(height), z};
+        }
+        fillFaceMesh(points, result.points);
+        result.count = MP_FACE_LANDMARKS;
+        return true;
+    }
+
+private:
+    cv::Matx33d rotationMatrix() const
+    {
+        cv::Matx33d rotation;
+        cv::Rodrigues(m_rotation, rotation);
+        return rotation;
+    }
+
+    // The fitted face is in front of the camera and turned towards it.
+    bool facesCamera() const
+    {
+        if (!std::isfinite(m_translation[2]) || m_translation[2] <= 0)
+            return false;
+        const cv::Matx33d rotation = rotationMatrix();
+        return rotation(2, 2) > 0; // the face's outward direction (-z of its axes) points at the camera
+    }
+
+    bool fitPose(int width, int height)
+    {
+        m_image.clear();
+        for (const generic::ShapePoint& point : generic::kRigidPoints) {
+            const Point& p = m_shape[std::size_t(point.index)];
+            m_image.emplace_back(p.x, p.y);
+        }
+        const double focal = double(kFocalPerWidth) * width;
+        const cv::Matx33d camera(focal, 0, width / 2.0, 0, focal, height / 2.0, 0, 0, 1);
+        // Frame to frame the last pose is the start, which keeps the fit steady; a first frame,
+        // or a fit that turned the face away, starts over.
+        if (m_posed &&
+            cv::solvePnP(m_object, m_image, camera, cv::noArray(), m_rotation, m_translation, true,
+                         cv::SOLVEPNP_ITERATIVE) &&
+            facesCamera())
+            return true;
+        m_rotation = {};
+        m_translation = {0, 0, 60};
+        if (!cv::solvePnP(m_object, m_image, camera, cv::noArray(), m_rotation, m_translation, false,
+                          cv::SOLVEPNP_EPNP) ||
+            !cv::solvePnP(m_object, m_image, camera, cv::noArray(), m_rotation, m_translation, true,
+                          cv::SOLVEPNP_ITERATIVE) ||
+            !facesCamera())
+            return false;
+        m_posed = true;
+        return true;
+    }
+
+    // The darkest blob inside the lids of the eye whose outer corner is `outer` (36 or 45), or
+    // the eye's middle when the eye is too small or too closed to show one.
+    Point iris(int outer, int width, int height) const
+    {
+        const int first = outer == 36 ? 36 : 42;
+        std::array<Point, 6> eye{};
+        Point centre;
+        for (int i = 0; i < 6; ++i) {
+            eye[std::size_t(i)] = m_shape[std::size_t(first + i)];
+            centre.x += eye[std::size_t(i)].x / 6;
+            centre.y += eye[std::size_t(i)].y / 6;
+        }
+        const double across = distance(eye[0], eye[3]);
+        const double opening = (distance(eye[1], eye[5]) + distance(eye[2], eye[4])) / 2;
+        const std::uint8_t* grey = m_finder.grey();
+        if (!grey || across < 8 || opening < 0.12 * across)
+            return centre;
+        // Inside the lids, clear of the lashes along them.
+        for (Point& p : eye) {
+            p.x = centre.x + 0.8f * (p.x - centre.x);
+            p.y = centre.y + 0.8f * (p.y - centre.y);
+        }
+        float left = eye[0].x, right = eye[0].x, top = eye[0].y, bottom = eye[0].y;
+        for (const Point& p : eye) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        const int x0 = std::max(0, int(std::floor(left))), x1 = std::min(width - 1, int(std::ceil(right)));
+        const int y0 = std::max(0, int(std::floor(top))), y1 = std::min(height - 1, int(std::ceil(bottom)));
+        const long stride = m_finder.greyStride();
+        auto inside = [&](float x, float y) {
+            bool in = false;
+            for (std::size_t i = 0, j = eye.size() - 1; i < eye.size(); j = i++) {
+                const Point& a = eye[i];
+                const Point& b = eye[j];
+                if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+                    in = !in;
+            }
+            return in;
+        };
+        std::array<int, 256> histogram{};
+        int count = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                if (inside(x + 0.5f, y + 0.5f)) {
+                    ++histogram[grey[y * stride + x]];
+                    ++count;
+                }
+            }
+        }
+        if (count < 6)
+            return centre;
+        int threshold = 0;
+        for (int seen = histogram[0]; seen * 4 < count && threshold < 255;
+             seen += histogram[std::size_t(++threshold)]) {
+        }
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const int value = grey[y * stride + x];
+                if (value > threshold || !inside(x + 0.5f, y + 0.5f))
+                    continue;
+                const double weight = threshold - value + 1;
+                sum += weight;
+                sx += weight * (x + 0.5);
+                sy += weight * (y + 0.5);
+            }
+        }
+        return sum > 0 ? Point{float(sx / sum), float(sy / sum)} : centre;
+    }
+
+    dlibface::FaceFinder m_finder;
+    Shape m_shape{};
+    std::vector<cv::Point3d> m_object;
+    std::vector<cv::Point2d> m_image;
+    cv::Vec3d m_rotation;
+    cv::Vec3d m_translation;
+    bool m_posed = false;
+};
+
+std::string modelPath(const Configuration& configuration)
+{
+    const std::string named = configuration.value("model");
+    if (named.empty())
+        return kDefaultModel;
+    if (named.front() == '/')
+        return named;
+    auto inFolder = configuration.fileInFolder(named);
+    return inFolder ? *inFolder : std::string();
+}
+
+} // namespace
+
+FaceBackendResult makeDlibFace(const Configuration& configuration)
+{
+    const std::string path = modelPath(configuration);
+    if (path.empty())
+        return std::unexpected("the face landmark model \"" + configuration.value("model") +
+                               "\" lies outside the configuration's folder");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        const std::string missing = "the face landmark model " + path + " is missing (package libdlib-data)";
+        if (configuration.value("fallback") != "opencv")
+            return std::unexpected(missing);
+        auto fallback = makeOpenCvFace(configuration);
+        if (fallback)
+            warn(missing + ": the OpenCV back-end runs instead, and a real camera's face tracking is coarse");
+        return fallback;
+    }
+    auto model = dlibface::loadShapeModel(path);
+    if (!model)
+        return std::unexpected(model.error());
+    return std::make_unique<DlibFace>(std::move(*model));
+}
+
+// Like the OpenCV back-end, this one finds no hands.
+HandsBackendResult makeDlibHands(const Configuration& configuration)
+{
+    return makeOpenCvHands(configuration);
+}
+
+} // namespace platform::landmarks::library

@@ -1,0 +1,394 @@
+#include "output/media/FfmpegEncoder.h"
+
+#include <QDebug>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+namespace Vexalo::Orvena::Viza::Media {
+
+namespace {
+
+QString errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+// The constant rate factor of libx264 for each quality, lower is better.
+int rateFactor(QMediaRecorder::Quality quality)
+{
+    switch (quality) {
+    case QMediaRecorder::VeryLowQuality:
+        return 32;
+    case QMediaRecorder::LowQuality:
+        return 28;
+    case QMediaRecorder::NormalQuality:
+        return 23;
+    case QMediaRecorder::HighQuality:
+        return 20;
+    case QMediaRecorder::VeryHighQuality:
+        return 17;
+    }
+    return 23;
+}
+
+struct FrameDeleter
+{
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+} // namespace
+
+// What the encoder's thread shares with the caller's.
+struct FfmpegEncoder::State
+{
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<VideoFrame> pending;
+    std::deque<FramePtr> converted;
+    QByteArray audio;
+    bool finishing = false;
+    bool stopping = false;
+    bool failed = false;
+    bool wantReady = false;
+    // Past this, what still waits is dropped and the file is closed (the encoder is going).
+    std::optional<std::chrono::steady_clock::time_point> discardAfter;
+    std::atomic<qint64> durationMs{0};
+};
+
+bool FfmpegEncoder::canWriteMpeg4()
+{
+    return av_guess_format("mp4", nullptr, nullptr) != nullptr;
+}
+
+bool FfmpegEncoder::canEncodeH264()
+{
+    const AVOutputFormat* mp4 = av_guess_format("mp4", nullptr, nullptr);
+    return mp4 && avcodec_find_encoder_by_name("libx264") &&
+           avformat_query_codec(mp4, AV_CODEC_ID_H264, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+bool FfmpegEncoder::canEncodeMp3()
+{
+    const AVOutputFormat* mp4 = av_guess_format("mp4", nullptr, nullptr);
+    return mp4 && avcodec_find_encoder_by_name("libmp3lame") &&
+           avformat_query_codec(mp4, AV_CODEC_ID_MP3, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+FfmpegEncoder::FfmpegEncoder()
+    : state(std::make_unique<State>())
+{
+    // The libraries' own progress lines would fill the log at every recording.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+FfmpegEncoder::~FfmpegEncoder()
+{
+    {
+        const std::lock_guard guard(state->lock);
+        // A file not finished yet is finished first, so it is never left without its index; what
+        // the encoder has not taken within the recovery time is dropped.
+        state->finishing = true;
+        state->discardAfter = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+    }
+    state->wake.notify_all();
+    if (thread.joinable())
+        thread.join();
+}
+
+void FfmpegEncoder::start(const EncoderSettings& settings)
+{
+    if (thread.joinable())
+        return;
+    thread = std::thread([this, settings] { run(settings); });
+}
+
+bool FfmpegEncoder::offerFrame(const VideoFrame& frame)
+{
+    {
+        const std::lock_guard guard(state->lock);
+        if (state->finishing || state->failed || int(state->pending.size()) >= kPendingPictures ||
+            int(state->converted.size()) >= kConvertedPictures) {
+            state->wantReady = true;
+            return false;
+        }
+        state->pending.push_back(frame);
+    }
+    state->wake.notify_all();
+    return true;
+}
+
+void FfmpegEncoder::offerAudio(const QByteArray& samples)
+{
+    {
+        const std::lock_guard guard(state->lock);
+        if (state->finishing || state->failed)
+            return;
+        state->audio.append(samples);
+    }
+    state->wake.notify_all();
+}
+
+void FfmpegEncoder::finish()
+{
+    {
+        const std::lock_guard guard(state->lock);
+        state->finishing = true;
+    }
+    state->wake.notify_all();
+}
+
+qint64 FfmpegEncoder::durationMs() const
+{
+    return state->durationMs;
+}
+
+void FfmpegEncoder::run(EncoderSettings settings)
+{
+    AVFormatContext* file = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    FramePtr audioFrame;
+    QString failure;
+    int64_t lastVideoPts = -1;
+    int64_t audioSamples = 0;
+    bool headerWritten = false;
+    const QByteArray path = settings.path.toUtf8();
+
+    const auto check = [&](int result, const char* what) {
+        if (result < 0 && failure.isEmpty())
+            failure = QStringLiteral("%1: %2").arg(QString::fromLatin1(what), errorText(result));
+        return result >= 0;
+    };
+    // Hands every packet the encoder has ready to the file.
+    const auto drain = [&](AVCodecContext* codec, AVStream* stream) {
+        for (;;) {
+            const int result = avcodec_receive_packet(codec, packet);
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return true;
+            if (!check(result, "Encoding failed"))
+                return false;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (!check(av_interleaved_write_frame(file, packet), "Writing the file failed"))
+                return false;
+        }
+    };
+    const auto encodeAudio = [&](const QByteArray& bytes, bool last) {
+        const int channels = settings.audioChannelCount;
+        const int bytesPerFrame = 2 * channels;
+        const auto* input = reinterpret_cast<const uint8_t*>(bytes.constData());
+        int inputFrames = int(bytes.size() / bytesPerFrame);
+        bool ok = check(swr_convert(resampler, nullptr, 0, &input, inputFrames), "Resampling failed");
+        while (ok) {
+            const int available = swr_get_out_samples(resampler, 0);
+            if (available < audio->frame_size && !(last && available > 0))
+                break;
+            ok = check(av_frame_make_writable(audioFrame.get()), "Audio frame");
+            if (!ok)
+                break;
+            const int got = swr_convert(resampler, audioFrame->data, audio->frame_size, nullptr, 0);
+            if (got <= 0)
+                break;
+            audioFrame->nb_samples = got;
+            audioFrame->pts = audioSamples;
+            audioSamples += got;
+            ok = check(avcodec_send_frame(audio, audioFrame.get()), "Audio encoding failed") &&
+                 drain(audio, audioStream);
+        }
+        return ok;
+    };
+
+    bool ok = check(avformat_alloc_output_context2(&file, nullptr, "mp4", path.constData()), "No MPEG-4 writer");
+    if (ok) {
+        const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+        videoStream = codec ? avformat_new_stream(file, nullptr) : nullptr;
+        video = codec ? avcodec_alloc_context3(codec) : nullptr;
+        ok = video && videoStream;
+        if (!ok)
+            failure = QStringLiteral("No H.264 encoder");
+        if (ok) {
+            video->width = settings.videoSize.width() & ~1;
+            video->height = settings.videoSize.height() & ~1;
+            video->pix_fmt = AV_PIX_FMT_YUV420P;
+            video->time_base = {1, 1000};
+            video->framerate = av_d2q(settings.frameRate, 1000);
+            if (settings.encodingMode == QMediaRecorder::ConstantBitRateEncoding ||
+                settings.encodingMode == QMediaRecorder::AverageBitRateEncoding)
+                video->bit_rate = settings.videoBitRate;
+            else
+                av_opt_set_int(video->priv_data, "crf", rateFactor(settings.quality), 0);
+            av_opt_set(video->priv_data, "preset", "veryfast", 0);
+            if (file->oformat->flags & AVFMT_GLOBALHEADER)
+                video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            ok = video->width > 0 && video->height > 0 &&
+                 check(avcodec_open2(video, codec, nullptr), "H.264 encoder") &&
+                 check(avcodec_parameters_from_context(videoStream->codecpar, video), "H.264 stream");
+            if (ok)
+                videoStream->time_base = video->time_base;
+            else if (failure.isEmpty())
+                failure = QStringLiteral("The video size %1 x %2 cannot be encoded")
+                              .arg(settings.videoSize.width())
+                              .arg(settings.videoSize.height());
+        }
+    }
+    if (ok && settings.audio) {
+        const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
+        audioStream = codec ? avformat_new_stream(file, nullptr) : nullptr;
+        audio = codec ? avcodec_alloc_context3(codec) : nullptr;
+        ok = audio && audioStream;
+        if (!ok)
+            failure = QStringLiteral("No MP3 encoder");
+        if (ok) {
+            audio->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16P;
+            audio->sample_rate = settings.audioSampleRate;
+            av_channel_layout_default(&audio->ch_layout, settings.audioChannelCount);
+            audio->bit_rate = settings.audioBitRate;
+            audio->time_base = {1, settings.audioSampleRate};
+            if (file->oformat->flags & AVFMT_GLOBALHEADER)
+                audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            ok = check(avcodec_open2(audio, codec, nullptr), "MP3 encoder") &&
+                 check(avcodec_parameters_from_context(audioStream->codecpar, audio), "MP3 stream");
+        }
+        if (ok) {
+            audioStream->time_base = audio->time_base;
+            AVChannelLayout inputLayout;
+            av_channel_layout_default(&inputLayout, settings.audioChannelCount);
+            ok = check(swr_alloc_set_opts2(&resampler, &audio->ch_layout, audio->sample_fmt, audio->sample_rate,
+                                           &inputLayout, AV_SAMPLE_FMT_S16, settings.audioSampleRate, 0, nullptr),
+                       "Resampler") &&
+                 check(swr_init(resampler), "Resampler");
+            audioFrame.reset(av_frame_alloc());
+            audioFrame->format = audio->sample_fmt;
+            audioFrame->sample_rate = audio->sample_rate;
+            av_channel_layout_copy(&audioFrame->ch_layout, &audio->ch_layout);
+            audioFrame->nb_samples = audio->frame_size > 0 ? audio->frame_size : 1152;
+            ok = ok && check(av_frame_get_buffer(audioFrame.get(), 0), "Audio frame");
+        }
+    }
+    if (ok)
+        ok = check(avio_open(&file->pb, path.constData(), AVIO_FLAG_WRITE),
+                   QStringLiteral("Could not open %1").arg(settings.path).toUtf8().constData());
+    if (ok)
+        headerWritten = ok = check(avformat_write_header(file, nullptr), "Writing the file's header failed");
+
+    while (ok) {
+        VideoFrame picture;
+        FramePtr next;
+        QByteArray samples;
+        bool done = false;
+        bool announce = false;
+        {
+            std::unique_lock guard(state->lock);
+            state->wake.wait(guard, [this] {
+                return state->finishing || !state->pending.empty() || !state->converted.empty() ||
+                       !state->audio.isEmpty();
+            });
+            if (state->discardAfter && std::chrono::steady_clock::now() > *state->discardAfter) {
+                state->pending.clear();
+                state->converted.clear();
+            }
+            if (!state->pending.empty()) {
+                picture = std::move(state->pending.front());
+                state->pending.pop_front();
+            } else if (!state->converted.empty()) {
+                next = std::move(state->converted.front());
+                state->converted.pop_front();
+            }
+            samples = std::exchange(state->audio, QByteArray());
+            done =
+                state->finishing && state->pending.empty() && state->converted.empty() && !picture.isValid() && !next;
+            announce = state->wantReady && (picture.isValid() || next);
+            if (announce)
+                state->wantReady = false;
+        }
+        if (announce)
+            emit readyForFrame();
+        if (!samples.isEmpty() && audio)
+            ok = encodeAudio(samples, false);
+        if (ok && picture.isValid()) {
+            // Turned into YUV at once: the full picture goes, the smaller one waits its turn.
+            FramePtr yuv(av_frame_alloc());
+            yuv->format = video->pix_fmt;
+            yuv->width = video->width;
+            yuv->height = video->height;
+            ok = check(av_frame_get_buffer(yuv.get(), 0), "Video frame");
+            QImage image = picture.image();
+            if (ok && image.format() != QImage::Format_ARGB32_Premultiplied &&
+                image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
+                image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (ok) {
+                // 32-bit pictures keep blue, green, red, alpha in memory on this byte order.
+                scaler = sws_getCachedContext(scaler, image.width(), image.height(), AV_PIX_FMT_BGRA, video->width,
+                                              video->height, video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                const uint8_t* planes[1] = {image.constBits()};
+                const int strides[1] = {int(image.bytesPerLine())};
+                if (scaler)
+                    sws_scale(scaler, planes, strides, 0, image.height(), yuv->data, yuv->linesize);
+                // Times come in microseconds; the stream counts milliseconds, each frame later
+                // than the one before.
+                yuv->pts = std::max<int64_t>(lastVideoPts + 1, picture.startTime() / 1000);
+                lastVideoPts = yuv->pts;
+                state->durationMs = std::max<qint64>(picture.endTime() / 1000, yuv->pts);
+                const std::lock_guard guard(state->lock);
+                state->converted.push_back(std::move(yuv));
+            }
+            continue;
+        }
+        if (ok && next)
+            ok = check(avcodec_send_frame(video, next.get()), "Video encoding failed") && drain(video, videoStream);
+        if (done)
+            break;
+    }
+    if (ok && audio)
+        ok = encodeAudio({}, true) && check(avcodec_send_frame(audio, nullptr), "Audio encoding failed") &&
+             drain(audio, audioStream);
+    if (ok)
+        ok = check(avcodec_send_frame(video, nullptr), "Video encoding failed") && drain(video, videoStream);
+    if (headerWritten)
+        ok = check(av_write_trailer(file), "Writing the file's index failed") && ok;
+    if (file && file->pb)
+        avio_closep(&file->pb);
+    avcodec_free_context(&video);
+    avcodec_free_context(&audio);
+    avformat_free_context(file);
+    sws_freeContext(scaler);
+    swr_free(&resampler);
+    av_packet_free(&packet);
+    {
+        const std::lock_guard guard(state->lock);
+        state->failed = !ok;
+        state->pending.clear();
+        state->converted.clear();
+    }
+    if (ok)
+        emit finished();
+    else
+        emit failed(failure);
+}
+
+} // namespace Vexalo::Orvena::Viza::Media

@@ -1,0 +1,240 @@
+#include "output/PipeManager.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "support/CaptureLog.h"
+
+using Vexalo::Orvena::Viza::PipeManager;
+
+namespace {
+
+// The reader peer, started against a scene's socket.
+struct Reader
+{
+    explicit Reader(qint64 scene, QStringList arguments = {})
+    {
+        process.setProgram(QStringLiteral(VIZA_OBS_READER));
+        process.setArguments(QStringList{QStringLiteral("--scene"), QString::number(scene)} + arguments);
+        process.start();
+        process.waitForStarted();
+    }
+    ~Reader()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // Waits until the reader printed a line that starts with `prefix`.
+    bool waitFor(const QString& prefix, int ms = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            if (output.contains(QLatin1Char('\n') + prefix) || output.startsWith(prefix))
+                return true;
+            process.waitForReadyRead(50);
+            output += QString::fromUtf8(process.readAllStandardOutput());
+            if (process.state() == QProcess::NotRunning) {
+                output += QString::fromUtf8(process.readAllStandardOutput());
+                return output.contains(QLatin1Char('\n') + prefix) || output.startsWith(prefix);
+            }
+        }
+        return false;
+    }
+    int finish()
+    {
+        process.waitForFinished(20000);
+        output += QString::fromUtf8(process.readAllStandardOutput());
+        return process.exitCode();
+    }
+    QProcess process;
+    QString output;
+};
+
+QImage picture(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+// Hands pictures over until the pipe has a reader.
+bool waitForReader(PipeManager& pipe, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pipe.canWrite() && timer.elapsed() < ms)
+        QThread::msleep(10);
+    return pipe.canWrite();
+}
+
+TEST(PipeManager, WithoutAReaderNothingIsWrittenNorLogged)
+{
+    CaptureLog log;
+    PipeManager pipe(3);
+    const QString path = PipeManager::socketPath(3);
+    EXPECT_TRUE(log.has(QtDebugMsg, "Created NamedPipe(3) successfully."));
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    struct stat folder
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    const CaptureLog quiet;
+    for (int i = 0; i < 5; ++i)
+        pipe.sendImage(picture(64, 32, Qt::red));
+    EXPECT_FALSE(pipe.canWrite());
+    EXPECT_FALSE(quiet.has(QtDebugMsg, "NamedPipe"));
+    EXPECT_FALSE(quiet.has(QtWarningMsg, "NamedPipe"));
+}
+
+TEST(PipeManager, RecordsOfTwoSizesReachTheReaderWhole)
+{
+    PipeManager pipe(0);
+    Reader reader(0, {QStringLiteral("--records"), QStringLiteral("2")});
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("connected")));
+    ASSERT_TRUE(waitForReader(pipe));
+    pipe.sendImage(picture(64, 32, QColor(255, 0, 0, 128)));
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("record 0")));
+    pipe.writeFrame(picture(20, 90, Qt::blue).constBits(), 20, 90);
+    EXPECT_EQ(reader.finish(), 0) << reader.output.toStdString();
+    EXPECT_TRUE(reader.output.contains(QStringLiteral("record 0 64 32")));
+    EXPECT_TRUE(reader.output.contains(QStringLiteral("record 1 20 90")));
+}
+
+TEST(PipeManager, AClosedReaderMakesRoomForTheNextOneWhichGetsWholeRecords)
+{
+    CaptureLog log;
+    PipeManager pipe(1);
+    {
+        Reader first(1, {QStringLiteral("--records"), QStringLiteral("1")});
+        ASSERT_TRUE(first.waitFor(QStringLiteral("connected")));
+        ASSERT_TRUE(waitForReader(pipe));
+        // A second reader is refused while the first one reads.
+        Reader second(1);
+        EXPECT_EQ(second.finish(), 3) << second.output.toStdString();
+        pipe.sendImage(picture(640, 480, Qt::green));
+        EXPECT_EQ(first.finish(), 0);
+    }
+    // Writing into the closed stream fails; the pipe listens again.
+    QElapsedTimer timer;
+    timer.start();
+    while (!log.has(QtDebugMsg, "Couldn't write NamedPipe(1).") && timer.elapsed() < 10000) {
+        pipe.sendImage(picture(640, 480, Qt::green));
+        QThread::msleep(20);
+    }
+    ASSERT_TRUE(log.has(QtDebugMsg, "Couldn't write NamedPipe(1)."));
+    EXPECT_EQ(log.count(QtDebugMsg, "Created NamedPipe(1) successfully."), 2);
+
+    Reader next(1, {QStringLiteral("--records"), QStringLiteral("3")});
+    ASSERT_TRUE(next.waitFor(QStringLiteral("connected")));
+    ASSERT_TRUE(waitForReader(pipe));
+    timer.restart();
+    while (next.process.state() == QProcess::Running && timer.elapsed() < 10000) {
+        pipe.sendImage(picture(320, 200, Qt::white));
+        next.process.waitForFinished(20);
+    }
+    EXPECT_EQ(next.finish(), 0) << next.output.toStdString();
+    EXPECT_TRUE(next.output.contains(QStringLiteral("record 0 320 200")));
+}
+
+TEST(PipeManager, AReaderThatStopsReadingNeverHoldsTheWindowAndIsDropped)
+{
+    CaptureLog log;
+    PipeManager pipe(4);
+    Reader reader(4, {QStringLiteral("--records"), QStringLiteral("3"), QStringLiteral("--stall-after"),
+                      QStringLiteral("1"), QStringLiteral("--stall-ms"), QStringLiteral("6000")});
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("connected")));
+    ASSERT_TRUE(waitForReader(pipe));
+    const QImage big = picture(1920, 1080, Qt::red);
+    pipe.sendImage(big);
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("stalling")));
+    // The socket's buffer fills at once; every hand-over after it still returns at once.
+    QElapsedTimer slowest;
+    qint64 worst = 0;
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < 5500) {
+        slowest.start();
+        pipe.sendImage(big);
+        worst = std::max(worst, slowest.nsecsElapsed());
+        QThread::msleep(16);
+    }
+    EXPECT_LT(worst, 5'000'000) << "a hand-over took " << worst << " ns";
+    QElapsedTimer dropped;
+    dropped.start();
+    while (!log.has(QtWarningMsg, "NamedPipe(4): the reader took nothing") && dropped.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_TRUE(log.has(QtWarningMsg, "NamedPipe(4): the reader took nothing"));
+    EXPECT_NE(reader.finish(), 0) << "the reader's stream ended before its third record";
+}
+
+TEST(PipeManager, AReaderOfAnotherUserIsRefused)
+{
+    PipeManager::setPeerUserForTesting([](int, uid_t& user) {
+        user = ::getuid() + 1;
+        return true;
+    });
+    CaptureLog log;
+    {
+        PipeManager pipe(5);
+        Reader stranger(5);
+        stranger.finish();
+        EXPECT_TRUE(log.has(QtWarningMsg, "a reader of another user was refused"));
+        EXPECT_FALSE(pipe.canWrite());
+        EXPECT_TRUE(stranger.output.contains(QStringLiteral("read 0 records"))) << stranger.output.toStdString();
+    }
+    PipeManager::setPeerUserForTesting({});
+}
+
+TEST(PipeManager, ScenesHaveSocketsOfTheirOwnAndANegativeIdHasNone)
+{
+    EXPECT_TRUE(PipeManager::socketPath(12).endsWith(QStringLiteral("/orvenaVIZA/12")));
+    PipeManager zero(0);
+    PipeManager twelve(12);
+    Reader readerOfTwelve(12, {QStringLiteral("--records"), QStringLiteral("1")});
+    ASSERT_TRUE(readerOfTwelve.waitFor(QStringLiteral("connected")));
+    ASSERT_TRUE(waitForReader(twelve));
+    EXPECT_FALSE(zero.canWrite());
+    twelve.sendImage(picture(12, 12, Qt::white));
+    EXPECT_EQ(readerOfTwelve.finish(), 0);
+
+    CaptureLog log;
+    PipeManager negative(-1);
+    EXPECT_TRUE(log.has(QtWarningMsg, "SceneId is invalid."));
+    EXPECT_TRUE(log.has(QtWarningMsg, "Couldn't create NamedPipe(-1)."));
+    EXPECT_FALSE(negative.isRunning());
+    negative.sendImage(picture(4, 4, Qt::white));
+}
+
+TEST(PipeManager, APictureTooLargeForARecordIsSkippedWithOneWarning)
+{
+    PipeManager pipe(6);
+    Reader reader(6, {QStringLiteral("--records"), QStringLiteral("1")});
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("connected")));
+    ASSERT_TRUE(waitForReader(pipe));
+    CaptureLog log;
+    // 2^31 bytes of pixels without the memory: the size is checked before the pixels are read.
+    static const uchar pixel[4] = {};
+    pipe.writeFrame(pixel, 32768, 16384);
+    pipe.writeFrame(pixel, 32768, 16384);
+    EXPECT_EQ(log.count(QtWarningMsg, "too large"), 1);
+    pipe.sendImage(picture(8, 8, Qt::black));
+    EXPECT_EQ(reader.finish(), 0);
+    EXPECT_TRUE(reader.output.contains(QStringLiteral("record 0 8 8")));
+}
+
+} // namespace

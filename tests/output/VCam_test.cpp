@@ -1,0 +1,176 @@
+#include "output/VCam.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include "support/CaptureLog.h"
+#include "vcam/testing/RecordingKit.h"
+
+using platform::vcam::Binding;
+using platform::vcam::testing::KitCall;
+using platform::vcam::testing::RecordingKit;
+using Vexalo::Orvena::VCam::VCam;
+
+namespace {
+
+// Each test binds the process anew to a kit of its own.
+class VCamOutputs : public ::testing::Test
+{
+protected:
+    void bindTo(Binding::Status status)
+    {
+        kit = std::make_shared<RecordingKit>();
+        binds = 0;
+        VCam::setKitBinderForTesting([this, status] {
+            ++binds;
+            return Binding{status, status == Binding::Status::Bound ? kit : nullptr};
+        });
+    }
+    void TearDown() override { VCam::setKitBinderForTesting({}); }
+
+    std::vector<std::string> operations() const
+    {
+        std::vector<std::string> names;
+        for (const KitCall& call : kit->calls())
+            names.push_back(call.operation);
+        return names;
+    }
+
+    std::shared_ptr<RecordingKit> kit;
+    int binds = 0;
+};
+
+TEST_F(VCamOutputs, TheFirstOutputSetsTheDeviceUpOnceForTheProcess)
+{
+    bindTo(Binding::Status::Bound);
+    kit->selectResult = platform::vcam::kFailed;
+    CaptureLog log;
+    VCam first;
+    VCam second;
+    EXPECT_EQ(binds, 1);
+    EXPECT_TRUE(first.isInstalled());
+    EXPECT_TRUE(second.isInstalled());
+    EXPECT_EQ(log.count(QtWarningMsg, "orvena VIZA Virtual Camera not found!"), 1);
+
+    const std::vector<std::string> expected = {"SelectDevice", "SetDeviceName", "SetOutputFormat", "SetFillMode",
+                                               "SetMirror",    "SetFlip",       "SetRotate90",     "SetIdlePicture"};
+    EXPECT_EQ(operations(), expected);
+    const auto calls = kit->calls();
+    EXPECT_EQ(calls[0].text, "orvena VIZA Virtual Camera");
+    EXPECT_EQ(calls[1].text, "orvena VIZA Virtual Camera");
+    EXPECT_EQ(calls[2].numbers, (std::vector<int>{1920, 1080, 30, 1, 1}));
+    EXPECT_EQ(calls[3].numbers, std::vector<int>{1});
+    EXPECT_EQ(calls[4].numbers, std::vector<int>{0});
+
+    // The idle picture: the middle band of the artwork as a 24-bit BMP in the data folder.
+    const QString idle = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                             .filePath(QStringLiteral("vcam/idle.bmp"));
+    EXPECT_EQ(QString::fromStdString(calls[7].text), QDir::toNativeSeparators(idle));
+    const QImage written(idle);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(1920, 1080));
+    EXPECT_FALSE(written.hasAlphaChannel());
+}
+
+TEST_F(VCamOutputs, AFailedBindingIsFinalAndLoggedOnce)
+{
+    struct Case
+    {
+        Binding::Status status;
+        const char* message;
+    };
+    for (const Case& c : {Case{Binding::Status::FilterMissing, "AddFilterInFile failed!"},
+                          Case{Binding::Status::DriverMissing, "VCam Driver not installed!"}}) {
+        bindTo(c.status);
+        CaptureLog log;
+        VCam first;
+        VCam second;
+        EXPECT_EQ(binds, 1) << c.message;
+        EXPECT_EQ(log.count(QtCriticalMsg, c.message), 1);
+        EXPECT_FALSE(second.isInstalled());
+        QSignalSpy active(&second, &VCam::activeChanged);
+        second.setActive(true);
+        EXPECT_FALSE(second.isActive());
+        EXPECT_EQ(active.count(), 0);
+    }
+}
+
+TEST_F(VCamOutputs, OneOutputHoldsTheDeviceAtATime)
+{
+    bindTo(Binding::Status::Bound);
+    VCam first;
+    VCam second;
+    kit->clear();
+    // Who heard what, in order.
+    std::vector<std::string> heard;
+    const auto listen = [&](VCam& output, const std::string& name) {
+        QObject::connect(&output, &VCam::availableChanged, [&heard, name] { heard.push_back(name + " available"); });
+        QObject::connect(&output, &VCam::activeChanged, [&heard, name] { heard.push_back(name + " active"); });
+    };
+    listen(first, "first");
+    listen(second, "second");
+
+    first.setActive(true);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"first available", "second available", "first active", "first available"}));
+    EXPECT_TRUE(first.isAvailable());
+    EXPECT_FALSE(second.isAvailable());
+
+    heard.clear();
+    second.setActive(true);
+    EXPECT_FALSE(second.isActive());
+    EXPECT_TRUE(heard.empty());
+    first.setActive(true);
+    EXPECT_TRUE(heard.empty()) << "writing the current value does nothing";
+
+    // The first window's frames keep flowing, 1280 x 720 as given, its last row first.
+    QImage picture(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    picture.setPixelColor(0, 719, Qt::red);
+    first.sendImage(picture);
+    second.sendImage(picture);
+    auto frames = kit->callsOf("SendRgb32Frame");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].numbers, (std::vector<int>{1280, 720, 0}));
+    EXPECT_EQ(frames[0].pixels[2], 255) << "the bottom row comes first";
+
+    heard.clear();
+    first.setActive(false);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"first available", "second available", "first active", "first available"}));
+    const auto empty = kit->callsOf("SendRgb24Frame");
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_TRUE(empty[0].nullPixels);
+    EXPECT_EQ(empty[0].numbers, (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(second.isAvailable());
+
+    first.sendImage(picture);
+    EXPECT_EQ(kit->callsOf("SendRgb32Frame").size(), 1u) << "an inactive output sends nothing";
+    second.setActive(true);
+    EXPECT_TRUE(second.isActive());
+    second.setActive(false);
+}
+
+TEST_F(VCamOutputs, DestroyingTheActiveOutputFreesTheDeviceForTheOthers)
+{
+    bindTo(Binding::Status::Bound);
+    VCam other;
+    auto holder = std::make_unique<VCam>();
+    holder->setActive(true);
+    ASSERT_FALSE(other.isAvailable());
+    kit->clear();
+    QSignalSpy available(&other, &VCam::availableChanged);
+    holder.reset();
+    EXPECT_EQ(kit->callsOf("SendRgb24Frame").size(), 1u);
+    EXPECT_EQ(available.count(), 1);
+    EXPECT_TRUE(other.isAvailable());
+    other.setActive(true);
+    EXPECT_TRUE(other.isActive());
+    other.setActive(false);
+}
+
+} // namespace

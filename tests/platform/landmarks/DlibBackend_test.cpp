@@ -1,0 +1,231 @@
+// The dlib back-end on real photographs that Debian ships (OpenCV's example pictures): the
+// portrait's face and its pose, the same picture turned, mirrored and made small, a picture
+// without a face and a black frame; and the configurations that name its model.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "landmarks/FiducialLayout.h"
+#include "landmarks/LandmarkLibrary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::landmarks::LandmarkLibrary;
+
+constexpr const char* kModel = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
+constexpr const char* kPictures = "/usr/share/doc/opencv-doc/examples/data/";
+
+const LandmarkLibrary& library()
+{
+    static auto loaded = LandmarkLibrary::load(VIZA_LANDMARK_LIBRARY);
+    EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error());
+    return **loaded;
+}
+
+std::string writeConfiguration(const std::string& name, const std::string& text)
+{
+    const fs::path folder = fs::temp_directory_path() / ("dlib-landmarks-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path path = folder / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+// A photograph in RGB, or an empty picture when its package is not installed.
+cv::Mat photograph(const char* name)
+{
+    cv::Mat bgr = cv::imread(std::string(kPictures) + name, cv::IMREAD_COLOR);
+    cv::Mat rgb;
+    if (!bgr.empty())
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    return rgb;
+}
+
+#define REQUIRE_PHOTOGRAPHS_AND_MODEL()                                                          \
+    if (!fs::exists(std::string(kPictures) + "messi5.jpg"))                                      \
+        GTEST_SKIP() << "OpenCV's example pictures are missing: install the package opencv-doc"; \
+    if (!fs::exists(kModel))                                                                     \
+    GTEST_SKIP() << "the face shape predictor is missing: install the package libdlib-data"
+
+// One face mesh handle on the installed dlib configuration.
+class DlibFace
+{
+public:
+    DlibFace()
+    {
+        const std::string path =
+            writeConfiguration("face.task", std::string("backend = dlib\nmodel = ") + kModel + "\n");
+        const mp_facemesh_config config{path.c_str(), 1, 0.5f, 0.75f, 1, 1};
+        EXPECT_EQ(library().facemeshCreate(&config, &m_handle), 0) << library().lastError();
+    }
+    ~DlibFace()
+    {
+        if (m_handle)
+            library().facemeshDestroy(m_handle);
+    }
+
+    // The face mesh of one picture (count 0 without a face).
+    std::vector<mp_landmark> process(const cv::Mat& rgb)
+    {
+        cv::Mat packed = rgb.isContinuous() ? rgb : rgb.clone();
+        EXPECT_EQ(library().facemeshProcess(m_handle, packed.data, packed.cols, packed.rows), 0)
+            << library().lastError();
+        const mp_landmark* landmarks = nullptr;
+        std::uint64_t count = 0;
+        EXPECT_EQ(library().facemeshGetLandmarks(m_handle, &landmarks, &count), 0);
+        return count ? std::vector<mp_landmark>(landmarks, landmarks + count) : std::vector<mp_landmark>();
+    }
+
+private:
+    mp_handle m_handle = 0;
+};
+
+// The head's angles in degrees as the face tracker builds them from the mesh, but in pixels, so
+// the picture's aspect does not bend them.
+struct Angles
+{
+    double yaw = 0, pitch = 0, roll = 0;
+};
+
+Angles anglesOf(const std::vector<mp_landmark>& mesh, int width, int height)
+{
+    struct V
+    {
+        double x, y, z;
+    };
+    auto p = [&](int i) {
+        return V{mesh[std::size_t(i)].x * double(width), mesh[std::size_t(i)].y * double(height),
+                 mesh[std::size_t(i)].z * double(width)};
+    };
+    auto sum = [](V a, V b, V c, V d) {
+        return V{a.x - b.x + c.x - d.x, a.y - b.y + c.y - d.y, a.z - b.z + c.z - d.z};
+    };
+    const V side = sum(p(21), p(172), p(251), p(397));
+    const V up{p(10).x - p(152).x + side.x, p(10).y - p(152).y + side.y, p(10).z - p(152).z + side.z};
+    const V across = sum(p(21), p(251), p(172), p(397));
+    constexpr double degrees = 180.0 / std::numbers::pi;
+    return {std::atan2(across.z, -across.x) * degrees, std::atan2(up.z, -up.y) * degrees,
+            std::atan2(-up.x, -up.y) * degrees};
+}
+
+cv::Mat rotated(const cv::Mat& picture, double counterClockwiseDegrees)
+{
+    cv::Mat out;
+    const cv::Mat turn =
+        cv::getRotationMatrix2D(cv::Point2f(picture.cols / 2.0f, picture.rows / 2.0f), counterClockwiseDegrees, 1.0);
+    cv::warpAffine(picture, out, turn, picture.size(), cv::INTER_LINEAR);
+    return out;
+}
+
+TEST(DlibBackend, FindsThePortraitsFaceWithEveryPointInsideIt)
+{
+    REQUIRE_PHOTOGRAPHS_AND_MODEL();
+    const cv::Mat portrait = photograph("messi5.jpg");
+    ASSERT_FALSE(portrait.empty());
+    DlibFace face;
+    const auto mesh = face.process(portrait);
+    ASSERT_EQ(mesh.size(), std::size_t(MP_FACE_LANDMARKS));
+    // The head as a person sees it in the 548 x 342 picture: forehead to chin, ear to ear.
+    const cv::Rect2d head(214, 82, 62, 64);
+    for (const auto& fiducial : platform::landmarks::kFiducials) {
+        const mp_landmark& point = mesh[std::size_t(fiducial.index)];
+        EXPECT_TRUE(head.contains({point.x * portrait.cols, point.y * portrait.rows}))
+            << fiducial.index << " at " << point.x * portrait.cols << ", " << point.y * portrait.rows;
+    }
+    // The eyes lie above the nose, the nose above the mouth, the viewer's left eye on the left.
+    EXPECT_LT(mesh[159].y, mesh[1].y);
+    EXPECT_LT(mesh[1].y, mesh[14].y);
+    EXPECT_LT(mesh[33].x, mesh[263].x);
+}
+
+TEST(DlibBackend, TheHeadsPoseFollowsThePictureTurnedMirroredAndMadeSmall)
+{
+    REQUIRE_PHOTOGRAPHS_AND_MODEL();
+    const cv::Mat portrait = photograph("messi5.jpg");
+    const auto upright = DlibFace().process(portrait);
+    ASSERT_FALSE(upright.empty());
+    const Angles base = anglesOf(upright, portrait.cols, portrait.rows);
+
+    for (const double turn : {15.0, -15.0}) {
+        SCOPED_TRACE(turn);
+        const auto mesh = DlibFace().process(rotated(portrait, turn));
+        ASSERT_FALSE(mesh.empty());
+        EXPECT_NEAR(anglesOf(mesh, portrait.cols, portrait.rows).roll - base.roll, turn, 3.0);
+    }
+
+    cv::Mat mirrored;
+    cv::flip(portrait, mirrored, 1);
+    const auto mesh = DlibFace().process(mirrored);
+    ASSERT_FALSE(mesh.empty());
+    const Angles flipped = anglesOf(mesh, mirrored.cols, mirrored.rows);
+    EXPECT_GT(std::abs(base.yaw), 5.0);
+    EXPECT_LT(base.yaw * flipped.yaw, 0.0) << base.yaw << " mirrored " << flipped.yaw;
+    EXPECT_NEAR(flipped.roll, -base.roll, 3.0);
+
+    cv::Mat small;
+    cv::resize(portrait, small, cv::Size(320, 240), 0, 0, cv::INTER_AREA);
+    EXPECT_EQ(DlibFace().process(small).size(), std::size_t(MP_FACE_LANDMARKS));
+}
+
+TEST(DlibBackend, PicturesWithoutAFaceGiveNone)
+{
+    REQUIRE_PHOTOGRAPHS_AND_MODEL();
+    const cv::Mat baboon = photograph("baboon.jpg");
+    ASSERT_FALSE(baboon.empty());
+    DlibFace face;
+    EXPECT_TRUE(face.process(baboon).empty());
+    // A covered camera, frame after frame: no face and no failure.
+    const cv::Mat black(480, 640, CV_8UC3, cv::Scalar(0, 0, 0));
+    for (int frame = 0; frame < 40; ++frame)
+        ASSERT_TRUE(face.process(black).empty()) << frame;
+}
+
+TEST(DlibBackend, ConfigurationsNamingTheModel)
+{
+    const std::string notAModel = writeConfiguration("not-a-model.dat", "these bytes are no shape predictor\n");
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool created;
+        const char* says; // in the error, or in the warning of a create that succeeded
+    } cases[] = {
+        {"a missing model", "backend = dlib\nmodel = /nonexistent/face.dat\n", false,
+         "/nonexistent/face.dat is missing (package libdlib-data)"},
+        {"a missing model with the coarse fallback",
+         "backend = dlib\nmodel = /nonexistent/face.dat\nfallback = opencv\n", true, "face tracking is coarse"},
+        {"a file that is no shape predictor", "backend = dlib\nmodel = " + notAModel + "\n", false,
+         "cannot read the shape predictor"},
+        {"a model outside the configuration's folder", "backend = dlib\nmodel = ../../face.dat\n", false,
+         "lies outside the configuration's folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeConfiguration("case.task", c.text);
+        const mp_facemesh_config config{path.c_str(), 1, 0.5f, 0.75f, 1, 1};
+        mp_handle handle = 0;
+        const int result = library().facemeshCreate(&config, &handle);
+        EXPECT_EQ(result == 0, c.created);
+        const std::string said = c.created ? library().lastWarning() : library().lastError();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        if (handle)
+            library().facemeshDestroy(handle);
+    }
+    // A create without a fallback has nothing to tell.
+    const std::string plain = writeConfiguration("plain.task", "backend = synthetic\npose = 0 0 0 1 0\n");
+    const mp_facemesh_config config{plain.c_str(), 1, 0.5f, 0.75f, 1, 1};
+    mp_handle handle = 0;
+    ASSERT_EQ(library().facemeshCreate(&config, &handle), 0);
+    EXPECT_STREQ(library().lastWarning(), "");
+    library().facemeshDestroy(handle);
+}
+
+} // namespace
