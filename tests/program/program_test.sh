@@ -1635,10 +1635,19 @@ recording_steps() {
         [ -n "$file" ] && [ -n "$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file" 2>/dev/null)" ] && break
         sleep 0.1
     done
-    shot recorded
     [ -n "$file" ] || fail "the record key wrote no video into the recording folder"
-    for picture in before-record recorded; do banner "$picture" "$picture-banner"; done
-    [ "$(differing before-record-banner recorded-banner)" -gt 200 ] || fail "no banner told of the saved video"
+    # The file can be whole a moment before the recorder reports it finished, and a slow machine
+    # draws the banner later still.
+    banner before-record before-record-banner
+    n=0
+    for _ in $(seq 40); do
+        shot recorded
+        banner recorded recorded-banner
+        n=$(differing before-record-banner recorded-banner)
+        [ "$n" -gt 200 ] && break
+        sleep 0.25
+    done
+    [ "$n" -gt 200 ] || fail "no banner told of the saved video"
     stream=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$file")
     length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file")
     size=$(geometry_of "$main")
