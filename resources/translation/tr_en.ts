@@ -2650,6 +2650,15 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Framework::ScriptGlobalObject</name>
+    <message>
+        <source>OS標準のアプリケーションで開きますか? 
+%1</source>
+        <translation>Open with the system&apos;s default application? 
+%1</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::QtEx::TextEdit</name>
     <message>
         <source>This TextEdit provides autocompletions for words that have more than 3 characters. You can trigger autocompletion using </source>

@@ -19,7 +19,6 @@ class QNetworkAccessManager;
 
 namespace Vexalo::Orvena::Framework {
 class ScriptContext;
-class ScriptTemplateList;
 } // namespace Vexalo::Orvena::Framework
 
 namespace Vexalo::Orvena::ModelUploader {
@@ -48,14 +47,11 @@ class ScriptManagerPort : public Framework::ScriptManager
 public:
     using Framework::ScriptManager::ScriptManager;
 
-    virtual Framework::ScriptTemplateList* templateList() const = 0;
     virtual void setEnabledScriptPaths(const QStringList& paths) = 0;
     virtual QStringList enabledScriptPaths() const = 0;
     // Adds the path to the enabled list, or removes every occurrence of it.
     virtual void setScriptEnabledPath(const QString& path, bool enabled) = 0;
     virtual void bindDownloadManager() = 0;
-    // Registers the context and enables it when its path is among the enabled script paths.
-    virtual void addContext(Framework::ScriptContext* context) = 0;
     virtual QList<Framework::ScriptContext*> applicationContexts() const = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include "actions/GeneralActions.h"
@@ -107,6 +108,9 @@ struct VizaCore::Impl
     std::shared_ptr<MediaPipeFaceMesh> faceMesh;
     std::shared_ptr<MediaPipeHands> hands;
     bool updateSuspended = false;
+    // A frame that runs an event loop of its own (a script's dialog opened from its update)
+    // would run the next frame inside it, half-way through its scenes.
+    bool inFrame = false;
     // The scenes of the frame under way, kept for their room.
     QList<Scene*> frameScenes;
     ModelId aiModelId = -1;
@@ -244,9 +248,10 @@ void VizaCore::Impl::wireSettings(VizaCore* core)
     });
     hotkeysManager->setEnabled(s->backgroundHotkey());
 
-    Framework::ScriptManager::setEnabled(s->scriptEnabled());
-    if (ScriptManagerPort* scripts = scriptManager.port)
+    if (ScriptManagerPort* scripts = scriptManager.port) {
+        scripts->setEnabled(s->scriptEnabled());
         scripts->setEnabledScriptPaths(s->enabledScriptPaths());
+    }
     // A script file dropped into the application scripts folder is loaded at once, and runs
     // only when the user enabled its path before; a file that goes takes its script along.
     QPointer<ScriptManagerPort> scriptPort = scriptManager.port;
@@ -559,17 +564,22 @@ void VizaCore::quit()
 
 void VizaCore::update(qint64 nowNs)
 {
-    if (!d || d->updateSuspended)
+    if (!d || d->updateSuspended || d->inFrame)
         return;
+    d->inFrame = true;
+    const auto frameEnds = qScopeGuard([this] {
+        if (d)
+            d->inFrame = false;
+    });
     Framework::ProfileScope scope(Framework::ProfileQueue::Main);
-    // Taken out while walked, so an update run inside this one has a list of its own.
+    // Taken out while walked, so the walk is over this frame's own list.
     QList<Scene*> list = std::move(d->frameScenes);
     list.clear();
     appendScenes(sceneManager(), list);
     if (!list.isEmpty()) {
         ScriptManagerPort* scripts = scriptManagerPort();
         if (scripts)
-            scripts->dispatchApplicationUpdate();
+            scripts->applicationUpdate();
         for (Scene* s : std::as_const(list)) {
             // One scene's failure must not stop the frame of the others.
             try {
@@ -581,7 +591,7 @@ void VizaCore::update(qint64 nowNs)
             }
         }
         if (scripts)
-            scripts->dispatchPaint();
+            scripts->paint();
     }
     if (d)
         d->frameScenes = std::move(list);

@@ -88,13 +88,13 @@ Scene* VizaCore::adoptScene(Scene* scene)
         ScriptManagerPort* scripts = scriptManagerPort();
         if (!scripts || !model)
             return;
-        QObject* scriptObject = model->scriptModel();
+        Framework::ScriptModel* scriptObject = model->scriptModel();
         for (const QPointer<Framework::ScriptContext>& context : scripts->contexts()) {
             if (!context || !context->isActive())
                 continue;
             // A script's failure is its own; the other scripts still hear of the model.
             try {
-                context->callOnModelAdd(scriptObject);
+                context->onModelAdd(scriptObject);
             } catch (const std::exception& e) {
                 qWarning() << "Failed to call script! onModelAdd()" << e.what();
             }

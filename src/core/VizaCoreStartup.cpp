@@ -30,7 +30,7 @@ void VizaCore::initialLoad()
 
     QStringList loaded;
     for (const QPointer<Framework::ScriptContext>& context : scripts->contexts()) {
-        if (context && context->kind() == Framework::ScriptContext::Application)
+        if (context && context->type() == Framework::ScriptContext::ApplicationScript)
             loaded.append(context->filePath());
     }
 

@@ -1,115 +1,220 @@
 #pragma once
+#include <memory>
+#include <optional>
+
 #include <QByteArray>
+#include <QJSValue>
+#include <QJSValueList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
+#include <QVariantList>
 
-#include "script/ScriptModel.h"
+#include "framework/scene/SceneObject.h"
 
-class QFileSystemWatcher;
+class QJSEngine;
 
 namespace Vexalo::Orvena::Framework {
 
-// One script file and its state: name, path, source text, whether the user enabled it and, for
-// scripts that came with a model from outside, whether the user approved running them. The
-// engine that runs the source is the runtime's; a context never runs anything unless it is
-// active.
+class ImagePainter;
+class ScriptModel;
+
+// One script file at run time: its text, the engine that runs it, the globals it sees, whether
+// the user switched it on and, for scripts that came with a model from outside, whether the user
+// approved running them, and a watch on the file. Nothing runs on the context's own initiative:
+// the runtime calls the script's callbacks by name, and a callback the script does not define is
+// skipped. No entry into the engine runs past the watchdog's limit, and a context is never
+// entered again while one of its own calls is still running (a modal dialog it opened).
 class ScriptContext : public QObject
 {
     Q_OBJECT
 public:
-    enum Kind
-    {
-        Application = 0,
+    enum ScriptType {
+        ApplicationScript = 0,
         ModelScript = 1,
+        DeveloperScript = 2,
     };
+    Q_ENUM(ScriptType)
 
-    explicit ScriptContext(Kind kind, QObject* parent = nullptr);
     ~ScriptContext() override;
 
-    Kind kind() const { return m_kind; }
-    QString name() const { return m_name; }
+    int id() const;
+    ScriptType type() const;
+    static QString typeName(ScriptType type);
+
+    QString name() const;
     void setName(const QString& name);
-    QString filePath() const { return m_filePath; }
+    QString filePath() const;
     // Also names the context after the file when it has no name yet.
     void setFilePath(const QString& path);
-    QByteArray source() const { return m_source; }
+    QByteArray source() const;
+    // The text waits for the next evaluation.
     void setSource(const QByteArray& source);
-    // Sets the path, reads the whole file as the source and watches it; false when the file
-    // cannot be opened (the path is kept).
+    // Sets the path, reads the whole file as the new source and watches it; evaluates nothing.
+    // False when the file cannot be opened (the previous source stays).
     bool load(const QString& path);
-    // Watches the file: a change marks the context changed and, while enabled, switches it off
-    // and on again.
+    // load(filePath()); false without doing anything when there is no path.
+    bool reload();
+    // Watches filePath(): a change marks the context changed and, while enabled, switches it off
+    // and on again, so the script manager evaluates the new text.
     void watchFile();
-    bool isChanged() const { return m_changed; }
+    bool isFileChanged() const;
+    bool isSourcePending() const;
 
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
+    // Defines the script's functions anew from the pending source.
+    QJSValue evaluate();
+
+    bool isEnabled() const;
+    // The script manager reacts to the change; the context itself does not.
+    void setEnabled(bool value);
     // Scripts from a model archive, a peer or a download run only once the user approved them.
-    bool isApproved() const { return m_approved; }
+    bool isApproved() const;
     void setApproved(bool approved);
     // Enabled, approved, and scripting switched on as a whole.
     bool isActive() const;
+    // Whether one of this context's own calls is running (and waits in a nested event loop).
+    bool isBusy() const;
 
-    // Whether the script defines a function of that name; the runtime answers, so false here.
-    virtual bool hasFunction(const QString& name) const;
-    // The per-frame model call; nothing without a runtime.
-    virtual void callUpdate(const QVariant& model, QObject* parameterValues);
-    virtual void callUserEvent(const QString& text);
-    // The script's start and onModelAdd callbacks; nothing without a runtime.
-    virtual void start();
-    virtual void callOnModelAdd(QObject* scriptModel);
+    // Rereads a changed file, evaluates a pending source, then onEnable.
+    void activate();
+    // onDisable.
+    void deactivate();
+
+    QJSEngine* engine() const;
+    // The script's drawing surface, made on first use as a child of the context.
+    ImagePainter* painter();
+
+    // The general call by name: the arguments lose a leading self when the function declares
+    // exactly one parameter fewer, and "update" declared without parameters gets none.
+    QJSValue call(const QString& name, const QVariantList& args);
+    bool hasFunction(const QString& name);
+    // name=null in the engine.
+    void clearFunction(const QString& name);
+    // Clears the painter and the callbacks a new version of the file must define anew.
+    void clearFunctions();
+    // Calls a function value the script handed over (a timer's or a dialog's callback), as one
+    // entry of this context's engine with the arguments as given; undefined for what is not
+    // callable. `nested`: called back by a dialog one of the context's own calls waits in, so it
+    // may run while that call does. An interruption by the watchdog is reported here, like a
+    // callback's error.
+    QJSValue callFunction(const QJSValue& function, const QJSValueList& args, bool nested, bool* interrupted = nullptr);
+
+    virtual QUrl icon() const;
+    virtual QJSValue onEnable();
+    virtual QJSValue start();
+    virtual QJSValue update();
+    virtual QJSValue paint();
+    virtual QJSValue onKeyDown(const QString& key);
+    virtual QJSValue onKeyUp(const QString& key);
+    virtual QJSValue onMouseDown(float x, float y, int button);
+    virtual QJSValue onMouseUp(float x, float y, int button);
+    virtual QJSValue onMouseMove(float x, float y);
+    virtual QJSValue onWheel(float x, float y);
+    virtual QJSValue onDisable();
+    virtual QJSValue onModelAdd(ScriptModel* model);
+    virtual std::optional<SceneId> modelId() const;
+    // The script gets self and the text; the model is not passed on.
+    virtual QJSValue userEvent(ScriptModel* model, const QString& text);
+
+    // "%1 : %2 [%3:%4] \n stack: %5" of an error value (spaces of the file name as "%20"); empty
+    // for anything else.
+    static QString errorString(const QJSValue& value);
+    // "%1 : %2" with the error's name and message; empty for anything else.
+    static QString shortErrorString(const QJSValue& value);
+
+    // The context that entered its engine last; not reset afterwards, null once it is gone.
+    static ScriptContext* current();
+    // The callback that call() is running, empty at all other times.
+    static QString currentFunctionName();
 
 signals:
-    void enabledChanged(bool enabled);
-    void approvedChanged(bool approved);
+    void evaluated();
+    void errorOccurred(const QJSValue& result);
     void scriptFileChanged();
-    void errorOccurred(const QString& message);
+    void enabledChanged(bool value);
+    void approvedChanged(bool approved);
+
+protected:
+    ScriptContext(ScriptType type, QJSEngine* engine, QObject* parent);
+
+    // Refreshes the globals before every call.
+    virtual void updateGlobals() = 0;
+    // The object the callbacks receive first.
+    void setSelf(QObject* self);
+    QJSValue selfValue() const;
+    // A wrapper of the object in this context's engine that the engine never takes over.
+    QJSValue wrap(QObject* object) const;
+    void setGlobal(const QString& name, const QJSValue& value);
+    // Calls by name with the arguments already made; reports a failure with that text as the
+    // callbacks do, and clears the function afterwards when asked to.
+    QJSValue callback(const QString& name, const QJSValueList& args, const char* failure, bool clearOnError = false,
+                      bool plainFailure = false, const QJSValueList* withoutSelf = nullptr);
+
+    bool event(QEvent* event) override;
 
 private:
     void onFileChanged(const QString& path);
+    void onDirectoryChanged(const QString& path);
+    // `withoutSelf`, when given, is `args` without its first value, made once for a callback
+    // of every frame.
+    QJSValue callValues(const QString& name, const QJSValueList& args, const QJSValueList* withoutSelf = nullptr);
 
-    Kind m_kind;
-    QString m_name;
-    QString m_filePath;
-    QByteArray m_source;
-    bool m_enabled = false;
-    bool m_approved = true;
-    bool m_changed = false;
-    QPointer<QFileSystemWatcher> m_watcher;
+    friend class ScriptEntry;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
-// A script of the application's scripts folder; it sees the core.
+// A script of the application's scripts folder. It sees, as scene and model, the scene and model
+// that are current at each call, and the same JavaScript object for the same scene or model.
 class ApplicationScriptContext : public ScriptContext
 {
     Q_OBJECT
 public:
-    ApplicationScriptContext(QObject* parent, QObject* core);
+    ApplicationScriptContext(QJSEngine* engine, QObject* parent);
     ~ApplicationScriptContext() override;
 
-    QObject* core() const { return m_core; }
+protected:
+    void updateGlobals() override;
 
 private:
-    QPointer<QObject> m_core;
+    QMap<SceneId, QJSValue> sceneWrappers;
+    QMap<SceneId, QJSValue> modelWrappers;
 };
 
-// A script of a model: its globals include the model's script object.
+// A script of a model: it sees its own model as model and that model's scene as scene, for its
+// whole life.
 class ModelScriptContext : public ScriptContext
 {
     Q_OBJECT
 public:
-    // `sharedEngine` may be null: the context then gets an engine of its own.
-    ModelScriptContext(ScriptModel* model, QObject* sharedEngine, QObject* parent = nullptr);
+    // A model wrapper without a parent becomes the context's.
+    ModelScriptContext(ScriptModel* model, QJSEngine* engine, QObject* parent);
     ~ModelScriptContext() override;
 
-    ScriptModel* scriptModel() const { return m_model; }
-    // The script's onDestroy callback, when its model leaves the scene; nothing without a
-    // runtime. A script error is reported (errorOccurred), never raised.
-    virtual void callOnDestroy();
+    ScriptModel* scriptModel() const;
+
+    QUrl icon() const override;
+    // The model's id; none once its model is gone.
+    std::optional<SceneId> modelId() const override;
+    virtual QJSValue onDestroy();
+    // The model's frame call: self and the model's live parameter values. Nothing once the model
+    // is gone.
+    QJSValue updateModel();
+
+protected:
+    void updateGlobals() override;
 
 private:
-    QPointer<ScriptModel> m_model;
+    QPointer<ScriptModel> model;
+    QJSValue sceneValue;
+    QJSValue modelValue;
+    // The frame call's arguments, made again only when the live values object changes.
+    QPointer<QObject> valuesObject;
+    QJSValueList selfAndValues;
+    QJSValueList valuesOnly;
 };
 
 } // namespace Vexalo::Orvena::Framework

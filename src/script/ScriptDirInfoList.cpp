@@ -1,26 +1,33 @@
 #include "script/ScriptDirInfoList.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QUrl>
 
 #include "framework/model/Model.h"
 
 namespace Vexalo::Orvena::Framework {
 
-ScriptDirInfoList::ScriptDirInfoList(QObject* parent)
+ScriptDirInfoList::ScriptDirInfoList(const QString& scriptsDir, QObject* parent)
     : QObject(parent)
 {
+    ScriptDirInfo application;
+    application.dir = scriptsDir;
+    application.icon = QStringLiteral(":/qml/images/icon_128x128.png");
+    application.name = QStringLiteral("Application");
+    application.type = ScriptContext::ApplicationScript;
+    list.append(application);
 }
 
 ScriptDirInfoList::~ScriptDirInfoList() = default;
 
-bool ScriptDirInfoList::addModel(const Framework::Model* model)
+bool ScriptDirInfoList::addModel(const Model* model)
 {
     if (!model)
         return false;
-    for (const Entry& e : std::as_const(m_entries)) {
-        if (e.type == Model && e.modelId == model->id())
+    const SceneId id = model->id();
+    for (const ScriptDirInfo& entry : std::as_const(list)) {
+        if (entry.type == ScriptContext::ModelScript && entry.modelId == id)
             return false;
     }
     const QString home = model->homeDir();
@@ -28,30 +35,41 @@ bool ScriptDirInfoList::addModel(const Framework::Model* model)
         qWarning() << "home dir is empty!(Script Dir Info List)";
         return false;
     }
-    Entry entry;
-    entry.type = Model;
-    entry.dir = QDir::cleanPath(home + QStringLiteral("/scripts"));
-    const QUrl icon = model->iconUrl();
-    if (icon.isLocalFile())
-        entry.iconPath = icon.toLocalFile();
+    ScriptDirInfo entry;
+    entry.dir = QDir(home).filePath(QStringLiteral("scripts"));
     entry.name = model->displayName();
     if (entry.name.isEmpty())
-        entry.name = QFileInfo(model->modelJsonPath()).fileName();
-    entry.modelId = model->id();
-    m_entries.append(entry);
+        entry.name = model->name();
+    entry.type = ScriptContext::ModelScript;
+    entry.modelId = id;
+    const QUrl icon = model->iconUrl();
+    if (icon.isLocalFile())
+        entry.icon = icon.toLocalFile();
+    list.append(entry);
     emit appended();
     return true;
 }
 
-void ScriptDirInfoList::removeModel(quint64 modelId)
+bool ScriptDirInfoList::removeModel(SceneId modelId)
 {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].type == Model && m_entries[i].modelId == modelId) {
-            m_entries.removeAt(i);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].modelId == modelId) {
+            list.removeAt(i);
             emit removed();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+QList<ScriptDirInfo> ScriptDirInfoList::entries() const
+{
+    return list;
+}
+
+int ScriptDirInfoList::count() const
+{
+    return int(list.size());
 }
 
 } // namespace Vexalo::Orvena::Framework

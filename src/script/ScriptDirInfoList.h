@@ -1,46 +1,51 @@
 #pragma once
+#include <optional>
+
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include "framework/scene/SceneObject.h"
+#include "script/ScriptContext.h"
 
 namespace Vexalo::Orvena::Framework {
 
 class Model;
 
-// The folders the script screen lists scripts from: the application's and one per loaded model.
+// One folder scripts live in.
+struct ScriptDirInfo
+{
+    QString dir;
+    // A resource path or a local file; empty when the model's icon is not a local file.
+    QString icon;
+    QString name;
+    ScriptContext::ScriptType type = ScriptContext::DeveloperScript;
+    std::optional<SceneId> modelId;
+};
+
+// The folders the script window groups scripts by: the application's scripts folder first, then
+// the "scripts" folder of every loaded model that has a home folder.
 class ScriptDirInfoList : public QObject
 {
     Q_OBJECT
 public:
-    enum Type
-    {
-        Application = 0,
-        Model = 1,
-    };
-    struct Entry
-    {
-        Type type = Application;
-        QString dir;
-        QString iconPath;
-        QString name;
-        quint64 modelId = 0;
-    };
-
-    explicit ScriptDirInfoList(QObject* parent = nullptr);
+    ScriptDirInfoList(const QString& scriptsDir, QObject* parent = nullptr);
     ~ScriptDirInfoList() override;
 
-    // The model's "scripts" folder; false when the model has an entry already or no home folder.
-    bool addModel(const Framework::Model* model);
-    // Removes the first entry of that model id.
-    void removeModel(quint64 modelId);
-    QList<Entry> entries() const { return m_entries; }
+    // The model's "scripts" folder, whether or not it exists yet; false when the model has an
+    // entry already or no home folder.
+    bool addModel(const Model* model);
+    // Removes the first entry of that model; false when there is none.
+    bool removeModel(SceneId modelId);
+    QList<ScriptDirInfo> entries() const;
+    int count() const;
 
 signals:
     void appended();
     void removed();
 
 private:
-    QList<Entry> m_entries;
+    QList<ScriptDirInfo> list;
 };
 
 } // namespace Vexalo::Orvena::Framework

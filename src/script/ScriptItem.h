@@ -1,9 +1,13 @@
 #pragma once
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include "framework/image/Image.h"
 #include "framework/model/Model.h"
+#include "script/ScriptImage.h"
+#include "script/ScriptModel.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -11,6 +15,12 @@ namespace Vexalo::Orvena::Framework {
 class ScriptItem : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString type READ type CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Framework::ScriptModel* model READ scriptModel CONSTANT)
+    Q_PROPERTY(Vexalo::Orvena::Framework::ScriptImage* image READ scriptImage CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+
 public:
     ScriptItem(Model* model, QObject* parent);
     ScriptItem(Image* image, QObject* parent);
@@ -19,6 +29,20 @@ public:
     // The wrapped object; null for the other kind and once it is gone.
     Model* model() const { return m_model; }
     Image* image() const { return m_image; }
+
+    // "Model_N" or "Image_N"; empty once the object is gone.
+    QString id() const;
+    // "Vexalo" for a model; "Still" or "Animated" for a picture by its frames.
+    QString type() const;
+    ScriptModel* scriptModel() const;
+    ScriptImage* scriptImage() const;
+    QString name() const;
+
+    // As the image's or the model's own move.
+    Q_INVOKABLE bool move(const QJSValue& json);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     QPointer<Model> m_model;

@@ -8,9 +8,11 @@
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
-#include "script/ScriptContext.h"
+#include "core/settings/DataFolders.h"
 #include "online/content/DownloadManager.h"
-#include "script/ScriptTemplateList.h"
+#include "script/ImagePainter.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptGlobalObject.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -21,19 +23,22 @@ std::atomic<int> liveManagers{0};
 struct ScriptManager::Impl
 {
     QPointer<VizaCore> core;
-    Framework::ScriptTemplateList* templates = nullptr;
     QStringList enabledPaths;
     QPointer<DownloadManager> downloads;
 };
 
 ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
-    : ScriptManagerPort(parent)
-    , d(std::make_unique<Impl>())
+    : ScriptManagerPort(appScriptsDir(), nullptr, parent),
+      d(std::make_unique<Impl>())
 {
     if (liveManagers.fetch_add(1) > 0)
         qWarning() << "ScriptManager is already created";
     d->core = core;
-    d->templates = new Framework::ScriptTemplateList(this);
+    // The scenes scripts list are those of the live core; their pictures come from the scripts
+    // folder.
+    if (auto* global = qobject_cast<Framework::ScriptGlobalObject*>(globalObject()))
+        global->setSceneRoot(core);
+    Framework::ImagePainter::setImageBaseDir(appScriptsDir());
 }
 
 ScriptManager::~ScriptManager()
@@ -44,11 +49,6 @@ ScriptManager::~ScriptManager()
 VizaCore* ScriptManager::vizaCore() const
 {
     return d->core;
-}
-
-Framework::ScriptTemplateList* ScriptManager::templateList() const
-{
-    return d->templates;
 }
 
 void ScriptManager::setEnabledScriptPaths(const QStringList& paths)
@@ -93,7 +93,10 @@ void ScriptManager::addContext(Framework::ScriptContext* context)
     // A context handed over without an owner lives as long as the manager.
     if (!context->parent())
         context->setParent(this);
-    registerContext(context);
+    // A context handed over twice is listed once.
+    if (contexts().contains(context))
+        return;
+    Framework::ScriptManager::addContext(context);
     if (d->enabledPaths.contains(context->filePath()))
         context->setEnabled(true);
 }
@@ -102,7 +105,7 @@ QList<Framework::ScriptContext*> ScriptManager::applicationContexts() const
 {
     QList<Framework::ScriptContext*> result;
     for (const QPointer<Framework::ScriptContext>& c : contexts()) {
-        if (c && c->kind() == Framework::ScriptContext::Application)
+        if (c && c->type() == Framework::ScriptContext::ApplicationScript)
             result.append(c);
     }
     return result;

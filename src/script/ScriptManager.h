@@ -7,7 +7,6 @@
 
 namespace Vexalo::Orvena::Framework {
 class ScriptContext;
-class ScriptTemplateList;
 }
 
 namespace Vexalo::Orvena::Viza {
@@ -24,7 +23,6 @@ public:
     ~ScriptManager() override;
 
     VizaCore* vizaCore() const;
-    Framework::ScriptTemplateList* templateList() const override;
 
     void setEnabledScriptPaths(const QStringList& paths) override;
     QStringList enabledScriptPaths() const override;

@@ -1,7 +1,6 @@
 #include "script/ScriptTemplateList.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace Vexalo::Orvena::Framework {
 
@@ -12,22 +11,22 @@ ScriptTemplateList::ScriptTemplateList(QObject* parent)
 
 ScriptTemplateList::~ScriptTemplateList() = default;
 
-void ScriptTemplateList::load(const QString& scriptsFolder)
+void ScriptTemplateList::load(const QString& scriptsDir)
 {
-    QDir dir(QDir(scriptsFolder).filePath(QStringLiteral("template")));
+    const QDir dir(QDir(scriptsDir).filePath(QStringLiteral("template")));
     if (!dir.exists())
         return;
-    list.clear();
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.js")}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo& file : files)
-        list.append({file.completeBaseName(), file.absoluteFilePath()});
-    emit loaded();
+    names.append(dir.entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Unsorted));
 }
 
-QList<ScriptTemplateList::Entry> ScriptTemplateList::entries() const
+QStringList ScriptTemplateList::fileNames() const
 {
-    return list;
+    return names;
+}
+
+int ScriptTemplateList::count() const
+{
+    return int(names.size());
 }
 
 } // namespace Vexalo::Orvena::Framework

@@ -2,33 +2,26 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace Vexalo::Orvena::Framework {
 
-// The script templates the user can start a new script from: the "*.js" files of the
-// "template" folder inside the scripts folder.
+// The file names of the user's script templates (the "*.js" files of the "template" folder in
+// the application scripts folder), offered when a new script is made.
 class ScriptTemplateList : public QObject
 {
-    Q_OBJECT
 public:
-    struct Entry
-    {
-        QString name;
-        QString path;
-    };
-
     explicit ScriptTemplateList(QObject* parent = nullptr);
     ~ScriptTemplateList() override;
 
-    // Replaces the list; nothing when the template folder does not exist.
-    void load(const QString& scriptsFolder);
-    QList<Entry> entries() const;
-
-signals:
-    void loaded();
+    // Appends the names in the order the file system lists them; nothing when the folder is
+    // missing. Names already held stay.
+    void load(const QString& scriptsDir);
+    QStringList fileNames() const;
+    int count() const;
 
 private:
-    QList<Entry> list;
+    QStringList names;
 };
 
 } // namespace Vexalo::Orvena::Framework

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -224,6 +225,8 @@ TEST_F(CoreAppScriptsTest, AScriptDroppedIntoTheFolderIsLoadedAndEnabledOnlyWhen
 
     ASSERT_TRUE(QFile::remove(other));
     core->settings()->syncAppScriptPaths(folder.path());
+    // A removed script goes at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(context(other), nullptr);
     EXPECT_NE(context(approved), nullptr);
     QFile::remove(approved);

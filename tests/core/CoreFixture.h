@@ -35,6 +35,18 @@ inline Vexalo::Orvena::Viza::CoreParts upperCoreParts()
     return parts;
 }
 
+// The scripting switch is the process's: the core's script manager flips it, and where the core
+// has none (or is gone), a manager made for the purpose.
+inline void setScripting(Vexalo::Orvena::Viza::VizaCore* core, bool on)
+{
+    if (core && core->scriptManager()) {
+        core->scriptManager()->setEnabled(on);
+        return;
+    }
+    Vexalo::Orvena::Framework::ScriptManager switcher(QString(), nullptr);
+    switcher.setEnabled(on);
+}
+
 // A core over a network manager that is never used, with the data folders in Qt's test
 // locations so no test touches the user's own. The managers above the core are left out unless
 // a test asks for them (withUpperParts, in its fixture's constructor).

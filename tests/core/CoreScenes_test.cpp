@@ -35,11 +35,18 @@ class RecordingContext : public Framework::ScriptContext
 {
 public:
     RecordingContext()
-        : ScriptContext(Application)
+        : ScriptContext(ApplicationScript, nullptr, nullptr)
     {
     }
-    void callOnModelAdd(QObject* scriptModel) override { added.append(scriptModel); }
-    QList<QObject*> added;
+    QJSValue onModelAdd(Framework::ScriptModel* scriptModel) override
+    {
+        added.append(scriptModel);
+        return {};
+    }
+    QList<Framework::ScriptModel*> added;
+
+protected:
+    void updateGlobals() override {}
 };
 
 void processDeferredDeletes()
@@ -114,7 +121,7 @@ TEST_F(CoreScenesTest, CreatedSceneBecomesCurrentAndIsAnnouncedOnce)
 
 TEST_F(CoreScenesTest, LoadedSceneIsAdoptedAfterItsFirstModelAndRelaysLaterModels)
 {
-    Framework::ScriptManager::setEnabled(true);
+    setScripting(core.get(), true);
     auto* script = new RecordingContext;
     script->setFilePath(QDir(root.path()).filePath("watch.js"));
     script->setEnabled(true);
@@ -137,13 +144,13 @@ TEST_F(CoreScenesTest, LoadedSceneIsAdoptedAfterItsFirstModelAndRelaysLaterModel
     ASSERT_TRUE(second.has_value());
     ASSERT_EQ(modelAdded.size(), 1);
     EXPECT_EQ(modelAdded.at(0).at(0).value<Model*>(), *second);
-    EXPECT_EQ(script->added, QList<QObject*>{(*second)->scriptModel()});
+    EXPECT_EQ(script->added, QList<Framework::ScriptModel*>{(*second)->scriptModel()});
 
     // An inactive script hears nothing.
     script->setEnabled(false);
     ASSERT_TRUE(scene->addModel(demoUrl()).has_value());
     EXPECT_EQ(script->added.size(), 1);
-    Framework::ScriptManager::setEnabled(false);
+    setScripting(core.get(), false);
 }
 
 TEST_F(CoreScenesTest, SceneSignalsOfAnAdoptedSceneAreTheCoresOwn)

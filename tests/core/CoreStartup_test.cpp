@@ -56,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        setScripting(core.get(), false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CoreTest::TearDown();
     }
@@ -129,6 +130,8 @@ TEST_F(CoreStartupTest, StoredSceneComesBackWithoutTheModelThatIsGone)
     settings->setLastEffect(storedLayout().effect);
     QSignalSpy sceneAdded(core.get(), &VizaCore::sceneAdded);
     QSignalSpy modelAdded(core.get(), &VizaCore::modelAdded);
+    // The scripts' start is announced while scripting is on.
+    setScripting(core.get(), true);
     QSignalSpy started(core->scriptManager(), &Framework::ScriptManager::startEventOccurred);
 
     FrameworkTest::LogCapture log;
@@ -334,6 +337,8 @@ TEST_F(CoreStartupTest, NothingStoredGivesOneEmptySceneWithTheStoredEffect)
     layout.effect = QJsonObject{{"major", 2}, {"minor", 1}, {"type", "orvena VIZA Effect"}, {"overall", QJsonObject{{"colorCorrection", QJsonArray{QJsonObject{{"name", "none"}}}}}}};
     core->settings()->setSceneIniLayout(layout);
     core->settings()->setLastEffect(layout.effect);
+    // The scripts' start is announced while scripting is on.
+    setScripting(core.get(), true);
     QSignalSpy started(core->scriptManager(), &Framework::ScriptManager::startEventOccurred);
 
     core->createInitialScene();

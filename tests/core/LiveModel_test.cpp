@@ -106,7 +106,7 @@ protected:
     void TearDown() override
     {
         Framework::TrackingClock::setSource(previous);
-        Framework::ScriptManager::setEnabled(false);
+        setScripting(core.get(), false);
         CoreTest::TearDown();
     }
 
@@ -201,7 +201,7 @@ TEST_F(LiveModelTest, AZipModelLoadsWithItsArchivedScriptsUnapproved)
     EXPECT_FALSE(contexts[0]->isApproved());
 
     // Even an enabled script of an archive does not run before the user approved it.
-    Framework::ScriptManager::setEnabled(true);
+    setScripting(core.get(), true);
     contexts[0]->setEnabled(true);
     EXPECT_FALSE(contexts[0]->isActive());
     model->setScriptsApproved(true);
@@ -264,8 +264,8 @@ TEST_F(LiveModelTest, TheScriptsFolderIsFollowedAndAnyChangeClearsTheApproval)
     ASSERT_EQ(model->scriptContexts().size(), 2);
     EXPECT_TRUE(model->areScriptsApproved());
     ScriptManager* manager = core->scriptManager();
-    EXPECT_TRUE(manager->hasContext(QFileInfo(scripts + "/a.js").absoluteFilePath()));
-    ASSERT_EQ(manager->scriptDirInfoList()->entries().size(), 1);
+    EXPECT_TRUE(manager->contains(QFileInfo(scripts + "/a.js").absoluteFilePath()));
+    ASSERT_EQ(manager->dirInfoList()->count(), 2); // after the application's folder
 
     // "Reload Script": one removed, one added.
     QFile::remove(scripts + "/a.js");
@@ -277,7 +277,7 @@ TEST_F(LiveModelTest, TheScriptsFolderIsFollowedAndAnyChangeClearsTheApproval)
     EXPECT_EQ(names, (QStringList{"b.js", "c.js"}));
     EXPECT_FALSE(model->areScriptsApproved());
     QTest::qWait(0);
-    EXPECT_FALSE(manager->hasContext(QFileInfo(scripts + "/a.js").absoluteFilePath()));
+    EXPECT_FALSE(manager->contains(QFileInfo(scripts + "/a.js").absoluteFilePath()));
 
     // The folder watcher: a file dropped in while running.
     model->setScriptsApproved(true);
@@ -303,7 +303,7 @@ TEST_F(LiveModelTest, ScriptValuesReachTheModelOnlyWhileScriptingIsOn)
     frame(model, 16);
     EXPECT_NE(angle->baseValue(), 7.0f);
 
-    Framework::ScriptManager::setEnabled(true);
+    setScripting(core.get(), true);
     frame(model, 16);
     EXPECT_FLOAT_EQ(angle->baseValue(), 7.0f);
     EXPECT_TRUE(object->parameterValues().isEmpty()); // reset after use

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -89,7 +91,7 @@ TEST_F(CoreTest, WithoutScenesLookupsAreNullAndTheFrameStillEmitsUpdated)
     EXPECT_EQ(core->aiModel(), nullptr);
     EXPECT_EQ(core->currentSceneId(), -1);
 
-    Framework::ScriptManager::setEnabled(true);
+    setScripting(core.get(), true);
     QSignalSpy updated(core.get(), &VizaCore::updated);
     QSignalSpy appHook(core->scriptManager(), &Framework::ScriptManager::applicationUpdateEventOccurred);
     QSignalSpy paintHook(core->scriptManager(), &Framework::ScriptManager::paintEventOccurred);
@@ -97,7 +99,7 @@ TEST_F(CoreTest, WithoutScenesLookupsAreNullAndTheFrameStillEmitsUpdated)
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(appHook.count(), 0);
     EXPECT_EQ(paintHook.count(), 0);
-    Framework::ScriptManager::setEnabled(false);
+    setScripting(core.get(), false);
 }
 
 TEST_F(CoreTest, AnAccessorReadsNullOnceItsManagerIsGone)
@@ -125,7 +127,7 @@ TEST_F(FullCoreTest, DestructionStoresThePluginsAndScriptsAndEmitsNoSceneSignals
     plugin.enabled = true;
     core->apiPluginManager()->addPlugin(plugin);
     core->scriptManager()->setEnabledScriptPaths({"/a.js", "/b.js"});
-    Framework::ScriptManager::setEnabled(true);
+    setScripting(core.get(), true);
     new Scene(core->sceneManager());
 
     QSignalSpy sceneRemoved(core.get(), &VizaCore::sceneRemoved);
@@ -146,7 +148,7 @@ TEST_F(FullCoreTest, DestructionStoresThePluginsAndScriptsAndEmitsNoSceneSignals
         }
     });
     core.reset();
-    Framework::ScriptManager::setEnabled(false);
+    setScripting(core.get(), false);
 
     EXPECT_TRUE(settingsAliveWhenScenesWent);
     ASSERT_EQ(storedPlugins.size(), 1);
@@ -304,7 +306,7 @@ private:
 
 TEST_F(FullCoreTest, OneFrameRunsTheHooksAroundEverySceneInOrderWithOneTime)
 {
-    Framework::ScriptManager::setEnabled(true);
+    setScripting(core.get(), true);
     QStringList log;
     auto* first = new RecordingScene(core->sceneManager(), &log);
     auto* second = new RecordingScene(core->sceneManager(), &log);
@@ -315,9 +317,29 @@ TEST_F(FullCoreTest, OneFrameRunsTheHooksAroundEverySceneInOrderWithOneTime)
     QObject::connect(core.get(), &VizaCore::updated, [&] { log.append("updated"); });
 
     core->update(16'666'667);
-    Framework::ScriptManager::setEnabled(false);
+    setScripting(core.get(), false);
     EXPECT_EQ(log, (QStringList{"app update", QString("scene %1 @16666667").arg(first->id()),
                                 QString("scene %1 @16666667").arg(second->id()), "paint", "updated"}));
+}
+
+// A script's update that opens a dialog runs the event loop, whose next tick asks for a frame
+// inside the one under way: that one is skipped, and the frame after it runs whole.
+TEST_F(FullCoreTest, AFrameAskedForInsideAFrameIsSkipped)
+{
+    setScripting(core.get(), true);
+    QStringList log;
+    auto* scene = new RecordingScene(core->sceneManager(), &log);
+    bool nested = true;
+    QObject::connect(core->scriptManager(), &Framework::ScriptManager::applicationUpdateEventOccurred, [&] {
+        if (std::exchange(nested, false))
+            core->update(1);
+    });
+    QSignalSpy updated(core.get(), &VizaCore::updated);
+    core->update(2);
+    core->update(3);
+    setScripting(core.get(), false);
+    EXPECT_EQ(log, (QStringList{QString("scene %1 @2").arg(scene->id()), QString("scene %1 @3").arg(scene->id())}));
+    EXPECT_EQ(updated.count(), 2);
 }
 
 TEST_F(CoreTest, ScriptHooksStayQuietWhileScriptingIsOff)

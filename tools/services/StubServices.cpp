@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -137,6 +138,8 @@ bool StubSwitches::set(const QString& name, const QString& value)
     else if (name == QLatin1String("version-date")) versionDate = value;
     else if (name == QLatin1String("version-http-status")) versionHttpStatus = number();
     else if (name == QLatin1String("version-delay-ms")) versionDelayMs = number();
+    else if (name == QLatin1String("grants-file"))
+        grantsFile = value;
     else return false;
     return ok;
 }
@@ -144,6 +147,30 @@ bool StubSwitches::set(const QString& name, const QString& value)
 StubServices::StubServices(StubSwitches switches)
     : config(std::move(switches))
 {
+    QFile grants(config.grantsFile);
+    if (config.grantsFile.isEmpty() || !grants.open(QIODevice::ReadOnly))
+        return;
+    while (!grants.atEnd()) {
+        const QList<QByteArray> fields = grants.readLine().trimmed().split(' ');
+        if (fields.size() != 2)
+            continue;
+        if (fields[0] == "refresh")
+            refreshTokens.insert(QString::fromLatin1(fields[1]));
+        else if (fields[0] == "revoked")
+            revoked.insert(QString::fromLatin1(fields[1]));
+    }
+}
+
+void StubServices::rememberGrant(const char* kind, const QString& token) const
+{
+    if (config.grantsFile.isEmpty() || token.isEmpty() || token.contains(QLatin1Char(' ')) ||
+        token.contains(QLatin1Char('\n')))
+        return;
+    // Only its owner may read the tokens, from the file's first byte on.
+    QFile grants(config.grantsFile);
+    if (!grants.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    grants.write(QByteArray(kind) + ' ' + token.toLatin1() + '\n');
 }
 
 QString StubServices::base() const
@@ -300,7 +327,10 @@ QByteArray StubServices::issueTokens(const QString& nonce, bool withRefreshToken
     if (withRefreshToken && !config.noRefreshToken) {
         if (refreshToken.isEmpty())
             refreshToken = randomText(config.refreshTokenBytes);
-        refreshTokens.insert(refreshToken);
+        if (!refreshTokens.contains(refreshToken)) {
+            refreshTokens.insert(refreshToken);
+            rememberGrant("refresh", refreshToken);
+        }
         answer.insert(QStringLiteral("refresh_token"), refreshToken);
     }
     if (!config.noIdToken)
@@ -353,6 +383,7 @@ HttpResponse StubServices::revocation(const HttpRequest& request)
 {
     const QUrlQuery form = formOf(request.body);
     revoked.insert(field(form, "token"));
+    rememberGrant("revoked", field(form, "token"));
     HttpResponse response;
     response.body = "{}";
     return response;

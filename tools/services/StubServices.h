@@ -43,6 +43,9 @@ struct StubSwitches
     QString versionDate = QStringLiteral("2024-01-01");
     int versionHttpStatus = 200;
     int versionDelayMs = 0;
+    // Where the refresh tokens it issued and revoked are kept across its runs (none when
+    // empty), so that a program signed in against an earlier run signs in silently again.
+    QString grantsFile;
 
     // Applies one switch by name; false for an unknown name or a bad value.
     bool set(const QString& name, const QString& value);
@@ -73,6 +76,7 @@ private:
     HttpResponse discovery();
     HttpResponse keys();
     const TokenSigner& signer();
+    void rememberGrant(const char* kind, const QString& token) const;
 
     struct Grant
     {

@@ -99,12 +99,12 @@ void releaseFileLogger()
 void routeMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (isUserScriptMessage(context)) {
-        Framework::LogItem item;
+        Framework::ScriptLogPool::LogItem item;
         item.type = type;
         item.message = message;
         item.fileName = QString::fromUtf8(context.file);
-        item.line = context.line;
-        item.console = true;
+        item.lineNumber = context.line;
+        item.consoleLog = true;
         Framework::ScriptLogPool::instance()->append(item);
         passOn(type, context, message);
         return;

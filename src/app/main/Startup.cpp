@@ -53,7 +53,6 @@
 #include "qml/VizaGui.h"
 #include "qml/script/ScriptDelegate.h"
 #include "qtex/Splash.h"
-#include "script/ScriptContext.h"
 #include "script/ScriptDelegateInterface.h"
 #include "script/ScriptManager.h"
 #include "tracking/camera/AnalyzerDisplayInfo.h"
@@ -308,23 +307,8 @@ int runMainBody(CustomApplication& app, const StartState& start)
 
     ScriptDelegate scriptDelegate(&core, &gui);
     Framework::ScriptDelegateInterface::setInstance(&scriptDelegate);
+    // The core follows the scripts folder itself (a file dropped in or taken away).
     core.initialLoad();
-
-    if (settings) {
-        QObject::connect(settings, &Settings::scriptPathAppended, &core, [&core](const QString& path) {
-            ScriptManagerPort* scripts = core.scriptManagerPort();
-            if (!scripts)
-                return;
-            auto* context = new Framework::ApplicationScriptContext(nullptr, &core);
-            context->load(path);
-            scripts->addContext(context);
-        });
-        QObject::connect(settings, &Settings::scriptPathRemoved, &core, [&core](const QString& path) {
-            qDebug() << "script auto remove" << path;
-            if (ScriptManagerPort* scripts = core.scriptManagerPort())
-                scripts->removeContext(path);
-        });
-    }
 
     QObject::connect(&gui, &Qml::VizaGui::mainContextAdded, &engine,
                      [&engine, &mainWindow, &firstWindow, settings](Qml::MainContext* context) {

@@ -20,13 +20,13 @@ ModelScripts::~ModelScripts()
     ScriptManagerPort* manager = scriptManager;
     Framework::ScriptModel* object = scriptModel;
     if (manager && object)
-        manager->scriptDirInfoList()->removeModel(object->sceneId());
+        manager->dirInfoList()->removeModel(object->sceneId());
 }
 
 void ModelScripts::registerScriptDir()
 {
     if (ScriptManagerPort* manager = scriptManager)
-        manager->scriptDirInfoList()->addModel(model);
+        manager->dirInfoList()->addModel(model);
 }
 
 Framework::ScriptContext* ModelScripts::createContext()
@@ -136,7 +136,7 @@ void ModelScripts::onScriptsDirChanged(const QString& path)
     for (const QFileInfo& info : entries) {
         const QString file = info.absoluteFilePath();
         ScriptManagerPort* manager = scriptManager;
-        if (manager && manager->hasContext(file))
+        if (manager && manager->contains(file))
             continue;
         QFile probe(file);
         if (!probe.open(QIODevice::ReadOnly)) {
@@ -181,10 +181,10 @@ void ModelScripts::update(const Framework::SourceParameters& trackingValues)
     if (object)
         object->vizaParameterValues()->setInput(trackingValues);
     for (const QPointer<Framework::ScriptContext>& c : std::as_const(contexts)) {
-        if (!c || !c->isActive() || !c->hasFunction(QStringLiteral("update")))
+        auto* context = qobject_cast<Framework::ModelScriptContext*>(c.data());
+        if (!context || !context->isActive() || !context->hasFunction(QStringLiteral("update")))
             continue;
-        c->callUpdate(QVariant::fromValue<QObject*>(object),
-                      object ? static_cast<QObject*>(object->vizaParameterValues()) : nullptr);
+        context->updateModel();
     }
 }
 
@@ -212,12 +212,12 @@ void ModelScripts::userEvent(const QString& text)
     const QString name = QStringLiteral("userEvent");
     for (const QPointer<Framework::ScriptContext>& c : std::as_const(contexts)) {
         if (c && c->isActive() && c->hasFunction(name))
-            c->callUserEvent(text);
+            c->userEvent(scriptModel, text);
     }
     if (ScriptManagerPort* manager = scriptManager) {
         for (Framework::ScriptContext* c : manager->applicationContexts()) {
             if (c && c->isActive() && c->hasFunction(name))
-                c->callUserEvent(text);
+                c->userEvent(scriptModel, text);
         }
     }
 }

@@ -1,14 +1,12 @@
 #pragma once
-#include <QString>
 #include <QtGlobal>
 
-#include "framework/scene/SceneObject.h"
+#include "framework/scene/SceneIds.h"
 
 namespace Vexalo::Orvena::Viza {
 
-// Scenes take ids 0..9999, models 10000..19999, images 20000..29999, each from a counter of
-// its own that only grows during a run; -1 names none. The ranges do not overlap, so a number
-// alone tells what it names.
+// The ids of scenes and their objects as the live core numbers them (framework/scene/SceneIds.h
+// has the ranges and text forms, which the script objects below the core share); -1 names none.
 using SceneId = qint64;
 using ModelId = qint64;
 using ImageId = qint64;
@@ -17,33 +15,22 @@ using ImageId = qint64;
 using SceneObjectId = Framework::SceneObjectId;
 using ItemId = SceneObjectId;
 
-inline constexpr qint64 firstModelId = 10000;
-inline constexpr qint64 firstImageId = 20000;
-inline constexpr qint64 idRangeEnd = 30000;
-
-constexpr bool isSceneId(qint64 n) { return n >= 0 && n < firstModelId; }
-constexpr bool isModelId(qint64 n) { return n >= firstModelId && n < firstImageId; }
-constexpr bool isImageId(qint64 n) { return n >= firstImageId && n < idRangeEnd; }
-// A model-kind id with a model number, or an image-kind id with an image number.
-bool isValidObjectId(const SceneObjectId& id);
-
-// The id that stands for no object: model kind, every bit of the number set.
-const SceneObjectId& invalidObjectId();
-SceneObjectId modelObjectId(ModelId id);
-SceneObjectId imageObjectId(ImageId id);
-
-// The text forms scripts and log lines show: "Scene_3", "Model_0" (model 10000), "Image_5"
-// (image 20005); a number outside the kind's range gives "Model_Invalid" and the like.
-QString sceneIdText(SceneId id);
-QString modelIdText(ModelId id);
-QString imageIdText(ImageId id);
-QString sceneObjectIdText(const SceneObjectId& id);
-
-// Ids from text, either a plain decimal number (as the user interface passes them) or the text
-// form; -1 (or the invalid id) for any text that names no id of the kind. The text form's
-// number is not bounded here: "Model_12000" reads as 22000, which the range rules refuse.
-ModelId parseModelId(const QString& text);
-ImageId parseImageId(const QString& text);
-SceneObjectId parseSceneObjectId(const QString& text);
+using Framework::firstImageId;
+using Framework::firstModelId;
+using Framework::idRangeEnd;
+using Framework::imageIdText;
+using Framework::imageObjectId;
+using Framework::invalidObjectId;
+using Framework::isImageId;
+using Framework::isModelId;
+using Framework::isSceneId;
+using Framework::isValidObjectId;
+using Framework::modelIdText;
+using Framework::modelObjectId;
+using Framework::parseImageId;
+using Framework::parseModelId;
+using Framework::parseSceneObjectId;
+using Framework::sceneIdText;
+using Framework::sceneObjectIdText;
 
 } // namespace Vexalo::Orvena::Viza

@@ -367,7 +367,7 @@ bool Scene::removeModel(Model* model)
         if (!context->isActive())
             continue;
         context->setEnabled(false);
-        context->callOnDestroy();
+        context->onDestroy();
     }
     const ModelId id = ModelId(model->id());
     if (model->isCollaborationLocked()) {

@@ -20,7 +20,7 @@
 namespace {
 
 using namespace Vexalo::Orvena::Viza;
-using Vexalo::Orvena::Framework::LogItem;
+using LogItem = Vexalo::Orvena::Framework::ScriptLogPool::LogItem;
 using Vexalo::Orvena::Framework::ScriptLogPool;
 using LogTest::TempAppData;
 using LogTest::withoutTime;
@@ -96,7 +96,7 @@ TEST_F(Routing, UserScriptOutputGoesToTheScriptConsoleAndProgramOutputToTheFile)
     QStringList console;
     for (const QList<QVariant>& signal : appended) {
         const auto item = signal.at(0).value<LogItem>();
-        EXPECT_TRUE(item.console);
+        EXPECT_TRUE(item.consoleLog);
         EXPECT_EQ(item.type, QtInfoMsg);
         console.append(item.message);
     }
@@ -108,7 +108,7 @@ TEST_F(Routing, UserScriptOutputGoesToTheScriptConsoleAndProgramOutputToTheFile)
 
     const LogItem first = appended.at(0).at(0).value<LogItem>();
     EXPECT_EQ(first.fileName, QStringLiteral("file:///home/user/scripts/hello.js"));
-    EXPECT_EQ(first.line, 3);
+    EXPECT_EQ(first.lineNumber, 3);
 
     // Everything reaches the previous handler.
     ASSERT_EQ(passed.size(), std::size(cases));
@@ -129,11 +129,11 @@ TEST_F(Routing, TheAccessibilityWarningStaysOutOfTheFileButIsPassedOn)
 TEST_F(Routing, WithoutAFileLoggerMessagesArePassedOnAndScriptsStillReachTheConsole)
 {
     releaseFileLogger();
-    const qsizetype before = ScriptLogPool::instance()->items().size();
+    const int before = ScriptLogPool::instance()->count();
     routeMessage(QtWarningMsg, QMessageLogContext(nullptr, 0, nullptr, "orvena.main"), QStringLiteral("nowhere"));
     routeMessage(QtInfoMsg, QMessageLogContext("a.js", 1, nullptr, "js"), QStringLiteral("console"));
     EXPECT_EQ(passed.size(), 2u);
-    EXPECT_EQ(ScriptLogPool::instance()->items().size(), before + 1);
+    EXPECT_EQ(ScriptLogPool::instance()->count(), before + 1);
     EXPECT_TRUE(data.lines().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "sdk/framework/RizadeZiza/MorvexRizadeZizaEngineLib.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -37,17 +38,39 @@ const char* executableFolder()
     return folder;
 }
 
-// The file's canonical path when it lies inside the folder (symlinks and ".." resolved
-// on both sides, compared at a separator); "" otherwise.
-bool canonicalInside(const char* path, const char* folder, char (&canonical)[PATH_MAX])
+// Whether a canonical path lies inside a canonical folder, compared at a separator.
+bool liesInside(const char* canonical, const char* root)
 {
-    char root[PATH_MAX];
-    if (!realpath(folder, root) || !realpath(path, canonical))
-        return false;
     const std::size_t rootLength = std::strlen(root);
     if (rootLength == 1) // the root folder itself holds everything
         return true;
     return std::strncmp(canonical, root, rootLength) == 0 && canonical[rootLength] == '/';
+}
+
+// The file's canonical path when it lies inside the folder (symlinks and ".." resolved on
+// both sides). A refused file is logged with its reason, before its path, which a long one may
+// cut short: a link that leads out of the program folder looked like a missing engine.
+bool canonicalInside(const char* path, const char* folder, char (&canonical)[PATH_MAX])
+{
+    char root[PATH_MAX];
+    if (!realpath(folder, root)) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Warning,
+                                  "[MVX][W]Engine library not loaded, the program folder cannot be resolved (%s): %s\n",
+                                  std::strerror(errno), folder);
+        return false;
+    }
+    if (!realpath(path, canonical)) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Warning, "[MVX][W]Engine library not loaded (%s): %s\n",
+                                  std::strerror(errno), path);
+        return false;
+    }
+    if (!liesInside(canonical, root)) {
+        MorvexFramework::PrintLog(MorvexLogLevel_Warning,
+                                  "[MVX][W]Engine library refused, its file lies outside the program folder: %s\n",
+                                  canonical);
+        return false;
+    }
+    return true;
 }
 
 // The engine's messages carry their level as a tag such as "[E]".

@@ -1,9 +1,13 @@
 // The engine binding against stand-in libraries: what loads, what is refused and left
 // unloaded, the registry, releases, the engine's own messages, and processors with their
 // analysis checks.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+
+#include <gmock/gmock.h>
 
 #include "RizadeZizaFixture.h"
 #include "sdk/framework/RizadeZiza/IMorvexRizadeZizaProcessor.h"
@@ -82,7 +86,9 @@ TEST_F(MorvexRizadeZizaEngineTest, BrokenEnginesAreRefusedAndLeftUnloaded)
         {"noanalyze", {}},
         {"initfails", {"[MVX RIZADEZIZA] [I]fake engine: initialize\n"}},
         {"wrongname", {"[MVX RIZADEZIZA] [I]fake engine: initialize\n", "[MVX RIZADEZIZA] [I]fake engine: dispose\n"}},
-        {"missing", {}},
+        {"missing",
+         {"[MVX][W]Engine library not loaded (No such file or directory): " + engineRoot() + "/" +
+          enginePath("missing") + "\n"}},
     };
     for (const Row& row : rows) {
         logLines().clear();
@@ -160,6 +166,42 @@ TEST_F(MorvexRizadeZizaEngineTest, OnlyFilesInsideTheProgramFolderAreLoaded)
     folder.erase(folder.rfind('/'));
     EXPECT_EQ(MorvexRizadeZizaEngineLib::GetProgramFolder(), folder);
     EXPECT_EQ(MorvexRizadeZizaEngineLib::ResolvePath("x/y.so"), mvxString((folder + "/x/y.so").c_str()));
+}
+
+// A program folder put together for a run: the engine linked in from the build tree is
+// refused with the reason in the log (a refusal looked like a missing engine before); the
+// engine's file copied in loads.
+TEST_F(MorvexRizadeZizaEngineTest, ALinkOutOfTheProgramFolderIsRefusedWithItsReasonAndACopyLoads)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "engine-folder.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern, linked = folder / "linked", copied = folder / "copied";
+    const fs::path engine = fs::canonical(engineRoot() + "/" + enginePath("complete"));
+    fs::create_directories(linked);
+    fs::create_directory_symlink(engine.parent_path(), linked / "rizadeziza_core");
+    fs::create_directories(copied / "rizadeziza_core");
+    fs::copy_file(engine, copied / MorvexRizadeZizaEngineLib::kLibraryFile);
+    auto* library = MorvexFramework::CreateObject<MorvexRizadeZizaEngineLib>(MorvexAllocationTag());
+    ASSERT_NE(library, nullptr);
+
+    ASSERT_TRUE(MorvexRizadeZizaEngineLib::SetProgramFolder(linked.c_str()));
+    std::size_t before = logLines().size();
+    EXPECT_FALSE(library->LoadEngineLibrary(MorvexRizadeZizaEngineLib::kLibraryFile));
+    EXPECT_THAT(logSince(before), testing::ElementsAre("[MVX][W]Engine library refused, its file lies outside the "
+                                                       "program folder: " +
+                                                       engine.string() + "\n"));
+
+    before = logLines().size();
+    EXPECT_FALSE(library->LoadEngineLibrary("missing/VexaloMorvexRizadeZizaEngine_CRI.so"));
+    EXPECT_THAT(logSince(before), testing::ElementsAre(testing::HasSubstr("(No such file or directory)")));
+
+    ASSERT_TRUE(MorvexRizadeZizaEngineLib::SetProgramFolder(copied.c_str()));
+    EXPECT_TRUE(library->LoadEngineLibrary(MorvexRizadeZizaEngineLib::kLibraryFile));
+    EXPECT_STREQ(library->GetEngineName(), "VexaloMorvexRizadeZizaEngine_CRI");
+    library->UnloadEngineLibrary();
+    MorvexFramework::DeleteObject(library);
+    fs::remove_all(folder);
 }
 
 TEST_F(MorvexRizadeZizaEngineTest, ProcessorsOpenWithinTheEnginesLimits)

@@ -97,20 +97,22 @@ TEST_F(MorvexRizadeZizaTest, BeforeAnyAnalysisTheModelsStartingValuesAreWritten)
     EXPECT_EQ(model->GetParameterCount(), parametersBefore);
 }
 
-TEST_F(MorvexRizadeZizaTest, AMissingEngineLeavesTheModelAloneWithOneLogLine)
+TEST_F(MorvexRizadeZizaTest, AMissingEngineLeavesTheModelAloneWithItsReasonLogged)
 {
     model = load(mouthModel());
     ASSERT_NE(model, nullptr);
     set("ParamMouthOpenY", 0.3f);
     ASSERT_NE(create({mouthSetting({{"ParamMouthOpenY"}})}, "missing/"), nullptr);
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"[MVX][E]Failed Install Engine : " + engineRoot() + "/missing/" +
-                                                    MorvexRizadeZizaEngineLib::kLibraryFile + "\n"}));
+    const std::string path = engineRoot() + "/missing/" + MorvexRizadeZizaEngineLib::kLibraryFile;
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"[MVX][W]Engine library not loaded (No such file or directory): " + path + "\n",
+                                        "[MVX][E]Failed Install Engine : " + path + "\n"}));
     EXPECT_EQ(object->GetProcessorCount(), 0);
     object->AttachAudioBuffer(0, &buffer);
     set("ParamMouthOpenY", 0.4f);
     object->Update(model, 1.0f);
     EXPECT_FLOAT_EQ(value("ParamMouthOpenY"), 0.4f);
-    EXPECT_EQ(logLines().size(), 1u);
+    EXPECT_EQ(logLines().size(), 2u) << "nothing more is logged for the missing engine";
 }
 
 TEST_F(MorvexRizadeZizaTest, OnlyCriSettingsGetAProcessorPairedWithTheirSetting)

@@ -1,10 +1,10 @@
-#include "core/scene/SceneIds.h"
+#include "framework/scene/SceneIds.h"
 
 #include <limits>
 
 #include <QStringList>
 
-namespace Vexalo::Orvena::Viza {
+namespace Vexalo::Orvena::Framework {
 
 namespace {
 
@@ -52,66 +52,66 @@ bool imageRange(qint64 n)
 bool isValidObjectId(const SceneObjectId& id)
 {
     const qint64 n = qint64(id.id);
-    if (id.kind == Framework::SceneObject::ModelKind)
+    if (id.kind == SceneObject::ModelKind)
         return isModelId(n);
-    if (id.kind == Framework::SceneObject::ImageKind)
+    if (id.kind == SceneObject::ImageKind)
         return isImageId(n);
     return false;
 }
 
 const SceneObjectId& invalidObjectId()
 {
-    static const SceneObjectId invalid{Framework::SceneObject::ModelKind, ~quint64(0)};
+    static const SceneObjectId invalid{SceneObject::ModelKind, ~quint64(0)};
     return invalid;
 }
 
-SceneObjectId modelObjectId(ModelId id)
+SceneObjectId modelObjectId(qint64 id)
 {
-    return {Framework::SceneObject::ModelKind, quint64(id)};
+    return {SceneObject::ModelKind, quint64(id)};
 }
 
-SceneObjectId imageObjectId(ImageId id)
+SceneObjectId imageObjectId(qint64 id)
 {
-    return {Framework::SceneObject::ImageKind, quint64(id)};
+    return {SceneObject::ImageKind, quint64(id)};
 }
 
-QString sceneIdText(SceneId id)
+QString sceneIdText(qint64 id)
 {
     return idText("Scene", id, isSceneId(id), 0);
 }
 
-QString modelIdText(ModelId id)
+QString modelIdText(qint64 id)
 {
     return idText("Model", id, isModelId(id), firstModelId);
 }
 
-QString imageIdText(ImageId id)
+QString imageIdText(qint64 id)
 {
     return idText("Image", id, isImageId(id), firstImageId);
 }
 
 QString sceneObjectIdText(const SceneObjectId& id)
 {
-    return id.kind == Framework::SceneObject::ImageKind ? imageIdText(qint64(id.id)) : modelIdText(qint64(id.id));
+    return id.kind == SceneObject::ImageKind ? imageIdText(qint64(id.id)) : modelIdText(qint64(id.id));
 }
 
-ModelId parseModelId(const QString& text)
+qint64 parseModelId(const QString& text)
 {
     return parseId(text, QLatin1StringView("Model"), firstModelId, &modelRange);
 }
 
-ImageId parseImageId(const QString& text)
+qint64 parseImageId(const QString& text)
 {
     return parseId(text, QLatin1StringView("Image"), firstImageId, &imageRange);
 }
 
 SceneObjectId parseSceneObjectId(const QString& text)
 {
-    if (const ModelId m = parseModelId(text); isModelId(m))
+    if (const qint64 m = parseModelId(text); isModelId(m))
         return modelObjectId(m);
-    if (const ImageId i = parseImageId(text); isImageId(i))
+    if (const qint64 i = parseImageId(text); isImageId(i))
         return imageObjectId(i);
     return invalidObjectId();
 }
 
-} // namespace Vexalo::Orvena::Viza
+} // namespace Vexalo::Orvena::Framework

@@ -1,0 +1,92 @@
+#include "plugin/api/WebSocketServer.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include "plugin/api/Adapter.h"
+#include "plugin/api/WebSocketConnection.h"
+
+namespace Vexalo::Orvena::PluginApi {
+
+struct WebSocketServer::Impl
+{
+    QPointer<Adapter> adapter;
+    QPointer<QWebSocketServer> server;
+    QList<QPointer<Connection>> connections;
+};
+
+WebSocketServer::WebSocketServer(Adapter* adapter)
+    : QObject(adapter),
+      d(std::make_unique<Impl>())
+{
+    d->adapter = adapter;
+    d->server =
+        new QWebSocketServer(QStringLiteral("orvena VIZA API Server"), QWebSocketServer::NonSecureMode, adapter);
+    connect(d->server, &QWebSocketServer::newConnection, adapter, [this] {
+        while (QWebSocketServer* server = d->server) {
+            QWebSocket* socket = server->nextPendingConnection();
+            if (!socket)
+                break;
+            if (!socket->isValid())
+                continue;
+            auto* connection = new WebSocketConnection(d->adapter, socket);
+            d->connections.append(connection);
+            connect(socket, &QWebSocket::disconnected, this, [this, connection] {
+                d->connections.removeAll(connection);
+                connection->deleteLater();
+            });
+        }
+    });
+}
+
+WebSocketServer::~WebSocketServer()
+{
+    close();
+}
+
+void WebSocketServer::listen(quint16 port, bool localHostOnly)
+{
+    QWebSocketServer* server = d->server;
+    if (!server || server->isListening())
+        return;
+    const QHostAddress address(localHostOnly ? QHostAddress::LocalHost : QHostAddress::Any);
+    if (!server->listen(address, port))
+        server->listen(address, 0);
+}
+
+void WebSocketServer::close()
+{
+    if (QWebSocketServer* server = d->server)
+        server->close();
+    const QList<QPointer<Connection>> connections = std::exchange(d->connections, {});
+    for (const QPointer<Connection>& connection : connections) {
+        if (connection) {
+            connection->close();
+            connection->deleteLater();
+        }
+    }
+}
+
+bool WebSocketServer::isListening() const
+{
+    return d->server && d->server->isListening();
+}
+
+quint16 WebSocketServer::serverPort() const
+{
+    return d->server ? d->server->serverPort() : 0;
+}
+
+Connection* WebSocketServer::findConnection(const QString& token) const
+{
+    for (const QPointer<Connection>& connection : d->connections) {
+        if (connection && connection->token == token)
+            return connection;
+    }
+    return nullptr;
+}
+
+} // namespace Vexalo::Orvena::PluginApi

@@ -1,0 +1,39 @@
+#pragma once
+#include <exception>
+
+#include <QEvent>
+#include <QLoggingCategory>
+
+#include "script/ScriptDelegateInterface.h"
+
+// What every script object does at its boundary: no failure of the live side is thrown into a
+// script. A failure is written as "Internal Script Error!!" with its text and the operation
+// answers its neutral value.
+namespace Vexalo::Orvena::Framework {
+
+template <class T, class Work>
+T scriptGuarded(T fallback, Work work)
+{
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        qWarning() << "Internal Script Error!!" << e.what();
+        return fallback;
+    }
+}
+
+// A query or change of the live application: the fallback without a delegate.
+template <class T, class Ask>
+T askDelegate(T fallback, Ask ask)
+{
+    ScriptDelegateInterface* delegate = ScriptDelegateInterface::instance();
+    if (!delegate)
+        return fallback;
+    return scriptGuarded(fallback, [&] { return ask(*delegate); });
+}
+
+// Scripts reach QObject's deleteLater on every script object; none of them may take one away
+// from under the others (their owners delete them directly).
+bool isScriptDeletion(const QEvent* event);
+
+} // namespace Vexalo::Orvena::Framework

@@ -1,0 +1,36 @@
+#include "script/ScriptTypes.h"
+
+#include <QList>
+#include <QMetaType>
+
+#include "script/ImagePainter.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptEffectLayer.h"
+#include "script/ScriptImage.h"
+#include "script/ScriptItem.h"
+#include "script/ScriptModel.h"
+#include "script/ScriptScene.h"
+
+namespace Vexalo::Orvena::Framework {
+
+void registerScriptTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<ScriptContext*>();
+        qRegisterMetaType<ScriptContext::ScriptType>();
+        qRegisterMetaType<ScriptEffectLayer*>();
+        qRegisterMetaType<ScriptImage*>();
+        qRegisterMetaType<ScriptItem*>();
+        qRegisterMetaType<ScriptVizaParameterValues*>();
+        qRegisterMetaType<ScriptModel*>();
+        qRegisterMetaType<ScriptScene*>();
+        qRegisterMetaType<ImagePainter*>();
+        qRegisterMetaType<QList<ScriptItem*>>();
+        qRegisterMetaType<QList<ScriptModel*>>();
+        qRegisterMetaType<QList<ScriptScene*>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace Vexalo::Orvena::Framework

@@ -1,0 +1,57 @@
+#pragma once
+// What the plug-in API's fuzz targets share: a connection that counts what the adapter does
+// with it, and an adapter whose request signals are counted, with the id of the last one.
+#include <cstdlib>
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+
+#include "SignalTap.h"
+#include "plugin/api/Adapter.h"
+#include "plugin/api/Connection.h"
+
+namespace fuzz {
+
+using namespace Vexalo::Orvena::PluginApi;
+
+struct CountingConnection : Connection
+{
+    int sends = 0;
+    int closes = 0;
+    void send(const QJsonDocument&) override { ++sends; }
+    void closeWithCode(int) override { ++closes; }
+};
+
+inline void dropPluginMessage(QtMsgType, const QMessageLogContext&, const QString&)
+{}
+
+// A GUI application on the offscreen platform (the key sequence reader needs one), quiet.
+inline QCoreApplication* quietGuiApplication()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>("plugin_fuzzer"), nullptr};
+    static QGuiApplication application(argc, argv);
+    qInstallMessageHandler(dropPluginMessage);
+    return &application;
+}
+
+struct AdapterHarness
+{
+    AdapterHarness()
+    {
+        new SignalTap(
+            &adapter, "Requested",
+            [this](const QMetaMethod&, const QVariantList& arguments) {
+                ++emitted;
+                lastId = arguments.value(0).toInt();
+            },
+            &adapter);
+    }
+    QCoreApplication* application = quietGuiApplication();
+    Adapter adapter;
+    int emitted = 0;
+    int lastId = 0;
+};
+
+} // namespace fuzz

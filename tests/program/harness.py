@@ -1,0 +1,1108 @@
+"""The program test's harness: orvena_viza run as a person uses it, one feature per scenario.
+
+Each scenario runs in a world of its own: an X server (Xvfb, on a display number of its own)
+with a window manager (openbox), a temporary HOME with XDG and runtime folders, a session
+bus with an unlocked keyring (the credential store), a browser stand-in that follows the sign-in
+page's redirects, the services stand-in on a loopback port of its own and, where asked, a sound
+server without devices. The program runs from a program folder prepared as `./dev run` prepares
+it (tools/run/run_program.py). Pictures come from the X server by window id, never from the
+program itself. Nothing is shared between scenarios, so CTest runs them side by side.
+
+Writing a scenario
+------------------
+A scenario is a file `scenario_<feature>.py` in this folder; CMake makes every such file a CTest
+test `program.<feature>` (labels `program` and `xvfb`, so `./dev test` and CI run it). It holds
+one function that takes the harness, and hands it to `harness.run`:
+
+    import harness
+
+    def scenario(h: harness.Harness):
+        h.demo_character()                        # a home prepared before the first start
+        h.setting("screenshotTimer", "3")         # settings.ini, as a user edits it
+        h.without_tips()                          # the first window's tips stay away
+        h.start_signed_in()                       # start, sign in, the main window with its model
+        with h.step("the scene window opens from the scene button"):
+            h.press(h.quick_button(0))            # a place of the main window
+            scenes = h.window("(シーン設定|Scene settings)")  # waits, fails naming the step
+            ...
+        h.expect(h.stop() == 0, "the program did not end with 0")
+
+    harness.run(scenario)                         # options: sound=True, services=False, ...
+
+Scenarios run in English (language="en", the locale a user's desktop sets) and look for windows
+by their English or Japanese title; the stored pictures are the English screens. A scenario
+that checks the Japanese interface passes language="ja". Run one by hand with
+`ctest --test-dir build -R program.<feature> --output-on-failure`; VIZA_KEEP_WORK=1 keeps its
+work folder (pictures, logs, the home) for a look afterwards.
+
+Rules that keep scenarios reliable on a loaded machine:
+- Wait for a condition (`h.wait_for`, `h.window`, `h.in_log`, `h.settle`), never for a fixed
+  time where something can be awaited; waits are generous and their failure names what was
+  awaited. `h.step(...)` names the step a failure belongs to.
+- Compare pictures with `h.differing` (pixels that differ by more than a few per cent: the
+  character blinks and breathes) against `h.SAME`, and with the stored pictures in `pictures/`
+  through `h.matches_stored` (VIZA_STORE_PICTURES=1 stores a run's pictures instead; look at
+  them before committing).
+- Move windows you do not photograph away from the stage (`h.move`), and close windows as a
+  window manager asks them to (`h.close`), so the program goes through its own closing.
+- A failure prints the program's log, its output and the crash log, and keeps the scenario's
+  pictures under the build tree (tests/program/failures/<feature>/).
+- Keep a scenario to a few minutes; a new feature gets a scenario of its own, a new screen of a
+  feature a step in its scenario.
+"""
+import argparse
+import contextlib
+import ctypes
+import os
+import random
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from pathlib import Path
+
+# The source tree stays as it is: no compiled files beside the scripts.
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "run"))
+import run_program  # noqa: E402  (the program folder and services keys `./dev run` uses)
+
+PICTURES = Path(__file__).resolve().parent / "pictures"
+
+
+class Failure(Exception):
+    """A check that did not hold; its message says what the user would have seen."""
+
+
+# --- The X server, spoken to directly where no tool does what a window manager does ---------
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class _X:
+    def __init__(self):
+        x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                         ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_void_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x = x
+
+    @contextlib.contextmanager
+    def display(self):
+        display = self.x.XOpenDisplay(None)
+        if not display:
+            raise Failure("the X server cannot be reached")
+        try:
+            yield display
+        finally:
+            self.x.XCloseDisplay(display)
+
+    def reachable(self) -> bool:
+        display = self.x.XOpenDisplay(None)
+        if display:
+            self.x.XCloseDisplay(display)
+        return bool(display)
+
+    def has_window_manager(self) -> bool:
+        with self.display() as d:
+            atom = self.x.XInternAtom(d, b"_NET_SUPPORTING_WM_CHECK", 0)
+            kind, size = ctypes.c_ulong(), ctypes.c_int()
+            count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            status = self.x.XGetWindowProperty(d, self.x.XDefaultRootWindow(d), atom, 0, 1, 0, 0,
+                                               ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count),
+                                               ctypes.byref(after), ctypes.byref(data))
+            if data:
+                self.x.XFree(data)
+            return status == 0 and count.value > 0
+
+    def ask_to_close(self, window: int) -> None:
+        """WM_DELETE_WINDOW, as a window manager's close button sends it."""
+        with self.display() as d:
+            event = _Event()
+            event.xclient.type = 33  # ClientMessage
+            event.xclient.window = window
+            event.xclient.message_type = self.x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+            event.xclient.format = 32
+            event.xclient.data[0] = self.x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+            self.x.XSendEvent(d, window, 0, 0, ctypes.byref(event))
+            self.x.XFlush(d)
+
+
+def session_processes(session: int):
+    """The processes (id, name) of a session: what a process started in a session of its own
+    left running."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat[stat.rindex(")") + 2:].split()
+        if fields[0] != "Z" and int(fields[3]) == session:
+            found.append((int(entry.name), name))
+    return found
+
+
+def free_port(kind=socket.SOCK_DGRAM) -> int:
+    """A loopback port nobody listens on now."""
+    with socket.socket(socket.AF_INET, kind) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Harness:
+    # Pixels that differ by more than a few per cent between two pictures of the stage: the
+    # character blinks and breathes, which moves a few thousand; another placement moves
+    # hundreds of thousands.
+    SAME = 20000
+    MAIN_TITLE = r"^[0-9]+ .*orvena VIZA"
+    SIGN_IN_TITLE = "orvena (アカウント|Account)"
+
+    def __init__(self, options, name: str):
+        self.options = options
+        self.name = name
+        self.tools = dict(options.tool)
+        base = Path(os.environ.get("TMPDIR") or "/tmp")
+        self.work = Path(tempfile.mkdtemp(prefix=f"viza-{name}.", dir=base))
+        self.processes = []  # (what, process), ended in reverse order
+        self.program = None
+        self.services = None
+        self.port = None
+        self.main = None
+        self.other = None
+        self.current_step = "setting up"
+        self.x = _X()
+        self.use_home(self.work / "home")
+
+    # --- Paths ---------------------------------------------------------------------------
+
+    def tool(self, name: str) -> str:
+        if name not in self.tools:
+            raise Failure(f"the build gave no {name}")
+        return self.tools[name]
+
+    def use_home(self, home: Path) -> None:
+        """Points the data, log and settings paths at HOME (the program's own home)."""
+        self.home = Path(home)
+        self.data = run_program.data_folder(self.home)
+        self.log = self.data / "log" / "log.txt"
+        self.settings_ini = self.data / "settings.ini"
+        self.store = run_program.settings_store(self.home)
+
+    def use_data_home(self, folder: Path) -> None:
+        """Gives the next starts a data folder of their own below FOLDER (XDG_DATA_HOME), as a
+        fresh install on the same desktop has; the default settings store stays."""
+        os.environ["XDG_DATA_HOME"] = str(folder)
+        self.data = Path(folder) / "Vexalo" / "orvena VIZA"
+        self.log = self.data / "log" / "log.txt"
+        self.settings_ini = self.data / "settings.ini"
+        self.data.mkdir(parents=True, exist_ok=True)
+
+    def path(self, name: str) -> Path:
+        """A file of the scenario's work folder (pictures are `<name>.png` there)."""
+        return self.work / name
+
+    def picture(self, name: str) -> Path:
+        return self.work / f"{name}.png"
+
+    # --- Steps, waits, failures ----------------------------------------------------------
+
+    @contextlib.contextmanager
+    def step(self, what: str):
+        """A step of the scenario: a failure inside it is reported under its name."""
+        outer = self.current_step
+        self.current_step = what
+        started = time.monotonic()
+        print(f"-- {what}", flush=True)
+        yield
+        print(f"   ({time.monotonic() - started:.1f} s)", flush=True)
+        self.current_step = outer
+
+    def fail(self, message: str):
+        raise Failure(message)
+
+    def expect(self, condition, message: str):
+        if not condition:
+            raise Failure(message)
+
+    def note(self, message: str) -> None:
+        print(f"   {message}", flush=True)
+
+    def wait_for(self, condition, what: str, timeout: float = 30.0, interval: float = 0.1):
+        """Calls CONDITION until it gives something true; fails with WHAT after TIMEOUT seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise Failure(f"{what} (waited {timeout:g} s)")
+            time.sleep(interval)
+
+    def within(self, condition, timeout: float, interval: float = 0.1):
+        """What CONDITION gives once it gives something true within TIMEOUT seconds; None when it
+        does not (for waits whose caller says itself what did not happen)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value or time.monotonic() > deadline:
+                return value or None
+            time.sleep(interval)
+
+    def pause(self, seconds: float) -> None:
+        """A wait for the program to go on where nothing tells when it has (animations, a frame
+        drawn after an input)."""
+        time.sleep(seconds)
+
+    # --- Processes -----------------------------------------------------------------------
+
+    def spawn(self, what: str, command, output=None, **kwargs) -> subprocess.Popen:
+        """Starts a process that the harness ends at the end of the scenario."""
+        out = open(output or self.work / f"{what}.out", "ab")
+        process = subprocess.Popen([str(c) for c in command], stdout=out, stderr=subprocess.STDOUT,
+                                   stdin=kwargs.pop("stdin", subprocess.DEVNULL), **kwargs)
+        out.close()
+        self.processes.append((what, process))
+        return process
+
+    def end(self, process: subprocess.Popen, grace: float = 10.0):
+        """Ends a process the harness started; returns its exit code."""
+        if process is None:
+            return None
+        run_program.end_process(process, grace)
+        self.processes = [(w, p) for w, p in self.processes if p is not process]
+        return process.returncode
+
+    def run_tool(self, command, timeout: float = 120.0, **kwargs) -> subprocess.CompletedProcess:
+        result = subprocess.run([str(c) for c in command], capture_output=True, text=True, timeout=timeout, **kwargs)
+        return result
+
+    # --- The world of the scenario -------------------------------------------------------
+
+    def set_up(self, services: bool, sound: bool, session_bus: bool, window_manager: bool, language: str) -> None:
+        home = self.home
+        for folder in (home / ".config", home / ".local/share", home / ".cache", home / ".local/state",
+                       self.work / "tmp", self.work / "bin"):
+            folder.mkdir(parents=True, exist_ok=True)
+        runtime = self.work / "run"
+        runtime.mkdir(mode=0o700)
+        environment = run_program.home_environment(home)
+        environment.update(XDG_STATE_HOME=str(home / ".local/state"), XDG_RUNTIME_DIR=str(runtime),
+                           TMPDIR=str(self.work / "tmp"), VIZA_SYNTHETIC_CAMERAS="1",
+                           PATH=f"{self.work / 'bin'}:{os.environ.get('PATH', '/usr/bin:/bin')}")
+        for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "WAYLAND_DISPLAY",
+                     "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "SESSION_MANAGER"):
+            os.environ.pop(name, None)
+        os.environ.update(environment)
+        self.set_language(language)
+        self._start_x(window_manager)
+        if session_bus:
+            self._start_session_bus()
+        if sound:
+            self._start_sound_server()
+        self._browser()
+        self.program_path = run_program.prepare_program_folder(Path(self.tool("orvena_viza")).parent,
+                                                               self.work / "program")
+        if services:
+            self.start_services()
+
+    def set_language(self, language: str) -> None:
+        """The locale the program finds, as a user's desktop sets it."""
+        value = {"ja": "ja_JP.UTF-8", "en": "en_US.UTF-8"}.get(language, language)
+        for name in ("LANGUAGE", "LC_MESSAGES", "LC_NUMERIC"):
+            os.environ.pop(name, None)
+        os.environ["LANG"] = value
+        os.environ["LC_ALL"] = value
+
+    def _start_x(self, window_manager: bool) -> None:
+        self._start_x_server()
+        if not window_manager:
+            return
+        # A window manager that ends at its start (seen now and then on a loaded machine) is
+        # started again.
+        for _ in range(3):
+            manager = self.spawn("openbox", ["openbox"])
+            if self.within(lambda: manager.poll() is None and self.x.has_window_manager(), 20):
+                return
+            self.end(manager)
+        raise Failure("the window manager does not start: " + (self.work / "openbox.out").read_text(errors="replace")[-500:])
+
+    def _start_x_server(self) -> None:
+        """An X server on a display number of its own, chosen at random far above the numbers
+        people and xvfb-run use, so that scenarios starting together do not all try the same
+        lowest free one; a number taken meanwhile makes its server end, and another is tried."""
+        for _ in range(10):
+            number = random.randrange(1000, 30000)
+            if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
+                continue
+            # No reset when the last client goes: the check that the server answers is a client,
+            # and a window manager connecting while the server resets is refused.
+            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
+                                       "-noreset"],
+                                      stdout=open(self.work / "xvfb.out", "ab"), stderr=subprocess.STDOUT)
+            self.processes.append(("Xvfb", server))
+            os.environ["DISPLAY"] = f":{number}"
+            if self.within(lambda: server.poll() is None and self.x.reachable(), 15):
+                self.pause(0.3)
+                if server.poll() is None and self.x.reachable():
+                    return
+            self.end(server)
+        raise Failure("no X server starts: " + (self.work / "xvfb.out").read_text(errors="replace")[-500:])
+
+    def _start_session_bus(self) -> None:
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=open(self.work / "dbus.out", "wb"))
+        self.processes.append(("session bus", bus))
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise Failure("no session bus")
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        keyring = self.spawn("keyring", ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                             stdin=subprocess.PIPE)
+        keyring.stdin.write(b"viza")
+        keyring.stdin.close()
+
+        def served():
+            reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                    "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"],
+                                   capture_output=True, text=True, timeout=10)
+            return "boolean true" in reply.stdout
+
+        self.wait_for(served, "the keyring does not serve the secret service")
+
+    def _start_sound_server(self) -> None:
+        root = self.work / "pulse"
+        root.mkdir()
+        socket_path = root / "native"
+        self.spawn("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                                  "--use-pid-file=no", f"--log-target=file:{root / 'daemon.log'}",
+                                  f"--load=module-native-protocol-unix socket={socket_path} auth-anonymous=1"])
+        os.environ["PULSE_SERVER"] = f"unix:{socket_path}"
+        for name in ("PULSE_SINK", "PULSE_SOURCE"):
+            os.environ.pop(name, None)
+        self.wait_for(lambda: subprocess.run(["pactl", "info"], capture_output=True, timeout=10).returncode == 0,
+                      "the sound server does not start")
+
+    def _browser(self) -> None:
+        # The desktop's browser: follows the sign-in page's redirects to the program's loopback
+        # receiver. Each page it is asked to open is noted.
+        opener = self.work / "bin" / "xdg-open"
+        opener.write_text("#!/bin/sh\n"
+                          f"echo \"$1\" >> '{self.work / 'opened'}'\n"
+                          "curl -s -L -o /dev/null --max-time 20 \"$1\" &\n")
+        opener.chmod(0o755)
+
+    def opened(self):
+        """The pages the browser was asked to open, in order."""
+        path = self.work / "opened"
+        return path.read_text().splitlines() if path.exists() else []
+
+    # --- The services stand-in -----------------------------------------------------------
+
+    def start_services(self, *arguments: str) -> int:
+        """Starts the services stand-in (on the port it had, once it has run) and points the
+        program's default settings store at it."""
+        process, self.port = run_program.start_services(self.tool("viza-services"), self.work / "services.out",
+                                                        *arguments, port=self.port or 0)
+        self.services = process
+        self.processes.append(("services", process))
+        run_program.write_service_keys(self.store, f"http://127.0.0.1:{self.port}")
+        return self.port
+
+    def stop_services(self) -> None:
+        self.end(self.services)
+        self.services = None
+
+    # --- Files of the home ---------------------------------------------------------------
+
+    def setting(self, key: str, value=None, group: str = "General") -> None:
+        """Sets a key of settings.ini (None removes it), as a user edits it between runs."""
+        run_program.set_ini_keys(self.settings_ini, group, {key: value})
+
+    def stored(self, key: str, value=None, group: str = "mainWindow") -> None:
+        """Sets a key of the default settings store (where the windows keep their choices)."""
+        run_program.set_ini_keys(self.store, group, {key: value})
+
+    def store_value(self, group: str, key: str):
+        return run_program.ini_value(self.store, group, key)
+
+    def settings_value(self, group: str, key: str):
+        return run_program.ini_value(self.settings_ini, group, key)
+
+    def without_tips(self) -> None:
+        """The first window's tips, which cover the stage, stay away (their box was ticked)."""
+        self.stored("tipsInvisible", "true")
+
+    def demo_character(self, folder: str = "characters/Demo") -> Path:
+        """The demo character written into a folder of the data folder."""
+        target = self.data / folder
+        result = self.run_tool([self.tool("viza-demo-character"), target])
+        self.expect(result.returncode == 0, f"no demo character: {result.stderr[-300:]}")
+        return target
+
+    def write(self, relative: str, text: str) -> Path:
+        """A file of the data folder."""
+        path = self.data / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text)
+        return path
+
+    # --- The program ---------------------------------------------------------------------
+
+    def start(self, *arguments: str) -> subprocess.Popen:
+        self.data.mkdir(parents=True, exist_ok=True)
+        self.expect(self.program is None or self.program.poll() is not None, "the program still runs")
+        self.main = None
+        self.program = self.spawn("program", [self.program_path, *arguments])
+        return self.program
+
+    def running(self) -> bool:
+        return self.program is not None and self.program.poll() is None
+
+    def stop(self) -> int:
+        """Ends the program as the system does at a log-out (SIGTERM); its exit code."""
+        self.expect(self.running(), "the program is not running")
+        self.program.terminate()
+        return self.wait_end("the program does not end on SIGTERM")
+
+    def kill(self) -> None:
+        self.program.kill()
+        self.program.wait()
+        self.program = None
+
+    def wait_end(self, what: str, timeout: float = 60.0) -> int:
+        try:
+            code = self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{what} (waited {timeout:g} s)")
+        self.program = None
+        return code
+
+    def run_again(self, timeout: float = 60.0) -> int:
+        """A second instance of the program, to its end; its exit code."""
+        with open(self.work / "second.out", "wb") as out:
+            try:
+                return subprocess.run([str(self.program_path)], stdout=out, stderr=subprocess.STDOUT,
+                                      timeout=timeout).returncode
+            except subprocess.TimeoutExpired:
+                raise Failure(f"a second instance does not end (waited {timeout:g} s)")
+
+    def sign_in_window_now(self):
+        """The sign-in window if it shows: 460 wide, at least 280 high, taller when its content
+        needs it (the account window has the same title)."""
+        for w in self.windows(f"^{self.SIGN_IN_TITLE}$"):
+            size = self.size(w)
+            if size and size[0] == 460 and size[1] >= 280:
+                return w
+        return None
+
+    def sign_in_window(self, timeout: float = 30.0) -> int:
+        return self.wait_for(self.sign_in_window_now, "no sign-in window", timeout)
+
+    def click_sign_in(self, window: int) -> None:
+        """Clicks the sign-in window's button: the middle of the rows in the theme colour down
+        the window's middle, which move with the height of the text above them. The button (43
+        high) must show whole and end inside the window's bottom margin (40). The pointer leaves
+        the button first: a sign-in window shown again where the last one was clicked would show
+        it in its hovered colour."""
+        rows = []
+        self.pointer(window, 10, 10)
+
+        def button():
+            nonlocal rows
+            if not self.try_grab(window, "signin"):
+                return False
+            rows = [y for y, colour in enumerate(self.column(self.picture("signin"), 230)) if colour == "7F38FF"]
+            return rows and rows[-1] - rows[0] + 1 >= 41
+
+        self.wait_for(button, "no sign-in button in the sign-in window", 10)
+        height = self.image_size(self.picture("signin"))[1]
+        self.expect(rows[-1] <= height - 38, f"the sign-in button (rows {rows[0]} to {rows[-1]}) does not show "
+                                             f"whole in the {height} px high sign-in window")
+        self.click(window, 230, (rows[0] + rows[-1]) // 2)
+
+    def sign_in(self, window: int) -> None:
+        """Signs in from the sign-in window: its button opens the browser, which comes back. A
+        window shown a moment ago on a loaded machine may not take the first click yet: the
+        button is clicked again until the browser opens."""
+        opened = len(self.opened())
+        for _ in range(4):
+            self.click_sign_in(window)
+            if self.within(lambda: len(self.opened()) > opened, 5) or not self.windows(f"^{self.SIGN_IN_TITLE}$"):
+                return
+        raise Failure("the sign-in button opens no browser")
+
+    def _main_windows(self):
+        return [w for w in self.windows(self.MAIN_TITLE) if self.size(w) not in (None, (510, 300))]
+
+    def main_window(self, timeout: float = 40.0) -> int:
+        """The main window: titled by its scene (its number, its first model, the program's name
+        and version), not the splash's size."""
+        self.main = self.wait_for(lambda: next(iter(self._main_windows()), None), "no main window", timeout)
+        return self.main
+
+    def start_signed_in(self, *arguments: str, model: bool = True) -> int:
+        """Starts the program, signs in from the sign-in window if it asks, and returns the main
+        window once it has drawn its stage (with MODEL, once a model stands on it, still)."""
+        self.start(*arguments)
+        with self.step("signing in"):
+            # Signed in silently, or asked to: the sign-in window's button is clicked while it
+            # shows (again after a while, should a loaded machine lose the click), until the
+            # main window opens.
+            clicked = 0.0
+
+            def signed_in():
+                nonlocal clicked
+                if self._main_windows():
+                    return True
+                self.expect(self.running(), f"the program ended with {self.program.returncode} before its main window")
+                signin = self.sign_in_window_now()
+                if signin and time.monotonic() - clicked > 8:
+                    try:
+                        self.click_sign_in(signin)
+                    except Failure:
+                        if self.sign_in_window_now():
+                            raise  # no button in a window that stays
+                    clicked = time.monotonic()
+                return False
+            self.wait_for(signed_in, "no main window after signing in", 60, 0.2)
+            self.main_window()
+            self.wait_drawn(self.main)
+        if model:
+            self.wait_model()
+        return self.main
+
+    def wait_model(self, timeout: float = 40.0) -> None:
+        """Waits until a model stands on the main window's stage and has stopped moving in (a
+        window draws its buttons before its scene has loaded)."""
+        box = self.wait_for(lambda: self.stage_box(self.shot("model")), "no model shows on the stage", timeout, 0.2)
+
+        # Where it stands, not how it looks: a model following a camera never holds still.
+        def placed():
+            nonlocal box
+            self.pause(0.3)
+            last, box = box, self.stage_box(self.shot("model"))
+            return box and all(abs(a - b) <= 30 for a, b in zip(last, box))
+        self.wait_for(placed, "the model does not come to its place on the stage", 20, 0)
+
+    def wait_drawn(self, window: int, what: str = "the main window") -> None:
+        """Waits until a new window's first frame has reached the X server (it is black before)."""
+        self.wait_for(lambda: self.try_grab(window, "drawn") and self.mean(self.picture("drawn")) > 50,
+                      f"{what} shows no picture", 40, 0.2)
+
+    # --- Windows -------------------------------------------------------------------------
+
+    def xdotool(self, *arguments, timeout: float = 10.0) -> str:
+        try:
+            result = subprocess.run(["xdotool", *[str(a) for a in arguments]], capture_output=True, text=True,
+                                    timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return ""
+        return result.stdout
+
+    def windows(self, pattern: str):
+        """The visible windows whose title matches PATTERN (a regular expression)."""
+        return [int(w) for w in self.xdotool("search", "--onlyvisible", "--name", pattern).split()]
+
+    def window(self, title: str, timeout: float = 30.0, what: str = None) -> int:
+        """The first visible window of that title (a plain title or, with ^, a pattern)."""
+        pattern = title if title.startswith("^") else f"^{title}$"
+        found = self.wait_for(lambda: self.windows(pattern), what or f"no window \"{title}\"", timeout)
+        return found[0]
+
+    def window_sized(self, title: str, size, timeout: float = 30.0) -> int:
+        def found():
+            return next((w for w in self.windows(f"^{title}$") if self.size(w) == tuple(size)), None)
+        return self.wait_for(found, f"no window \"{title}\" of {size[0]}x{size[1]}", timeout)
+
+    def gone(self, title: str, timeout: float = 20.0) -> bool:
+        """Whether the windows of that title have gone within TIMEOUT: a window closes once the
+        program has handled its first frame, which on a loaded machine takes seconds."""
+        pattern = title if title.startswith("^") else f"^{title}$"
+        deadline = time.monotonic() + timeout
+        while self.windows(pattern):
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.1)
+        return True
+
+    def size(self, window: int):
+        match = re.search(r"Geometry: (\d+)x(\d+)", self.xdotool("getwindowgeometry", window))
+        return (int(match[1]), int(match[2])) if match else None
+
+    def title(self, window: int) -> str:
+        return self.xdotool("getwindowname", window).strip()
+
+    def click(self, window: int, x: int, y: int, button: int = 1) -> None:
+        self.xdotool("mousemove", "--window", window, int(x), int(y), "click", button)
+
+    def double_click(self, window: int, x: int, y: int) -> None:
+        self.xdotool("mousemove", "--window", window, int(x), int(y), "click", "--repeat", 2, "--delay", 80, 1)
+
+    def pointer(self, window: int, x: int, y: int) -> None:
+        self.xdotool("mousemove", "--window", window, int(x), int(y))
+
+    def drag(self, window: int, points, step_pause: float = 0.05) -> None:
+        """Presses the left button at the first point, moves through the others, lets go."""
+        self.pointer(window, *points[0])
+        self.pause(0.3)
+        self.xdotool("mousedown", 1)
+        self.pause(0.1)
+        for point in points[1:]:
+            self.pointer(window, *point)
+            self.pause(step_pause)
+        self.pause(0.2)
+        self.xdotool("mouseup", 1)
+
+    def key(self, *keys: str, window: int = None) -> None:
+        if window is None:
+            self.xdotool("key", *keys)
+        else:
+            self.xdotool("key", "--window", window, *keys)
+
+    def hold(self, key: str, seconds: float = 0.4) -> None:
+        """A key held as a person holds it, less than the keyboard's repeat delay: the hotkeys'
+        poll looks every 16 ms, but on a loaded machine its timer can come a few hundred late."""
+        self.xdotool("keydown", key)
+        time.sleep(seconds)
+        self.xdotool("keyup", key)
+
+    def type(self, text: str) -> None:
+        self.xdotool("type", text)
+
+    def move(self, window: int, x: int, y: int) -> None:
+        self.xdotool("windowmove", "--sync", window, int(x), int(y), timeout=5)
+
+    def resize(self, window: int, width: int, height: int) -> None:
+        self.xdotool("windowsize", "--sync", window, int(width), int(height), timeout=5)
+
+    def unmap(self, window: int) -> None:
+        self.xdotool("windowunmap", "--sync", window, timeout=5)
+
+    def map(self, window: int) -> None:
+        self.xdotool("windowmap", "--sync", window, timeout=5)
+
+    def activate(self, window: int) -> None:
+        """Gives the window the focus as a user's click on it would."""
+        self.xdotool("windowactivate", "--sync", window, timeout=5)
+        self.xdotool("windowfocus", "--sync", window, timeout=5)
+        time.sleep(0.2)
+
+    def focused(self):
+        text = self.xdotool("getwindowfocus").strip()
+        return int(text) if text.isdigit() else None
+
+    def close(self, window: int) -> None:
+        """Asks a window to close as a window manager's close button does, so the program goes
+        through its own closing; destroying its X window under it is no close."""
+        self.x.ask_to_close(window)
+
+    # --- Pictures ------------------------------------------------------------------------
+
+    def try_grab(self, window: int, name: str) -> bool:
+        """A picture of the window as the X server shows it, as `<name>.png`. A grabber that
+        does not come back within 30 s (a crashed program under it) counts as no picture."""
+        try:
+            return subprocess.run(["import", "-window", str(window), str(self.picture(name))], capture_output=True,
+                                  timeout=30).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    def grab(self, window: int, name: str, what: str = "the window") -> Path:
+        if not self.try_grab(window, name):
+            raise Failure(f"no picture of {what}")
+        return self.picture(name)
+
+    def shot(self, name: str) -> Path:
+        """A picture of the main window."""
+        return self.grab(self.main, name, "the main window")
+
+    def magick(self, *arguments) -> str:
+        """Runs an ImageMagick command (convert, compare, identify); what it printed."""
+        result = subprocess.run([str(a) for a in arguments], capture_output=True, text=True, timeout=60)
+        return (result.stdout + result.stderr).strip()
+
+    def _as_path(self, picture) -> Path:
+        return picture if isinstance(picture, Path) else self.picture(picture)
+
+    def differing(self, a, b, fuzz: int = 8) -> int:
+        """How many pixels of two pictures (names or paths) differ by more than FUZZ per cent."""
+        a, b = self._as_path(a), self._as_path(b)
+        text = self.magick("compare", "-metric", "AE", "-fuzz", f"{fuzz}%", a, b, "null:")
+        try:
+            return int(float(text.split()[0]))
+        except (ValueError, IndexError):
+            raise Failure(f"{a.name} and {b.name} cannot be compared: {text[-200:]}")
+
+    def image_size(self, picture):
+        text = self.magick("identify", "-format", "%w %h", self._as_path(picture))
+        w, h = text.split()[:2]
+        return int(w), int(h)
+
+    def colours(self, picture) -> int:
+        text = self.magick("identify", "-format", "%k", self._as_path(picture))
+        return int(text) if text.isdigit() else 0
+
+    def mean(self, picture) -> int:
+        """The picture's brightness, 0 to 1000."""
+        text = self.magick("convert", self._as_path(picture), "-colorspace", "Gray", "-format",
+                            "%[fx:int(mean*1000)]", "info:")
+        return int(text) if text.isdigit() else 0
+
+    def pixels_of(self, picture, colour: str, fuzz: int = 12) -> int:
+        """How many pixels of the picture have about this colour."""
+        text = self.magick("convert", self._as_path(picture), "-fuzz", f"{fuzz}%", "-fill", "black", "+opaque",
+                            colour, "-fill", "white", "-opaque", colour, "-format", "%[fx:int(mean*w*h+0.5)]", "info:")
+        return int(text) if text.isdigit() else 0
+
+    def crop(self, picture, geometry: str, name: str) -> Path:
+        out = self.picture(name)
+        self.magick("convert", self._as_path(picture), "-crop", geometry, "+repage", out)
+        return out
+
+    def column(self, picture, x: int):
+        """The colours (upper-case hex RGB) of one column of the picture, from the top."""
+        height = self.image_size(picture)[1]
+        text = self.magick("convert", self._as_path(picture), "-crop", f"1x{height}+{x}+0", "+repage", "txt:-")
+        colours = []
+        for line in text.splitlines():
+            match = re.match(r"\d+,(\d+):.*?#([0-9A-Fa-f]{6})", line)
+            if match:
+                colours.append(match[2].upper())
+        return colours
+
+    def changed_box(self, a, b, fuzz: int = 8):
+        """Where two pictures differ: (width, height, x, y) of the box around it, or None."""
+        mask = self.picture("changed-mask")
+        self.magick("compare", "-fuzz", f"{fuzz}%", self._as_path(a), self._as_path(b), "-compose", "src",
+                     "-highlight-color", "white", "-lowlight-color", "black", mask)
+        return self.box_of(mask)
+
+    def changes_mask(self, reference, pictures, name: str, fuzz: int = 8) -> Path:
+        """A mask, white where any of PICTURES differs from REFERENCE by more than FUZZ per cent."""
+        masks = []
+        for n, picture in enumerate(pictures):
+            mask = self.picture(f"{name}-{n}")
+            self.magick("compare", "-fuzz", f"{fuzz}%", self._as_path(reference), self._as_path(picture), "-compose",
+                         "src", "-highlight-color", "white", "-lowlight-color", "black", mask)
+            masks.append(mask)
+        self.magick("convert", *masks, "-evaluate-sequence", "max", self.picture(name))
+        return self.picture(name)
+
+    def box_of(self, mask, crop: str = None):
+        """The box (width, height, x, y) around a mask's white pixels, or None."""
+        arguments = ["convert", self._as_path(mask)]
+        if crop:
+            arguments += ["-crop", crop, "+repage"]
+        text = self.magick(*arguments, "-trim", "-format", "%w %h %X %Y", "info:")
+        numbers = re.findall(r"[+-]?\d+", text)
+        if len(numbers) != 4:
+            return None
+        w, h, x, y = (int(n) for n in numbers)
+        # A mask without a white pixel trims to a single pixel at -1.
+        return None if x < 0 or (w == 1 and h == 1) else (w, h, x, y)
+
+    def stage_box(self, picture):
+        """Where the models stand on a picture of the main window: the box (width, height, x, y)
+        around what differs from the stage's background (its colour at the top's middle),
+        between the menu and the quick buttons; None on an empty stage."""
+        picture = self._as_path(picture)
+        w, h = self.image_size(picture)
+        background = "#" + self.column(picture, w // 2)[2]
+        mask = self.picture("stage-mask")
+        self.magick("convert", picture, "-crop", f"{w - 140}x{h}+70+0", "+repage", "-fuzz", "8%", "-fill", "white",
+                     "+opaque", background, "-fill", "black", "-opaque", background, mask)
+        box = self.box_of(mask)
+        return None if box is None else (box[0], box[1], box[2] + 70, box[3])
+
+    def matches_stored(self, picture, stored: str, per_mille: int) -> None:
+        """Pictures of the windows as the X server showed them once, checked by eye when they
+        were stored (VIZA_STORE_PICTURES=1 stores the pictures of a run instead of comparing).
+        Parts that live (a camera's preview, the character's blink and breath) are what the
+        tolerance allows."""
+        picture = self._as_path(picture)
+        reference = PICTURES / f"{stored}.png"
+        if os.environ.get("VIZA_STORE_PICTURES") == "1":
+            shutil.copy(picture, reference)
+            return
+        self.expect(reference.exists(), f"no stored picture {stored}.png")
+        got, want = self.image_size(picture), self.image_size(reference)
+        self.expect(got == want, f"{stored}: {got[0]}x{got[1]} instead of {want[0]}x{want[1]}")
+        n = self.differing(picture, reference, fuzz=10)
+        total = got[0] * got[1]
+        self.note(f"{stored}: {n} of {total} pixels differ from the stored picture")
+        self.expect(n * 1000 <= total * per_mille, f"{stored}: the window does not look as stored")
+
+    def settle(self, before: str, after: str, changed: bool = True) -> None:
+        """Waits until the stage differs from picture BEFORE (or, with changed=False, matches
+        it), then until it holds still, and keeps its picture as AFTER: a scene places its
+        models a moment after they show."""
+        def reached():
+            self.shot(after)
+            n = self.differing(before, after)
+            return n > self.SAME if changed else n < self.SAME
+        self.within(reached, 10, 0.2)  # the caller's own check says what did not happen
+        self.pause(0.5)
+        self.shot(after)
+        for _ in range(25):
+            time.sleep(0.4)
+            self.shot("settling")
+            if self.differing(after, "settling") < self.SAME:
+                break
+            shutil.copy(self.picture("settling"), self.picture(after))
+
+    # --- The log -------------------------------------------------------------------------
+
+    def log_text(self) -> str:
+        return self.log.read_text(errors="replace") if self.log.exists() else ""
+
+    def in_log(self, pattern: str, timeout: float = 15.0) -> bool:
+        """Whether the log holds a line matching PATTERN within TIMEOUT: it reaches its file
+        every few seconds."""
+        expression = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while not expression.search(self.log_text()):
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.1)
+        return True
+
+    def log_count(self, pattern: str) -> int:
+        return len(re.findall(pattern, self.log_text()))
+
+    # --- Where the main screen's controls are --------------------------------------------
+    # The main menu (52 wide, at most 550 high, vertically centred at x 6) and the quick buttons
+    # (40 wide, spaced 14, 16 from the lower right corner, lock lowest), for the main window's
+    # current size.
+
+    def _main_size(self):
+        size = self.size(self.main)
+        self.expect(size, "the main window has gone")
+        return size
+
+    def menu_top(self) -> int:
+        h = self._main_size()[1]
+        return (h - min(h - 20, 550)) // 2
+
+    def menu_bottom(self) -> int:
+        return self.menu_top() + min(self._main_size()[1] - 20, 550)
+
+    def menu_button(self, n: int):
+        """The n-th button of the main menu's list (0 first; separators follow the 5th and 7th)."""
+        y = self.menu_top() + 6 + n * 46 + 20
+        if n >= 5:
+            y += 7
+        if n >= 7:
+            y += 7
+        return 32, y
+
+    def settings_button(self):
+        return 32, self.menu_bottom() - 26
+
+    def settings_entry(self, n: int):
+        """The settings menu's entries (25 high in an 8 px margin), the lowest at the menu's bottom."""
+        return 106, self.menu_bottom() - 216 + 8 + n * 25 + 12
+
+    def quick_button(self, n: int):
+        """0 scene, 1 screenshot, 2 save, 3 help, 4 lock."""
+        w, h = self._main_size()
+        return w - 36, h - 36 - (4 - n) * 54
+
+    def camera_menu_at(self, x: int, y: int):
+        """A place in the camera menu, which opens right of the main menu, at its top."""
+        return 66 + x, self.menu_top() + y
+
+    def face_list(self, row: int) -> None:
+        """Chooses a row of the camera menu's face list: 0 OFF, then the phones, then the
+        cameras (the synthetic ones in their order)."""
+        self.press(self.menu_button(1))
+        self.pause(0.5)
+        self.press(self.camera_menu_at(50, 58))
+        self.pause(0.5)
+        self.press(self.camera_menu_at(370, 74 + row * 36))
+
+    def camera_menu_window(self, y: int, title: str, what: str) -> int:
+        """Opens the window of the camera menu's entry at Y (each 36 high below the face, hand
+        and voice lists), beside the stage, once it has drawn."""
+        self.press(self.menu_button(1))
+        self.pause(0.5)
+        self.press(self.camera_menu_at(50, y))
+        window = self.window(title, what=f"the camera menu opens no {what}")
+        self.move(window, 1000, 0)
+        self.wait_drawn(window, f"the {what}")
+        return window
+
+    def scene_window(self) -> int:
+        """The scene window from the scene button, beside the stage, so that no picture of the
+        stage shows it."""
+        self.press(self.quick_button(0))
+        window = self.window("(シーン設定|Scene settings)", what="the scene button opens no scene window")
+        self.move(window, 1000, 0)
+        self.wait_drawn(window, "the scene window")
+        return window
+
+    def movement(self, count: int = 10, interval: float = 0.5, name: str = "moving"):
+        """How the stage moves over a while: among COUNT pictures INTERVAL seconds apart, how
+        many pixels the two most different and the two most alike differ."""
+        pictures = []
+        for i in range(count):
+            pictures.append(self.shot(f"{name}{i}"))
+            self.pause(interval)
+        pairs = [self.differing(a, b) for i, a in enumerate(pictures) for b in pictures[i + 1:]]
+        return max(pairs), min(pairs)
+
+    def follows(self, what: str) -> None:
+        """The face follows a head that turns one way and the other every few seconds: among
+        pictures taken over more than a turn, the two most different (the head turned to
+        opposite sides) differ more than twice as much as the two most alike (the same pose,
+        where the character only blinks and breathes in between)."""
+        most, least = self.movement()
+        self.note(f"face follows {what}: {most} pixels differ between the most different poses, "
+                  f"{least} between the most alike")
+        self.expect(most > 2 * least + 2000, f"the face does not follow {what}")
+
+    def press(self, place) -> None:
+        """Clicks a place of the main window."""
+        self.click(self.main, *place)
+
+    def other_window(self) -> int:
+        """Another program's window takes the focus and keeps it. The program may still hand the
+        focus to one of its windows a moment later (one of its own was just closed): the other
+        window takes it until it keeps it."""
+        self.other = self.spawn("other", [self.tool("viza-scene"), "--size", "200x150"])
+        other = self.window("viza-scene", what="no window of another program")
+        self.move(other, 1700, 1000)
+
+        def kept():
+            self.xdotool("windowactivate", "--sync", other, timeout=5)
+            self.xdotool("windowfocus", "--sync", other, timeout=5)
+            time.sleep(0.5)
+            return self.focused() == other
+        self.wait_for(kept, "another program's window does not keep the focus", 20, 0)
+        self.other_id = other
+        return other
+
+    def close_other_window(self) -> None:
+        self.end(self.other)
+        self.other = None
+
+    # --- The end -------------------------------------------------------------------------
+
+    def report_failure(self, error: BaseException) -> None:
+        try:
+            self._report_failure(error)
+        except (OSError, subprocess.SubprocessError) as reporting:
+            print(f"(the failure could not be reported in full: {reporting})", flush=True)
+
+    def _report_failure(self, error: BaseException) -> None:
+        print(f"FAIL [{self.current_step}]: {error}", flush=True)
+        free = shutil.disk_usage(self.work).free
+        if free < 200 * 1024 * 1024:
+            print(f"(only {free // (1024 * 1024)} MB are free where the scenario keeps its files)", flush=True)
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        for what, path, lines in (("log", self.log, -40), ("program output", self.work / "program.out", -20),
+                                  ("crash log", self.data / "log" / "crash.txt", 40)):
+            if path.exists():
+                text = path.read_text(errors="replace").splitlines()
+                print(f"--- {what} ({path.name})")
+                print("\n".join(text[lines:] if lines < 0 else text[:lines]), flush=True)
+        # What the screen showed when the step failed: every visible window with a title.
+        if os.environ.get("DISPLAY"):
+            for n, window in enumerate(self.windows(".")[:12]):
+                self.try_grab(window, f"at-failure-{n}-{re.sub(r'[^0-9A-Za-z]+', '_', self.title(window))[:40]}")
+        if self.options.failures:
+            kept = Path(self.options.failures) / self.name
+            shutil.rmtree(kept, ignore_errors=True)
+            kept.mkdir(parents=True, exist_ok=True)
+            for picture in self.work.glob("*.png"):
+                shutil.copy(picture, kept)
+            for text in ("program.out", "services.out"):
+                if (self.work / text).exists():
+                    shutil.copy(self.work / text, kept)
+            if self.log.exists():
+                shutil.copy(self.log, kept)
+            print(f"--- pictures and output kept in {kept}", flush=True)
+
+    def tear_down(self) -> None:
+        for what, process in reversed(self.processes):
+            try:
+                run_program.end_process(process, 10)
+            except OSError:
+                pass
+        self.processes = []
+        if os.environ.get("VIZA_KEEP_WORK") != "1":
+            shutil.rmtree(self.work, ignore_errors=True)
+        else:
+            print(f"work folder kept: {self.work}")
+
+
+class _OutOfTime(BaseException):
+    pass
+
+
+def run(scenario, services: bool = True, sound: bool = False, session_bus: bool = True,
+        window_manager: bool = True, language: str = "en", budget: float = 420.0) -> None:
+    """Runs SCENARIO (a function taking the harness) in a world of its own and exits with 0 when
+    it passes. BUDGET is the scenario's time on a loaded machine; past it the scenario fails
+    naming the step it was in (CTest's own timeout comes later and would say nothing)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", action="append", default=[], type=lambda text: tuple(text.split("=", 1)),
+                        help="NAME=PATH of a built program")
+    parser.add_argument("--source", type=Path, help="the source tree")
+    parser.add_argument("--build", type=Path, help="the build tree")
+    parser.add_argument("--failures", type=Path, help="where a failing scenario keeps its pictures")
+    options = parser.parse_args()
+    name = Path(sys.argv[0]).stem.removeprefix("scenario_")
+    h = Harness(options, name)
+
+    def out_of_time(_signum, _frame):
+        raise _OutOfTime()
+
+    def ended(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, ended)
+    signal.alarm(int(budget))
+    started = time.monotonic()
+    code = 1
+    try:
+        h.set_up(services, sound, session_bus, window_manager, language)
+        scenario(h)
+        code = 0
+    except _OutOfTime:
+        h.report_failure(Failure(f"the scenario ran out of its {budget:g} s"))
+    except (Failure, Exception) as error:
+        h.report_failure(error)
+    finally:
+        signal.alarm(0)
+        h.tear_down()
+    print(f"scenario {name} {'passed' if code == 0 else 'failed'} in {time.monotonic() - started:.0f} s")
+    sys.exit(code)

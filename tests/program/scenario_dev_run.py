@@ -1,0 +1,85 @@
+"""`./dev run` twice, on a Japanese desktop: the run script starts the services stand-in and the
+program, in the desktop's locale, in a home of its own; a choice made in the first run (the
+tips' "don't show again") holds in the second, which signs in silently; each run ends with the
+program's status and leaves no process behind."""
+import os
+import signal
+import subprocess
+import sys
+
+import harness
+
+
+class Run:
+    """The run script as `./dev run` calls it, in a session of its own, so that whatever it
+    leaves running can be found."""
+
+    def __init__(self, h, name: str):
+        self.h = h
+        self.name = name
+        script = h.options.source / "tools" / "run" / "run_program.py"
+        # The desktop's environment as `./dev run` finds it: no switch of the tests.
+        environment = {k: v for k, v in os.environ.items() if k != "VIZA_SYNTHETIC_CAMERAS"}
+        self.process = h.spawn(name, [sys.executable, script, "--build", h.options.build, "--home", h.home,
+                                      "--folder", h.work / "run-program", "--services-log", h.work / f"{name}-services.out"],
+                               start_new_session=True, env=environment)
+
+    def end(self, what: str, timeout: float = 30.0) -> int:
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise harness.Failure(f"{what} (waited {timeout:g} s)")
+        left = harness.session_processes(self.process.pid)
+        self.h.expect(not left, f"the {self.name} left processes running: {left}")
+        return code
+
+
+def scenario(h: harness.Harness):
+    h.use_home(h.work / "run-home")
+
+    with h.step("the first run asks to sign in and shows the tips over the dimmed window"):
+        first = Run(h, "first run")
+        h.sign_in(h.sign_in_window())
+        h.main_window()
+        w, hh = h.size(h.main)
+        h.wait_for(lambda: h.try_grab(h.main, "tips") and h.mean("tips") > 20, "the tips show nothing", 20)
+        h.pause(1)  # the character shows through the dimmed layer once the start has finished
+        h.shot("tips")
+    with h.step("their box keeps them away next time, and a click hides them"):
+        h.click(h.main, w // 2, hh // 2 + 110)
+        h.pause(0.3)
+        h.click(h.main, w // 2, 40)
+        h.wait_for(lambda: h.shot("untipped") and h.mean("tips") * 10 < h.mean("untipped") * 8,
+                   "a click does not hide the tips", 10, 0.2)
+    with h.step("closing the main window ends the run with the program's 0 and leaves nothing running"):
+        h.close(h.main)
+        code = first.end("the first run does not end when its main window closes")
+        h.expect(code == 0, f"the first run ended with {code}")
+        h.expect(h.store_value("mainWindow", "tipsInvisible") == "true", "the tips' choice was not stored")
+        # The desktop's locale reaches the program, which takes its language from it.
+        language = h.settings_value("General", "language")
+        h.expect(language == "ja", f"the program runs in {language}, not in the desktop's Japanese")
+
+    with h.step("the second run signs in silently and keeps the choice: no tips"):
+        second = Run(h, "second run")
+        h.main_window()
+        h.expect(not h.windows(f"^{h.SIGN_IN_TITLE}$"), "the second run asked to sign in again")
+        h.wait_model()
+        h.pause(1)
+        h.shot("second")
+        h.note(f"brightness: {h.mean('tips')} with the tips, {h.mean('untipped')} without, {h.mean('second')} at "
+               "the second run")
+        h.expect(h.mean("second") * 10 >= h.mean("untipped") * 8, "the second run shows the tips again")
+
+    with h.step("a run while one is running ends with the program's 4 and leaves nothing running"):
+        third = Run(h, "third run")
+        code = third.end("the run of a second instance does not end")
+        h.expect(code == 4, f"the run of a second instance ended with {code}, not the program's 4")
+
+    with h.step("asked to end, the run ends its program and its services and exits with 0"):
+        second.process.send_signal(signal.SIGTERM)
+        code = second.end("the second run does not end on SIGTERM")
+        h.expect(code == 0, f"the second run ended with {code}")
+
+
+harness.run(scenario, services=False, language="ja")

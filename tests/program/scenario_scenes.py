@@ -1,0 +1,88 @@
+"""Scenes: the scene window applies a scene file by a click and by its shortcut, saves the stage
+as a new scene that brings it back, and refuses files that leave the data folder or name a
+remote picture, with their message, leaving the stage as it is."""
+import harness
+
+
+def card_y(n: int) -> int:
+    return 40 + 20 + 22 + n * 52  # header, margin, half a card, then card and spacing
+
+
+def scene_file(h, name: str, x: float, extra: str = "") -> None:
+    h.write(f"scenes/{name}.scene.json", f"""{{ "type": "orvena VIZA Scene", "major": 1, "minor": 2, {extra}
+  "models": [ {{ "path": "characters/Demo/Nori.model3.json",
+                "matrix": [[1,0,0,{x}],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ] }}
+""")
+
+
+def scenario(h: harness.Harness):
+    # Scene files as another user would share them: the demo character (in a folder beside the
+    # model library) placed in two ways, the first with the shortcut F6 that also works in the
+    # background and window settings of its own; and two that must be refused.
+    h.demo_character()
+    scene_file(h, "Left", -0.8, '''"property": {"name": "Left", "shortcut": "F6", "backgroundEnabled": true},
+  "mainWindow": {"renderWidth": 1280, "renderHeight": 720, "underlayType": "checkerboard", "color": "#336699"},''')
+    scene_file(h, "Right", 0.8)
+    h.write("scenes/Remote.scene.json", f"""{{ "major": 1, "minor": 2, "models": [ {{ "path": "characters/Demo/Nori.model3.json" }} ],
+  "mainWindow": {{ "backgroundState": "image", "image": "http://127.0.0.1:{h.port}/picture.png" }} }}
+""")
+    h.write("scenes/Outside.scene.json",
+            '{ "major": 1, "minor": 2, "models": [ { "path": "../../outside/Nori.model3.json" } ] }\n')
+    h.without_tips()
+    h.start_signed_in()
+
+    with h.step("the scene button opens the scene window, and a click on a scene applies it"):
+        scenes = h.scene_window()
+        h.shot("first")
+        # Listed in the saved order, then by name: Left, Outside, Remote, Right.
+        h.click(scenes, 120, card_y(3))
+        h.settle("first", "right")
+        h.expect(h.differing("first", "right") > h.SAME, "clicking a scene changes nothing on the stage")
+        h.expect(h.in_log(r"Apply scene:.*Right\.scene\.json"), "the click applied no scene")
+
+    with h.step("the create button saves the stage as a new scene"):
+        h.click(scenes, 120, 40 + 20 + 4 * 52 + 22)
+        h.pause(0.5)
+        h.activate(scenes)
+        h.key("ctrl+a")
+        h.type("Saved")
+        h.key("Return")
+        saved = h.data / "scenes" / "Saved.scene.json"
+        h.wait_for(saved.exists, "the create popup saved no scene", 10)
+        h.expect('"path": "characters/Demo/Nori.model3.json"' in saved.read_text(),
+                 "the saved scene does not name its model inside the data folder")
+
+    with h.step("the shortcut F6 applies its scene and keeps its window settings"):
+        h.hold("F6")
+        h.settle("right", "left")
+        h.expect(h.differing("right", "left") > h.SAME, "the shortcut F6 did not change the stage")
+        h.expect(h.in_log(r"Apply scene:.*Left\.scene\.json"), "the shortcut applied no scene")
+        # The background's values are taken over too, without a state of their own.
+        wanted = {"renderWidth": "1280", "renderHeight": "720", "underlayType": "checkerboard", "color": "#336699"}
+        if not h.within(lambda: all(h.store_value("mainWindow", k) == v for k, v in wanted.items()), 10):
+            kept = {k: h.store_value("mainWindow", k) for k in wanted}
+            h.fail(f"the scene's window settings were not kept: {kept}")
+
+    with h.step("a click on the saved scene, listed last, brings the stage back as it was saved"):
+        h.pause(0.6)
+        h.click(scenes, 120, card_y(4))
+        h.settle("left", "saved")
+        h.expect(h.differing("right", "saved") < h.SAME, "the saved scene does not bring the stage back")
+
+    with h.step("scenes that leave the data folder or name a remote picture are refused"):
+        for row in (1, 2):
+            h.pause(0.6)
+            h.click(scenes, 120, card_y(row))
+            box = h.window("Error", what=f"a refused scene shows no error box (row {row})")
+            h.activate(box)
+            h.key("Return")
+            h.expect(h.gone("Error", 10), "the error box stays after Return")
+            h.pause(0.6)
+            h.shot("refused")
+            h.expect(h.differing("saved", "refused") < h.SAME, f"a refused scene changed the stage (row {row})")
+        h.expect(h.in_log("leaves the application data folder"), "no message for a path outside the data folder")
+        h.expect(h.in_log(r"Refused.*Remote\.scene\.json"), "no message for a remote picture")
+        h.expect(h.stop() == 0, "the program did not end with 0")
+
+
+harness.run(scenario)

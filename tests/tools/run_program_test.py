@@ -1,0 +1,125 @@
+"""The run script's edits of the user's settings files, and the program folder it prepares."""
+import os
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "run"))
+import run_program  # noqa: E402
+
+# A default settings store as the program leaves it: the windows' choices in groups of their
+# own, values Qt quotes or escapes, and the services group between others.
+STORE = (
+    '[General]\n'
+    'language=ja\n'
+    '\n'
+    '[mainWindow]\n'
+    'tipsInvisible=true\n'
+    'foldedCategories=@Invalid()\n'
+    'title="a, b; c"\n'
+    '\n'
+    '[services]\n'
+    'accountWeb=https://account.example\n'
+    'signIn=http://127.0.0.1:1111\n'
+    'version=http://127.0.0.1:1111\n'
+    '\n'
+    '[updateWindow]\n'
+    'skipVersion=\n'
+)
+
+
+class ServiceKeys(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.ini = Path(self.folder.name) / "orvena VIZA.ini"
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def written(self, before):
+        if before is not None:
+            self.ini.write_bytes(before.encode())
+        run_program.write_service_keys(self.ini, "http://127.0.0.1:2222")
+        return self.ini.read_bytes().decode()
+
+    def test_only_the_service_keys_change(self):
+        cases = [
+            ("a store of the program's", STORE, STORE.replace(
+                "signIn=http://127.0.0.1:1111\nversion=http://127.0.0.1:1111\n",
+                "signIn=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n")),
+            ("no store yet", None,
+             "[services]\nsignIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n"
+             "version=http://127.0.0.1:2222\n"),
+            ("no services group, no final newline", "[mainWindow]\nx=3", "[mainWindow]\nx=3\n\n[services]\n"
+             "signIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\n"),
+            ("the group last, without a final newline", "[a]\nk=1\n\n[services]\nsignIn=x",
+             "[a]\nk=1\n\n[services]\nsignIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n"
+             "version=http://127.0.0.1:2222\n"),
+            ("a key written twice by hand", "[services]\nsignIn=a\nsignIn=b\nversion=c\naccountApi=d\n",
+             "[services]\nsignIn=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\n"
+             "accountApi=http://127.0.0.1:2222\n"),
+            ("line ends of another system", "[x]\r\ny=1\r\n[services]\r\nsignIn=a\r\n",
+             "[x]\r\ny=1\r\n[services]\r\nsignIn=http://127.0.0.1:2222\r\naccountApi=http://127.0.0.1:2222\r\n"
+             "version=http://127.0.0.1:2222\r\n"),
+        ]
+        for what, before, after in cases:
+            with self.subTest(what):
+                if self.ini.exists():
+                    self.ini.unlink()
+                self.assertEqual(self.written(before), after)
+
+    def test_a_second_run_changes_nothing_else(self):
+        once = self.written(STORE)
+        self.assertEqual(self.written(once), once)
+
+    def test_the_store_keeps_its_mode_and_no_temporary_file_is_left(self):
+        self.ini.write_text(STORE)
+        os.chmod(self.ini, 0o600)
+        self.written(None)
+        self.assertEqual(self.ini.stat().st_mode & 0o777, 0o600)
+        self.assertEqual(sorted(p.name for p in self.ini.parent.iterdir()), [self.ini.name])
+
+
+class SettingsKeys(unittest.TestCase):
+    def test_a_key_removed_and_one_added_elsewhere(self):
+        with tempfile.TemporaryDirectory() as folder:
+            ini = Path(folder) / "settings.ini"
+            ini.write_text("[General]\nport=1\nscreenshotTimer=3\n\n[Model_0]\npath=/m\n")
+            run_program.set_ini_keys(ini, "General", {"screenshotTimer": None, "wifiMobileEnabled": "true"})
+            self.assertEqual(ini.read_text(), "[General]\nport=1\nwifiMobileEnabled=true\n\n[Model_0]\npath=/m\n")
+            self.assertEqual(run_program.ini_value(ini, "Model_0", "path"), "/m")
+            self.assertIsNone(run_program.ini_value(ini, "General", "screenshotTimer"))
+
+
+class ProgramFolder(unittest.TestCase):
+    def test_the_engine_is_a_real_file_inside_and_the_rest_links_to_the_build(self):
+        with tempfile.TemporaryDirectory() as folder:
+            built, run = Path(folder) / "built", Path(folder) / "run"
+            for name in ("rizadeziza_core", "mediapipe/models", "models/Nori", "CMakeFiles", "main/CMakeFiles"):
+                (built / name).mkdir(parents=True)
+            (built / "rizadeziza_core" / "VexaloMorvexRizadeZizaEngine_CRI.so").write_bytes(b"engine")
+            (built / "orvena_viza").write_bytes(b"program")
+            (built / "libOVRLipSync.so").write_bytes(b"visemes")
+            (built / "libviza_app.a").write_bytes(b"archive")
+            (built / "mediapipe" / "libmediapipe.so").write_bytes(b"landmarks")
+            (built / "mediapipe" / "models" / "hand_landmarker_2.task").write_text("backend = synthetic\n")
+            (built / "mediapipe" / "models" / "face_landmarker_2.task").write_text("backend = opencv\n")
+            (run / "stale").mkdir(parents=True)
+
+            program = run_program.prepare_program_folder(built, run)
+            self.assertEqual(program, run / "orvena_viza")
+            engine = run / "rizadeziza_core" / "VexaloMorvexRizadeZizaEngine_CRI.so"
+            self.assertFalse(engine.is_symlink() or engine.parent.is_symlink())
+            self.assertEqual(engine.resolve().parent.parent, run.resolve())
+            self.assertEqual(program.read_bytes(), b"program")
+            self.assertTrue((run / "libOVRLipSync.so").is_symlink())
+            self.assertTrue((run / "models").is_symlink())
+            self.assertEqual((run / "mediapipe" / "models" / "face_landmarker_2.task").read_text(), "backend = fiducial\n")
+            self.assertEqual(sorted(p.name for p in run.iterdir()),
+                             ["libOVRLipSync.so", "mediapipe", "models", "orvena_viza", "rizadeziza_core"])
+
+
+if __name__ == "__main__":
+    unittest.main()
