@@ -14,14 +14,15 @@ function(viza_library name)
   endif()
 endfunction()
 
-# viza_test(<name> [QT | WIDGETS] SOURCES ... [DEPS ...] [LABELS ...] [LAUNCHER program])
+# viza_test(<name> [QT | WIDGETS] SOURCES ... [DEPS ...] [LABELS ...] [LAUNCHER program]
+#           [FIXTURES fixture])
 # One GoogleTest executable per test folder; every case becomes a CTest test.
 # QT runs the tests inside a QGuiApplication (offscreen platform unless DISPLAY is set),
 # WIDGETS inside a QApplication.
 # LAUNCHER runs the executable through a program (listing and each case), e.g. one that gives
 # it a session of its own.
 function(viza_test name)
-  cmake_parse_arguments(ARG "QT;WIDGETS" "LAUNCHER" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;WIDGETS" "LAUNCHER;FIXTURES" "SOURCES;DEPS;LABELS" ${ARGN})
   if(VIZA_FUZZ)
     return()
   endif()
@@ -38,7 +39,11 @@ function(viza_test name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
   endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}")
+  set(fixtures)
+  if(ARG_FIXTURES)
+    set(fixtures FIXTURES_REQUIRED ${ARG_FIXTURES})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}" ${fixtures})
 endfunction()
 
 # viza_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n] [MALLOC_LIMIT_MB n])

@@ -33,6 +33,26 @@ MediaDistributor::MediaDistributor(QObject* parent)
 
 MediaDistributor::~MediaDistributor() = default;
 
+bool MediaDistributor::attachSink(QVideoSink* sink)
+{
+    if (holds(videoSinks, sink)) {
+        qWarning() << "startCapture: already capturing for" << sink;
+        return false;
+    }
+    videoSinks.append(sink);
+    return true;
+}
+
+void MediaDistributor::stopCapture(QVideoSink* sink)
+{
+    if (!holds(videoSinks, sink))
+        return;
+    removeSink(videoSinks, sink);
+    if (!videoSinks.isEmpty())
+        return;
+    stopCapturing();
+}
+
 QList<QPointer<QVideoSink>> MediaDistributor::sinks() const
 {
     return videoSinks;
@@ -82,25 +102,12 @@ void ScreenDistributor::startCapture(QVideoSink* sink)
         screenCapture->setScreen(screen);
         session->setScreenCapture(screenCapture);
     }
-    if (holds(videoSinks, sink)) {
-        qWarning() << "startCapture: already capturing for" << sink;
+    if (!attachSink(sink))
         return;
-    }
-    videoSinks.append(sink);
     if (screenCapture->isActive())
         return;
     qInfo() << "startCapture: starting screen capture for" << screenName();
     screenCapture->setActive(true);
-}
-
-void ScreenDistributor::stopCapture(QVideoSink* sink)
-{
-    if (!holds(videoSinks, sink))
-        return;
-    removeSink(videoSinks, sink);
-    if (!videoSinks.isEmpty())
-        return;
-    stopCapturing();
 }
 
 void ScreenDistributor::stopCapturing()
@@ -134,25 +141,12 @@ void WindowDistributor::startCapture(QVideoSink* sink)
         session->setWindowCapture(windowCapture);
         connect(windowCapture, &Media::WindowCapture::windowGone, this, &WindowDistributor::windowGone);
     }
-    if (holds(videoSinks, sink)) {
-        qWarning() << "startCapture: already capturing for" << sink;
+    if (!attachSink(sink))
         return;
-    }
-    videoSinks.append(sink);
     if (windowCapture->isActive())
         return;
     qInfo() << "startCapture: starting window capture for" << window.description();
     windowCapture->setActive(true);
-}
-
-void WindowDistributor::stopCapture(QVideoSink* sink)
-{
-    if (!holds(videoSinks, sink))
-        return;
-    removeSink(videoSinks, sink);
-    if (!videoSinks.isEmpty())
-        return;
-    stopCapturing();
 }
 
 void WindowDistributor::stopCapturing()

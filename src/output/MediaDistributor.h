@@ -18,8 +18,12 @@ public:
 
     // The sinks attached, in the order they came; gone ones read as null until the next frame.
     QList<QPointer<QVideoSink>> sinks() const;
+    // Detaches the sink; the capture stops with the last one.
+    void stopCapture(QVideoSink* sink);
 
 protected:
+    // Attaches the sink; false (and a warning) when it is attached already.
+    bool attachSink(QVideoSink* sink);
     // Switches the capture off; what the source calls it is for the log.
     virtual void stopCapturing() = 0;
 
@@ -39,7 +43,6 @@ public:
     ~ScreenDistributor() override;
 
     void startCapture(QVideoSink* sink);
-    void stopCapture(QVideoSink* sink);
     bool isCapturing() const;
 
 protected:
@@ -60,7 +63,6 @@ public:
     ~WindowDistributor() override;
 
     void startCapture(QVideoSink* sink);
-    void stopCapture(QVideoSink* sink);
     bool isCapturing() const;
 
 signals:

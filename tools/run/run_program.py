@@ -218,6 +218,13 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
     # signs in silently, as it does against the real services.
     services, port = start_services(build / "tools" / "services" / "viza-services", services_log,
                                     "--grants-file", str(home / ".viza-services-grants"))
+    # The room server of co-streaming: one process, no Redis.
+    rooms = None
+    try:
+        rooms, rooms_port = start_services(build / "tools" / "rooms" / "viza-roomd", build / "run-rooms.out")
+        set_ini_keys(settings_store(home), "rooms", {"nameServer": f"127.0.0.1:{rooms_port}"})
+    except (RuntimeError, OSError) as error:
+        print(f"[dev run] the room server does not start, rooms stay unreachable: {error}", file=sys.stderr)
     try:
         write_service_keys(settings_store(home), f"http://127.0.0.1:{port}")
         environment = dict(os.environ, **home_environment(home))
@@ -235,6 +242,8 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
                 continue
     finally:
         end_process(services)
+        if rooms:
+            end_process(rooms)
     return exit_status(status)
 
 

@@ -47,6 +47,7 @@
 #include "online/account/AccountServices.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/rooms/CollaborationManager.h"
+#include "online/rooms/RoomService.h"
 #include "online/update/UpdateChecker.h"
 #include "plugin/ApiPluginManager.h"
 #include "qml/MainContext.h"
@@ -114,6 +115,15 @@ void applyServiceAddresses()
         account.accountWeb.production = url;
     if (const QString url = store.value(QStringLiteral("version")).toString(); !url.isEmpty())
         VersionChecker::versionService().productionUrl = url;
+    store.endGroup();
+    // The room service of co-streaming, group "rooms": which application this program is within
+    // it and where its name server is.
+    store.beginGroup(QStringLiteral("rooms"));
+    Photon::RoomService& rooms = Photon::roomService();
+    if (const QString id = store.value(QStringLiteral("appId")).toString(); !id.isEmpty())
+        rooms.applicationId = id;
+    if (const QString address = store.value(QStringLiteral("nameServer")).toString(); !address.isEmpty())
+        rooms.nameServer = address;
 }
 
 void checkWindowPosition()

@@ -1,5 +1,6 @@
 #include "online/rooms/CollaborationManager.h"
 
+#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QPointer>
 
@@ -8,6 +9,8 @@
 #include "core/VizaCore.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/NetworkUpdater.h"
+#include "online/rooms/PhotonServer.h"
+#include "online/rooms/PhotonVersion.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -34,6 +37,31 @@ CollaborationManager::CollaborationManager(QNetworkAccessManager* network, Model
 }
 
 CollaborationManager::~CollaborationManager() = default;
+
+bool CollaborationManager::isValidUserName(const QString& name)
+{
+    return !name.isEmpty() && name.size() <= 16;
+}
+
+bool CollaborationManager::isValidRoomId(const QString& name)
+{
+    return Photon::PhotonServer::isValidRoomName(name);
+}
+
+QStringList CollaborationManager::regionList()
+{
+    return {QStringLiteral("eu"),   QStringLiteral("us"), QStringLiteral("usw"), QStringLiteral("cae"),
+            QStringLiteral("asia"), QStringLiteral("jp"), QStringLiteral("au"),  QStringLiteral("sa"),
+            QStringLiteral("in"),   QStringLiteral("ru"), QStringLiteral("rue"), QStringLiteral("kr"),
+            QStringLiteral("za"),   QStringLiteral("tr"), QStringLiteral("uae"), QStringLiteral("ussc"),
+            QStringLiteral("hk")};
+}
+
+void CollaborationManager::logVersions()
+{
+    qDebug().noquote() << "Photon:" << Photon::photonClientVersion();
+    qDebug().noquote() << "Photon App:" << Photon::photonAppVersion();
+}
 
 void CollaborationManager::setNetworkFrameInterval(std::chrono::milliseconds interval)
 {

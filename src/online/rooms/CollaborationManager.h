@@ -2,10 +2,11 @@
 #include <memory>
 
 #include <QByteArray>
-#include <QMatrix4x4>
 #include <QList>
+#include <QMatrix4x4>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "core/CoreParts.h"
@@ -54,6 +55,15 @@ public:
     bool sharesModel(int index) const;
     // What the room reports when someone joins, leaves or changes; outside a room, nobody.
     void setOtherUsers(const QList<OtherUser>& users);
+
+    // A user name for a session: 1 to 16 UTF-16 code units (narrower than the room allows).
+    static bool isValidUserName(const QString& name);
+    // The room id rule of the room client: 12 digits or ASCII letters.
+    static bool isValidRoomId(const QString& name);
+    // The region codes a room can be in, always the same, in the order offered.
+    static QStringList regionList();
+    // "Photon:" and "Photon App:" lines with the room client's two version texts.
+    static void logVersions();
 
     // True while this user takes part in a room; this build joins none.
     bool isCollaborating() const;

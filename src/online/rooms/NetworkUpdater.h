@@ -1,19 +1,32 @@
 #pragma once
 #include <chrono>
+#include <functional>
 
 #include <QObject>
 
 namespace Vexalo::Orvena::Viza {
 
-// The clock of a collaboration session; the interval is process-wide and set once by the core.
+// The clock of a collaboration session: one callback on every tick of a coarse Qt timer. The
+// period is process-wide, set once by the core, and read at each start.
 class NetworkUpdater : public QObject
 {
     Q_OBJECT
 public:
     static std::chrono::milliseconds frameInterval;
 
-    explicit NetworkUpdater(QObject* parent = nullptr);
+    explicit NetworkUpdater(std::function<void()> callback, QObject* parent = nullptr);
     ~NetworkUpdater() override;
+
+    // A start while running warns and starts a further timer; only the newest one ticks.
+    void start();
+    void stop();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    std::function<void()> callback;
+    int timerId = 0;
 };
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,255 @@
+#include <csignal>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "online/rooms/PhotonServer.h"
+#include "support/RoomServer.h"
+
+namespace {
+
+using Vexalo::Orvena::Photon::PhotonServer;
+
+// One viza-room-peer process: another user of the room, whose JSON lines the test reads.
+class PeerProcess
+{
+public:
+    PeerProcess(const QString& server, const QString& name, const QStringList& steps, bool share = false)
+    {
+        QStringList arguments{QStringLiteral("--server"), server, QStringLiteral("--name"), name};
+        if (share)
+            arguments << QStringLiteral("--share");
+        process.setProgram(QStringLiteral(VIZA_ROOM_PEER));
+        process.setArguments(arguments + steps);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start();
+        process.waitForStarted(5000);
+    }
+    ~PeerProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    void send(const QString& step)
+    {
+        process.write((step + QLatin1Char('\n')).toUtf8());
+        // Written now: the test waits on other processes, not in an event loop.
+        process.waitForBytesWritten(5000);
+    }
+    void closeInput() { process.closeWriteChannel(); }
+    qint64 pid() const { return process.processId(); }
+
+    QList<QJsonObject> lines()
+    {
+        while (process.canReadLine()) {
+            const QJsonDocument doc = QJsonDocument::fromJson(process.readLine());
+            if (doc.isObject())
+                log.append(doc.object());
+        }
+        return log;
+    }
+    // The first line that has every field of `match`, waiting for it.
+    std::optional<QJsonObject> waitFor(const QJsonObject& match, int ms = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            for (const QJsonObject& line : lines()) {
+                bool all = true;
+                for (auto it = match.begin(); it != match.end() && all; ++it)
+                    all = line.value(it.key()) == it.value();
+                if (all)
+                    return line;
+            }
+            process.waitForReadyRead(50);
+        } while (clock.elapsed() < ms);
+        return std::nullopt;
+    }
+    bool waitForExit(int ms = 20000)
+    {
+        return process.waitForFinished(ms) && process.exitStatus() == QProcess::NormalExit;
+    }
+    int exitCode() const { return process.exitCode(); }
+
+private:
+    QProcess process;
+    QList<QJsonObject> log;
+};
+
+QJsonObject signal(const char* name, const QJsonObject& fields = {})
+{
+    QJsonObject out = fields;
+    out.insert(QStringLiteral("signal"), QString::fromLatin1(name));
+    return out;
+}
+
+QString createdRoom(PeerProcess& peer)
+{
+    for (int i = 0; i < 400; ++i) {
+        for (const QJsonObject& line : peer.lines()) {
+            if (line.contains(QStringLiteral("room")) && !line.contains(QStringLiteral("signal")))
+                return line.value(QStringLiteral("room")).toString();
+        }
+        QTest::qWait(25);
+    }
+    return {};
+}
+
+QString sharedServer()
+{
+    return RoomServer::shared().address();
+}
+
+TEST(RoomPeers, TwoPeersMeetInARoomUnderAGeneratedId)
+{
+    ASSERT_TRUE(RoomServer::shared().isRunning());
+    PeerProcess first(sharedServer(), QStringLiteral("Aki"), {QStringLiteral("connect"), QStringLiteral("create")},
+                      true);
+    const QString room = createdRoom(first);
+    ASSERT_TRUE(PhotonServer::isValidRoomName(room)) << room.toStdString();
+    ASSERT_TRUE(first.waitFor({{"step", "create"}, {"ok", true}}));
+
+    PeerProcess second(sharedServer(), QStringLiteral("Ren"),
+                       {QStringLiteral("connect"), QStringLiteral("join ") + room});
+    ASSERT_TRUE(second.waitFor({{"step", QStringLiteral("join ") + room}, {"ok", true}}));
+    const auto seen = first.waitFor(signal(
+        "otherUsersChanged", {{"users", QJsonArray{QJsonObject{{"no", 2}, {"name", "Ren"}, {"shareModel", false}}}}}));
+    EXPECT_TRUE(seen.has_value());
+    EXPECT_TRUE(first.waitFor(signal("otherUserJoined", {{"no", 2}})));
+    EXPECT_TRUE(second.waitFor(signal(
+        "otherUsersChanged", {{"users", QJsonArray{QJsonObject{{"no", 1}, {"name", "Aki"}, {"shareModel", true}}}}})));
+    EXPECT_TRUE(second.waitFor(signal("roomJoined", {{"room", room}})));
+
+    // Events pass between them.
+    second.send(QStringLiteral("frame"));
+    second.send(QStringLiteral("notify"));
+    const auto frame = first.waitFor(signal("frameDataReceived", {{"no", 2}}));
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->value(QStringLiteral("floats")).toArray().size(), 78);
+    EXPECT_TRUE(first.waitFor(signal("modelChangedNotified", {{"no", 2}})));
+
+    // A third asks for a room that is not there.
+    PeerProcess third(sharedServer(), QStringLiteral("Sora"),
+                      {QStringLiteral("connect"), QStringLiteral("join ") + PhotonServer::generateRoomName(),
+                       QStringLiteral("quit")});
+    EXPECT_TRUE(third.waitFor(signal("roomJoiningFailed", {{"error", "PhotonGameIdDoesNotExist"}})));
+
+    // The second leaves; the first sees it go.
+    second.send(QStringLiteral("leave"));
+    second.send(QStringLiteral("disconnect"));
+    second.closeInput();
+    EXPECT_TRUE(first.waitFor(signal("otherUserLeft", {{"no", 2}})));
+    EXPECT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
+TEST(RoomPeers, NinePeersTheNinthLeavesByItself)
+{
+    ASSERT_TRUE(RoomServer::shared().isRunning());
+    std::vector<std::unique_ptr<PeerProcess>> peers;
+    peers.push_back(std::make_unique<PeerProcess>(sharedServer(), QStringLiteral("p1"),
+                                                  QStringList{QStringLiteral("connect"), QStringLiteral("create")}));
+    const QString room = createdRoom(*peers[0]);
+    ASSERT_TRUE(peers[0]->waitFor({{"step", "create"}, {"ok", true}}));
+    for (int i = 2; i <= 8; ++i) {
+        peers.push_back(
+            std::make_unique<PeerProcess>(sharedServer(), QStringLiteral("p%1").arg(i),
+                                          QStringList{QStringLiteral("connect"), QStringLiteral("join ") + room}));
+        ASSERT_TRUE(peers.back()->waitFor({{"step", QStringLiteral("join ") + room}, {"ok", true}})) << i;
+    }
+    PeerProcess ninth(sharedServer(), QStringLiteral("p9"),
+                      {QStringLiteral("connect"), QStringLiteral("join ") + room});
+    EXPECT_TRUE(ninth.waitFor(signal("errorOccurred", {{"error", "MaxUserError"}})));
+    EXPECT_TRUE(ninth.waitFor(signal("serverDisconnected")));
+    for (auto& peer : peers) {
+        EXPECT_TRUE(peer->waitFor(signal("otherUserJoined", {{"no", 9}})));
+        EXPECT_TRUE(peer->waitFor(signal("otherUserLeft", {{"no", 9}})));
+    }
+}
+
+TEST(RoomPeers, AKilledPeerIsSeenLeavingAndADroppedOneTimesOut)
+{
+    ASSERT_TRUE(RoomServer::shared().isRunning());
+    const QString dropName = QStringLiteral("drop") + PhotonServer::generateRoomName();
+    PeerProcess first(sharedServer(), dropName, {QStringLiteral("connect"), QStringLiteral("create")});
+    const QString room = createdRoom(first);
+    ASSERT_TRUE(first.waitFor({{"step", "create"}, {"ok", true}}));
+    auto killed = std::make_unique<PeerProcess>(sharedServer(), QStringLiteral("killed"),
+                                                QStringList{QStringLiteral("connect"), QStringLiteral("join ") + room});
+    ASSERT_TRUE(killed->waitFor({{"step", QStringLiteral("join ") + room}, {"ok", true}}));
+    ASSERT_TRUE(first.waitFor(signal("otherUserJoined", {{"no", 2}})));
+    ::kill(static_cast<pid_t>(killed->pid()), SIGKILL);
+    EXPECT_TRUE(first.waitFor(signal("otherUserLeft", {{"no", 2}})));
+    killed.reset();
+
+    ASSERT_TRUE(RoomServer::shared().drop(dropName));
+    EXPECT_TRUE(first.waitFor(signal("stateChanged", {{"state", "Disconnected"}})));
+    EXPECT_TRUE(first.waitFor(signal("errorOccurred", {{"error", "PhotonTimeoutError"}})));
+}
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+TEST(RoomPeers, TwoServerProcessesOverRedisServeOneSetOfRooms)
+{
+    const int redisPort = freePort();
+    QProcess redis;
+    redis.setProgram(QStringLiteral("redis-server"));
+    redis.setArguments({QStringLiteral("--port"), QString::number(redisPort), QStringLiteral("--bind"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("--save"), QString(),
+                        QStringLiteral("--appendonly"), QStringLiteral("no")});
+    redis.setProcessChannelMode(QProcess::MergedChannels);
+    redis.start();
+    ASSERT_TRUE(redis.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray redisOut;
+    while (!redisOut.contains("Ready to accept connections") && clock.elapsed() < 10000) {
+        redis.waitForReadyRead(100);
+        redisOut += redis.readAll();
+    }
+    ASSERT_TRUE(redisOut.contains("Ready to accept connections")) << redisOut.toStdString();
+
+    const QString url = QStringLiteral("redis://127.0.0.1:%1").arg(redisPort);
+    RoomServer one({QStringLiteral("--redis"), url});
+    RoomServer two({QStringLiteral("--redis"), url});
+    ASSERT_TRUE(one.isRunning());
+    ASSERT_TRUE(two.isRunning());
+    ASSERT_NE(one.port(), two.port());
+
+    PeerProcess first(one.address(), QStringLiteral("East"), {QStringLiteral("connect"), QStringLiteral("create")});
+    const QString room = createdRoom(first);
+    ASSERT_TRUE(first.waitFor({{"step", "create"}, {"ok", true}}));
+    PeerProcess second(two.address(), QStringLiteral("West"),
+                       {QStringLiteral("connect"), QStringLiteral("join ") + room});
+    ASSERT_TRUE(second.waitFor({{"step", QStringLiteral("join ") + room}, {"ok", true}}));
+    EXPECT_TRUE(first.waitFor(
+        signal("otherUsersChanged",
+               {{"users", QJsonArray{QJsonObject{{"no", 2}, {"name", "West"}, {"shareModel", false}}}}})));
+    EXPECT_TRUE(second.waitFor(
+        signal("otherUsersChanged",
+               {{"users", QJsonArray{QJsonObject{{"no", 1}, {"name", "East"}, {"shareModel", false}}}}})));
+    // The id is taken on both.
+    PeerProcess third(two.address(), QStringLiteral("Late"),
+                      {QStringLiteral("connect"), QStringLiteral("create ") + room, QStringLiteral("quit")});
+    EXPECT_TRUE(third.waitFor(signal("roomJoiningFailed", {{"error", "PhotonGameIdAlreadyExists"}})));
+
+    redis.terminate();
+    redis.waitForFinished(5000);
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+// viza-room-peer: another user in a room, scripted. It drives a room client over the real kit
+// and prints every signal and the outcome of every step as one JSON line on standard output.
+//
+//   viza-room-peer [--server HOST:PORT] [--app-id GUID] [--name NAME] [--share] [--region CODE]
+//                  [--download-base URL] [--timeout MS] [STEP ...]
+//
+// The steps of the command line run in order; then steps are read from standard input, one a
+// line, until it closes. Steps that wait end when their answer arrives or after the timeout:
+//   connect | create [ID] | join ID | leave | disconnect | force-disconnect
+//   wait-users N | wait-signal NAME | sleep MS | dump | quit
+//   frame | notify | request-model N | request-item N | item-urls URL... | model-urls N URL...
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QTimer>
+
+#include "online/rooms/PhotonServer.h"
+#include "online/rooms/RoomService.h"
+
+using Vexalo::Orvena::Photon::FrameData;
+using Vexalo::Orvena::Photon::PhotonServer;
+
+namespace {
+
+void print(const QJsonObject& line)
+{
+    const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact);
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+template <class Enum>
+QString key(Enum value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(value));
+}
+
+QJsonArray urlArray(const QList<QUrl>& urls)
+{
+    QJsonArray out;
+    for (const QUrl& url : urls)
+        out.append(url.toString());
+    return out;
+}
+
+class Peer : public QObject
+{
+public:
+    Peer(QString name, bool share, int timeoutMs)
+        : name(std::move(name)),
+          share(share),
+          timeoutMs(timeoutMs)
+    {
+        watch();
+        ticker.setInterval(33);
+        connect(&ticker, &QTimer::timeout, this, [this] {
+            server.update();
+            check();
+        });
+        ticker.start();
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, this, [this] {
+            print({{"step", current}, {"ok", false}, {"error", "timeout"}});
+            failed = true;
+            done = nullptr;
+            QTimer::singleShot(0, this, &Peer::next);
+        });
+    }
+
+    void configure(const QString& region, const QString& downloadBase)
+    {
+        if (!region.isEmpty())
+            server.setRegion(region);
+        server.setAllowedDownloadBase(QUrl(downloadBase));
+    }
+    void add(const QString& step) { steps.push_back(step); }
+    void inputClosed()
+    {
+        inputOpen = false;
+        if (!done)
+            QTimer::singleShot(0, this, &Peer::next);
+    }
+    void start() { QTimer::singleShot(0, this, &Peer::next); }
+    void stepArrived()
+    {
+        if (!done)
+            QTimer::singleShot(0, this, &Peer::next);
+    }
+
+private:
+    void emitSignal(const char* signal, QJsonObject fields = {})
+    {
+        fields.insert(QStringLiteral("signal"), QString::fromLatin1(signal));
+        print(fields);
+        lastSignal = QString::fromLatin1(signal);
+        check();
+    }
+
+    QJsonArray users() const
+    {
+        QJsonArray out;
+        for (int i = 0; i < server.otherUserCount(); ++i)
+            out.append(QJsonObject{
+                {"no", server.playerNoAt(i)}, {"name", server.userNameAt(i)}, {"shareModel", server.sharesModelAt(i)}});
+        return out;
+    }
+
+    void watch()
+    {
+        connect(&server, &PhotonServer::stateChanged, this, [this](PhotonServer::State s) {
+            emitSignal("stateChanged", {{"state", key(s)}});
+        });
+        connect(&server, &PhotonServer::regionChanged, this, [this](const QString& r) {
+            emitSignal("regionChanged", {{"region", r}});
+        });
+        connect(&server, &PhotonServer::clusterChanged, this, [this](const QString& c) {
+            emitSignal("clusterChanged", {{"cluster", c}});
+        });
+        connect(&server, &PhotonServer::currentlyJoinedRoomNameChanged, this, [this](const QString& r) {
+            emitSignal("currentlyJoinedRoomNameChanged", {{"room", r}});
+        });
+        connect(&server, &PhotonServer::otherUsersChanged, this, [this] {
+            emitSignal("otherUsersChanged", {{"users", users()}});
+        });
+        connect(&server, &PhotonServer::localUserChanged, this, [this] {
+            emitSignal("localUserChanged", {{"no", server.localPlayerNo()}, {"name", server.localUserName()}});
+        });
+        connect(&server, &PhotonServer::serverConnected, this, [this] {
+            emitSignal("serverConnected", {{"region", server.region()}, {"cluster", server.cluster()}});
+        });
+        connect(&server, &PhotonServer::serverConnectionFailed, this, [this](PhotonServer::ServerConnectionError e) {
+            emitSignal("serverConnectionFailed", {{"error", key(e)}});
+        });
+        connect(&server, &PhotonServer::roomJoined, this, [this] {
+            emitSignal("roomJoined", {{"room", server.roomName()}, {"no", server.localPlayerNo()}});
+        });
+        connect(&server, &PhotonServer::roomJoiningFailed, this, [this](PhotonServer::RoomError e) {
+            emitSignal("roomJoiningFailed", {{"error", key(e)}});
+        });
+        connect(&server, &PhotonServer::roomLeft, this, [this] { emitSignal("roomLeft"); });
+        connect(&server, &PhotonServer::roomLeavingFailed, this, [this](PhotonServer::RoomError e) {
+            emitSignal("roomLeavingFailed", {{"error", key(e)}});
+        });
+        connect(&server, &PhotonServer::serverDisconnected, this, [this] { emitSignal("serverDisconnected"); });
+        connect(&server, &PhotonServer::errorOccurred, this, [this](PhotonServer::UpdateError e) {
+            emitSignal("errorOccurred", {{"error", key(e)}});
+        });
+        connect(&server, &PhotonServer::otherUserJoined, this, [this](int no) {
+            emitSignal("otherUserJoined", {{"no", no}});
+        });
+        connect(&server, &PhotonServer::otherUserLeft, this, [this](int no) {
+            emitSignal("otherUserLeft", {{"no", no}});
+        });
+        connect(&server, &PhotonServer::frameDataReceived, this, [this](int no, const FrameData& frame) {
+            QJsonArray floats;
+            for (float f : frame.floatValues)
+                floats.append(f);
+            emitSignal("frameDataReceived", {{"no", no},
+                                             {"type", frame.type},
+                                             {"revision", frame.revision},
+                                             {"floatSize", frame.floatChanges.size()},
+                                             {"floats", floats}});
+        });
+        connect(&server, &PhotonServer::modelUrlReceived, this,
+                [this](int no, int linkId, const QList<QUrl>& urls, const QMatrix4x4&) {
+                    emitSignal("modelUrlReceived", {{"no", no}, {"linkId", linkId}, {"urls", urlArray(urls)}});
+                });
+        connect(&server, &PhotonServer::itemUrlReceived, this,
+                [this](int no, int linkId, const QList<QUrl>& urls, const QMatrix4x4&) {
+                    emitSignal("itemUrlReceived", {{"no", no}, {"linkId", linkId}, {"urls", urlArray(urls)}});
+                });
+        connect(&server, &PhotonServer::shareModelUrlRequested, this, [this](int no) {
+            emitSignal("shareModelUrlRequested", {{"no", no}});
+        });
+        connect(&server, &PhotonServer::shareItemUrlsRequested, this, [this](int no) {
+            emitSignal("shareItemUrlsRequested", {{"no", no}});
+        });
+        connect(&server, &PhotonServer::modelChangedNotified, this, [this](int no) {
+            emitSignal("modelChangedNotified", {{"no", no}});
+        });
+    }
+
+    // Waits until `until` holds; the step's outcome is `ok` of the state it ends in.
+    void waitFor(std::function<bool()> until, std::function<bool()> ok)
+    {
+        done = [until, ok]() -> std::optional<bool> {
+            if (until())
+                return ok();
+            return std::nullopt;
+        };
+        deadline.start(timeoutMs);
+        check();
+    }
+
+    void check()
+    {
+        if (!done)
+            return;
+        if (const auto result = done()) {
+            done = nullptr;
+            deadline.stop();
+            print({{"step", current}, {"ok", *result}});
+            failed = failed || !*result;
+            QTimer::singleShot(0, this, &Peer::next);
+        }
+    }
+
+    void finish(bool ok, const QString& error = {})
+    {
+        QJsonObject line{{"step", current}, {"ok", ok}};
+        if (!error.isEmpty())
+            line.insert(QStringLiteral("error"), error);
+        print(line);
+        failed = failed || !ok;
+        QTimer::singleShot(0, this, &Peer::next);
+    }
+
+    void next()
+    {
+        if (done)
+            return;
+        if (steps.empty()) {
+            if (!inputOpen)
+                QCoreApplication::exit(failed ? 1 : 0);
+            return;
+        }
+        current = steps.front();
+        steps.pop_front();
+        const QStringList words = current.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return next();
+        try {
+            run(words);
+        } catch (const std::exception& error) {
+            finish(false, QString::fromUtf8(error.what()));
+        }
+    }
+
+    void run(const QStringList& words)
+    {
+        const QString& verb = words[0];
+        auto state = [this] { return server.state(); };
+        if (verb == QLatin1String("connect")) {
+            server.connectToServer(name);
+            waitFor([state] { return state() == PhotonServer::Connected || state() == PhotonServer::Disconnected; },
+                    [state] { return state() == PhotonServer::Connected; });
+        } else if (verb == QLatin1String("create") || verb == QLatin1String("join")) {
+            const QString room = words.value(1, PhotonServer::generateRoomName());
+            print({{"room", room}});
+            if (verb == QLatin1String("create"))
+                server.createRoom(room, share);
+            else
+                server.joinRoom(room, share);
+            waitFor([state] { return state() != PhotonServer::Joining; },
+                    [state] { return state() == PhotonServer::Joined; });
+        } else if (verb == QLatin1String("leave")) {
+            server.leaveRoom();
+            waitFor([state] { return state() != PhotonServer::Leaving; },
+                    [state] { return state() == PhotonServer::Left; });
+        } else if (verb == QLatin1String("disconnect")) {
+            server.disconnectFromServer();
+            waitFor([state] { return state() == PhotonServer::Disconnected; }, [] { return true; });
+        } else if (verb == QLatin1String("force-disconnect")) {
+            server.forceDisconnect();
+            finish(true);
+        } else if (verb == QLatin1String("wait-users")) {
+            const int count = words.value(1).toInt();
+            waitFor([this, count] { return server.otherUserCount() == count; }, [] { return true; });
+        } else if (verb == QLatin1String("wait-signal")) {
+            const QString signal = words.value(1);
+            lastSignal.clear();
+            waitFor([this, signal] { return lastSignal == signal; }, [] { return true; });
+        } else if (verb == QLatin1String("sleep")) {
+            QTimer::singleShot(words.value(1).toInt(), this, [this] { finish(true); });
+        } else if (verb == QLatin1String("dump")) {
+            server.dumpInfo();
+            server.dumpInternalInfo();
+            finish(true);
+        } else if (verb == QLatin1String("quit")) {
+            steps.clear();
+            inputOpen = false;
+            finish(true);
+        } else if (verb == QLatin1String("frame")) {
+            FrameData frame;
+            frame.time = QDateTime::currentMSecsSinceEpoch();
+            frame.type = 1;
+            frame.floatChanges = QBitArray(78, true);
+            for (int i = 0; i < 78; ++i)
+                frame.floatValues.append(static_cast<float>(i) / 78.0f);
+            finish(server.sendFrameData(frame));
+        } else if (verb == QLatin1String("notify")) {
+            finish(server.notifyModelChanged());
+        } else if (verb == QLatin1String("request-model")) {
+            finish(server.requestModelUrls(words.value(1).toInt()));
+        } else if (verb == QLatin1String("request-item")) {
+            finish(server.requestItemUrls(words.value(1).toInt()));
+        } else if (verb == QLatin1String("item-urls") || verb == QLatin1String("model-urls")) {
+            const bool model = verb == QLatin1String("model-urls");
+            QList<QUrl> urls;
+            for (qsizetype i = model ? 2 : 1; i < words.size(); ++i)
+                urls.append(QUrl(words[i]));
+            finish(model ? server.sendModelUrls(-1, urls, {words.value(1).toInt()}, QMatrix4x4())
+                         : server.sendItemUrls(7, urls, QMatrix4x4()));
+        } else {
+            finish(false, QStringLiteral("unknown step"));
+        }
+    }
+
+    PhotonServer server;
+    QTimer ticker;
+    QTimer deadline;
+    QString name;
+    bool share;
+    int timeoutMs;
+    std::deque<QString> steps;
+    QString current;
+    QString lastSignal;
+    std::function<std::optional<bool>()> done;
+    bool inputOpen = true;
+    bool failed = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString name = QStringLiteral("peer");
+    QString region;
+    QString downloadBase;
+    bool share = false;
+    int timeoutMs = 20000;
+    QStringList steps;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "%s needs a value\n", qPrintable(arg));
+                std::exit(2);
+            }
+            return args[++i];
+        };
+        if (arg == QLatin1String("--server"))
+            Vexalo::Orvena::Photon::roomService().nameServer = value();
+        else if (arg == QLatin1String("--app-id"))
+            Vexalo::Orvena::Photon::roomService().applicationId = value();
+        else if (arg == QLatin1String("--name"))
+            name = value();
+        else if (arg == QLatin1String("--share"))
+            share = true;
+        else if (arg == QLatin1String("--region"))
+            region = value();
+        else if (arg == QLatin1String("--download-base"))
+            downloadBase = value();
+        else if (arg == QLatin1String("--timeout"))
+            timeoutMs = value().toInt();
+        else
+            steps << arg;
+    }
+    Peer peer(name, share, timeoutMs);
+    peer.configure(region, downloadBase);
+    for (const QString& step : std::as_const(steps))
+        peer.add(step);
+    // Further steps come from standard input, read on a thread of its own and handed over.
+    std::thread reader([&peer] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString step = QString::fromStdString(line).trimmed();
+            QMetaObject::invokeMethod(&peer, [&peer, step] {
+                peer.add(step);
+                peer.stepArrived();
+            });
+        }
+        QMetaObject::invokeMethod(&peer, [&peer] { peer.inputClosed(); });
+    });
+    reader.detach();
+    peer.start();
+    const int status = app.exec();
+    // The reader may still wait on standard input; nothing is left to tidy.
+    std::fflush(stdout);
+    std::_Exit(status);
+}

@@ -1,0 +1,184 @@
+// The one room type of co-streaming sessions. Rooms are scoped by application id and version,
+// their id is the one the creator chose, actor numbers count from 1 in each room, and every
+// join, leave, property change and event reaches the others as the client kit expects it. The
+// room has no size limit of its own: the clients leave a room that holds more than eight.
+import crypto from "node:crypto";
+import { Room, ServerError, matchMaker } from "@colyseus/core";
+import * as wire from "./wire.mjs";
+
+export const ROOM_TYPE = "viza";
+export const Codes = {
+    InvalidAuthentication: 32767,
+    GameIdAlreadyExists: 32766,
+    GameDoesNotExist: 32758,
+    MaxCcuReached: 32757,
+    InvalidRegion: 32756,
+    InvalidOperation: -2,
+};
+
+const GUID = /^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$/;
+const ROOM_NAME = /^[0-9a-zA-Z]{12}$/;
+const MAX_PROPERTIES = 64 * 1024;
+
+export function validApplication(options) {
+    return typeof options?.appId === "string" && GUID.test(options.appId) &&
+        typeof options.appVersion === "string" && options.appVersion.length > 0 && options.appVersion.length <= 32;
+}
+
+// The server-side id of a room: the creator's name inside the scope of its application and
+// version, so that two applications (or two versions of one) never meet.
+export function scopedRoomId(options, roomName) {
+    const scope = crypto.createHash("sha256").update(`${options.appId.toLowerCase()}\n${options.appVersion}`).digest("hex");
+    return `${scope.slice(0, 16)}_${roomName}`;
+}
+
+export function checkJoinOptions(options, roomName) {
+    if (!validApplication(options))
+        throw new ServerError(Codes.InvalidAuthentication, "invalid application id or version");
+    if (typeof roomName !== "string" || !ROOM_NAME.test(roomName))
+        throw new ServerError(Codes.InvalidOperation, "invalid room name");
+    if (typeof options.userName !== "string" || options.userName.length === 0 || Buffer.byteLength(options.userName) > 0xffff)
+        throw new ServerError(Codes.InvalidOperation, "invalid user name");
+    if (options.properties !== undefined && (typeof options.properties !== "string" || options.properties.length > MAX_PROPERTIES))
+        throw new ServerError(Codes.InvalidOperation, "invalid player properties");
+}
+
+function readProperties(options) {
+    if (!options.properties) return { t: "table", v: [] };
+    try {
+        const value = wire.decodeValue(Buffer.from(options.properties, "base64"));
+        if (value.t === "table") return value;
+    } catch (e) {
+        // Refused below as well.
+    }
+    throw new ServerError(Codes.InvalidOperation, "invalid player properties");
+}
+
+function claimKey(roomId) {
+    return `viza:room:${roomId}`;
+}
+
+export class VizaRoom extends Room {
+    // Set by the start script: the switches and the event log.
+    static switches = { dropUnreliable: false, delay: 0 };
+    static log = () => {};
+    static instances = new Set();
+
+    async onCreate(options) {
+        checkJoinOptions(options, options.roomName);
+        const roomId = scopedRoomId(options, options.roomName);
+        // The claim is atomic across every process of one presence; a claim left by a process
+        // that went away counts only while its room is still listed.
+        if (await this.presence.incr(claimKey(roomId)) > 1) {
+            const live = await matchMaker.query({ roomId });
+            if (live.length > 0)
+                throw new ServerError(Codes.GameIdAlreadyExists, "Game ID already exists");
+        }
+        this.roomId = roomId;
+        this.gameName = options.roomName;
+        this.application = { appId: options.appId, appVersion: options.appVersion };
+        this.nextActor = 1;
+        this.actors = new Map();
+        this.onMessage("*", (client, type, message) => this.receive(client, type, message));
+        VizaRoom.instances.add(this);
+        VizaRoom.log({ event: "create", room: this.gameName, roomId, app: options.appId, version: options.appVersion });
+    }
+
+    onAuth(client, options) {
+        checkJoinOptions(options, this.gameName);
+        if (options.appId.toLowerCase() !== this.application.appId.toLowerCase() ||
+            options.appVersion !== this.application.appVersion)
+            throw new ServerError(Codes.GameDoesNotExist, "Game does not exist");
+        return { name: options.userName, properties: readProperties(options) };
+    }
+
+    players() {
+        return [...this.actors.values()].sort((a, b) => a.number - b.number);
+    }
+
+    onJoin(client, options, auth) {
+        const actor = { number: this.nextActor++, name: auth.name, properties: auth.properties, client };
+        this.actors.set(client.sessionId, actor);
+        // The joiner's own answer comes first, then everybody, the joiner included, hears of it.
+        client.sendBytes(wire.ToClient.Welcome, wire.writeWelcome(actor.number, this.gameName, this.players()));
+        const join = wire.writeJoin(actor.number, this.players());
+        for (const other of this.actors.values())
+            other.client.sendBytes(wire.ToClient.Join, join);
+        VizaRoom.log({ event: "join", room: this.gameName, actor: actor.number, name: actor.name, players: this.actors.size });
+    }
+
+    onLeave(client, consented) {
+        const actor = this.actors.get(client.sessionId);
+        if (!actor) return;
+        this.actors.delete(client.sessionId);
+        const leave = wire.writeLeave(actor.number, false);
+        for (const other of this.actors.values())
+            other.client.sendBytes(wire.ToClient.Leave, leave);
+        VizaRoom.log({ event: "leave", room: this.gameName, actor: actor.number, name: actor.name, consented, players: this.actors.size });
+    }
+
+    onDispose() {
+        VizaRoom.instances.delete(this);
+        VizaRoom.log({ event: "dispose", room: this.gameName });
+        return this.presence.del(claimKey(this.roomId));
+    }
+
+    receive(client, type, message) {
+        const actor = this.actors.get(client.sessionId);
+        if (!actor || !Buffer.isBuffer(message)) {
+            VizaRoom.log({ event: "refused", room: this.gameName, actor: actor?.number, reason: "not a byte message" });
+            return;
+        }
+        try {
+            if (type === wire.ToServer.Raise) this.raise(actor, wire.readRaise(message), message.length);
+            else if (type === wire.ToServer.Properties) this.setProperties(actor, message);
+            else throw new wire.WireError(`unknown message type ${type}`);
+        } catch (e) {
+            if (!(e instanceof wire.WireError)) throw e;
+            VizaRoom.log({ event: "refused", room: this.gameName, actor: actor.number, reason: e.message });
+        }
+    }
+
+    raise(actor, raise, size) {
+        const relayed = raise.reliable || !VizaRoom.switches.dropUnreliable;
+        VizaRoom.log({ event: "raise", room: this.gameName, actor: actor.number, code: raise.code, reliable: raise.reliable,
+            targets: raise.targets, bytes: size, relayed });
+        if (!relayed) return;
+        const receivers = raise.targets.length === 0
+            ? [...this.actors.values()].filter((a) => a !== actor)
+            : [...this.actors.values()].filter((a) => raise.targets.includes(a.number));
+        const event = wire.writeEvent(actor.number, raise.code, raise.content);
+        this.later(() => {
+            for (const receiver of receivers)
+                receiver.client.sendBytes(wire.ToClient.Event, event);
+        });
+    }
+
+    setProperties(actor, message) {
+        const update = wire.decodeValue(message);
+        if (update.t !== "table") throw new wire.WireError("properties that are not a table");
+        actor.properties = wire.mergeTables(actor.properties, update);
+        const change = wire.writeProperties(actor.number, actor.properties);
+        for (const other of this.actors.values())
+            if (other !== actor) other.client.sendBytes(wire.ToClient.Properties, change);
+        VizaRoom.log({ event: "properties", room: this.gameName, actor: actor.number });
+    }
+
+    later(send) {
+        if (VizaRoom.switches.delay > 0) setTimeout(send, VizaRoom.switches.delay);
+        else send();
+    }
+
+    // Drops the clients named (a user name, an actor number or "all") without a close frame, as
+    // a network that stopped carrying their traffic would.
+    drop(who) {
+        let count = 0;
+        for (const actor of this.actors.values()) {
+            if (who === "all" || actor.name === who || String(actor.number) === who) {
+                actor.client.ref.terminate();
+                ++count;
+            }
+        }
+        return count;
+    }
+}
