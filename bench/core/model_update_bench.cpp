@@ -1,16 +1,23 @@
 // Cost of one model update on writer-made models of three sizes, with the keyform bytes the
-// update mixes, beside real read passes over the same number of bytes: a vectorised sum with
-// independent accumulators held in registers (baseline and AVX2, the update's own set), and a
-// copy. (A serial chain of additions, or accumulators spilled to the stack, runs at a fraction
-// of memory speed and would flatter the update; the spilled pass this benchmark once used as
-// its floor is kept beside them for comparison.)
+// update mixes, beside its floors over the same data:
+//   - the compute floor: a plain vectorised keyform mix and warp of the same objects, with the
+//     same arithmetic per element (the products and sums of the mix, the rotation's affine map,
+//     the bilinear cell formula) and nothing else the update does;
+//   - real read passes over the keyform bytes: a vectorised sum with independent accumulators
+//     held in registers (baseline and AVX2, the update's own set), and a copy. (A serial chain
+//     of additions, or accumulators spilled to the stack, runs at a fraction of memory speed
+//     and would flatter the update; the spilled pass this benchmark once used as its floor is
+//     kept beside them for comparison.)
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "moc3writer/AlignedBuffer.h"
@@ -177,7 +184,271 @@ void BM_UpdateLargeCharacter(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateLargeCharacter)->Unit(benchmark::kMicrosecond);
 
-// The floor: one pass reading the same number of bytes, summed into independent accumulators
+// The compute floor. The workload's objects as flat arrays: per group a warp (three keyform
+// grids), a rotation (three keyforms) and ten meshes (three or nine keyforms). A frame mixes each
+// object's two or four keyforms at the same weights the update uses (the parameter between keys
+// 0 and 1), places the rotation as the update does (its origin carried through the warp and its
+// angle turned with the warp), places the meshes under the rotation by its frame and warps the
+// others' points through the grid by the bilinear cell formula (the cell clamped to the grid),
+// then flips y. It keeps no flags, colours, opacities or orders and never looks at the band
+// around the grid: the arithmetic a mixed, deformed vertex needs and nothing more. Every vertex
+// it makes lies within 1e-4 of where the update puts it (the counter vertices_as_placed).
+struct FloorMesh
+{
+    bool underRotation = false;
+    bool twoAxes = false;
+    std::vector<const float*> keyforms; // 3 or 9 keyform position runs
+};
+struct FloorGroup
+{
+    std::vector<const float*> grids; // 3 keyform grids of (kGrid + 1)^2 points
+    float angles[3] = {};
+    float origin[2] = {};
+    std::vector<FloorMesh> meshes;
+};
+struct FloorWorkload
+{
+    moc3::Model model; // owns the keyform data the groups point into
+    std::vector<FloorGroup> groups;
+    int vertices = 0;
+};
+
+FloorWorkload floorWorkload(int copies)
+{
+    FloorWorkload w{makeWorkload(copies).model, {}, 0};
+    FloorGroup* group = nullptr;
+    for (const moc3::Deformer& deformer : w.model.deformers) {
+        if (const auto* warp = std::get_if<moc3::WarpDeformer>(&deformer)) {
+            group = &w.groups.emplace_back();
+            for (const moc3::WarpKeyform& keyform : warp->keyforms)
+                group->grids.push_back(keyform.grid.data());
+        } else if (const auto* turn = std::get_if<moc3::RotationDeformer>(&deformer); turn && group) {
+            for (int k = 0; k < 3; ++k)
+                group->angles[k] = turn->keyforms[std::size_t(k)].angle;
+            group->origin[0] = turn->keyforms[0].originX;
+            group->origin[1] = turn->keyforms[0].originY;
+        }
+    }
+    for (std::size_t i = 0; i < w.model.artMeshes.size(); ++i) {
+        const moc3::ArtMesh& mesh = w.model.artMeshes[i];
+        FloorMesh floor;
+        floor.underRotation = mesh.parentDeformer.rfind("Turn", 0) == 0;
+        floor.twoAxes = mesh.axes.size() == 2;
+        for (const moc3::ArtMeshKeyform& keyform : mesh.keyforms)
+            floor.keyforms.push_back(keyform.positions.data());
+        w.groups[i / 10].meshes.push_back(std::move(floor));
+        w.vertices += int(mesh.uvs.size() / 2);
+    }
+    return w;
+}
+
+// Eight lanes written out with the compiler's vector types, so that the floor is vectorised
+// whatever the optimisation level (the product's build does not vectorise loops of unknown
+// length by itself), in an AVX2 clone and a baseline one.
+typedef float F8 __attribute__((vector_size(32)));
+typedef std::int32_t I8 __attribute__((vector_size(32)));
+typedef float F4 __attribute__((vector_size(16)));
+
+inline __attribute__((always_inline)) F8 load8(const float* from)
+{
+    F8 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+inline __attribute__((always_inline)) void store8(float* to, F8 v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+// The mix: as the update's kernel, each element the products added in keyform order.
+template <int Sources>
+__attribute__((target_clones("avx2", "default"))) void floorMix(float* __restrict out, const float* const* sources,
+                                                                const float* weights, int floats)
+{
+    const float* s0 = sources[0];
+    const float* s1 = sources[1];
+    const float* s2 = sources[Sources > 2 ? 2 : 0];
+    const float* s3 = sources[Sources > 3 ? 3 : 0];
+    const float w0 = weights[0], w1 = weights[1], w2 = Sources > 2 ? weights[2] : 0.0f,
+                w3 = Sources > 3 ? weights[3] : 0.0f;
+    int k = 0;
+    for (; k + 8 <= floats; k += 8) {
+        F8 v = load8(s0 + k) * w0 + load8(s1 + k) * w1;
+        if constexpr (Sources > 2)
+            v = v + load8(s2 + k) * w2 + load8(s3 + k) * w3;
+        store8(out + k, v);
+    }
+    for (; k < floats; ++k) {
+        float v = s0[k] * w0 + s1[k] * w1;
+        if constexpr (Sources > 2)
+            v = v + s2[k] * w2 + s3[k] * w3;
+        out[k] = v;
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void floorRotate(float* points, int count, float xx, float xy,
+                                                                   float yx, float yy, float ox, float oy)
+{
+    // Pairs of x and y: each lane's partner is the lane beside it.
+    const F8 own = {xx, yy, xx, yy, xx, yy, xx, yy};
+    const F8 other = {xy, yx, xy, yx, xy, yx, xy, yx};
+    const F8 origin = {ox, oy, ox, oy, ox, oy, ox, oy};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const F8 p = load8(points + 2 * i);
+        const F8 swapped = __builtin_shufflevector(p, p, 1, 0, 3, 2, 5, 4, 7, 6);
+        store8(points + 2 * i, swapped * other + p * own + origin);
+    }
+    for (; i < count; ++i) {
+        const float x = points[2 * i], y = points[2 * i + 1];
+        points[2 * i] = y * xy + x * xx + ox;
+        points[2 * i + 1] = y * yy + x * yx + oy;
+    }
+}
+
+// Eight points at a time: where they lie, the corners of their cells (two pairs of neighbouring
+// grid points each, turned into x and y lanes), the bilinear mix, y flipped. A short tail goes
+// point by point.
+__attribute__((target_clones("avx2", "default"))) void floorWarp(const float* grid, float* points, int count)
+{
+    constexpr int rowFloats = 2 * (kGrid + 1);
+    const F8 cells = F8{} + float(kGrid);
+    const I8 lastCell = I8{} + (kGrid - 1);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const F8 a = load8(points + 2 * i), b = load8(points + 2 * i + 8);
+        const F8 x = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+        const F8 y = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+        const F8 fx = x * cells, fy = y * cells;
+        I8 cx = __builtin_convertvector(fx, I8), cy = __builtin_convertvector(fy, I8);
+        cx = cx > lastCell ? lastCell : cx;
+        cx = cx < 0 ? I8{} : cx;
+        cy = cy > lastCell ? lastCell : cy;
+        cy = cy < 0 ? I8{} : cy;
+        const F8 u = fx - __builtin_convertvector(cx, F8), v = fy - __builtin_convertvector(cy, F8);
+        const I8 first = cy * rowFloats + cx * 2;
+        F4 low[8], high[8];
+        for (int k = 0; k < 8; ++k) {
+            std::memcpy(&low[k], grid + first[k], sizeof(F4));
+            std::memcpy(&high[k], grid + first[k] + rowFloats, sizeof(F4));
+        }
+        // Each quad holds x00 y00 x10 y10 (or x01 y01 x11 y11): two 4 x 4 transposes side by side,
+        // points k and k + 4 sharing a vector.
+        const auto transpose = [](const F4(&q)[8], F8& c0, F8& c1, F8& c2, F8& c3) __attribute__((always_inline))
+        {
+            const F8 a = __builtin_shufflevector(q[0], q[4], 0, 1, 2, 3, 4, 5, 6, 7);
+            const F8 b = __builtin_shufflevector(q[1], q[5], 0, 1, 2, 3, 4, 5, 6, 7);
+            const F8 c = __builtin_shufflevector(q[2], q[6], 0, 1, 2, 3, 4, 5, 6, 7);
+            const F8 d = __builtin_shufflevector(q[3], q[7], 0, 1, 2, 3, 4, 5, 6, 7);
+            const F8 lo01 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+            const F8 hi01 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+            const F8 lo23 = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+            const F8 hi23 = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+            c0 = __builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13);
+            c1 = __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15);
+            c2 = __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13);
+            c3 = __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15);
+        };
+        // Lanes in the order 0 1 2 3 / 4 5 6 7 of the points: the transposes give 0 1 2 3 from
+        // the first halves and 4 5 6 7 from the second, as loaded.
+        F8 x00, y00, x10, y10, x01, y01, x11, y11;
+        transpose(low, x00, y00, x10, y10);
+        transpose(high, x01, y01, x11, y11);
+        const F8 nu = 1.0f - u, nv = 1.0f - v;
+        const F8 w00 = nu * nv, w10 = u * nv, w01 = nu * v, w11 = u * v;
+        const F8 px = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
+        const F8 py = -1.0f * (w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11);
+        store8(points + 2 * i, __builtin_shufflevector(px, py, 0, 8, 1, 9, 2, 10, 3, 11));
+        store8(points + 2 * i + 8, __builtin_shufflevector(px, py, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    for (; i < count; ++i) {
+        const float fx = points[2 * i] * float(kGrid), fy = points[2 * i + 1] * float(kGrid);
+        const int cx = std::max(0, std::min(kGrid - 1, int(fx))), cy = std::max(0, std::min(kGrid - 1, int(fy)));
+        const float u = fx - float(cx), v = fy - float(cy);
+        const float* c0 = grid + cy * rowFloats + 2 * cx;
+        const float* c1 = c0 + rowFloats;
+        const float w00 = (1 - u) * (1 - v), w10 = u * (1 - v), w01 = (1 - u) * v, w11 = u * v;
+        points[2 * i] = w00 * c0[0] + w10 * c0[2] + w01 * c1[0] + w11 * c1[2];
+        points[2 * i + 1] = -1.0f * (w00 * c0[1] + w10 * c0[3] + w01 * c1[1] + w11 * c1[3]);
+    }
+}
+
+__attribute__((noinline)) void floorFrame(const FloorWorkload& w, float phase, std::vector<float>& grid,
+                                          std::vector<float>& points)
+{
+    const float one[2] = {1.0f - phase, phase};
+    const float two[4] = {(1 - phase) * (1 - phase), phase * (1 - phase), (1 - phase) * phase, phase * phase};
+    constexpr int gridFloats = 2 * (kGrid + 1) * (kGrid + 1);
+    constexpr int meshFloats = 2 * kMeshColumns * kMeshColumns;
+    float* out = points.data();
+    for (const FloorGroup& group : w.groups) {
+        floorMix<2>(grid.data(), group.grids.data() + 1, one, gridFloats);
+        // The rotation: its angle mixed, its origin carried by the warp and its angle turned as
+        // the warp turns a short step up from it, as the update makes its frame; its meshes are
+        // placed by that frame alone, y flipped.
+        const float angle = one[0] * group.angles[1] + one[1] * group.angles[2];
+        float origin[2] = {group.origin[0], group.origin[1]};
+        float ahead[2] = {group.origin[0], group.origin[1] - 0.1f};
+        floorWarp(grid.data(), origin, 1);
+        floorWarp(grid.data(), ahead, 1);
+        const float dx = ahead[0] - origin[0], dy = origin[1] - ahead[1];
+        float turn = std::atan2(-0.1f, 0.0f) - std::atan2(dy, dx);
+        turn = turn < -3.14159265f ? turn + 6.2831853f : (turn > 3.14159265f ? turn - 6.2831853f : turn);
+        const float theta = (angle - turn * 180.0f / 3.14159265f) * 3.14159265f / 180.0f;
+        const float s = std::sin(theta), c = std::cos(theta);
+        for (const FloorMesh& mesh : group.meshes) {
+            if (mesh.twoAxes) {
+                const float* sources[4] = {mesh.keyforms[4], mesh.keyforms[5], mesh.keyforms[7], mesh.keyforms[8]};
+                floorMix<4>(out, sources, two, meshFloats);
+            } else {
+                floorMix<2>(out, mesh.keyforms.data() + 1, one, meshFloats);
+            }
+            if (mesh.underRotation)
+                floorRotate(out, meshFloats / 2, c, -s, -s, -c, origin[0], origin[1]);
+            else
+                floorWarp(grid.data(), out, meshFloats / 2);
+            out += meshFloats;
+        }
+    }
+}
+
+void BM_ComputeFloor(benchmark::State& state)
+{
+    const FloorWorkload w = floorWorkload(static_cast<int>(state.range(0)));
+    std::vector<float> grid(2 * (kGrid + 1) * (kGrid + 1)), points(2 * std::size_t(w.vertices));
+    float phase = 0.25f;
+    for (auto _ : state) {
+        phase = phase > 0.7f ? 0.25f : phase + 0.01f;
+        floorFrame(w, phase, grid, points);
+        benchmark::DoNotOptimize(points[0]);
+    }
+    const double drawables = double(w.vertices) / (kMeshColumns * kMeshColumns);
+    state.counters["drawables"] = drawables;
+    // How many vertices come out as the update places them (the rest lie outside their warp's
+    // grid, where the update's band and the floor's clamped cell part): the floor works the
+    // same arithmetic on the same data.
+    {
+        LoadedWorkload loaded = load(static_cast<int>(state.range(0)));
+        const float same = 0.5f;
+        float* values = mvxGetParameterValues(loaded.model);
+        for (std::int32_t p = 0; p < mvxGetParameterCount(loaded.model); ++p)
+            values[p] = same;
+        mvxUpdateModel(loaded.model);
+        floorFrame(w, same, grid, points);
+        const mvxVector2* const* placed = mvxGetDrawableVertexPositions(loaded.model);
+        std::size_t matching = 0, at = 0;
+        for (std::int32_t d = 0; d < mvxGetDrawableCount(loaded.model); ++d)
+            for (std::int32_t v = 0; v < mvxGetDrawableVertexCounts(loaded.model)[d]; ++v, at += 2)
+                matching +=
+                    std::abs(placed[d][v].X - points[at]) < 1e-4f && std::abs(placed[d][v].Y - points[at + 1]) < 1e-4f;
+        state.counters["vertices_as_placed"] = double(matching) / double(w.vertices);
+    }
+    state.counters["ns_per_drawable"] = benchmark::Counter(
+        1e-9 * drawables, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ComputeFloor)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The read floor: one pass reading the same number of bytes, summed into independent accumulators
 // that stay in registers, so it runs at the speed the caches and memory deliver. It is built
 // twice: for the baseline instruction set (16-byte vectors) and for AVX2 (32-byte vectors),
 // the set the update's own kernels are cloned for; the update is measured against the one

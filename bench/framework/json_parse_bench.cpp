@@ -3,6 +3,7 @@
 // files and a 1.4 MB motion are parsed beside a well-kept parser (RapidJSON, used here only)
 // on the same documents.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -188,13 +189,65 @@ void parseAllWithRapidJson(benchmark::State& state, const std::vector<std::strin
     state.SetBytesProcessed(state.iterations() * bytesOf(documents));
 }
 
+// RapidJSON as a program that parses one file after another would keep it: its values and its
+// parse stack in memory taken once and reused, so no parse faults pages in. This is the floor;
+// the one above, which takes its memory afresh for every document, is kept beside it.
+using KeptDocument =
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::MemoryPoolAllocator<>>;
+
+void parseAllWithKeptRapidJson(benchmark::State& state, const std::vector<std::string>& documents)
+{
+    if (documents.empty()) {
+        state.SkipWithError("no documents");
+        return;
+    }
+    // Room enough for the largest document's values and parse stack.
+    std::size_t largest = 0;
+    for (const std::string& text : documents)
+        largest = std::max(largest, text.size());
+    std::vector<char> valueMemory(16 * largest + (1 << 20));
+    std::vector<char> stackMemory(4 * largest + (1 << 16));
+    rapidjson::MemoryPoolAllocator<> values(valueMemory.data(), valueMemory.size());
+    rapidjson::MemoryPoolAllocator<> stack(stackMemory.data(), stackMemory.size());
+    long faultsBefore = 0;
+    bool warm = false;
+    for (auto _ : state) {
+        for (const std::string& text : documents) {
+            {
+                KeptDocument document(&values, 1024, &stack);
+                document.Parse(text.data(), text.size());
+                benchmark::DoNotOptimize(document.HasParseError());
+            }
+            values.Clear();
+            stack.Clear();
+        }
+        // The first round touches the kept memory; pages are counted from the second.
+        if (!warm) {
+            warm = true;
+            faultsBefore = minorFaults();
+        }
+    }
+    countFaults(state, minorFaults() - faultsBefore, documents);
+    state.SetBytesProcessed(state.iterations() * bytesOf(documents));
+}
+
 void BM_ParseDemoFiles(benchmark::State& state) { parseAll(state, demoDocuments()); }
 void BM_ParseDemoFilesRapidJson(benchmark::State& state) { parseAllWithRapidJson(state, demoDocuments()); }
 void BM_ParseBigMotion(benchmark::State& state) { parseAll(state, bigMotion()); }
 void BM_ParseBigMotionRapidJson(benchmark::State& state) { parseAllWithRapidJson(state, bigMotion()); }
+void BM_ParseDemoFilesRapidJsonKept(benchmark::State& state)
+{
+    parseAllWithKeptRapidJson(state, demoDocuments());
+}
+void BM_ParseBigMotionRapidJsonKept(benchmark::State& state)
+{
+    parseAllWithKeptRapidJson(state, bigMotion());
+}
 BENCHMARK(BM_ParseDemoFiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseDemoFilesRapidJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDemoFilesRapidJsonKept)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseBigMotion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseBigMotionRapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseBigMotionRapidJsonKept)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,11 +5,16 @@
 # - start-up: from exec to the first frame of the main window (signed in silently by the token
 #   an earlier start stored), beside viza-scene's first frame of the same model;
 # - frame time at 1920 x 1080: process CPU time and wall time per frame of the main window,
-#   without and with a frame-grab consumer (the streaming-program link on), beside viza-scene;
+#   beside viza-scene, and the CPU the main window's GUI thread and its face tracker (on the
+#   synthetic turning head) spend per second; the main window also with the streaming-program
+#   link switched on and no reader, which must grab nothing (frame_grab_bench times a grab with
+#   a consumer);
 # - the same frame with effects: the colour correction on in all three targets, and with five
 #   shader layers on the whole picture above it.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
-# lowest and highest round beside them. Run it inside isolated-session.sh under xvfb-run.
+# lowest and highest round beside them. Both draw without a depth buffer (Qt Quick's
+# QSG_NO_DEPTH_BUFFER, which the program sets for itself). Run it inside isolated-session.sh
+# under xvfb-run.
 set -u
 program=$1 services=$2 scene=$3 effect_tool=$4 rounds=${5:-7}
 work=$(mktemp -d "${TMPDIR:-/tmp}/viza-mainwindow-bench.XXXXXX") || exit 1
@@ -22,7 +27,27 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tail -20 "$work/out" 2>/dev/null; exit 1; }
 export LP_NUM_THREADS=2
+export QSG_NO_DEPTH_BUFFER=1
 cores=${VIZA_BENCH_CORES:-0,1}
+
+# A program folder of the run's own: the built program's files, with the face tracker reading the
+# dots the synthetic cameras draw.
+built=$(dirname "$program")
+folder="$work/program"
+mkdir -p "$folder/mediapipe/models"
+for entry in "$built"/*; do
+    [ -d "$entry/CMakeFiles" ] && continue
+    case "${entry##*/}" in
+        orvena_viza | mediapipe | CMakeFiles | *.cmake | *.a | *_autogen) ;;
+        *) ln -s "$entry" "$folder/" ;;
+    esac
+done
+ln -s "$built/mediapipe/libmediapipe.so" "$folder/mediapipe/libmediapipe.so"
+[ -e "$built/mediapipe/models/hand_landmarker_2.task" ] &&
+    ln -s "$built/mediapipe/models/hand_landmarker_2.task" "$folder/mediapipe/models/"
+printf 'backend = fiducial\n' > "$folder/mediapipe/models/face_landmarker_2.task"
+cp "$program" "$folder/orvena_viza"
+program="$folder/orvena_viza"
 
 frames=${VIZA_BENCH_FRAMES:-240}
 
@@ -103,6 +128,8 @@ kill "$pid"; wait "$pid"; pid=
 model=$(awk '/^\[Model_/ { m = 1; next } /^\[/ { m = 0 } m && /^path=/ { sub(/^path=/, ""); print; exit }' "$settings")
 [ -f "$model" ] || fail "no model in the restored scene"
 set_general animationFps 60
+# The restored model follows the synthetic turning head.
+sed -i -e '/^cameraId=/d' -e '/^\[Model_0\]/a cameraId=synthetic:turn' "$settings"
 
 # The effects the window starts with: those of the last closed scene in the settings.
 correction='[{"id": "Colorize", "value": {"blendMode": "Colorize", "color": "#33ff8000"}},
@@ -142,6 +169,8 @@ frame_time() { # name, then the command
     echo "$name" "$(echo "$line" | field size)" >> "$work/sizes"
     echo "${name}_cpu $(echo "$line" | field cpu_ms)" >> "$results"
     echo "${name}_wall $(echo "$line" | field wall_ms)" >> "$results"
+    echo "${name}_gui $(echo "$line" | field gui_ms_per_s)" >> "$results"
+    echo "${name}_tracker $(echo "$line" | field tracker_ms_per_s)" >> "$results"
 }
 field() { sed -n "s/.*$1=\([0-9.x]*\).*/\1/p"; }
 
@@ -153,7 +182,7 @@ for round in $(seq "$rounds"); do
     startup startup_scene "$scene" --size 1920x1080 "$model"
     frame_time frame_program "$program"
     set_general obsPluginEnabled true
-    frame_time frame_grab "$program"
+    frame_time frame_link "$program"
     set_general obsPluginEnabled false
     frame_time frame_scene "$scene" --size 1920x1080 "$model"
     set_effect correction
@@ -182,21 +211,26 @@ def show(name, unit):
 sp, tsp = show("startup_program", "ms")
 ss, tss = show("startup_scene", "ms")
 pc, tpc = show("frame_program_cpu", "ms CPU")
-gc, tgc = show("frame_grab_cpu", "ms CPU")
+lc, tlc = show("frame_link_cpu", "ms CPU")
 sc, tsc = show("frame_scene_cpu", "ms CPU")
 pw, tpw = show("frame_program_wall", "ms")
-gw, tgw = show("frame_grab_wall", "ms")
 sw, tsw = show("frame_scene_wall", "ms")
+gu, tgu = show("frame_program_gui", "ms/s")
+tr, ttr = show("frame_program_tracker", "ms/s")
+both = [g + t for g, t in zip(values.get("frame_program_gui", []), values.get("frame_program_tracker", []))]
+bm = statistics.median(both) if both else float("nan")
+tboth = f"{bm:.2f} ms/s ({min(both):.2f}-{max(both):.2f})" if both else "no figures"
 print(f"start-up to the first frame: main window {tsp}, viza-scene {tss}: {sp / ss:.2f}x (goal <= 1.5x)")
-print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x (goal <= 1.2x)")
-print(f"  with the frame grab: {tgc}: {gc / sc:.2f}x the peer, the grab costs {gc - pc:.2f} ms CPU per frame")
-print(f"frame at 1920x1080, wall time per frame: main window {tpw}, with the grab {tgw}, viza-scene {tsw}")
+print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x (goal <= 1.05x)")
+print(f"  with the streaming link on and no reader: {tlc}: {lc / pc:.2f}x the frame without (no grab)")
+print(f"main window's GUI thread {tgu}, face tracker {ttr}, together {tboth} (goal <= 30 ms/s)")
+print(f"frame at 1920x1080, wall time per frame: main window {tpw}, viza-scene {tsw}")
 print(f"  no effect: {pc / sc:.2f}x the scene renderer alone (goal <= 1.1x)")
 cc, tcc = show("frame_correction_cpu", "ms CPU")
-lc, tlc = show("frame_layers_cpu", "ms CPU")
+yc, tyc = show("frame_layers_cpu", "ms CPU")
 print(f"  colour correction in the three targets: {tcc}: {cc / sc:.2f}x the renderer alone (goal <= 2x)")
 # The correction applies nine full-size passes (colorize, saturation, brightness per target).
 one_pass = (cc - pc) / 9
-print(f"  five shader layers above it: {tlc}: {(lc - cc) / 5:.2f} ms CPU per layer, "
+print(f"  five shader layers above it: {tyc}: {(yc - cc) / 5:.2f} ms CPU per layer, "
       f"one full-size correction pass {one_pass:.2f} ms CPU")
 PY

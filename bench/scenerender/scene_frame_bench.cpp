@@ -1,10 +1,10 @@
 // One 1920 x 1080 frame of the demo character, and of the writer-made stand-in for a large
-// real character (157 drawables, 35 548 vertices, four 4096 x 4096 textures; it is to run at
-// 60 frames a second on two llvmpipe threads): drawn by the scene renderer into its offscreen
-// texture (target switch and clear, background, model renderer with its delegate and
-// matrices), and in turns with it the SDK's renderer alone drawing the same model with the
-// same matrix into a target of the same size, on the same QRhi's device, with textures
-// uploaded and sampled as the model renderer's are (mipmapped, anisotropic), so both sides
+// real character (157 drawables, 35 548 vertices, four 4096 x 4096 textures): drawn by the
+// scene renderer into its offscreen texture (target switch and clear, background, model
+// renderer with its delegate and matrices), and in turns with it the SDK's renderer alone
+// drawing the same model with the same matrix into a target of the same size, on the same
+// QRhi's device, with textures uploaded and sampled as the model renderer's are (mipmapped;
+// trilinear on a software renderer, anisotropic on a GPU), so both sides
 // filter alike and the difference is the scene layer's. Scenes of 2, 4 and 8 demo
 // characters are drawn in turns with a scene of one, and cost as many times its frame. Each
 // frame waits for the GPU, so the times are the frames' and not their submissions'; ratios
@@ -36,6 +36,7 @@
 #include "framework/rendering/ModelRenderer.h"
 #include "framework/rendering/RhiD3D11.h"
 #include "framework/rendering/SceneRenderer.h"
+#include "framework/rendering/TextureFiltering.h"
 #include "framework/scene/Scene.h"
 #include "render/ModelScene.h"
 #include "support/LargeCharacter.h"
@@ -220,7 +221,8 @@ public:
             return;
         }
         m_sdk.reset(*made);
-        m_sdk->renderer().SetMaxAnisotropy(16.0f);
+        m_sdk->renderer().SetMaxAnisotropy(
+            textureAnisotropy(TextureFiltering::Automatic, isSoftwareRenderer(m_s.rhi->driverInfo().deviceName)));
         for (std::size_t i = 0; i < m_views.size(); ++i)
             m_sdk->renderer().SetTextureView(static_cast<std::int32_t>(i), m_views[i]);
         for (int i = 0; i < 3; ++i) {

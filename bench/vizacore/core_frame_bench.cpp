@@ -64,10 +64,12 @@ std::string demoMocBytes()
 }
 
 // Three sources the size of the program's own: a camera face (15 values), a phone (the next 52
-// registered attributes) and hands (the rest). Their value sets for a cycle of frames are made
-// before the timed loop, so the loop measures the core and not the making of the sets. A source
-// pushes a set it has just made, which the cache still holds: the cycle is short enough for all
-// its sets to stay there, so the loop does not measure fetching them from memory either.
+// registered attributes) and hands (the rest). As the program's camera face and phone sources
+// do, the first two push rows by a layout of their ids; the hands push named sets. Their values
+// for a cycle of frames are made before the timed loop, so the loop measures the core and not
+// the making of the values. A source pushes values it has just made, which the cache still
+// holds: the cycle is short enough for all of them to stay there, so the loop does not measure
+// fetching them from memory either.
 struct Sources
 {
     static constexpr int kFrames = 8;
@@ -77,18 +79,27 @@ struct Sources
         const auto attributes = Framework::SourceAttributes::attributes();
         for (qsizetype i = 0; i < attributes.size(); ++i)
             ids.append(attributes[i].id);
+        const auto faceLayout = std::make_shared<const Framework::SourceLayout>(ids.mid(0, 15));
+        const auto phoneLayout = std::make_shared<const Framework::SourceLayout>(ids.mid(15, 52));
         for (int frame = 0; frame < kFrames; ++frame) {
             Frame& values = frames[frame];
+            values.face = Framework::SourceRow(faceLayout);
+            values.phone = Framework::SourceRow(phoneLayout);
             const float value = std::sin(0.8f * float(frame)) * 0.5f + 0.5f;
             for (qsizetype i = 0; i < attributes.size(); ++i) {
-                Framework::SourceParameters& set = i < 15 ? values.face : (i < 67 ? values.phone : values.hands);
-                set.insert(attributes[i].id, value);
+                if (i < 15)
+                    values.face.set(i, value);
+                else if (i < 67)
+                    values.phone.set(i - 15, value);
+                else
+                    values.hands.insert(attributes[i].id, value);
             }
         }
     }
     struct Frame
     {
-        Framework::SourceParameters face, phone, hands;
+        Framework::SourceRow face, phone;
+        Framework::SourceParameters hands;
     };
     const Frame& at(int frame) const { return frames[frame % kFrames]; }
     Frame frames[kFrames];
@@ -109,8 +120,8 @@ void BM_CoreFrameThreeSources(benchmark::State& state)
     const QString face = QStringLiteral("Face1"), phone = QStringLiteral("Mobile1"), hands = QStringLiteral("Hands1");
     for (auto _ : state) {
         const Sources::Frame& values = sources.at(frame++);
-        model->pushSourceValues(face, values.face, {now, 1.0f, std::nullopt});
-        model->pushSourceValues(phone, values.phone, {now, 1.0f, std::nullopt});
+        model->pushSourceRow(face, values.face, {now, 1.0f, std::nullopt});
+        model->pushSourceRow(phone, values.phone, {now, 1.0f, std::nullopt});
         model->pushSourceValues(hands, values.hands, {now, 1.0f, std::nullopt});
         core.update(frameNs);
         now += kFrameTicks;
@@ -164,8 +175,8 @@ void BM_CoreFrameDemoCharacterLive(benchmark::State& state)
     const QString face = QStringLiteral("Face1"), phone = QStringLiteral("Mobile1"), hands = QStringLiteral("Hands1");
     for (auto _ : state) {
         const Sources::Frame& values = sources.at(frame++);
-        model->pushSourceValues(face, values.face, {now, 1.0f, std::nullopt});
-        model->pushSourceValues(phone, values.phone, {now, 1.0f, std::nullopt});
+        model->pushSourceRow(face, values.face, {now, 1.0f, std::nullopt});
+        model->pushSourceRow(phone, values.phone, {now, 1.0f, std::nullopt});
         model->pushSourceValues(hands, values.hands, {now, 1.0f, std::nullopt});
         core.update(frameNs);
         now += kFrameTicks;

@@ -16,7 +16,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "support/AllocationCounter.h"
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -31,9 +30,11 @@
 #include "online/rooms/CollaborationManager.h"
 #include "plugin/ApiPluginManager.h"
 #include "script/ScriptManager.h"
+#include "support/AllocationCounter.h"
 #include "tracking/SourceAttributes.h"
-#include "tracking/mobile/MobileReceiveSource.h"
 #include "tracking/TrackingClock.h"
+#include "tracking/mobile/MobileFaceValues.h"
+#include "tracking/mobile/MobileReceiveSource.h"
 
 namespace {
 
@@ -69,14 +70,23 @@ struct Sources
     Sources()
     {
         const auto attributes = Framework::SourceAttributes::attributes();
+        QList<QString> phoneIds;
+        for (qsizetype i = 15; i < 67 && i < attributes.size(); ++i)
+            phoneIds.append(attributes[i].id);
+        const auto phoneLayout = std::make_shared<const Framework::SourceLayout>(phoneIds);
         for (int turn = 0; turn < 2; ++turn) {
+            phoneRow[turn] = Framework::SourceRow(phoneLayout);
             for (qsizetype i = 0; i < attributes.size(); ++i) {
                 Framework::SourceParameters& set = i < 15 ? face[turn] : (i < 67 ? phone[turn] : hands[turn]);
                 set.insert(attributes[i].id, turn == 0 ? 0.25f : 0.75f);
+                if (i >= 15 && i < 67)
+                    phoneRow[turn].set(i - 15, turn == 0 ? 0.25f : 0.75f);
             }
         }
     }
     Framework::SourceParameters face[2], phone[2], hands[2];
+    // The phone's values by its layout, as the program's phone source pushes them.
+    Framework::SourceRow phoneRow[2];
 };
 
 void BM_ObjectLayerFrameAllocations(benchmark::State& state)
@@ -196,18 +206,15 @@ void BM_PhonePushAllocations(benchmark::State& state)
 }
 BENCHMARK(BM_PhonePushAllocations)->Unit(benchmark::kMicrosecond);
 
-// One phone packet's values as the phone receiver hands them over, through the model's phone
-// source into its buffer; the frames between outside the count.
-void BM_PhoneReceiveAllocations(benchmark::State& state)
+// The same push by the phone's layout.
+void BM_PhoneRowPushAllocations(benchmark::State& state)
 {
     LiveModel live(state);
     if (!live.model)
         return;
-    const QString phone = QStringLiteral("phone-1");
-    const QString name = QStringLiteral("phone");
-    live.model->setMobileUserId(phone);
+    const QString key = QStringLiteral("Mobile1");
     for (int i = 0; i < 120; ++i) {
-        Vexalo::Orvena::Viza::MobileReceiveSource::receiveParameters(phone, name, live.sources.phone[i % 2]);
+        live.model->pushSourceRow(key, live.sources.phoneRow[i % 2], {live.now, 1.0f, std::nullopt});
         live.core.update(live.frameNs);
         live.advance();
     }
@@ -217,7 +224,42 @@ void BM_PhoneReceiveAllocations(benchmark::State& state)
         turn ^= 1;
         {
             AllocationScope counted;
-            Vexalo::Orvena::Viza::MobileReceiveSource::receiveParameters(phone, name, live.sources.phone[turn]);
+            live.model->pushSourceRow(key, live.sources.phoneRow[turn], {live.now, 1.0f, std::nullopt});
+            allocations += counted.count();
+        }
+        live.core.update(live.frameNs);
+        live.advance();
+    }
+    report(state, allocations, state.iterations());
+}
+BENCHMARK(BM_PhoneRowPushAllocations)->Unit(benchmark::kMicrosecond);
+
+// One phone packet's values (every id a phone sends) as the phone receiver hands them over,
+// through the model's phone source into its buffer; the frames between outside the count.
+void BM_PhoneReceiveAllocations(benchmark::State& state)
+{
+    LiveModel live(state);
+    if (!live.model)
+        return;
+    Framework::SourceParameters packets[2];
+    for (int turn = 0; turn < 2; ++turn)
+        for (const QString& id : Vexalo::Orvena::Viza::phoneValuesLayout()->ids())
+            packets[turn].insert(id, turn == 0 ? 0.25f : 0.75f);
+    const QString phone = QStringLiteral("phone-1");
+    const QString name = QStringLiteral("phone");
+    live.model->setMobileUserId(phone);
+    for (int i = 0; i < 120; ++i) {
+        Vexalo::Orvena::Viza::MobileReceiveSource::receiveParameters(phone, name, packets[i % 2]);
+        live.core.update(live.frameNs);
+        live.advance();
+    }
+    std::uint64_t allocations = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        {
+            AllocationScope counted;
+            Vexalo::Orvena::Viza::MobileReceiveSource::receiveParameters(phone, name, packets[turn]);
             allocations += counted.count();
         }
         live.core.update(live.frameNs);

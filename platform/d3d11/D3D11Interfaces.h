@@ -91,6 +91,13 @@ public:
     virtual void GetDesc(D3D11_SAMPLER_DESC* pDesc) = 0;
 };
 
+// What a deferred context recorded, for the immediate context to carry out.
+class ID3D11CommandList : public ID3D11DeviceChild
+{
+public:
+    virtual UINT GetContextFlags() = 0;
+};
+
 class ID3D11DeviceContext;
 
 class ID3D11Device : public IUnknown {
@@ -121,6 +128,8 @@ public:
                                        ID3D11SamplerState** ppSamplerState) = 0;
     // Adds a reference to the immediate context.
     virtual void GetImmediateContext(ID3D11DeviceContext** ppImmediateContext) = 0;
+    // A context that records what it is asked to do instead of doing it (flags must be 0).
+    virtual HRESULT CreateDeferredContext(UINT ContextFlags, ID3D11DeviceContext** ppDeferredContext) = 0;
 };
 
 class ID3D11DeviceContext : public ID3D11DeviceChild {
@@ -201,6 +210,16 @@ public:
     // Unbinds everything and returns every state to its default.
     virtual void ClearState() = 0;
     virtual void Flush() = 0;
+
+    virtual D3D11_DEVICE_CONTEXT_TYPE GetType() = 0;
+    // Deferred contexts only (DXGI_ERROR_INVALID_CALL on the immediate one): hands out what was
+    // recorded since the context was made or last finished, and starts again from the default
+    // state. Keeping the state for the next list (TRUE) is not supported (E_NOTIMPL).
+    virtual HRESULT FinishCommandList(BOOL RestoreDeferredContextState, ID3D11CommandList** ppCommandList) = 0;
+    // Immediate context only (a deferred one ignores it): carries out a list from the default
+    // state, then puts back the state bound before (TRUE) or leaves the default state (FALSE).
+    // A list may be carried out more than once.
+    virtual void ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) = 0;
 };
 
 // The context with constant buffers bound by range, so that many draws read their constants

@@ -1,4 +1,5 @@
 #include "d3d11/Device.h"
+#include "d3d11/DeferredContext.h"
 
 #include <cmath>
 #include <strings.h>
@@ -112,6 +113,17 @@ void Device::GetImmediateContext(ID3D11DeviceContext** ppImmediateContext)
         AddRef();
         *ppImmediateContext = &context_;
     }
+}
+
+HRESULT Device::CreateDeferredContext(UINT ContextFlags, ID3D11DeviceContext** ppDeferredContext)
+{
+    if (ppDeferredContext != nullptr) {
+        *ppDeferredContext = nullptr;
+    }
+    if (ContextFlags != 0) {
+        return E_INVALIDARG;
+    }
+    return handOut(new DeferredContext(*this), ppDeferredContext);
 }
 
 HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
@@ -601,7 +613,7 @@ UINT D3D11GetGLTextureName(ID3D11Texture2D* pTexture)
 
 void D3D11ApplyPendingClears(ID3D11DeviceContext* pContext)
 {
-    if (pContext != nullptr) {
+    if (pContext != nullptr && pContext->GetType() == D3D11_DEVICE_CONTEXT_IMMEDIATE) {
         static_cast<d3d11gl::DeviceContext*>(pContext)->applyPendingClears();
     }
 }
@@ -621,7 +633,7 @@ HRESULT D3D11CreateRenderTargetViewOnGLFramebuffer(ID3D11Device* pDevice, UINT f
 
 UINT D3D11GetCallCount(ID3D11DeviceContext* pContext, D3D11_CONTEXT_CALL call)
 {
-    if (pContext == nullptr || call >= D3D11_CALL_COUNT) {
+    if (pContext == nullptr || call >= D3D11_CALL_COUNT || pContext->GetType() != D3D11_DEVICE_CONTEXT_IMMEDIATE) {
         return 0;
     }
     return static_cast<d3d11gl::DeviceContext*>(pContext)->callCount(call);
@@ -629,7 +641,7 @@ UINT D3D11GetCallCount(ID3D11DeviceContext* pContext, D3D11_CONTEXT_CALL call)
 
 void D3D11ResetCallCounts(ID3D11DeviceContext* pContext)
 {
-    if (pContext != nullptr) {
+    if (pContext != nullptr && pContext->GetType() == D3D11_DEVICE_CONTEXT_IMMEDIATE) {
         static_cast<d3d11gl::DeviceContext*>(pContext)->resetCallCounts();
     }
 }

@@ -88,7 +88,12 @@ public:
     void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) override;
     void ClearState() override;
     void Flush() override;
+    D3D11_DEVICE_CONTEXT_TYPE GetType() override { return D3D11_DEVICE_CONTEXT_IMMEDIATE; }
+    HRESULT FinishCommandList(BOOL, ID3D11CommandList** ppCommandList) override;
+    void ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) override;
 
+    // Unbinds everything without a GL call, for a context that only keeps state.
+    void forgetBoundState() { state_ = State{}; }
     UINT callCount(D3D11_CONTEXT_CALL call) const { return calls_[call]; }
     void resetCallCounts() { calls_.fill(0); }
     void applyPendingClears();
@@ -181,6 +186,7 @@ public:
                                   ID3D11RasterizerState** ppRasterizerState) override;
     HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* pSamplerDesc, ID3D11SamplerState** ppSamplerState) override;
     void GetImmediateContext(ID3D11DeviceContext** ppImmediateContext) override;
+    HRESULT CreateDeferredContext(UINT ContextFlags, ID3D11DeviceContext** ppDeferredContext) override;
 
     GLShared& gl() { return *gl_; }
     const std::shared_ptr<GLShared>& glShared() const { return gl_; }

@@ -1,5 +1,7 @@
 #include "d3d11/Device.h"
 
+#include "d3d11/DeferredContext.h"
+
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -1185,6 +1187,31 @@ void DeviceContext::ClearState()
     device_.gl().makeCurrent();
     device_.gl().cache.forget();
     state_ = State{};
+}
+
+HRESULT DeviceContext::FinishCommandList(BOOL, ID3D11CommandList** ppCommandList)
+{
+    if (ppCommandList != nullptr) {
+        *ppCommandList = nullptr;
+    }
+    return DXGI_ERROR_INVALID_CALL;
+}
+
+void DeviceContext::ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState)
+{
+    const CommandList* list = device_.own<CommandList>(pCommandList);
+    if (list == nullptr) {
+        return;
+    }
+    // Binding only stores state here (draws and clears apply it), so a list starts from the
+    // default state and the caller's comes back by copying it.
+    State before;
+    if (RestoreContextState) {
+        before = state_;
+    }
+    state_ = State{};
+    list->replay(*this);
+    state_ = std::move(before);
 }
 
 void DeviceContext::applyPendingClears()

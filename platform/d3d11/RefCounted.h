@@ -37,6 +37,8 @@ public:
         }
         return left;
     }
+    // Whether anyone but the one asking still holds the object.
+    ULONG referenceCount() const { return refs_; }
 
 protected:
     RefCounted() { ++g_liveObjects; }

@@ -1,3 +1,16 @@
 #include "actions/Hotkey.h"
 
-// The hotkey keeps its state inline; this file gives its signals a home.
+#include "actions/HotkeysManager.h"
+
+namespace Vexalo::Orvena::Viza {
+
+void Hotkey::setBackgroundEnabled(bool on)
+{
+    if (on == m_background)
+        return;
+    m_background = on;
+    if (HotkeysManager* manager = m_manager.data())
+        manager->refreshWatchedKeys();
+}
+
+} // namespace Vexalo::Orvena::Viza

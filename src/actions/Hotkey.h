@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 
 namespace Vexalo::Orvena::Viza {
 
@@ -13,7 +14,8 @@ class Hotkey : public QObject
 public:
     int keyCombination() const { return m_combination; }
     bool backgroundEnabled() const { return m_background; }
-    void setBackgroundEnabled(bool on) { m_background = on; }
+    // Also tells the manager, which polls the desktop's keys only for background hotkeys.
+    void setBackgroundEnabled(bool on);
     bool isPressed() const { return m_pressed; }
     bool duplicate() const { return m_duplicate; }
 
@@ -29,6 +31,7 @@ private:
     {
     }
 
+    QPointer<HotkeysManager> m_manager;
     int m_combination = Qt::Key_unknown;
     bool m_background = true;
     bool m_pressed = false;

@@ -1,5 +1,7 @@
 #include "actions/HotkeysManager.h"
 
+#include <algorithm>
+
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QMultiHash>
@@ -94,6 +96,7 @@ Hotkey* HotkeysManager::registerHotkey(int combination, QObject* parent)
         return nullptr;
     auto* hotkey = new Hotkey(parent);
     hotkey->m_combination = combination;
+    hotkey->m_manager = this;
     const int key = combination & keyMask;
     QPointer<Hotkey> ref(hotkey);
     d->hotkeysByKey[key].prepend(ref);
@@ -142,10 +145,21 @@ int HotkeysManager::countHotkeys(int combination) const
     return count;
 }
 
+void HotkeysManager::refreshWatchedKeys()
+{
+    if (!d->keyEvents)
+        return;
+    QList<int> watched;
+    for (auto it = d->hotkeysByKey.cbegin(); it != d->hotkeysByKey.cend(); ++it) {
+        if (std::any_of(it->cbegin(), it->cend(), [](const QPointer<Hotkey>& h) { return h && h->m_background; }))
+            watched.append(it.key());
+    }
+    d->keyEvents->setWatchedKeys(watched);
+}
+
 void HotkeysManager::refreshDuplicates(int combination)
 {
-    if (d->keyEvents)
-        d->keyEvents->setWatchedKeys(d->hotkeysByKey.keys());
+    refreshWatchedKeys();
     const bool mark = countHotkeys(combination) > 1;
     for (const QPointer<Hotkey>& h : d->entries(combination & keyMask)) {
         if (!h || h->m_combination != combination || h->m_duplicate == mark)

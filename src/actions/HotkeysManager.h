@@ -33,6 +33,9 @@ public:
     void unregisterHotkey(Hotkey* hotkey);
     // Renews the watched keys and the duplicate marks of one combination.
     void refreshDuplicates(int combination);
+    // The desktop's key state is polled for the keys of hotkeys that work in the background, and
+    // only while there are any.
+    void refreshWatchedKeys();
     int countHotkeys(int combination) const;
 
     void setEnabled(bool on);

@@ -100,6 +100,11 @@ void preApplicationSetup()
     setUpQmlDiskCache();
 
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The windows are flat layers drawn back to front and need no depth buffer: without it
+    // Qt Quick tests and writes no depth for every pixel it draws, which on a software
+    // renderer is a large share of composing a window. A value the user set stays.
+    if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
+        qputenv("QSG_NO_DEPTH_BUFFER", "1");
 
     accountServices().useDevelopmentServers = false;
     VersionChecker::versionService().useDevelopmentServer = false;

@@ -5,6 +5,10 @@
 #include <ctime>
 #include <memory>
 
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QQuickWindow>
 
@@ -32,6 +36,38 @@ int requestedFrames()
     return frames;
 }
 
+// The CPU time the process's threads have run, in ns, by what they do: the GUI thread (the
+// process's first), the face and hand analysis threads, the scene graph's render thread.
+struct ThreadTimes
+{
+    std::int64_t gui = 0;
+    std::int64_t tracker = 0;
+    std::int64_t render = 0;
+};
+
+ThreadTimes threadTimes()
+{
+    ThreadTimes times;
+    const QString tasks = QStringLiteral("/proc/self/task");
+    const QString gui = QString::number(getpid());
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+        QFile comm(tasks + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        if (!schedstat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        // The first figure is the time the thread ran, in nanoseconds.
+        const std::int64_t ran = schedstat.readAll().split(' ').value(0).toLongLong();
+        const QByteArray name = comm.readAll().trimmed();
+        if (tid == gui)
+            times.gui += ran;
+        else if (name == "FaceAnalyzer" || name == "HandsAnalyzer")
+            times.tracker += ran;
+        else if (name == "QSGRenderThread")
+            times.render += ran;
+    }
+    return times;
+}
+
 } // namespace
 
 void reportFramesIfAsked(QQuickWindow* window)
@@ -44,6 +80,7 @@ void reportFramesIfAsked(QQuickWindow* window)
         int frames = 0;
         std::int64_t wall = 0;
         std::int64_t cpu = 0;
+        ThreadTimes threads;
     };
     auto state = std::make_shared<State>();
     // frameSwapped comes on the render thread; the counting stays there, in one connection.
@@ -57,14 +94,24 @@ void reportFramesIfAsked(QQuickWindow* window)
                 std::fflush(stderr);
             }
             if (frame == 1 + warmUpFrames) {
+                state->threads = threadTimes();
                 state->wall = nanoseconds(CLOCK_MONOTONIC);
                 state->cpu = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
             }
             if (frame == 1 + warmUpFrames + measured) {
-                const double wall = double(nanoseconds(CLOCK_MONOTONIC) - state->wall) / 1e6 / measured;
+                const std::int64_t elapsed = nanoseconds(CLOCK_MONOTONIC) - state->wall;
+                const double wall = double(elapsed) / 1e6 / measured;
                 const double cpu = double(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - state->cpu) / 1e6 / measured;
-                std::fprintf(stderr, "frame-report frames=%d size=%dx%d wall_ms=%.3f cpu_ms=%.3f\n", measured,
-                             window->width(), window->height(), wall, cpu);
+                const ThreadTimes now = threadTimes();
+                // Milliseconds of CPU per second of the run.
+                const auto rate = [elapsed](std::int64_t from, std::int64_t to) {
+                    return elapsed > 0 ? double(to - from) / double(elapsed) * 1000.0 : 0.0;
+                };
+                std::fprintf(stderr,
+                             "frame-report frames=%d size=%dx%d wall_ms=%.3f cpu_ms=%.3f gui_ms_per_s=%.2f "
+                             "tracker_ms_per_s=%.2f render_ms_per_s=%.2f\n",
+                             measured, window->width(), window->height(), wall, cpu, rate(state->threads.gui, now.gui),
+                             rate(state->threads.tracker, now.tracker), rate(state->threads.render, now.render));
                 std::fflush(stderr);
             }
         },

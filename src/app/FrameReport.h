@@ -8,7 +8,9 @@ namespace Vexalo::Orvena::Viza {
 // and then, after a warm-up, the wall and process CPU time of N frames. Without the variable
 // nothing is attached and nothing is printed.
 //   frame-report first-frame realtime_ns=T
-//   frame-report frames=N size=WxH wall_ms=W cpu_ms=C   (both per frame)
+//   frame-report frames=N size=WxH wall_ms=W cpu_ms=C gui_ms_per_s=G tracker_ms_per_s=T render_ms_per_s=R
+// (the times per frame; the threads' CPU per second of the measured frames: the GUI thread, the
+// face and hand analysis threads, the render thread)
 void reportFramesIfAsked(QQuickWindow* window);
 
 } // namespace Vexalo::Orvena::Viza

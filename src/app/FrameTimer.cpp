@@ -15,15 +15,19 @@ FrameTimer::FrameTimer(FrameRate fps, Update update, Clock clock, QObject* paren
     , frameReference(this->clock())
     , timer(new QTimer(this))
 {
-    timer->setInterval(1);
-    connect(timer, &QTimer::timeout, this, &FrameTimer::tick);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this] {
+        tick();
+        timer->start(untilNextFrame());
+    });
 }
 
 FrameTimer::~FrameTimer() = default;
 
 void FrameTimer::start()
 {
-    timer->start();
+    timer->start(untilNextFrame());
 }
 
 void FrameTimer::tick()
@@ -36,6 +40,16 @@ void FrameTimer::tick()
     if (update)
         update(now);
     frameReference += elapsed - elapsed % framePeriod;
+}
+
+int FrameTimer::untilNextFrame() const
+{
+    // Due once more than a period has passed since the reference.
+    const std::int64_t due = frameReference + period(fps ? fps() : 0) + 1;
+    const std::int64_t wait = due - clock();
+    if (wait <= 0)
+        return 0;
+    return int(std::min<std::int64_t>((wait + 999'999) / 1'000'000, 1000));
 }
 
 int FrameTimer::clampedRate(int fps)

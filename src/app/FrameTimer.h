@@ -8,10 +8,12 @@ class QTimer;
 
 namespace Vexalo::Orvena::Viza {
 
-// The application's heartbeat: a 1 ms timer that polls a steady clock and asks for a frame only
-// when more than one frame period has passed since the reference, which then advances by whole
+// The application's heartbeat: a timer that reads a steady clock and asks for a frame only when
+// more than one frame period has passed since the reference, which then advances by whole
 // periods. Frames stay on a fixed time grid; frames missed while the thread was blocked are
-// dropped, not replayed one by one.
+// dropped, not replayed one by one. The timer wakes at the millisecond the next frame is due
+// rather than every millisecond, which would wake the GUI thread a thousand times a second for
+// sixty frames.
 class FrameTimer : public QObject
 {
     Q_OBJECT
@@ -25,10 +27,12 @@ public:
     FrameTimer(FrameRate fps, Update update, Clock clock = steadyNanoseconds, QObject* parent = nullptr);
     ~FrameTimer() override;
 
-    // Starts polling every 1 ms.
+    // Starts the timer; it is armed again after every poll.
     void start();
     // One poll, as the timer makes it.
     void tick();
+    // Milliseconds from now until the next frame is due, rounded up: 0 when it is due already.
+    int untilNextFrame() const;
 
     std::int64_t reference() const { return frameReference; }
 

@@ -16,6 +16,18 @@ struct KeyEventManager::Impl
     QTimer pollTimer;
     QSet<int> watchedKeys;
     bool permitted = false;
+    bool started = false;
+
+    // The poll runs between start and stop while there is a key to watch: without one it
+    // would read the desktop's keys sixty times a second for nothing.
+    void updatePolling()
+    {
+        const bool wanted = started && !watchedKeys.isEmpty();
+        if (wanted && !pollTimer.isActive())
+            pollTimer.start(16);
+        else if (!wanted)
+            pollTimer.stop();
+    }
 };
 
 KeyEventManager::KeyEventManager(QObject* parent)
@@ -47,13 +59,19 @@ Windows::NativeKeyEventHandler* KeyEventManager::nativeHandler() const
 void KeyEventManager::setWatchedKeys(const QList<int>& keys)
 {
     d->watchedKeys = QSet<int>(keys.begin(), keys.end());
+    d->updatePolling();
+}
+
+bool KeyEventManager::isPolling() const
+{
+    return d->pollTimer.isActive();
 }
 
 bool KeyEventManager::start()
 {
     updatePermission();
-    if (!d->pollTimer.isActive())
-        d->pollTimer.start(16);
+    d->started = true;
+    d->updatePolling();
     if (d->nativeHandler)
         d->nativeHandler->setEnabled(true);
     return true;
@@ -69,7 +87,8 @@ void KeyEventManager::stop()
     if (d->nativeHandler)
         d->nativeHandler->setEnabled(false);
     // A stopped poll would still wake the program sixty times a second for nothing.
-    d->pollTimer.stop();
+    d->started = false;
+    d->updatePolling();
     emit nativeEventActualEnabledChanged(false);
 }
 

@@ -12,7 +12,7 @@ class NativeKeyEventHandler;
 }
 
 // Owns the two key-event handlers, the watched key codes and the 16 ms poll of the desktop's
-// key state, which runs between start and stop.
+// key state, which runs between start and stop while there are keys to watch.
 class KeyEventManager : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ public:
     Windows::NativeKeyEventHandler* nativeHandler() const;
 
     void setWatchedKeys(const QList<int>& keys);
+    // Whether the desktop's keys are being read: started, with keys to watch.
+    bool isPolling() const;
     bool start();
     void stop();
     // How often the desktop's key state is read while started, in milliseconds; 0 when stopped.

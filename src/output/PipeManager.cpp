@@ -189,8 +189,7 @@ void PipeManager::sendImage(QImage image)
         return;
     if (tooLarge(image.width(), image.height()))
         return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The caller's picture is kept as given: the writer thread converts it, not the window's.
     {
         const std::lock_guard lock(slotLock);
         pending = std::move(image);
@@ -274,6 +273,8 @@ bool PipeManager::serveClient()
                 return true;
             picture = std::exchange(pending, QImage());
         }
+        if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         uchar header[8];
         storeLittleEndian(header, picture.width());
         storeLittleEndian(header + 4, picture.height());

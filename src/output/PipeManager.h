@@ -28,7 +28,8 @@ public:
     ~PipeManager() override;
 
     qint64 sceneId() const;
-    // Hands a picture to the reader; skipped at once while none is connected.
+    // Hands a picture of any format to the reader, converted on the writer's thread; skipped at
+    // once while none is connected.
     void sendImage(QImage image);
     // The same for pixels of that size (rows of width x 4 bytes), copied first.
     void writeFrame(const uchar* pixels, int width, int height);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <cstdint>
 #include <cstring>
 
 namespace Vexalo::Orvena::VCam {
@@ -175,8 +176,13 @@ void VCam::sendImage(QImage image)
 {
     if (!active || image.isNull())
         return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32 &&
-        image.format() != QImage::Format_RGB32)
+    // A grab reads back red first: its red and blue swap in the copy below, which is made
+    // anyway, instead of in a conversion of its own.
+    const QImage::Format format = image.format();
+    const bool redFirst = format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBA8888 ||
+                          format == QImage::Format_RGBX8888;
+    if (!redFirst && format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = image.width();
     const int height = image.height();
@@ -184,8 +190,21 @@ void VCam::sendImage(QImage image)
     // kept between frames: a fresh one of a full picture costs more than the copy.
     const std::size_t rowBytes = std::size_t(width) * 4;
     flipped.resize(rowBytes * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(flipped.data() + std::size_t(height - 1 - y) * rowBytes, image.constScanLine(y), rowBytes);
+    for (int y = 0; y < height; ++y) {
+        uchar* to = flipped.data() + std::size_t(height - 1 - y) * rowBytes;
+        const uchar* from = image.constScanLine(y);
+        if (!redFirst) {
+            std::memcpy(to, from, rowBytes);
+            continue;
+        }
+        // Whole pixels at a time: red and blue trade places, green and alpha stay.
+        for (std::size_t x = 0; x < rowBytes; x += 4) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, from + x, 4);
+            pixel = (pixel & 0xff00ff00u) | ((pixel & 0xffu) << 16) | ((pixel >> 16) & 0xffu);
+            std::memcpy(to + x, &pixel, 4);
+        }
+    }
     const std::lock_guard lock(sharedState.mutex);
     if (sharedState.control)
         sharedState.control->SendRgb32Frame(flipped.data(), width, height, 0);

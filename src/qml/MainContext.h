@@ -214,8 +214,12 @@ public:
     // Frames of `scene` are grabbed after scene updates while a consumer wants them; the area is
     // offered to the texture senders under "orvena VIZA <id>".
     Q_INVOKABLE void setCaptureItems(QQuickItem* scene, QQuickItem* captureArea);
-    // Grabs the scene item at its own size when the virtual camera, the OBS plug-in, a pending
-    // picture or a recording wants frames and the window is shown; runs after each scene update.
+    // Whether anything takes the scene's frames now (a pending picture, a running recording, an
+    // active virtual camera, a reader connected to the OBS plug-in's socket); the frame is grabbed
+    // only then.
+    bool frameConsumerAttached() const;
+    // Grabs the scene item at its own size while a consumer is attached and the window is shown;
+    // runs after each scene update.
     void requestSceneGrab();
     // Hands a grabbed picture to the virtual camera, the pending pictures, the OBS plug-in and
     // the recorder, in that order.

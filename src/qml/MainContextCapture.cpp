@@ -91,15 +91,21 @@ void MainContext::saveVCamActive()
         settings->setVirtualCameraOnStartUp(d->vcam->isActive());
 }
 
+bool MainContext::frameConsumerAttached() const
+{
+    // The OBS setting alone reads no frame: nothing is grabbed for it until a reader connects.
+    Settings* settings = d->core ? d->core->settings() : nullptr;
+    const bool obsReader = settings && settings->obsPluginEnabled() && d->pipeManager && d->pipeManager->canWrite();
+    const bool vcam = d->vcam && d->vcam->isActive();
+    return obsReader || vcam || recording() || !canvas->pendingCaptures.isEmpty();
+}
+
 void MainContext::requestSceneGrab()
 {
     QQuickItem* scene = d->grabbedItem;
     if (!scene)
         return;
-    Settings* settings = d->core ? d->core->settings() : nullptr;
-    const bool obs = settings && settings->obsPluginEnabled();
-    const bool vcam = d->vcam && d->vcam->isActive();
-    if (!obs && !vcam && !recording() && canvas->pendingCaptures.isEmpty())
+    if (!frameConsumerAttached())
         return;
     QQuickWindow* window = scene->window();
     if (!window || !window->isVisible())
@@ -118,9 +124,9 @@ void MainContext::requestSceneGrab()
 
 void MainContext::captureHandler(QImage image)
 {
+    // The picture goes on as the render thread read it back (premultiplied RGBA): a consumer
+    // that needs another format converts it on its own thread.
     image.setDevicePixelRatio(1.0);
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The outputs share the one picture: none of them writes into it.
     if (d->vcam && d->vcam->isActive())
         d->vcam->sendImage(image);

@@ -1,5 +1,7 @@
 #include "tracking/AbstractTrackingSource.h"
 
+#include <QMetaMethod>
+
 namespace Vexalo::Orvena::Viza {
 
 AbstractTrackingSource::AbstractTrackingSource(QObject* parent)
@@ -12,6 +14,13 @@ AbstractTrackingSource::~AbstractTrackingSource() = default;
 AbstractTrackingSource::Type AbstractTrackingSource::type() const
 {
     return None;
+}
+
+void AbstractTrackingSource::publishRow(const Framework::SourceRow& row)
+{
+    emit rowChanged(row);
+    if (isSignalConnected(QMetaMethod::fromSignal(&AbstractTrackingSource::parametersChanged)))
+        emit parametersChanged(row.toParameters());
 }
 
 } // namespace Vexalo::Orvena::Viza

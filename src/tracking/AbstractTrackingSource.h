@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "tracking/SourceParameters.h"
+#include "tracking/SourceRow.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -31,8 +32,15 @@ public:
 
     virtual Type type() const;
 
+protected:
+    // Sends the values as a row, and as a named set where that is listened to.
+    void publishRow(const Framework::SourceRow& row);
+
 signals:
     void parametersChanged(const Vexalo::Orvena::Framework::SourceParameters& values);
+    // The same values by the source's layout, from sources that make them so (the named set
+    // goes out beside it only while something listens to it).
+    void rowChanged(const Vexalo::Orvena::Framework::SourceRow& row);
     void errorOccurred(const QString& message);
     void finished();
 };

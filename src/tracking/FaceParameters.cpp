@@ -1,5 +1,6 @@
 #include "tracking/FaceParameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -35,6 +36,24 @@ SourceParameters FaceParameters::toSourceParameters(const FaceParameters& parame
     for (int i = 0; i < Count; ++i)
         values.insert(names[std::size_t(i)], parameters.values[std::size_t(i)]);
     return values;
+}
+
+const std::shared_ptr<const SourceLayout>& FaceParameters::layout()
+{
+    static const std::shared_ptr<const SourceLayout> made = [] {
+        QList<QString> ids;
+        for (int i = 0; i < Count; ++i)
+            ids.append(typeName(i));
+        return std::make_shared<const SourceLayout>(ids);
+    }();
+    return made;
+}
+
+SourceRow FaceParameters::toSourceRow(const FaceParameters& parameters)
+{
+    SourceRow row(layout());
+    std::copy(parameters.values.begin(), parameters.values.end(), row.values());
+    return row;
 }
 
 FaceParameters blendFaceParameters(const FaceParameters& from, const FaceParameters& to, float t)

@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
+#include <memory>
 
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 
 #include "tracking/SourceParameters.h"
+#include "tracking/SourceRow.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -47,6 +49,10 @@ public:
 
     // One value per type under its name, in type order; a NaN value is left out.
     static SourceParameters toSourceParameters(const FaceParameters& parameters);
+    // The types' names in type order, made once.
+    static const std::shared_ptr<const SourceLayout>& layout();
+    // The same values as a row by that layout (a NaN value stays absent).
+    static SourceRow toSourceRow(const FaceParameters& parameters);
 
     std::array<float, Count> values{};
 

@@ -20,9 +20,47 @@ bool turned(float yaw, float pitch, float roll)
     return std::abs(yaw) >= 17.5f || std::abs(pitch) >= 5.5f || std::abs(roll) >= 5.5f;
 }
 
-} // namespace
+// The named set and the row, as the two steps read and write them: by id, an absent value
+// reading as 0.
+class Named
+{
+public:
+    explicit Named(SourceParameters& values)
+        : m_values(values)
+    {}
+    bool contains(const QString& id) const { return m_values.contains(id); }
+    float value(const QString& id) const { return m_values.value(id); }
+    void insert(const QString& id, float value) { m_values.insert(id, value); }
 
-void simplifyNonFrontalBlink(SourceParameters& values, NonFrontalBlinkState& state, std::int64_t now)
+private:
+    SourceParameters& m_values;
+};
+
+class ByLayout
+{
+public:
+    explicit ByLayout(SourceRow& row)
+        : m_row(row)
+    {}
+    bool contains(const QString& id) const
+    {
+        const qsizetype column = columnOf(id);
+        return column >= 0 && !std::isnan(m_row.value(column));
+    }
+    float value(const QString& id) const { return contains(id) ? m_row.value(columnOf(id)) : 0.0f; }
+    void insert(const QString& id, float value)
+    {
+        if (const qsizetype column = columnOf(id); column >= 0)
+            m_row.set(column, value);
+    }
+
+private:
+    qsizetype columnOf(const QString& id) const { return m_row.layout() ? m_row.layout()->columnOf(id) : -1; }
+    SourceRow& m_row;
+};
+
+template <class Values>
+void simplify(Values values, NonFrontalBlinkState& state, std::int64_t now)
 {
     if (!values.contains(eyeLeft) || !values.contains(eyeRight) || !values.contains(yawId)
         || !values.contains(pitchId))
@@ -73,7 +111,8 @@ void simplifyNonFrontalBlink(SourceParameters& values, NonFrontalBlinkState& sta
     state.lastTime = now;
 }
 
-void syncNonFrontalBlink(SourceParameters& values)
+template <class Values>
+void sync(Values values)
 {
     if (!values.contains(eyeLeft) || !values.contains(eyeRight))
         return;
@@ -97,6 +136,28 @@ void syncNonFrontalBlink(SourceParameters& values)
         values.insert(browLeft, brow);
         values.insert(browRight, brow);
     }
+}
+
+} // namespace
+
+void simplifyNonFrontalBlink(SourceParameters& values, NonFrontalBlinkState& state, std::int64_t nowNs)
+{
+    simplify(Named(values), state, nowNs);
+}
+
+void simplifyNonFrontalBlink(SourceRow& row, NonFrontalBlinkState& state, std::int64_t nowNs)
+{
+    simplify(ByLayout(row), state, nowNs);
+}
+
+void syncNonFrontalBlink(SourceParameters& values)
+{
+    sync(Named(values));
+}
+
+void syncNonFrontalBlink(SourceRow& row)
+{
+    sync(ByLayout(row));
 }
 
 } // namespace Vexalo::Orvena::Framework

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "tracking/SourceParameters.h"
+#include "tracking/SourceRow.h"
 #include "tracking/TrackingClock.h"
 
 namespace Vexalo::Orvena::Framework {
@@ -22,7 +23,9 @@ struct NonFrontalBlinkState
 // close fast. Raw tracker values; the time is the tracking clock's, in ns.
 void simplifyNonFrontalBlink(SourceParameters& values, NonFrontalBlinkState& state,
                              std::int64_t nowNs = TrackingClock::nowNs());
+void simplifyNonFrontalBlink(SourceRow& row, NonFrontalBlinkState& state, std::int64_t nowNs = TrackingClock::nowNs());
 // While the head is turned, gives both eyes and both brows the values of one side.
 void syncNonFrontalBlink(SourceParameters& values);
+void syncNonFrontalBlink(SourceRow& row);
 
 } // namespace Vexalo::Orvena::Framework

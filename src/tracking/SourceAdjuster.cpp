@@ -92,6 +92,17 @@ SourceParameters SourceAdjuster::adjust(const SourceParameters& values) const
     return walk(entries, values, adjustValue);
 }
 
+void SourceAdjuster::adjust(SourceRow& row) const
+{
+    if (!row.layout())
+        return;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const qsizetype column = row.layout()->columnOf(it.key());
+        if (column >= 0 && !std::isnan(row.value(column)))
+            row.set(column, adjustValue(row.value(column), it.key(), it.value()));
+    }
+}
+
 SourceParameters SourceAdjuster::adjustRelative(const SourceParameters& values) const
 {
     return walk(entries, values, centreValue);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "tracking/SourceParameters.h"
+#include "tracking/SourceRow.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -24,6 +25,8 @@ public:
     static const QSet<QString>& absoluteIds();
 
     SourceParameters adjust(const SourceParameters& values) const;
+    // The same on a row, in place.
+    void adjust(SourceRow& row) const;
     SourceParameters adjustRelative(const SourceParameters& values) const;
     // Turns wanted values back into raw device values: the inverse of adjustRelative.
     SourceParameters unadjustRelative(const SourceParameters& values) const;

@@ -373,7 +373,7 @@ qsizetype SourceBuffer::idsWithSamples() const
     return count;
 }
 
-void SourceBuffer::append(std::int64_t time, const SourceParameters& values, float weight, Ids ids)
+bool SourceBuffer::beginPush(std::int64_t time, float weight)
 {
     if (time != lastTime) {
         const std::int64_t now = TrackingClock::nowMs();
@@ -398,12 +398,15 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     // outnumber the live ones (their evaluations are of no later read).
     if (qsizetype(channels.size()) > 2 * live + 64)
         compact();
-
-    const std::uint64_t revision = ids == Ids::RegisteredOnly ? SourceAttributes::revision() : 0;
-
     // Only finite samples count: one NaN or infinity would poison every sum it enters.
-    if (!std::isfinite(weight))
+    return std::isfinite(weight);
+}
+
+void SourceBuffer::append(std::int64_t time, const SourceParameters& values, float weight, Ids ids)
+{
+    if (!beginPush(time, weight))
         return;
+    const std::uint64_t revision = ids == Ids::RegisteredOnly ? SourceAttributes::revision() : 0;
     // The pushed ids' channels, found once: the id at a place in the last push is usually the
     // same again, which settles it without hashing. Ids a registered-only push leaves out get
     // no channel.
@@ -449,7 +452,75 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     pushScratch.resize(count);
     if (!anyFinite || count == 0)
         return;
+    storePush(time, weight, rolePlace, usual, oneBlock);
+}
 
+void SourceBuffer::append(std::int64_t time, const SourceRow& row, float weight, Ids ids)
+{
+    if (!beginPush(time, weight) || !row.layout())
+        return;
+    const std::uint64_t revision = ids == Ids::RegisteredOnly ? SourceAttributes::revision() : 0;
+    // Where each column goes, found once per layout while the channels and the registry stay;
+    // a column is looked up the first time it brings a finite value, as a named push would.
+    constexpr int unresolved = -2, leftOut = -1;
+    const SourceLayout& layout = *row.layout();
+    const auto columns = std::size_t(row.size());
+    if (rowLayout.number != layout.number() || rowLayout.channelTable != channelTable ||
+        rowLayout.revision != revision || rowLayout.ids != ids || rowLayout.channels.size() != columns) {
+        rowLayout.number = layout.number();
+        rowLayout.revision = revision;
+        rowLayout.ids = ids;
+        rowLayout.channels.assign(columns, unresolved);
+        rowLayout.channelTable = channelTable;
+    }
+    pushScratch.resize(columns);
+    std::size_t count = 0;
+    bool anyFinite = false;
+    int rolePlace[4] = {-1, -1, -1, -1};
+    int usual = -1;
+    bool oneBlock = true;
+    const float* const values = row.values();
+    int* const known = rowLayout.channels.data();
+    for (std::size_t column = 0; column < columns; ++column) {
+        const float pushedValue = values[column];
+        if (!std::isfinite(pushedValue))
+            continue;
+        anyFinite = true;
+        int index = known[column];
+        if (index == unresolved) {
+            const QString& id = layout.ids()[qsizetype(column)];
+            if (ids == Ids::RegisteredOnly && find(id) < 0 && !SourceAttributes::isRegistered(id)) {
+                index = leftOut;
+            } else {
+                index = channelFor(id);
+                // A channel made here moves no other channel: the places found so far stay.
+                rowLayout.channelTable = channelTable;
+            }
+            known[column] = index;
+        }
+        if (index == leftOut)
+            continue;
+        Channel& channel = channels[std::size_t(index)];
+        if (ids == Ids::RegisteredOnly && !registered(channel, revision))
+            continue;
+        if (channel.role != 0)
+            rolePlace[channel.role - 1] = int(count);
+        if (count == 0)
+            usual = channel.block;
+        else
+            oneBlock = oneBlock && channel.block == usual;
+        pushScratch[count] = {index, channel.column, clampFloat(pushedValue, -maxSampleMagnitude, maxSampleMagnitude)};
+        ++count;
+    }
+    pushScratch.resize(count);
+    if (!anyFinite || count == 0)
+        return;
+    storePush(time, weight, rolePlace, usual, oneBlock);
+}
+
+void SourceBuffer::storePush(std::int64_t time, float weight, const int (&rolePlace)[4], int usual, bool oneBlock)
+{
+    const std::size_t count = pushScratch.size();
     if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
         resumed = true;
     lastTime = time;

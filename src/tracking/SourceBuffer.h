@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "tracking/SourceParameters.h"
+#include "tracking/SourceRow.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -40,6 +41,9 @@ public:
     // Appends a pushed set at time ms with the source's weight. Samples that are not finite
     // are dropped; magnitudes beyond maxSampleMagnitude are held there.
     void append(std::int64_t time, const SourceParameters& values, float weight, Ids ids = Ids::Any);
+    // The same for a set by a layout, whose ids' places are found once for the layout: it keeps
+    // what the named set of the same values would keep.
+    void append(std::int64_t time, const SourceRow& row, float weight, Ids ids = Ids::Any);
     // One value per attribute at the instant; may move the read lag. Empty while the buffer
     // never received a non-empty push.
     QHash<QString, WeightedValue> evaluate(std::int64_t time);
@@ -157,6 +161,12 @@ private:
         void appendRow(std::int64_t time, float weight);
     };
 
+    // What every push does first: the rate, the samples past a second, the forgotten channels;
+    // false when the weight is not finite.
+    bool beginPush(std::int64_t time, float weight);
+    // Stores the push gathered in pushScratch: the paired ids synced, the row written.
+    void storePush(std::int64_t time, float weight, const int (&rolePlace)[4], int usual, bool oneBlock);
+
     // Evaluates into the reused table; the entries of this evaluation carry its number.
     void evaluateInto(std::int64_t time);
     void evaluateBlock(Block& block, std::int64_t t, float fading, float sigma, std::uint64_t registry);
@@ -211,6 +221,17 @@ private:
     // The channels of the pushed ids in the order of the last push; the next push, which
     // usually brings the same ids in the same order, finds them here without hashing.
     std::vector<int> lastPushOrder;
+    // The channel of each column of the layout pushed last (-2 not looked up yet, -1 left out),
+    // valid while the layout, the channel table and the registry revision stay.
+    struct RowLayout
+    {
+        std::uint64_t number = 0;
+        std::uint32_t channelTable = 0;
+        std::uint64_t revision = 0;
+        Ids ids = Ids::Any;
+        std::vector<int> channels;
+    };
+    RowLayout rowLayout;
     // The channels of the mouth's ids (or -1), kept while the channel table is unchanged.
     mutable int mouthChannels[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     mutable std::uint32_t mouthChannelsOf = 0;

@@ -163,6 +163,7 @@ TEST(KeyEventManagerPolling, StartTwiceKeepsOneTimerAndStopEndsIt)
     EXPECT_FALSE(actual.at(0).at(0).toBool());
 
     EXPECT_EQ(manager.pollIntervalMs(), 0);
+    manager.setWatchedKeys({Qt::Key_K});
     EXPECT_TRUE(manager.start());
     EXPECT_TRUE(manager.start());
     EXPECT_EQ(enabled.count(), 1);
@@ -179,6 +180,30 @@ TEST(KeyEventManagerPolling, StartTwiceKeepsOneTimerAndStopEndsIt)
     const int stopped = desktop.keys->reads();
     QTest::qWait(60);
     EXPECT_EQ(desktop.keys->reads(), stopped);
+}
+
+// The desktop's keys are read only while there is a key to watch.
+TEST(KeyEventManagerPolling, ThePollRunsOnlyWithKeysToWatch)
+{
+    FakeDesktop desktop;
+    KeyEventManager manager;
+    EXPECT_TRUE(manager.start());
+    EXPECT_FALSE(manager.isPolling());
+    EXPECT_TRUE(manager.nativeEventActualEnabled()) << "enabled, with nothing to read yet";
+    const int idle = desktop.keys->reads();
+    QTest::qWait(60);
+    EXPECT_EQ(desktop.keys->reads(), idle);
+
+    manager.setWatchedKeys({Qt::Key_K});
+    EXPECT_TRUE(manager.isPolling());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.keys->reads() > idle; }, 5000));
+    manager.setWatchedKeys({});
+    EXPECT_FALSE(manager.isPolling());
+    manager.setWatchedKeys({Qt::Key_J});
+    manager.stop();
+    EXPECT_FALSE(manager.isPolling());
+    manager.setWatchedKeys({Qt::Key_L});
+    EXPECT_FALSE(manager.isPolling()) << "keys alone start nothing before start";
 }
 
 TEST(KeyEventManagerPolling, WithoutADesktopPollingNeverCountsAsRunning)

@@ -174,6 +174,26 @@ INSTANTIATE_TEST_SUITE_P(Table, BackgroundRules,
                                          BackgroundCase{false, true, true, false},
                                          BackgroundCase{false, false, true, false}));
 
+// Only hotkeys that work in the background make the desktop's keys be polled.
+TEST_F(Manager, ThePollRunsWhileABackgroundHotkeyIsSet)
+{
+    manager.setEnabled(true);
+    const Vexalo::Orvena::KeyEvent::KeyEventManager* keys = manager.keyEventManager();
+    EXPECT_FALSE(keys->isPolling()) << "no hotkey";
+    Hotkey* windowOnly = manager.registerHotkey(Qt::Key_J, &owner);
+    windowOnly->setBackgroundEnabled(false);
+    EXPECT_FALSE(keys->isPolling()) << "only a hotkey for the program's own window";
+    Hotkey* background = manager.registerHotkey(Qt::Key_K, &owner);
+    EXPECT_TRUE(keys->isPolling());
+    background->setBackgroundEnabled(false);
+    EXPECT_FALSE(keys->isPolling());
+    windowOnly->setBackgroundEnabled(true);
+    EXPECT_TRUE(keys->isPolling());
+    manager.unregisterHotkey(windowOnly);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(keys->isPolling());
+}
+
 TEST_F(Manager, PollingWithoutADesktopDoesNotSilenceBackgroundHotkeys)
 {
     desktop.keys->setAvailable(false);

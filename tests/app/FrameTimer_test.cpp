@@ -67,6 +67,26 @@ TEST(FrameTimer, ARateChangeAppliesFromTheOldReference)
     EXPECT_EQ(f.sinceStart(), 16'666'666 + 33'333'333);
 }
 
+// The timer sleeps until the millisecond the next frame is due, not a millisecond at a time.
+TEST(FrameTimer, TheNextWakeIsWhenTheNextFrameIsDue)
+{
+    FakeFrames f;
+    const struct
+    {
+        std::int64_t at;
+        int wait;
+    } cases[] = {{0, 17}, {16 * ms, 1}, {16'666'666, 1}, {16'666'667, 0}, {40 * ms, 0}};
+    for (const auto& c : cases) {
+        f.now = 5 * ms + c.at;
+        EXPECT_EQ(f.timer.untilNextFrame(), c.wait) << c.at;
+    }
+    f.tickAt(17 * ms);
+    EXPECT_EQ(f.timer.untilNextFrame(), 17) << "the next grid point is 33.3 ms after the start";
+    f.fps = 1;
+    f.now = 5 * ms + 16'666'666;
+    EXPECT_EQ(f.timer.untilNextFrame(), 1000) << "a slow rate waits a second at most";
+}
+
 TEST(FrameTimer, RatesOutsideOneToAThousandAreClamped)
 {
     const struct

@@ -136,12 +136,16 @@ TEST_F(CoreTest, ValuesAccumulateSoAFaceFoundAloneCarriesTheEarlierOnes)
     MobileReceiveSource source(core.get());
     source.setDeviceId(phoneA);
     QSignalSpy values(&source, &AbstractTrackingSource::parametersChanged);
+    QSignalSpy rows(&source, &AbstractTrackingSource::rowChanged);
     MobileReceiveSource::receiveParameters(phoneA, QStringLiteral("accumulate"),
                                            {{"Yaw", 5.0f}, {"EyeOpenLeft", 0.3f}, {"FaceFound", 1.0f}});
     MobileReceiveSource::receiveParameters(phoneA, QStringLiteral("accumulate"), {{"FaceFound", 0.0f}});
     ASSERT_EQ(values.count(), 2);
     const Values expected{{"Yaw", 5.0f}, {"EyeOpenLeft", 0.3f}, {"FaceFound", 0.0f}};
     EXPECT_EQ(lastValues(values), expected);
+    // The models take the same held values by the phone's layout.
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.last().at(0).value<Vexalo::Orvena::Framework::SourceRow>().toParameters(), expected);
     EXPECT_EQ(source.parameters(), expected);
     EXPECT_EQ(source.rawParameters(), expected);
     EXPECT_EQ(source.relativeParameters(), expected);

@@ -127,6 +127,7 @@ TEST_F(SettingsFile, WithoutAFileEveryValueTakesItsDefault)
     EXPECT_FLOAT_EQ(s.sttSilenceThreshold(), 0.02f);
     EXPECT_EQ(s.sttNoiseSuppression(), "Standard");
     EXPECT_FALSE(s.maskTextureSize().isValid());
+    EXPECT_EQ(s.textureFiltering(), "auto");
     EXPECT_EQ(QString::number(s.timeOffsetHours()), localOffsetHours());
     EXPECT_EQ(s.screenshotDir(),
               QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).filePath("orvena VIZA"));
@@ -705,6 +706,36 @@ TEST_F(SettingsFile, ChangesReachTheFileShortlyAfterOnceItWasRead)
     s.mirrorLipSyncScale(2.5f);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return QSettings(path, QSettings::IniFormat).value("lipSyncScale").toFloat() == 2.5f; }, 5000));
+}
+
+// A tracker's calibration document whose levels moved by less than a step stays in memory and
+// goes out with the next save; one that moved them is written soon like any other change.
+TEST_F(SettingsFile, ACalibrationThatMovedNoLevelIsWrittenOnlyWithTheNextSave)
+{
+    Settings s(nullptr);
+    s.setSaveDelay(std::chrono::milliseconds(5));
+    s.load();
+    const auto stored = [&] {
+        Settings reader(nullptr);
+        reader.load();
+        return reader.adjuster("face", "cam0").json;
+    };
+    const QJsonObject small{{"adaptiveBrowLeft", QJsonArray{0.5}}};
+    s.setAdjusterJson("face", "cam0", small, false);
+    EXPECT_EQ(s.adjuster("face", "cam0").json, small);
+    QTest::qWait(50);
+    EXPECT_FALSE(QFileInfo::exists(path)) << "no save for a document that moved no level";
+
+    const QJsonObject moved{{"adaptiveBrowLeft", QJsonArray{0.75}}};
+    s.setAdjusterJson("face", "cam0", moved, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == moved; }, 5000));
+
+    const QJsonObject drift{{"adaptiveBrowLeft", QJsonArray{0.8}}};
+    s.setAdjusterJson("face", "cam0", drift, false);
+    QTest::qWait(50);
+    EXPECT_EQ(stored(), moved);
+    s.setPort(1234);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == drift; }, 5000)) << "the next save takes it along";
 }
 
 TEST_F(SettingsFile, TheRenderBackEndIsWrittenAtOnceButNeverRestored)

@@ -1,5 +1,6 @@
 #include "output/PipeManager.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,23 @@ TEST(PipeManager, RecordsOfTwoSizesReachTheReaderWhole)
     EXPECT_EQ(reader.finish(), 0) << reader.output.toStdString();
     EXPECT_TRUE(reader.output.contains(QStringLiteral("record 0 64 32")));
     EXPECT_TRUE(reader.output.contains(QStringLiteral("record 1 20 90")));
+}
+
+TEST(PipeManager, APictureReadBackRedFirstReachesTheReaderInTheRecordsOrder)
+{
+    const QString png = QDir(QDir::tempPath()).filePath(QStringLiteral("pipe-red-first-%1.png").arg(::getpid()));
+    PipeManager pipe(7);
+    Reader reader(7, {QStringLiteral("--png"), png});
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("connected")));
+    ASSERT_TRUE(waitForReader(pipe));
+    QImage grabbed(8, 4, QImage::Format_RGBA8888_Premultiplied);
+    grabbed.fill(QColor(200, 100, 50));
+    pipe.sendImage(grabbed);
+    EXPECT_EQ(reader.finish(), 0) << reader.output.toStdString();
+    const QImage written(png);
+    QFile::remove(png);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.pixelColor(3, 2), QColor(200, 100, 50));
 }
 
 TEST(PipeManager, AClosedReaderMakesRoomForTheNextOneWhichGetsWholeRecords)

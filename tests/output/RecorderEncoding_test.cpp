@@ -87,6 +87,20 @@ protected:
         const QStringList files = QDir(folder.filePath(QStringLiteral("videos"))).entryList({QStringLiteral("*.mp4")});
         return files.size() == 1 ? folder.filePath(QStringLiteral("videos/") + files[0]) : QString();
     }
+    // The recording's first frame, decoded by ffmpeg, shows the quadrants of `given`.
+    void expectFirstFrameIs(const QString& file, const QImage& given)
+    {
+        const QString first = folder.filePath(QStringLiteral("first.png"));
+        run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                                       QStringLiteral("-frames:v"), QStringLiteral("1"), first});
+        const QImage decoded(first);
+        ASSERT_EQ(decoded.size(), given.size());
+        for (const QPoint p : {QPoint(80, 60), QPoint(240, 60), QPoint(80, 180), QPoint(240, 180)}) {
+            const QColor a = decoded.pixelColor(p), b = given.pixelColor(p);
+            EXPECT_LT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 40)
+                << p.x() << "," << p.y();
+        }
+    }
 
     QTemporaryDir folder;
     FakeHost host;
@@ -114,17 +128,21 @@ TEST_F(RecorderEncoding, TwoSecondsBecomeAnH264StreamOfTheRenderersSizeWhoseFirs
     EXPECT_NEAR(video.value(4).toInt(), 60, 2) << found[0].toStdString();
     EXPECT_NEAR(duration(file), 2.0, 0.2);
 
-    const QString first = folder.filePath(QStringLiteral("first.png"));
-    run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-                                   QStringLiteral("-frames:v"), QStringLiteral("1"), first});
-    const QImage decoded(first);
-    ASSERT_EQ(decoded.size(), QSize(320, 240));
-    const QImage given = frameOf(0, QSize(320, 240));
-    for (const QPoint p : {QPoint(80, 60), QPoint(240, 60), QPoint(80, 180), QPoint(240, 180)}) {
-        const QColor a = decoded.pixelColor(p), b = given.pixelColor(p);
-        EXPECT_LT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 40)
-            << p.x() << "," << p.y();
+    expectFirstFrameIs(file, frameOf(0, QSize(320, 240)));
+}
+
+TEST_F(RecorderEncoding, PicturesReadBackRedFirstKeepTheirColours)
+{
+    // The window hands its grab on as read back, red first, without converting it.
+    recorder->start();
+    for (int i = 0; i < 10; ++i) {
+        nowMs = (i + 1) * 1000 / 30;
+        recorder->addFrame(frameOf(i, QSize(320, 240)).convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+        QCoreApplication::processEvents();
     }
+    const QString file = stopAndWait();
+    ASSERT_FALSE(file.isEmpty());
+    expectFirstFrameIs(file, frameOf(0, QSize(320, 240)));
 }
 
 TEST_F(RecorderEncoding, PicturesOfAnotherSizeAreScaledToTheRenderersSize)

@@ -155,6 +155,29 @@ TEST_F(VCamOutputs, OneOutputHoldsTheDeviceAtATime)
     second.setActive(false);
 }
 
+TEST_F(VCamOutputs, APictureOfEitherByteOrderReachesTheDeviceAsTheSameBlueFirstRows)
+{
+    bindTo(Binding::Status::Bound);
+    VCam output;
+    output.setActive(true);
+    ASSERT_TRUE(output.isActive());
+    // A grab reads back red first; a painted picture is blue first. The kit gets one layout.
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888_Premultiplied}) {
+        QImage picture(3, 2, format);
+        picture.fill(Qt::black);
+        picture.setPixelColor(0, 1, QColor(200, 100, 50));
+        picture.setPixelColor(2, 0, QColor(10, 20, 30));
+        kit->clear();
+        output.sendImage(picture);
+        const auto frames = kit->callsOf("SendRgb32Frame");
+        ASSERT_EQ(frames.size(), 1u) << format;
+        const std::vector<uchar> expected = {50, 100, 200, 255, 0, 0, 0, 255, 0,  0,  0,  255,
+                                             0,  0,   0,   255, 0, 0, 0, 255, 30, 20, 10, 255};
+        EXPECT_EQ(std::vector<uchar>(frames[0].pixels.begin(), frames[0].pixels.end()), expected) << format;
+    }
+    output.setActive(false);
+}
+
 TEST_F(VCamOutputs, DestroyingTheActiveOutputFreesTheDeviceForTheOthers)
 {
     bindTo(Binding::Status::Bound);

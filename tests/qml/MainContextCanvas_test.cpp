@@ -244,15 +244,22 @@ TEST_F(MainContextCanvasTest, NoFrameIsGrabbedWithoutAConsumerAndOneGrabServesEv
     EXPECT_EQ(captured.at(1).at(0).toInt(), 2);
     const QImage first = captured.at(0).at(1).value<QImage>();
     EXPECT_EQ(first, captured.at(1).at(1).value<QImage>());
-    EXPECT_EQ(first.format(), QImage::Format_ARGB32_Premultiplied);
+    // As the render thread read it back: premultiplied, not converted on the GUI thread.
+    EXPECT_EQ(first.pixelFormat().premultiplied(), QPixelFormat::Premultiplied);
     EXPECT_EQ(first.size(), QSize(kWidth, kHeight));
     EXPECT_EQ(first.devicePixelRatio(), 1.0);
+    EXPECT_FALSE(context->frameConsumerAttached());
 
-    // The OBS link alone also wants frames.
+    // The OBS link switched on is no reader: the frames go on without a grab.
     core->settings()->setObsPluginEnabled(true);
     QSignalSpy updates(context.data(), &MainContext::afterSceneUpdating);
     frames(3);
     EXPECT_EQ(updates.count(), 3);
+    EXPECT_FALSE(context->frameConsumerAttached());
+    context->captureImage();
+    EXPECT_TRUE(context->frameConsumerAttached());
+    ASSERT_TRUE(grabbed(captured, 3));
+    EXPECT_FALSE(context->frameConsumerAttached());
 }
 
 TEST_F(MainContextCanvasTest, AKeptScreenshotShowsTheDrawnSceneAndIsCroppedCopiedSavedAndRemoved)
@@ -311,7 +318,8 @@ TEST_F(MainContextCanvasTest, AQuickScreenshotIsSavedAtOnceAndAFailedSaveShowsIt
     ASSERT_TRUE(grabbed(captured, 1));
     ASSERT_EQ(screenshotFiles().size(), 1);
     const QImage saved(QDir(shots.path()).filePath(screenshotFiles().first()));
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_ARGB32_Premultiplied), captured.at(0).at(1).value<QImage>());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              captured.at(0).at(1).value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
 
     // A folder below a plain file cannot be made, nor anything in the file's place.
@@ -356,7 +364,9 @@ TEST_F(MainContextCanvasTest, TheOutputsGetTheGrabbedPictureWhileTheyWantIt)
     ASSERT_TRUE(grabbed(captured, 1));
     // The picture of the same grab went to the camera, its last row first; later grabs may
     // follow it before the test looks.
-    const QImage shot = captured.at(0).at(1).value<QImage>().mirrored(false, true);
+    // The camera takes blue first rows; the grab reads red first.
+    const QImage shot =
+        captured.at(0).at(1).value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied).mirrored(false, true);
     const auto sentFrames = kit->callsOf("SendRgb32Frame");
     const bool same = std::any_of(sentFrames.begin(), sentFrames.end(), [&](const auto& frame) {
         return frame.pixels.size() == std::size_t(shot.sizeInBytes()) &&

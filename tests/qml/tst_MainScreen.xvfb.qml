@@ -113,6 +113,22 @@ Item {
             compare(background.shownLayer, "image")
             tryVerify(() => detached.count > 0, 20000)
         }
+
+        // A picture or colour the scene draws itself is not drawn a second time underneath.
+        function test_aCoveredPictureOrColourIsNotDrawn() {
+            const background = createTemporaryObject(backgroundComponent, scene)
+            const image = findChild(background, "backgroundImage")
+            const colour = findChild(background, "backgroundColor")
+            background.backgroundState = "image"
+            verify(image.visible)
+            background.covered = true
+            verify(!image.visible)
+            background.backgroundState = "color"
+            verify(!colour.visible)
+            background.covered = false
+            verify(colour.visible)
+            verify(!image.visible)
+        }
     }
     Component {
         id: signalSpy

@@ -154,8 +154,49 @@ void ensureRegistered(const SourceAttributes::Attribute& attribute, bool wanted)
         SourceAttributes::remove(attribute.id);
 }
 
-TEST(SourceBufferRecord, BusyScenesReadAsRecorded)
+// How a scene's sources push: named sets, or rows by a layout of each source's ids (the same
+// values, so the same record).
+enum class Push { Named, ByLayout };
+
+// The layout of a source: every id its values ever carry, made once.
+std::shared_ptr<const SourceLayout> layoutOf(SourceParameters (*values)(int), std::initializer_list<const char*> more)
 {
+    QList<QString> ids;
+    for (int step = 0; step < 400; ++step)
+        for (const QString& id : values(step).keys())
+            if (!ids.contains(id))
+                ids.append(id);
+    for (const char* id : more)
+        if (!ids.contains(QString::fromLatin1(id)))
+            ids.append(QString::fromLatin1(id));
+    return std::make_shared<const SourceLayout>(ids);
+}
+
+void runBusyScenes(Push push)
+{
+    const auto face = layoutOf(faceValues, {});
+    const auto phone = layoutOf(phoneValues, {"Pitch"});
+    const auto hands = layoutOf(handValues, {});
+    const auto voiceLayout = layoutOf(voiceValues, {});
+    const auto append = [push](SourceBuffer& buffer, const std::shared_ptr<const SourceLayout>& layout,
+                               std::int64_t time, const SourceParameters& values, float weight, SourceBuffer::Ids ids) {
+        if (push == Push::Named) {
+            buffer.append(time, values, weight, ids);
+            return;
+        }
+        SourceRow row(layout);
+        for (auto it = values.data().cbegin(); it != values.data().cend(); ++it) {
+            const qsizetype column = layout->columnOf(it.key());
+            if (column < 0) {
+                ADD_FAILURE() << "no column for " << it.key().toStdString();
+                continue;
+            }
+            row.set(column, it.value());
+        }
+        buffer.append(time, row, weight, ids);
+    };
+    constexpr auto any = SourceBuffer::Ids::Any;
+    constexpr auto registered = SourceBuffer::Ids::RegisteredOnly;
     for (const Tuning& tuning : tunings) {
         FakeClock clock;
         TrackingTuning::inputCorrectionLevel = tuning.level;
@@ -181,35 +222,34 @@ TEST(SourceBufferRecord, BusyScenesReadAsRecorded)
                 if (next == nextFace) {
                     // The camera stops for 200 ms (a gap) once.
                     if (frame < 120 || frame > 132)
-                        set.buffer("Face").append(next, faceValues(faceStep), 1.0f, SourceBuffer::Ids::RegisteredOnly);
+                        append(set.buffer("Face"), face, next, faceValues(faceStep), 1.0f, registered);
                     // A second push at the same time replaces the ids it carries.
                     if (faceStep % 10 == 4)
-                        set.buffer("Face").append(next, {{"Yaw", -5.0f}, {"MouthOpen", 1.0f}}, 1.0f,
-                                                  SourceBuffer::Ids::RegisteredOnly);
+                        append(set.buffer("Face"), face, next, {{"Yaw", -5.0f}, {"MouthOpen", 1.0f}}, 1.0f, registered);
                     ++faceStep;
                     nextFace += 33 + (faceStep % 4 == 0 ? 6 : 0) - (faceStep % 5 == 0 ? 4 : 0);
                 }
                 if (next == nextPhone) {
                     const float weight = 0.25f + 0.25f * float(phoneStep % 4);
-                    set.buffer("Phone").append(next, phoneValues(phoneStep), weight);
+                    append(set.buffer("Phone"), phone, next, phoneValues(phoneStep), weight, any);
                     // Now and then a late packet, stamped before the newest one.
                     if (phoneStep % 27 == 13)
-                        set.buffer("Phone").append(next - 20, {{"Yaw", 3.0f}, {"Pitch", 1.0f}}, weight);
+                        append(set.buffer("Phone"), phone, next - 20, {{"Yaw", 3.0f}, {"Pitch", 1.0f}}, weight, any);
                     ++phoneStep;
                     nextPhone += 16 + (phoneStep % 3 == 0 ? 1 : 0);
                 }
                 if (next == nextHands) {
                     // The hands go for over a second and come back as a new buffer.
                     if (frame < 90 || frame > 170)
-                        set.buffer("Hands").append(next, handValues(handStep), 1.0f, SourceBuffer::Ids::RegisteredOnly);
+                        append(set.buffer("Hands"), hands, next, handValues(handStep), 1.0f, registered);
                     else if (frame < 95)
-                        set.buffer("Hands").append(next, {}, 1.0f); // empty pushes keep nothing alive
+                        append(set.buffer("Hands"), hands, next, {}, 1.0f, any); // empty pushes keep nothing alive
                     ++handStep;
                     nextHands += 40;
                 }
                 if (next == nextVoice) {
                     SourceBuffer& voice = set.buffer("Microphone");
-                    voice.append(next, voiceValues(voiceStep), 0.9f, SourceBuffer::Ids::RegisteredOnly);
+                    append(voice, voiceLayout, next, voiceValues(voiceStep), 0.9f, registered);
                     voice.fixedWindowMs = voiceStep % 100 < 50 ? std::optional<std::int64_t>(50) : std::nullopt;
                     ++voiceStep;
                     nextVoice += 10;
@@ -234,6 +274,17 @@ TEST(SourceBufferRecord, BusyScenesReadAsRecorded)
         ensureRegistered(flatAngle, false);
         ensureRegistered(passing, false);
     }
+}
+
+TEST(SourceBufferRecord, BusyScenesReadAsRecorded)
+{
+    runBusyScenes(Push::Named);
+}
+
+// Sources that push rows by a layout keep what the same values pushed by name keep.
+TEST(SourceBufferRecord, BusyScenesPushedByLayoutReadAsRecorded)
+{
+    runBusyScenes(Push::ByLayout);
 }
 
 // One buffer read at instants around, behind and ahead of its data, with weights and the lag.

@@ -425,6 +425,58 @@ TEST(SourceBuffer, RegisteredOnlyPushesLeaveOutIdsTheRegistryDoesNotHold)
     EXPECT_EQ(any.samplesOf("NotAnAttribute").size(), 1) << "without the hold every id is taken";
 }
 
+// A row by a layout is kept as the named set of its values would be: through a change of
+// layout, ids the registry gains and loses, and values that are absent or not finite.
+TEST(SourceBuffer, RowsByALayoutAreKeptAsTheirNamedSetsAre)
+{
+    FakeClock clock;
+    const QString joining = QStringLiteral("RowTestJoiningValue");
+    const auto first = std::make_shared<const SourceLayout>(QList<QString>{"Yaw", "Pitch", joining, "NotAnAttribute"});
+    const auto second =
+        std::make_shared<const SourceLayout>(QList<QString>{"Roll", "Yaw", "EyeOpenLeft", "EyeOpenRight"});
+    struct Push
+    {
+        std::shared_ptr<const SourceLayout> layout;
+        std::vector<float> values;
+        bool registerJoining;
+    };
+    const std::vector<Push> pushes = {
+        {first, {1.0f, 2.0f, 0.5f, 9.0f}, false}, {first, {1.5f, nan, 0.6f, 9.0f}, false},
+        {first, {2.0f, 2.5f, 0.7f, inf}, true},   {second, {4.0f, 2.5f, 0.9f, 0.2f}, true},
+        {second, {nan, nan, nan, nan}, true},     {first, {3.0f, -inf, 0.8f, 1.0f}, false},
+        {first, {3.5f, 1.0f, 0.1f, 1.0f}, false},
+    };
+    for (const SourceBuffer::Ids ids : {SourceBuffer::Ids::RegisteredOnly, SourceBuffer::Ids::Any}) {
+        SourceBuffer named, byRow;
+        for (const Push& push : pushes) {
+            if (push.registerJoining && !SourceAttributes::isRegistered(joining))
+                SourceAttributes::append({.id = joining, .createdBy = "test", .max = 1.0f});
+            if (!push.registerJoining && SourceAttributes::isRegistered(joining))
+                SourceAttributes::remove(joining);
+            clock.advance(16);
+            SourceRow row(push.layout);
+            for (qsizetype column = 0; column < row.size(); ++column)
+                row.set(column, push.values[std::size_t(column)]);
+            named.append(clock.now(), row.toParameters(), 0.75f, ids);
+            byRow.append(clock.now(), row, 0.75f, ids);
+            for (const QString& id :
+                 {QStringLiteral("Yaw"), QStringLiteral("Pitch"), joining, QStringLiteral("NotAnAttribute"),
+                  QStringLiteral("Roll"), QStringLiteral("EyeOpenLeft"), QStringLiteral("EyeOpenRight")}) {
+                const QList<SourceBuffer::Sample> expected = named.samplesOf(id), got = byRow.samplesOf(id);
+                ASSERT_EQ(got.size(), expected.size()) << id.toStdString();
+                for (qsizetype i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].time, expected[i].time) << id.toStdString();
+                    EXPECT_EQ(got[i].value, expected[i].value) << id.toStdString();
+                }
+            }
+            EXPECT_EQ(byRow.lastTime, named.lastTime);
+        }
+        EXPECT_EQ(byRow.evaluate(clock.now()), named.evaluate(clock.now()));
+    }
+    if (SourceAttributes::isRegistered(joining))
+        SourceAttributes::remove(joining);
+}
+
 TEST(SourceBuffer, MemoryStaysBoundedForFastSources)
 {
     FakeClock clock;

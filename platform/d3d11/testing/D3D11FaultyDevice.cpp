@@ -132,4 +132,9 @@ void FaultyDevice::GetImmediateContext(ID3D11DeviceContext** ppImmediateContext)
     real_->GetImmediateContext(ppImmediateContext);
 }
 
+HRESULT FaultyDevice::CreateDeferredContext(UINT ContextFlags, ID3D11DeviceContext** ppDeferredContext)
+{
+    return real_->CreateDeferredContext(ContextFlags, ppDeferredContext);
+}
+
 }  // namespace d3d11test

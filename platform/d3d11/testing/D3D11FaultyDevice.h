@@ -62,6 +62,7 @@ public:
                                   ID3D11RasterizerState** ppRasterizerState) override;
     HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* pSamplerDesc, ID3D11SamplerState** ppSamplerState) override;
     void GetImmediateContext(ID3D11DeviceContext** ppImmediateContext) override;
+    HRESULT CreateDeferredContext(UINT ContextFlags, ID3D11DeviceContext** ppDeferredContext) override;
 
 private:
     ~FaultyDevice() override;

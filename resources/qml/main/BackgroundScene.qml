@@ -15,6 +15,8 @@ Item {
     property string backgroundState: "image"
     // The layer on screen, which follows the state (the video only once it plays).
     property string shownLayer: "image"
+    // The scene draws the same picture or colour itself, over this layer: it is not drawn here.
+    property bool covered: false
     readonly property bool videoLoaded: videoLayer.status === Loader.Ready
 
     signal videoDetached()
@@ -36,7 +38,7 @@ Item {
         objectName: "backgroundColor"
         anchors.fill: parent
         color: root.color
-        visible: root.shownLayer === "color"
+        visible: root.shownLayer === "color" && !root.covered
     }
     Image {
         objectName: "backgroundImage"
@@ -45,7 +47,7 @@ Item {
         fillMode: Image.PreserveAspectCrop
         mipmap: true
         asynchronous: true
-        visible: root.shownLayer === "image"
+        visible: root.shownLayer === "image" && !root.covered
     }
     Loader {
         id: videoLayer

@@ -29,6 +29,8 @@ MainForm {
     property bool firstUseDrawableEditor: true
     property bool imageVisible: true
     property bool colorVisible: false
+    // The scene's renderer was given the picture or colour and draws it under the models.
+    property bool sceneDrawsBackground: false
 
     // --- Screenshots ---
     property bool screenshotStart: false
@@ -88,7 +90,8 @@ MainForm {
         backgroundColor = String(c)
         backgroundScene.color = backgroundColor
         backgroundScene.backgroundState = "color"
-        if (mainCtx && rendererRequiresBackground())
+        sceneDrawsBackground = !!mainCtx && rendererRequiresBackground()
+        if (sceneDrawsBackground)
             mainCtx.setBackgroundColor(backgroundColor)
     }
     function setBackgroundImage(url) {
@@ -102,7 +105,8 @@ MainForm {
             backgroundImageUrl = text
             backgroundScene.imageSource = text
             backgroundScene.backgroundState = "image"
-            if (rendererRequiresBackground())
+            sceneDrawsBackground = rendererRequiresBackground()
+            if (sceneDrawsBackground)
                 mainCtx.setBackgroundImageUrl(text)
         } else {
             setBackgroundColor("#00FF00")
@@ -111,10 +115,12 @@ MainForm {
     function setBackgroundInvisible(type) {
         underlayType = type === "checkerboard" ? "checkerboard" : "native"
         backgroundScene.backgroundState = "transparent"
+        sceneDrawsBackground = false
         if (mainCtx)
             mainCtx.setBackgroundInvisible()
     }
     function separateScenes() {
+        sceneDrawsBackground = false
         if (mainCtx)
             mainCtx.setBackgroundInvisible()
     }
@@ -509,6 +515,7 @@ MainForm {
 
     // --- Stage layout ---
     underlay.visible: backgroundScene.backgroundState === "transparent" && underlayType === "checkerboard"
+    backgroundScene.covered: sceneDrawsBackground
     renderBars.visible: renderSizeFixed
     scaledArea.width: renderSizeFixed ? Math.round(renderSettings.renderWidth / dpr) : width
     scaledArea.height: renderSizeFixed ? Math.round(renderSettings.renderHeight / dpr) : height

@@ -519,6 +519,21 @@ void Model::pushSourceValuesNow(const QString& key, const Framework::SourceParam
     pushSourceValues(key, values, {Framework::TrackingClock::nowTicks(), 1.0f, std::nullopt});
 }
 
+void Model::pushSourceRow(const QString& key, const Framework::SourceRow& row, const SampleStamp& stamp)
+{
+    const qint64 timeMs = stamp.time / 10000;
+    if (!std::isfinite(stamp.weight) || !d->admitPush(this, key, timeMs))
+        return;
+    Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
+    buffer.append(timeMs, row, stamp.weight, Framework::SourceBuffer::Ids::RegisteredOnly);
+    buffer.fixedWindowMs = stamp.window;
+}
+
+void Model::pushSourceRowNow(const QString& key, const Framework::SourceRow& row)
+{
+    pushSourceRow(key, row, {Framework::TrackingClock::nowTicks(), 1.0f, std::nullopt});
+}
+
 void Model::setPluginSourceValues(const Framework::SourceParameters& values)
 {
     d->pluginSourceValues.push(acceptedValues(values, true), Framework::TrackingClock::nowTicks());

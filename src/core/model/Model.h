@@ -32,6 +32,7 @@
 #include "framework/vizasettings/Curve.h"
 #include "tracking/AbstractTrackingSource.h"
 #include "tracking/SourceParameters.h"
+#include "tracking/SourceRow.h"
 #include "tracking/control/ControlHost.h"
 
 namespace Vexalo::Orvena::Framework {
@@ -372,6 +373,9 @@ public:
     // Values of unregistered attributes and values that are not finite are dropped.
     void pushSourceValues(const QString& key, const Framework::SourceParameters& values, const SampleStamp& stamp);
     void pushSourceValuesNow(const QString& key, const Framework::SourceParameters& values);
+    // The same by a source's layout, whose ids the model's buffer finds once.
+    void pushSourceRow(const QString& key, const Framework::SourceRow& row, const SampleStamp& stamp);
+    void pushSourceRowNow(const QString& key, const Framework::SourceRow& row);
     void setPluginSourceValues(const Framework::SourceParameters& values);
     void setPluginParameterValues(const Framework::SourceParameters& values);
     void previewParameterValue(const QString& parameterId, float value);

@@ -208,9 +208,15 @@ void Model::setCameraDeviceId(const QString& deviceId)
         face = new FaceAnalyzerSource(core ? core->settings() : nullptr, this);
         if (core)
             face->setAnalyzer(core->faceMesh());
-        connect(face, &AbstractTrackingSource::parametersChanged, this,
-                [this](const Framework::SourceParameters& values) {
-                    pushSourceValuesNow(QStringLiteral("Face%1").arg(cameraDeviceId()), values);
+        // The key is made again only when the camera changes, not for every frame.
+        connect(face, &AbstractTrackingSource::rowChanged, this,
+                [this, id = QString(), key = QString()](const Framework::SourceRow& row) mutable {
+                    const QString current = cameraDeviceId();
+                    if (key.isEmpty() || current != id) {
+                        id = current;
+                        key = QStringLiteral("Face%1").arg(id);
+                    }
+                    pushSourceRowNow(key, row);
                 });
         // A camera that fails to open, stops delivering or is unplugged stays the choice while
         // its device is away.
@@ -259,8 +265,8 @@ void Model::setVideoFile(const QString& path)
         if (core)
             face->setAnalyzer(core->faceMesh());
         const QString key = QStringLiteral("Video%1").arg(path);
-        connect(face, &AbstractTrackingSource::parametersChanged, this,
-                [this, key](const Framework::SourceParameters& values) { pushSourceValuesNow(key, values); });
+        connect(face, &AbstractTrackingSource::rowChanged, this,
+                [this, key](const Framework::SourceRow& row) { pushSourceRowNow(key, row); });
         connect(face, &AbstractTrackingSource::errorOccurred, this, [this](const QString& message) {
             clearFaceTrackingSource();
             emit sourceErrorOccured(Camera, message);
@@ -298,14 +304,14 @@ static void keepCameraForPhone(Model* model, QString& kept)
 static void connectPhone(Model* model, MobileReceiveSource* phone)
 {
     // The source key is made again only when the phone changes, not for every packet.
-    QObject::connect(phone, &AbstractTrackingSource::parametersChanged, model,
-                     [model, id = QString(), key = QString()](const Framework::SourceParameters& values) mutable {
+    QObject::connect(phone, &AbstractTrackingSource::rowChanged, model,
+                     [model, id = QString(), key = QString()](const Framework::SourceRow& row) mutable {
                          const QString current = model->mobileUserId();
                          if (key.isEmpty() || current != id) {
                              id = current;
                              key = QStringLiteral("Mobile%1").arg(id);
                          }
-                         model->pushSourceValuesNow(key, values);
+                         model->pushSourceRowNow(key, row);
                      });
     QObject::connect(phone, &MobileReceiveSource::keyClicked, model, &Model::triggerAction);
     QObject::connect(phone, &MobileReceiveSource::keyPressed, model, &Model::activateHotkeyTrigger);

@@ -45,12 +45,18 @@ Scene::Scene(QObject* parent)
     d->scriptScene = new Framework::ScriptScene(this, this);
     if (parent)
         d->owner = qobject_cast<VizaCore*>(parent->parent());
-    // The mask size setting reaches the renderer now and at every later change.
+    // The mask size and filtering settings reach the renderer now and at every later change.
     if (VizaCore* core = d->owner) {
         if (Settings* settings = core->settings()) {
             d->renderer->setMaskTextureSize(settings->maskTextureSize());
             connect(settings, &Settings::maskTextureSizeChanged, d->renderer.data(),
                     &Framework::Rendering::SceneRenderer::setMaskTextureSize);
+            const auto filtering = [renderer = d->renderer](const QString& name) {
+                if (renderer)
+                    renderer->setTextureFiltering(Framework::Rendering::textureFilteringNamed(name));
+            };
+            filtering(settings->textureFiltering());
+            connect(settings, &Settings::textureFilteringChanged, d->renderer.data(), filtering);
         }
     }
     setObjectName(QStringLiteral("orvena VIZA Scene"));

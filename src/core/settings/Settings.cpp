@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
@@ -358,14 +357,16 @@ void Settings::setAdjusterParameter(const QString& trackingName, const QString& 
     scheduleSave();
 }
 
-void Settings::setAdjusterJson(const QString& trackingName, const QString& deviceName, const QJsonObject& json)
+void Settings::setAdjusterJson(const QString& trackingName, const QString& deviceName, const QJsonObject& json,
+                               bool saveSoon)
 {
     AdjusterEntry& entry = d->adjusters[{trackingName, deviceName}];
-    if (QJsonDocument(entry.json).toJson(QJsonDocument::Compact) == QJsonDocument(json).toJson(QJsonDocument::Compact))
+    if (entry.json == json)
         return;
     entry.json = json;
     emit adjusterJsonChanged(trackingName, deviceName, json);
-    scheduleSave();
+    if (saveSoon)
+        scheduleSave();
 }
 
 void Settings::reloadAppScriptPaths()

@@ -144,8 +144,10 @@ public:
     // Replaces the parameter of the same id or appends it; always emits.
     void setAdjusterParameter(const QString& trackingName, const QString& deviceName,
                               const Adjuster::Parameter& parameter);
-    // Emits only when the document differs from the stored one.
-    void setAdjusterJson(const QString& trackingName, const QString& deviceName, const QJsonObject& json);
+    // Kept and announced when its values differ from the kept document. Written with the next
+    // save, which `saveSoon` (a change the user would miss after a restart) schedules.
+    void setAdjusterJson(const QString& trackingName, const QString& deviceName, const QJsonObject& json,
+                         bool saveSoon = true);
 
     // The "*.js" entries of the application scripts folder, absolute paths in name order.
     void reloadAppScriptPaths();
@@ -350,6 +352,7 @@ signals:
     void animationFpsChanged(int value);
     void physicsFpsChanged(int value);
     void maskTextureSizeChanged(const QSize& value);
+    void textureFilteringChanged(const QString& value);
     void backgroundHotkeyChanged(bool value);
     void emotionAnalysisEnabledChanged(bool value);
     void exclusiveExpressionViaDefaultChanged(bool value);

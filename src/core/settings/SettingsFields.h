@@ -103,6 +103,7 @@
     X(Contract, float, mocopiWeight, MocopiWeight, 0.0f) \
     X(Contract, QStringList, sceneActionOrder, SceneActionOrder, QStringList()) \
     X(Contract, QSize, maskTextureSize, MaskTextureSize, QSize()) \
+    X(Contract, QString, textureFiltering, TextureFiltering, QString()) \
     X(Contract, bool, gpuPriorityEnabled, GpuPriorityEnabled, false) \
     X(Contract, bool, gpuPriorityRealtimeEnabled, GpuPriorityRealtimeEnabled, false) \
     X(Contract, bool, exclusiveExpressionViaDefault, ExclusiveExpressionViaDefault, false) \

@@ -350,6 +350,7 @@ void readSettingsIni(Settings::Private& d, QSettings& ini, const QString& defaul
         QDir(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)).filePath(QStringLiteral("orvena VIZA")));
     d.recordAudioInputDeviceId = Ini::bytes(ini, key("recordAudioInputDeviceId"));
     d.maskTextureSize = ini.value(key("maskTextureSize"), QSize()).toSize();
+    d.textureFiltering = Ini::text(ini, key("textureFiltering"), QStringLiteral("auto"));
     d.gpuPriorityEnabled = Ini::flag(ini, key("gpuPriorityEnabled"), true);
     d.gpuPriorityRealtimeEnabled = Ini::flag(ini, key("gpuPriorityRealtimeEnabled"));
     d.nonFrontalBlinkSimplificationEnabled = Ini::flag(ini, key("nonFrontalBlinkSimplificationEnabled"));
@@ -558,6 +559,7 @@ void writeSettingsIni(const Settings::Private& d, QSettings& ini)
     ini.setValue(key("recordDir"), d.recordDir);
     ini.setValue(key("recordAudioInputDeviceId"), d.recordAudioInputDeviceId);
     ini.setValue(key("maskTextureSize"), d.maskTextureSize);
+    ini.setValue(key("textureFiltering"), d.textureFiltering);
     ini.setValue(key("gpuPriorityEnabled"), d.gpuPriorityEnabled);
     ini.setValue(key("gpuPriorityRealtimeEnabled"), d.gpuPriorityRealtimeEnabled);
     ini.setValue(key("adaptiveSamplerEnabled"), d.adaptiveSamplerEnabled);

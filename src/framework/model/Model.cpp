@@ -6,6 +6,8 @@
 #include <QChildEvent>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 #include "framework/FrameworkStartup.h"
@@ -472,6 +474,17 @@ void Model::setWrapOrder(int order)
     emit wrapOrderChanged();
 }
 
+namespace {
+
+QImage uploadImageOf(const QByteArray& bytes)
+{
+    QImage image = QImage::fromData(bytes, "png");
+    image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    return image;
+}
+
+} // namespace
+
 bool Model::addTexture(const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -484,6 +497,8 @@ bool Model::addTexture(const QByteArray& bytes)
     if (file < 0) {
         file = m_textures.size();
         m_textures.append(bytes);
+        QMutexLocker lock(&d->uploadImagesLock);
+        d->uploadImages.append(QtConcurrent::run([bytes] { return uploadImageOf(bytes); }));
     }
     m_textureFiles.append(int(file));
     return true;
@@ -499,6 +514,19 @@ QImage Model::textureFileImage(int file) const
     if (file < 0 || file >= m_textures.size())
         return {};
     return QImage::fromData(m_textures[file], "png");
+}
+
+QImage Model::textureFileUploadImage(int file) const
+{
+    if (file < 0 || file >= m_textures.size())
+        return {};
+    QFuture<QImage> prepared;
+    {
+        QMutexLocker lock(&d->uploadImagesLock);
+        if (file < d->uploadImages.size())
+            prepared = std::exchange(d->uploadImages[file], QFuture<QImage>());
+    }
+    return prepared.isValid() ? prepared.result() : uploadImageOf(m_textures[file]);
 }
 
 int Model::textureCount() const

@@ -138,6 +138,10 @@ public:
     // The distinct texture files, each decoded and uploaded once however often it is named.
     int textureFileCount() const { return int(m_textures.size()); }
     QImage textureFileImage(int file) const;
+    // The file's picture as a renderer uploads it (premultiplied RGBA8888), null like
+    // textureFileImage. It was decoded on a worker when the texture was added, so a first frame
+    // does not wait for the decoding; the first call takes that picture, later ones decode again.
+    QImage textureFileUploadImage(int file) const;
     // The file texture `i` shows; -1 when there is no such texture.
     int textureFileOf(int i) const { return i >= 0 && i < m_textureFiles.size() ? m_textureFiles[i] : -1; }
 

@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QFuture>
+#include <QImage>
+#include <QMutex>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -141,6 +144,11 @@ struct ModelData
 
     Sdk::MorvexMoc* moc = nullptr;
     Sdk::MorvexModel* model = nullptr; // owned by the moc
+    // Per texture file, its picture as a renderer uploads it, made on a worker thread as the
+    // file is added; taken by the first renderer that asks, under the lock (renderers of
+    // several windows may ask at once).
+    QList<QFuture<QImage>> uploadImages;
+    QMutex uploadImagesLock;
     std::string homeDir;
     ModelFileNames files;
     std::unique_ptr<ModelCoreData> coreData;

@@ -190,6 +190,17 @@ bool ModelRenderer::highPrecisionMask() const
     return d->nativeRenderer ? d->nativeRenderer->highPrecisionMask() : true;
 }
 
+void ModelRenderer::setTextureFiltering(TextureFiltering filtering)
+{
+    if (d->nativeRenderer)
+        d->nativeRenderer->setTextureFiltering(filtering);
+}
+
+float ModelRenderer::textureAnisotropy() const
+{
+    return d->nativeRenderer ? d->nativeRenderer->textureAnisotropy() : 0.0f;
+}
+
 void ModelRenderer::setGraphicsStateInfo(int, int) {}
 
 void ModelRenderer::releaseDeviceResources()

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/rendering/RendererNode.h"
+#include "framework/rendering/TextureFiltering.h"
 
 namespace Vexalo::Orvena::Framework {
 class Model;
@@ -45,6 +46,9 @@ public:
     int maskRenderTextureCount() const;
     void setHighPrecisionMask(bool enabled);
     bool highPrecisionMask() const;
+    void setTextureFiltering(TextureFiltering filtering);
+    // The anisotropy the model is sampled with (0: trilinear), once a QRhi is set.
+    float textureAnisotropy() const;
     void setGraphicsStateInfo(int framesInFlight, int currentFrameSlot);
 
     // The SDK's shaders and states kept per device, of every device; at shut-down.

@@ -58,6 +58,9 @@ struct NativeModelRenderer::Impl
     QSize maskTextureSize{-1, -1};
     bool highPrecisionMask = true;
     int maskRenderTextureCount = 0;
+    TextureFiltering filtering = TextureFiltering::Automatic;
+    // Whether the QRhi draws on the processor, asked once per QRhi.
+    bool softwareRenderer = false;
     QList<ID3D11ShaderResourceView*> textureViews;
     // The renderer could not be made (a texture that does not decode or upload): tried again
     // only once the model or the QRhi changes, not on every frame.
@@ -127,6 +130,7 @@ bool NativeModelRenderer::setRhi(QRhi* rhi, QRhiSwapChain* swapChain)
     d->rhi = rhi;
     d->swapChain = swapChain;
     d->creationFailed = false;
+    d->softwareRenderer = rhi && isSoftwareRenderer(rhi->driverInfo().deviceName);
     if (rhi && d->maskTextureSize.isValid())
         d->maskTextureSize = d->clamped(d->maskTextureSize);
     return true;
@@ -169,6 +173,21 @@ bool NativeModelRenderer::highPrecisionMask() const
     return d->highPrecisionMask;
 }
 
+void NativeModelRenderer::setTextureFiltering(TextureFiltering filtering)
+{
+    d->filtering = filtering;
+}
+
+TextureFiltering NativeModelRenderer::textureFiltering() const
+{
+    return d->filtering;
+}
+
+float NativeModelRenderer::textureAnisotropy() const
+{
+    return Rendering::textureAnisotropy(d->filtering, d->softwareRenderer);
+}
+
 void NativeModelRenderer::releaseResources()
 {
     MorvexRenderer* renderer = std::exchange(d->renderer, nullptr);
@@ -205,7 +224,6 @@ bool NativeModelRenderer::createRenderer(const QSize& targetSize)
         return false;
     d->renderer->SetHighPrecisionMask(d->highPrecisionMask);
     d->renderer->SetPremultipliedAlpha(true);
-    d->renderer->SetMaxAnisotropy(16.0f);
 
     int maskTextures = 1;
     if (!d->highPrecisionMask) {
@@ -231,8 +249,7 @@ bool NativeModelRenderer::createRenderer(const QSize& targetSize)
     bool complete = true;
     // One decode, upload and view per distinct file; the textures that name it share its view.
     for (int file = 0; complete && file < model->textureFileCount(); ++file) {
-        QImage image = model->textureFileImage(file);
-        image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+        const QImage image = model->textureFileUploadImage(file);
         QRhiTexture* texture = image.isNull() ? nullptr
                                               : d->rhi->newTexture(QRhiTexture::RGBA8, image.size(), 1,
                                                                    QRhiTexture::MipMapped |
@@ -298,6 +315,7 @@ bool NativeModelRenderer::beginDraw(const QMatrix4x4& mvp, const QSize& targetSi
         }
     }
     d->renderer->SetTargetSize(targetSize.width(), targetSize.height());
+    d->renderer->SetMaxAnisotropy(textureAnisotropy());
     MorvexMatrix44 matrix;
     matrix.SetMatrix(mvp.constData());
     d->renderer->SetMvp(matrix);

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "framework/rendering/TextureFiltering.h"
+
 class QRhi;
 class QRhiSwapChain;
 
@@ -45,6 +47,11 @@ public:
     int maskRenderTextureCount() const;
     void setHighPrecisionMask(bool enabled);
     bool highPrecisionMask() const;
+    // Takes effect from the next frame.
+    void setTextureFiltering(TextureFiltering filtering);
+    TextureFiltering textureFiltering() const;
+    // The anisotropy frames are sampled with on the current QRhi; 0 samples trilinearly.
+    float textureAnisotropy() const;
 
     // Drops the SDK renderer, the textures and the views; the next draw makes them again.
     void releaseResources();

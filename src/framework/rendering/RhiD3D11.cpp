@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "sdk/framework/MorvexFramework.h"
@@ -27,7 +28,10 @@ using Vexalo::Morvex::Framework::Rendering::MorvexRenderer_D3D11;
 
 struct Device
 {
+    // While a frame is recorded, handles.context is the deferred context.
     RhiD3D11NativeHandles handles;
+    ID3D11DeviceContext* immediate = nullptr;
+    ID3D11DeviceContext* deferred = nullptr;
     std::vector<std::function<void()>> pendingJobs;
 };
 
@@ -89,7 +93,9 @@ void releaseDevice(QRhi* rhi)
     // The SDK keeps shaders and states per device; a later device may get the same address.
     if (MorvexFramework::HasStartedUp())
         MorvexRenderer_D3D11::ReleaseDeviceInfo(device->handles.dev);
-    device->handles.context->Release();
+    if (device->deferred)
+        device->deferred->Release();
+    device->immediate->Release();
     device->handles.dev->Release();
 }
 
@@ -106,7 +112,15 @@ void applyPendingClears(QRhi* rhi)
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     if (const auto it = r.devices.find(rhi); it != r.devices.end())
-        D3D11ApplyPendingClears(it->second->handles.context);
+        D3D11ApplyPendingClears(it->second->immediate);
+}
+
+Device* deviceOf(QRhi* rhi)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.devices.find(rhi);
+    return it != r.devices.end() ? it->second.get() : nullptr;
 }
 
 // The GL state our layer leaves behind that the QRhi does not set again itself: sampler
@@ -150,6 +164,7 @@ const RhiD3D11NativeHandles* rhiD3D11NativeHandles(QRhi* rhi)
     auto device = std::make_unique<Device>();
     if (FAILED(D3D11CreateDeviceOnCurrentGLContext(&device->handles.dev, &device->handles.context)))
         return nullptr;
+    device->immediate = device->handles.context;
     const RhiD3D11NativeHandles* made = &device->handles;
     r.devices.emplace(rhi, std::move(device));
     rhi->addCleanupCallback(releaseDevice);
@@ -264,6 +279,76 @@ RhiNativeScope::~RhiNativeScope()
     }
     if (m_commandBuffer)
         m_commandBuffer->endExternal();
+}
+
+RecordedFrame::RecordedFrame(RecordedFrame&& other) noexcept
+    : m_list(std::exchange(other.m_list, nullptr))
+{}
+
+RecordedFrame& RecordedFrame::operator=(RecordedFrame&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_list = std::exchange(other.m_list, nullptr);
+    }
+    return *this;
+}
+
+RecordedFrame::~RecordedFrame()
+{
+    reset();
+}
+
+void RecordedFrame::reset()
+{
+    if (ID3D11CommandList* list = std::exchange(m_list, nullptr))
+        list->Release();
+}
+
+void RecordedFrame::draw(QRhi* rhi, QRhiCommandBuffer* commandBuffer)
+{
+    ID3D11CommandList* list = std::exchange(m_list, nullptr);
+    if (!list)
+        return;
+    Device* device = rhi ? deviceOf(rhi) : nullptr;
+    if (device) {
+        RhiNativeScope native(rhi, commandBuffer);
+        device->immediate->ExecuteCommandList(list, FALSE);
+    }
+    // Dropped at once, so the device records the next frame into the same storage.
+    list->Release();
+}
+
+RhiRecordingScope::RhiRecordingScope(QRhi* rhi)
+{
+    if (!rhi || !rhiD3D11NativeHandles(rhi))
+        return;
+    Device* device = deviceOf(rhi);
+    if (!device || device->handles.context != device->immediate)
+        return;
+    if (!device->deferred && FAILED(device->handles.dev->CreateDeferredContext(0, &device->deferred)))
+        return;
+    device->handles.context = device->deferred;
+    m_rhi = rhi;
+}
+
+RhiRecordingScope::~RhiRecordingScope()
+{
+    if (!m_rhi)
+        return;
+    // What was recorded and not taken is dropped.
+    finish();
+    if (Device* device = deviceOf(m_rhi))
+        device->handles.context = device->immediate;
+}
+
+RecordedFrame RhiRecordingScope::finish()
+{
+    Device* device = m_rhi ? deviceOf(m_rhi) : nullptr;
+    ID3D11CommandList* list = nullptr;
+    if (!device || !device->deferred || FAILED(device->deferred->FinishCommandList(FALSE, &list)))
+        return {};
+    return RecordedFrame(list);
 }
 
 } // namespace Vexalo::Orvena::Framework::Rendering

@@ -65,4 +65,51 @@ private:
     bool m_outermost = false;
 };
 
+// What a frame's native drawing recorded, to be carried out later on the drawing thread (while
+// the GUI thread goes on). It holds what the drawing named and wrote, so the objects that drew
+// may change or go before it is drawn. Move-only.
+class RecordedFrame
+{
+public:
+    RecordedFrame() = default;
+    RecordedFrame(RecordedFrame&& other) noexcept;
+    RecordedFrame& operator=(RecordedFrame&& other) noexcept;
+    RecordedFrame(const RecordedFrame&) = delete;
+    RecordedFrame& operator=(const RecordedFrame&) = delete;
+    ~RecordedFrame();
+
+    bool isEmpty() const { return !m_list; }
+    // Carries the frame out on the QRhi's device in a native scope of the command buffer (outside
+    // a render pass), once: the frame is empty afterwards.
+    void draw(QRhi* rhi, QRhiCommandBuffer* commandBuffer);
+    void reset();
+
+private:
+    friend class RhiRecordingScope;
+    explicit RecordedFrame(ID3D11CommandList* list)
+        : m_list(list)
+    {}
+    ID3D11CommandList* m_list = nullptr;
+};
+
+// While it lives, the native drawing on this thread with the QRhi's device is recorded instead
+// of drawn: the device's context (rhiD3D11NativeHandles) is its deferred context. Resources are
+// still made at once. Scopes do not nest.
+class RhiRecordingScope
+{
+public:
+    explicit RhiRecordingScope(QRhi* rhi);
+    ~RhiRecordingScope();
+    RhiRecordingScope(const RhiRecordingScope&) = delete;
+    RhiRecordingScope& operator=(const RhiRecordingScope&) = delete;
+
+    // False when the QRhi has no device or none that can record: drawing then goes on directly.
+    bool isRecording() const { return m_rhi != nullptr; }
+    // What was drawn since the scope began; recording goes on into a new frame.
+    RecordedFrame finish();
+
+private:
+    QRhi* m_rhi = nullptr;
+};
+
 } // namespace Vexalo::Orvena::Framework::Rendering

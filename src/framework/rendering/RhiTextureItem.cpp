@@ -3,11 +3,13 @@
 #include <QDebug>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <QSGSimpleTextureNode>
 #include <private/qrhi_p.h>
 #include <private/qsgplaintexture_p.h>
 
+#include "framework/rendering/RhiD3D11.h"
 #include "framework/rendering/SceneRenderer.h"
 
 namespace Vexalo::Orvena::Framework::Rendering {
@@ -50,6 +52,70 @@ bool showsTexture(const QSGSimpleTextureNode* node, QRhiTexture* sceneTexture)
     return shown && sceneTexture && shown->nativeTexture().object == sceneTexture->nativeTexture().object &&
            shown->pixelSize() == sceneTexture->pixelSize();
 }
+
+// The command buffer of the frame the window is making: a redirected one (rendering into a
+// texture), else its swap chain's.
+QRhiCommandBuffer* commandBufferOf(QQuickWindow* window)
+{
+    QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
+    if (!renderer)
+        return nullptr;
+    if (auto* redirected = static_cast<QRhiCommandBuffer*>(
+            renderer->getResource(window, QSGRendererInterface::RhiRedirectCommandBuffer)))
+        return redirected;
+    auto* swapChain =
+        static_cast<QRhiSwapChain*>(renderer->getResource(window, QSGRendererInterface::RhiSwapchainResource));
+    return swapChain ? swapChain->currentFrameCommandBuffer() : nullptr;
+}
+
+// Draws the scene's recorded frame in the window's frame preparation, before its render pass:
+// the GUI thread, which waits only while the frame is recorded, is free by then.
+class FrameNode final : public QSGRenderNode
+{
+public:
+    explicit FrameNode(QQuickWindow* window)
+        : m_window(window)
+    {}
+
+    void setFrame(QRhi* rhi, RecordedFrame frame)
+    {
+        m_rhi = rhi;
+        m_frame = std::move(frame);
+    }
+
+    void prepare() override
+    {
+        if (!m_frame.isEmpty())
+            m_frame.draw(m_rhi, commandBufferOf(m_window));
+    }
+    // The pixels were made in prepare; the texture node beside this one shows them.
+    void render(const RenderState*) override {}
+    RenderingFlags flags() const override { return NoExternalRendering; }
+    // A frame left undrawn (the window did not render) goes with the node, on the drawing thread.
+    void releaseResources() override { m_frame.reset(); }
+
+private:
+    // The window whose scene graph holds the node, and so outlives it.
+    QQuickWindow* m_window;
+    QRhi* m_rhi = nullptr;
+    RecordedFrame m_frame;
+};
+
+// The scene's texture, with the node that draws into it as its one child.
+class SceneNode final : public QSGSimpleTextureNode
+{
+public:
+    explicit SceneNode(QQuickWindow* window)
+        : m_frameNode(new FrameNode(window))
+    {
+        setOwnsTexture(true);
+        appendChildNode(m_frameNode);
+    }
+    FrameNode* frameNode() const { return m_frameNode; }
+
+private:
+    FrameNode* m_frameNode;
+};
 
 } // namespace
 
@@ -135,7 +201,7 @@ QSGNode* RhiTextureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     SceneRenderer* renderer = d->sceneRenderer.data();
     if (!w || !rhi || !renderer)
         return oldNode;
-    auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
+    auto* node = static_cast<SceneNode*>(oldNode);
     const QSize pixels = pixelSize();
     if (pixels.isEmpty()) {
         // Nothing to draw at no size. The scene keeps its target, so the node keeps a live
@@ -152,7 +218,8 @@ QSGNode* RhiTextureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     d->emptyReported = false;
     const QQuickWindow::GraphicsStateInfo& info = w->graphicsStateInfo();
     renderer->setGraphicsStateInfo(info.framesInFlight, info.currentFrameSlot);
-    if (!renderer->draw(pixels)) {
+    RecordedFrame frame;
+    if (!renderer->record(pixels, frame)) {
         qWarning() << "RhiTextureItem: SceneRenderer::draw failed";
         // The previous picture stays while its texture does; a node left naming a texture
         // that is gone goes with it (the scene graph deletes a node not handed back).
@@ -163,11 +230,11 @@ QSGNode* RhiTextureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         return nullptr;
 
     if (!node) {
-        node = new QSGSimpleTextureNode;
-        node->setOwnsTexture(true);
         // No mirroring even where the framebuffer is y-up: the scene is drawn with Direct3D
         // conventions, its first row at the top, as a picture uploaded from an image.
+        node = new SceneNode(w);
     }
+    node->frameNode()->setFrame(rhi, std::move(frame));
     node->setRect(QRectF(QPointF(0, 0), size().toSize()));
     node->markDirty(QSGNode::DirtyGeometry);
 

@@ -187,6 +187,7 @@ struct SceneRenderer::Impl
     QSize maskTextureSize;
     int maskRenderTextureCount = 0;
     bool highPrecisionMask = true;
+    TextureFiltering textureFiltering = TextureFiltering::Automatic;
     QSizeF viewportSize;
     Framework::Transform2D transform;
     // The QRhi's cleanup list is touched only where the QRhi draws, so the callback is added
@@ -330,6 +331,7 @@ void SceneRenderer::addObjectRenderer(const Framework::SceneObject& object)
         renderer->setMaskTextureSize(d->maskTextureSize);
         renderer->setMaskRenderTextureCount(d->maskRenderTextureCount);
         renderer->setHighPrecisionMask(d->highPrecisionMask);
+        renderer->setTextureFiltering(d->textureFiltering);
         node = renderer;
     } else if (Framework::Image* image = object.image()) {
         auto* renderer = new ImageRenderer(this);
@@ -451,6 +453,17 @@ void SceneRenderer::setHighPrecisionMask(bool enabled)
 {
     d->highPrecisionMask = enabled;
     d->forEachModelRenderer([&](ModelRenderer* r) { r->setHighPrecisionMask(enabled); });
+}
+
+TextureFiltering SceneRenderer::textureFiltering() const
+{
+    return d->textureFiltering;
+}
+
+void SceneRenderer::setTextureFiltering(TextureFiltering filtering)
+{
+    d->textureFiltering = filtering;
+    d->forEachModelRenderer([&](ModelRenderer* r) { r->setTextureFiltering(filtering); });
 }
 
 void SceneRenderer::setGraphicsStateInfo(int framesInFlight, int currentFrameSlot)
@@ -608,6 +621,17 @@ bool SceneRenderer::draw(const QSize& targetSize)
             }
         }
     }
+    return true;
+}
+
+bool SceneRenderer::record(const QSize& targetSize, RecordedFrame& frame)
+{
+    frame.reset();
+    RhiRecordingScope recording(d->rhi);
+    if (!draw(targetSize))
+        return false;
+    if (recording.isRecording())
+        frame = recording.finish();
     return true;
 }
 

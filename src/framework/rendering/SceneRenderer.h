@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "framework/rendering/RendererNode.h"
+#include "framework/rendering/TextureFiltering.h"
 #include "framework/scene/SceneObject.h"
 
 class QQuickWindow;
@@ -25,6 +26,7 @@ class Scene;
 namespace Vexalo::Orvena::Framework::Rendering {
 
 class BackgroundImageRenderer;
+class RecordedFrame;
 
 class SceneRenderer : public RendererNode
 {
@@ -42,6 +44,10 @@ public:
     void releaseRhi() override;
     bool isReady() const override;
     bool draw(const QSize& targetSize) override;
+    // The frame draw would make, recorded to be drawn later on the drawing thread: everything
+    // the frame shows is read now, so the scene's objects may change once this returns. Where
+    // the device cannot record, the frame is drawn at once and `frame` stays empty.
+    bool record(const QSize& targetSize, RecordedFrame& frame);
 
     // Follows the scene's objects and installs the scene's renderer delegate.
     void setScene(Framework::Scene* scene);
@@ -66,6 +72,9 @@ public:
     void setMaskRenderTextureCount(int count);
     bool highPrecisionMask() const;
     void setHighPrecisionMask(bool enabled);
+    TextureFiltering textureFiltering() const;
+    // For every model of the scene, now and later.
+    void setTextureFiltering(TextureFiltering filtering);
     void setGraphicsStateInfo(int framesInFlight, int currentFrameSlot);
 
     QSizeF viewportSize() const;

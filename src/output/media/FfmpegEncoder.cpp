@@ -338,13 +338,18 @@ void FfmpegEncoder::run(EncoderSettings settings)
             yuv->height = video->height;
             ok = check(av_frame_get_buffer(yuv.get(), 0), "Video frame");
             QImage image = picture.image();
-            if (ok && image.format() != QImage::Format_ARGB32_Premultiplied &&
-                image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
+            // A window's grab comes red first and is scaled as it is; other pictures as 32-bit
+            // ones, which keep blue, green, red, alpha in memory on this byte order.
+            const QImage::Format format = image.format();
+            const bool redFirst = format == QImage::Format_RGBA8888_Premultiplied ||
+                                  format == QImage::Format_RGBA8888 || format == QImage::Format_RGBX8888;
+            if (ok && !redFirst && format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+                format != QImage::Format_RGB32)
                 image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             if (ok) {
-                // 32-bit pictures keep blue, green, red, alpha in memory on this byte order.
-                scaler = sws_getCachedContext(scaler, image.width(), image.height(), AV_PIX_FMT_BGRA, video->width,
-                                              video->height, video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                scaler = sws_getCachedContext(scaler, image.width(), image.height(),
+                                              redFirst ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA, video->width, video->height,
+                                              video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
                 const uint8_t* planes[1] = {image.constBits()};
                 const int strides[1] = {int(image.bytesPerLine())};
                 if (scaler)

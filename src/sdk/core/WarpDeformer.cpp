@@ -325,10 +325,12 @@ constexpr int kInside = 0, kBand = 1, kFar = 2;
 // table points that start at `first` (low line) and `first + lineStep` (high line). Eight
 // points at a time go as two 4 x 4 transposes of their pairs side by side, one in each half of
 // a vector (the two halves never mix, so a build without 32-byte registers does them one after
-// the other); four at a time as one.
+// the other); four at a time as one. Always inlined, so each clone of its caller shuffles with
+// its own instruction set (a call would leave it to the baseline's 16-byte registers).
 template <std::int32_t Chunk>
-inline void gatherCorners(const float* banded, std::int32_t lineStep, const std::int32_t* first, std::int32_t count,
-                          float (&corners)[8][Chunk])
+inline __attribute__((always_inline)) void gatherCorners(const float* banded, std::int32_t lineStep,
+                                                         const std::int32_t* first, std::int32_t count,
+                                                         float (&corners)[8][Chunk])
 {
     std::int32_t j = 0;
     for (; j + 8 <= count; j += 8) {

@@ -142,6 +142,17 @@ Framework::FaceParameters FaceAnalyzerSource::faceParameters() const
     return d->currentValues;
 }
 
+Framework::SourceRow FaceAnalyzerSource::processedRow()
+{
+    Framework::SourceRow row = FaceParameters::toSourceRow(d->currentValues);
+    if (d->settings && d->settings->nonFrontalBlinkSimplificationEnabled())
+        Framework::simplifyNonFrontalBlink(row, d->eyeState);
+    if (d->settings && d->settings->nonFrontalBlinkSyncEnabled())
+        Framework::syncNonFrontalBlink(row);
+    d->adjusters.adjust(row);
+    return row;
+}
+
 Framework::SourceParameters FaceAnalyzerSource::processedParameters()
 {
     Framework::SourceParameters values = FaceParameters::toSourceParameters(d->currentValues);
@@ -185,16 +196,16 @@ void FaceAnalyzerSource::setDisplayInfo(const Framework::AnalyzerDisplayInfo& in
         emit displayInfoChanged(info);
 }
 
-void FaceAnalyzerSource::setAdjusterJson(const QJsonObject& json)
+void FaceAnalyzerSource::setAdjusterJson(const QJsonObject& json, bool saveSoon)
 {
     // The settings keep it only when it differs from the stored document.
     if (isRunning() && d->settings)
-        d->settings->setAdjusterJson(d->trackingName, d->deviceName(), json);
+        d->settings->setAdjusterJson(d->trackingName, d->deviceName(), json, saveSoon);
 }
 
 void FaceAnalyzerSource::publish()
 {
-    emit parametersChanged(processedParameters());
+    publishRow(processedRow());
 }
 
 void FaceAnalyzerSource::setAnalysisResult(const Framework::FaceParameters& parameters)
@@ -241,8 +252,10 @@ void FaceAnalyzerSource::setUndetected()
     case Initial: {
         d->currentValues = {};
         d->eyeState = {};
-        const Framework::SourceParameters notFound{{QStringLiteral("FaceFound"), 0.0f}};
-        emit parametersChanged(d->adjusters.adjust(notFound));
+        Framework::SourceRow notFound(FaceParameters::layout());
+        notFound.set(FaceParameters::FaceFound, 0.0f);
+        d->adjusters.adjust(notFound);
+        publishRow(notFound);
         clearOverlay();
         return;
     }

@@ -51,8 +51,10 @@ public:
     TrackingState trackingState() const;
 
     Framework::FaceParameters faceParameters() const;
-    // What the source publishes for its current values (blink steps and adjusters applied).
+    // What the source publishes for its current values (blink steps and adjusters applied),
+    // by name and by the face values' layout.
     Framework::SourceParameters processedParameters();
+    Framework::SourceRow processedRow();
     Framework::SourceParameters relativeParameters() const;
     // Asks the analysis thread to let the tracker learn its calibration again.
     void calibrate();
@@ -62,7 +64,8 @@ public slots:
     void setAnalysisResult(const Vexalo::Orvena::Framework::FaceParameters& parameters);
     void setDisplayInfo(const Vexalo::Orvena::Framework::AnalyzerDisplayInfo& info);
     void setUndetected();
-    void setAdjusterJson(const QJsonObject& json);
+    // `saveSoon` false: the settings keep the document and write it with their next save.
+    void setAdjusterJson(const QJsonObject& json, bool saveSoon = true);
 
 signals:
     void displayInfoChanged(const Vexalo::Orvena::Framework::AnalyzerDisplayInfo& info);

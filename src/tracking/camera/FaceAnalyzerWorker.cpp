@@ -80,7 +80,7 @@ void FaceAnalyzerWorker::analyze(const QImage& image)
         if (d->displayRequests > 0)
             emit displayInfoChanged(tracker.displayInfo(index));
         if (tracker.isAdjusterJsonUpdated(index))
-            emit adjusterJsonChanged(tracker.adjusterJson(index));
+            emit adjusterJsonChanged(tracker.adjusterJson(index), tracker.takeAdjusterLevelsMoved(index));
     });
 }
 
@@ -110,6 +110,8 @@ FaceAnalyzerThread::FaceAnalyzerThread(const std::weak_ptr<Framework::FaceTracki
         delete thread.data();
         throw std::invalid_argument(QStringLiteral("Failed to open camera(or video): %1").arg(input).toStdString());
     }
+    // The name the system shows for the thread, so its cost can be told apart.
+    thread->setObjectName(QStringLiteral("FaceAnalyzer"));
     worker->moveToThread(thread);
     // Before any frame reaches the worker.
     QMetaObject::invokeMethod(worker, &FaceAnalyzerWorker::restoreCalibration);

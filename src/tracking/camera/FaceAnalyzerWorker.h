@@ -49,7 +49,8 @@ signals:
     void detected(Vexalo::Orvena::Framework::FaceParameters parameters);
     void displayInfoChanged(Vexalo::Orvena::Framework::AnalyzerDisplayInfo info);
     void unknownErrorOccurred(QString msg = QString());
-    void adjusterJsonChanged(QJsonObject json);
+    // `levelsMoved`: the calibration's levels moved since the last document that said so.
+    void adjusterJsonChanged(QJsonObject json, bool levelsMoved);
     void frameProcessed();
 
 private:

@@ -17,6 +17,14 @@ public:
     virtual void setAdjusterJson(const QJsonObject& json, int index) = 0;
     virtual QJsonObject adjusterJson(int index) = 0;
     virtual bool isAdjusterJsonUpdated(int index) = 0;
+    // Whether the document the tracker hands out now moved what the calibration sets by at
+    // least one of its steps since this last answered true; one that did not need not be
+    // written out at once.
+    virtual bool takeAdjusterLevelsMoved(int index)
+    {
+        Q_UNUSED(index);
+        return true;
+    }
 };
 
 } // namespace Vexalo::Orvena::Framework

@@ -140,6 +140,8 @@ HandsAnalyzerThread::HandsAnalyzerThread(const std::weak_ptr<Framework::HandsTra
         delete thread.data();
         throw std::invalid_argument(QStringLiteral("Failed to open camera: %1").arg(cameraId).toStdString());
     }
+    // The name the system shows for the thread, so its cost can be told apart.
+    thread->setObjectName(QStringLiteral("HandsAnalyzer"));
     worker->moveToThread(thread);
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -163,6 +163,15 @@ bool MediaPipeFaceMesh::isAdjusterJsonUpdated(int index)
     return tracker->landmarks->calibrationDue();
 }
 
+bool MediaPipeFaceMesh::takeAdjusterLevelsMoved(int index)
+{
+    Tracker* tracker = d->find(index);
+    if (!tracker)
+        return false;
+    QMutexLocker lock(&tracker->mutex);
+    return tracker->landmarks->takeCalibrationMoved();
+}
+
 void MediaPipeFaceMesh::setAdaptiveSamplerEnabled(int enabled)
 {
     QMutexLocker objectLock(&d->mutex);

@@ -27,6 +27,7 @@ public:
     void setAdjusterJson(const QJsonObject& json, int index) override;
     QJsonObject adjusterJson(int index) override;
     bool isAdjusterJsonUpdated(int index) override;
+    bool takeAdjusterLevelsMoved(int index) override;
 
     // 0 off, anything else on; applied to every index, present and future.
     void setAdaptiveSamplerEnabled(int enabled);

@@ -138,6 +138,9 @@ void FaceTracker::fromJson(const QJsonObject& document)
     readCells(document, "adaptiveMouthSpreadNeg", "mouth", s.adaptiveMouthSpreadNeg);
     readCells(document, "adaptiveBrowLeft", "brow", s.adaptiveBrowLeft);
     readCells(document, "adaptiveBrowRight", "brow", s.adaptiveBrowRight);
+    // The levels of a document read from the settings are the stored ones.
+    m_storedLevels = calibrationLevels();
+    m_levelsStored = true;
 }
 
 } // namespace Vexalo::Orvena::MediaPipe

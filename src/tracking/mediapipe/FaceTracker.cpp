@@ -339,6 +339,45 @@ void FaceTracker::resetCalibration()
     s.adaptiveBrowRight.reset();
 }
 
+FaceTracker::CalibrationLevels FaceTracker::calibrationLevels() const
+{
+    const Samplers& s = *m_samplers;
+    CalibrationLevels levels{};
+    std::size_t at = 0;
+    for (const BlinkSampler* blink : {&s.blinkLeft, &s.blinkRight}) {
+        levels[at++] = blink->openLevel;
+        levels[at++] = blink->closedLevel;
+    }
+    for (const MouthSampler* mouth : {&s.mouthOpen, &s.mouthSpreadPos, &s.mouthSpreadNeg})
+        levels[at++] = mouth->mode;
+    const auto cells = [&](const auto& adaptive) {
+        for (float level : adaptive.level)
+            levels[at++] = level;
+    };
+    cells(s.adaptiveBlinkLeft);
+    cells(s.adaptiveBlinkRight);
+    cells(s.adaptiveMouthOpen);
+    cells(s.adaptiveMouthSpreadPos);
+    cells(s.adaptiveMouthSpreadNeg);
+    cells(s.adaptiveBrowLeft);
+    cells(s.adaptiveBrowRight);
+    for (const AdaptiveBlinkCells* blink : {&s.adaptiveBlinkLeft, &s.adaptiveBlinkRight}) {
+        for (float level : blink->closedLevel)
+            levels[at++] = level;
+    }
+    return levels;
+}
+
+bool FaceTracker::takeCalibrationMoved()
+{
+    const CalibrationLevels levels = calibrationLevels();
+    if (m_levelsStored && levels == m_storedLevels)
+        return false;
+    m_storedLevels = levels;
+    m_levelsStored = true;
+    return true;
+}
+
 bool FaceTracker::calibrationDue() const
 {
     const Samplers& s = *m_samplers;

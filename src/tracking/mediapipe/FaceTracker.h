@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +50,13 @@ public:
     void setAdaptive(bool on) { m_adaptive = on ? 1 : 0; }
     bool isAdaptive() const { return m_adaptive != 0; }
     bool calibrationDue() const;
+    // The neutral levels the calibration document sets: the full samplers' and every adaptive
+    // cell's. They move in whole histogram bins.
+    using CalibrationLevels = std::array<float, 4 + 3 + 7 * kPoseCells + 2 * kPoseCells>;
+    CalibrationLevels calibrationLevels() const;
+    // Whether any of those levels moved by a bin or more since this last answered true (true
+    // the first time): a document whose levels stand still changes nothing the user sees.
+    bool takeCalibrationMoved();
 
     QJsonObject toJson() const;
     void fromJson(const QJsonObject& document);
@@ -108,6 +116,8 @@ private:
     float m_frameTime = 0;
     std::int32_t m_adaptive = 0;
     PackedFrame m_frame;
+    CalibrationLevels m_storedLevels{};
+    bool m_levelsStored = false;
 };
 
 } // namespace Vexalo::Orvena::MediaPipe

@@ -85,4 +85,16 @@ Framework::SourceParameters calculatedValues(const CalculatedParameters& v)
     return values;
 }
 
+const std::shared_ptr<const Framework::SourceLayout>& phoneValuesLayout()
+{
+    static const std::shared_ptr<const Framework::SourceLayout> layout = [] {
+        QList<QString> ids = arkitIds();
+        ids.append(QStringLiteral("MouthX"));
+        ids.append(calculatedNames());
+        ids.append(QStringLiteral("FaceFound"));
+        return std::make_shared<const Framework::SourceLayout>(ids);
+    }();
+    return layout;
+}
+
 } // namespace Vexalo::Orvena::Viza

@@ -1,5 +1,8 @@
 #pragma once
+#include <memory>
+
 #include "tracking/SourceParameters.h"
+#include "tracking/SourceRow.h"
 #include "tracking/mobile/MobileConnection.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -12,5 +15,7 @@ void registerArkitAttributes();
 Framework::SourceParameters blendShapeValues(const BlendShapeWeights& weights);
 // The phone's own face values under the program's standard face value names.
 Framework::SourceParameters calculatedValues(const CalculatedParameters& values);
+// Every id those values and the phone's found flag come under, made once.
+const std::shared_ptr<const Framework::SourceLayout>& phoneValuesLayout();
 
 } // namespace Vexalo::Orvena::Viza

@@ -2,11 +2,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaMethod>
 #include <QPointer>
 #include <limits>
 
 #include "core/settings/Settings.h"
 #include "tracking/SourceAdjuster.h"
+#include "tracking/mobile/MobileFaceValues.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -89,6 +91,8 @@ struct MobileReceiveSource::Impl
     Framework::SourceParameters raw;
     Framework::SourceParameters relative;
     Framework::SourceParameters adjusted;
+    // The adjusted values held by the phone's layout, for the models' buffers.
+    Framework::SourceRow adjustedRow{phoneValuesLayout()};
 };
 
 MobileReceiveSource::MobileReceiveSource(QObject* parent, Unbound)
@@ -218,7 +222,14 @@ void MobileReceiveSource::receiveParameters(const QString& address, const QStrin
         state.raw.merge(values);
         state.relative.merge(relative);
         state.adjusted.merge(adjusted);
-        emit source->parametersChanged(state.adjusted);
+        const Framework::SourceLayout& layout = *phoneValuesLayout();
+        for (auto it = adjusted.data().cbegin(); it != adjusted.data().cend(); ++it) {
+            if (const qsizetype column = layout.columnOf(it.key()); column >= 0)
+                state.adjustedRow.set(column, it.value());
+        }
+        emit source->rowChanged(state.adjustedRow);
+        if (source && source->isSignalConnected(QMetaMethod::fromSignal(&AbstractTrackingSource::parametersChanged)))
+            emit source->parametersChanged(state.adjusted);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -40,10 +41,13 @@ public:
     fs::path cacheFolder() const { return root / "cache/Vexalo/orvena VIZA"; }
 
     // The probe's exit: the signal that ended it, or 0; -1 when it did not end in time.
-    int run(const char* mode) const
+    int run(const char* mode, const std::vector<std::pair<std::string, std::string>>& environment = {}) const
     {
         const pid_t child = fork();
         if (child == 0) {
+            unsetenv("QSG_NO_DEPTH_BUFFER");
+            for (const auto& [name, value] : environment)
+                setenv(name.c_str(), value.c_str(), 1);
             setenv("HOME", (root / "home").c_str(), 1);
             setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
             setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
@@ -149,6 +153,15 @@ TEST(StartUp, TheSetUpMakesTheCrashFolderBeforeAnyLogExists)
     ASSERT_EQ(home.run("set-up"), 0);
     EXPECT_TRUE(fs::is_directory(home.logFolder()));
     EXPECT_FALSE(fs::exists(home.logFolder() / "log.txt"));
+}
+
+TEST(StartUp, QtQuickDrawsWithoutADepthBufferUnlessTheUserSaysOtherwise)
+{
+    Home home;
+    ASSERT_EQ(home.run("set-up"), 0);
+    EXPECT_EQ(readFile(home.root / "home/scene-graph.txt"), "1");
+    ASSERT_EQ(home.run("set-up", {{"QSG_NO_DEPTH_BUFFER", "0"}}), 0);
+    EXPECT_EQ(readFile(home.root / "home/scene-graph.txt"), "0");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // application object, the file logger with the message handler, the information block), then
 // "run" logs 10^4 distinct lines of 1 KiB and faults; "set-up" ends after the pre-application
 // set-up.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -29,8 +30,15 @@ int main(int argc, char** argv)
 {
     const bool run = argc > 1 && std::strcmp(argv[1], "run") == 0;
     Viza::preApplicationSetup();
-    if (!run)
+    if (!run) {
+        // What the set-up left for Qt Quick, for the test to read.
+        const QByteArray path = (qEnvironmentVariable("HOME") + QStringLiteral("/scene-graph.txt")).toLocal8Bit();
+        if (FILE* out = std::fopen(path.constData(), "w")) {
+            std::fputs(qgetenv("QSG_NO_DEPTH_BUFFER").constData(), out);
+            std::fclose(out);
+        }
         return 0;
+    }
     Viza::ExposeEventInterceptor interceptor;
     Viza::CustomApplication app(argc, argv);
 

@@ -328,5 +328,27 @@ TEST_F(ModelBuilt, OnlyPngTexturesAreKept)
     EXPECT_TRUE(model.textureImage(-1).isNull());
 }
 
+// The picture a renderer uploads: decoded ahead once, then again for every later asker, always
+// the file's pixels premultiplied.
+TEST_F(ModelBuilt, AnUploadPictureIsTheDecodedTexturePremultiplied)
+{
+    Model model;
+    QImage translucent(3, 2, QImage::Format_RGBA8888);
+    translucent.fill(QColor(255, 0, 0, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    translucent.save(&buffer, "PNG");
+    ASSERT_TRUE(model.addTexture(bytes));
+    const QImage expected = model.textureFileImage(0).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    for (int asked = 0; asked < 3; ++asked) {
+        const QImage upload = model.textureFileUploadImage(0);
+        EXPECT_EQ(upload.format(), QImage::Format_RGBA8888_Premultiplied) << asked;
+        EXPECT_EQ(upload, expected) << asked;
+    }
+    EXPECT_TRUE(model.textureFileUploadImage(1).isNull());
+    EXPECT_TRUE(model.textureFileUploadImage(-1).isNull());
+}
+
 } // namespace
 } // namespace ModelTest

@@ -103,6 +103,7 @@ public:
         return QJsonObject{{QStringLiteral("index"), index}, {QStringLiteral("frame"), processed.back()}};
     }
     bool isAdjusterJsonUpdated(int) override { return documentDue.exchange(false); }
+    bool takeAdjusterLevelsMoved(int) override { return levelsMoved; }
 
     std::vector<int> processedFrames()
     {
@@ -115,6 +116,7 @@ public:
     std::atomic<int> delayMs{0};
     std::atomic<int> throwOnFrame{-1};
     std::atomic<bool> documentDue{false};
+    std::atomic<bool> levelsMoved{true};
     std::atomic<int> entered{0};
     std::mutex mutex;
     std::vector<int> processed;

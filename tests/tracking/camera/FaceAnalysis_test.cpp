@@ -68,27 +68,34 @@ TEST(FaceWorker, SignalsOfAFrameByWhatTheTrackerAnswers)
     EXPECT_EQ(overlay[0][0].value<Vexalo::Orvena::Framework::AnalyzerDisplayInfo>().imageSize, QSizeF(64, 48));
     ASSERT_EQ(document.count(), 1);
     EXPECT_EQ(document[0][0].toJsonObject().value(QStringLiteral("frame")).toInt(), 2);
+    EXPECT_TRUE(document[0][1].toBool());
     worker.removeDisplayInfoRequest();
+    // Whether the levels moved goes along with the document, as the tracker answers.
+    tracker->documentDue = true;
+    tracker->levelsMoved = false;
+    frame(3);
+    ASSERT_EQ(document.count(), 2);
+    EXPECT_FALSE(document[1][1].toBool());
 
     tracker->found = false;
-    frame(3);
+    frame(4);
     EXPECT_EQ(lost.count(), 1);
-    EXPECT_EQ(processed.count(), 3);
+    EXPECT_EQ(processed.count(), 4);
 
     // A tracker that throws: one error, no frameProcessed; the next frame is analysed as usual.
-    tracker->throwOnFrame = 4;
-    frame(4);
+    tracker->throwOnFrame = 5;
+    frame(5);
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors[0][0].toString(), QStringLiteral("broken frame"));
-    EXPECT_EQ(processed.count(), 3);
-    frame(5);
-    EXPECT_EQ(lost.count(), 2);
     EXPECT_EQ(processed.count(), 4);
+    frame(6);
+    EXPECT_EQ(lost.count(), 2);
+    EXPECT_EQ(processed.count(), 5);
 
     // A null frame: no signal at all.
     worker.notifyFrame();
     worker.analyze(QImage());
-    EXPECT_EQ(processed.count(), 4);
+    EXPECT_EQ(processed.count(), 5);
     EXPECT_EQ(lost.count(), 2);
 }
 

@@ -317,15 +317,31 @@ TEST(FaceSource, TheBlinkStepsFollowTheirSwitches)
     source.setAnalyzer(s.tracker);
     ASSERT_TRUE(source.setCameraId(QStringLiteral("blink-face-cam")));
     QSignalSpy published(&source, &AbstractTrackingSource::parametersChanged);
+    QSignalSpy rows(&source, &AbstractTrackingSource::rowChanged);
+    // The row the models take holds what the named set holds, after every step.
+    const auto sameRow = [&] {
+        ASSERT_EQ(rows.count(), published.count());
+        EXPECT_EQ(rows.last()[0].value<Vexalo::Orvena::Framework::SourceRow>().toParameters(), last(published));
+    };
+    settings.setAdjusterParameter(QStringLiteral("Fake Face"), QStringLiteral("blink-face-cam"),
+                                  Adjuster::Parameter(QStringLiteral("Yaw"), 5.0f, 1.0f, 2.0f));
     FaceParameters turned = face(-25.0f);
     turned[FaceParameters::EyeOpenLeft] = 0.9f;
     turned[FaceParameters::EyeOpenRight] = 0.2f;
     source.setAnalysisResult(turned);
     EXPECT_FLOAT_EQ(last(published).value(QStringLiteral("EyeOpenRight")), 0.2f);
+    sameRow();
     // Turned far to one side, both eyes take the left eye's value.
     settings.setNonFrontalBlinkSyncEnabled(true);
     source.setAnalysisResult(turned);
     EXPECT_FLOAT_EQ(last(published).value(QStringLiteral("EyeOpenRight")), 0.9f);
+    sameRow();
+    // Held open while turned.
+    settings.setNonFrontalBlinkSimplificationEnabled(true);
+    source.setAnalysisResult(turned);
+    source.setAnalysisResult(turned);
+    EXPECT_FLOAT_EQ(last(published).value(QStringLiteral("EyeOpenLeft")), 1.0f);
+    sameRow();
 }
 
 } // namespace

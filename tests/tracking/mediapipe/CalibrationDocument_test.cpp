@@ -71,6 +71,47 @@ TEST(CalibrationDocument, SaveIsDueWhenAPlainSamplerFillsAndEvery200GridSamples)
     EXPECT_EQ(due, (std::vector<int>{60, 200, 400, 600, 800, 900, 1000}));
 }
 
+// A document is worth writing out at once only when a level it sets moved: the histograms
+// change with every sample, the levels in whole bins.
+TEST(CalibrationDocument, OnlyALevelMovedByABinMakesTheDocumentWorthWriting)
+{
+    // A face that turns and speaks for a while, then rests in one pose.
+    std::vector<HeadPose> poses;
+    for (int i = 0; i < 2000; ++i) {
+        HeadPose pose;
+        if (i < 600) {
+            pose.yawDegrees = float(30.0 * std::sin(i * 0.05));
+            pose.mouthOpening = float(0.5 + 0.5 * std::sin(i * 0.2));
+        }
+        poses.push_back(pose);
+    }
+    LandmarkProgram program(syntheticFace(poses));
+    auto tracker = FaceTracker::create();
+    std::int64_t now = 0;
+    tracker->setClock([&now] { return now += 33; });
+    const QImage frame(64, 48, QImage::Format_RGB888);
+    std::vector<bool> moved;
+    for (int i = 1; i <= 2000; ++i) {
+        tracker->processImage(frame);
+        if (tracker->calibrationDue())
+            moved.push_back(tracker->takeCalibrationMoved());
+    }
+    tracker->setClock({});
+    ASSERT_GE(moved.size(), 8u);
+    EXPECT_TRUE(moved.front()) << "the first document is always worth writing";
+    // Resting in one pose, the levels settle: the last documents move none.
+    EXPECT_FALSE(moved[moved.size() - 1]);
+    EXPECT_FALSE(moved[moved.size() - 2]);
+
+    // A document read back has its levels stored already; one bin of one cell moves them.
+    auto restored = FaceTracker::create();
+    restored->fromJson(tracker->toJson());
+    EXPECT_FALSE(restored->takeCalibrationMoved());
+    restored->samplers().adaptiveMouthOpen.level[7] += 1.0f / float(Vexalo::Orvena::MediaPipe::kHistogramBins);
+    EXPECT_TRUE(restored->takeCalibrationMoved());
+    EXPECT_FALSE(restored->takeCalibrationMoved());
+}
+
 TEST(CalibrationDocument, AFreshTrackerWritesOnlyTheCellObjects)
 {
     LandmarkProgram program(livelyFace(10));

@@ -285,6 +285,24 @@ TEST_F(ModelDrawing, TheMaskSizeStaysWithinWhatTheQRhiCanMake)
     EXPECT_FALSE(renderer.maskTextureSize().isValid());
 }
 
+TEST_F(ModelDrawing, OnTheSoftwareRendererTexturesAreSampledTrilinearlyUnlessTheSettingSaysOtherwise)
+{
+    ASSERT_TRUE(isSoftwareRenderer(rhi->driverInfo().deviceName)) << "the tests draw with llvmpipe";
+    auto model = redAndBlue();
+    NativeModelRenderer renderer;
+    ASSERT_TRUE(renderer.setModel(model.get()));
+    ASSERT_TRUE(renderer.setRhi(rhi, nullptr));
+    EXPECT_EQ(renderer.textureAnisotropy(), 0.0f);
+    renderer.setTextureFiltering(TextureFiltering::Anisotropic);
+    EXPECT_EQ(renderer.textureAnisotropy(), kModelTextureAnisotropy);
+    // Both draw the flat colours alike.
+    for (const TextureFiltering filtering : {TextureFiltering::Anisotropic, TextureFiltering::Trilinear}) {
+        renderer.setTextureFiltering(filtering);
+        EXPECT_EQ(pixel(picture([&] { renderer.draw(QMatrix4x4(), QSize(kSide, kSide)); }), 1, 4),
+                  (Rgba{0, 0, 255, 255}));
+    }
+}
+
 TEST_F(ModelDrawing, TheStateBoundBeforeIsBoundAgainAfterwards)
 {
     auto model = redAndBlue();

@@ -15,14 +15,15 @@
 #include "display/RhiTestSupport.h"
 #include "framework/image/Image.h"
 #include "framework/item/ItemBehavior.h"
-#include "framework/transform/InterpolatedTransform2D.h"
 #include "framework/rendering/ImageRenderer.h"
 #include "framework/rendering/ModelRenderer.h"
+#include "framework/rendering/RhiD3D11.h"
 #include "framework/rendering/RhiOffscreenRenderTarget.h"
 #include "framework/rendering/SceneRenderer.h"
 #include "framework/rendering/SingleFrame.h"
 #include "framework/rendering/delegates/ModelRendererDelegate.h"
 #include "framework/scene/Scene.h"
+#include "framework/transform/InterpolatedTransform2D.h"
 #include "framework/vizasettings/VizaSettings.h"
 
 using namespace Vexalo::Orvena::Framework::Rendering;
@@ -339,6 +340,40 @@ TEST_F(SceneDrawing, AnAttachedItemFollowsItsModelFromFrameToFrame)
     host->setX(0.3f);
     const QPointF stayed = blueCentre(drawScene());
     EXPECT_NEAR(stayed.x(), left.x(), 0.5);
+}
+
+// A recorded frame draws nothing until it is drawn, and then what the scene was when it was
+// recorded, whatever changed since: the render thread draws it while the GUI thread goes on.
+TEST_F(SceneDrawing, ARecordedFrameShowsTheSceneAsItWasWhenRecorded)
+{
+    Fw::Model* host = add(redUnderGreen(), 1);
+    Fw::Image* image = addImage({solid(Qt::blue, 4)}, 0);
+    const auto recorded = [&] {
+        renderer->setBackgroundColor(QColor(0, 0, 255, 128));
+        host->setDrawOrder(1);
+        image->setDrawOrder(0);
+    };
+    const auto changed = [&] {
+        renderer->setBackgroundColor(Qt::white);
+        image->setDrawOrder(2);
+    };
+    recorded();
+    const QImage before = drawScene();
+    changed();
+    const QImage after = drawScene();
+    ASSERT_NE(before, after);
+
+    recorded();
+    RecordedFrame frame;
+    ASSERT_TRUE(renderer->record(QSize(kSide, kSide), frame));
+    ASSERT_FALSE(frame.isEmpty());
+    changed();
+    EXPECT_EQ(read(renderer->offscreenTexture()), after) << "recording draws nothing";
+    frame.draw(rhi, nullptr);
+    EXPECT_TRUE(frame.isEmpty()) << "a frame is drawn once";
+    EXPECT_EQ(read(renderer->offscreenTexture()), before);
+    frame.draw(rhi, nullptr);
+    EXPECT_EQ(read(renderer->offscreenTexture()), before);
 }
 
 TEST_F(SceneDrawing, AHiddenSceneLeavesItsTargetAlone)
