@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtQml/qqml.h>
@@ -308,9 +309,11 @@ TEST_F(QmlFiles, JapaneseShowsTheSourceTexts)
     takeMessages();
 }
 
-// The module names every QML file of the interface, and nothing that is not compiled in.
+// The module names every QML file of the interface once, and nothing that is not compiled in; a
+// file whose name the module gives to another is marked as imported from its folder instead.
 TEST_F(QmlFiles, TheModuleNamesEveryFile)
 {
+    static constexpr QByteArrayView kFolderOnly = "# imported from its folder: ";
     for (const char* qmldir : {":/qmldir", ":/XWContext/qmldir"}) {
         QFile file(QString::fromLatin1(qmldir));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -320,8 +323,13 @@ TEST_F(QmlFiles, TheModuleNamesEveryFile)
         EXPECT_EQ(lines[1], "typeinfo orvena_viza.qmltypes");
         EXPECT_EQ(lines[2], "prefer :/");
         QStringList named;
+        QSet<QByteArray> types;
         for (const QByteArray& line : lines.mid(3)) {
-            if (line.isEmpty())
+            if (line.startsWith(kFolderOnly)) {
+                named.append(QStringLiteral(":/") + QString::fromUtf8(line.mid(kFolderOnly.size())));
+                continue;
+            }
+            if (line.isEmpty() || line.startsWith('#'))
                 continue;
             const QList<QByteArray> fields = line.split(' ');
             ASSERT_EQ(fields.size(), 3) << line.constData();
@@ -329,6 +337,8 @@ TEST_F(QmlFiles, TheModuleNamesEveryFile)
             QString fileName = QString::fromUtf8(fields[2].mid(fields[2].lastIndexOf('/') + 1));
             fileName.chop(fileName.endsWith(QStringLiteral(".ui.qml")) ? 7 : 4);
             EXPECT_EQ(QString::fromUtf8(fields[0]), fileName) << line.constData();
+            EXPECT_FALSE(types.contains(fields[0])) << "named twice: " << line.constData();
+            types.insert(fields[0]);
             named.append(QStringLiteral(":/") + QString::fromUtf8(fields[2]));
         }
         named.sort();

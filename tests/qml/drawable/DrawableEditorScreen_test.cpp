@@ -89,6 +89,8 @@ protected:
 
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/scene_object_list/DrawableEditor.qml")));
+        // Creating from a component that did not load crashes in Qt 6.4 instead of failing.
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         editor.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{"sceneObjectContext", QVariant::fromValue<QObject*>(host.get())}})));
         ASSERT_TRUE(editor) << component.errorString().toStdString();
