@@ -108,6 +108,14 @@ class _X:
         x.XFree.argtypes = [ctypes.c_void_p]
         x.XFlush.argtypes = [ctypes.c_void_p]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # Xlib's own handler ends the process on any error: a window that closes between being
+        # found and being sent its message (BadWindow) would end the whole scenario, which then
+        # reports nothing. The caller looks at the window's state afterwards anyway.
+        handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._ignore_errors = handler(lambda display, event: 0)
+        x.XSetErrorHandler.restype = ctypes.c_void_p
+        x.XSetErrorHandler.argtypes = [handler]
+        x.XSetErrorHandler(self._ignore_errors)
         self.x = x
 
     @contextlib.contextmanager

@@ -515,7 +515,9 @@ MainForm {
 
     // --- Stage layout ---
     underlay.visible: backgroundScene.backgroundState === "transparent" && underlayType === "checkerboard"
-    backgroundScene.covered: sceneDrawsBackground
+    // With an effect on, the effect context takes the picture out of the scene's renderer so the
+    // effect stacks draw it; the window's layer shows it then, whichever came first at a start.
+    backgroundScene.covered: sceneDrawsBackground && !effectEnabled()
     renderBars.visible: renderSizeFixed
     scaledArea.width: renderSizeFixed ? Math.round(renderSettings.renderWidth / dpr) : width
     scaledArea.height: renderSizeFixed ? Math.round(renderSettings.renderHeight / dpr) : height
