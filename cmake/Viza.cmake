@@ -74,6 +74,7 @@ function(viza_fuzzer name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            LSAN_OPTIONS=suppressions=${VIZA_SOURCE_ROOT}/tests/fuzz/lsan.supp
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ${symbolizer}
             $<TARGET_FILE:${name}> -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 ${malloc_limit}
             -print_final_stats=1 ${work} ${ARG_CORPUS})
