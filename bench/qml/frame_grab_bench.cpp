@@ -37,6 +37,7 @@
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
 #include "framework/FrameworkStartup.h"
+#include "StageBenchmarkMain.h"
 #include "qml/MainContext.h"
 
 namespace {
@@ -193,21 +194,5 @@ BENCHMARK(BM_FrameGrab)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Settings and data go to a home of the run's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, (home.path() + QLatin1Char('/') + QString::fromLatin1(name)).toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
-    QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA bench"));
-    Fw::startFramework();
-    stage = std::make_unique<Stage>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    stage.reset();
-    Fw::disposeFramework();
-    return 0;
+    return runStageBenchmarks(argc, argv, stage);
 }

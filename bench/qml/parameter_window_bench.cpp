@@ -32,6 +32,7 @@
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
 #include "framework/FrameworkStartup.h"
+#include "StageBenchmarkMain.h"
 #include "framework/model/ModelFiles.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "moc3writer/Moc3Writer.h"
@@ -237,23 +238,7 @@ BENCHMARK(BM_ParameterWindowOpening)->Arg(50)->Arg(500)->Iterations(3)->Repetiti
 
 int main(int argc, char** argv)
 {
-    // Settings and data go to a home of the run's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, (home.path() + QLatin1Char('/') + QString::fromLatin1(name)).toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
-    QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA bench"));
-    Fw::startFramework();
-    stage = std::make_unique<Stage>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    stage.reset();
-    Fw::disposeFramework();
-    return 0;
+    return runStageBenchmarks(argc, argv, stage);
 }
 
 #include "parameter_window_bench.moc"
