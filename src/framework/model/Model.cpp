@@ -91,6 +91,12 @@ Model::~Model()
     d->model = nullptr;
     d->moc = nullptr;
     m_rendererDelegate.reset();
+    // A decode still running would outlive the model into the program's exit, where the picture
+    // readers it uses are already gone.
+    const QMutexLocker lock(&d->uploadImagesLock);
+    for (QFuture<QImage>& pending : d->uploadImages)
+        if (pending.isValid())
+            pending.waitForFinished();
 }
 
 QString Model::name() const
