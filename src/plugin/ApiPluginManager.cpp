@@ -19,6 +19,7 @@
 #include "online/content/DownloadManager.h"
 #include "plugin/ApiPluginDownloadList.h"
 #include "plugin/ApiPluginList.h"
+#include "plugin/ApiPluginManagerImpl.h"
 #include "plugin/ApiPluginPlacement.h"
 #include "plugin/api/Adapter.h"
 #include "plugin/api/Connection.h"
@@ -34,22 +35,7 @@ namespace {
 // Icon ids are never reused within a run, so a row's picture never shows under another row.
 int nextIconNumber = 0;
 
-QString localPath(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.toString();
-}
 } // namespace
-
-struct ApiPluginManager::Impl
-{
-    QPointer<VizaCore> core;
-    QPointer<ApiPluginList> list;
-    QPointer<ApiPluginDownloadList> downloadList;
-    QPointer<Adapter> adapter;
-    QPointer<WebSocketServer> server;
-    int port = 22022;
-    QPointer<DownloadManager> downloads;
-};
 
 ApiPluginManager::ApiPluginManager(QObject* parent)
     : ApiPluginManagerPort(parent)
@@ -72,6 +58,7 @@ ApiPluginManager::ApiPluginManager(QObject* parent)
         connect(list, &ApiPluginList::removed, this, &ApiPluginManager::clearTrackingDeviceToken);
     }
     connectAdapter();
+    connectCore();
 }
 
 ApiPluginManager::~ApiPluginManager()
@@ -102,27 +89,30 @@ void ApiPluginManager::connectAdapter()
     connect(adapter, &Adapter::notifyModelsChangedRequested, this, &ApiPluginManager::handleNotifyModelsChanged);
     connect(adapter, &Adapter::notifyItemsChangedRequested, this, &ApiPluginManager::handleNotifyItemsChanged);
 
-    // The data requests, in the adapter's order; each answered once.
+    // The data requests, in the adapter's order; each answered once. Those not built yet are
+    // checked and answered NotImplemented.
     const auto later = [this](int id, const QString& token) { answerNotImplemented(id, token); };
-    connect(adapter, &Adapter::getVizaParametersRequested, this, later);
-    connect(adapter, &Adapter::getVizaParameterValuesRequested, this, later);
+    connect(adapter, &Adapter::getVizaParametersRequested, this, &ApiPluginManager::handleGetVizaParameters);
+    connect(adapter, &Adapter::getVizaParameterValuesRequested, this, &ApiPluginManager::handleGetVizaParameterValues);
     connect(adapter, &Adapter::setVizaParameterValuesRequested, this, later);
-    connect(adapter, &Adapter::insertVizaParametersRequested, this, later);
-    connect(adapter, &Adapter::getMorvexParametersRequested, this, later);
-    connect(adapter, &Adapter::getMorvexParameterValuesRequested, this, later);
+    connect(adapter, &Adapter::insertVizaParametersRequested, this, &ApiPluginManager::handleInsertVizaParameters);
+    connect(adapter, &Adapter::getMorvexParametersRequested, this, &ApiPluginManager::handleGetMorvexParameters);
+    connect(adapter, &Adapter::getMorvexParameterValuesRequested, this,
+            &ApiPluginManager::handleGetMorvexParameterValues);
     connect(adapter, &Adapter::setMorvexParameterValuesRequested, this, later);
     connect(adapter, &Adapter::resetMorvexParameterValuesRequested, this, later);
     connect(adapter, &Adapter::setTrackingParameterValuesRequested, this, later);
-    connect(adapter, &Adapter::getScenesRequested, this, later);
-    connect(adapter, &Adapter::getCurrentSceneIdRequested, this, later);
-    connect(adapter, &Adapter::getRegisteredModelsRequested, this, later);
-    connect(adapter, &Adapter::getRegisteredModelIconsRequested, this, later);
+    connect(adapter, &Adapter::getScenesRequested, this, &ApiPluginManager::handleGetScenes);
+    connect(adapter, &Adapter::getCurrentSceneIdRequested, this, &ApiPluginManager::handleGetCurrentSceneId);
+    connect(adapter, &Adapter::getRegisteredModelsRequested, this, &ApiPluginManager::handleGetRegisteredModels);
+    connect(adapter, &Adapter::getRegisteredModelIconsRequested, this,
+            &ApiPluginManager::handleGetRegisteredModelIcons);
     connect(adapter, &Adapter::registerModelRequested, this, later);
     connect(adapter, &Adapter::addModelRequested, this, later);
     connect(adapter, &Adapter::changeModelRequested, this, later);
     connect(adapter, &Adapter::removeModelRequested, this, later);
-    connect(adapter, &Adapter::getModelsRequested, this, later);
-    connect(adapter, &Adapter::getCurrentModelIdRequested, this, later);
+    connect(adapter, &Adapter::getModelsRequested, this, &ApiPluginManager::handleGetModels);
+    connect(adapter, &Adapter::getCurrentModelIdRequested, this, &ApiPluginManager::handleGetCurrentModelId);
     connect(adapter, &Adapter::setModelColorRequested, this, later);
     connect(adapter, &Adapter::getPartsTreeRequested, this, later);
     connect(adapter, &Adapter::getPartsRequested, this, later);
@@ -130,7 +120,7 @@ void ApiPluginManager::connectAdapter()
     connect(adapter, &Adapter::getDrawablesRequested, this, later);
     connect(adapter, &Adapter::setDrawablesColorRequested, this, later);
     connect(adapter, &Adapter::triggerModelHotkeyRequested, this, later);
-    connect(adapter, &Adapter::moveModelRequested, this, later);
+    connect(adapter, &Adapter::moveModelRequested, this, &ApiPluginManager::handleMoveModel);
     connect(adapter, &Adapter::resetPoseRequested, this, later);
     connect(adapter, &Adapter::getMotionsRequested, this, later);
     connect(adapter, &Adapter::startMotionRequested, this, later);
@@ -139,11 +129,11 @@ void ApiPluginManager::connectAdapter()
     connect(adapter, &Adapter::startExpressionRequested, this, later);
     connect(adapter, &Adapter::stopExpressionRequested, this, later);
     connect(adapter, &Adapter::stopAllExpressionsRequested, this, later);
-    connect(adapter, &Adapter::getRegisteredItemsRequested, this, later);
+    connect(adapter, &Adapter::getRegisteredItemsRequested, this, &ApiPluginManager::handleGetRegisteredItems);
     connect(adapter, &Adapter::addItemRequested, this, later);
     connect(adapter, &Adapter::removeItemRequested, this, later);
-    connect(adapter, &Adapter::getItemsRequested, this, later);
-    connect(adapter, &Adapter::moveItemRequested, this, later);
+    connect(adapter, &Adapter::getItemsRequested, this, &ApiPluginManager::handleGetItems);
+    connect(adapter, &Adapter::moveItemRequested, this, &ApiPluginManager::handleMoveItem);
     connect(adapter, &Adapter::getEffectsRequested, this, later);
     connect(adapter, &Adapter::getEffectParametersRequested, this, later);
     connect(adapter, &Adapter::setEffectParameterValuesRequested, this, later);

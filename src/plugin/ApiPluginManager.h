@@ -1,18 +1,30 @@
 #pragma once
 #include <memory>
 
+#include <variant>
+
 #include <QCryptographicHash>
+#include <QHash>
+#include <QMatrix4x4>
 #include <QObject>
 #include <QUrl>
 
 #include "core/CoreParts.h"
+#include "core/scene/SceneIds.h"
 #include "plugin/ApiPluginRecord.h"
 #include "plugin/api/Records.h"
 
 namespace Vexalo::Orvena::PluginApi {
 class Adapter;
+struct Connection;
 class WebSocketServer;
 } // namespace Vexalo::Orvena::PluginApi
+
+namespace Vexalo::Orvena::Framework {
+class Drawable;
+class InterpolatedTransform2D;
+class Part;
+} // namespace Vexalo::Orvena::Framework
 
 namespace Vexalo::Orvena::Viza {
 
@@ -90,6 +102,47 @@ public:
     void handleNotifyModelsChanged(int id, const QString& token, bool enabled);
     void handleNotifyItemsChanged(int id, const QString& token, bool enabled);
 
+    // What the user's scenes hold.
+    QList<PluginApi::SceneInfo> sceneInfos() const;
+    // A part and what hangs under it, by the children map of a model (the root: no part).
+    using PartsChild = std::variant<Framework::Part*, Framework::Drawable*>;
+    using PartsChildren = QHash<Framework::Part*, QList<PartsChild>>;
+    static PluginApi::PartsTreeNode buildPartsTree(const PartsChildren& children, Framework::Part* part);
+    Scene* sceneOfItem(const SceneObjectId& id) const;
+    // Moves the transform as the transition asks, in the view space that `view` maps the
+    // transform's own space into. False, and no movement, for a negative scale or a position
+    // or rotation that is not a number.
+    static bool applyTransition(Framework::InterpolatedTransform2D& transform, const QMatrix4x4& view,
+                                const PluginApi::Transition& transition);
+
+    void handleGetScenes(int id, const QString& token);
+    void handleGetCurrentSceneId(int id, const QString& token);
+    void handleGetModels(int id, const QString& token);
+    void handleGetCurrentModelId(int id, const QString& token);
+    void handleGetItems(int id, const QString& token);
+    void handleGetRegisteredModels(int id, const QString& token);
+    void handleGetRegisteredModelIcons(int id, const QString& token, const QStringList& modelPaths);
+    void handleGetRegisteredItems(int id, const QString& token);
+    void handleMoveModel(int id, const QString& token, qulonglong modelId, const PluginApi::Transition& transition);
+    void handleMoveItem(int id, const QString& token, qulonglong itemId, const PluginApi::Transition& transition);
+    void handleGetVizaParameters(int id, const QString& token);
+    void handleGetVizaParameterValues(int id, const QString& token, qulonglong modelId, const QStringList& ids);
+    void handleInsertVizaParameters(int id, const QString& token,
+                                    const QList<PluginApi::VizaParameterInfo>& parameters);
+    void handleGetMorvexParameters(int id, const QString& token, qulonglong modelId);
+    void handleGetMorvexParameterValues(int id, const QString& token, qulonglong modelId, const QStringList& ids);
+
+    // The events to subscribed, enabled and connected plug-ins, in row order.
+    void sendCurrentSceneChanged();
+    void sendCurrentModelChanged();
+    // Builds the frame's values only when some enabled plug-in subscribed to frames.
+    void sendFrameUpdated();
+    void sendScenesChanged();
+    void sendModelsChanged();
+    void sendItemsChanged();
+    // The launch button of a connected plug-in, enabled or not.
+    void sendLaunchButtonClicked(int row);
+
     // Connects to the download manager of the core this manager belongs to.
     void bindDownloadManager() override;
     // bindApiPluginManager with this manager.
@@ -103,6 +156,9 @@ signals:
 
 private:
     void connectAdapter();
+    void connectCore();
+    // The connections of the rows that are enabled and subscribed to the event, in row order.
+    QList<PluginApi::Connection*> receivers(ApiPluginEvent event) const;
     bool subscribe(int id, const QString& token, ApiPluginEvent event, bool enabled);
     void notifyPluginEnabledChanged(int row);
     // Requests whose handlers are not built yet: checked, then answered NotImplemented.

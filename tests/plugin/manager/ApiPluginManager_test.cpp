@@ -56,8 +56,8 @@ TEST_F(ManagerTest, TheRequestCheckServesEnabledPluginsOnlyWhetherOrNotApproved)
     EXPECT_TRUE(subscription(list->subscriptions(token), ApiPluginEvent::FrameUpdated));
 
     // The requests that are not built yet are checked, then answered once.
-    EXPECT_EQ(errorType(plugin->ask(request("GetScenes"))), "NotImplemented");
-    EXPECT_EQ(errorType(stranger->ask(request("GetScenes"))), "InvalidToken");
+    EXPECT_EQ(errorType(plugin->ask(request("GetMotions", {{"ModelId", "10000"}}))), "NotImplemented");
+    EXPECT_EQ(errorType(stranger->ask(request("GetMotions"))), "InvalidToken");
 
     // A plug-in the user removed is unknown again.
     list->removeRows(0, 1);
