@@ -81,3 +81,78 @@ test('a plug-in is refused until enabled, then served, and its token survives a 
   }
   rmSync(home, { recursive: true, force: true });
 });
+
+test('the live core answers queries and moves, and two plug-ins follow its frames and changes', async () => {
+  const ownHome = mkdtempSync(join(tmpdir(), 'viza-live-host-'));
+  const ownEnv = { ...process.env, HOME: ownHome, XDG_CONFIG_HOME: join(ownHome, '.config'),
+    XDG_DATA_HOME: join(ownHome, '.local/share') };
+  const host = await Host.start(['--live'], ownEnv);
+  const plugins = [];
+  for (const [row, name] of ['One', 'Two'].entries()) {
+    const plugin = await Plugin.open(host.port);
+    await plugin.ask(request('RegisterPlugin', { Name: name }));
+    await control(host, `enable ${row}`);
+    await delay(50);
+    plugins.push(plugin);
+  }
+  const [one, two] = plugins;
+
+  const scenes = await answerTo(one, request('GetScenes'));
+  assert.equal(scenes.Type, 'Response');
+  const withModel = scenes.Data.Scenes.find((scene) => scene.Models.length > 0);
+  assert.ok(withModel, 'the demo character is in a scene');
+  const character = withModel.Models[0];
+  assert.equal(character.Local, true);
+  assert.match(character.ModelPath, /\.model3\.json$/);
+  const current = await answerTo(one, request('GetCurrentSceneId'));
+  assert.equal(current.Data.SceneId, withModel.SceneId);
+  assert.equal((await answerTo(one, request('GetItems'))).Data.Items.length, 0);
+  assert.ok(Array.isArray((await answerTo(one, request('GetRegisteredModels'))).Data.RegisteredModels));
+  assert.ok(Array.isArray((await answerTo(one, request('GetRegisteredItems'))).Data.RegisteredItems));
+  const parameters = await answerTo(one, request('GetMorvexParameters', { ModelId: character.ModelId }));
+  assert.deepEqual(parameters.Data.MorvexParameters.slice(-3).map((p) => p.Id), ['<X>', '<Y>', '<Z>']);
+  const registry = await answerTo(one, request('GetVizaParameters'));
+  assert.equal(registry.Data.VizaParameters[0].CreatedBy, 'orvena VIZA');
+  const missing = await answerTo(one, request('MoveItem', { ItemId: '20000', PositionX: 1 }));
+  assert.equal(missing.Data.ErrorType, 'InvalidItemId');
+
+  // Frames to both, each carrying the character's values.
+  for (const plugin of plugins) {
+    assert.equal((await answerTo(plugin, request('NotifyFrameUpdated', { Enabled: true }))).Type, 'Response');
+    assert.equal((await answerTo(plugin, request('NotifyModelsChanged', { Enabled: true }))).Type, 'Response');
+  }
+  const firstFrame = (plugin) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('no frame')), 5000);
+    const look = () => {
+      const found = plugin.received.map((f) => JSON.parse(f.text)).find((m) => m.Method === 'NotifyFrameUpdated' && m.Type === 'Event');
+      if (!found) return false;
+      clearTimeout(timer);
+      resolve(found);
+      return true;
+    };
+    if (!look()) plugin.waiters.push(look);
+  });
+  for (const plugin of plugins) {
+    const frame = await firstFrame(plugin);
+    assert.equal(frame.Type, 'Event');
+    const values = frame.Data.Models.find((m) => m.ModelId === character.ModelId);
+    assert.ok(values, 'the character is in the frame');
+    assert.ok(values.MorvexParameterValues.length >= 3);
+    assert.ok(values.VizaParameterValues.length > 0);
+  }
+
+  // The move is what GetModels reports afterwards.
+  const moved = await answerTo(two, request('MoveModel',
+    { ModelId: character.ModelId, Absolute: true, PositionX: 0.25, PositionY: -0.5, Scale: 0.75, Rotation: 20 }));
+  assert.equal(moved.Type, 'Response');
+  const models = await answerTo(two, request('GetModels'));
+  const now = models.Data.Models.find((m) => m.ModelId === character.ModelId);
+  for (const [key, value] of [['PositionX', 0.25], ['PositionY', -0.5], ['Scale', 0.75], ['Rotation', 20]])
+    assert.ok(Math.abs(now[key] - value) < 1e-3, `${key} ${now[key]}`);
+  const refused = await answerTo(two, request('MoveModel', { ModelId: character.ModelId, Scale: -1 }));
+  assert.equal(refused.Data.ErrorType, 'InvalidData');
+
+  for (const plugin of plugins) await plugin.close();
+  await host.stop();
+  rmSync(ownHome, { recursive: true, force: true });
+});
