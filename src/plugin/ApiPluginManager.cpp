@@ -319,7 +319,8 @@ bool ApiPluginManager::checkRequest(int id, const QString& token)
     Adapter* adapter = d->adapter;
     if (!adapter)
         return false;
-    if (!list || !list->contains(token)) {
+    // A connection that never registered holds no token; a stored row without one is nobody's.
+    if (!list || token.isEmpty() || !list->contains(token)) {
         adapter->sendInvalidTokenError(id);
         return false;
     }
@@ -523,7 +524,7 @@ void ApiPluginManager::handleGetConnectionStatus(int id, const QString& token)
     ApiPluginList* list = d->list;
     if (!adapter)
         return;
-    if (list && list->contains(token))
+    if (list && !token.isEmpty() && list->contains(token))
         adapter->respondGetConnectionStatus(id, true, list->record(token).enabled);
     else
         adapter->respondGetConnectionStatus(id, false, false);

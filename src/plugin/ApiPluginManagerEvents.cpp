@@ -44,7 +44,7 @@ QList<Connection*> ApiPluginManager::receivers(ApiPluginEvent event) const
     for (int row = 0; row < list->rowCount(); ++row) {
         const QString token = list->tokenAt(row);
         const ApiPluginRecord record = list->record(token);
-        if (!record.enabled || !subscription(record.subscriptions, event))
+        if (token.isEmpty() || !record.enabled || !subscription(record.subscriptions, event))
             continue;
         if (Connection* connection = server->findConnection(token))
             connections.append(connection);

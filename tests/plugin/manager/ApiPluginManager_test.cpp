@@ -40,8 +40,13 @@ TEST_F(ManagerTest, TheRequestCheckServesEnabledPluginsOnlyWhetherOrNotApproved)
     auto stranger = connect();
     ASSERT_TRUE(stranger);
 
+    // A stored row without a token is nobody's, not every unregistered connection's.
+    ApiPluginRecord nobody;
+    nobody.enabled = true;
+    manager->addPlugin(nobody);
     const QJsonObject subscribe = request("NotifyFrameUpdated", {{"Enabled", true}});
     EXPECT_EQ(errorType(stranger->ask(subscribe)), "InvalidToken");
+    EXPECT_FALSE(data(stranger->ask(request("GetConnectionStatus"))).value("Established").toBool());
     EXPECT_EQ(errorType(plugin->ask(subscribe)), "PluginDisabled");
     EXPECT_FALSE(subscription(list->subscriptions(token), ApiPluginEvent::FrameUpdated));
 
@@ -60,7 +65,7 @@ TEST_F(ManagerTest, TheRequestCheckServesEnabledPluginsOnlyWhetherOrNotApproved)
     EXPECT_EQ(errorType(stranger->ask(request("GetMotions"))), "InvalidToken");
 
     // A plug-in the user removed is unknown again.
-    list->removeRows(0, 1);
+    list->removeRows(list->rowOf(token), 1);
     EXPECT_EQ(errorType(plugin->ask(subscribe)), "InvalidToken");
 }
 
