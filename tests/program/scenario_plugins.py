@@ -105,12 +105,12 @@ def scenario(h: harness.Harness):
 
     with h.step("the program stores the plug-in at its end"):
         h.expect(h.stop() == 0, "the program did not end with 0")
-        h.expect(h.settings_value("General", "ApiPlugin\\1\\token") == token, "the plug-in was not stored")
-        h.expect(h.settings_value("General", "ApiPlugin\\1\\enabled") == "false", "a new plug-in came out enabled")
+        h.expect(h.settings_value("ApiPlugin", "1\\token") == token, "the plug-in was not stored")
+        h.expect(h.settings_value("ApiPlugin", "1\\enabled") == "false", "a new plug-in came out enabled")
 
     with h.step("the next start lets the stored token in and sends it frames"):
-        h.setting("ApiPlugin\\1\\approved", "true")
-        h.setting("ApiPlugin\\1\\enabled", "true")
+        h.setting("1\\approved", "true", group="ApiPlugin")
+        h.setting("1\\enabled", "true", group="ApiPlugin")
         h.start_signed_in()
         h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port} again")
         plugin = PlugIn(port)
