@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "LiveScenes.h"
+#include "framework/model/Drawable.h"
+#include "framework/model/Part.h"
 #include "framework/transform/InterpolatedTransform2D.h"
 #include "tracking/SourceAttributes.h"
 
@@ -321,4 +323,68 @@ TEST_F(LiveScenesTest, InsertedParametersAreCheckedWholeBeforeAnyIsRegistered)
     EXPECT_EQ(registry.at(registry.size() - 2).toObject().value("Id").toString(), "PlugLow");
     EXPECT_EQ(registry.last().toObject().value("Id").toString(), "PlugHigh");
     EXPECT_EQ(registry.last().toObject().value("CreatedBy").toString(), "Watcher");
+}
+
+// An item pinned to a model is the model's: it leaves the item lists and the plug-in cannot
+// move it, and a model item pinned so is not reached as a model any more.
+TEST_F(LiveScenesTest, ItemsPinnedToAModelAreNeitherListedNorReached)
+{
+    auto plugin = served();
+    const QString pictureId = idText(qint64(picture_->sceneObjectId().id));
+    const QString heldModelId = idText(modelItem->model()->id());
+    EXPECT_EQ(plugin->ask(request("GetMorvexParameters", {{"ModelId", heldModelId}})).value("Type").toString(),
+              "Response");
+
+    const QString pin = model->drawables().first()->id();
+    for (Item* item : {picture_, modelItem}) {
+        model->attachItem(item, pin, 0, 1, 2, QVector3D(0.2f, 0.3f, 0.5f), QVector3D(0.2f, 0.3f, 0.5f), QVector2D());
+        ASSERT_EQ(item->attachedModel(), model);
+    }
+    EXPECT_EQ(array(plugin->ask(request("GetItems")), "Items").size(), 0);
+    const QJsonObject full =
+        entryWith(array(plugin->ask(request("GetScenes")), "Scenes"), "SceneId", idText(scene->id()));
+    EXPECT_EQ(full.value("Items").toArray().size(), 0);
+    EXPECT_EQ(errorType(plugin->ask(request("MoveItem", {{"ItemId", pictureId}, {"PositionX", 1}}))), "InvalidItemId");
+    EXPECT_EQ(errorType(plugin->ask(request("GetMorvexParameters", {{"ModelId", heldModelId}}))), "InvalidModelId");
+    const struct
+    {
+        const char* id;
+        const char* method;
+        const char* key;
+        const char* error;
+    } outside[] = {{"9999", "GetMorvexParameters", "ModelId", "InvalidModelId"},
+                   {"20000", "GetMorvexParameters", "ModelId", "InvalidModelId"},
+                   {"30000", "MoveItem", "ItemId", "InvalidItemId"}};
+    for (const auto& o : outside)
+        EXPECT_EQ(errorType(plugin->ask(request(o.method, {{o.key, o.id}}))), o.error) << o.id;
+}
+
+TEST_F(LiveScenesTest, ThePartsTreeFollowsTheChildrenMapAndNamesDrawablesByTheirIds)
+{
+    ApiPluginManager::PartsChildren children;
+    for (Framework::Part* part : model->parts())
+        children[part->parentPart()].append(part);
+    for (Framework::Drawable* drawable : model->drawables())
+        children[drawable->parentPart()].append(drawable);
+    const Vexalo::Orvena::PluginApi::PartsTreeNode root = ApiPluginManager::buildPartsTree(children, nullptr);
+    EXPECT_EQ(root.type, "Model");
+    EXPECT_TRUE(root.id.isEmpty());
+    int drawables = 0;
+    int parts = 0;
+    std::function<void(const Vexalo::Orvena::PluginApi::PartsTreeNode&)> walk = [&](const auto& node) {
+        for (const auto& child : node.children) {
+            if (child.type == "Drawable") {
+                ++drawables;
+                EXPECT_EQ(child.name, child.id);
+                EXPECT_TRUE(child.children.isEmpty());
+            } else {
+                ++parts;
+                EXPECT_EQ(child.type, "Part");
+            }
+            walk(child);
+        }
+    };
+    walk(root);
+    EXPECT_EQ(drawables, model->drawables().size());
+    EXPECT_EQ(parts, model->parts().size());
 }
