@@ -1,9 +1,10 @@
-// The motion recorder's two costs. One sampled frame of a writer-made model of 300 parameters
+// The motion recorder's costs. One sampled frame of a writer-made model of 300 parameters
 // (every parameter read and kept by the plateau rule), beside reading the same 300 values alone
 // in the same run: goal at most 1.5 times, and nothing allocated per frame but the points a
 // changing value appends. And the fit of a ten-minute take of 100 parameters at 60 frames a
 // second (reduction and Bezier segments), beside sorting the same curves: goal at most 20 times,
-// which holds only while the reduction stays O(n log n).
+// which holds only while the reduction stays O(n log n). And playback's tick beside writing the
+// override values it writes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,26 +82,40 @@ std::chrono::nanoseconds threadTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// The 300-parameter model, live in a scene of a core of its own.
+struct LiveModel
+{
+    LiveModel()
+    {
+        scene = core.createScene();
+        const QString path = folder.isValid() ? writeModel(folder.path()) : QString();
+        if (!path.isEmpty()) {
+            if (auto added = scene->addModel(QUrl::fromLocalFile(path)))
+                model = *added;
+        }
+        if (model)
+            model->setupUi();
+    }
+
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    Live::VizaCore core{&network};
+    Live::Scene* scene = nullptr;
+    Live::Model* model = nullptr;
+};
+
 // "ratio" is the sampled frame over reading the values, both timed on this thread's clock in
 // turn, so a busy machine slows both alike.
 void BM_SampleFrameBesideReading(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    QNetworkAccessManager network;
-    Live::VizaCore core{&network};
-    Live::Scene* scene = core.createScene();
-    const QString path = folder.isValid() ? writeModel(folder.path()) : QString();
-    Live::Model* model = nullptr;
-    if (!path.isEmpty()) {
-        if (auto added = scene->addModel(QUrl::fromLocalFile(path)))
-            model = *added;
-    }
-    if (!model) {
+    LiveModel live;
+    if (!live.model) {
         state.SkipWithError("the model did not load");
         return;
     }
-    model->setupUi();
-    Live::Qml::MotionRecorderContext context(&core, static_cast<quint64>(scene->id()));
+    Live::VizaCore& core = live.core;
+    Live::Model* model = live.model;
+    Live::Qml::MotionRecorderContext context(&core, static_cast<quint64>(live.scene->id()));
     context.selectModel(static_cast<int>(model->id()));
     context.start();
     for (int i = 0; i < 60; ++i)
@@ -133,6 +148,64 @@ void BM_SampleFrameBesideReading(benchmark::State& state)
     state.counters["goal_allocs_per_frame"] = 0.0;
 }
 BENCHMARK(BM_SampleFrameBesideReading)->Unit(benchmark::kMicrosecond);
+
+// What each playback tick does, applying the take at a position to all 300 parameters (a seek
+// while paused does the same), with the fitted curves (range 1) and with the raw samples (range
+// 0), beside writing the same 300 override values directly: goal at most 2 times, and nothing
+// allocated per tick.
+void BM_PlaybackBesideOverrides(benchmark::State& state)
+{
+    LiveModel live;
+    if (!live.model) {
+        state.SkipWithError("the model did not load");
+        return;
+    }
+    Live::VizaCore& core = live.core;
+    Live::Model* model = live.model;
+    Live::Qml::MotionRecorderContext context(&core, static_cast<quint64>(live.scene->id()));
+    qint64 fakeNs = 1'000'000'000;
+    context.setClockForTesting([&fakeNs] { return fakeNs; });
+    context.setSmoothing(state.range(0) != 0 ? 0.5f : 0.0f);
+    context.selectModel(static_cast<int>(model->id()));
+    context.start();
+    for (int f = 0; f < 600; ++f) {
+        for (int i = 0; i < kParameters; ++i)
+            model->parameterAt(i)->setValue(static_cast<float>(std::sin(f * 0.05 + i)));
+        fakeNs += 16'000'000;
+        emit core.updated();
+    }
+    context.stop();
+    context.playAll();
+    context.pause();
+    const int duration = context.durationMs();
+    std::chrono::nanoseconds writing{0};
+    std::chrono::nanoseconds applying{0};
+    std::uint64_t allocations = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const int position = (step++ * 37) % std::max(1, duration);
+        auto start = threadTime();
+        for (int i = 0; i < kParameters; ++i)
+            model->parameterAt(i)->setOverrideValue(static_cast<float>(std::sin(position * 0.001 + i)));
+        writing += threadTime() - start;
+        start = threadTime();
+        {
+            AllocationScope counted;
+            context.seekTo(position);
+            allocations += counted.ownCount();
+        }
+        applying += threadTime() - start;
+    }
+    context.resetAllParameters();
+    const double n = double(state.iterations());
+    state.counters["us_writing"] = double(writing.count()) / n / 1000.0;
+    state.counters["us_applying"] = double(applying.count()) / n / 1000.0;
+    state.counters["ratio"] = double(applying.count()) / double(std::max<std::int64_t>(1, writing.count()));
+    state.counters["goal_ratio"] = 2.0;
+    state.counters["own_allocs_per_tick"] = allocations / n;
+    state.counters["goal_allocs_per_tick"] = 0.0;
+}
+BENCHMARK(BM_PlaybackBesideOverrides)->ArgName("fitted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Ten minutes at 60 frames a second of 100 parameters that wander and swing, so few samples
 // fall to the plateau rule.

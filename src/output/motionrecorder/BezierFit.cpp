@@ -69,17 +69,22 @@ void fitBezierCurves(RecordedMotion& take, double smoothing)
     }
 }
 
+double evaluateSegment(const BezierSegment& s, double t)
+{
+    const double span = static_cast<double>(s.endTime) - s.startTime;
+    const double u = std::max(0.0, std::min(1.0, span != 0.0 ? (t - s.startTime) / span : 1.0));
+    const double r = 1.0 - u;
+    return r * r * r * s.startValue + 3.0 * r * r * u * s.controlValue1 + 3.0 * r * u * u * s.controlValue2 +
+           u * u * u * s.endValue;
+}
+
 bool evaluateFittedCurve(const FittedCurve& curve, double t, double& value)
 {
     for (const BezierSegment& s : curve.segments) {
-        if (!(s.startTime <= t && t <= s.endTime))
-            continue;
-        const double span = static_cast<double>(s.endTime) - s.startTime;
-        const double u = std::max(0.0, std::min(1.0, span != 0.0 ? (t - s.startTime) / span : 1.0));
-        const double r = 1.0 - u;
-        value = r * r * r * s.startValue + 3.0 * r * r * u * s.controlValue1 + 3.0 * r * u * u * s.controlValue2 +
-                u * u * u * s.endValue;
-        return true;
+        if (s.startTime <= t && t <= s.endTime) {
+            value = evaluateSegment(s, t);
+            return true;
+        }
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "qml/motionrecorder/MotionRecorderContext.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -102,9 +103,13 @@ struct MotionRecorderContext::Playback
     void pause();
     void tick();
     void onEndReached(qint64 now);
-    bool applyFittedCurve(Framework::Model* model, const RecorderParameter& entry, double t);
-    bool applyRecordedCurve(const RecorderParameter& entry, qint64 t);
-    void applyInterpolated(const RecordedPoint& a, const RecordedPoint& b, qint64 t, int index);
+    bool applyFittedCurve(Model& model, std::size_t entry, double t);
+    bool applyRecordedCurve(Model& model, std::size_t entry, qint64 t);
+    void applyInterpolated(Model& model, const RecordedPoint& a, const RecordedPoint& b, qint64 t, int index);
+    bool applyEntry(Model& model, std::size_t entry, qint64 t, bool withFit)
+    {
+        return withFit ? applyFittedCurve(model, entry, static_cast<double>(t)) : applyRecordedCurve(model, entry, t);
+    }
     void applyAt(int ms);
     void seek(int ms);
     void stop();
@@ -153,9 +158,8 @@ struct MotionRecorderContext::Impl
     }
     // One sample of every parameter of the take, with the plateau rule. The model's parameters
     // are found by id once per take and model, not at every frame.
-    void sample(Model& model, qint64 t)
+    const std::vector<Framework::Parameter*>& parametersOf(Model& model)
     {
-        std::vector<RecordedCurve>& curves = take->curves;
         const std::vector<RecorderParameter>& parameters = take->parameters;
         if (sampledModel != &model || sampledTake != take.get() || sampled.size() != parameters.size()) {
             sampled.clear();
@@ -164,6 +168,13 @@ struct MotionRecorderContext::Impl
             sampledModel = &model;
             sampledTake = take.get();
         }
+        return sampled;
+    }
+    void sample(Model& model, qint64 t)
+    {
+        std::vector<RecordedCurve>& curves = take->curves;
+        const std::vector<RecorderParameter>& parameters = take->parameters;
+        const std::vector<Framework::Parameter*>& sampled = parametersOf(model);
         if (curves.size() < parameters.size()) {
             const std::size_t from = curves.size();
             curves.resize(parameters.size());
@@ -204,7 +215,7 @@ struct MotionRecorderContext::Impl
     std::unique_ptr<QtEx::MediaFileHandler> mediaFileHandler;
     std::function<qint64()> clock;
     // Valid while sampledModel is the model sampled: a model's parameters live as long as it.
-    std::vector<const Framework::Parameter*> sampled;
+    std::vector<Framework::Parameter*> sampled;
     QPointer<Model> sampledModel;
     const RecordedMotion* sampledTake = nullptr;
     // The nested loop of a running analysis, ended when the context goes.
@@ -1246,18 +1257,15 @@ void MotionRecorderContext::Playback::tick()
         stop();
         return;
     }
-    const std::vector<RecorderParameter>& parameters = impl->take->parameters;
-    auto apply = [&](const RecorderParameter& entry) {
-        return withFit ? applyFittedCurve(model, entry, static_cast<double>(t)) : applyRecordedCurve(entry, t);
-    };
+    const std::size_t count = impl->take->parameters.size();
     if (curveIndex < 0) {
         bool any = false;
-        for (const RecorderParameter& entry : parameters)
-            any = apply(entry) || any;
+        for (std::size_t entry = 0; entry < count; ++entry)
+            any = applyEntry(*model, entry, t, withFit) || any;
         if (!any)
             onEndReached(now);
-    } else if (static_cast<std::size_t>(curveIndex) < parameters.size()) {
-        if (!apply(parameters[static_cast<std::size_t>(curveIndex)]))
+    } else if (static_cast<std::size_t>(curveIndex) < count) {
+        if (!applyEntry(*model, static_cast<std::size_t>(curveIndex), t, withFit))
             onEndReached(now);
     } else {
         stop();
@@ -1279,62 +1287,66 @@ void MotionRecorderContext::Playback::onEndReached(qint64 now)
     }
 }
 
-bool MotionRecorderContext::Playback::applyFittedCurve(Framework::Model* model, const RecorderParameter& entry,
-                                                       double t)
+// Curve i of the take is entry i's; the search by id is only for a take whose lists disagree.
+template <typename Curve>
+const Curve* curveOf(const std::vector<Curve>& curves, std::size_t entry, const QString& id)
 {
-    const FittedCurve* found = nullptr;
-    for (const FittedCurve& curve : impl->take->fittedCurves) {
-        if (curve.id == entry.id) {
-            found = &curve;
-            break;
-        }
+    if (entry < curves.size() && curves[entry].id == id)
+        return &curves[entry];
+    for (const Curve& curve : curves) {
+        if (curve.id == id)
+            return &curve;
     }
-    double value = 0.0;
-    if (!found || found->segments.empty() || !evaluateFittedCurve(*found, t, value))
+    return nullptr;
+}
+
+bool MotionRecorderContext::Playback::applyFittedCurve(Model& model, std::size_t entry, double t)
+{
+    const RecordedMotion& take = *impl->take;
+    const FittedCurve* found = curveOf(take.fittedCurves, entry, take.parameters[entry].id);
+    if (!found || found->segments.empty())
         return false;
-    if (Framework::Parameter* parameter = model->parameter(entry.id))
+    // The segments follow each other in time: the first one ending at or after t is the first
+    // that spans it.
+    const std::vector<BezierSegment>& segments = found->segments;
+    const auto segment = std::lower_bound(segments.begin(), segments.end(), t,
+                                          [](const BezierSegment& s, double time) { return s.endTime < time; });
+    if (segment == segments.end() || !(segment->startTime <= t))
+        return false;
+    const double value = evaluateSegment(*segment, t);
+    if (Framework::Parameter* parameter = impl->parametersOf(model)[entry])
         parameter->setOverrideValue(static_cast<float>(value));
     return true;
 }
 
-bool MotionRecorderContext::Playback::applyRecordedCurve(const RecorderParameter& entry, qint64 t)
+bool MotionRecorderContext::Playback::applyRecordedCurve(Model& model, std::size_t entry, qint64 t)
 {
-    const RecordedCurve* found = nullptr;
-    for (const RecordedCurve& curve : curveCopies) {
-        if (curve.id == entry.id) {
-            found = &curve;
-            break;
-        }
-    }
+    const RecordedMotion& take = *impl->take;
+    const RecordedCurve* found = curveOf(curveCopies, entry, take.parameters[entry].id);
     if (!found || found->points.empty())
         return false;
     const std::vector<RecordedPoint>& points = found->points;
     if (t < points.front().timeMs)
         return false;
-    std::size_t a = 0;
-    while (a + 1 < points.size() && points[a + 1].timeMs <= t)
-        ++a;
+    // The last point at or before t; the points were appended in time order.
+    const auto after = std::upper_bound(points.begin(), points.end(), t,
+                                        [](qint64 time, const RecordedPoint& p) { return time < p.timeMs; });
+    const std::size_t a = static_cast<std::size_t>(after - points.begin()) - 1;
     const bool lastPoint = a + 1 == points.size();
     if (lastPoint && t > points[a].timeMs)
         return false;
-    const auto index = impl->take->indexById.constFind(entry.id);
-    if (index == impl->take->indexById.constEnd() || index.value() < 0)
-        return false;
-    applyInterpolated(points[a], lastPoint ? points[a] : points[a + 1], t, index.value());
+    // Ids are unique in a model, so the entry is where the take's index of ids points.
+    applyInterpolated(model, points[a], lastPoint ? points[a] : points[a + 1], t, static_cast<int>(entry));
     return true;
 }
 
-void MotionRecorderContext::Playback::applyInterpolated(const RecordedPoint& a, const RecordedPoint& b, qint64 t,
-                                                        int index)
+void MotionRecorderContext::Playback::applyInterpolated(Model& model, const RecordedPoint& a, const RecordedPoint& b,
+                                                        qint64 t, int index)
 {
-    VizaCore* live = impl->core;
     const RecordedMotion* take = impl->take.get();
-    if (!live || !take || !isModelId(modelId) || index < 0 ||
-        static_cast<std::size_t>(index) >= take->parameters.size())
+    if (!take || !isModelId(modelId) || index < 0 || static_cast<std::size_t>(index) >= take->parameters.size())
         return;
-    Model* model = live->model(static_cast<ModelId>(modelId));
-    Framework::Parameter* parameter =
-        model ? model->parameter(take->parameters[static_cast<std::size_t>(index)].id) : nullptr;
+    Framework::Parameter* parameter = impl->parametersOf(model)[static_cast<std::size_t>(index)];
     if (!parameter)
         return;
     float value = a.value;
@@ -1359,17 +1371,11 @@ void MotionRecorderContext::Playback::applyAt(int ms)
         return;
     const qint64 t = ms + *first;
     const bool withFit = fitted();
-    auto apply = [&](const RecorderParameter& entry) {
-        if (withFit)
-            applyFittedCurve(model, entry, static_cast<double>(t));
-        else
-            applyRecordedCurve(entry, t);
-    };
     if (curveIndex < 0) {
-        for (const RecorderParameter& entry : take->parameters)
-            apply(entry);
+        for (std::size_t entry = 0; entry < take->parameters.size(); ++entry)
+            applyEntry(*model, entry, t, withFit);
     } else if (static_cast<std::size_t>(curveIndex) < take->parameters.size()) {
-        apply(take->parameters[static_cast<std::size_t>(curveIndex)]);
+        applyEntry(*model, static_cast<std::size_t>(curveIndex), t, withFit);
     }
 }
 
