@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <time.h>
 
@@ -93,8 +94,16 @@ struct LiveModel
             if (auto added = scene->addModel(QUrl::fromLocalFile(path)))
                 model = *added;
         }
-        if (model)
+        if (model) {
             model->setupUi();
+            context = std::make_unique<Live::Qml::MotionRecorderContext>(&core, static_cast<quint64>(scene->id()));
+        }
+    }
+    bool ready(benchmark::State& state)
+    {
+        if (!model)
+            state.SkipWithError("the model did not load");
+        return model != nullptr;
     }
 
     QTemporaryDir folder;
@@ -102,6 +111,7 @@ struct LiveModel
     Live::VizaCore core{&network};
     Live::Scene* scene = nullptr;
     Live::Model* model = nullptr;
+    std::unique_ptr<Live::Qml::MotionRecorderContext> context;
 };
 
 // "ratio" is the sampled frame over reading the values, both timed on this thread's clock in
@@ -109,13 +119,11 @@ struct LiveModel
 void BM_SampleFrameBesideReading(benchmark::State& state)
 {
     LiveModel live;
-    if (!live.model) {
-        state.SkipWithError("the model did not load");
+    if (!live.ready(state))
         return;
-    }
     Live::VizaCore& core = live.core;
     Live::Model* model = live.model;
-    Live::Qml::MotionRecorderContext context(&core, static_cast<quint64>(live.scene->id()));
+    Live::Qml::MotionRecorderContext& context = *live.context;
     context.selectModel(static_cast<int>(model->id()));
     context.start();
     for (int i = 0; i < 60; ++i)
@@ -156,13 +164,11 @@ BENCHMARK(BM_SampleFrameBesideReading)->Unit(benchmark::kMicrosecond);
 void BM_PlaybackBesideOverrides(benchmark::State& state)
 {
     LiveModel live;
-    if (!live.model) {
-        state.SkipWithError("the model did not load");
+    if (!live.ready(state))
         return;
-    }
     Live::VizaCore& core = live.core;
     Live::Model* model = live.model;
-    Live::Qml::MotionRecorderContext context(&core, static_cast<quint64>(live.scene->id()));
+    Live::Qml::MotionRecorderContext& context = *live.context;
     qint64 fakeNs = 1'000'000'000;
     context.setClockForTesting([&fakeNs] { return fakeNs; });
     context.setSmoothing(state.range(0) != 0 ? 0.5f : 0.0f);
