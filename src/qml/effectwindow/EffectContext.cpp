@@ -87,6 +87,8 @@ EffectContext::EffectContext(VizaCore* core, quint64 id, QObject* parent)
             emit presetAdded();
         });
         connect(settings, &Settings::effectUnregistered, this, &EffectContext::resetList);
+        // Presets that arrive otherwise (a refresh, the official catalogue) show as well.
+        connect(settings, &Settings::effectListChanged, this, &EffectContext::resetList);
         connect(settings, &Settings::hasNewEffectChanged, this, &EffectContext::hasNewEffectChanged);
     }
     if (Scene* scene = d->scene) {
