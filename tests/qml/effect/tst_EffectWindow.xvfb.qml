@@ -504,6 +504,27 @@ Item {
             effectProbe.openerWorks = true
         }
 
+        function test_presetsComeFromAPickedFileOrFolderAndTheHelpFromItsButton() {
+            const file = effectProbe.writeOutside("Picked", root.negation)
+            verify(file !== "")
+            effectProbe.pickedFile = file
+            window.currentPage = 3
+            mouseClick(menuItem("loadItem"))
+            tryVerify(() => rowOf("Picked") >= 0)
+            compare(window.currentPage, 0)
+            verify(effectProbe.exists(effectProbe.effectsFolder() + "/Picked/Picked.effect.json"))
+            // A picker that is cancelled registers nothing.
+            effectProbe.pickedFile = ""
+            window.currentPage = 3
+            mouseClick(menuItem("loadItem"))
+            compare(window.currentPage, 3)
+
+            mouseClick(item(window.contentItem, "helpButton"))
+            tryVerify(() => window.helpWindow && window.helpWindow.visible)
+            compare(window.helpWindow.type, "effect")
+            window.helpWindow.close()
+        }
+
         function test_presetCardsShowTheVeilButtonsBadgeAndOnlyTheirOwnProgress() {
             const context = createTemporaryObject(fakeContext, root)
             window.effectCtx = context
