@@ -87,8 +87,6 @@ EffectContext::EffectContext(VizaCore* core, quint64 id, QObject* parent)
             emit presetAdded();
         });
         connect(settings, &Settings::effectUnregistered, this, &EffectContext::resetList);
-        // Presets that arrive otherwise (a refresh, the official catalogue) show as well.
-        connect(settings, &Settings::effectListChanged, this, &EffectContext::resetList);
         connect(settings, &Settings::hasNewEffectChanged, this, &EffectContext::hasNewEffectChanged);
     }
     if (Scene* scene = d->scene) {
@@ -100,6 +98,9 @@ EffectContext::EffectContext(VizaCore* core, quint64 id, QObject* parent)
         d->anyEnabled = d->anyTargetEnabled();
     }
     if (DownloadManager* downloads = d->downloads()) {
+        // The settings read the official catalogue's presets into their list when it arrives
+        // (they follow it from before this context), without announcing it.
+        connect(downloads, &DownloadManager::effectInfoDownloaded, this, &EffectContext::resetList);
         connect(downloads, &DownloadManager::downloadProgress, this,
                 [this](const QUrl& url, qlonglong received, qlonglong total) {
                     if (const int index = indexOfDownloadUrl(url); index >= 0)

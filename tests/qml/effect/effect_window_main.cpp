@@ -52,8 +52,8 @@ class EffectWindowProbe : public QObject
     Q_PROPERTY(bool openerWorks MEMBER openerWorks)
     Q_PROPERTY(QString pickedFile MEMBER pickedFile)
 public:
-    explicit EffectWindowProbe(Viza::Settings* settings)
-        : settings(settings)
+    explicit EffectWindowProbe(Viza::VizaCore* core)
+        : core(core)
     {}
 
     QStringList openedUrls() const { return opened; }
@@ -73,8 +73,8 @@ public:
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json.toUtf8()) < 0)
             return false;
         file.close();
-        settings->refreshEffectList();
-        emit settings->effectListChanged();
+        // As when the catalogue arrives: the settings read the folder again and the list follows.
+        emit core->downloadManager()->effectInfoDownloaded();
         return true;
     }
     // A preset outside the effects folder, for the picker to hand over.
@@ -102,7 +102,7 @@ signals:
     void openedUrlsChanged();
 
 private:
-    Viza::Settings* settings = nullptr;
+    Viza::VizaCore* core = nullptr;
     QStringList opened;
 };
 
@@ -120,7 +120,7 @@ public slots:
         Framework::startFramework();
         Viza::CoreParts::install({});
         core = std::make_unique<Viza::VizaCore>(&network);
-        probe = std::make_unique<EffectWindowProbe>(core->settings());
+        probe = std::make_unique<EffectWindowProbe>(core.get());
 
         // Two official presets that are not on disk; their server refuses every connection.
         Viza::ContentCatalogue catalogue;
