@@ -8,18 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QHash>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QNetworkAccessManager>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
+#include "framework/FrameworkStartup.h"
 #include "script/FrameworkScriptManager.h"
 #include "script/ScriptContext.h"
 #include "support/AllocationCounter.h"
@@ -28,12 +33,15 @@
 namespace {
 
 using namespace Vexalo::Orvena;
+namespace Core = Vexalo::Orvena::Viza;
 using ::Viza::Bench::AllocationScope;
 
 constexpr qint64 kFrameTicks = 166'667; // 60 Hz in 100-ns ticks
 
 const char* const script = R"(
+var frames = 0;
 function update(self, values) {
+    frames++;
     var yaw = values.Yaw;
     values.MouthOpen = 0.5;
     angle.scriptValue = yaw;
@@ -43,11 +51,19 @@ var angle = model.parameter("ParamAngleX");
 )";
 
 // The demo character's folder, with the script in its "scripts" folder when asked.
+// The model folders a run wrote, removed when it ends.
+std::vector<std::filesystem::path>& madeFolders()
+{
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
 QString demoModelJson(bool withScript)
 {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("viza-bench-model-script-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
                          (withScript ? "on" : "off"));
+    madeFolders().push_back(folder);
     const auto rig = demo::buildRig(demo::demoCharacter());
     if (!rig)
         return {};
@@ -67,15 +83,17 @@ struct LiveModel
     {
         previous = Framework::TrackingClock::setSource([this] { return now; });
         switcher.setEnabled(true);
-        scene = new Viza::Scene(core.sceneManager());
+        scene = new Core::Scene(core.sceneManager());
         if (auto added = scene->addModel(QUrl::fromLocalFile(demoModelJson(withScript))))
             model = *added;
         if (!model) {
             state.SkipWithError("the demo character did not load");
             return;
         }
+        // No script manager runs here, so the bench evaluates the script itself.
         for (Framework::ScriptContext* context : model->scriptContexts()) {
             context->setEnabled(true);
+            context->evaluate();
             context->start();
         }
         if (withScript && (model->scriptContexts().size() != 1 || !model->scriptContexts()[0]->isActive()))
@@ -99,9 +117,9 @@ struct LiveModel
     Framework::TrackingClock::Source previous;
     Framework::ScriptManager switcher{QString(), nullptr};
     QNetworkAccessManager network;
-    Viza::VizaCore core{&network};
-    Viza::Scene* scene = nullptr;
-    Viza::Model* model = nullptr;
+    Core::VizaCore core{&network};
+    Core::Scene* scene = nullptr;
+    Core::Model* model = nullptr;
 };
 
 void BM_LiveModelFrame(benchmark::State& state)
@@ -119,6 +137,10 @@ void BM_LiveModelFrame(benchmark::State& state)
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["goal"] = 0.0;
+    // The script's own count of its update calls, so a run where it never ran shows.
+    if (!live.model->scriptContexts().isEmpty())
+        state.counters["script_updates"] =
+            live.model->scriptContexts()[0]->engine()->globalObject().property("frames").toNumber();
 }
 BENCHMARK(BM_LiveModelFrame)->ArgName("script")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -146,8 +168,14 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    // A home of the test locations, never the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+    Framework::startFramework();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Framework::disposeFramework();
+    for (const std::filesystem::path& folder : madeFolders())
+        std::filesystem::remove_all(folder);
     return 0;
 }
