@@ -9,14 +9,24 @@
 #include "core/settings/Settings.h"
 #include "online/stt/SubtitleService.h"
 #include "online/voice/VoiceOrchestrator.h"
+#include "online/voice/VvmDownloader.h"
 
 namespace Vexalo::Orvena::Viza {
 
 AiChatManager::AiChatManager(QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent)
-    , networkManager(network)
+    : QObject(parent),
+      networkManager(network),
+      orchestrator(new VoiceOrchestrator(this)),
+      downloader(new VvmDownloader(network, this))
 {
     setObjectName(QStringLiteral("AI Chat Manager"));
+    orchestrator->setVolume(volume);
+    orchestrator->setSpeedScale(speed);
+    connect(orchestrator, &VoiceOrchestrator::speechStarted, this, &AiChatManager::speechStarted);
+    connect(orchestrator, &VoiceOrchestrator::speechFinished, this, &AiChatManager::speechFinished);
+    // Voice data that has just arrived opens the engine at once.
+    connect(downloader, &VvmDownloader::modelInstalledChanged, orchestrator,
+            [this] { orchestrator->ensureInitialized(); });
 }
 
 AiChatManager::~AiChatManager() = default;
@@ -97,6 +107,10 @@ void AiChatManager::setTtsEnabled(bool on)
     if (on == tts)
         return;
     tts = on;
+    if (on)
+        orchestrator->ensureInitialized();
+    else
+        orchestrator->stop();
     emit ttsEnabledChanged();
 }
 
@@ -113,6 +127,7 @@ void AiChatManager::setTtsVolume(float value)
     if (value == volume)
         return;
     volume = value;
+    orchestrator->setVolume(value);
     emit ttsVolumeChanged();
 }
 
@@ -126,6 +141,8 @@ void AiChatManager::setTtsStyleId(int id)
     if (id == styleId)
         return;
     styleId = id;
+    if (id >= 0)
+        orchestrator->setStyleId(id);
     emit ttsStyleIdChanged();
 }
 
@@ -142,6 +159,7 @@ void AiChatManager::setTtsSpeed(float value)
     if (value == speed)
         return;
     speed = value;
+    orchestrator->setSpeedScale(value);
     emit ttsSpeedChanged();
 }
 
@@ -155,6 +173,7 @@ void AiChatManager::setTtsOutputDeviceId(const QString& id)
     if (id == outputDeviceId)
         return;
     outputDeviceId = id;
+    orchestrator->setOutputDeviceId(id);
     emit ttsOutputDeviceIdChanged();
 }
 
@@ -250,17 +269,14 @@ void AiChatManager::setProfile(const AiUserProfile& profile)
     emit profileChanged();
 }
 
-void AiChatManager::setVoiceOrchestrator(VoiceOrchestrator* voice)
+VoiceOrchestrator* AiChatManager::voiceOrchestrator() const
 {
-    if (orchestrator == voice)
-        return;
-    if (orchestrator)
-        disconnect(orchestrator, nullptr, this, nullptr);
-    orchestrator = voice;
-    if (!voice)
-        return;
-    connect(voice, &VoiceOrchestrator::speechStarted, this, &AiChatManager::speechStarted);
-    connect(voice, &VoiceOrchestrator::speechFinished, this, &AiChatManager::speechFinished);
+    return orchestrator;
+}
+
+VvmDownloader* AiChatManager::vvmDownloader() const
+{
+    return downloader;
 }
 
 void bindAiSettings(Settings* settings, AiChatManager* chat, SubtitleService* subtitles)

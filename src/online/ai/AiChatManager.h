@@ -17,6 +17,7 @@ namespace Vexalo::Orvena::Viza {
 class Settings;
 class SubtitleService;
 class VoiceOrchestrator;
+class VvmDownloader;
 
 // The AI chat: conversation turns with an LLM and their spoken answers, with the connection,
 // prompt, speech and cost-guard settings. This build contacts no LLM; the signals are what the
@@ -72,9 +73,10 @@ public:
     AiUserProfile profile() const;
     // Replaces the whole profile; always announced.
     void setProfile(const AiUserProfile& profile);
-    // The orchestrator whose speechStarted and speechFinished this chat relays as its own;
-    // null relays nothing.
-    void setVoiceOrchestrator(VoiceOrchestrator* orchestrator);
+    // The chat's own speech output and voice data download; their speech signals are relayed
+    // as the chat's.
+    VoiceOrchestrator* voiceOrchestrator() const;
+    VvmDownloader* vvmDownloader() const;
 
 signals:
     void baseUrlChanged();
@@ -115,7 +117,8 @@ private:
     bool summarize = true;
     int summaryInterval = 10;
     AiUserProfile userProfile;
-    QPointer<VoiceOrchestrator> orchestrator;
+    VoiceOrchestrator* orchestrator;
+    VvmDownloader* downloader;
 };
 
 // The settings keep the AI chat's configuration and the user's profile across runs: every change
