@@ -72,9 +72,9 @@ bool endsDropped(QChar c)
 
 struct VoiceOrchestrator::Impl
 {
-    VoiceOrchestrator* q;
-    Voicevox::Synthesizer* synthesizer;
-    Audio::Speaker* speaker;
+    VoiceOrchestrator* q = nullptr;
+    Voicevox::Synthesizer* synthesizer = nullptr;
+    Audio::Speaker* speaker = nullptr;
     bool initializationAttempted = false;
     std::optional<int> styleId;
     double speedScale = 1.0;
@@ -191,7 +191,10 @@ VoiceOrchestrator::VoiceOrchestrator(QObject* parent)
     auto* synthesizer = new Voicevox::Synthesizer(this);
     auto* speaker = new Audio::Speaker(this);
     speaker->setVolume(0.5);
-    d.reset(new Impl{this, synthesizer, speaker});
+    d = std::make_unique<Impl>();
+    d->q = this;
+    d->synthesizer = synthesizer;
+    d->speaker = speaker;
 
     using Voicevox::Synthesizer;
     using Voicevox::VoicevoxError;
