@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/CaptureLog.h"
+#include "../ai/LlmFixtureProcess.h"
 #include "PulseServer.h"
 #include "VoiceDataFixture.h"
 #include "online/ai/AiChatManager.h"
@@ -153,6 +154,35 @@ TEST_F(VoiceOrchestratorTest, AStreamedReplyIsHeardInOrderAndMovesTheMouth)
     EXPECT_GT(widest, 0.3f) << "the mouth opens while the voice speaks";
     ASSERT_TRUE(VoiceData::waitUntil([&] { return last == 0.0f; }, 2000)) << "and closes after it";
     EXPECT_GT(recorder.rms(), 0.01) << "speech reached the chosen output";
+}
+
+TEST_F(VoiceOrchestratorTest, AnAnswerOfTheChatIsSpokenSentenceBySentence)
+{
+    NullSink sink("voice_chat");
+    ASSERT_TRUE(VoiceData::install());
+    // Streamed in pieces of 3 characters; the last sentence has no closing mark, so only the
+    // flush at the end of the answer speaks it.
+    LlmFixtureProcess llm({QStringLiteral("--answer"), QStringLiteral("こんにちは。いい天気ですね"),
+                           QStringLiteral("--piece-chars"), QStringLiteral("3")});
+    ASSERT_TRUE(llm.isRunning());
+    QNetworkAccessManager network;
+    Viza::AiChatManager chat(&network);
+    chat.setBaseUrl(llm.url());
+    chat.setTtsOutputDeviceId(QStringLiteral("voice_chat"));
+    chat.setTtsStyleId(3);
+    chat.setTtsEnabled(true);
+    Announcements heard(&chat);
+    ASSERT_TRUE(chat.send(QStringLiteral("元気？")));
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 4; }, 60000))
+        << heard.events.join(' ').toStdString();
+    EXPECT_EQ(shapes(heard.timelines[0]), QStringList({"oh", "ih", "ih", "aa"}));
+    EXPECT_EQ(shapes(heard.timelines[1]), QStringList({"ih", "ih", "E", "ou", "E"}));
+
+    // Switched off: the next answer stays silent.
+    chat.setTtsEnabled(false);
+    ASSERT_TRUE(chat.send(QStringLiteral("もう一度")));
+    QTest::qWait(2000);
+    EXPECT_EQ(heard.events.size(), 4);
 }
 
 TEST_F(VoiceOrchestratorTest, StopDropsTheResultsStillToCome)
