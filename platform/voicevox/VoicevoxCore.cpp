@@ -6,7 +6,7 @@
 //
 // VIZA_VOICEVOX_FAIL="name=code,..." makes the named calls (without the "voicevox_" prefix, e.g.
 // "synthesizer_synthesis=7") fail with that result code, for the failure paths of callers.
-#include "voicevox/voicevox_core.h"
+#include "voicevox/api/voicevox_core.h"
 
 #include <espeak-ng/speak_lib.h>
 #include <rapidjson/document.h>
@@ -110,6 +110,8 @@ std::vector<short> speak(const std::string& text, double speed, VoicevoxStyleId 
     std::vector<short> samples;
     if (*rate <= 0 || text.empty())
         return samples;
+    // About a tenth of a second per byte of text at normal speed, so the buffer rarely grows.
+    samples.reserve(size_t(*rate) * (text.size() + 10) / 10);
     const int wordsPerMinute =
         std::clamp(int(std::lround(espeakRATE_NORMAL * speed)), espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
@@ -355,51 +357,49 @@ double moraSeconds(const rapidjson::Value& query)
     return total;
 }
 
-// Linear interpolation onto the number of samples asked for.
-void appendStretched(std::vector<int16_t>& out, const std::vector<short>& in, size_t count, double gain)
+// Linear interpolation onto the number of samples asked for, as 16-bit little-endian PCM.
+void stretchInto(uint8_t* out, const std::vector<short>& in, size_t count, double gain)
 {
+    if (in.empty()) {
+        std::memset(out, 0, count * 2);
+        return;
+    }
+    const double step = count > 1 ? double(in.size() - 1) / double(count - 1) : 0.0;
+    const size_t last = in.size() - 1;
     for (size_t i = 0; i < count; ++i) {
-        if (in.empty()) {
-            out.push_back(0);
-            continue;
-        }
-        const double position = count > 1 ? double(i) * double(in.size() - 1) / double(count - 1) : 0.0;
-        const size_t at = size_t(position);
+        const double position = double(i) * step;
+        const size_t at = std::min(size_t(position), last);
         const double fraction = position - double(at);
-        const double next = at + 1 < in.size() ? in[at + 1] : in[at];
-        const double value = (in[at] * (1 - fraction) + next * fraction) * gain;
-        out.push_back(int16_t(std::clamp(value, -32768.0, 32767.0)));
+        const double next = at < last ? in[at + 1] : in[at];
+        const double value = (in[at] + (next - in[at]) * fraction) * gain;
+        const auto sample = uint16_t(int16_t(std::clamp(value, -32768.0, 32767.0)));
+        out[2 * i] = uint8_t(sample & 0xff);
+        out[2 * i + 1] = uint8_t(sample >> 8);
     }
 }
 
-void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes)
+void putLittleEndian(uint8_t* out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
+        out[i] = uint8_t(value >> (8 * i));
 }
 
-std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples)
+constexpr size_t wavHeaderBytes = 44;
+
+void writeWavHeader(uint8_t* out, uint32_t dataBytes)
 {
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
-    tag("RIFF");
-    putLittleEndian(out, 36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    putLittleEndian(out, 16, 4);
-    putLittleEndian(out, 1, 2);
-    putLittleEndian(out, 1, 2);
-    putLittleEndian(out, outputRate, 4);
-    putLittleEndian(out, outputRate * 2, 4);
-    putLittleEndian(out, 2, 2);
-    putLittleEndian(out, 16, 2);
-    tag("data");
-    putLittleEndian(out, dataBytes, 4);
-    for (int16_t sample : samples)
-        putLittleEndian(out, uint16_t(sample), 2);
-    return out;
+    std::memcpy(out, "RIFF", 4);
+    putLittleEndian(out + 4, 36 + dataBytes, 4);
+    std::memcpy(out + 8, "WAVEfmt ", 8);
+    putLittleEndian(out + 16, 16, 4);
+    putLittleEndian(out + 20, 1, 2);
+    putLittleEndian(out + 22, 1, 2);
+    putLittleEndian(out + 24, outputRate, 4);
+    putLittleEndian(out + 28, outputRate * 2, 4);
+    putLittleEndian(out + 32, 2, 2);
+    putLittleEndian(out + 34, 16, 2);
+    std::memcpy(out + 36, "data", 4);
+    putLittleEndian(out + 40, dataBytes, 4);
 }
 
 size_t samplesOf(double seconds)
@@ -564,15 +564,18 @@ VOICEVOX_EXPORT VoicevoxResultCode voicevox_synthesizer_synthesis(const Voicevox
     int rate = 0;
     const std::vector<short> spoken = speak(text, speed, style_id, &rate);
     const double volume = std::clamp(number(query, "volumeScale", 1.0), 0.0, 4.0);
-    std::vector<int16_t> samples(lead, 0);
-    appendStretched(samples, spoken, body, volume);
-    samples.insert(samples.end(), tail, 0);
-    const std::vector<uint8_t> wav = wavFile(samples);
-    *output_wav = static_cast<uint8_t*>(std::malloc(wav.size()));
-    if (!*output_wav)
+    // The samples are written straight into the WAV file the caller frees.
+    const size_t count = lead + body + tail;
+    auto* wav = static_cast<uint8_t*>(std::malloc(wavHeaderBytes + count * 2));
+    if (!wav)
         return VOICEVOX_RESULT_SYNTHESIS_ERROR;
-    std::memcpy(*output_wav, wav.data(), wav.size());
-    *output_wav_length = wav.size();
+    writeWavHeader(wav, uint32_t(count * 2));
+    uint8_t* data = wav + wavHeaderBytes;
+    std::memset(data, 0, lead * 2);
+    stretchInto(data + lead * 2, spoken, body, volume);
+    std::memset(data + (lead + body) * 2, 0, tail * 2);
+    *output_wav = wav;
+    *output_wav_length = wavHeaderBytes + count * 2;
     return VOICEVOX_RESULT_OK;
 }
 
