@@ -311,6 +311,8 @@ TEST_F(VoiceOrchestratorTest, SettingsAndTheirSignals)
 TEST_F(VoiceOrchestratorTest, AnUnknownOutputPlaysOnTheDefault)
 {
     NullSink sink("voice_default");
+    // The sound server makes the only sink its default a moment after loading it.
+    ASSERT_TRUE(VoiceData::waitUntil([] { return !QMediaDevices::defaultAudioOutput().isNull(); }, 10000));
     ASSERT_TRUE(VoiceData::install());
     VoiceOrchestrator voice;
     voice.setOutputDeviceId(QStringLiteral("unplugged_output"));
