@@ -184,7 +184,13 @@ AiChatManager::AiChatManager(QNetworkAccessManager* network, QObject* parent)
     d->engine->setSystemPrompt(systemPrompt());
 }
 
-AiChatManager::~AiChatManager() = default;
+AiChatManager::~AiChatManager()
+{
+    // The children outlive the private part by a moment: nothing of theirs may reach it then.
+    for (QObject* child :
+         {static_cast<QObject*>(d->engine), static_cast<QObject*>(d->voice), static_cast<QObject*>(d->downloader)})
+        disconnect(child, nullptr, this, nullptr);
+}
 
 QString AiChatManager::defaultSystemPrompt()
 {
@@ -606,6 +612,9 @@ int AiChatManager::ttsStyleId() const
 
 void AiChatManager::setTtsStyleId(int id)
 {
+    // -1 stands for no style; the engine has no style of a negative id.
+    if (id < 0)
+        return;
     const int before = ttsStyleId();
     d->voice->setStyleId(id);
     if (ttsStyleId() != before)

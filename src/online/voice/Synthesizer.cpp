@@ -16,7 +16,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "voicevox/voicevox_core.h"
+#include "voicevox/api/voicevox_core.h"
 
 namespace Vexalo::Orvena::Voicevox {
 
