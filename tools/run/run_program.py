@@ -28,7 +28,7 @@ _BUILD_ONLY_NAMES = {"CMakeFiles", "Makefile", "build.ninja"}
 # Loaded by absolute path after a check that its real file lies inside the program folder: a
 # link into the build tree would be refused, so these are copied.
 _COPIED_FOLDERS = {"rizadeziza_core"}
-_SERVICE_KEYS = ("signIn", "accountApi", "version")
+_SERVICE_KEYS = ("signIn", "accountApi", "version", "voiceData")
 
 
 def prepare_program_folder(built: Path, folder: Path, face_backend: str = "fiducial") -> Path:
@@ -217,7 +217,8 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
     # The stand-in keeps the refresh tokens it issued in the run's home, so that a later run
     # signs in silently, as it does against the real services.
     services, port = start_services(build / "tools" / "services" / "viza-services", services_log,
-                                    "--grants-file", str(home / ".viza-services-grants"))
+                                    "--grants-file", str(home / ".viza-services-grants"),
+                                    "--voice-data-file", str(build / "voice-data" / "voicevox_data.zip"))
     # The room server of co-streaming: one process, no Redis.
     rooms = None
     try:

@@ -89,7 +89,8 @@ void HttpServer::read(QTcpSocket* socket, QByteArray* buffer)
     bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers)
         bytes += name + ": " + value + "\r\n";
-    bytes += "Connection: close\r\n\r\n" + response.body;
+    bytes += "Connection: close\r\n\r\n" +
+             (response.truncated ? response.body.left(response.body.size() / 2) : response.body);
     QPointer<QTcpSocket> target(socket);
     auto send = [target, bytes] {
         if (!target)

@@ -26,6 +26,9 @@ struct HttpResponse
     QList<std::pair<QByteArray, QByteArray>> headers;
     // The answer is held back this long.
     int delayMs = 0;
+    // Only the first half of the body is sent before the connection closes, under the whole
+    // body's length.
+    bool truncated = false;
 };
 
 // A small HTTP server on 127.0.0.1: one request per connection, answered by a handler.

@@ -138,6 +138,14 @@ bool StubSwitches::set(const QString& name, const QString& value)
     else if (name == QLatin1String("version-date")) versionDate = value;
     else if (name == QLatin1String("version-http-status")) versionHttpStatus = number();
     else if (name == QLatin1String("version-delay-ms")) versionDelayMs = number();
+    else if (name == QLatin1String("voice-data-file"))
+        voiceDataFile = value;
+    else if (name == QLatin1String("voice-data-status"))
+        voiceDataStatus = number();
+    else if (name == QLatin1String("voice-data-delay-ms"))
+        voiceDataDelayMs = number();
+    else if (name == QLatin1String("voice-data-truncated"))
+        voiceDataTruncated = flag();
     else if (name == QLatin1String("grants-file"))
         grantsFile = value;
     else return false;
@@ -219,6 +227,8 @@ HttpResponse StubServices::handle(const HttpRequest& request)
         return object(request);
     if (path == QLatin1String("/info") && request.method == "GET")
         return info(request);
+    if (path == QLatin1String("/orvena-docs/apps/orvena-viza/voicevox/voicevox_data.zip") && request.method == "GET")
+        return voiceData();
     if (path.startsWith(QLatin1String("/_stub/")))
         return control(request);
     return page(404, "Not found.");
@@ -479,6 +489,20 @@ HttpResponse StubServices::info(const HttpRequest&)
                                               {QStringLiteral("releaseDate"), config.versionDate}})
                         .toJson(QJsonDocument::Compact);
     response.delayMs = config.versionDelayMs;
+    return response;
+}
+
+HttpResponse StubServices::voiceData()
+{
+    QFile archive(config.voiceDataFile);
+    if (config.voiceDataFile.isEmpty() || !archive.open(QIODevice::ReadOnly))
+        return page(404, "No voice data.");
+    HttpResponse response;
+    response.status = config.voiceDataStatus > 0 ? config.voiceDataStatus : 200;
+    response.contentType = "application/zip";
+    response.body = response.status == 200 ? archive.readAll() : QByteArray("Server error.");
+    response.delayMs = config.voiceDataDelayMs;
+    response.truncated = config.voiceDataTruncated;
     return response;
 }
 

@@ -43,6 +43,12 @@ struct StubSwitches
     QString versionDate = QStringLiteral("2024-01-01");
     int versionHttpStatus = 200;
     int versionDelayMs = 0;
+    // The voice data archive, served from this file at the storage path of the program's voice
+    // data; with an error status forced (0: none), held back, or cut off halfway.
+    QString voiceDataFile;
+    int voiceDataStatus = 0;
+    int voiceDataDelayMs = 0;
+    bool voiceDataTruncated = false;
     // Where the refresh tokens it issued and revoked are kept across its runs (none when
     // empty), so that a program signed in against an earlier run signs in silently again.
     QString grantsFile;
@@ -70,6 +76,7 @@ private:
     HttpResponse storage(const HttpRequest& request);
     HttpResponse object(const HttpRequest& request);
     HttpResponse info(const HttpRequest& request);
+    HttpResponse voiceData();
     HttpResponse control(const HttpRequest& request);
     QByteArray issueTokens(const QString& nonce, bool withRefreshToken, QString refreshToken);
     QByteArray idToken(const QString& nonce);

@@ -51,6 +51,7 @@
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/RoomService.h"
 #include "online/update/UpdateChecker.h"
+#include "online/voice/VvmDownloader.h"
 #include "plugin/ApiPluginManager.h"
 #include "qml/MainContext.h"
 #include "qml/VizaGui.h"
@@ -117,6 +118,8 @@ void applyServiceAddresses()
         account.accountWeb.production = url;
     if (const QString url = store.value(QStringLiteral("version")).toString(); !url.isEmpty())
         VersionChecker::versionService().productionUrl = url;
+    if (const QString url = store.value(QStringLiteral("voiceData")).toString(); !url.isEmpty())
+        VvmDownloader::setDataHost(url);
     store.endGroup();
     // The room service of co-streaming, group "rooms": which application this program is within
     // it and where its name server is.
