@@ -659,6 +659,25 @@ QStringList listZipEntries(const QByteArray& bytes, const ArchiveLimits& limits)
     return paths;
 }
 
+QStringList listUnsafeEntries(const QByteArray& bytes, const ArchiveLimits& limits)
+{
+    const Utf8Names names;
+    Reader reader = openReader(ArchiveSource::inMemory(bytes), limits);
+    archive* a = reader.get();
+    Totals totals(limits, bytes.size());
+    QStringList paths;
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+        totals.countEntry();
+        const auto path = entryPath(entry);
+        const EntryKind kind = entryKind(entry);
+        if (kind == EntryKind::Other || (path && kind == EntryKind::File && !isContainedEntryPath(*path)))
+            paths.append(path.value_or(QString()));
+    }
+    freeReader(reader);
+    return paths;
+}
+
 namespace {
 
 void extractInto(archive* a, const QString& archivePath, const QString& folder, const ArchiveLimits& limits)

@@ -338,9 +338,9 @@ protected:
         });
         ASSERT_TRUE(server->listen(0));
         base = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server->port()));
-        ContentCatalogue catalogue;
+        OfficialContentInfo catalogue;
         for (const char* name : {"Sparkle", "Haze"}) {
-            CatalogueEntry entry;
+            OfficialEffectInfo entry;
             entry.name = QString::fromLatin1(name);
             entry.file = entry.name + ".zip";
             catalogue.effects.append(entry);
