@@ -1,10 +1,14 @@
 #include "qml/option/OptionContext.h"
 
+#include <QDebug>
 #include <QLoggingCategory>
+#include <QUrl>
 
 #include "actions/HotkeysManager.h"
 #include "core/VizaCore.h"
+#include "core/settings/DataFolders.h"
 #include "core/settings/Settings.h"
+#include "online/account/UrlOpener.h"
 #include "output/Spout2Manager.h"
 #include "output/SyphonManager.h"
 #include "qml/option/GeneralShortcut.h"
@@ -130,6 +134,29 @@ void OptionContext::setSyphonEnabled(bool enabled)
 void OptionContext::requestUserMessage(const QString& message, const QString& link)
 {
     emit userMessageRequested(message, link);
+}
+
+namespace {
+
+void openFolder(const QString& folder, QObject* context)
+{
+    const QUrl url = QUrl::fromLocalFile(folder);
+    Oidc::openUrl(url, context, [url](bool opened) {
+        if (!opened)
+            qWarning() << "Failed to open" << url;
+    });
+}
+
+} // namespace
+
+void OptionContext::openItemList()
+{
+    openFolder(itemsDir(), this);
+}
+
+void OptionContext::openBackgroundList()
+{
+    openFolder(backgroundsDir(), this);
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml
