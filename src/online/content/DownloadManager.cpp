@@ -536,29 +536,13 @@ bool DownloadManager::readKindInfo(CatalogueList list, const QByteArray& data, c
     replaceList(list, OfficialContentInfo::fromJson(document, catalogueBaseUrl()), d->updateInfo, d->localUpdateInfo);
     if (!d->updateInfo)
         return true;
-    switch (list) {
-    case CatalogueList::Model:
-        emit modelInfoDownloaded();
-        break;
-    case CatalogueList::AiModel:
-        emit aiModelInfoDownloaded();
-        break;
-    case CatalogueList::Item:
-        emit itemInfoDownloaded();
-        break;
-    case CatalogueList::Background:
-        emit backgroundInfoDownloaded();
-        break;
-    case CatalogueList::Effect:
-        emit effectInfoDownloaded();
-        break;
-    case CatalogueList::Plugin:
-        emit pluginInfoDownloaded();
-        break;
-    case CatalogueList::Script:
-        emit scriptInfoDownloaded();
-        break;
-    }
+    // The list's own signal, in list order.
+    static constexpr void (DownloadManager::*listed[catalogueListCount])() = {
+        &DownloadManager::modelInfoDownloaded,  &DownloadManager::aiModelInfoDownloaded,
+        &DownloadManager::itemInfoDownloaded,   &DownloadManager::backgroundInfoDownloaded,
+        &DownloadManager::effectInfoDownloaded, &DownloadManager::pluginInfoDownloaded,
+        &DownloadManager::scriptInfoDownloaded};
+    emit(this->*listed[int(list)])();
     return true;
 }
 
