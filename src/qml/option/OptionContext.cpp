@@ -55,6 +55,15 @@ void OptionContext::uploadCrashLog()
     qWarning() << "Crash log upload is not available in this build.";
 }
 
+void OptionContext::openEffectList()
+{
+    const QString folder = effectsDir();
+    Oidc::openUrl(QUrl::fromLocalFile(folder), this, [folder](bool opened) {
+        if (!opened)
+            qWarning() << "Failed to open" << folder;
+    });
+}
+
 bool OptionContext::backgroundHotkeyPermission() const
 {
     HotkeysManager* hotkeys = core ? core->hotkeysManager() : nullptr;
