@@ -109,15 +109,15 @@ void ScriptManager::updateDownloadList()
     ScriptDownloadList* list = d->downloadList;
     if (!downloads || !list)
         return;
-    const QList<ScriptInfo> infos = downloads->scriptInfos();
+    const QList<OfficialScriptInfo> infos = downloads->scriptInfos();
     if (infos.isEmpty())
         return;
     list->clear();
-    for (const ScriptInfo& info : infos) {
+    for (const OfficialScriptInfo& info : infos) {
         QHash<QString, QString> descriptions;
         for (auto it = info.descriptions.cbegin(); it != info.descriptions.cend(); ++it)
             descriptions.insert(it.key(), it.value());
-        list->append({info.name, info.file, info.hash, descriptions, info.target, info.version});
+        list->append({info.name, info.file, info.hash, descriptions, info.target, info.version.toString()});
     }
 }
 

@@ -165,11 +165,21 @@ TEST_F(AppScriptManagerTest, TheDownloadListFollowsTheScriptCatalogueAndTheLangu
     EXPECT_EQ(list->rowCount(), 0);
 
     auto entry = [](const char* name, QMap<QString, QString> descriptions) {
-        return ScriptInfo{
-            .name = name, .version = "2", .file = "Zm9v", .descriptions = descriptions, .hash = "ab", .target = "app"};
+        return OfficialScriptInfo{.name = name,
+                                  .version = QVersionNumber(2),
+                                  .file = "Zm9v",
+                                  .descriptions = descriptions,
+                                  .hash = "ab",
+                                  .target = "app"};
     };
-    downloads->setScriptCatalogue(
-        {entry("a.js", {{"ja", "日本語"}, {"en", "English"}}), entry("b.js", {{"ja", "だけ"}}), entry("c.js", {})});
+    auto catalogue = [](QList<OfficialScriptInfo> scripts) {
+        OfficialContentInfo info;
+        info.scripts = std::move(scripts);
+        return info;
+    };
+    const QUrl base(QStringLiteral("https://content.invalid"));
+    downloads->setCatalogue(base, catalogue({entry("a.js", {{"ja", "日本語"}, {"en", "English"}}),
+                                             entry("b.js", {{"ja", "だけ"}}), entry("c.js", {})}));
     ASSERT_EQ(list->rowCount(), 3);
     EXPECT_EQ(list->at(1).scriptName, "b.js");
     EXPECT_EQ(list->data(list->index(0), ScriptDownloadList::downloadPath).toString(), "Zm9v");
@@ -177,7 +187,7 @@ TEST_F(AppScriptManagerTest, TheDownloadListFollowsTheScriptCatalogueAndTheLangu
     EXPECT_TRUE(list->at(7).scriptName.isEmpty());
 
     // An empty catalogue keeps the rows.
-    downloads->setScriptCatalogue({});
+    downloads->setCatalogue(base, catalogue({}));
     EXPECT_EQ(list->rowCount(), 3);
 
     Settings* settings = core->settings();
