@@ -228,7 +228,9 @@ void finishSplash(QtEx::Splash& splash)
 int runMainBody(CustomApplication& app, const StartState& start)
 {
     setUpLogging();
-    writeStartupInformation(currentStartupVersions());
+    StartupVersions versions = currentStartupVersions();
+    versions.logRoomVersions = &CollaborationManager::logVersions;
+    writeStartupInformation(versions);
     reportPreviousCrash(start);
 
     // No window opens larger than its screen or partly off it.
