@@ -103,9 +103,10 @@ CollaborationManager::CollaborationManager(QNetworkAccessManager* network, Model
     auto* server = new PhotonServer(this);
     d->photonServer = server;
     // Download links are kept only under the storage's own address: the links come from other
-    // participants and this program fetches them.
+    // participants and this program fetches them. The storage hands out object links below its
+    // base address, beside its API path, so the base is the bound.
     if (files)
-        server->setAllowedDownloadBase(files->storageUrl());
+        server->setAllowedDownloadBase(QUrl(files->baseUrl()));
     d->networkUpdater = new NetworkUpdater(
         [server = QPointer<PhotonServer>(server)] {
             if (server)
@@ -442,8 +443,9 @@ void CollaborationManager::modelUrlsArrived(int playerNo, const QList<QUrl>& url
     bool started = false;
     try {
         started = downloader && downloader->download(urls);
-    } catch (const std::invalid_argument&) {
-        // An empty or broken list from the peer is a refused transfer, not an error of ours.
+    } catch (const std::exception& error) {
+        // An empty or foreign list from the peer is a refused transfer, not an error of ours.
+        qWarning().noquote() << error.what();
     }
     if (!started) {
         qWarning().noquote() << "Failed to download";
@@ -477,7 +479,8 @@ void CollaborationManager::itemUrlsArrived(int playerNo, int itemLinkId, const Q
     bool started = false;
     try {
         started = downloader->download(urls);
-    } catch (const std::invalid_argument&) {
+    } catch (const std::exception& error) {
+        qWarning().noquote() << error.what();
     }
     if (!started) {
         qWarning().noquote() << "Failed to download item";

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QMetaEnum>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimerEvent>
@@ -410,8 +411,12 @@ TEST_F(CollaborationManagerTest, UsersComeFromTheRoomAndALeavingUserKeepsItsReco
 
 TEST_F(CollaborationManagerTest, ItemLinksAreKeptOnlyUnderTheStoragesAddress)
 {
+    // The storage on a closed port of this machine: links of it are fetched and fail there.
+    const QString production = Vexalo::Orvena::ModelUploader::storageService().productionUrl;
+    Vexalo::Orvena::ModelUploader::storageService().productionUrl = QStringLiteral("http://127.0.0.1:9");
+    QNetworkAccessManager network;
     FileApiManager files;
-    Manager manager(nullptr, &files);
+    Manager manager(&network, &files);
     PhotonServer other;
     openRoom(other, QStringLiteral("Ren"), manager);
     manager.startSession();
@@ -433,6 +438,7 @@ TEST_F(CollaborationManagerTest, ItemLinksAreKeptOnlyUnderTheStoragesAddress)
     ASSERT_TRUE(clock.until([&] { return log.has(QtDebugMsg, "item url received"); }, {&manager}, {&other}));
     clock.until([] { return false; }, {&manager}, {&other}, 200);
     EXPECT_EQ(failures.size(), 1) << "the transfer started: an item's own failure is not reported";
+    Vexalo::Orvena::ModelUploader::storageService().productionUrl = production;
 }
 
 TEST_F(CollaborationManagerTest, DestroyingTheManagerDuringASessionEmitsNothing)
