@@ -28,7 +28,9 @@ _BUILD_ONLY_NAMES = {"CMakeFiles", "Makefile", "build.ninja"}
 # Loaded by absolute path after a check that its real file lies inside the program folder: a
 # link into the build tree would be refused, so these are copied.
 _COPIED_FOLDERS = {"rizadeziza_core"}
-_SERVICE_KEYS = ("signIn", "accountApi", "version")
+_SERVICE_KEYS = ("signIn", "accountApi", "version", "storage")
+# The access key the services stand-in requires of every storage upload and remove in a run.
+STORAGE_KEY = "viza-run-storage-key"
 
 
 def prepare_program_folder(built: Path, folder: Path, face_backend: str = "fiducial") -> Path:
@@ -139,7 +141,9 @@ def ini_value(ini: Path, group: str, key: str):
 
 def write_service_keys(ini: Path, base_url: str) -> None:
     """Points the services keys of the default settings store at BASE_URL, keeping the rest."""
-    set_ini_keys(ini, "services", {key: base_url for key in _SERVICE_KEYS})
+    keys = {key: base_url for key in _SERVICE_KEYS}
+    keys["storageKey"] = STORAGE_KEY
+    set_ini_keys(ini, "services", keys)
 
 
 def home_environment(home: Path) -> dict:
@@ -217,7 +221,8 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
     # The stand-in keeps the refresh tokens it issued in the run's home, so that a later run
     # signs in silently, as it does against the real services.
     services, port = start_services(build / "tools" / "services" / "viza-services", services_log,
-                                    "--grants-file", str(home / ".viza-services-grants"))
+                                    "--grants-file", str(home / ".viza-services-grants"),
+                                    "--storage-key", STORAGE_KEY)
     # The room server of co-streaming: one process, no Redis.
     rooms = None
     try:

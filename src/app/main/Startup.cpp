@@ -48,6 +48,7 @@
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/RoomService.h"
 #include "online/update/UpdateChecker.h"
@@ -117,6 +118,15 @@ void applyServiceAddresses()
         account.accountWeb.production = url;
     if (const QString url = store.value(QStringLiteral("version")).toString(); !url.isEmpty())
         VersionChecker::versionService().productionUrl = url;
+    // The file storage of shared models: its address, the access key every upload and remove
+    // carries (never logged) and the further hosts whose object links are fetched.
+    ModelUploader::StorageService& storage = ModelUploader::storageService();
+    if (const QString url = store.value(QStringLiteral("storage")).toString(); !url.isEmpty())
+        storage.productionUrl = url;
+    if (const QString key = store.value(QStringLiteral("storageKey")).toString(); !key.isEmpty())
+        storage.accessKey = key;
+    if (store.contains(QStringLiteral("storageDownloadHosts")))
+        storage.downloadHosts = store.value(QStringLiteral("storageDownloadHosts")).toStringList();
     store.endGroup();
     // The room service of co-streaming, group "rooms": which application this program is within
     // it and where its name server is.
