@@ -145,8 +145,9 @@ public:
     // it. Throws std::invalid_argument for an empty URL and std::runtime_error outside such a
     // session.
     bool startParameterCollaboration(const QUrl& modelUrl);
-    // Sends one frame of the send source to the room; frameDataSent follows a sent one.
-    bool sendFrameData(const Photon::FrameData& frame);
+    // Sends one frame of the send source to the room while joined or leaving; frameDataSent
+    // follows whatever the room client did with it. Invokable: the send sources lie below.
+    Q_INVOKABLE bool sendFrameData(const Vexalo::Orvena::Photon::FrameData& frame);
 
     // The room's other users by list index (shifting as users come and go) and by number.
     int otherUserCount() const;

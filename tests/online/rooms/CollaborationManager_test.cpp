@@ -502,6 +502,13 @@ TEST_F(CollaborationManagerTest, QueriesOutsideTheListAnswerTheirFallbacks)
     QSignalSpy locks(&manager, &CollaborationManager::transformLockChanged);
     manager.setTransformLock(0, true);
     EXPECT_EQ(locks.count(), 0);
+
+    // The send sources reach the manager through its meta-object; outside a room nothing goes.
+    bool sent = true;
+    EXPECT_TRUE(QMetaObject::invokeMethod(&manager, "sendFrameData", Qt::DirectConnection, Q_RETURN_ARG(bool, sent),
+                                          Q_ARG(Vexalo::Orvena::Photon::FrameData, FrameData())));
+    EXPECT_FALSE(sent);
+    EXPECT_GE(manager.metaObject()->indexOfSignal("cameraDeviceIdChanged(QString)"), 0);
 }
 
 TEST_F(CollaborationManagerTest, TheTransformLockChangesOnceAndTheDumpListsEachUser)
