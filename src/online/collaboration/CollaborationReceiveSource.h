@@ -6,7 +6,7 @@
 
 #include "core/CoreParts.h"
 #include "core/scene/Item.h"
-#include "online/rooms/FrameData.h"
+#include "online/collaboration/FrameData.h"
 #include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza {

@@ -2,7 +2,7 @@
 #include <QBitArray>
 
 #include "online/collaboration/CommonData.h"
-#include "online/rooms/FrameData.h"
+#include "online/collaboration/FrameData.h"
 
 namespace Vexalo::Orvena::Viza {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "online/collaboration/CommonData.h"
-#include "online/rooms/FrameData.h"
+#include "online/collaboration/FrameData.h"
 #include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza::Collaboration {

@@ -13,7 +13,7 @@
 
 #include "core/CoreParts.h"
 #include "core/scene/SceneIds.h"
-#include "online/rooms/FrameData.h"
+#include "online/collaboration/FrameData.h"
 
 class QNetworkAccessManager;
 
