@@ -404,6 +404,17 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>ColorCorrectionController</name>
+    <message>
+        <source>色調補正 (%1)</source>
+        <translation>Color correction (%1)</translation>
+    </message>
+    <message>
+        <source>背景から自動彩色</source>
+        <translation>Color from the background</translation>
+    </message>
+</context>
+<context>
     <name>ColorGrading</name>
     <message>
         <source>カラーグレーディング</source>
@@ -624,6 +635,151 @@ Reinstalling orvena VIZA may fix this.</translation>
     <message>
         <source>エフェクト</source>
         <translation>Effect</translation>
+    </message>
+</context>
+<context>
+    <name>EffectSavePopup</name>
+    <message>
+        <source>エフェクトサムネイル</source>
+        <translation>Effect thumbnail</translation>
+    </message>
+    <message>
+        <source>エフェクト名</source>
+        <translation>Effect name</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>EffectSelectionPopup</name>
+    <message>
+        <source>β の付くエフェクトは開発中のものです。</source>
+        <translation>Effects marked β are still in development.</translation>
+    </message>
+    <message>
+        <source>現在設定したプリセットは、&lt;br&gt;将来的に使えなくなる可能性があります。</source>
+        <translation>Presets that use them now&lt;br&gt;may not work in the future.</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>EffectWindow</name>
+    <message>
+        <source>エフェクト設定</source>
+        <translation>Effect settings</translation>
+    </message>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>プリセット</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>モデル</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>全体</source>
+        <translation>Overall</translation>
+    </message>
+    <message>
+        <source>全てリセット</source>
+        <translation>Reset all</translation>
+    </message>
+    <message>
+        <source>背景をリセット</source>
+        <translation>Reset background</translation>
+    </message>
+    <message>
+        <source>モデルをリセット</source>
+        <translation>Reset model</translation>
+    </message>
+    <message>
+        <source>全体をリセット</source>
+        <translation>Reset overall</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>プリセットの保存</source>
+        <translation>Save preset</translation>
+    </message>
+    <message>
+        <source>プリセットの読込</source>
+        <translation>Load preset</translation>
+    </message>
+    <message>
+        <source>プリセットをフォルダから一括読込</source>
+        <translation>Load all presets from a folder</translation>
+    </message>
+    <message>
+        <source>プリセットを全てダウンロード</source>
+        <translation>Download all presets</translation>
+    </message>
+    <message>
+        <source>未ダウンロードのプリセットを非表示</source>
+        <translation>Hide presets not downloaded</translation>
+    </message>
+    <message>
+        <source>未ダウンロードのプリセットを表示</source>
+        <translation>Show presets not downloaded</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>エフェクトの上書き保存</source>
+        <translation>Overwrite effect</translation>
+    </message>
+    <message>
+        <source>同名のエフェクトプリセットが存在します。
+上書きしてよろしいですか？</source>
+        <translation>An effect preset of this name exists.
+Do you want to overwrite it?</translation>
+    </message>
+    <message>
+        <source>エフェクトの削除</source>
+        <translation>Remove effect</translation>
+    </message>
+    <message>
+        <source>orvena VIZAからエフェクトプリセットを削除します。
+よろしいですか？</source>
+        <translation>The effect preset will be removed from orvena VIZA.
+Are you sure?</translation>
+    </message>
+    <message>
+        <source>エフェクトプリセットの更新</source>
+        <translation>Update effect preset</translation>
+    </message>
+    <message>
+        <source>エフェクトプリセットを更新します。上書きされますがよろしいですか？
+
+※オリジナルのエフェクトプリセットに表示される場合は、フォルダ名を変更してください。</source>
+        <translation>The effect preset will be updated and overwritten. Are you sure?
+
+* If it shows among your own effect presets, rename its folder.</translation>
     </message>
 </context>
 <context>
@@ -1404,6 +1560,25 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>LayerController</name>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>β版エフェクト</source>
+        <translation>Beta effect</translation>
+    </message>
+    <message>
+        <source>β の付くエフェクトは開発中のものです。</source>
+        <translation>Effects marked β are still in development.</translation>
+    </message>
+    <message>
+        <source>現在設定したプリセットは、&lt;br&gt;将来的に使えなくなる可能性があります。</source>
+        <translation>Presets that use them now&lt;br&gt;may not work in the future.</translation>
+    </message>
+</context>
+<context>
     <name>LipSyncSampling.ui</name>
     <message>
         <source>リップシンクの自動調整を開始します。
@@ -1969,6 +2144,17 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     </message>
 </context>
 <context>
+    <name>MotionCanvasForm.ui</name>
+    <message>
+        <source>タイムラインを縮小表示</source>
+        <translation>Zoom out (timeline)</translation>
+    </message>
+    <message>
+        <source>タイムラインを拡大表示</source>
+        <translation>Zoom in (timeline)</translation>
+    </message>
+</context>
+<context>
     <name>MotionList</name>
     <message>
         <source>%1の削除</source>
@@ -2160,6 +2346,101 @@ Are you sure?</translation>
     <message>
         <source>削除</source>
         <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>MotionRecorderWindow</name>
+    <message>
+        <source>アニメーションデータ作成</source>
+        <translation>Create animation data</translation>
+    </message>
+    <message>
+        <source>物理演算パラメータを非表示</source>
+        <translation>Hide Physics Parameters</translation>
+    </message>
+    <message>
+        <source>物理演算パラメータを表示</source>
+        <translation>Show Physics Parameters</translation>
+    </message>
+    <message>
+        <source>対象モデル:</source>
+        <translation>Target model:</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>録画</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>録画中</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>ファイル読み込み</source>
+        <translation>File import</translation>
+    </message>
+    <message>
+        <source>スムージング:</source>
+        <translation>Smoothing:</translation>
+    </message>
+    <message>
+        <source>すべてのパラメータを書き出し対象に選択/解除</source>
+        <translation>Select/deselect all parameters to be output</translation>
+    </message>
+    <message>
+        <source>パラメータ</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>録画したモーションを再生/停止</source>
+        <translation>Play/stop recorded motion</translation>
+    </message>
+    <message>
+        <source>タイムライン</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>先頭に戻る</source>
+        <translation>Return to first frame</translation>
+    </message>
+    <message>
+        <source>1フレーム前に戻る</source>
+        <translation>Previous frame</translation>
+    </message>
+    <message>
+        <source>再生/一時停止</source>
+        <translation>Play/pause</translation>
+    </message>
+    <message>
+        <source>1フレーム進む</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>末尾に移動</source>
+        <translation>Move to last frame</translation>
+    </message>
+    <message>
+        <source>速度:</source>
+        <translation>Velocity:</translation>
+    </message>
+    <message>
+        <source>ループ再生</source>
+        <translation>Loop playback</translation>
+    </message>
+    <message>
+        <source>パラメータを選択してください</source>
+        <translation>Please select a Parameter</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
     </message>
 </context>
 <context>
@@ -2638,6 +2919,17 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>PresetButton</name>
+    <message>
+        <source>更新する</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>オフスクリーン</source>
@@ -2896,6 +3188,24 @@ Are you sure you want to overwrite it?</translation>
     <message>
         <source>送信</source>
         <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>ShaderController</name>
+    <message>
+        <source>特殊効果 (%1)</source>
+        <translation>Special effects (%1)</translation>
+    </message>
+    <message>
+        <source>エフェクトを追加</source>
+        <translation>Add effect</translation>
+    </message>
+</context>
+<context>
+    <name>ShaderSwitch</name>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effect</translation>
     </message>
 </context>
 <context>
@@ -3282,6 +3592,29 @@ Please check the access permissions.</translation>
         <translation>Failed to load the motion file.
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::MotionRecorderContext</name>
+    <message>
+        <source>音声のみ</source>
+        <translation>Audio only</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>sec</translation>
+    </message>
+    <message>
+        <source>動画ファイルを選択</source>
+        <translation>Select video file</translation>
+    </message>
+    <message>
+        <source>録画中...</source>
+        <translation>Recording...</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>

@@ -101,6 +101,21 @@ QUrl DownloadManager::downloadUrl(int kind, const QString& name) const
     return {};
 }
 
+void DownloadManager::setScriptCatalogue(const QList<ScriptInfo>& scripts)
+{
+    scriptCatalogue = scripts;
+    emit scriptInfoDownloaded();
+}
+
+QList<ScriptInfo> DownloadManager::scriptInfos() const
+{
+    if (!scriptCatalogue) {
+        qWarning() << "Script info is empty";
+        return {};
+    }
+    return *scriptCatalogue;
+}
+
 void DownloadManager::setCatalogue(const QUrl& baseUrl, const ContentCatalogue& read)
 {
     base = baseUrl;

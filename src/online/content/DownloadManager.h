@@ -16,6 +16,20 @@ namespace Vexalo::Orvena::Viza {
 
 class Settings;
 
+// One official script of the catalogue: its name (also its file name), its text in Base64, the
+// SHA-256 of that text in lower-case hexadecimal, its descriptions by language, the folder kind
+// it is meant for ("app", "model", anything else for both), its version and its date.
+struct ScriptInfo
+{
+    QString name;
+    QString version;
+    QString file;
+    QMap<QString, QString> descriptions;
+    QString hash;
+    QString target;
+    QDate date;
+};
+
 // Catalogues and downloads of official content. The catalogue is given to it (setCatalogue),
 // and it tells the settings' content lists when to look again. It fetches packages over HTTP
 // and reports each by its address; installing what it fetched is not part of this build.
@@ -41,6 +55,10 @@ public:
 
     // Takes the catalogue as read from the base address and announces it, kind by kind.
     void setCatalogue(const QUrl& baseUrl, const ContentCatalogue& catalogue);
+    // Takes the script catalogue and announces it.
+    void setScriptCatalogue(const QList<ScriptInfo>& scripts);
+    // The cached script catalogue; empty, with a warning, while none is known.
+    QList<ScriptInfo> scriptInfos() const;
 
     // Fetches one package: downloadProgress while it comes, downloadFinished at the end (also
     // for an address that cannot be fetched). Nothing happens once the network is gone.
@@ -57,6 +75,7 @@ signals:
     void itemInfoDownloaded();
     void backgroundInfoDownloaded();
     void effectInfoDownloaded();
+    void scriptInfoDownloaded();
     void modelInstalled(const QString& candidatePath, const QString& resultPath);
     void aiModelInstalled(const QString& candidatePath, const QString& resultPath);
     void itemInstalled(const QString& candidatePath, const QString& resultPath);
@@ -81,6 +100,7 @@ private:
     QPointer<QNetworkAccessManager> networkManager;
     QUrl base;
     std::optional<ContentCatalogue> catalogue;
+    std::optional<QList<ScriptInfo>> scriptCatalogue;
 };
 
 // New catalogues and installed content make the settings' content lists look again.
