@@ -82,8 +82,8 @@ void writeStartupInformation(const StartupVersions& v)
              << QMetaEnum::fromType<QSurfaceFormat::RenderableType>().valueToKey(surface.renderableType());
     qDebug() << "Camera backend:" << v.cameraBackend;
     qDebug() << "HAGS (Hardware Accelerated GPU Scheduling):" << (v.hardwareGpuScheduling ? "Enabled" : "Disabled");
-    qDebug() << "Photon:" << v.photonClient;
-    qDebug() << "Photon App:" << v.photonApp;
+    if (v.logRoomVersions)
+        v.logRoomVersions();
     qDebug() << "--- --- ---";
 }
 

@@ -22,9 +22,9 @@ struct StartupVersions
     std::uint32_t morvexCore = 0;
     QString cameraBackend;
     bool hardwareGpuScheduling = false;
-    // The room client's versions; the program fills them in (the client lies above this layer).
-    QString photonClient;
-    QString photonApp;
+    // Writes the room client's version lines; the program installs it, since the client lies
+    // above this layer. None: no such lines.
+    void (*logRoomVersions)() = nullptr;
 };
 
 // This build's values and the loaded libraries' (the room client's left empty).

@@ -45,8 +45,10 @@ TEST_F(StartupInformation, TheStandardRulesLeaveTheFourInfoLines)
 TEST_F(StartupInformation, WithDebugOutputTheBlockNamesTheBuildsVersions)
 {
     StartupVersions versions = currentStartupVersions();
-    versions.photonClient = QStringLiteral("5.0.11.0");
-    versions.photonApp = QStringLiteral("1.5");
+    versions.logRoomVersions = [] {
+        qDebug() << "Photon:" << QStringLiteral("5.0.11.0");
+        qDebug() << "Photon App:" << QStringLiteral("1.5");
+    };
     FrameworkTest::LogCapture log;
     writeStartupInformation(versions);
     ASSERT_EQ(log.all().size(), 17u);

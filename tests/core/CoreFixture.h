@@ -65,7 +65,7 @@ protected:
 
     void SetUp() override
     {
-        Vexalo::Orvena::Viza::CoreParts::install(upperParts ? upperCoreParts() : Vexalo::Orvena::Viza::CoreParts{});
+        Vexalo::Orvena::Viza::CoreParts::install(parts());
         core = std::make_unique<Vexalo::Orvena::Viza::VizaCore>(&network);
     }
     void TearDown() override
@@ -75,6 +75,11 @@ protected:
     }
 
     void withUpperParts() { upperParts = true; }
+    // The parts the core is made with; a fixture may swap one for a test's own.
+    virtual Vexalo::Orvena::Viza::CoreParts parts() const
+    {
+        return upperParts ? upperCoreParts() : Vexalo::Orvena::Viza::CoreParts{};
+    }
 
     // Each test starts with the test locations empty, as it does in a process of its own: the
     // settings and data files an earlier test of the same process saved would otherwise steer

@@ -437,7 +437,8 @@ class Harness:
         """Starts the services stand-in (on the port it had, once it has run) and points the
         program's default settings store at it."""
         process, self.port = run_program.start_services(self.tool("viza-services"), self.work / "services.out",
-                                                        *arguments, port=self.port or 0)
+                                                        "--storage-key", run_program.STORAGE_KEY, *arguments,
+                                                        port=self.port or 0)
         self.services = process
         self.processes.append(("services", process))
         run_program.write_service_keys(self.store, f"http://127.0.0.1:{self.port}")

@@ -31,6 +31,15 @@ public:
         return n;
     }
     bool has(QtMsgType type, const std::string& text) const { return count(type, text) > 0; }
+    // Every line so far, in order.
+    std::vector<std::string> texts() const
+    {
+        std::lock_guard lock(mutex());
+        std::vector<std::string> out;
+        for (const auto& entry : lines())
+            out.push_back(entry.second);
+        return out;
+    }
     bool hasExactly(QtMsgType type, const std::string& text) const
     {
         std::lock_guard lock(mutex());

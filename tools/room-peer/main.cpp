@@ -2,13 +2,19 @@
 // and prints every signal and the outcome of every step as one JSON line on standard output.
 //
 //   viza-room-peer [--server HOST:PORT] [--app-id GUID] [--name NAME] [--share] [--region CODE]
-//                  [--download-base URL] [--timeout MS] [STEP ...]
+//                  [--download-base URL] [--timeout MS] [--manager] [STEP ...]
 //
 // The steps of the command line run in order; then steps are read from standard input, one a
 // line, until it closes. Steps that wait end when their answer arrives or after the timeout:
 //   connect | create [ID] | join ID | leave | disconnect | force-disconnect
 //   wait-users N | wait-signal NAME | sleep MS | dump | quit
 //   frame | notify | request-model N | request-item N | item-urls URL... | model-urls N URL...
+// With --manager a collaboration manager (without a live core) owns the room client and ticks
+// it; its signals print as "manager.<signal>", and these steps drive it:
+//   start [ID] (a new room without ID; waits for started, startFailed or finished)
+//   finish | reset | manager-dump | wait-users N (the manager's list)
+// "frame" then goes through the manager, and every other user gets a receive source whose
+// enabledChanged prints.
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -25,11 +31,18 @@
 #include <QMetaEnum>
 #include <QTimer>
 
+#include <QNetworkAccessManager>
+
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/model_uploader/FileApiManager.h"
+#include "online/rooms/CollaborationManager.h"
 #include "online/rooms/PhotonServer.h"
 #include "online/rooms/RoomService.h"
 
 using Vexalo::Orvena::Photon::FrameData;
 using Vexalo::Orvena::Photon::PhotonServer;
+using Vexalo::Orvena::Viza::CollaborationManager;
+using Vexalo::Orvena::Viza::CollaborationReceiveSource;
 
 namespace {
 
@@ -44,7 +57,7 @@ void print(const QJsonObject& line)
 template <class Enum>
 QString key(Enum value)
 {
-    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(value));
+    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(static_cast<int>(value)));
 }
 
 QJsonArray urlArray(const QList<QUrl>& urls)
@@ -55,18 +68,35 @@ QJsonArray urlArray(const QList<QUrl>& urls)
     return out;
 }
 
+// A manager whose start the peer calls itself: it has no send source to start with.
+struct Manager : CollaborationManager
+{
+    using CollaborationManager::CollaborationManager;
+    using CollaborationManager::startNetwork;
+};
+
 class Peer : public QObject
 {
 public:
-    Peer(QString name, bool share, int timeoutMs)
+    Peer(QString name, bool share, int timeoutMs, bool managed)
         : name(std::move(name)),
           share(share),
           timeoutMs(timeoutMs)
     {
+        if (managed) {
+            manager = std::make_unique<Manager>(&network, &files);
+            server = manager->findChild<PhotonServer*>();
+            watchManager();
+        } else {
+            ownServer = std::make_unique<PhotonServer>();
+            server = ownServer.get();
+        }
         watch();
         ticker.setInterval(33);
         connect(&ticker, &QTimer::timeout, this, [this] {
-            server.update();
+            // A manager ticks its room client on its own clock.
+            if (!manager)
+                server->update();
             check();
         });
         ticker.start();
@@ -82,8 +112,8 @@ public:
     void configure(const QString& region, const QString& downloadBase)
     {
         if (!region.isEmpty())
-            server.setRegion(region);
-        server.setAllowedDownloadBase(QUrl(downloadBase));
+            server->setRegion(region);
+        server->setAllowedDownloadBase(QUrl(downloadBase));
     }
     void add(const QString& step) { steps.push_back(step); }
     void inputClosed()
@@ -105,65 +135,69 @@ private:
         fields.insert(QStringLiteral("signal"), QString::fromLatin1(signal));
         print(fields);
         lastSignal = QString::fromLatin1(signal);
+        if (lastSignal == QLatin1String("manager.started") || lastSignal == QLatin1String("manager.startFailed") ||
+            lastSignal == QLatin1String("manager.finished"))
+            sessionEnded = lastSignal;
         check();
     }
 
     QJsonArray users() const
     {
         QJsonArray out;
-        for (int i = 0; i < server.otherUserCount(); ++i)
-            out.append(QJsonObject{
-                {"no", server.playerNoAt(i)}, {"name", server.userNameAt(i)}, {"shareModel", server.sharesModelAt(i)}});
+        for (int i = 0; i < server->otherUserCount(); ++i)
+            out.append(QJsonObject{{"no", server->playerNoAt(i)},
+                                   {"name", server->userNameAt(i)},
+                                   {"shareModel", server->sharesModelAt(i)}});
         return out;
     }
 
     void watch()
     {
-        connect(&server, &PhotonServer::stateChanged, this, [this](PhotonServer::State s) {
+        connect(server, &PhotonServer::stateChanged, this, [this](PhotonServer::State s) {
             emitSignal("stateChanged", {{"state", key(s)}});
         });
-        connect(&server, &PhotonServer::regionChanged, this, [this](const QString& r) {
+        connect(server, &PhotonServer::regionChanged, this, [this](const QString& r) {
             emitSignal("regionChanged", {{"region", r}});
         });
-        connect(&server, &PhotonServer::clusterChanged, this, [this](const QString& c) {
+        connect(server, &PhotonServer::clusterChanged, this, [this](const QString& c) {
             emitSignal("clusterChanged", {{"cluster", c}});
         });
-        connect(&server, &PhotonServer::currentlyJoinedRoomNameChanged, this, [this](const QString& r) {
+        connect(server, &PhotonServer::currentlyJoinedRoomNameChanged, this, [this](const QString& r) {
             emitSignal("currentlyJoinedRoomNameChanged", {{"room", r}});
         });
-        connect(&server, &PhotonServer::otherUsersChanged, this, [this] {
+        connect(server, &PhotonServer::otherUsersChanged, this, [this] {
             emitSignal("otherUsersChanged", {{"users", users()}});
         });
-        connect(&server, &PhotonServer::localUserChanged, this, [this] {
-            emitSignal("localUserChanged", {{"no", server.localPlayerNo()}, {"name", server.localUserName()}});
+        connect(server, &PhotonServer::localUserChanged, this, [this] {
+            emitSignal("localUserChanged", {{"no", server->localPlayerNo()}, {"name", server->localUserName()}});
         });
-        connect(&server, &PhotonServer::serverConnected, this, [this] {
-            emitSignal("serverConnected", {{"region", server.region()}, {"cluster", server.cluster()}});
+        connect(server, &PhotonServer::serverConnected, this, [this] {
+            emitSignal("serverConnected", {{"region", server->region()}, {"cluster", server->cluster()}});
         });
-        connect(&server, &PhotonServer::serverConnectionFailed, this, [this](PhotonServer::ServerConnectionError e) {
+        connect(server, &PhotonServer::serverConnectionFailed, this, [this](PhotonServer::ServerConnectionError e) {
             emitSignal("serverConnectionFailed", {{"error", key(e)}});
         });
-        connect(&server, &PhotonServer::roomJoined, this, [this] {
-            emitSignal("roomJoined", {{"room", server.roomName()}, {"no", server.localPlayerNo()}});
+        connect(server, &PhotonServer::roomJoined, this, [this] {
+            emitSignal("roomJoined", {{"room", server->roomName()}, {"no", server->localPlayerNo()}});
         });
-        connect(&server, &PhotonServer::roomJoiningFailed, this, [this](PhotonServer::RoomError e) {
+        connect(server, &PhotonServer::roomJoiningFailed, this, [this](PhotonServer::RoomError e) {
             emitSignal("roomJoiningFailed", {{"error", key(e)}});
         });
-        connect(&server, &PhotonServer::roomLeft, this, [this] { emitSignal("roomLeft"); });
-        connect(&server, &PhotonServer::roomLeavingFailed, this, [this](PhotonServer::RoomError e) {
+        connect(server, &PhotonServer::roomLeft, this, [this] { emitSignal("roomLeft"); });
+        connect(server, &PhotonServer::roomLeavingFailed, this, [this](PhotonServer::RoomError e) {
             emitSignal("roomLeavingFailed", {{"error", key(e)}});
         });
-        connect(&server, &PhotonServer::serverDisconnected, this, [this] { emitSignal("serverDisconnected"); });
-        connect(&server, &PhotonServer::errorOccurred, this, [this](PhotonServer::UpdateError e) {
+        connect(server, &PhotonServer::serverDisconnected, this, [this] { emitSignal("serverDisconnected"); });
+        connect(server, &PhotonServer::errorOccurred, this, [this](PhotonServer::UpdateError e) {
             emitSignal("errorOccurred", {{"error", key(e)}});
         });
-        connect(&server, &PhotonServer::otherUserJoined, this, [this](int no) {
+        connect(server, &PhotonServer::otherUserJoined, this, [this](int no) {
             emitSignal("otherUserJoined", {{"no", no}});
         });
-        connect(&server, &PhotonServer::otherUserLeft, this, [this](int no) {
+        connect(server, &PhotonServer::otherUserLeft, this, [this](int no) {
             emitSignal("otherUserLeft", {{"no", no}});
         });
-        connect(&server, &PhotonServer::frameDataReceived, this, [this](int no, const FrameData& frame) {
+        connect(server, &PhotonServer::frameDataReceived, this, [this](int no, const FrameData& frame) {
             QJsonArray floats;
             for (float f : frame.floatValues)
                 floats.append(f);
@@ -173,23 +207,72 @@ private:
                                              {"floatSize", frame.floatChanges.size()},
                                              {"floats", floats}});
         });
-        connect(&server, &PhotonServer::modelUrlReceived, this,
+        connect(server, &PhotonServer::modelUrlReceived, this,
                 [this](int no, int linkId, const QList<QUrl>& urls, const QMatrix4x4&) {
                     emitSignal("modelUrlReceived", {{"no", no}, {"linkId", linkId}, {"urls", urlArray(urls)}});
                 });
-        connect(&server, &PhotonServer::itemUrlReceived, this,
+        connect(server, &PhotonServer::itemUrlReceived, this,
                 [this](int no, int linkId, const QList<QUrl>& urls, const QMatrix4x4&) {
                     emitSignal("itemUrlReceived", {{"no", no}, {"linkId", linkId}, {"urls", urlArray(urls)}});
                 });
-        connect(&server, &PhotonServer::shareModelUrlRequested, this, [this](int no) {
+        connect(server, &PhotonServer::shareModelUrlRequested, this, [this](int no) {
             emitSignal("shareModelUrlRequested", {{"no", no}});
         });
-        connect(&server, &PhotonServer::shareItemUrlsRequested, this, [this](int no) {
+        connect(server, &PhotonServer::shareItemUrlsRequested, this, [this](int no) {
             emitSignal("shareItemUrlsRequested", {{"no", no}});
         });
-        connect(&server, &PhotonServer::modelChangedNotified, this, [this](int no) {
+        connect(server, &PhotonServer::modelChangedNotified, this, [this](int no) {
             emitSignal("modelChangedNotified", {{"no", no}});
         });
+    }
+
+    void watchManager()
+    {
+        Manager* m = manager.get();
+        auto managerSignal = [this](const char* signal, QJsonObject fields = {}) {
+            emitSignal(QByteArray("manager.").append(signal).constData(), std::move(fields));
+        };
+        connect(m, &CollaborationManager::networkStateNameChanged, this, [managerSignal, m] {
+            managerSignal("networkStateNameChanged", {{"state", m->networkStateName()}});
+        });
+        connect(m, &CollaborationManager::started, this, [managerSignal](int session, const QString& room) {
+            managerSignal("started", {{"session", session}, {"room", room}});
+        });
+        connect(m, &CollaborationManager::startFailed, this,
+                [managerSignal](int session, CollaborationManager::StartError error) {
+                    managerSignal("startFailed", {{"session", session}, {"error", key(error)}});
+                });
+        connect(m, &CollaborationManager::finished, this,
+                [managerSignal](int session, CollaborationManager::FinishReason reason) {
+                    managerSignal("finished", {{"session", session}, {"reason", key(reason)}});
+                });
+        connect(m, &CollaborationManager::updateFailed, this,
+                [managerSignal](int session, CollaborationManager::UpdateError error) {
+                    managerSignal("updateFailed", {{"session", session}, {"error", key(error)}});
+                });
+        connect(m, &CollaborationManager::otherUsersChanged, this, [this, managerSignal, m] {
+            QJsonArray list;
+            for (int i = 0; i < m->otherUserCount(); ++i) {
+                const int no = m->userNo(i);
+                list.append(QJsonObject{{"no", no}, {"name", m->userName(i)}});
+                if (!receivers.contains(no)) {
+                    auto* source = new CollaborationReceiveSource(nullptr, no, this);
+                    receivers.insert(no, source);
+                    connect(source, &CollaborationReceiveSource::enabledChanged, this, [this, no](bool enabled) {
+                        emitSignal("enabledChanged", {{"no", no}, {"enabled", enabled}});
+                    });
+                }
+            }
+            managerSignal("otherUsersChanged", {{"users", list}});
+        });
+        connect(m, &CollaborationManager::collaboratingChanged, this, [managerSignal](bool on) {
+            managerSignal("collaboratingChanged", {{"collaborating", on}});
+        });
+        connect(m, &CollaborationManager::frameDataReceived, this, [managerSignal](int no, const FrameData& frame) {
+            managerSignal("frameDataReceived",
+                          {{"no", no}, {"type", frame.type}, {"floats", frame.floatValues.size()}});
+        });
+        connect(m, &CollaborationManager::frameDataSent, this, [managerSignal] { managerSignal("frameDataSent"); });
     }
 
     // Waits until `until` holds; the step's outcome is `ok` of the state it ends in.
@@ -251,33 +334,53 @@ private:
     void run(const QStringList& words)
     {
         const QString& verb = words[0];
-        auto state = [this] { return server.state(); };
+        auto state = [this] { return server->state(); };
         if (verb == QLatin1String("connect")) {
-            server.connectToServer(name);
+            server->connectToServer(name);
             waitFor([state] { return state() == PhotonServer::Connected || state() == PhotonServer::Disconnected; },
                     [state] { return state() == PhotonServer::Connected; });
         } else if (verb == QLatin1String("create") || verb == QLatin1String("join")) {
             const QString room = words.value(1, PhotonServer::generateRoomName());
             print({{"room", room}});
             if (verb == QLatin1String("create"))
-                server.createRoom(room, share);
+                server->createRoom(room, share);
             else
-                server.joinRoom(room, share);
+                server->joinRoom(room, share);
             waitFor([state] { return state() != PhotonServer::Joining; },
                     [state] { return state() == PhotonServer::Joined; });
         } else if (verb == QLatin1String("leave")) {
-            server.leaveRoom();
+            server->leaveRoom();
             waitFor([state] { return state() != PhotonServer::Leaving; },
                     [state] { return state() == PhotonServer::Left; });
         } else if (verb == QLatin1String("disconnect")) {
-            server.disconnectFromServer();
+            server->disconnectFromServer();
             waitFor([state] { return state() == PhotonServer::Disconnected; }, [] { return true; });
         } else if (verb == QLatin1String("force-disconnect")) {
-            server.forceDisconnect();
+            server->forceDisconnect();
             finish(true);
+        } else if (manager && verb == QLatin1String("start")) {
+            sessionEnded.clear();
+            const QString room = words.value(1);
+            const int session = manager->startSession();
+            manager->startNetwork(name, room, QUrl());
+            print({{"session", session}});
+            waitFor([this] { return !sessionEnded.isEmpty(); },
+                    [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (manager && verb == QLatin1String("finish")) {
+            manager->finish(CollaborationManager::FinishReason::UserOperated);
+            finish(true);
+        } else if (manager && verb == QLatin1String("reset")) {
+            manager->reset();
+            finish(true);
+        } else if (manager && verb == QLatin1String("manager-dump")) {
+            manager->dumpManagerInfo();
+            finish(true);
+        } else if (manager && verb == QLatin1String("wait-users")) {
+            const int count = words.value(1).toInt();
+            waitFor([this, count] { return manager->otherUserCount() == count; }, [] { return true; });
         } else if (verb == QLatin1String("wait-users")) {
             const int count = words.value(1).toInt();
-            waitFor([this, count] { return server.otherUserCount() == count; }, [] { return true; });
+            waitFor([this, count] { return server->otherUserCount() == count; }, [] { return true; });
         } else if (verb == QLatin1String("wait-signal")) {
             const QString signal = words.value(1);
             lastSignal.clear();
@@ -285,8 +388,8 @@ private:
         } else if (verb == QLatin1String("sleep")) {
             QTimer::singleShot(words.value(1).toInt(), this, [this] { finish(true); });
         } else if (verb == QLatin1String("dump")) {
-            server.dumpInfo();
-            server.dumpInternalInfo();
+            server->dumpInfo();
+            server->dumpInternalInfo();
             finish(true);
         } else if (verb == QLatin1String("quit")) {
             steps.clear();
@@ -299,26 +402,33 @@ private:
             frame.floatChanges = QBitArray(78, true);
             for (int i = 0; i < 78; ++i)
                 frame.floatValues.append(static_cast<float>(i) / 78.0f);
-            finish(server.sendFrameData(frame));
+            finish(manager ? manager->sendFrameData(frame) : server->sendFrameData(frame));
         } else if (verb == QLatin1String("notify")) {
-            finish(server.notifyModelChanged());
+            finish(server->notifyModelChanged());
         } else if (verb == QLatin1String("request-model")) {
-            finish(server.requestModelUrls(words.value(1).toInt()));
+            finish(server->requestModelUrls(words.value(1).toInt()));
         } else if (verb == QLatin1String("request-item")) {
-            finish(server.requestItemUrls(words.value(1).toInt()));
+            finish(server->requestItemUrls(words.value(1).toInt()));
         } else if (verb == QLatin1String("item-urls") || verb == QLatin1String("model-urls")) {
             const bool model = verb == QLatin1String("model-urls");
             QList<QUrl> urls;
             for (qsizetype i = model ? 2 : 1; i < words.size(); ++i)
                 urls.append(QUrl(words[i]));
-            finish(model ? server.sendModelUrls(-1, urls, {words.value(1).toInt()}, QMatrix4x4())
-                         : server.sendItemUrls(7, urls, QMatrix4x4()));
+            finish(model ? server->sendModelUrls(-1, urls, {words.value(1).toInt()}, QMatrix4x4())
+                         : server->sendItemUrls(7, urls, QMatrix4x4()));
         } else {
             finish(false, QStringLiteral("unknown step"));
         }
     }
 
-    PhotonServer server;
+    QNetworkAccessManager network;
+    Vexalo::Orvena::ModelUploader::FileApiManager files;
+    // Before the room clients: their farewells still print.
+    std::unique_ptr<Manager> manager;
+    std::unique_ptr<PhotonServer> ownServer;
+    PhotonServer* server = nullptr;
+    QHash<int, CollaborationReceiveSource*> receivers;
+    QString sessionEnded;
     QTimer ticker;
     QTimer deadline;
     QString name;
@@ -341,6 +451,7 @@ int main(int argc, char** argv)
     QString region;
     QString downloadBase;
     bool share = false;
+    bool managed = false;
     int timeoutMs = 20000;
     QStringList steps;
     const QStringList args = app.arguments().mid(1);
@@ -365,12 +476,14 @@ int main(int argc, char** argv)
             region = value();
         else if (arg == QLatin1String("--download-base"))
             downloadBase = value();
+        else if (arg == QLatin1String("--manager"))
+            managed = true;
         else if (arg == QLatin1String("--timeout"))
             timeoutMs = value().toInt();
         else
             steps << arg;
     }
-    Peer peer(name, share, timeoutMs);
+    Peer peer(name, share, timeoutMs, managed);
     peer.configure(region, downloadBase);
     for (const QString& step : std::as_const(steps))
         peer.add(step);

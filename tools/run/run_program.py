@@ -28,7 +28,9 @@ _BUILD_ONLY_NAMES = {"CMakeFiles", "Makefile", "build.ninja"}
 # Loaded by absolute path after a check that its real file lies inside the program folder: a
 # link into the build tree would be refused, so these are copied.
 _COPIED_FOLDERS = {"rizadeziza_core"}
-_SERVICE_KEYS = ("signIn", "accountApi", "version", "voiceData")
+_SERVICE_KEYS = ("signIn", "accountApi", "version", "voiceData", "storage")
+# The access key the services stand-in requires of every storage upload and remove in a run.
+STORAGE_KEY = "viza-run-storage-key"
 
 
 def prepare_program_folder(built: Path, folder: Path, face_backend: str = "fiducial") -> Path:
@@ -142,6 +144,7 @@ def write_service_keys(ini: Path, base_url: str) -> None:
     keys = {key: base_url for key in _SERVICE_KEYS}
     # The official content catalogue lies under /content/ of the stand-in.
     keys["content"] = base_url + "/content"
+    keys["storageKey"] = STORAGE_KEY
     set_ini_keys(ini, "services", keys)
 
 
@@ -251,7 +254,8 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
     services, port = start_services(build / "tools" / "services" / "viza-services", services_log,
                                     "--grants-file", str(home / ".viza-services-grants"),
                                     "--voice-data-file", str(build / "voice-data" / "voicevox_data.zip"),
-                                    "--content", str(content))
+                                    "--content", str(content),
+                                    "--storage-key", STORAGE_KEY)
     # The room server of co-streaming: one process, no Redis.
     rooms = None
     try:

@@ -135,7 +135,17 @@ bool StubSwitches::set(const QString& name, const QString& value)
     else if (name == QLatin1String("storage-delay-ms")) storageDelayMs = number();
     else if (name == QLatin1String("storage-key")) storageKey = value;
     else if (name == QLatin1String("storage-body")) storageBody = value;
-    else if (name == QLatin1String("version-status")) versionStatus = value;
+    else if (name == QLatin1String("storage-reverse-ms"))
+        storageReverseMs = number();
+    else if (name == QLatin1String("storage-fail-requests")) {
+        storageFailRequests.clear();
+        for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            storageFailRequests.append(item.toInt(&ok));
+            if (!ok)
+                break;
+        }
+    } else if (name == QLatin1String("version-status"))
+        versionStatus = value;
     else if (name == QLatin1String("version-message")) versionMessage = value;
     else if (name == QLatin1String("version-date")) versionDate = value;
     else if (name == QLatin1String("version-http-status")) versionHttpStatus = number();
@@ -457,6 +467,9 @@ HttpResponse StubServices::storage(const HttpRequest& request)
         response = json(400, {{QStringLiteral("message"), QStringLiteral("bad form")}});
     } else if (!config.storageKey.isEmpty() && fields.value("key") != config.storageKey.toUtf8()) {
         response = json(403, {{QStringLiteral("message"), QStringLiteral("bad key")}});
+    } else if (request.method == "POST" && config.storageFailRequests.contains(storageRequests + 1)) {
+        response = storageTransfer(json(500, {{QStringLiteral("message"), QStringLiteral("forced by switch")}}));
+        return response;
     } else if (request.method == "POST") {
         objects.insert(key, fields.value("filebin"));
         QUrl url(base() + QStringLiteral("/objects/"));
@@ -473,12 +486,27 @@ HttpResponse StubServices::storage(const HttpRequest& request)
     } else if (request.method == "DELETE") {
         response = objects.remove(key) ? json(200, {{QStringLiteral("message"), QStringLiteral("removed")}})
                                        : json(404, {{QStringLiteral("message"), QStringLiteral("no such object")}});
+        QJsonObject last = log.last().toObject();
+        last.insert(QStringLiteral("folder"), folder);
+        last.insert(QStringLiteral("file"), file);
+        log.replace(log.size() - 1, last);
     } else {
         response = json(400, {{QStringLiteral("message"), QStringLiteral("bad method")}});
     }
     if (response.status == 200 && !config.storageBody.isEmpty())
         response.body = config.storageBody.toUtf8();
     response.delayMs = config.storageDelayMs;
+    if (request.method == "POST")
+        response = storageTransfer(response);
+    return response;
+}
+
+HttpResponse StubServices::storageTransfer(HttpResponse response)
+{
+    const int k = storageRequests++;
+    if (config.storageFailRequests.contains(k + 1))
+        response = json(500, {{QStringLiteral("message"), QStringLiteral("forced by switch")}});
+    response.delayMs = config.storageDelayMs + config.storageReverseMs * std::max(0, 21 - k);
     return response;
 }
 
@@ -490,8 +518,7 @@ HttpResponse StubServices::object(const HttpRequest& request)
     HttpResponse response;
     response.contentType = "application/octet-stream";
     response.body = objects.value(key);
-    response.delayMs = config.storageDelayMs;
-    return response;
+    return storageTransfer(response);
 }
 
 HttpResponse StubServices::info(const HttpRequest&)

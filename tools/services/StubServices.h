@@ -38,6 +38,11 @@ struct StubSwitches
     int storageDelayMs = 0;
     QString storageKey;         // required of every upload and remove when set
     QString storageBody;        // sent instead of the JSON answer of an upload or remove when set
+    // The k-th upload or object download (from 0) waits this many ms times (21 - k), none from
+    // the 21st on: up to 21 requests sent together are answered last first.
+    int storageReverseMs = 0;
+    // Uploads and object downloads (counted together from 1) answered with status 500.
+    QList<int> storageFailRequests;
     QString versionStatus = QStringLiteral("stable");
     QString versionMessage;
     QString versionDate = QStringLiteral("2024-01-01");
@@ -90,6 +95,8 @@ private:
     HttpResponse voiceData();
     HttpResponse content(const HttpRequest& request);
     HttpResponse control(const HttpRequest& request);
+    // Applies the order and failure switches to the next upload or object download.
+    HttpResponse storageTransfer(HttpResponse response);
     QByteArray issueTokens(const QString& nonce, bool withRefreshToken, QString refreshToken);
     QByteArray idToken(const QString& nonce);
     HttpResponse discovery();
@@ -112,6 +119,8 @@ private:
     QSet<QString> revoked;
     QSet<QString> accessTokens;
     QMap<QString, QByteArray> objects;
+    // Uploads and object downloads seen, for the storage's order and failure switches.
+    int storageRequests = 0;
     QJsonArray log;
     std::unique_ptr<TokenSigner> signingKey;
     std::unique_ptr<TokenSigner> strangerKey;

@@ -49,6 +49,7 @@
 #include "online/account/AccountServices.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/content/DownloadManager.h"
+#include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/RoomService.h"
 #include "online/update/UpdateChecker.h"
@@ -126,6 +127,15 @@ void applyServiceAddresses()
     // Tests shorten the wait after which a download that receives nothing fails.
     if (const int ms = store.value(QStringLiteral("contentTransferTimeoutMs")).toInt(); ms > 0)
         DownloadManager::setTransferTimeout(std::chrono::milliseconds(ms));
+    // The file storage of shared models: its address, the access key every upload and remove
+    // carries (never logged) and the further hosts whose object links are fetched.
+    ModelUploader::StorageService& storage = ModelUploader::storageService();
+    if (const QString url = store.value(QStringLiteral("storage")).toString(); !url.isEmpty())
+        storage.productionUrl = url;
+    if (const QString key = store.value(QStringLiteral("storageKey")).toString(); !key.isEmpty())
+        storage.accessKey = key;
+    if (store.contains(QStringLiteral("storageDownloadHosts")))
+        storage.downloadHosts = store.value(QStringLiteral("storageDownloadHosts")).toStringList();
     store.endGroup();
     // The room service of co-streaming, group "rooms": which application this program is within
     // it and where its name server is.
@@ -237,7 +247,9 @@ void finishSplash(QtEx::Splash& splash)
 int runMainBody(CustomApplication& app, const StartState& start)
 {
     setUpLogging();
-    writeStartupInformation(currentStartupVersions());
+    StartupVersions versions = currentStartupVersions();
+    versions.logRoomVersions = &CollaborationManager::logVersions;
+    writeStartupInformation(versions);
     reportPreviousCrash(start);
 
     // No window opens larger than its screen or partly off it.

@@ -82,6 +82,30 @@ CollaborationReceiveSource* CollaborationReceiveSource::find(int userNo)
     return registry().value(userNo);
 }
 
+void CollaborationReceiveSource::dispatchFrameData(int, const Photon::FrameData&, bool)
+{
+    // The frame codec that turns a frame into the source's values is not in this build yet, so
+    // frames stop here.
+}
+
+void CollaborationReceiveSource::disableUser(int userNo)
+{
+    if (CollaborationReceiveSource* source = find(userNo))
+        source->setEnabled(false);
+}
+
+void CollaborationReceiveSource::disableAll()
+{
+    // Disabling can make a model drop its source, so the registry is read first.
+    QList<QPointer<CollaborationReceiveSource>> sources;
+    for (CollaborationReceiveSource* source : std::as_const(registry()))
+        sources.append(source);
+    for (const QPointer<CollaborationReceiveSource>& source : std::as_const(sources)) {
+        if (source)
+            source->setEnabled(false);
+    }
+}
+
 CollaborationReceivePort* createCollaborationReceiveSource(Model* owner, int userNo)
 {
     return new CollaborationReceiveSource(owner, userNo, owner);

@@ -6,6 +6,7 @@
 
 #include "core/CoreParts.h"
 #include "core/scene/Item.h"
+#include "online/collaboration/FrameData.h"
 #include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -34,6 +35,11 @@ public:
     // A frame of the participant with the user number, stamped in 100-ns ticks.
     static void receive(int userNo, const Framework::SourceParameters& values, qint64 ticks);
     static CollaborationReceiveSource* find(int userNo);
+    // A frame that arrived from the participant with the user number, for its source.
+    static void dispatchFrameData(int userNo, const Photon::FrameData& frame, bool transformLock);
+    // The participant left the room (disableUser) or the session ended (disableAll).
+    static void disableUser(int userNo);
+    static void disableAll();
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QNetworkAccessManager;
@@ -18,6 +19,8 @@ struct StorageService
     QString developmentUrl = QStringLiteral("https://storage.dev.orvena.app");
     bool devEnv = false;
     QString accessKey;
+    // Hosts besides the storage's own whose https links of stored objects are fetched.
+    QStringList downloadHosts{QStringLiteral("storage.orvena.app")};
 };
 StorageService& storageService();
 
@@ -41,6 +44,9 @@ public:
                     const QUrl& localFile);
     bool remove(QNetworkAccessManager* manager, const QString& folder, const QString& fileName);
     bool download(QNetworkAccessManager* manager, const QUrl& url);
+
+    // Remove requests sent and not yet answered, by every user of this client.
+    int outstandingRemoves() const { return removeCount; }
 
     QString baseUrl() const;
     QUrl storageUrl() const;

@@ -1,42 +1,683 @@
 #include "online/rooms/CollaborationManager.h"
 
-#include <QDebug>
-#include <QNetworkAccessManager>
-#include <QPointer>
-
 #include <stdexcept>
 
+#include <QDebug>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+
 #include "core/VizaCore.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/collaboration/CollaborationSendSource.h"
 #include "online/model_uploader/FileApiManager.h"
+#include "online/model_uploader/SplitDownloader.h"
+#include "online/model_uploader/SplitUploader.h"
 #include "online/rooms/NetworkUpdater.h"
 #include "online/rooms/PhotonServer.h"
 #include "online/rooms/PhotonVersion.h"
 
 namespace Vexalo::Orvena::Viza {
 
-struct CollaborationManager::Impl
+using Photon::PhotonServer;
+
+namespace {
+
+// Never reset, so that no number is handed out twice in one process, by any manager.
+SessionId sessionCounter = 0;
+
+const bool registered = [] {
+    qRegisterMetaType<SessionId>("SessionId");
+    qRegisterMetaType<CollaborationManager::StartError>();
+    qRegisterMetaType<CollaborationManager::FinishReason>();
+    qRegisterMetaType<CollaborationManager::UpdateError>();
+    qRegisterMetaType<CollaborationManager::ModelError>();
+    qRegisterMetaType<QList<QUrl>>();
+    return true;
+}();
+
+template <class Enum>
+const char* keyOf(Enum value)
 {
-    QPointer<QNetworkAccessManager> network;
-    QPointer<ModelUploader::FileApiManager> files;
-    QList<CollaborationManager::OtherUser> otherUsers;
+    const char* key = QMetaEnum::fromType<Enum>().valueToKey(static_cast<int>(value));
+    return key ? key : "";
+}
+
+// A reaction to the room client fails alone: what it throws is logged with its name and goes
+// no further than the slot.
+template <class Reaction>
+void guarded(const char* operation, Reaction&& reaction)
+{
+    try {
+        reaction();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("[%1] %2").arg(QLatin1String(operation),
+                                                              QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+struct CollaborationManager::Private
+{
+    QPointer<PhotonServer> photonServer;
+    std::unique_ptr<CollaborationSendSource> sendSource;
+    QPointer<NetworkUpdater> networkUpdater;
+    QPointer<ModelUploader::FileApiManager> fileApiManager;
+    QPointer<QNetworkAccessManager> networkAccessManager;
+    std::vector<UserInfo> users;
+    ShareState share;
+    FinishReason finishReason = FinishReason::UnknownFinishReason;
     bool collaborating = false;
-    bool parameterSource = false;
-    qint64 sharedModelId = -1;
+    SessionId sessionId = -1;
+    QMatrix4x4 sharedModelMatrix;
+    QString roomId;
 };
+
+void CollaborationManager::ShareState::clear(QObject* owner)
+{
+    shareModelUrl.clear();
+    shareModelBytes.clear();
+    targetUserNos.clear();
+    if (ModelUploader::SplitUploader* uploader = modelUploader) {
+        qDebug().noquote() << "delete later uploader";
+        if (uploader->parent() == owner)
+            uploader->setParent(nullptr);
+        if (uploader->isUploaded())
+            uploader->removeUploadedData();
+    }
+    for (const UploaderEntry& entry : std::as_const(uploaders)) {
+        if (ModelUploader::SplitUploader* uploader = entry.uploader; uploader && uploader->isUploaded())
+            uploader->removeUploadedData();
+    }
+    uploaders.clear();
+}
 
 CollaborationManager::CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
                                            QObject* parent)
-    : CollaborationManagerPort(parent)
-    , d(std::make_unique<Impl>())
+    : CollaborationManagerPort(parent),
+      d(new Private)
 {
-    d->network = network;
-    d->files = files;
-    // Items of this user that leave a scene leave the room as well.
-    if (auto* core = dynamic_cast<VizaCore*>(parent))
-        connect(core, &VizaCore::itemRemoved, this, [](const SceneObjectId&) {});
+    d->fileApiManager = files;
+    d->networkAccessManager = network;
+    resetShareUploader();
+    auto* server = new PhotonServer(this);
+    d->photonServer = server;
+    // Download links are kept only under the storage's own address: the links come from other
+    // participants and this program fetches them. The storage hands out object links below its
+    // base address, beside its API path, so the base is the bound.
+    if (files)
+        server->setAllowedDownloadBase(QUrl(files->baseUrl()));
+    d->networkUpdater = new NetworkUpdater(
+        [server = QPointer<PhotonServer>(server)] {
+            if (server)
+                server->update();
+        },
+        this);
+    connectSignals();
 }
 
-CollaborationManager::~CollaborationManager() = default;
+CollaborationManager::~CollaborationManager()
+{
+    // The room client says goodbye while it goes; none of that reaches a manager that is going.
+    if (PhotonServer* server = d->photonServer)
+        server->disconnect(this);
+    if (ModelUploader::SplitUploader* uploader = d->share.modelUploader; uploader && !uploader->parent())
+        delete uploader;
+    delete d;
+    d = nullptr;
+}
+
+void CollaborationManager::connectSignals()
+{
+    PhotonServer* server = d->photonServer;
+    connect(server, &PhotonServer::stateChanged, this, [this] { emit networkStateNameChanged(); });
+    connect(server, &PhotonServer::localUserChanged, this, [this] { emit localUserChanged(); });
+    connect(server, &PhotonServer::otherUsersChanged, this,
+            [this] { guarded("otherUsersChanged", [this] { updateUsers(); }); });
+    connect(server, &PhotonServer::serverConnected, this,
+            [this] { guarded("serverConnected", [this] { createOrJoin(); }); });
+    connect(server, &PhotonServer::serverConnectionFailed, this, [this](PhotonServer::ServerConnectionError error) {
+        guarded("serverConnectionFailed", [&] { connectionFailed(error); });
+    });
+    connect(server, &PhotonServer::roomJoined, this, [this] {
+        guarded("roomJoined", [this] {
+            d->collaborating = true;
+            emit collaboratingChanged(true);
+            emit started(d->sessionId, d->photonServer ? d->photonServer->roomName() : QString());
+        });
+    });
+    connect(server, &PhotonServer::roomJoiningFailed, this,
+            [this](PhotonServer::RoomError error) { guarded("roomJoiningFailed", [&] { roomJoiningFailed(error); }); });
+    connect(server, &PhotonServer::errorOccurred, this,
+            [this](PhotonServer::UpdateError error) { guarded("errorOccurred", [&] { roomError(error); }); });
+    connect(server, &PhotonServer::frameDataReceived, this, &CollaborationManager::frameDataReceived);
+    // Answered by the sharing side of the manager, which this build lacks yet.
+    connect(server, &PhotonServer::shareModelUrlRequested, this,
+            [](int playerNo) { qDebug().noquote() << "Model request not answered:" << playerNo; });
+    connect(server, &PhotonServer::shareItemUrlsRequested, this,
+            [](int playerNo) { qDebug().noquote() << "Item request not answered:" << playerNo; });
+    connect(server, &PhotonServer::modelChangedNotified, this,
+            [](int playerNo) { qDebug().noquote() << "Model change not followed:" << playerNo; });
+    connect(server, &PhotonServer::modelUrlReceived, this,
+            [this](int playerNo, int, const QList<QUrl>& urls, const QMatrix4x4& matrix) {
+                guarded("modelUrlReceived", [&] { modelUrlsArrived(playerNo, urls, matrix); });
+            });
+    connect(server, &PhotonServer::itemUrlReceived, this,
+            [this](int playerNo, int itemLinkId, const QList<QUrl>& urls, const QMatrix4x4& matrix) {
+                guarded("itemUrlReceived", [&] { itemUrlsArrived(playerNo, itemLinkId, urls, matrix); });
+            });
+    connect(this, &CollaborationManager::frameDataReceived, this, [this](int userNo, const Photon::FrameData& frame) {
+        guarded("frameDataReceived", [&] { dispatchFrame(userNo, frame); });
+    });
+    connect(server, &PhotonServer::otherUserLeft, this,
+            [](int playerNo) { guarded("otherUserLeft", [&] { CollaborationReceiveSource::disableUser(playerNo); }); });
+    connect(server, &PhotonServer::roomLeft, this, [this] {
+        guarded("roomLeft", [this] {
+            if (PhotonServer* s = d->photonServer)
+                s->disconnectFromServer();
+            clearSession();
+        });
+    });
+    connect(server, &PhotonServer::roomLeavingFailed, this, [this] {
+        guarded("roomLeavingFailed", [this] {
+            qWarning().noquote() << "Failed to leave room";
+            if (PhotonServer* s = d->photonServer)
+                s->disconnectFromServer();
+            clearSession();
+        });
+    });
+    connect(server, &PhotonServer::serverDisconnected, this,
+            [this] { guarded("serverDisconnected", [this] { disconnected(); }); });
+    connect(server, &PhotonServer::regionChanged, this, &CollaborationManager::regionChanged);
+    // Items of this user that leave a scene leave the room as well.
+    if (auto* core = qobject_cast<VizaCore*>(parent())) {
+        connect(core, &VizaCore::itemRemoved, this,
+                [this](const ItemId& item) { guarded("itemRemoved", [&] { unshareItem(item); }); });
+    }
+}
+
+// --- Sessions ---
+
+SessionId CollaborationManager::startSession()
+{
+    d->sessionId = ++sessionCounter;
+    return d->sessionId;
+}
+
+SessionId CollaborationManager::sessionId() const
+{
+    return d->sessionId;
+}
+
+bool CollaborationManager::canStart() const
+{
+    const PhotonServer* server = d->photonServer;
+    return server && (server->state() == PhotonServer::Initialized || server->state() == PhotonServer::Disconnected);
+}
+
+bool CollaborationManager::isCollaborating() const
+{
+    return d->collaborating;
+}
+
+void CollaborationManager::startNetwork(const QString& userName, const QString& roomId, const QUrl& modelUrl)
+{
+    PhotonServer* server = d->photonServer;
+    if (!server)
+        throw std::logic_error("Invalid State");
+    server->connectToServer(userName);
+    qDebug().noquote() << "Start collaboration network timer";
+    if (NetworkUpdater* updater = d->networkUpdater)
+        updater->start();
+    d->roomId = roomId;
+    d->share.shareModelUrl = modelUrl;
+}
+
+void CollaborationManager::createOrJoin()
+{
+    PhotonServer* server = d->photonServer;
+    if (!server)
+        return;
+    if (server->state() != PhotonServer::Connected) {
+        qCritical().noquote() << "Unexpected State" << keyOf(server->state());
+        return;
+    }
+    const bool sharesModel = !d->share.shareModelUrl.isEmpty();
+    if (d->roomId.isEmpty()) {
+        try {
+            server->createRandomRoom(sharesModel);
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "Failed to start with new room!!";
+            qWarning().noquote() << error.what();
+            reset();
+            emit startFailed(d->sessionId, StartError::PhotonStartCreateRoomError);
+        }
+        return;
+    }
+    try {
+        server->joinRoom(d->roomId, sharesModel);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Failed to start!!";
+        qWarning().noquote() << error.what();
+        reset();
+        emit startFailed(d->sessionId, StartError::PhotonStartJoinRoomError);
+    }
+}
+
+void CollaborationManager::connectionFailed(int error)
+{
+    reset();
+    const auto value = static_cast<PhotonServer::ServerConnectionError>(error);
+    qWarning().noquote() << "Failed to start connection!!" << keyOf(value);
+    StartError mapped = StartError::PhotonUnknownStartError;
+    if (value == PhotonServer::PhotonConnectionError)
+        mapped = StartError::ServerConnectionError;
+    else if (value == PhotonServer::PhotonMaxCcuError)
+        mapped = StartError::MaxServerUserError;
+    emit startFailed(d->sessionId, mapped);
+}
+
+void CollaborationManager::roomJoiningFailed(int error)
+{
+    qWarning().noquote() << "Failed to start room!!";
+    reset();
+    StartError mapped = StartError::PhotonStartRoomError;
+    if (error == PhotonServer::PhotonGameIdAlreadyExists)
+        mapped = StartError::RoomIdAlreadyExistsError;
+    else if (error == PhotonServer::PhotonGameIdDoesNotExist)
+        mapped = StartError::RoomIdDoesNotExistError;
+    emit startFailed(d->sessionId, mapped);
+}
+
+void CollaborationManager::roomError(int error)
+{
+    const auto value = static_cast<PhotonServer::UpdateError>(error);
+    if (value == PhotonServer::MaxUserError) {
+        // The room client is already on its way out of the full room; the finish follows.
+        emit startFailed(d->sessionId, StartError::MaxRoomUserError);
+        d->finishReason = FinishReason::AutoFinishForMaxUser;
+    } else if (value == PhotonServer::PhotonTimeoutError) {
+        emit updateFailed(d->sessionId, UpdateError::PhotonTimeOutError);
+    } else {
+        qWarning().noquote() << "Unknown Error" << keyOf(value);
+    }
+}
+
+void CollaborationManager::finish(FinishReason reason)
+{
+    d->finishReason = reason;
+    PhotonServer* server = d->photonServer;
+    const PhotonServer::State state = server ? server->state() : PhotonServer::Unknown;
+    if ((reason == FinishReason::UserOperated || reason == FinishReason::AutoFinishForMaxUser) &&
+        state != PhotonServer::Joined)
+        qWarning().noquote() << "Unexpected State!!" << keyOf(state) << keyOf(reason);
+    if (server) {
+        if (state == PhotonServer::Joined) {
+            try {
+                server->leaveRoom();
+            } catch (const std::exception& error) {
+                qWarning().noquote() << "Failed to leave room!!!";
+                qWarning().noquote() << error.what();
+                server->forceDisconnect();
+            }
+        } else {
+            server->forceDisconnect();
+        }
+    }
+    d->sendSource.reset();
+    d->collaborating = false;
+    emit collaboratingChanged(false);
+}
+
+void CollaborationManager::reset()
+{
+    qDebug().noquote() << "reset";
+    finish(FinishReason::ResetForInvalidState);
+}
+
+void CollaborationManager::forceDisconnect()
+{
+    if (PhotonServer* server = d->photonServer)
+        server->forceDisconnect();
+}
+
+void CollaborationManager::disconnected()
+{
+    clearSession();
+    if (NetworkUpdater* updater = d->networkUpdater)
+        updater->stop();
+    emit finished(d->sessionId, d->finishReason);
+    d->finishReason = FinishReason::UnknownFinishReason;
+    d->collaborating = false;
+    CollaborationReceiveSource::disableAll();
+    emit collaboratingChanged(false);
+}
+
+void CollaborationManager::clearSession()
+{
+    d->roomId.clear();
+    for (UserInfo& user : d->users) {
+        if (ModelUploader::SplitDownloader* downloader = user.modelDownloader)
+            downloader->clear();
+    }
+    d->users.clear();
+    d->collaborating = false;
+    d->share.clear(this);
+}
+
+void CollaborationManager::resetShareUploader()
+{
+    if (ModelUploader::SplitUploader* old = d->share.modelUploader)
+        old->deleteLater();
+    auto* uploader = new ModelUploader::SplitUploader(d->networkAccessManager, d->fileApiManager, this);
+    d->share.modelUploader = uploader;
+    // The parameter source that names its model comes with the sharing side.
+    d->share.sharedModelId = -1;
+    connect(uploader, &ModelUploader::SplitUploader::uploadFailed, this,
+            [this] { emit uploadFailed(ModelError::ModelServerError); });
+}
+
+// --- Users of the room ---
+
+void CollaborationManager::updateUsers()
+{
+    PhotonServer* server = d->photonServer;
+    for (int i = 0; server && i < server->otherUserCount(); ++i) {
+        const int no = server->playerNoAt(i);
+        if (findUser(no))
+            continue;
+        UserInfo user;
+        user.userNo = no;
+        user.modelDownloader = new ModelUploader::SplitDownloader(d->networkAccessManager, d->fileApiManager, this);
+        d->users.push_back(user);
+        wireModelDownloader(no);
+    }
+    emit otherUsersChanged();
+}
+
+void CollaborationManager::wireModelDownloader(int no)
+{
+    UserInfo* user = findUser(no);
+    if (!user) {
+        qWarning().noquote() << "No UserInfo!!" << no;
+        return;
+    }
+    ModelUploader::SplitDownloader* downloader = user->modelDownloader;
+    connect(downloader, &ModelUploader::SplitDownloader::downloadProgressed, this, [this, no](qlonglong parts) {
+        UserInfo* user = findUser(no);
+        if (!user)
+            return;
+        user->receivedParts = parts;
+        emit receiveModelProgressChanged(no, static_cast<int>(receiveProgress(*user)));
+    });
+    connect(downloader, &ModelUploader::SplitDownloader::downloaded, this, [this, no](const QByteArray& bytes) {
+        UserInfo* user = findUser(no);
+        if (!user)
+            return;
+        qDebug().noquote() << "model received" << no;
+        user->busy = false;
+        emit vexaloModelReceived(no, bytes, user->modelMatrix);
+    });
+    connect(downloader, &ModelUploader::SplitDownloader::downloadFailed, this,
+            [this, no] { emit downloadFailed(no, ModelError::ModelServerError); });
+}
+
+void CollaborationManager::modelUrlsArrived(int playerNo, const QList<QUrl>& urls, const QMatrix4x4& matrix)
+{
+    UserInfo* user = findUser(playerNo);
+    if (!user) {
+        qWarning().noquote() << "No Request";
+        emit downloadFailed(playerNo, ModelError::UnknownError);
+        return;
+    }
+    user->modelMatrix = matrix;
+    user->uploadProgress = 1.0f;
+    emit receiveModelStarted(playerNo);
+    // The reaction above may have ended the session.
+    user = findUser(playerNo);
+    if (!user)
+        return;
+    user->receivedParts = 0;
+    user->totalParts = urls.size();
+    ModelUploader::SplitDownloader* downloader = user->modelDownloader;
+    bool started = false;
+    try {
+        started = downloader && downloader->download(urls);
+    } catch (const std::exception& error) {
+        // An empty or foreign list from the peer is a refused transfer, not an error of ours.
+        qWarning().noquote() << error.what();
+    }
+    if (!started) {
+        qWarning().noquote() << "Failed to download";
+        emit downloadFailed(playerNo, ModelError::ModelLogicError);
+    }
+}
+
+void CollaborationManager::itemUrlsArrived(int playerNo, int itemLinkId, const QList<QUrl>& urls,
+                                           const QMatrix4x4& matrix)
+{
+    qDebug() << "item url received" << urls;
+    UserInfo* user = findUser(playerNo);
+    if (!user) {
+        qWarning().noquote() << "Failed to receive item!! Unknown user." << playerNo;
+        emit downloadFailed(playerNo, ModelError::UnknownError);
+        return;
+    }
+    for (const ItemDownload& item : std::as_const(user->receivedItems)) {
+        if (item.itemLinkId == itemLinkId) {
+            qDebug().noquote() << "item has already downloaded.";
+            return;
+        }
+    }
+    auto* downloader = new ModelUploader::SplitDownloader(d->networkAccessManager, d->fileApiManager, this);
+    user->receivedItems.append({itemLinkId, downloader});
+    connect(downloader, &ModelUploader::SplitDownloader::downloaded, this,
+            [this, playerNo, itemLinkId, matrix](const QByteArray& bytes) {
+                qDebug().noquote() << "item received" << playerNo;
+                emit itemReceived(playerNo, itemLinkId, bytes, matrix);
+            });
+    bool started = false;
+    try {
+        started = downloader->download(urls);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << error.what();
+    }
+    if (!started) {
+        qWarning().noquote() << "Failed to download item";
+        emit downloadFailed(playerNo, ModelError::ModelLogicError);
+    }
+}
+
+void CollaborationManager::dispatchFrame(int userNo, const Photon::FrameData& frame)
+{
+    const UserInfo* user = findUser(userNo);
+    if (user && user->busy)
+        return;
+    const PhotonServer* server = d->photonServer;
+    const bool listed = server && server->indexOfPlayer(userNo) >= 0;
+    CollaborationReceiveSource::dispatchFrameData(userNo, frame, user && listed && user->transformLock);
+}
+
+void CollaborationManager::unshareItem(const SceneObjectId& item)
+{
+    d->share.uploaders.removeIf([&item](const UploaderEntry& entry) { return entry.target == item; });
+}
+
+void CollaborationManager::removeReceivedItem(int userNo, int collaborationLinkId)
+{
+    UserInfo* user = findUser(userNo);
+    if (!user)
+        return;
+    user->receivedItems.removeIf([collaborationLinkId](const ItemDownload& item) {
+        if (item.itemLinkId != collaborationLinkId)
+            return false;
+        if (item.downloader)
+            item.downloader->deleteLater();
+        return true;
+    });
+}
+
+CollaborationManager::UserInfo* CollaborationManager::findUser(int userNo) const
+{
+    for (UserInfo& user : d->users) {
+        if (user.userNo == userNo)
+            return &user;
+    }
+    return nullptr;
+}
+
+CollaborationManager::UserInfo* CollaborationManager::userAtIndex(int index) const
+{
+    const int no = userNo(index);
+    UserInfo* user = findUser(no);
+    if (!user)
+        qWarning().noquote() << "No User Info!!!" << no;
+    return user;
+}
+
+float CollaborationManager::receiveProgress(const UserInfo& user)
+{
+    if (user.totalParts < 1)
+        return user.uploadProgress * 0.5f;
+    if (user.receivedParts > user.totalParts)
+        return 1.0f;
+    return (static_cast<float>(user.receivedParts) / static_cast<float>(user.totalParts) + user.uploadProgress) * 0.5f;
+}
+
+int CollaborationManager::otherUserCount() const
+{
+    const PhotonServer* server = d->photonServer;
+    return server ? server->otherUserCount() : 0;
+}
+
+int CollaborationManager::indexOfUser(int userNo) const
+{
+    const PhotonServer* server = d->photonServer;
+    return server ? server->indexOfPlayer(userNo) : -1;
+}
+
+int CollaborationManager::userNo(int index) const
+{
+    const PhotonServer* server = d->photonServer;
+    return server ? server->playerNoAt(index) : -1;
+}
+
+QString CollaborationManager::userName(int index) const
+{
+    if (index < 0)
+        throw std::runtime_error("Invalid Index");
+    const PhotonServer* server = d->photonServer;
+    return server ? server->userNameAt(index) : QString();
+}
+
+bool CollaborationManager::isSharingModel(int index) const
+{
+    const PhotonServer* server = d->photonServer;
+    return server && server->sharesModelAt(index);
+}
+
+bool CollaborationManager::isUserBusy(int index) const
+{
+    const UserInfo* user = userAtIndex(index);
+    return user && user->busy;
+}
+
+bool CollaborationManager::isUserModelVisible(int index) const
+{
+    const UserInfo* user = userAtIndex(index);
+    return user && user->visible;
+}
+
+bool CollaborationManager::transformLock(int index) const
+{
+    const UserInfo* user = userAtIndex(index);
+    return user && user->transformLock;
+}
+
+float CollaborationManager::userProgress(int index) const
+{
+    const UserInfo* user = userAtIndex(index);
+    return user ? receiveProgress(*user) : 0.0f;
+}
+
+void CollaborationManager::setTransformLock(int index, bool locked)
+{
+    UserInfo* user = userAtIndex(index);
+    if (!user || user->transformLock == locked)
+        return;
+    user->transformLock = locked;
+    emit transformLockChanged(index, locked);
+}
+
+QString CollaborationManager::localUserName() const
+{
+    const PhotonServer* server = d->photonServer;
+    return server ? server->localUserName() : QString();
+}
+
+int CollaborationManager::localUserNo() const
+{
+    const PhotonServer* server = d->photonServer;
+    return server ? server->localPlayerNo() : -1;
+}
+
+QString CollaborationManager::roomId() const
+{
+    const PhotonServer* server = d->photonServer;
+    return server ? server->roomName() : QString();
+}
+
+QString CollaborationManager::region() const
+{
+    const PhotonServer* server = d->photonServer;
+    return server ? server->region() : QString();
+}
+
+void CollaborationManager::setRegion(const QString& region)
+{
+    if (PhotonServer* server = d->photonServer)
+        server->setRegion(region);
+}
+
+QString CollaborationManager::networkStateName() const
+{
+    const PhotonServer* server = d->photonServer;
+    return server ? QString::fromLatin1(keyOf(server->state())) : QString();
+}
+
+// --- Sending ---
+
+bool CollaborationManager::isParameterSource() const
+{
+    return d->sendSource && d->sendSource->type() == CollaborationSendSource::Parameter;
+}
+
+qint64 CollaborationManager::parameterSourceModelId() const
+{
+    return d->share.sharedModelId;
+}
+
+bool CollaborationManager::startParameterCollaboration(const QUrl& modelUrl)
+{
+    if (modelUrl.isEmpty())
+        throw std::invalid_argument("Collaboration model not selected");
+    if (!d->collaborating || !isParameterSource())
+        throw std::runtime_error("invalid state");
+    // Sharing another model needs the sharing side, which this build lacks yet.
+    return false;
+}
+
+bool CollaborationManager::sendFrameData(const Photon::FrameData& frame)
+{
+    PhotonServer* server = d->photonServer;
+    if (!server || (server->state() != PhotonServer::Joined && server->state() != PhotonServer::Leaving))
+        return false;
+    const bool sent = server->sendFrameData(frame);
+    emit frameDataSent(frame);
+    return sent;
+}
+
+// --- Checks and diagnostics ---
 
 bool CollaborationManager::isValidUserName(const QString& name)
 {
@@ -45,7 +686,7 @@ bool CollaborationManager::isValidUserName(const QString& name)
 
 bool CollaborationManager::isValidRoomId(const QString& name)
 {
-    return Photon::PhotonServer::isValidRoomName(name);
+    return PhotonServer::isValidRoomName(name);
 }
 
 QStringList CollaborationManager::regionList()
@@ -63,62 +704,49 @@ void CollaborationManager::logVersions()
     qDebug().noquote() << "Photon App:" << Photon::photonAppVersion();
 }
 
+void CollaborationManager::dumpManagerInfo() const
+{
+    qDebug() << "--- CollaborationManager Info ---";
+    qDebug() << "Sync Info";
+    qDebug() << "Send source" << static_cast<QObject*>(d->sendSource.get());
+    qDebug() << "Connecting" << d->collaborating;
+    qDebug() << "Additional User Info";
+    for (const UserInfo& user : d->users) {
+        qDebug() << "  ---";
+        qDebug() << "  User No" << user.userNo;
+        qDebug() << "  busy" << user.busy;
+        qDebug() << "  download progress" << user.downloadProgress;
+        qDebug() << "  upload progress" << user.uploadProgress;
+        qDebug() << "  visible" << user.visible;
+        qDebug() << "  transformLock" << user.transformLock;
+    }
+    const ModelUploader::SplitUploader* uploader = d->share.modelUploader;
+    qDebug() << "Uploader Info";
+    qDebug() << "  ShareModel" << !d->share.shareModelUrl.isEmpty();
+    qDebug() << "  Share Model URL" << d->share.shareModelUrl;
+    qDebug() << "  Share Model Bytes Size" << d->share.shareModelBytes.size();
+    qDebug() << "  Uploading" << (uploader && uploader->isUploading());
+    qDebug() << "  Upload Completed" << (uploader && uploader->isUploaded());
+    qDebug() << "  Target User No List" << d->share.targetUserNos;
+    qDebug() << "--- --- ---";
+}
+
+void CollaborationManager::dumpServerInfo() const
+{
+    if (const PhotonServer* server = d->photonServer) {
+        server->dumpInfo();
+        server->dumpInternalInfo();
+    }
+}
+
+ModelUploader::SplitUploader* CollaborationManager::shareModelUploader() const
+{
+    return d->share.modelUploader;
+}
+
 void CollaborationManager::setNetworkFrameInterval(std::chrono::milliseconds interval)
 {
     NetworkUpdater::frameInterval = interval;
-}
-
-void CollaborationManager::removeReceivedItem(int, int) {}
-
-int CollaborationManager::otherUserCount() const
-{
-    return static_cast<int>(d->otherUsers.size());
-}
-
-QString CollaborationManager::userName(int index) const
-{
-    return index >= 0 && index < d->otherUsers.size() ? d->otherUsers[index].name : QString();
-}
-
-int CollaborationManager::userNo(int index) const
-{
-    return index >= 0 && index < d->otherUsers.size() ? d->otherUsers[index].userNo : -1;
-}
-
-bool CollaborationManager::sharesModel(int index) const
-{
-    return index >= 0 && index < d->otherUsers.size() && d->otherUsers[index].sharesModel;
-}
-
-void CollaborationManager::setOtherUsers(const QList<OtherUser>& users)
-{
-    d->otherUsers = users;
-    emit otherUsersChanged();
-}
-
-bool CollaborationManager::isCollaborating() const
-{
-    return d->collaborating;
-}
-
-bool CollaborationManager::isParameterSource() const
-{
-    return d->parameterSource;
-}
-
-qint64 CollaborationManager::parameterSourceModelId() const
-{
-    return d->sharedModelId;
-}
-
-bool CollaborationManager::startParameterCollaboration(const QUrl& modelUrl)
-{
-    if (modelUrl.isEmpty())
-        throw std::invalid_argument("Collaboration model not selected");
-    if (!d->collaborating || !d->parameterSource)
-        throw std::runtime_error("invalid state");
-    // A running parameter session needs a room connection, which this build never makes.
-    return false;
 }
 
 UpperPart<CollaborationManagerPort, CollaborationManager> createCollaborationManager(

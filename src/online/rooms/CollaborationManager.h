@@ -1,32 +1,72 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QList>
 #include <QMatrix4x4>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include "core/CoreParts.h"
+#include "core/scene/SceneIds.h"
+#include "online/collaboration/FrameData.h"
 
 class QNetworkAccessManager;
 
 namespace Vexalo::Orvena::ModelUploader {
 class FileApiManager;
+class SplitDownloader;
+class SplitUploader;
+} // namespace Vexalo::Orvena::ModelUploader
+
+namespace Vexalo::Orvena::Photon {
+class PhotonServer;
 }
 
 namespace Vexalo::Orvena::Viza {
 
 class VizaCore;
+class CollaborationSendSource;
 
-// The hub of a co-streaming session. Outside a room it receives nothing; this build joins none.
-// What it receives (vexaloModelReceived, itemReceived) it announces through the core's port.
+// A collaboration session's number: one process-wide sequence from 1, -1 for none.
+using SessionId = qint32;
+
+// The hub of a co-streaming session: it owns the room client, the network tick and the current
+// send source, keeps one record per other user of the room and turns the room client's signals
+// into session signals. Every session signal carries the session number current when it is
+// emitted, so that late reports of an earlier session can be told apart.
 class CollaborationManager : public CollaborationManagerPort
 {
     Q_OBJECT
 public:
+    enum class StartError {
+        PhotonUnknownStartError = 0,
+        PhotonStartJoinRoomError = 1,
+        PhotonStartCreateRoomError = 2,
+        PhotonStartRoomError = 3,
+        ServerConnectionError = 4,
+        MaxRoomUserError = 5,
+        MaxServerUserError = 6,
+        RoomIdAlreadyExistsError = 7,
+        RoomIdDoesNotExistError = 8,
+    };
+    Q_ENUM(StartError)
+    enum class FinishReason {
+        UserOperated = 0,
+        AutoFinishForMaxUser = 1,
+        ResetForInvalidState = 2,
+        DeveloperOperated = 4,
+        UnknownFinishReason = 5,
+    };
+    Q_ENUM(FinishReason)
+    enum class UpdateError {
+        PhotonTimeOutError = 0,
+    };
+    Q_ENUM(UpdateError)
     // Why sharing a model or item with the room, or receiving one, failed.
     enum class ModelError {
         PhotonModelError = 0,
@@ -36,25 +76,100 @@ public:
     };
     Q_ENUM(ModelError)
 
+    // One item received, or being received, from another user.
+    struct ItemDownload
+    {
+        int itemLinkId = -1;
+        QPointer<ModelUploader::SplitDownloader> downloader;
+    };
+
+    // What this program knows of one other user of the room.
+    struct UserInfo
+    {
+        int userNo = -1;
+        QPointer<ModelUploader::SplitDownloader> modelDownloader;
+        float uploadProgress = 0;
+        float downloadProgress = 0;
+        qint64 receivedParts = 0;
+        qint64 totalParts = 0;
+        QMatrix4x4 modelMatrix;
+        // The user's model was asked for and has not arrived: its frames are dropped meanwhile.
+        bool busy = false;
+        QList<ItemDownload> receivedItems;
+        bool visible = false;
+        bool transformLock = false;
+    };
+
+    // One item this user offers to the room.
+    struct UploaderEntry
+    {
+        SceneObjectId target;
+        QUrl fileUrl;
+        QPointer<ModelUploader::SplitUploader> uploader;
+    };
+
+    // This user's outgoing model and items.
+    struct ShareState
+    {
+        qint64 sharedModelId = -1;
+        QUrl shareModelUrl;
+        QByteArray shareModelBytes;
+        QPointer<ModelUploader::SplitUploader> modelUploader;
+        // Users that asked for the model and have not been sent its links, repeats kept.
+        std::vector<int> targetUserNos;
+        QList<UploaderEntry> uploaders;
+
+        // Forgets what is offered; parts already in the storage are deleted from it.
+        void clear(QObject* owner);
+    };
+
     CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
                          QObject* parent = nullptr);
     ~CollaborationManager() override;
 
-    // The other participants of the room, in the room's player order.
-    struct OtherUser
-    {
-        QString name;
-        int userNo = -1;
-        // The participant shows this user's model instead of one of their own.
-        bool sharesModel = false;
-    };
+    // Draws the next number of the process-wide sequence and makes it current.
+    SessionId startSession();
+    SessionId sessionId() const;
+    bool canStart() const;
+    bool isCollaborating() const;
+    // Ends the session; `finished` follows once the room client has disconnected.
+    void finish(FinishReason reason);
+    void reset();
+    void forceDisconnect();
 
+    // The send source shares a model's parameters.
+    bool isParameterSource() const;
+    // The id of the model whose parameters are shared, -1 when none is.
+    qint64 parameterSourceModelId() const;
+    // Shares another model while a parameter session runs and tells whether the room heard of
+    // it. Throws std::invalid_argument for an empty URL and std::runtime_error outside such a
+    // session.
+    bool startParameterCollaboration(const QUrl& modelUrl);
+    // Sends one frame of the send source to the room while joined or leaving; frameDataSent
+    // follows whatever the room client did with it. Invokable: the send sources lie below.
+    Q_INVOKABLE bool sendFrameData(const Vexalo::Orvena::Photon::FrameData& frame);
+
+    // The room's other users by list index (shifting as users come and go) and by number.
     int otherUserCount() const;
-    QString userName(int index) const;
+    int indexOfUser(int userNo) const override;
     int userNo(int index) const;
-    bool sharesModel(int index) const;
-    // What the room reports when someone joins, leaves or changes; outside a room, nobody.
-    void setOtherUsers(const QList<OtherUser>& users);
+    // Throws std::runtime_error "Invalid Index" for a negative index; empty past the end.
+    QString userName(int index) const override;
+    bool isSharingModel(int index) const;
+    bool isUserBusy(int index) const;
+    bool isUserModelVisible(int index) const;
+    bool transformLock(int index) const;
+    // 0 until the user's model links arrive, 0.5 then, 1 once every part is in.
+    float userProgress(int index) const;
+    void setTransformLock(int index, bool locked);
+
+    QString localUserName() const;
+    int localUserNo() const;
+    // The room joined.
+    QString roomId() const;
+    QString region() const;
+    void setRegion(const QString& region);
+    QString networkStateName() const;
 
     // A user name for a session: 1 to 16 UTF-16 code units (narrower than the room allows).
     static bool isValidUserName(const QString& name);
@@ -65,32 +180,69 @@ public:
     // "Photon:" and "Photon App:" lines with the room client's two version texts.
     static void logVersions();
 
-    // True while this user takes part in a room; this build joins none.
-    bool isCollaborating() const;
-    // The send source shares a model's parameters (no send source outside a room).
-    bool isParameterSource() const;
-    // The id of the model whose parameters are shared, -1 when none is.
-    qint64 parameterSourceModelId() const;
-    // Shares another model while a parameter session runs and tells whether the room heard of
-    // it. Throws std::invalid_argument for an empty URL and std::runtime_error outside such a
-    // session.
-    bool startParameterCollaboration(const QUrl& modelUrl);
+    void dumpManagerInfo() const;
+    void dumpServerInfo() const;
+    ModelUploader::SplitUploader* shareModelUploader() const;
 
     // Sets NetworkUpdater::frameInterval.
     void setNetworkFrameInterval(std::chrono::milliseconds interval) override;
-    // Outside a room no participant shares items, so there is nothing to forget.
     void removeReceivedItem(int userNo, int collaborationLinkId) override;
 
 signals:
+    void roomIdChanged(const QString& roomId);
+    void regionChanged(const QString& region);
+    void networkStateNameChanged();
+    void started(Vexalo::Orvena::Viza::SessionId session, const QString& roomId);
+    void startFailed(Vexalo::Orvena::Viza::SessionId session,
+                     Vexalo::Orvena::Viza::CollaborationManager::StartError error);
+    void finished(Vexalo::Orvena::Viza::SessionId session,
+                  Vexalo::Orvena::Viza::CollaborationManager::FinishReason reason);
+    void updateFailed(Vexalo::Orvena::Viza::SessionId session,
+                      Vexalo::Orvena::Viza::CollaborationManager::UpdateError error);
     void otherUsersChanged();
+    void localUserChanged();
+    void collaboratingChanged(bool collaborating);
+    void frameDataSent(const Vexalo::Orvena::Photon::FrameData& frame);
+    void frameDataReceived(int userNo, const Vexalo::Orvena::Photon::FrameData& frame);
+    // vexaloModelReceived and itemReceived are the core's port's.
+    void modelRequested(int userNo);
+    void receiveModelStarted(int userNo);
+    void receiveModelProgressChanged(int userNo, int progress);
+    void cameraDeviceIdChanged(const QString& deviceId);
+    void transformLockChanged(int index, bool locked);
     // This user's model or items could not be shared with the room.
     void uploadFailed(Vexalo::Orvena::Viza::CollaborationManager::ModelError error);
     // A participant's model or item could not be fetched.
     void downloadFailed(int userNo, Vexalo::Orvena::Viza::CollaborationManager::ModelError error);
 
+protected:
+    // The common last step of every start: connects with the user name, starts the network tick
+    // and keeps the room asked for (empty: a new room under a generated name) and the model
+    // offered (empty: none). Throws what the room client's connect throws.
+    void startNetwork(const QString& userName, const QString& roomId, const QUrl& modelUrl);
+
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    struct Private;
+
+    void connectSignals();
+    void clearSession();
+    void resetShareUploader();
+    void updateUsers();
+    void createOrJoin();
+    void connectionFailed(int error);
+    void roomJoiningFailed(int error);
+    void roomError(int error);
+    void disconnected();
+    void wireModelDownloader(int userNo);
+    void modelUrlsArrived(int playerNo, const QList<QUrl>& urls, const QMatrix4x4& matrix);
+    void itemUrlsArrived(int playerNo, int itemLinkId, const QList<QUrl>& urls, const QMatrix4x4& matrix);
+    void dispatchFrame(int userNo, const Photon::FrameData& frame);
+    static float receiveProgress(const UserInfo& user);
+    void unshareItem(const SceneObjectId& item);
+    UserInfo* findUser(int userNo) const;
+    UserInfo* userAtIndex(int index) const;
+
+    Private* d;
 };
 
 // The collaboration manager as the core makes it: (network manager, file storage client,

@@ -20,6 +20,8 @@ public:
     // A start while running warns and starts a further timer; only the newest one ticks.
     void start();
     void stop();
+    // The running timer's id, 0 when stopped: a test's clock hands in its events.
+    int activeTimerId() const { return timerId; }
 
 protected:
     void timerEvent(QTimerEvent* event) override;

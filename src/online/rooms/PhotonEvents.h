@@ -5,7 +5,7 @@
 #include <QList>
 #include <QUrl>
 
-#include "online/rooms/FrameData.h"
+#include "online/collaboration/FrameData.h"
 #include "roomkit/Common.h"
 
 // The custom events that players of a room exchange: their codes, the keys of each event's

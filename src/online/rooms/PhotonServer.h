@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "online/rooms/FrameData.h"
+#include "online/collaboration/FrameData.h"
 
 namespace Vexalo::Orvena::Photon {
 

@@ -669,7 +669,7 @@ CameraContext::CameraContext(Scene* scene, InputSettings* inputSettings, QObject
             VizaCore* c = d->core();
             if (CollaborationManager* manager = c ? c->collaborationManager() : nullptr) {
                 for (int i = 0; i < manager->otherUserCount(); ++i) {
-                    if (manager->sharesModel(i))
+                    if (manager->isSharingModel(i))
                         continue;
                     d->collaborationNames.append(manager->userName(i));
                     d->collaborationNumbers.append(manager->userNo(i));

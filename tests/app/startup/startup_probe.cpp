@@ -15,7 +15,7 @@
 #include "app/StartupInformation.h"
 #include "app/logging/FileLogger.h"
 #include "app/logging/MessageRouting.h"
-#include "online/rooms/PhotonVersion.h"
+#include "online/rooms/CollaborationManager.h"
 
 using namespace Vexalo::Orvena;
 
@@ -47,8 +47,7 @@ int main(int argc, char** argv)
     Viza::installMessageHandler();
 
     Viza::StartupVersions versions = Viza::currentStartupVersions();
-    versions.photonClient = Photon::photonClientVersion();
-    versions.photonApp = Photon::photonAppVersion();
+    versions.logRoomVersions = &Viza::CollaborationManager::logVersions;
     Viza::writeStartupInformation(versions);
 
     const QByteArray filler(1000, 'x');

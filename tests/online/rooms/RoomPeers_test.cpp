@@ -21,11 +21,15 @@ using Vexalo::Orvena::Photon::PhotonServer;
 class PeerProcess
 {
 public:
-    PeerProcess(const QString& server, const QString& name, const QStringList& steps, bool share = false)
+    enum Mode { RoomClient, Manager };
+    PeerProcess(const QString& server, const QString& name, const QStringList& steps, bool share = false,
+                Mode mode = RoomClient)
     {
         QStringList arguments{QStringLiteral("--server"), server, QStringLiteral("--name"), name};
         if (share)
             arguments << QStringLiteral("--share");
+        if (mode == Manager)
+            arguments << QStringLiteral("--manager");
         process.setProgram(QStringLiteral(VIZA_ROOM_PEER));
         process.setArguments(arguments + steps);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -195,6 +199,42 @@ TEST(RoomPeers, AKilledPeerIsSeenLeavingAndADroppedOneTimesOut)
     ASSERT_TRUE(RoomServer::shared().drop(dropName));
     EXPECT_TRUE(first.waitFor(signal("stateChanged", {{"state", "Disconnected"}})));
     EXPECT_TRUE(first.waitFor(signal("errorOccurred", {{"error", "PhotonTimeoutError"}})));
+}
+
+TEST(RoomPeers, TwoManagersMeetExchangeFramesAndEndTheirSessionsWithTheirReasons)
+{
+    ASSERT_TRUE(RoomServer::shared().isRunning());
+    PeerProcess first(sharedServer(), QStringLiteral("Aki"), {QStringLiteral("start")}, false, PeerProcess::Manager);
+    const auto started = first.waitFor(signal("manager.started"));
+    ASSERT_TRUE(started.has_value());
+    const QString room = started->value(QStringLiteral("room")).toString();
+    ASSERT_TRUE(PhotonServer::isValidRoomName(room)) << room.toStdString();
+
+    const QString secondName = QStringLiteral("drop") + PhotonServer::generateRoomName();
+    PeerProcess second(sharedServer(), secondName, {QStringLiteral("start ") + room}, false, PeerProcess::Manager);
+    ASSERT_TRUE(second.waitFor(signal("manager.started", {{"room", room}})));
+    ASSERT_TRUE(first.waitFor(
+        signal("manager.otherUsersChanged", {{"users", QJsonArray{QJsonObject{{"no", 2}, {"name", secondName}}}}})));
+    ASSERT_TRUE(second.waitFor(
+        signal("manager.otherUsersChanged", {{"users", QJsonArray{QJsonObject{{"no", 1}, {"name", "Aki"}}}}})));
+
+    second.send(QStringLiteral("frame"));
+    second.send(QStringLiteral("notify"));
+    EXPECT_TRUE(second.waitFor(signal("manager.frameDataSent")));
+    EXPECT_TRUE(first.waitFor(signal("manager.frameDataReceived", {{"no", 2}, {"type", 1}, {"floats", 78}})));
+    EXPECT_TRUE(first.waitFor(signal("modelChangedNotified", {{"no", 2}})));
+
+    // The first leaves: its session ends as the user asked; the second disables that user.
+    first.send(QStringLiteral("finish"));
+    EXPECT_TRUE(first.waitFor(signal("manager.finished", {{"session", 1}, {"reason", "UserOperated"}})));
+    EXPECT_TRUE(second.waitFor(signal("enabledChanged", {{"no", 1}, {"enabled", false}})));
+    first.closeInput();
+    EXPECT_TRUE(first.waitForExit());
+
+    // The network under the second goes: its session reports the time-out.
+    ASSERT_TRUE(RoomServer::shared().drop(secondName));
+    EXPECT_TRUE(
+        second.waitFor(signal("manager.updateFailed", {{"session", 1}, {"error", "PhotonTimeOutError"}}), 40000));
 }
 
 int freePort()

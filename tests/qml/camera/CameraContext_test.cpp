@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,10 +20,13 @@
 #include "core/scene/Scene.h"
 #include "core/settings/SceneIniLayout.h"
 #include "core/settings/Settings.h"
+#include "online/rooms/PhotonServer.h"
+#include "online/rooms/RoomService.h"
 #include "qml/camera/AdjusterItem.h"
 #include "qml/camera/CameraContext.h"
 #include "qml/input/InputSettings.h"
 #include "qtex/Dialogs.h"
+#include "support/RoomServer.h"
 #include "tracking/FaceParameters.h"
 #include "tracking/HandsParameters.h"
 #include "tracking/camera/AnalysisThreads.h"
@@ -299,23 +303,84 @@ TEST_F(CameraContextTest, PhonesComeFromThePhoneServerAndMatchById)
     phones->stopUdp();
 }
 
-TEST_F(CameraContextTest, CollaborationUsersAreCachedFromTheRoomsChanges)
+// A room of the room server with the core's manager in it: the other users are plain room
+// clients of the test.
+class CameraContextRoomTest : public CameraContextTest
+{
+protected:
+    struct StartableManager : CollaborationManager
+    {
+        using CollaborationManager::CollaborationManager;
+        using CollaborationManager::startNetwork;
+    };
+
+    CoreParts parts() const override
+    {
+        CoreParts parts = CameraContextTest::parts();
+        parts.collaborationManager = [](QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
+                                        VizaCore* core) {
+            return upperPart<CollaborationManagerPort, CollaborationManager>(
+                new StartableManager(network, files, core));
+        };
+        return parts;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(RoomServer::shared().isRunning());
+        Photon::roomService().nameServer = RoomServer::shared().address();
+        CameraContextTest::SetUp();
+    }
+    // Services the test's clients (the manager ticks on its own) until `done` holds.
+    bool until(const std::function<bool()>& done)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done() && elapsed.elapsed() < 20000) {
+            for (auto& client : clients)
+                client->update();
+            QTest::qWait(10);
+        }
+        return done();
+    }
+    bool join(const QString& name, const QString& room, bool sharesModel)
+    {
+        clients.push_back(std::make_unique<Photon::PhotonServer>());
+        Photon::PhotonServer& client = *clients.back();
+        client.connectToServer(name);
+        if (!until([&] { return client.state() == Photon::PhotonServer::Connected; }))
+            return false;
+        client.joinRoom(room, sharesModel);
+        return until([&] { return client.state() == Photon::PhotonServer::Joined; });
+    }
+
+    std::vector<std::unique_ptr<Photon::PhotonServer>> clients;
+};
+
+TEST_F(CameraContextRoomTest, CollaborationUsersAreCachedFromTheRoomsChanges)
 {
     Model* model = addModel();
     ASSERT_TRUE(model);
-    CollaborationManager* room = core->collaborationManager();
+    auto* room = static_cast<StartableManager*>(core->collaborationManager());
     ASSERT_TRUE(room);
-    room->setOtherUsers({{"Aoi", 4, false}});
+    room->startSession();
+    room->startNetwork(QStringLiteral("Nori"), {}, {});
+    ASSERT_TRUE(until([&] { return room->isCollaborating(); }));
+    const QString id = room->roomId();
+    ASSERT_TRUE(join(QStringLiteral("Aoi"), id, false));
+    ASSERT_TRUE(until([&] { return room->otherUserCount() == 1; }));
     CameraContext* ctx = makeContext();
     EXPECT_TRUE(ctx->collaborationNames().isEmpty()) << "filled only by the room's next change";
 
     QSignalSpy namesChanged(ctx, &CameraContext::collaborationNamesChanged);
-    room->setOtherUsers({{"Aoi", 4, false}, {"Ren", 9, true}, {"Mio", 7, false}});
-    EXPECT_EQ(namesChanged.count(), 1);
+    // A user who shows the model of someone else is no source of tracking.
+    ASSERT_TRUE(join(QStringLiteral("Ren"), id, true));
+    ASSERT_TRUE(join(QStringLiteral("Mio"), id, false));
+    ASSERT_TRUE(until([&] { return ctx->collaborationNames().size() == 2; }));
+    EXPECT_GE(namesChanged.count(), 1);
     EXPECT_EQ(ctx->collaborationNames(), (QStringList{"Aoi", "Mio"}));
 
     ctx->setCollaborationIndex(1);
-    EXPECT_EQ(model->collaborationUserNo(), 7);
+    EXPECT_EQ(model->collaborationUserNo(), clients.back()->localPlayerNo());
     EXPECT_TRUE(ctx->usingCollaborationNetwork());
     EXPECT_EQ(ctx->collaborationIndex(), 1);
 

@@ -6,8 +6,9 @@
 
 namespace Vexalo::Orvena::Photon {
 
-// One frame of a player's model or camera tracking state: the slots the sender marks in its
-// int and float tables, and their values in ascending slot order.
+// One frame of a player's model or camera tracking state as the room carries it: the slots the
+// sender marks in its int and float tables, and their values in ascending slot order. The frame
+// codec below the room client fills and reads it.
 struct FrameData
 {
     // When the sender built the frame, in milliseconds since 1970-01-01 UTC.

@@ -1,0 +1,69 @@
+#include "online/collaboration/CollaborationCameraSource.h"
+
+#include <QDebug>
+#include <QMetaMethod>
+#include <QPointer>
+
+#include "online/collaboration/FrameEncoder.h"
+#include "tracking/camera/FaceAnalyzerSource.h"
+
+namespace Vexalo::Orvena::Viza {
+
+struct CollaborationCameraSource::Impl
+{
+    explicit Impl(Settings* settings)
+        : face(settings)
+    {}
+
+    QPointer<QObject> manager;
+    FaceAnalyzerSource face;
+    Collaboration::FrameEncoder encoder;
+};
+
+CollaborationCameraSource::CollaborationCameraSource(QObject* manager, Settings* settings, QObject* parent)
+    : CollaborationSendSource(parent),
+      d(std::make_unique<Impl>(settings))
+{
+    d->manager = manager;
+    connect(&d->face, &AbstractTrackingSource::parametersChanged, this,
+            [this](const Framework::SourceParameters& values) { onParametersChanged(values); });
+    // A camera change made through the manager reaches the analysis.
+    if (manager && manager->metaObject()->indexOfSignal("cameraDeviceIdChanged(QString)") >= 0)
+        connect(manager, SIGNAL(cameraDeviceIdChanged(QString)), this, SLOT(followCamera(QString)));
+}
+
+CollaborationCameraSource::~CollaborationCameraSource() = default;
+
+int CollaborationCameraSource::type() const
+{
+    return Camera;
+}
+
+bool CollaborationCameraSource::setCameraId(const QString& deviceId)
+{
+    return d->face.setCameraId(deviceId);
+}
+
+void CollaborationCameraSource::setAnalyzer(const std::shared_ptr<Framework::FaceTrackingInterface>& analyzer)
+{
+    d->face.setAnalyzer(analyzer);
+}
+
+void CollaborationCameraSource::followCamera(const QString& deviceId)
+{
+    d->face.setCameraId(deviceId);
+}
+
+void CollaborationCameraSource::onParametersChanged(const Framework::SourceParameters& values)
+{
+    QObject* manager = d->manager;
+    if (!manager)
+        return;
+    const Photon::FrameData frame = d->encoder.encode(Collaboration::makeTrackingFrame(values));
+    bool sent = false;
+    if (!QMetaObject::invokeMethod(manager, "sendFrameData", Qt::DirectConnection, Q_RETURN_ARG(bool, sent),
+                                   Q_ARG(Vexalo::Orvena::Photon::FrameData, frame)))
+        qWarning().noquote() << "[CollaborationCameraSource] the manager takes no frames";
+}
+
+} // namespace Vexalo::Orvena::Viza

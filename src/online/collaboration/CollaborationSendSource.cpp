@@ -1,0 +1,12 @@
+#include "online/collaboration/CollaborationSendSource.h"
+
+namespace Vexalo::Orvena::Viza {
+
+CollaborationSendSource::~CollaborationSendSource() = default;
+
+int CollaborationSendSource::type() const
+{
+    return None;
+}
+
+} // namespace Vexalo::Orvena::Viza
