@@ -33,8 +33,12 @@ Item {
         function change(editor) {
             const item = editor.item
             switch (editor.property) {
-            case "value": item.value = item.isInteger ? Math.round(item.from + (item.to - item.from) * 0.37)
-                                                      : item.from + (item.to - item.from) * 0.37; break
+            case "value": {
+                const v = item.isInteger ? Math.round(item.from + (item.to - item.from) * 0.37)
+                                         : item.from + (item.to - item.from) * 0.37
+                item.value = v !== item.value ? v : item.to
+                break
+            }
             case "color": item.color = "#ff123456"; break
             case "mode": item.mode = item.mode === "Screen" ? "Add" : "Screen"; break
             case "currentIndex": item.currentIndex = (item.currentIndex + 1) % item.count; break
@@ -87,9 +91,9 @@ Item {
             verify(b.layer.uiList.indexOf(slider) >= 0)
             const nested = b.model.layer("blur")
             compare(slider.value, nested.getParameter("radius"))
-            slider.value = 1.5
-            compare(nested.getParameter("radius"), 1.5)
-            compare(nested.getParameter("deviation"), 1)
+            slider.value = slider.from + 1.5
+            compare(nested.getParameter("radius"), slider.from + 1.5)
+            compare(nested.getParameter("deviation"), Math.max((slider.from + 1.5) / 2, 1))
             slider.value = slider.to
             compare(nested.getParameter("deviation"), slider.to / 2)
             // A stored radius reaches the editor.
