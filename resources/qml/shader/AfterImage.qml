@@ -32,6 +32,7 @@ EffectLayer {
     }
     Loader {
         id: trail
+        objectName: "trail"
         width: root.width
         height: root.height
         visible: root.layerEnabled

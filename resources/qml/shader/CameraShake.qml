@@ -32,6 +32,7 @@ EffectLayer {
     // The centre 1 / zoom of the layer below, at the layer's own resolution.
     ShaderEffectSource {
         id: zoomed
+        objectName: "zoomed"
         visible: false
         sourceItem: root.previousLayer
         hideSource: false

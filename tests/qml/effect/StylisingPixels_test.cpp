@@ -156,6 +156,33 @@ TEST_F(StylisingPixelsTest, CrtWithEverySwitchOffMultipliesThePictureByItsAlpha)
     expect([](Rgba c, int, int) { return Rgba{c.r * c.a, c.g * c.a, c.b * c.a, c.a * c.a}; });
 }
 
+TEST_F(StylisingPixelsTest, GlitchWithoutPowerKeepsItsConstantColourSplit)
+{
+    // Grey rising to the right: a channel read d pixels further right is d steps brighter,
+    // whatever the rows' own wave moves.
+    QImage picture(64, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 64; ++x)
+            picture.setPixelColor(x, y, QColor(x * 4, x * 4, x * 4));
+    }
+    build(picture);
+    EffectLayer* layer = add("Glitch");
+    stopAnimation();
+    // At time 0 no block is cut out and there is no burst.
+    topLayer()->setProperty("time", 0.0);
+    layer->setParameter("wavePower", QJsonValue(0.0));
+    layer->setParameter("aberrateDist", QJsonValue(4.0));
+    const QImage grabbed = scene->grab();
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 12; x < 52; ++x) {
+            const QRgb p = grabbed.pixel(x, y);
+            EXPECT_NEAR(qRed(p) - qGreen(p), 16, 2) << x << ", " << y;
+            EXPECT_NEAR(qGreen(p) - qBlue(p), 16, 2) << x << ", " << y;
+            EXPECT_EQ(qAlpha(p), 255);
+        }
+    }
+}
+
 TEST_F(StylisingPixelsTest, GrainWithoutAmountIsTheIdentity)
 {
     build(gradientPicture(16, 16));

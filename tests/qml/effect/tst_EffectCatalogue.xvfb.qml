@@ -166,6 +166,22 @@ Item {
             verify(!LayerFactory.layerIsBeta("Blur"))
         }
 
+        function test_leavingTheStackReleasesTheCopiesOfThePicture() {
+            const trail = bound("AfterImage")
+            const loader = findChild(trail.layer, "trail")
+            verify(loader.item)
+            trail.layer.clear()
+            verify(!loader.item)
+            trail.layer.destroy()
+            const shake = bound("CameraShake")
+            const copy = findChild(shake.layer, "zoomed")
+            shake.layer.inputs = [root]
+            compare(copy.sourceItem, root)
+            shake.layer.clear()
+            compare(copy.sourceItem, null)
+            shake.layer.destroy()
+        }
+
         function test_bindingAStoredLayerChangesNothingInIt() {
             const b = bound("TintTritone")
             compare(b.model.getParameter("highlightColor"), "#ffffff")
