@@ -144,7 +144,8 @@ const struct
     QByteArray body;
 } vectorIcons[] = {
     // A camera body with its viewfinder.
-    {"video-solid.svg", "<rect x=\"4\" y=\"16\" width=\"38\" height=\"32\" rx=\"6\"/><path d=\"M44 28 L60 18 V46 L44 36 Z\"/>"},
+    {"video-solid.svg",
+     "<rect x=\"4\" y=\"16\" width=\"38\" height=\"32\" rx=\"6\"/><path d=\"M44 28 L60 18 V46 L44 36 Z\"/>"},
     // Two people, one behind the other.
     {"user-group-solid.svg", "<circle cx=\"24\" cy=\"20\" r=\"10\"/><path d=\"M6 54 C6 38 42 38 42 54 Z\"/>"
                              "<circle cx=\"44\" cy=\"22\" r=\"8\" opacity=\"0.6\"/>"
@@ -153,15 +154,18 @@ const struct
     {"user-regular.svg", "<circle cx=\"32\" cy=\"20\" r=\"11\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"5\"/>"
                          "<path d=\"M10 58 C10 38 54 38 54 58\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"5\"/>"},
     // A speech balloon.
-    {"comic.svg", "<path d=\"M32 6 C50 6 60 16 60 28 C60 40 50 48 32 48 C28 48 24 47 21 46 L8 58 L12 42 C7 38 4 33 4 28 "
-                  "C4 16 14 6 32 6 Z\"/>"},
+    {"comic.svg",
+     "<path d=\"M32 6 C50 6 60 16 60 28 C60 40 50 48 32 48 C28 48 24 47 21 46 L8 58 L12 42 C7 38 4 33 4 28 "
+     "C4 16 14 6 32 6 Z\"/>"},
     // A light bulb.
-    {"lightbulb-solid.svg", "<path d=\"M32 4 C19 4 12 13 12 24 C12 33 20 38 22 46 H42 C44 38 52 33 52 24 C52 13 45 4 32 4 Z\"/>"
-                            "<rect x=\"22\" y=\"50\" width=\"20\" height=\"5\" rx=\"2\"/>"
-                            "<rect x=\"25\" y=\"57\" width=\"14\" height=\"5\" rx=\"2\"/>"},
+    {"lightbulb-solid.svg",
+     "<path d=\"M32 4 C19 4 12 13 12 24 C12 33 20 38 22 46 H42 C44 38 52 33 52 24 C52 13 45 4 32 4 Z\"/>"
+     "<rect x=\"22\" y=\"50\" width=\"20\" height=\"5\" rx=\"2\"/>"
+     "<rect x=\"25\" y=\"57\" width=\"14\" height=\"5\" rx=\"2\"/>"},
     // A game pad.
-    {"gamepad-solid.svg", "<path d=\"M16 16 H48 C56 16 62 28 62 40 C62 50 54 52 48 44 L44 40 H20 L16 44 C10 52 2 50 2 40 "
-                          "C2 28 8 16 16 16 Z\"/>"},
+    {"gamepad-solid.svg",
+     "<path d=\"M16 16 H48 C56 16 62 28 62 40 C62 50 54 52 48 44 L44 40 H20 L16 44 C10 52 2 50 2 40 "
+     "C2 28 8 16 16 16 Z\"/>"},
 };
 
 bool drawEffectPictures(const QString& folder)
@@ -193,7 +197,8 @@ bool drawEffectPictures(const QString& folder)
         // Three soft discs of light, as out-of-focus highlights.
         {"lens_blur.png",
          [](double x, double y) {
-             const double a = std::hypot(x - 22, y - 24), b = std::hypot(x - 42, y - 28), c = std::hypot(x - 30, y - 44);
+             const double a = std::hypot(x - 22, y - 24), b = std::hypot(x - 42, y - 28),
+                          c = std::hypot(x - 30, y - 44);
              return std::clamp(std::max({1.2 - a / 12, 1.0 - b / 10, 0.9 - c / 9}), 0.0, 1.0);
          }},
         // A diamond with a hard rim.

@@ -17,8 +17,8 @@ namespace {
 struct Picture
 {
     explicit Picture(const QImage& image)
-        : width(image.width())
-        , height(image.height())
+        : width(image.width()),
+          height(image.height())
     {
         const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < height; ++y) {
@@ -146,17 +146,19 @@ TEST_F(BlurDistortionPixelsTest, SharpenWeighsTheCentreAgainstItsNeighbours)
     for (double amount : {8.1, 17.1}) {
         SCOPED_TRACE(amount);
         layer->setParameter("amount", QJsonValue(amount));
-        expect([&](Rgba c, int x, int y) {
-            const float k = float(amount);
-            Rgba total = scaled(c, k);
-            for (int j = -1; j <= 1; ++j) {
-                for (int i = -1; i <= 1; ++i) {
-                    if (i || j)
-                        total = sum(total, scaled(picture.at(x + i, y + j), -1));
+        expect(
+            [&](Rgba c, int x, int y) {
+                const float k = float(amount);
+                Rgba total = scaled(c, k);
+                for (int j = -1; j <= 1; ++j) {
+                    for (int i = -1; i <= 1; ++i) {
+                        if (i || j)
+                            total = sum(total, scaled(picture.at(x + i, y + j), -1));
+                    }
                 }
-            }
-            return Rgba{total.r / (k - 8), total.g / (k - 8), total.b / (k - 8), c.a};
-        }, 3.0f / 255.0f);
+                return Rgba{total.r / (k - 8), total.g / (k - 8), total.b / (k - 8), c.a};
+            },
+            3.0f / 255.0f);
     }
 }
 
@@ -256,7 +258,8 @@ TEST_F(BlurDistortionPixelsTest, CameraShakeWithoutAmplitudeShowsThePictureAndFi
                     if (p == qRgb(90, 160, 220))
                         continue;
                     ++outside;
-                    EXPECT_EQ(p, QString(target) == "model" ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 0, 255)) << x << ", " << y;
+                    EXPECT_EQ(p, QString(target) == "model" ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 0, 255))
+                        << x << ", " << y;
                 }
             }
         }
@@ -308,11 +311,13 @@ TEST_F(BlurDistortionPixelsTest, WobbleSwaysThePictureBySinesOfThePosition)
         topLayer()->setProperty("time", time);
         layer->setParameter("amplitude", QJsonValue(0.05));
         layer->setParameter("frequency", QJsonValue(7));
-        expect([&](Rgba, int x, int y) {
-            const float u = (x + 0.5f) / 16, v = (y + 0.5f) / 16;
-            const float wx = std::sin(float(time) + u * 7) * 0.05f, wy = std::sin(float(time) + v * 7) * 0.05f;
-            return sampleLinear(premultiplied, u + wy, v - wx);
-        }, 3.0f / 255.0f);
+        expect(
+            [&](Rgba, int x, int y) {
+                const float u = (x + 0.5f) / 16, v = (y + 0.5f) / 16;
+                const float wx = std::sin(float(time) + u * 7) * 0.05f, wy = std::sin(float(time) + v * 7) * 0.05f;
+                return sampleLinear(premultiplied, u + wy, v - wx);
+            },
+            3.0f / 255.0f);
     }
 }
 
@@ -327,9 +332,9 @@ TEST_F(BlurDistortionPixelsTest, CraftedValuesDrawWithinTheEditorsRanges)
         double crafted;
         double within;
     } cases[] = {
-        {"Blur", "radius", 1e9, 64},        {"Blur", "radius", -20, 0},         {"RadialBlur", "radius", 1e7, 64},
-        {"Mosaic", "divide", 0, 2},         {"Mosaic", "divide", -50, 2},       {"Sharpen", "amount", 8, 8.1},
-        {"Sharpen", "amount", -3, 8.1},     {"Vignette", "powerBlur", 1e6, 64},
+        {"Blur", "radius", 1e9, 64},    {"Blur", "radius", -20, 0},         {"RadialBlur", "radius", 1e7, 64},
+        {"Mosaic", "divide", 0, 2},     {"Mosaic", "divide", -50, 2},       {"Sharpen", "amount", 8, 8.1},
+        {"Sharpen", "amount", -3, 8.1}, {"Vignette", "powerBlur", 1e6, 64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.parameter << " " << c.crafted);

@@ -47,8 +47,7 @@ QVector3D hsv2rgb(QVector3D c)
 }
 
 class EffectPixelsTest : public StackPixelsTest
-{
-};
+{};
 
 } // namespace
 

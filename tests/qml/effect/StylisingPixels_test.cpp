@@ -94,12 +94,14 @@ TEST_F(StylisingPixelsTest, AreaScalingDrawsABandOfTheRangeAroundTheFigure)
     for (double rate : {0.0, 1.0}) {
         SCOPED_TRACE(rate);
         layer->setParameter("blurRate", QJsonValue(rate));
-        expect([&](Rgba c, int x, int y) {
-            const float band = std::clamp(covered(x, y) / (1 + (9 * float(M_PI) - 1) * float(rate)), 0.0f, 1.0f);
-            const float a = c.a;
-            const float straight = a > 0 ? c.r / a : 0;
-            return Rgba{band * (1 - a) + straight * a, straight * a, straight * a, std::max(band, a)};
-        }, 3.0f / 255.0f);
+        expect(
+            [&](Rgba c, int x, int y) {
+                const float band = std::clamp(covered(x, y) / (1 + (9 * float(M_PI) - 1) * float(rate)), 0.0f, 1.0f);
+                const float a = c.a;
+                const float straight = a > 0 ? c.r / a : 0;
+                return Rgba{band * (1 - a) + straight * a, straight * a, straight * a, std::max(band, a)};
+            },
+            3.0f / 255.0f);
     }
 }
 
@@ -284,7 +286,8 @@ TEST_F(StylisingPixelsTest, TheGlowFamilyKeepsItsBlurInTheNestedLayerThroughAPre
         loaded->importObj(saved.value("value").toObject());
         EXPECT_DOUBLE_EQ(loaded->layer("blur")->getParameter("radius").toDouble(), 11.0);
         EXPECT_DOUBLE_EQ(loaded->layer("blur")->getParameter("deviation").toDouble(), 5.5);
-        EXPECT_DOUBLE_EQ(topLayer()->findChild<QQuickItem*>(QStringLiteral("radius"))->property("value").toDouble(), 11.0);
+        EXPECT_DOUBLE_EQ(topLayer()->findChild<QQuickItem*>(QStringLiteral("radius"))->property("value").toDouble(),
+                         11.0);
         EXPECT_EQ(scene->grab(), drawn);
     }
 }
