@@ -22,10 +22,10 @@ void main()
     vec2 e = horizontal != 0 ? vec2(1.0 / size.x, 0.0) : vec2(0.0, 1.0 / size.y);
     vec4 sum = vec4(0.0);
     float weights = 0.0;
-    for (int i = -64; i <= 64; ++i) {
-        if (i < -r || i > r)
-            continue;
-        float w = exp(-float(i * i) / (2.0 * sigma * sigma));
+    float k = -1.0 / (2.0 * sigma * sigma);
+    // The loop runs over the taps alone, so the cost follows the radius.
+    for (int i = -r; i <= r; ++i) {
+        float w = exp(float(i * i) * k);
         sum += texture(source, qt_TexCoord0 + float(i) * e) * w;
         weights += w;
     }

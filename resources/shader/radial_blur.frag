@@ -19,10 +19,10 @@ void main()
     float width = max(resolution.x, 1.0);
     vec4 sum = vec4(0.0);
     float weights = 0.0;
-    for (int i = -64; i <= 64; ++i) {
-        if (i < -r || i > r)
-            continue;
-        float w = exp(-float(i * i) / (2.0 * sigma * sigma));
+    float k = -1.0 / (2.0 * sigma * sigma);
+    // The loop runs over the taps alone, so the cost follows the radius.
+    for (int i = -r; i <= r; ++i) {
+        float w = exp(float(i * i) * k);
         sum += texture(source, qt_TexCoord0 + d * float(i) / width) * w;
         weights += w;
     }

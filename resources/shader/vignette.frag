@@ -26,9 +26,7 @@ vec4 blurred(vec2 uv, vec2 axis, float t)
     vec2 e = axis / max(resolution, vec2(1.0));
     vec4 sum = vec4(0.0);
     float weights = 0.0;
-    for (int i = -64; i < 64; ++i) {
-        if (i < -p || i >= p)
-            continue;
+    for (int i = -p; i < p; ++i) {
         float d = float(i) * t;
         float w = exp(-(d * d) / (2.0 * sigma * sigma));
         sum += texture(source, uv + d * e) * w;
