@@ -201,6 +201,42 @@ TEST_F(BlurDistortionPixelsTest, AberrationMovesRedAndGreenApartAlongTheAngle)
     }
 }
 
+TEST_F(BlurDistortionPixelsTest, CameraAberrationScalesRedOutAndGreenInAboutTheCentre)
+{
+    build(gradientPicture(16, 16));
+    EffectLayer* layer = add("AberrationCamera");
+    layer->setParameter("aberrate", QJsonValue(0.02));
+    const QImage premultiplied = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (double gradient : {1.0, 2.0}) {
+        SCOPED_TRACE(gradient);
+        layer->setParameter("gradient", QJsonValue(gradient));
+        const float f = std::pow(1.02f, float(gradient));
+        expect([&](Rgba c, int x, int y) {
+            const float u = (x + 0.5f) / 16 - 0.5f, v = (y + 0.5f) / 16 - 0.5f;
+            return Rgba{sampleLinear(premultiplied, u * f + 0.5f, v * f + 0.5f).r,
+                        sampleLinear(premultiplied, u / f + 0.5f, v / f + 0.5f).g, c.b, c.a};
+        });
+    }
+}
+
+TEST_F(BlurDistortionPixelsTest, CameraMapCarriesTheVanishingPointAndKeepsTheEdges)
+{
+    build(gradientPicture(16, 16));
+    EffectLayer* layer = add("CameraMap");
+    layer->setParameter("vanishingPointVisible", QJsonValue(false));
+    expect([](Rgba c, int, int) { return c; });
+
+    layer->setParameter("zurashiX", QJsonValue(0.25));
+    layer->setParameter("zurashiY", QJsonValue(-0.125));
+    const QImage premultiplied = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto remap = [](float x, float v, float z) {
+        return x <= v + z ? x * v / (v + z) : (1 - v) / (1 - (v + z)) * (x - 1) + 1;
+    };
+    expect([&](Rgba, int x, int y) {
+        return sampleLinear(premultiplied, remap((x + 0.5f) / 16, 0.5f, 0.25f), remap((y + 0.5f) / 16, 0.5f, -0.125f));
+    });
+}
+
 TEST_F(BlurDistortionPixelsTest, FisheyeWithoutDistortionKeepsThePictureAndScaleTwoDoublesItAboutTheCentre)
 {
     // Flat columns of 8 pixels with straight edges, which the edge-adaptive resampling keeps

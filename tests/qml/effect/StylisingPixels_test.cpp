@@ -225,6 +225,21 @@ TEST_F(StylisingPixelsTest, GamingWithoutLuminousOpacityShowsTheOpaquePictureUnc
     expect([](Rgba c, int, int) { return c; });
 }
 
+TEST_F(StylisingPixelsTest, GlowScreensTheLevelledHighlightsOntoThePicture)
+{
+    build(gradientPicture(16, 16));
+    EffectLayer* layer = add("Glow");
+    layer->layer("blur")->setParameter("radius", QJsonValue(0.0));
+    expect([](Rgba c, int, int) {
+        auto channel = [](float x) {
+            const float n = std::sqrt(std::clamp((x - 0.8f) / 0.2f, 0.0f, 1.0f));
+            const float screened = 1 - (1 - x) * (1 - n);
+            return x + (screened - x) * 0.5f;
+        };
+        return Rgba{channel(c.r), channel(c.g), channel(c.b), c.a};
+    });
+}
+
 TEST_F(StylisingPixelsTest, GlowFamilyAtNoStrengthLeavesThePicture)
 {
     const struct
