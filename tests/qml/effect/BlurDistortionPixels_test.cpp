@@ -237,6 +237,33 @@ TEST_F(BlurDistortionPixelsTest, CameraMapCarriesTheVanishingPointAndKeepsTheEdg
     });
 }
 
+TEST_F(BlurDistortionPixelsTest, LensBlurKeepsAFlatPictureAndSpreadsAnEdgeInBothShapes)
+{
+    for (const char* shape : {"Hexagon", "Disk"}) {
+        SCOPED_TRACE(shape);
+        build(flatPicture(32, 32, QColor(60, 120, 180)));
+        EffectLayer* layer = add("LensBlur");
+        layer->setParameter("shape", QJsonValue(shape));
+        expect([](Rgba c, int, int) { return c; });
+
+        // Half dark, half light, as wide as the lens's grid (one step a pixel): the lens spreads
+        // the light a few pixels across the edge.
+        QImage picture = flatPicture(480, 16, QColor(20, 20, 20));
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 240; x < 480; ++x)
+                picture.setPixelColor(x, y, QColor(240, 240, 240));
+        }
+        build(picture);
+        layer = add("LensBlur");
+        layer->setParameter("shape", QJsonValue(shape));
+        layer->setParameter("size", QJsonValue(0.1));
+        const QImage grabbed = scene->grab();
+        EXPECT_GT(qRed(grabbed.pixel(237, 8)), 40);
+        EXPECT_LT(qRed(grabbed.pixel(200, 8)), 30);
+        EXPECT_GT(qRed(grabbed.pixel(300, 8)), 230);
+    }
+}
+
 TEST_F(BlurDistortionPixelsTest, FisheyeWithoutDistortionKeepsThePictureAndScaleTwoDoublesItAboutTheCentre)
 {
     // Flat columns of 8 pixels with straight edges, which the edge-adaptive resampling keeps
