@@ -71,6 +71,42 @@ TEST_F(StylisingPixelsTest, OutlineOnAFlatPictureDrawsNoLines)
     expect([](Rgba c, int, int) { return c; });
 }
 
+TEST_F(StylisingPixelsTest, OutlineInksTheGradientOfFourDiagonalTaps)
+{
+    // A block of colour with an edge in each direction.
+    QImage picture = flatPicture(16, 16, QColor(30, 30, 30));
+    for (int y = 4; y < 12; ++y) {
+        for (int x = 6; x < 16; ++x)
+            picture.setPixelColor(x, y, QColor(200, 120, 40));
+    }
+    build(picture);
+    EffectLayer* layer = add("Outline");
+    layer->setParameter("color", QJsonValue("#ff2040ff"));
+    const QImage premultiplied = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto at = [&](int x, int y) { return texel(premultiplied, std::clamp(x, 0, 15), std::clamp(y, 0, 15)); };
+    auto line = [&](int x, int y) {
+        const Rgba tl = at(x - 1, y - 1), tr = at(x + 1, y - 1), bl = at(x - 1, y + 1), br = at(x + 1, y + 1);
+        float sum = 0;
+        for (auto channel : {&Rgba::r, &Rgba::g, &Rgba::b, &Rgba::a}) {
+            const float gx = tl.*channel + bl.*channel - tr.*channel - br.*channel;
+            const float gy = tl.*channel + tr.*channel - bl.*channel - br.*channel;
+            sum += std::sqrt(gx * gx + gy * gy);
+        }
+        return std::clamp(sum, 0.0f, 1.0f);
+    };
+    const Rgba ink{0x20 / 255.0f, 0x40 / 255.0f, 1, 1};
+    expect([&](Rgba, int x, int y) {
+        const float l = line(x, y);
+        return Rgba{ink.r * l, ink.g * l, ink.b * l, l};
+    });
+    layer->setParameter("showOriginal", QJsonValue(true));
+    expect([&](Rgba c, int x, int y) {
+        const float l = line(x, y);
+        return Rgba{c.r + (ink.r * l * c.a - c.r) * l, c.g + (ink.g * l * c.a - c.g) * l,
+                    c.b + (ink.b * l * c.a - c.b) * l, c.a};
+    });
+}
+
 TEST_F(StylisingPixelsTest, AreaScalingDrawsABandOfTheRangeAroundTheFigure)
 {
     build(squarePicture(24, 8, QColor(200, 200, 200)), QStringLiteral("model"));
