@@ -44,13 +44,19 @@ void appendText(QByteArray& out, const QString& text)
     out.append('"');
 }
 
-// As the JSON writer writes a double; not finite is null, as writeNumber makes it.
+// As the JSON writer writes a double: a whole number whose size fits a 64-bit unsigned integer
+// in positional notation, anything else in the shortest form; not finite is null, as writeNumber
+// makes it.
 void appendNumber(QByteArray& out, float value)
 {
-    if (std::isfinite(value))
-        out.append(QByteArray::number(double(value), 'g', QLocale::FloatingPointShortest));
-    else
+    const double number = double(value);
+    constexpr double unsignedEnd = 18446744073709551616.0; // 2^64
+    if (!std::isfinite(number))
         out.append("null");
+    else if (std::trunc(number) == number && std::abs(number) < unsignedEnd)
+        out.append(QByteArray::number(number, 'f', QLocale::FloatingPointShortest));
+    else
+        out.append(QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
 }
 
 void appendValues(QByteArray& out, const QHash<QString, float>& values)

@@ -138,6 +138,12 @@ TEST(RecordsTest, TheFrameEventTextIsWhatTheEnvelopeWriterMakesOfTheFrame)
     const float values[] = {0.1f,
                             -0.0f,
                             3.0f,
+                            // Whole numbers the shortest form would write with an exponent.
+                            -858783744000000.0f,
+                            1e15f,
+                            9.2233720e18f,
+                            1.8446743e19f,
+                            1.8446744e19f,
                             1e30f,
                             -2.5e-7f,
                             std::numeric_limits<float>::denorm_min(),
