@@ -2395,6 +2395,17 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     </message>
 </context>
 <context>
+    <name>MotionCanvasForm.ui</name>
+    <message>
+        <source>タイムラインを縮小表示</source>
+        <translation>Zoom out (timeline)</translation>
+    </message>
+    <message>
+        <source>タイムラインを拡大表示</source>
+        <translation>Zoom in (timeline)</translation>
+    </message>
+</context>
+<context>
     <name>MotionList</name>
     <message>
         <source>%1の削除</source>
@@ -2586,6 +2597,101 @@ Are you sure?</translation>
     <message>
         <source>削除</source>
         <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>MotionRecorderWindow</name>
+    <message>
+        <source>アニメーションデータ作成</source>
+        <translation>Create animation data</translation>
+    </message>
+    <message>
+        <source>物理演算パラメータを非表示</source>
+        <translation>Hide Physics Parameters</translation>
+    </message>
+    <message>
+        <source>物理演算パラメータを表示</source>
+        <translation>Show Physics Parameters</translation>
+    </message>
+    <message>
+        <source>対象モデル:</source>
+        <translation>Target model:</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>録画</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>録画中</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>ファイル読み込み</source>
+        <translation>File import</translation>
+    </message>
+    <message>
+        <source>スムージング:</source>
+        <translation>Smoothing:</translation>
+    </message>
+    <message>
+        <source>すべてのパラメータを書き出し対象に選択/解除</source>
+        <translation>Select/deselect all parameters to be output</translation>
+    </message>
+    <message>
+        <source>パラメータ</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>録画したモーションを再生/停止</source>
+        <translation>Play/stop recorded motion</translation>
+    </message>
+    <message>
+        <source>タイムライン</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>先頭に戻る</source>
+        <translation>Return to first frame</translation>
+    </message>
+    <message>
+        <source>1フレーム前に戻る</source>
+        <translation>Previous frame</translation>
+    </message>
+    <message>
+        <source>再生/一時停止</source>
+        <translation>Play/pause</translation>
+    </message>
+    <message>
+        <source>1フレーム進む</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>末尾に移動</source>
+        <translation>Move to last frame</translation>
+    </message>
+    <message>
+        <source>速度:</source>
+        <translation>Velocity:</translation>
+    </message>
+    <message>
+        <source>ループ再生</source>
+        <translation>Loop playback</translation>
+    </message>
+    <message>
+        <source>パラメータを選択してください</source>
+        <translation>Please select a Parameter</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
     </message>
 </context>
 <context>
@@ -3807,6 +3913,29 @@ Please check the access permissions.</translation>
         <translation>Failed to load the motion file.
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::MotionRecorderContext</name>
+    <message>
+        <source>音声のみ</source>
+        <translation>Audio only</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>sec</translation>
+    </message>
+    <message>
+        <source>動画ファイルを選択</source>
+        <translation>Select video file</translation>
+    </message>
+    <message>
+        <source>録画中...</source>
+        <translation>Recording...</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>

@@ -196,13 +196,15 @@ MainForm {
         account: "qrc:/qml/account/AccountManagementWindow.qml",
         about: "qrc:/qml/about/AboutWindow.qml",
         parameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
-        itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml"
+        itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
+        motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
         switch (kind) {
         case "scene": return { mainCtx: ctx }
         case "modelList": return { mainCtx: ctx }
+        case "motionRecorder": return { ctx: ctx ? ctx.motionRecorder : null }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
         case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }
