@@ -603,6 +603,17 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>ColorCorrectionController</name>
+    <message>
+        <source>色調補正 (%1)</source>
+        <translation>Color correction (%1)</translation>
+    </message>
+    <message>
+        <source>背景から自動彩色</source>
+        <translation>Color from the background</translation>
+    </message>
+</context>
+<context>
     <name>ColorGrading</name>
     <message>
         <source>カラーグレーディング</source>
@@ -885,6 +896,151 @@ Reinstalling orvena VIZA may fix this.</translation>
     <message>
         <source>エフェクト</source>
         <translation>Effect</translation>
+    </message>
+</context>
+<context>
+    <name>EffectSavePopup</name>
+    <message>
+        <source>エフェクトサムネイル</source>
+        <translation>Effect thumbnail</translation>
+    </message>
+    <message>
+        <source>エフェクト名</source>
+        <translation>Effect name</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>EffectSelectionPopup</name>
+    <message>
+        <source>β の付くエフェクトは開発中のものです。</source>
+        <translation>Effects marked β are still in development.</translation>
+    </message>
+    <message>
+        <source>現在設定したプリセットは、&lt;br&gt;将来的に使えなくなる可能性があります。</source>
+        <translation>Presets that use them now&lt;br&gt;may not work in the future.</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>EffectWindow</name>
+    <message>
+        <source>エフェクト設定</source>
+        <translation>Effect settings</translation>
+    </message>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>プリセット</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>モデル</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>全体</source>
+        <translation>Overall</translation>
+    </message>
+    <message>
+        <source>全てリセット</source>
+        <translation>Reset all</translation>
+    </message>
+    <message>
+        <source>背景をリセット</source>
+        <translation>Reset background</translation>
+    </message>
+    <message>
+        <source>モデルをリセット</source>
+        <translation>Reset model</translation>
+    </message>
+    <message>
+        <source>全体をリセット</source>
+        <translation>Reset overall</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>プリセットの保存</source>
+        <translation>Save preset</translation>
+    </message>
+    <message>
+        <source>プリセットの読込</source>
+        <translation>Load preset</translation>
+    </message>
+    <message>
+        <source>プリセットをフォルダから一括読込</source>
+        <translation>Load all presets from a folder</translation>
+    </message>
+    <message>
+        <source>プリセットを全てダウンロード</source>
+        <translation>Download all presets</translation>
+    </message>
+    <message>
+        <source>未ダウンロードのプリセットを非表示</source>
+        <translation>Hide presets not downloaded</translation>
+    </message>
+    <message>
+        <source>未ダウンロードのプリセットを表示</source>
+        <translation>Show presets not downloaded</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>エフェクトの上書き保存</source>
+        <translation>Overwrite effect</translation>
+    </message>
+    <message>
+        <source>同名のエフェクトプリセットが存在します。
+上書きしてよろしいですか？</source>
+        <translation>An effect preset of this name exists.
+Do you want to overwrite it?</translation>
+    </message>
+    <message>
+        <source>エフェクトの削除</source>
+        <translation>Remove effect</translation>
+    </message>
+    <message>
+        <source>orvena VIZAからエフェクトプリセットを削除します。
+よろしいですか？</source>
+        <translation>The effect preset will be removed from orvena VIZA.
+Are you sure?</translation>
+    </message>
+    <message>
+        <source>エフェクトプリセットの更新</source>
+        <translation>Update effect preset</translation>
+    </message>
+    <message>
+        <source>エフェクトプリセットを更新します。上書きされますがよろしいですか？
+
+※オリジナルのエフェクトプリセットに表示される場合は、フォルダ名を変更してください。</source>
+        <translation>The effect preset will be updated and overwritten. Are you sure?
+
+* If it shows among your own effect presets, rename its folder.</translation>
     </message>
 </context>
 <context>
@@ -1777,6 +1933,25 @@ Reinstalling orvena VIZA may fix this.</translation>
     <message>
         <source>表情、モーション</source>
         <translation>Expressions, motions</translation>
+    </message>
+</context>
+<context>
+    <name>LayerController</name>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>β版エフェクト</source>
+        <translation>Beta effect</translation>
+    </message>
+    <message>
+        <source>β の付くエフェクトは開発中のものです。</source>
+        <translation>Effects marked β are still in development.</translation>
+    </message>
+    <message>
+        <source>現在設定したプリセットは、&lt;br&gt;将来的に使えなくなる可能性があります。</source>
+        <translation>Presets that use them now&lt;br&gt;may not work in the future.</translation>
     </message>
 </context>
 <context>
@@ -3189,6 +3364,17 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>PresetButton</name>
+    <message>
+        <source>更新する</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>オフスクリーン</source>
@@ -3458,6 +3644,24 @@ Are you sure you want to overwrite it?</translation>
     <message>
         <source>送信</source>
         <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>ShaderController</name>
+    <message>
+        <source>特殊効果 (%1)</source>
+        <translation>Special effects (%1)</translation>
+    </message>
+    <message>
+        <source>エフェクトを追加</source>
+        <translation>Add effect</translation>
+    </message>
+</context>
+<context>
+    <name>ShaderSwitch</name>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effect</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,9 @@ Item {
     readonly property int maximumShaderCount: 10
     property var layerList: []
     property Item sourceLayer: null
+    // The effect window's preview: drawn on top without a model layer, so it counts toward no
+    // limit and a model that empties its list leaves it to the window to take away.
+    property Item previewLayer: null
     readonly property QtObject colorCorrection: cpp ? cpp.colorCorrection : null
     readonly property QtObject shaderEffect: cpp ? cpp.shaderEffect : null
 
@@ -122,7 +125,8 @@ Item {
         shaderEffect.availableShaderIds = offered
     }
     function onShaderAdded(i) {
-        if (layerList.length >= maximumShaderCount + offset) {
+        const previewShown = previewLayer && layerList.indexOf(previewLayer) >= 0
+        if (layerList.length - (previewShown ? 1 : 0) >= maximumShaderCount + offset) {
             console.warn("Maximum effect size!")
             return
         }
@@ -156,8 +160,10 @@ Item {
         function onShaderAdded(i) { manager.onShaderAdded(i) }
         function onShaderRemoved(i) { manager.removeLayer(manager.offset + i) }
         function onShaderAllRemoved() {
-            for (let k = manager.layerList.length - 1; k >= manager.offset; --k)
-                manager.removeLayer(k)
+            for (let k = manager.layerList.length - 1; k >= manager.offset; --k) {
+                if (manager.layerList[k] !== manager.previewLayer)
+                    manager.removeLayer(k)
+            }
         }
     }
 

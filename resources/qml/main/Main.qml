@@ -197,7 +197,8 @@ MainForm {
         about: "qrc:/qml/about/AboutWindow.qml",
         parameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
-        motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml"
+        motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
+        effect: "qrc:/qml/effect/EffectWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -205,6 +206,8 @@ MainForm {
         case "scene": return { mainCtx: ctx }
         case "modelList": return { mainCtx: ctx }
         case "motionRecorder": return { ctx: ctx ? ctx.motionRecorder : null }
+        case "effect": return { backgroundLayerManager: backgroundLayerManager, modelLayerManager: modelLayerManager,
+                                overallLayerManager: overallLayerManager, mainCtx: ctx, effectCtx: effectCtx }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
         case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }

@@ -98,6 +98,9 @@ EffectContext::EffectContext(VizaCore* core, quint64 id, QObject* parent)
         d->anyEnabled = d->anyTargetEnabled();
     }
     if (DownloadManager* downloads = d->downloads()) {
+        // The settings read the official catalogue's presets into their list when it arrives
+        // (they follow it from before this context), without announcing it.
+        connect(downloads, &DownloadManager::effectInfoDownloaded, this, &EffectContext::resetList);
         connect(downloads, &DownloadManager::downloadProgress, this,
                 [this](const QUrl& url, qlonglong received, qlonglong total) {
                     if (const int index = indexOfDownloadUrl(url); index >= 0)

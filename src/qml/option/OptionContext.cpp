@@ -1,10 +1,13 @@
 #include "qml/option/OptionContext.h"
 
 #include <QLoggingCategory>
+#include <QUrl>
 
 #include "actions/HotkeysManager.h"
 #include "core/VizaCore.h"
+#include "core/settings/DataFolders.h"
 #include "core/settings/Settings.h"
+#include "online/account/UrlOpener.h"
 #include "output/Spout2Manager.h"
 #include "output/SyphonManager.h"
 #include "qml/option/GeneralShortcut.h"
@@ -49,6 +52,15 @@ int OptionContext::screenshotTimer() const
 void OptionContext::uploadCrashLog()
 {
     qWarning() << "Crash log upload is not available in this build.";
+}
+
+void OptionContext::openEffectList()
+{
+    const QString folder = effectsDir();
+    Oidc::openUrl(QUrl::fromLocalFile(folder), this, [folder](bool opened) {
+        if (!opened)
+            qWarning() << "Failed to open" << folder;
+    });
 }
 
 bool OptionContext::backgroundHotkeyPermission() const

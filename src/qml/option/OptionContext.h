@@ -50,6 +50,8 @@ public:
     // Sends the crash log of the previous run; no log service is reachable from this build, so
     // it says so in the log.
     Q_INVOKABLE void uploadCrashLog();
+    // Shows the effects folder in the desktop's file browser.
+    Q_INVOKABLE void openEffectList();
     // Whether the desktop lets the program watch keys while it is in the background.
     bool backgroundHotkeyPermission() const;
     // Hotkeys marked for the background fire while the program is not active (the setting

@@ -110,6 +110,20 @@ TEST_F(EffectContextTest, ItHandsOutTheScenesTargetsAndAppliesWhatTheSceneAnnoun
     EXPECT_FALSE(scene->modelEffect()->enabled());
 }
 
+TEST_F(EffectContextTest, TheListIsAnnouncedAgainWhenTheOfficialCatalogueArrives)
+{
+    QSignalSpy reset(context->list(), &QAbstractItemModel::modelReset);
+    ContentCatalogue catalogue;
+    CatalogueEntry entry;
+    entry.name = QStringLiteral("Late");
+    entry.file = QStringLiteral("Late.zip");
+    catalogue.effects.append(entry);
+    core->downloadManager()->setCatalogue(QUrl(QStringLiteral("http://127.0.0.1:9")), catalogue);
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_GE(rowOf("Late"), 0);
+    EXPECT_EQ(context->list()->rowCount(), settings()->effectSize());
+}
+
 TEST_F(EffectContextTest, TheScenesOwnBackgroundIsOffWhileAnyTargetIsOn)
 {
     scene->setBackgroundMode(Scene::BackgroundMode::Color);
