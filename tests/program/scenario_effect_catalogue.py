@@ -1,8 +1,12 @@
 """Effect catalogue: a scene whose effect document blurs the model target softens the
 character's edges and leaves the stage around it as it was; a mosaic of size 2 on the whole
-picture turns the stage into blocks of 2 x 2 pixels. The effects reach the stage through the
-scene file's effect document, applied by its shortcut."""
+picture turns the stage into blocks of 2 x 2 pixels; and the blur added to the model target
+through the effect window softens the character the same way."""
 import harness
+import layout_check
+
+WINDOW = "(エフェクト設定|Effect settings)"
+NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
 
 NO_EFFECTS = '{"major": 2, "minor": 1, "type": "orvena VIZA Effect"}'
 BLUR_ON_MODEL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
@@ -61,6 +65,7 @@ def scenario(h: harness.Harness):
     h.demo_character()
     effect_scene(h, NO_EFFECTS)
     h.without_tips()
+    layout_check.hooks(h)
     h.start_signed_in()
 
     with h.step("the scene without effects"):
@@ -88,6 +93,36 @@ def scenario(h: harness.Harness):
         h.note(f"per mille apart from 2 x 2 blocks: {sharp} without the mosaic, {mosaic} with it")
         h.expect(mosaic < 5, "the mosaic of size 2 did not make blocks of 2 x 2 pixels")
         h.expect(sharp > mosaic, "the stage without the mosaic is already made of 2 x 2 blocks")
+
+    with h.step("the blur added to the model target through the effect window softens the character"):
+        effect_scene(h, NO_EFFECTS)
+        h.hold("F12")
+        h.settle("mosaic", "plain")
+        h.move(h.main, 40, 40)
+        h.resize(h.main, 1000, 700)
+        h.pause(1)
+        h.shot("plain")
+        h.press(h.menu_button(3))
+        fx = h.window(WINDOW, what="the effect button opens no effect window")
+        h.wait_drawn(fx, "the effect window")
+        h.close(h.window(NOTICE, what="no notice on the use of models after the window"))
+        h.expect(h.gone(NOTICE), "the notice on the use of models did not close")
+        h.move(fx, 1100, 0)
+
+        def click(name: str, within: str = None) -> None:
+            h.click(fx, *layout_check.item_centre(h, name, WINDOW, within=within))
+        click("modelTab")
+        click("chevronArea", within="shaderSwitch")
+        click("addButton")
+        click("searchButton")
+        click("searchField")
+        h.type("blur")
+        h.double_click(fx, *layout_check.item_centre(h, "effect_Blur", WINDOW))
+        layout_check.item_centre(h, "layerHeader", WINDOW)
+        h.settle("plain", "window-blurred")
+        before, after = edge_strength(h, middle(h, "plain")), edge_strength(h, middle(h, "window-blurred"))
+        h.note(f"edge strength of the character: {before} plain, {after} with the blur from the window")
+        h.expect(after * 10 < before * 7, "the blur added through the effect window did not soften the character")
         h.expect(h.stop() == 0, "the program did not end with 0")
 
 
