@@ -39,6 +39,7 @@ HEADER_ONLY = {
     "viza_render_delegates": "src/framework/rendering/delegates",
     "viza_voice": "src/online/voice",
     "ovrlipsync_api": "platform/ovrlipsync/api",
+    "platform_voicevox_api": "platform/voicevox/api",
 }
 
 # Folders whose code is checked; tests, benchmarks and generated files are not.

@@ -3945,6 +3945,33 @@ Please try again.</translation>
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Viza::Qml::BackgroundContext</name>
+    <message>
+        <source>不明な動画ファイル形式です</source>
+        <translation>Unknown video file format</translation>
+    </message>
+    <message>
+        <source>不明な画像ファイル形式です</source>
+        <translation>Unknown image file format</translation>
+    </message>
+    <message>
+        <source>動画ファイルではありません</source>
+        <translation>Not a video file</translation>
+    </message>
+    <message>
+        <source>画像ファイルではありません</source>
+        <translation>Not an image file</translation>
+    </message>
+    <message>
+        <source>[E101] アイテムの削除に失敗しました。 %1</source>
+        <translation>[E101] Failed to delete item. %1</translation>
+    </message>
+    <message>
+        <source>[E400] 背景のダウンロードに失敗しました。 %1</source>
+        <translation>[E400] Failed to download background. %1</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::Viza::Qml::CameraContext</name>
     <message>
         <source>カメラの設定に失敗しました。OSの許可設定を確認してください。</source>

@@ -507,6 +507,11 @@ Model* VizaCore::currentModel() const
     return s ? s->currentModel() : nullptr;
 }
 
+Model* VizaCore::currentSceneModel() const
+{
+    return currentModel();
+}
+
 SceneId VizaCore::currentSceneId() const
 {
     return d ? d->currentSceneId : -1;

@@ -109,6 +109,8 @@ public:
     // Only ids 0..9999 name a current scene.
     Scene* currentScene() const;
     Model* currentModel() const;
+    // The current model of the current scene; null when either is missing.
+    Model* currentSceneModel() const;
     void setCurrentSceneId(SceneId id);
     SceneId currentSceneId() const;
     // The first model over all scenes with that id (items are not searched).

@@ -1,36 +1,147 @@
 #pragma once
 #include <memory>
 
+#include <variant>
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMatrix4x4>
 #include <QObject>
+#include <QUrl>
 
 #include "core/CoreParts.h"
 #include "core/scene/SceneIds.h"
 #include "plugin/ApiPluginRecord.h"
-#include "tracking/SourceParameters.h"
+#include "plugin/api/Records.h"
+
+namespace Vexalo::Orvena::PluginApi {
+class Adapter;
+struct Connection;
+class WebSocketServer;
+} // namespace Vexalo::Orvena::PluginApi
+
+namespace Vexalo::Orvena::Framework {
+class Drawable;
+class InterpolatedTransform2D;
+class Part;
+} // namespace Vexalo::Orvena::Framework
 
 namespace Vexalo::Orvena::Viza {
 
-class Settings;
-
+class ApiPluginDownloadList;
 class ApiPluginList;
+class Item;
+class Model;
+class Scene;
+class Settings;
 class VizaCore;
 
-// The installed plug-ins and the plug-in API's listening switch and port. This build opens no
-// server socket: listening is a state that settings and screens follow.
+// The live core's plug-in manager: the installed and downloadable plug-in lists, the plug-in
+// API's adapter and its loopback server, one handler per request, listening and its port, and
+// the start of a plug-in's own program. Every handler answers its request exactly once.
 class ApiPluginManager : public ApiPluginManagerPort
 {
     Q_OBJECT
 public:
+    // The parent is the live core; another parent leaves the core's events unheard and the
+    // requests that need the core answered as for an empty core.
     explicit ApiPluginManager(QObject* parent = nullptr);
     ~ApiPluginManager() override;
 
     ApiPluginList* pluginList() const;
-    void addPlugin(const ApiPluginRecord& record);
+    ApiPluginDownloadList* downloadList() const;
+    PluginApi::Adapter* adapter() const;
+    PluginApi::WebSocketServer* server() const;
+
+    // Publishes a non-null icon under a fresh "api_plugin/icon/<n>" in the core's image
+    // provider (owned by this manager), then appends the record.
+    void addPlugin(ApiPluginRecord record);
+    // 64 characters of A-Z, a-z and 0-9, uniformly, from the system's random source.
+    static QString generateToken();
+    // The digest of the whole file; empty when it is missing or cannot be read.
+    static QByteArray programFileHash(const QString& path, QCryptographicHash::Algorithm algorithm);
+    // The models of every scene (items' models excepted) that follow this plug-in as their
+    // tracking device are released from it.
+    void clearTrackingDeviceToken(const QString& token);
 
     int port() const;
-    void setPort(int port);
+    // Refused (false) while listening; the same port is accepted without a signal.
+    bool setPort(int port);
     bool isListening() const;
-    void setListening(bool on);
+    // On the loopback address only; a taken port gives way to a free one, which is adopted.
+    // Then the enabled auto-start plug-ins are launched, in row order.
+    void startListening();
+    void stopListening();
+    // Starts the row's program when its file still has the digest recorded for it.
+    void launchPlugin(qsizetype row);
+
+    // The shared request check: an unknown token and a disabled plug-in are answered here
+    // (InvalidToken, PluginDisabled) and give false.
+    bool checkRequest(int id, const QString& token);
+    // A model of the scenes, or the model of a model item standing free in a scene; never a
+    // collaborator's model. Null (InvalidModelId answered) otherwise.
+    Model* findModel(int id, qulonglong modelId);
+    // A model of the scenes (no items); collaborators' models only without localOnly.
+    Model* findSceneModel(int id, qulonglong modelId, bool localOnly);
+    // An image or model item that is not attached to a model; null (InvalidItemId answered)
+    // otherwise.
+    Item* findItem(int id, qulonglong itemId);
+    PluginApi::ModelInfo modelInfo(Model* model) const;
+    QList<PluginApi::ModelInfo> modelInfos() const;
+    PluginApi::ItemInfo itemInfo(Item* item, Scene* scene) const;
+    QList<PluginApi::ItemInfo> itemInfos() const;
+
+    void handleRegisterPlugin(int id, const PluginApi::PluginInfo& info);
+    void handleEstablishConnection(int id, const PluginApi::PluginInfo& info);
+    void handleGetConnectionStatus(int id, const QString& token);
+    void handleRegisterPluginPath(int id, const QString& token, const QString& path);
+    void handleNotifyCurrentSceneChanged(int id, const QString& token, bool enabled);
+    void handleNotifyCurrentModelChanged(int id, const QString& token, bool enabled);
+    void handleNotifyFrameUpdated(int id, const QString& token, bool enabled);
+    void handleNotifyScenesChanged(int id, const QString& token, bool enabled);
+    void handleNotifyModelsChanged(int id, const QString& token, bool enabled);
+    void handleNotifyItemsChanged(int id, const QString& token, bool enabled);
+
+    // What the user's scenes hold.
+    QList<PluginApi::SceneInfo> sceneInfos() const;
+    // A part and what hangs under it, by the children map of a model (the root: no part).
+    using PartsChild = std::variant<Framework::Part*, Framework::Drawable*>;
+    using PartsChildren = QHash<Framework::Part*, QList<PartsChild>>;
+    static PluginApi::PartsTreeNode buildPartsTree(const PartsChildren& children, Framework::Part* part);
+    Scene* sceneOfItem(const SceneObjectId& id) const;
+    // Moves the transform as the transition asks, in the view space that `view` maps the
+    // transform's own space into. False, and no movement, for a negative scale or a position
+    // or rotation that is not a number.
+    static bool applyTransition(Framework::InterpolatedTransform2D& transform, const QMatrix4x4& view,
+                                const PluginApi::Transition& transition);
+
+    void handleGetScenes(int id, const QString& token);
+    void handleGetCurrentSceneId(int id, const QString& token);
+    void handleGetModels(int id, const QString& token);
+    void handleGetCurrentModelId(int id, const QString& token);
+    void handleGetItems(int id, const QString& token);
+    void handleGetRegisteredModels(int id, const QString& token);
+    void handleGetRegisteredModelIcons(int id, const QString& token, const QStringList& modelPaths);
+    void handleGetRegisteredItems(int id, const QString& token);
+    void handleMoveModel(int id, const QString& token, qulonglong modelId, const PluginApi::Transition& transition);
+    void handleMoveItem(int id, const QString& token, qulonglong itemId, const PluginApi::Transition& transition);
+    void handleGetVizaParameters(int id, const QString& token);
+    void handleGetVizaParameterValues(int id, const QString& token, qulonglong modelId, const QStringList& ids);
+    void handleInsertVizaParameters(int id, const QString& token,
+                                    const QList<PluginApi::VizaParameterInfo>& parameters);
+    void handleGetMorvexParameters(int id, const QString& token, qulonglong modelId);
+    void handleGetMorvexParameterValues(int id, const QString& token, qulonglong modelId, const QStringList& ids);
+
+    // The events to subscribed, enabled and connected plug-ins, in row order.
+    void sendCurrentSceneChanged();
+    void sendCurrentModelChanged();
+    // Builds the frame's values only when some enabled plug-in subscribed to frames.
+    void sendFrameUpdated();
+    void sendScenesChanged();
+    void sendModelsChanged();
+    void sendItemsChanged();
+    // The launch button of a connected plug-in, enabled or not.
+    void sendLaunchButtonClicked(int row);
 
     // Connects to the download manager of the core this manager belongs to.
     void bindDownloadManager() override;
@@ -38,25 +149,21 @@ public:
     void bindToSettings(Settings* settings) override;
     QList<ApiPluginSetting> pluginSettings() const override;
 
-    // Tracking values a plug-in sent, under "Plugin<token>", into every model of the core's
-    // scenes that chose this plug-in and is not collaboration-locked. The token must be the one
-    // the plug-in's connection was approved with, never one read from the message itself. Only
-    // an installed, approved and enabled tracking-device plug-in is heard; the number of models
-    // reached is returned.
-    int pushTrackingValues(const QString& token, const Framework::SourceParameters& values);
-
-    // A plug-in's request to press a model's hotkey: the hotkey actions of that one model bound
-    // to the first key combination of the sequence are triggered, never the general or scene
-    // actions. Heard only from an installed, enabled plug-in and for a model of the user's own
-    // scenes (a collaborator's model, or a model item fixed to another model, is not reached).
-    // False when refused; an empty or unparsable sequence does nothing.
-    bool triggerModelHotkey(const QString& token, ModelId modelId, const QString& keySequence);
-
 signals:
-    void portChanged(int port);
     void listeningChanged(bool on);
+    void portChanged(int port);
+    void downloadRequested(const QUrl& url);
 
 private:
+    void connectAdapter();
+    void connectCore();
+    // The connections of the rows that are enabled and subscribed to the event, in row order.
+    QList<PluginApi::Connection*> receivers(ApiPluginEvent event) const;
+    bool subscribe(int id, const QString& token, ApiPluginEvent event, bool enabled);
+    void notifyPluginEnabledChanged(int row);
+    // Requests whose handlers are not built yet: checked, then answered NotImplemented.
+    void answerNotImplemented(int id, const QString& token);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

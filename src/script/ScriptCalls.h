@@ -22,6 +22,37 @@ T scriptGuarded(T fallback, Work work)
     }
 }
 
+// The same for the wrappers of a model's members, whose log line names no cause.
+template <class T, class Work>
+T memberGuarded(T fallback, Work work)
+{
+    try {
+        return work();
+    } catch (const std::exception&) {
+        qWarning() << "Internal Script Error!!";
+        return fallback;
+    }
+}
+
+// The same for changes, which answer nothing.
+template <class Work>
+void scriptGuardedDo(Work work)
+{
+    scriptGuarded(false, [&] {
+        work();
+        return true;
+    });
+}
+
+template <class Work>
+void memberGuardedDo(Work work)
+{
+    memberGuarded(false, [&] {
+        work();
+        return true;
+    });
+}
+
 // A query or change of the live application: the fallback without a delegate.
 template <class T, class Ask>
 T askDelegate(T fallback, Ask ask)

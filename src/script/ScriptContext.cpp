@@ -828,7 +828,7 @@ QJSValue ModelScriptContext::updateModel()
     ScriptModel* scriptModel = model;
     if (!scriptModel || !scriptModel->model())
         return {};
-    QObject* values = scriptModel->vizaParameterValues();
+    QObject* values = scriptModel->vizaParameters();
     if (values != valuesObject || selfAndValues.isEmpty()) {
         valuesObject = values;
         const QJSValue value = wrap(values);

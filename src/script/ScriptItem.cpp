@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "framework/image/Image.h"
+#include "framework/item/ItemBehavior.h"
 #include "framework/model/Model.h"
 #include "framework/scene/SceneIds.h"
 #include "script/ScriptCalls.h"
-#include "script/ScriptMove.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -69,20 +69,19 @@ QString ScriptItem::name() const
     return QStringLiteral("Unknown");
 }
 
+qint64 ScriptItem::attachedModelId() const
+{
+    const QObject* object = m_model ? static_cast<QObject*>(m_model.data()) : m_image.data();
+    const auto* behavior = object ? object->findChild<ItemBehavior*>() : nullptr;
+    return behavior ? behavior->hostModelId() : -1;
+}
+
 bool ScriptItem::move(const QJSValue& json)
 {
     if (ScriptImage* image = scriptImage())
         return image->move(json);
-    if (ScriptModel* wrapper = scriptModel()) {
-        Model* model = wrapper->model();
-        if (!model)
-            return false;
-        const ScriptMove move = ScriptMove::read(json);
-        return askDelegate(false, [&](ScriptDelegateInterface& delegate) {
-            return delegate.moveModel(model->id(), move.x, move.y, move.scale, move.rotation, move.delay, move.absolute,
-                                      move.interpolation);
-        });
-    }
+    if (ScriptModel* wrapper = scriptModel())
+        return wrapper->move(json);
     qDebug() << "invalid item" << scriptImage() << scriptModel();
     return false;
 }

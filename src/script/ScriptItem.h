@@ -37,6 +37,8 @@ public:
     ScriptModel* scriptModel() const;
     ScriptImage* scriptImage() const;
     QString name() const;
+    // The model the item is attached to; -1 while it is attached to none.
+    qint64 attachedModelId() const;
 
     // As the image's or the model's own move.
     Q_INVOKABLE bool move(const QJSValue& json);

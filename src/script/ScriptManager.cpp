@@ -1,7 +1,6 @@
 #include "script/ScriptManager.h"
 
-#include <atomic>
-
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -10,40 +9,53 @@
 #include "core/scene/Scene.h"
 #include "core/settings/DataFolders.h"
 #include "online/content/DownloadManager.h"
+#include "script/AppScriptEventHandler.h"
 #include "script/ImagePainter.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptDownloadList.h"
 #include "script/ScriptGlobalObject.h"
 
 namespace Vexalo::Orvena::Viza {
 
 namespace {
-std::atomic<int> liveManagers{0};
-}
+// GUI thread only, as every script object.
+ScriptManager* currentManager = nullptr;
+} // namespace
 
 struct ScriptManager::Impl
 {
-    QPointer<VizaCore> core;
+    QPointer<AppScriptEventHandler> eventHandler;
+    QStringList pathsToEnable;
     QStringList enabledPaths;
-    QPointer<DownloadManager> downloads;
+    QPointer<VizaCore> core;
+    QPointer<ScriptDownloadList> downloadList;
 };
 
 ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
     : ScriptManagerPort(appScriptsDir(), nullptr, parent),
       d(std::make_unique<Impl>())
 {
-    if (liveManagers.fetch_add(1) > 0)
-        qWarning() << "ScriptManager is already created";
     d->core = core;
+    d->downloadList = new ScriptDownloadList(core, this);
+    if (currentManager)
+        qWarning() << "ScriptManager is already created";
     // The scenes scripts list are those of the live core; their pictures come from the scripts
     // folder.
     if (auto* global = qobject_cast<Framework::ScriptGlobalObject*>(globalObject()))
         global->setSceneRoot(core);
     Framework::ImagePainter::setImageBaseDir(appScriptsDir());
+    currentManager = this;
 }
 
 ScriptManager::~ScriptManager()
 {
-    liveManagers.fetch_sub(1);
+    if (currentManager == this)
+        currentManager = nullptr;
+}
+
+ScriptManager* ScriptManager::instance()
+{
+    return currentManager;
 }
 
 VizaCore* ScriptManager::vizaCore() const
@@ -53,7 +65,9 @@ VizaCore* ScriptManager::vizaCore() const
 
 void ScriptManager::setEnabledScriptPaths(const QStringList& paths)
 {
+    d->pathsToEnable = paths;
     d->enabledPaths = paths;
+    d->enabledPaths.removeDuplicates();
 }
 
 QStringList ScriptManager::enabledScriptPaths() const
@@ -63,12 +77,10 @@ QStringList ScriptManager::enabledScriptPaths() const
 
 void ScriptManager::setScriptEnabledPath(const QString& path, bool enabled)
 {
-    if (enabled) {
-        if (!d->enabledPaths.contains(path))
-            d->enabledPaths.append(path);
-    } else {
-        d->enabledPaths.removeAll(path);
-    }
+    if (enabled)
+        d->pathsToEnable.append(path);
+    else
+        d->pathsToEnable.removeAll(path);
 }
 
 void ScriptManager::bindDownloadManager()
@@ -79,7 +91,42 @@ void ScriptManager::bindDownloadManager()
         qWarning() << "DownloadManager not available for ScriptManager";
         return;
     }
-    d->downloads = downloads;
+    connect(downloads, &DownloadManager::updateInfoChanged, this, &ScriptManager::updateDownloadList);
+    connect(downloads, &DownloadManager::scriptInfoDownloaded, this, &ScriptManager::updateDownloadList);
+    if (ScriptDownloadList* list = d->downloadList)
+        list->connectSettings();
+}
+
+ScriptDownloadList* ScriptManager::downloadList() const
+{
+    return d->downloadList;
+}
+
+void ScriptManager::updateDownloadList()
+{
+    VizaCore* core = d->core;
+    DownloadManager* downloads = core ? core->downloadManager() : nullptr;
+    ScriptDownloadList* list = d->downloadList;
+    if (!downloads || !list)
+        return;
+    const QList<OfficialScriptInfo> infos = downloads->scriptInfos();
+    if (infos.isEmpty())
+        return;
+    list->clear();
+    for (const OfficialScriptInfo& info : infos) {
+        QHash<QString, QString> descriptions;
+        for (auto it = info.descriptions.cbegin(); it != info.descriptions.cend(); ++it)
+            descriptions.insert(it.key(), it.value());
+        list->append({info.name, info.file, info.hash, descriptions, info.target, info.version.toString()});
+    }
+}
+
+void ScriptManager::initialize()
+{
+    auto* handler = new AppScriptEventHandler(this, this);
+    d->eventHandler = handler;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(handler);
 }
 
 } // namespace Vexalo::Orvena::Viza
@@ -96,8 +143,19 @@ void ScriptManager::addContext(Framework::ScriptContext* context)
     // A context handed over twice is listed once.
     if (contexts().contains(context))
         return;
+    // What is switched on now follows every switch of every script, for the next run.
+    connect(context, &Framework::ScriptContext::enabledChanged, this, [this, context](bool on) {
+        const QString path = context->filePath();
+        if (on) {
+            if (!d->enabledPaths.contains(path))
+                d->enabledPaths.append(path);
+        } else {
+            d->enabledPaths.removeAll(path);
+        }
+        emit contextEnabledChanged(path, on);
+    });
     Framework::ScriptManager::addContext(context);
-    if (d->enabledPaths.contains(context->filePath()))
+    if (d->pathsToEnable.contains(context->filePath()))
         context->setEnabled(true);
 }
 
@@ -117,9 +175,18 @@ void ScriptManager::reloadModelScripts()
     if (!core)
         return;
     for (Scene* scene : core->scenes()) {
-        for (Model* model : scene->models())
+        for (Model* model : scene->allModels())
             model->refreshScripts();
     }
+}
+
+void ScriptManager::reloadScripts()
+{
+    VizaCore* core = d->core;
+    if (!core)
+        return;
+    core->initialLoad();
+    reloadModelScripts();
 }
 
 UpperPart<ScriptManagerPort, ScriptManager> createScriptManager(VizaCore* core)

@@ -11,10 +11,12 @@ class ScriptContext;
 
 namespace Vexalo::Orvena::Viza {
 
+class ScriptDownloadList;
 class VizaCore;
 
-// The application's one live script manager: which script files are enabled, the templates,
-// and the link to the download manager through which scripts arrive.
+// The application's one live script manager: which scripts are switched on (kept across runs),
+// the key filter of the scene windows, one reload of every script, and the list of official
+// scripts fed from the download manager.
 class ScriptManager : public ScriptManagerPort
 {
     Q_OBJECT
@@ -22,17 +24,29 @@ public:
     ScriptManager(VizaCore* core, QObject* parent = nullptr);
     ~ScriptManager() override;
 
+    // The most recently made manager; null once it is gone.
+    static ScriptManager* instance();
+
     VizaCore* vizaCore() const;
 
+    // The scripts to switch on as their contexts arrive, and those on now.
     void setEnabledScriptPaths(const QStringList& paths) override;
+    // The scripts switched on now, each once.
     QStringList enabledScriptPaths() const override;
-    // Adds the path to the enabled list, or removes every occurrence of it.
+    // Whether a context of the path that arrives later is switched on; the scripts on now stay.
     void setScriptEnabledPath(const QString& path, bool enabled) override;
 
     void bindDownloadManager() override;
+    ScriptDownloadList* downloadList() const;
+    // The list from the download manager's script catalogue; an empty catalogue keeps the rows.
+    void updateDownloadList();
 
-    // Registers the context and enables it when its path is among the enabled script paths.
+    // Installs the scene windows' key filter, once, before the first context.
+    void initialize() override;
+    // Registers the context and enables it when its path is among the paths to switch on.
     void addContext(Framework::ScriptContext* context) override;
+    // The application scripts folder scanned again, then every model's scripts folder.
+    void reloadScripts();
     // The registered application scripts, in registration order.
     QList<Framework::ScriptContext*> applicationContexts() const override;
     // Every model of every scene of the core synchronises with its scripts folder.

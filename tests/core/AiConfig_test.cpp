@@ -94,7 +94,7 @@ TEST_F(AiBinding, AFirstStartGivesTheDefaultsQuietly)
     EXPECT_EQ(chatPrompt.count(), 0);
     EXPECT_EQ(subtitleMode.count(), 0);
     EXPECT_EQ(chat.baseUrl(), "");
-    EXPECT_FALSE(chat.customSystemPrompt().has_value());
+    EXPECT_FALSE(chat.userSystemPrompt().has_value());
     EXPECT_EQ(chat.systemPrompt(), AiChatManager::defaultSystemPrompt());
     // No stored style: the one chosen stays.
     EXPECT_EQ(chat.ttsStyleId(), 5);
@@ -123,7 +123,7 @@ TEST_F(AiBinding, StoredValuesReachTheServicesWithinTheirLimits)
 
     bindAiSettings(&settings, &chat, &subtitles);
     EXPECT_EQ(chat.baseUrl(), "http://localhost:8080/v1");
-    EXPECT_EQ(chat.customSystemPrompt(), QString("Be brief."));
+    EXPECT_EQ(chat.userSystemPrompt(), QString("Be brief."));
     EXPECT_EQ(chat.ttsVolume(), 1.0f);
     EXPECT_EQ(chat.ttsStyleId(), 2);
     EXPECT_EQ(chat.summarizeInterval(), 4);

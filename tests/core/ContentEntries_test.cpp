@@ -199,26 +199,28 @@ namespace {
 class FakeCatalogue : public ContentCatalogueSource
 {
 public:
-    std::optional<ContentCatalogue> info() const override { return catalogue; }
+    std::optional<OfficialContentInfo> info() const override { return catalogue; }
     QUrl contentUrl(int kind, const QString& file) const override
     {
         static const char* folders[] = {"models", "ai_models", "items", "backgrounds", "effects"};
         return QUrl(QStringLiteral("https://content.test/%1/%2").arg(QLatin1String(folders[kind]), file));
     }
     QUrl downloadUrl(int, const QString&) const override { return {}; }
-    ContentCatalogue catalogue;
+    OfficialContentInfo catalogue;
 };
 
-CatalogueEntry package(const QString& name, const QString& file, const QDate& date, bool newVersion = false,
-                       const QString& type = {})
+template <class Info>
+Info package(const QString& name, const QString& file, const QDate& date, bool newVersion = false,
+             const QString& type = {})
 {
-    CatalogueEntry e;
+    Info e;
     e.name = name;
     e.file = file;
     e.icon = QStringLiteral("iVBOR");
     e.date = date;
     e.newVersion = newVersion;
-    e.type = type;
+    if constexpr (requires { e.type; })
+        e.type = type;
     return e;
 }
 
@@ -229,12 +231,12 @@ TEST(ContentCatalogueMerge, NewPackagesAreAppendedByNameAndInstalledOnesMarked)
     const QDate today(2026, 12, 17);
     const FakeCatalogue source;
     QList<ModelEntry> models = {model("orvena_official_tovel", "Tovel"), model("mine", "Mine")};
-    const QList<CatalogueEntry> catalogue = {
-        package("Zed", "zed.zip", today.addDays(-29)),
-        package("Old", "old.zip", today.addDays(-30)),
-        package("Tovel", "tovel.zip", today.addDays(-100), true),
-        package("Future", "future.zip", today.addDays(3)),
-        package("Undated", "undated.zip", QDate()),
+    const QList<OfficialModelInfo> catalogue = {
+        package<OfficialModelInfo>("Zed", "zed.zip", today.addDays(-29)),
+        package<OfficialModelInfo>("Old", "old.zip", today.addDays(-30)),
+        package<OfficialModelInfo>("Tovel", "tovel.zip", today.addDays(-100), true),
+        package<OfficialModelInfo>("Future", "future.zip", today.addDays(3)),
+        package<OfficialModelInfo>("Undated", "undated.zip", QDate()),
     };
     mergeCatalogueModels(models, catalogue, source, 0, today);
     EXPECT_EQ(names(models), QStringList({"Tovel", "Mine", "Future", "Old", "Undated", "Zed"}));
@@ -254,19 +256,21 @@ TEST(ContentCatalogueMerge, NewPackagesAreAppendedByNameAndInstalledOnesMarked)
     EXPECT_EQ(models.size(), 6);
 
     QList<ItemEntry> items;
-    mergeCatalogueItems(items, {package("S", "s.zip", today, false, "still"), package("U", "u.zip", today, false, "Still")},
+    mergeCatalogueItems(items,
+                        {package<OfficialItemInfo>("S", "s.zip", today, false, "still"),
+                         package<OfficialItemInfo>("U", "u.zip", today, false, "Still")},
                         source, today);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].kind, ItemKind::Still);
     EXPECT_EQ(items[1].kind, ItemKind::Unknown);
-    mergeCatalogueItems(items, {package("S", "s.zip", today, false, "still")}, source, today);
+    mergeCatalogueItems(items, {package<OfficialItemInfo>("S", "s.zip", today, false, "still")}, source, today);
     EXPECT_EQ(items.size(), 2);
 
     EffectEntry rain;
     rain.name = "rain";
     rain.local = true;
     QList<EffectEntry> effects = {rain};
-    mergeCatalogueEffects(effects, {package("Rain", "rain.zip", today, true)}, source, today);
+    mergeCatalogueEffects(effects, {package<OfficialEffectInfo>("Rain", "rain.zip", today, true)}, source, today);
     ASSERT_EQ(effects.size(), 1);
     EXPECT_TRUE(effects[0].newVersion);
     EXPECT_EQ(effects[0].url, QUrl("https://content.test/effects/rain.zip"));
@@ -276,7 +280,8 @@ TEST(ContentCatalogueMerge, NewPackagesAreAppendedByNameAndInstalledOnesMarked)
     purple.local = true;
     QList<BackgroundEntry> backgrounds = {purple};
     mergeCatalogueBackgrounds(backgrounds,
-                              {package("", "01_purple.png", today, true, "image"), package("", "sky.mp4", today, false, "video")},
+                              {package<OfficialBackgroundInfo>("", "01_purple.png", today, true, "image"),
+                               package<OfficialBackgroundInfo>("", "sky.mp4", today, false, "video")},
                               source, today);
     ASSERT_EQ(backgrounds.size(), 2);
     EXPECT_TRUE(backgrounds[0].newVersion);

@@ -262,19 +262,19 @@ TEST_F(ContentLibraryTest, EffectsAreCreatedAndRegistered)
 
 TEST_F(ContentLibraryTest, TheCatalogueJoinsTheListsAndRaisesTheNewFlags)
 {
-    ContentCatalogue catalogue;
-    CatalogueEntry still;
+    OfficialContentInfo catalogue;
+    OfficialItemInfo still;
     still.name = "Leaf";
     still.file = "leaf.zip";
     still.type = "still";
     still.date = QDate::currentDate().addDays(-10);
     catalogue.items = {still};
-    CatalogueEntry nori;
+    OfficialModelInfo nori;
     nori.name = "Nori";
     nori.file = "Nori.zip";
     nori.newVersion = true;
     nori.date = QDate::currentDate().addDays(-400);
-    CatalogueEntry fresh;
+    OfficialModelInfo fresh;
     fresh.name = "Fresh";
     fresh.file = "fresh.zip";
     catalogue.models = {nori, fresh};

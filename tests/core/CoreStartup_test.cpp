@@ -409,7 +409,6 @@ TEST_F(CoreStartupTest, ApplicationScriptsFollowTheScriptsFolder)
     core->initialLoad();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ours(), (QStringList{early, keep, later}));
-    EXPECT_FALSE(scripts->enabledScriptPaths().contains(dropped));
     for (Framework::ScriptContext* context : scripts->applicationContexts()) {
         if (context->filePath() == later) {
             EXPECT_TRUE(context->isEnabled());
@@ -418,8 +417,21 @@ TEST_F(CoreStartupTest, ApplicationScriptsFollowTheScriptsFolder)
     // Loading again with nothing changed keeps the same contexts.
     core->initialLoad();
     EXPECT_EQ(ours(), (QStringList{early, keep, later}));
+    // A script whose file went is not switched on again when a file of that name comes back
+    // in the same run.
+    {
+        QFile again(dropped);
+        ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+        again.write("function start() {}");
+    }
+    core->initialLoad();
+    for (Framework::ScriptContext* context : scripts->applicationContexts()) {
+        if (context->filePath() == dropped) {
+            EXPECT_FALSE(context->isEnabled());
+        }
+    }
 
-    for (const QString& path : {keep, early, later})
+    for (const QString& path : {keep, early, later, dropped})
         QFile::remove(path);
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,7 @@
 
 #include "CoreFixture.h"
 #include "core/model/Model.h"
+#include "core/model/WallClock.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
@@ -17,17 +19,17 @@
 #include "framework/item/ItemBehavior.h"
 #include "framework/item/ItemController.h"
 #include "framework/loading/ArchiveTestSupport.h"
+#include "framework/model/Motion.h"
 #include "framework/model/Parameter.h"
 #include "framework/model/Physics.h"
 #include "framework/rendering/delegates/ModelRendererDelegate.h"
+#include "framework/scene/SceneIds.h"
+#include "framework/vizasettings/VizaJson.h"
 #include "framework/vizasettings/VizaSettings.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptDirInfoList.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptModel.h"
-#include "core/model/WallClock.h"
-#include "framework/model/Motion.h"
-#include "framework/vizasettings/VizaJson.h"
 #include "tracking/TrackingClock.h"
 
 using namespace Vexalo::Orvena;
@@ -217,7 +219,7 @@ TEST_F(LiveModelTest, AReceivedModelGetsARestrictedScriptObjectAndIsLockedToItsP
     EXPECT_EQ(model->collaborationMode(), 1);
     EXPECT_TRUE(model->scriptContexts().isEmpty());
     ASSERT_NE(model->scriptModel(), nullptr);
-    EXPECT_TRUE(model->scriptModel()->isRestricted());
+    EXPECT_TRUE(model->scriptModel()->isDisabled());
     EXPECT_TRUE(model->scriptModel()->homeDir().isEmpty());
     // The scene makes it the participant's locked model.
     EXPECT_TRUE(model->isCollaborationLocked());
@@ -299,25 +301,140 @@ TEST_F(LiveModelTest, ScriptValuesReachTheModelOnlyWhileScriptingIsOn)
     ASSERT_NE(angle, nullptr);
     Framework::ScriptModel* object = model->scriptModel();
 
-    object->setScriptValue("ParamAngleX", 7.0f, true);
+    object->parameter("ParamAngleX")->setScriptValue(7.0f);
     frame(model, 16);
     EXPECT_NE(angle->baseValue(), 7.0f);
 
     setScripting(core.get(), true);
     frame(model, 16);
     EXPECT_FLOAT_EQ(angle->baseValue(), 7.0f);
-    EXPECT_TRUE(object->parameterValues().isEmpty()); // reset after use
+    EXPECT_TRUE(object->scriptValues().isEmpty()); // reset after use
 
     // A tracking value written by a script overrides for that frame only.
-    object->vizaParameterValues()->write("Yaw", 25.0f);
+    object->vizaParameters()->setValue("Yaw", 25.0f);
     frame(model, 16);
     EXPECT_FLOAT_EQ(model->sourceValues().value("Yaw"), 25.0f);
 
     // The parameter editor's preview of a tracking value wins over the script's.
-    object->vizaParameterValues()->write("Yaw", 25.0f);
+    object->vizaParameters()->setValue("Yaw", 25.0f);
     model->previewSourceValue("Yaw", -12.0f);
     frame(model, 16);
     EXPECT_FLOAT_EQ(model->sourceValues().value("Yaw"), -12.0f);
+}
+
+// A script of the model's own folder, enabled and running, loaded with the model.
+static Framework::ScriptContext* runningScript(Model* model, VizaCore* core)
+{
+    const QList<Framework::ScriptContext*> contexts = model->scriptContexts();
+    if (contexts.size() != 1)
+        return nullptr;
+    setScripting(core, true);
+    contexts[0]->setEnabled(true);
+    return contexts[0]->isActive() ? contexts[0] : nullptr;
+}
+
+TEST_F(LiveModelTest, AModelScriptOverridesTrackingValuesForTheFrameItWritesThem)
+{
+    ASSERT_TRUE(writeFile(QDir(home.path()).filePath("scripts/live.js"), R"(
+        var frames = 0;
+        function update(model, values) {
+            frames++;
+            if (frames == 1) {
+                hadOwn = values.contains("OwnValue");
+                own = values.value("OwnValue");
+                yaw = values.Yaw;
+                values.MouthOpen = 1;
+            } else if (frames == 2) {
+                values.setValue("MyKey", 4);
+                values.EyeOpenLeft = NaN;
+                readBack = values.EyeOpenLeft;
+            }
+        })"));
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        model->pushSourceValuesNow("Face1", {{"MouthOpen", 0.25f}, {"EyeOpenLeft", 0.5f}});
+        frame(model, 16);
+    }
+    ASSERT_FLOAT_EQ(model->sourceValues().value("MouthOpen"), 0.25f);
+    Framework::ScriptContext* script = runningScript(model, core.get());
+    ASSERT_NE(script, nullptr);
+    QSignalSpy mouth(model->scriptModel()->vizaParameters(), &Framework::ScriptVizaParameterValues::mouthOpenChanged);
+
+    model->pushSourceValuesNow("Face1", {{"MouthOpen", 0.25f}, {"EyeOpenLeft", 0.5f}});
+    frame(model, 16);
+    const QJSValue globals = script->engine()->globalObject();
+    EXPECT_FALSE(globals.property("hadOwn").toBool()); // no source gives it
+    EXPECT_EQ(globals.property("own").toNumber(), 0.0);
+    EXPECT_EQ(globals.property("yaw").toNumber(), 0.0); // no face found yet
+    EXPECT_FLOAT_EQ(model->sourceValues().value("MouthOpen"), 1.0f);
+    ASSERT_EQ(mouth.count(), 1);
+    EXPECT_EQ(mouth[0][0].toFloat(), 1.0f);
+
+    // The next frame the tracking value is back; a NaN leaves it in force and a new key arrives.
+    model->pushSourceValuesNow("Face1", {{"MouthOpen", 0.25f}, {"EyeOpenLeft", 0.5f}});
+    frame(model, 16);
+    EXPECT_FLOAT_EQ(model->sourceValues().value("MouthOpen"), 0.25f);
+    EXPECT_FLOAT_EQ(model->sourceValues().value("EyeOpenLeft"), 0.5f);
+    EXPECT_TRUE(std::isnan(globals.property("readBack").toNumber()));
+    EXPECT_FLOAT_EQ(model->sourceValues().value("MyKey"), 4.0f);
+    EXPECT_EQ(mouth.count(), 1); // setValue announces nothing
+}
+
+TEST_F(LiveModelTest, AScriptsParameterValueHoldsFiveHundredMillisecondsOrUntilReset)
+{
+    ASSERT_TRUE(writeFile(QDir(home.path()).filePath("scripts/angle.js"), R"(
+        var frames = 0;
+        function update(self, values) {
+            frames++;
+            var angle = self.parameter("ParamAngleX");
+            if (frames == 1)
+                angle.value = 7;
+            if (frames == 2)
+                angle.scriptValue = Infinity;
+        })"));
+    Model* model = loadFolderModel();
+    ASSERT_NE(model, nullptr);
+    Framework::Parameter* angle = model->parameter("ParamAngleX");
+    ASSERT_NE(angle, nullptr);
+    ASSERT_NE(runningScript(model, core.get()), nullptr);
+    Framework::ScriptParameter* wrapper = model->scriptModel()->parameter("ParamAngleX");
+    ASSERT_NE(wrapper, nullptr);
+
+    frame(model, 16);
+    EXPECT_FLOAT_EQ(angle->baseValue(), 7.0f);
+    EXPECT_TRUE(std::isnan(wrapper->scriptValue())); // reset after the step
+    for (int elapsed = 16; elapsed < 480; elapsed += 16)
+        frame(model, 16);
+    EXPECT_FLOAT_EQ(angle->baseValue(), 7.0f); // the infinite value never replaced it
+    for (int i = 0; i < 4; ++i)
+        frame(model, 16);
+    EXPECT_NE(angle->baseValue(), 7.0f);
+
+    // Without the reset the value applies until the script takes it back.
+    wrapper->setAutoReset(false);
+    wrapper->setValue(-7.0f);
+    for (int i = 0; i < 60; ++i)
+        frame(model, 16);
+    EXPECT_FLOAT_EQ(angle->baseValue(), -7.0f);
+    wrapper->reset();
+    for (int i = 0; i < 40; ++i)
+        frame(model, 16);
+    EXPECT_NE(angle->baseValue(), -7.0f);
+}
+
+TEST_F(LiveModelTest, AParticipantsModelOffersItsScriptsNoneOfItsMembers)
+{
+    auto added = scene->addCollaborationModel(zipOf(demoFolder()), 2, QMatrix4x4());
+    ASSERT_TRUE(added.has_value());
+    Framework::ScriptModel* object = (*added)->scriptModel();
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->parameters().isEmpty());
+    EXPECT_EQ(object->parameter("ParamAngleX"), nullptr);
+    EXPECT_TRUE(object->modelJsonPath().isEmpty());
+    EXPECT_TRUE(object->vizaJson().isEmpty());
+    EXPECT_FALSE(object->name().isEmpty());
+    EXPECT_EQ(object->id(), Framework::modelIdText(qint64((*added)->id())));
 }
 
 // --- The frame -------------------------------------------------------------------------------

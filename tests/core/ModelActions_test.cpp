@@ -688,43 +688,6 @@ QList<int> types(const QSignalSpy& spy)
 }
 } // namespace
 
-TEST_F(FaceSourceTest, APluginRequestFiresOnlyTheHotkeyActionsOfTheModelItNames)
-{
-    ApiPluginManager* plugins = core->apiPluginManager();
-    ASSERT_NE(plugins, nullptr);
-    ApiPluginRecord on;
-    on.token = QStringLiteral("tok");
-    on.enabled = true;
-    ApiPluginRecord off;
-    off.token = QStringLiteral("off");
-    plugins->addPlugin(on);
-    plugins->addPlugin(off);
-    ExpressionAction* smile = expressionAction(0);
-    smile->trigger()->setKeyCombinationString(QStringLiteral("Ctrl+F5"));
-    // A general command on the same key is never reached from a plug-in.
-    core->settings()->setRecordKey(QStringLiteral("Ctrl+F5"));
-    QSignalSpy record(core->generalActions()->record(), &Action::triggered);
-
-    const ModelId id = model->id();
-    const struct
-    {
-        const char* token;
-        ModelId model;
-        const char* keys;
-        bool accepted;
-    } cases[] = {
-        {"off", id, "Ctrl+F5", false},   {"unknown", id, "Ctrl+F5", false}, {"tok", id + 1, "Ctrl+F5", false},
-        {"tok", 42, "Ctrl+F5", false},   {"tok", id, "", false},            {"tok", id, "NoSuchKey", false},
-        {"tok", id, "Ctrl+F5, F6", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.token + std::string(" ") + c.keys);
-        EXPECT_EQ(plugins->triggerModelHotkey(QLatin1String(c.token), c.model, QLatin1String(c.keys)), c.accepted);
-        EXPECT_EQ(smile->isActive(), c.accepted);
-    }
-    EXPECT_EQ(record.count(), 0);
-}
-
 TEST_F(FaceSourceTest, AFailedCameraLeavesTheSlotEmptyWhateverWasThere)
 {
     model->setMobileUserId(QStringLiteral("phone-1"));

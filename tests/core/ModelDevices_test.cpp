@@ -275,52 +275,6 @@ TEST_F(ModelDevicesTest, PluginTokenSelection)
     EXPECT_EQ(tokens.count(), 2);
 }
 
-TEST_F(ModelDevicesTest, PluginValuesReachOnlyModelsThatChoseAnApprovedTrackingDevice)
-{
-    ApiPluginManager* plugins = core->apiPluginManager();
-    ASSERT_NE(plugins, nullptr);
-    auto plugin = [](const char* token, bool tracking, bool approved, bool enabled) {
-        ApiPluginRecord r;
-        r.token = QLatin1String(token);
-        r.isTrackingDevice = tracking;
-        r.approved = approved;
-        r.enabled = enabled;
-        return r;
-    };
-    plugins->addPlugin(plugin("good", true, true, true));
-    plugins->addPlugin(plugin("notracking", false, true, true));
-    plugins->addPlugin(plugin("unapproved", true, false, true));
-    plugins->addPlugin(plugin("disabled", true, true, false));
-    plugins->addPlugin(plugin("", true, true, true));
-
-    Model* other = new Model(scene, false, scene);
-    Model* locked = new Model(scene, false, scene);
-    Model* none = new Model(scene, false, scene); // chose no plug-in
-    model->setPluginTrackingDeviceToken("good");
-    other->setPluginTrackingDeviceToken("unapproved");
-    locked->setPluginTrackingDeviceToken("good");
-    locked->setupCollaborationModel(7, QMatrix4x4());
-
-    struct Case
-    {
-        const char* token;
-        int reached;
-    };
-    const Case cases[] = {{"good", 1},      {"notracking", 0}, {"unapproved", 0},
-                          {"disabled", 0},  {"", 0},           {"unknown", 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.token);
-        EXPECT_EQ(plugins->pushTrackingValues(QLatin1String(c.token), {{"Yaw", 18.0f}}), c.reached);
-    }
-    frame();
-    frame();
-    EXPECT_GT(value("Yaw"), 1.0f);
-    for (Model* m : {other, locked, none}) {
-        m->update(frameNs, now);
-        EXPECT_NEAR(m->sourceValues().value("Yaw"), 0.0f, 1e-4f);
-    }
-}
-
 // --- Lip sync on a real model ---------------------------------------------------------------
 
 namespace {

@@ -146,6 +146,6 @@ TEST_F(Bound, PlugInsComeBackWithTheServerAsItWas)
     EXPECT_EQ(plugins.pluginList()->recordAt(0).name, "Tracker");
     EXPECT_TRUE(plugins.pluginList()->recordAt(0).isTrackingDevice);
 
-    plugins.setListening(true);
+    plugins.startListening();
     EXPECT_TRUE(saved("pluginApiEnabled").toBool());
 }

@@ -2,6 +2,7 @@
 program, in the desktop's locale, in a home of its own; a choice made in the first run (the
 tips' "don't show again") holds in the second, which signs in silently; each run ends with the
 program's status and leaves no process behind."""
+import json
 import os
 import signal
 import subprocess
@@ -59,6 +60,13 @@ def scenario(h: harness.Harness):
         # The desktop's locale reaches the program, which takes its language from it.
         language = h.settings_value("General", "language")
         h.expect(language == "ja", f"the program runs in {language}, not in the desktop's Japanese")
+
+    with h.step("the run's program read the stand-in's official catalogue and kept it for the next run"):
+        cache = h.data / "update.json"
+        h.expect(cache.exists(), "the first run left no update.json")
+        catalogue = json.loads(cache.read_text())
+        files = [entry.get("file") for entry in catalogue.get("models", [])]
+        h.expect(files == ["Nori_official.zip", "Nori_sample.zip"], f"the cached official models are {files}")
 
     with h.step("the second run signs in silently and keeps the choice: no tips"):
         second = Run(h, "second run")

@@ -1,6 +1,8 @@
 """Scripts: the enabled application scripts of the scripts folder run every frame, and one whose
 update never ends is cut off after its 5 s while the others go on; a script's timer opens a
-message box through the `Viza` object, and closing it calls the script back."""
+message box through the `Viza` object, and closing it calls the script back; a script's drawing
+shows over the stage, a key pressed in the main window moves the model through it, it stays
+switched on across a restart, and a key callback that never ends is cut off too."""
 import harness
 
 STUCK = "function update() { for (;;) {} }\n"
@@ -15,10 +17,31 @@ DIALOG = """function start() {
 }
 """
 
+# A red rectangle over the stage; K moves the current model to the right.
+PAINT_MOVE = """function paint(painter) {
+    painter.clear();
+    painter.pen = viza.rgb(1, 0, 0);
+    painter.brush = viza.rgb(1, 0, 0);
+    painter.drawRect(90, 90, 80, 50);
+}
+function onKeyDown(key) {
+    if (key == "K" && Viza.currentModel)
+        Viza.currentModel.move({ X: 0.4, Delay: 0.5 });
+}
+"""
+# J starts a key callback that never ends.
+STUCK_KEY = 'function onKeyDown(key) { if (key == "J") for (;;) {} }\n'
+RED = "#ff0000"
+
+
+def red_pixels(h: harness.Harness, name: str) -> int:
+    return h.pixels_of(h.shot(name), RED, fuzz=5)
+
 
 def scenario(h: harness.Harness):
     paths = [h.write(f"scripts/{name}.js", text) for name, text in
-             (("alive", ALIVE), ("stuck", STUCK), ("dialog", DIALOG))]
+             (("alive", ALIVE), ("stuck", STUCK), ("dialog", DIALOG), ("paint_move", PAINT_MOVE),
+              ("stuck_key", STUCK_KEY))]
     h.setting("scriptEnabled", "true")
     h.setting("enabledScriptPaths", ", ".join(f'"{path}"' for path in paths))
     h.without_tips()
@@ -41,7 +64,38 @@ def scenario(h: harness.Harness):
         h.key("Return", window=closed)
         h.expect(h.gone("Script dialog closed"), "the second message box stayed after it was closed")
 
+    with h.step("a script's drawing shows over the stage"):
+        h.wait_for(lambda: red_pixels(h, "painted") > 3000, "the script's red rectangle is not on the stage", 30)
+
+    with h.step("K in the main window moves the model through the script"):
+        before = h.stage_box(h.shot("before-move"))
+        h.expect(before is not None, "no model on the stage")
+        h.activate(h.main)
+        h.key("k")
+
+        def moved():
+            box = h.stage_box(h.shot("after-move"))
+            return box is not None and box[0] + box[2] > before[0] + before[2] + 20
+
+        h.wait_for(moved, "the model did not move to the right after K", 15)
+
+    with h.step("a key callback that never ends is cut off and the window repaints"):
+        failed = "Failed to call script! onKeyDown"
+        h.activate(h.main)
+        h.key("j")
+        h.wait_for(lambda: h.log_count(failed) >= 1, "the key callback that never ends was not cut off", 60)
+        h.shot("after-stuck-key")
+        h.wait_for(lambda: h.differing("after-stuck-key", h.shot("repainted")) > 0 or red_pixels(h, "still") > 3000,
+                   "the main window stopped repainting after the stuck key callback", 30)
+        h.expect(h.log_count(failed) == 1, f"the stuck key callback failed {h.log_count(failed)} times")
+
     h.expect(h.stop() == 0, "the program with a stuck script did not end with 0")
+
+    with h.step("after a restart the script is still switched on and draws again"):
+        h.start_signed_in()
+        h.wait_for(lambda: red_pixels(h, "painted-again") > 3000, "the script did not draw again after a restart",
+                   30)
+    h.expect(h.stop() == 0, "the program did not end with 0 after the restart")
 
 
 harness.run(scenario)

@@ -321,6 +321,7 @@ TEST_F(ScriptContextTest, AModelScriptFindsItsSceneThroughTheDelegateOrBelowItsM
         Fw::ScriptScene* wrapper = c.withWrapper ? new Fw::ScriptScene(&scene) : nullptr;
         auto* model = new Fw::Model(c.inScene ? static_cast<QObject*>(&scene) : nullptr);
         auto* scriptModel = new Fw::ScriptModel(model, nullptr);
+        scriptModel->setParent(nullptr); // made without an owner, it is the model's
         if (c.modelGone)
             delete model;
         ModelScriptContext context(scriptModel, nullptr, nullptr);

@@ -48,21 +48,23 @@ class ServiceKeys(unittest.TestCase):
         cases = [
             ("a store of the program's", STORE, STORE.replace(
                 "signIn=http://127.0.0.1:1111\nversion=http://127.0.0.1:1111\n",
-                "signIn=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n")),
+                "signIn=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n"
+                "content=http://127.0.0.1:2222/content\n")),
             ("no store yet", None,
              "[services]\nsignIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n"
-             "version=http://127.0.0.1:2222\n"),
+             "version=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\n"),
             ("no services group, no final newline", "[mainWindow]\nx=3", "[mainWindow]\nx=3\n\n[services]\n"
-             "signIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\n"),
+             "signIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\n"
+             "content=http://127.0.0.1:2222/content\n"),
             ("the group last, without a final newline", "[a]\nk=1\n\n[services]\nsignIn=x",
              "[a]\nk=1\n\n[services]\nsignIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n"
-             "version=http://127.0.0.1:2222\n"),
+             "version=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\n"),
             ("a key written twice by hand", "[services]\nsignIn=a\nsignIn=b\nversion=c\naccountApi=d\n",
              "[services]\nsignIn=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\n"
-             "accountApi=http://127.0.0.1:2222\n"),
+             "accountApi=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\n"),
             ("line ends of another system", "[x]\r\ny=1\r\n[services]\r\nsignIn=a\r\n",
              "[x]\r\ny=1\r\n[services]\r\nsignIn=http://127.0.0.1:2222\r\naccountApi=http://127.0.0.1:2222\r\n"
-             "version=http://127.0.0.1:2222\r\n"),
+             "version=http://127.0.0.1:2222\r\ncontent=http://127.0.0.1:2222/content\r\n"),
         ]
         for what, before, after in cases:
             with self.subTest(what):

@@ -2,7 +2,8 @@
 // conformance suite and for trying a plug-in by hand. It prints "port N" once it listens, then
 // one JSON line per request signal the adapter emits (what the plug-in manager would be
 // handed), and answers each request from a table of fixed records instead of the live core.
-// Lines on standard input steer it (see Responder.h).
+// Lines on standard input steer it (see Responder.h). With --live it serves the live core with
+// the real plug-in manager and the demo character instead (see LiveHost.h).
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,7 +11,9 @@
 #include <QGuiApplication>
 #include <QImageReader>
 
+#include "LiveHost.h"
 #include "Responder.h"
+#include "framework/FrameworkStartup.h"
 #include "plugin/api/Adapter.h"
 #include "plugin/api/WebSocketServer.h"
 
@@ -30,7 +33,25 @@ int main(int argc, char** argv)
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to try first (0: any free one)."),
                                         QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption liveOption(QStringLiteral("live"),
+                                        QStringLiteral("Serve the live core with the demo character."));
+    parser.addOption(liveOption);
     parser.process(application);
+
+    if (parser.isSet(liveOption)) {
+        Vexalo::Orvena::Framework::startFramework();
+        int status = 1;
+        {
+            LiveHost host;
+            if (host.start(quint16(parser.value(portOption).toUInt()))) {
+                std::printf("port %u\n", unsigned(host.port()));
+                std::fflush(stdout);
+                status = application.exec();
+            }
+        }
+        Vexalo::Orvena::Framework::disposeFramework();
+        return status;
+    }
 
     auto* adapter = new Adapter;
     auto* server = new WebSocketServer(adapter);

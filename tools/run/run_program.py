@@ -28,7 +28,7 @@ _BUILD_ONLY_NAMES = {"CMakeFiles", "Makefile", "build.ninja"}
 # Loaded by absolute path after a check that its real file lies inside the program folder: a
 # link into the build tree would be refused, so these are copied.
 _COPIED_FOLDERS = {"rizadeziza_core"}
-_SERVICE_KEYS = ("signIn", "accountApi", "version")
+_SERVICE_KEYS = ("signIn", "accountApi", "version", "voiceData")
 
 
 def prepare_program_folder(built: Path, folder: Path, face_backend: str = "fiducial") -> Path:
@@ -139,7 +139,38 @@ def ini_value(ini: Path, group: str, key: str):
 
 def write_service_keys(ini: Path, base_url: str) -> None:
     """Points the services keys of the default settings store at BASE_URL, keeping the rest."""
-    set_ini_keys(ini, "services", {key: base_url for key in _SERVICE_KEYS})
+    keys = {key: base_url for key in _SERVICE_KEYS}
+    # The official content catalogue lies under /content/ of the stand-in.
+    keys["content"] = base_url + "/content"
+    set_ini_keys(ini, "services", keys)
+
+
+def publish_demo_content(built: Path, folder: Path) -> Path:
+    """Lays out FOLDER as the content server is, offering the demo character as two official
+    models (not downloaded until the user asks), for the stand-in's --content."""
+    import base64
+    import json
+    import zipfile
+    folder = Path(folder)
+    (folder / "info").mkdir(parents=True, exist_ok=True)
+    (folder / "models").mkdir(parents=True, exist_ok=True)
+    source = Path(built) / "models" / "Nori"
+    icons = sorted(source.rglob("*.png"))
+    icon = base64.b64encode(icons[0].read_bytes()).decode() if icons else ""
+    entries = []
+    for name, title in (("Nori_official", "Nori"), ("Nori_sample", "Nori (sample)")):
+        with zipfile.ZipFile(folder / "models" / f"{name}.zip", "w", zipfile.ZIP_DEFLATED) as archive:
+            for path in sorted(source.rglob("*")):
+                if path.is_file():
+                    archive.write(path, f"{name}/{path.relative_to(source)}")
+        entries.append({"name": title, "names": {"ja": title, "en": title}, "version": "1.0.0",
+                        "file": f"{name}.zip", "icon": icon, "date": "20261201"})
+    versions = {key: "1.0.0" for key in ("model", "aiModel", "item", "background", "effect", "plugin", "script")}
+    (folder / "info" / "version.json").write_text(json.dumps({"versions": versions, "version": "1.0.0"}))
+    (folder / "info" / "modelInfo.json").write_text(json.dumps({"models": entries}))
+    for name in ("aiModelInfo", "itemInfo", "backgroundInfo", "effectInfo", "pluginInfo", "scriptInfo"):
+        (folder / "info" / f"{name}.json").write_text("{}")
+    return folder
 
 
 def home_environment(home: Path) -> dict:
@@ -216,8 +247,11 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
     first_run_settings(home, built)
     # The stand-in keeps the refresh tokens it issued in the run's home, so that a later run
     # signs in silently, as it does against the real services.
+    content = publish_demo_content(built, build / "run-content")
     services, port = start_services(build / "tools" / "services" / "viza-services", services_log,
-                                    "--grants-file", str(home / ".viza-services-grants"))
+                                    "--grants-file", str(home / ".viza-services-grants"),
+                                    "--voice-data-file", str(build / "voice-data" / "voicevox_data.zip"),
+                                    "--content", str(content))
     # The room server of co-streaming: one process, no Redis.
     rooms = None
     try:

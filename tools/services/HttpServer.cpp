@@ -89,13 +89,17 @@ void HttpServer::read(QTcpSocket* socket, QByteArray* buffer)
     bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers)
         bytes += name + ": " + value + "\r\n";
-    bytes += "Connection: close\r\n\r\n" + response.body;
+    bytes += "Connection: close\r\n\r\n";
+    if (!response.stallAfterHeaders)
+        bytes += response.truncateAt >= 0 ? response.body.left(response.truncateAt) : response.body;
+    const bool stall = response.stallAfterHeaders;
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, bytes] {
+    auto send = [target, bytes, stall] {
         if (!target)
             return;
         target->write(bytes);
-        target->disconnectFromHost();
+        if (!stall)
+            target->disconnectFromHost();
     };
     if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, this, send);

@@ -26,6 +26,10 @@ struct HttpResponse
     QList<std::pair<QByteArray, QByteArray>> headers;
     // The answer is held back this long.
     int delayMs = 0;
+    // The headers go out, the body never does, and the connection stays open.
+    bool stallAfterHeaders = false;
+    // Only this many bytes of the body go out before the connection closes (-1: all of it).
+    qsizetype truncateAt = -1;
 };
 
 // A small HTTP server on 127.0.0.1: one request per connection, answered by a handler.

@@ -4,7 +4,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -138,8 +140,26 @@ bool StubSwitches::set(const QString& name, const QString& value)
     else if (name == QLatin1String("version-date")) versionDate = value;
     else if (name == QLatin1String("version-http-status")) versionHttpStatus = number();
     else if (name == QLatin1String("version-delay-ms")) versionDelayMs = number();
+    else if (name == QLatin1String("voice-data-file"))
+        voiceDataFile = value;
+    else if (name == QLatin1String("voice-data-status"))
+        voiceDataStatus = number();
+    else if (name == QLatin1String("voice-data-delay-ms"))
+        voiceDataDelayMs = number();
+    else if (name == QLatin1String("voice-data-truncated"))
+        voiceDataTruncated = flag();
     else if (name == QLatin1String("grants-file"))
         grantsFile = value;
+    else if (name == QLatin1String("content"))
+        content = value;
+    else if (name == QLatin1String("content-status"))
+        contentStatus = value;
+    else if (name == QLatin1String("content-delay-ms"))
+        contentDelayMs = number();
+    else if (name == QLatin1String("content-stall"))
+        contentStall = value;
+    else if (name == QLatin1String("content-truncate"))
+        contentTruncate = value;
     else return false;
     return ok;
 }
@@ -219,6 +239,10 @@ HttpResponse StubServices::handle(const HttpRequest& request)
         return object(request);
     if (path == QLatin1String("/info") && request.method == "GET")
         return info(request);
+    if (path == QLatin1String("/orvena-docs/apps/orvena-viza/voicevox/voicevox_data.zip") && request.method == "GET")
+        return voiceData();
+    if (path.startsWith(QLatin1String("/content/")) && request.method == "GET")
+        return content(request);
     if (path.startsWith(QLatin1String("/_stub/")))
         return control(request);
     return page(404, "Not found.");
@@ -479,6 +503,60 @@ HttpResponse StubServices::info(const HttpRequest&)
                                               {QStringLiteral("releaseDate"), config.versionDate}})
                         .toJson(QJsonDocument::Compact);
     response.delayMs = config.versionDelayMs;
+    return response;
+}
+
+HttpResponse StubServices::voiceData()
+{
+    QFile archive(config.voiceDataFile);
+    if (config.voiceDataFile.isEmpty() || !archive.open(QIODevice::ReadOnly))
+        return page(404, "No voice data.");
+    HttpResponse response;
+    response.status = config.voiceDataStatus > 0 ? config.voiceDataStatus : 200;
+    response.contentType = "application/zip";
+    response.body = response.status == 200 ? archive.readAll() : QByteArray("Server error.");
+    response.delayMs = config.voiceDataDelayMs;
+    if (config.voiceDataTruncated)
+        response.truncateAt = response.body.size() / 2;
+    return response;
+}
+
+namespace {
+
+bool listed(const QString& list, const QString& path)
+{
+    return list.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(path);
+}
+
+} // namespace
+
+HttpResponse StubServices::content(const HttpRequest& request)
+{
+    const QString relative = request.url.path(QUrl::FullyDecoded).mid(QStringLiteral("/content/").size());
+    HttpResponse response;
+    response.delayMs = config.contentDelayMs;
+    for (const QString& item : config.contentStatus.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (item.section(QLatin1Char('='), 0, 0) == relative) {
+            response.status = item.section(QLatin1Char('='), 1).toInt();
+            response.contentType = "text/plain";
+            response.body = "forced status";
+            return response;
+        }
+    }
+    // Only files inside the published folder, never through "..".
+    const QString root = QDir(config.content).canonicalPath();
+    const QString file = QFileInfo(QDir(root).filePath(relative)).canonicalFilePath();
+    if (config.content.isEmpty() || root.isEmpty() || relative.split(QLatin1Char('/')).contains(QStringLiteral("..")) ||
+        !file.startsWith(root + QLatin1Char('/')) || !QFileInfo(file).isFile())
+        return page(404, "Not found.");
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return page(404, "Not found.");
+    response.contentType = file.endsWith(QLatin1String(".json")) ? "application/json" : "application/octet-stream";
+    response.body = source.readAll();
+    response.stallAfterHeaders = listed(config.contentStall, relative);
+    if (listed(config.contentTruncate, relative))
+        response.truncateAt = response.body.size() / 2;
     return response;
 }
 

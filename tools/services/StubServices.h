@@ -43,9 +43,26 @@ struct StubSwitches
     QString versionDate = QStringLiteral("2024-01-01");
     int versionHttpStatus = 200;
     int versionDelayMs = 0;
+    // The voice data archive, served from this file at the storage path of the program's voice
+    // data; with an error status forced (0: none), held back, or cut off halfway.
+    QString voiceDataFile;
+    int voiceDataStatus = 0;
+    int voiceDataDelayMs = 0;
+    bool voiceDataTruncated = false;
     // Where the refresh tokens it issued and revoked are kept across its runs (none when
     // empty), so that a program signed in against an earlier run signs in silently again.
     QString grantsFile;
+    // The official content catalogue: a folder laid out as the content server is (info/version.json
+    // and the other info files, models/<package>.zip, backgrounds/<file>, ...), served under
+    // /content/. Empty: no catalogue (404).
+    QString content;
+    // Fault switches of the catalogue, each a comma-separated list of paths under /content/
+    // (such as "info/version.json"): a status forced per path ("path=503,..."), a reply that
+    // stalls after its headers, a body cut off in the middle.
+    QString contentStatus;
+    int contentDelayMs = 0;
+    QString contentStall;
+    QString contentTruncate;
 
     // Applies one switch by name; false for an unknown name or a bad value.
     bool set(const QString& name, const QString& value);
@@ -70,6 +87,8 @@ private:
     HttpResponse storage(const HttpRequest& request);
     HttpResponse object(const HttpRequest& request);
     HttpResponse info(const HttpRequest& request);
+    HttpResponse voiceData();
+    HttpResponse content(const HttpRequest& request);
     HttpResponse control(const HttpRequest& request);
     QByteArray issueTokens(const QString& nonce, bool withRefreshToken, QString refreshToken);
     QByteArray idToken(const QString& nonce);

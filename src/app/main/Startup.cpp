@@ -48,9 +48,11 @@
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/content/DownloadManager.h"
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/RoomService.h"
 #include "online/update/UpdateChecker.h"
+#include "online/voice/VvmDownloader.h"
 #include "plugin/ApiPluginManager.h"
 #include "qml/MainContext.h"
 #include "qml/VizaGui.h"
@@ -117,6 +119,13 @@ void applyServiceAddresses()
         account.accountWeb.production = url;
     if (const QString url = store.value(QStringLiteral("version")).toString(); !url.isEmpty())
         VersionChecker::versionService().productionUrl = url;
+    if (const QString url = store.value(QStringLiteral("voiceData")).toString(); !url.isEmpty())
+        VvmDownloader::setDataHost(url);
+    if (const QString url = store.value(QStringLiteral("content")).toString(); !url.isEmpty())
+        DownloadManager::setCatalogueBaseUrl(url);
+    // Tests shorten the wait after which a download that receives nothing fails.
+    if (const int ms = store.value(QStringLiteral("contentTransferTimeoutMs")).toInt(); ms > 0)
+        DownloadManager::setTransferTimeout(std::chrono::milliseconds(ms));
     store.endGroup();
     // The room service of co-streaming, group "rooms": which application this program is within
     // it and where its name server is.
@@ -374,6 +383,8 @@ int runMainBody(CustomApplication& app, const StartState& start)
             return;
         core.createInitialScene();
         firstWindow = false;
+        if (DownloadManager* downloads = core.downloadManager())
+            downloads->requestVersionInfo();
     });
     QObject::connect(&account, &AccountManager::authenticationFailed, &account,
                      [&engine] { engine.load(QUrl(reauthDialogUrl)); });

@@ -315,8 +315,7 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
         d->trackingValues.merge(values);
 
         d->scripts.update(d->trackingValues);
-        if (Framework::ScriptModel* scriptModel = d->scripts.scriptModel)
-            values.merge(scriptModel->vizaParameterValues()->takeWritten());
+        d->scripts.mergeWritten(values);
         d->scripts.collectParameterValues();
 
         values.merge(d->editorSourceValues.current());

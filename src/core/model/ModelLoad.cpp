@@ -183,10 +183,10 @@ std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& fi
         qInfo() << "[Model::load] Script setup start.";
     d->scripts.registerScriptDir();
     if (Framework::ScriptModel* old = d->scripts.scriptModel)
-        old->deleteLater();
+        delete old;
     d->scripts.scriptModel = new Framework::ScriptModel(this, this);
     if (fromBytes) {
-        d->scripts.scriptModel->setRestricted(true);
+        d->scripts.scriptModel->setDisabled(true);
     } else {
         d->scripts.homeDir = homeDir();
         d->scripts.loadFromFiles(files);

@@ -18,9 +18,8 @@ namespace Vexalo::Orvena::Viza {
 ModelScripts::~ModelScripts()
 {
     ScriptManagerPort* manager = scriptManager;
-    Framework::ScriptModel* object = scriptModel;
-    if (manager && object)
-        manager->dirInfoList()->removeModel(object->sceneId());
+    if (manager && scriptModel && model)
+        manager->dirInfoList()->removeModel(model->Framework::Model::id());
 }
 
 void ModelScripts::registerScriptDir()
@@ -179,7 +178,7 @@ void ModelScripts::update(const Framework::SourceParameters& trackingValues)
 {
     Framework::ScriptModel* object = scriptModel;
     if (object)
-        object->vizaParameterValues()->setInput(trackingValues);
+        object->vizaParameters()->setValues(trackingValues.data());
     for (const QPointer<Framework::ScriptContext>& c : std::as_const(contexts)) {
         auto* context = qobject_cast<Framework::ModelScriptContext*>(c.data());
         if (!context || !context->isActive() || !context->hasFunction(QStringLiteral("update")))
@@ -191,7 +190,19 @@ void ModelScripts::update(const Framework::SourceParameters& trackingValues)
 void ModelScripts::releaseInput()
 {
     if (Framework::ScriptModel* object = scriptModel)
-        object->vizaParameterValues()->setInput({});
+        object->vizaParameters()->setValues({});
+}
+
+void ModelScripts::mergeWritten(Framework::SourceParameters& values)
+{
+    Framework::ScriptModel* object = scriptModel;
+    Framework::ScriptVizaParameterValues* written = object ? object->vizaParameters() : nullptr;
+    if (!written)
+        return;
+    // A NaN a script wrote leaves the tracking value in force (the set ignores NaN).
+    const QHash<QString, float> taken = written->takeWritten();
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        values.insert(it.key(), it.value());
 }
 
 void ModelScripts::collectParameterValues()
@@ -200,8 +211,8 @@ void ModelScripts::collectParameterValues()
     if (!object)
         return;
     if (Framework::ScriptManager::isEnabled()) {
-        scriptParameterValues.push(object->parameterValues(), Framework::TrackingClock::nowTicks());
-        object->autoReset();
+        scriptParameterValues.push(object->scriptValues(), Framework::TrackingClock::nowTicks());
+        object->clearAutoResetValues();
     } else {
         scriptParameterValues.entries.clear();
     }

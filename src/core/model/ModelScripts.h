@@ -49,6 +49,9 @@ struct ModelScripts
     void update(const Framework::SourceParameters& trackingValues);
     // Drops the scripts' share of the last tracking values until the next update hands them on.
     void releaseInput();
+    // What the scripts wrote of the tracking values, over the frame's values; the written set is
+    // emptied.
+    void mergeWritten(Framework::SourceParameters& values);
     void collectParameterValues();
     void userEvent(const QString& text);
 

@@ -377,11 +377,11 @@ ItemKind itemKindOfCatalogueType(const QString& type)
     return ItemKind::Unknown;
 }
 
-void mergeCatalogueModels(QList<ModelEntry>& list, const QList<CatalogueEntry>& catalogue,
+void mergeCatalogueModels(QList<ModelEntry>& list, const QList<OfficialModelInfo>& catalogue,
                           const ContentCatalogueSource& source, int kind, const QDate& today)
 {
     QList<ModelEntry> added;
-    for (const CatalogueEntry& package : catalogue) {
+    for (const OfficialModelInfo& package : catalogue) {
         const QString base = QFileInfo(package.file).baseName();
         const qsizetype match = findMatch(
             list,
@@ -409,11 +409,11 @@ void mergeCatalogueModels(QList<ModelEntry>& list, const QList<CatalogueEntry>& 
     appendSortedByName(list, added, &byName<ModelEntry>);
 }
 
-void mergeCatalogueItems(QList<ItemEntry>& list, const QList<CatalogueEntry>& catalogue,
+void mergeCatalogueItems(QList<ItemEntry>& list, const QList<OfficialItemInfo>& catalogue,
                          const ContentCatalogueSource& source, const QDate& today)
 {
     QList<ItemEntry> added;
-    for (const CatalogueEntry& package : catalogue) {
+    for (const OfficialItemInfo& package : catalogue) {
         const QString base = QFileInfo(package.file).baseName();
         const qsizetype match = findMatch(
             list,
@@ -440,11 +440,11 @@ void mergeCatalogueItems(QList<ItemEntry>& list, const QList<CatalogueEntry>& ca
     appendSortedByName(list, added, &byName<ItemEntry>);
 }
 
-void mergeCatalogueBackgrounds(QList<BackgroundEntry>& list, const QList<CatalogueEntry>& catalogue,
+void mergeCatalogueBackgrounds(QList<BackgroundEntry>& list, const QList<OfficialBackgroundInfo>& catalogue,
                                const ContentCatalogueSource& source, const QDate& today)
 {
     QList<BackgroundEntry> added;
-    for (const CatalogueEntry& package : catalogue) {
+    for (const OfficialBackgroundInfo& package : catalogue) {
         const QUrl url = source.contentUrl(int(ContentKind::Backgrounds), package.file);
         // Local names have the prefix removed already, so only the plain form finds them.
         const qsizetype match = findMatch(
@@ -468,11 +468,11 @@ void mergeCatalogueBackgrounds(QList<BackgroundEntry>& list, const QList<Catalog
     appendSortedByName(list, added, &byName<BackgroundEntry>);
 }
 
-void mergeCatalogueEffects(QList<EffectEntry>& list, const QList<CatalogueEntry>& catalogue,
+void mergeCatalogueEffects(QList<EffectEntry>& list, const QList<OfficialEffectInfo>& catalogue,
                            const ContentCatalogueSource& source, const QDate& today)
 {
     QList<EffectEntry> added;
-    for (const CatalogueEntry& package : catalogue) {
+    for (const OfficialEffectInfo& package : catalogue) {
         const QString base = QFileInfo(package.file).baseName();
         const QUrl url = source.contentUrl(int(ContentKind::Effects), package.file);
         const qsizetype match = findMatch(

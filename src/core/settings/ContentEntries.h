@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "core/settings/ContentCatalogue.h"
+#include "core/settings/OfficialContentInfo.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -126,13 +126,13 @@ bool isNewestDate(const QDate& date, const QDate& today);
 // Catalogue merges: every catalogue entry of the kind either marks the local content it
 // matches (newVersion, and for backgrounds and effects its address) or becomes an entry of its
 // own; those are sorted by name and appended. Entries an earlier merge added are found again.
-void mergeCatalogueModels(QList<ModelEntry>& list, const QList<CatalogueEntry>& catalogue,
+void mergeCatalogueModels(QList<ModelEntry>& list, const QList<OfficialModelInfo>& catalogue,
                           const ContentCatalogueSource& source, int kind, const QDate& today);
-void mergeCatalogueItems(QList<ItemEntry>& list, const QList<CatalogueEntry>& catalogue,
+void mergeCatalogueItems(QList<ItemEntry>& list, const QList<OfficialItemInfo>& catalogue,
                          const ContentCatalogueSource& source, const QDate& today);
-void mergeCatalogueBackgrounds(QList<BackgroundEntry>& list, const QList<CatalogueEntry>& catalogue,
+void mergeCatalogueBackgrounds(QList<BackgroundEntry>& list, const QList<OfficialBackgroundInfo>& catalogue,
                                const ContentCatalogueSource& source, const QDate& today);
-void mergeCatalogueEffects(QList<EffectEntry>& list, const QList<CatalogueEntry>& catalogue,
+void mergeCatalogueEffects(QList<EffectEntry>& list, const QList<OfficialEffectInfo>& catalogue,
                            const ContentCatalogueSource& source, const QDate& today);
 
 // The kind of a catalogue item's type text (exact, letter case respected).

@@ -157,7 +157,7 @@ void Settings::rescanEffectList()
 namespace {
 
 // The catalogue, while the core and the service that keeps it both exist.
-std::optional<ContentCatalogue> catalogueOf(const Settings::Private& d, const Settings& settings)
+std::optional<OfficialContentInfo> catalogueOf(const Settings::Private& d, const Settings& settings)
 {
     if (!settings.vizaCore() || !d.catalogueLifetime || !d.catalogueSource)
         return std::nullopt;
@@ -173,7 +173,7 @@ QDate todayOf(const Settings::Private& d)
 
 void Settings::mergeCatalogueModels(ModelKind kind)
 {
-    const std::optional<ContentCatalogue> catalogue = catalogueOf(*d, *this);
+    const std::optional<OfficialContentInfo> catalogue = catalogueOf(*d, *this);
     if (!catalogue)
         return;
     const int serviceKind = kind == ModelKind::Ai ? int(ContentKind::AiModels) : int(ContentKind::Models);
@@ -183,19 +183,19 @@ void Settings::mergeCatalogueModels(ModelKind kind)
 
 void Settings::mergeCatalogueItems()
 {
-    if (const std::optional<ContentCatalogue> catalogue = catalogueOf(*d, *this))
+    if (const std::optional<OfficialContentInfo> catalogue = catalogueOf(*d, *this))
         Viza::mergeCatalogueItems(d->items, catalogue->items, *d->catalogueSource, todayOf(*d));
 }
 
 void Settings::mergeCatalogueBackgrounds()
 {
-    if (const std::optional<ContentCatalogue> catalogue = catalogueOf(*d, *this))
+    if (const std::optional<OfficialContentInfo> catalogue = catalogueOf(*d, *this))
         Viza::mergeCatalogueBackgrounds(d->backgrounds, catalogue->backgrounds, *d->catalogueSource, todayOf(*d));
 }
 
 void Settings::mergeCatalogueEffects()
 {
-    if (const std::optional<ContentCatalogue> catalogue = catalogueOf(*d, *this))
+    if (const std::optional<OfficialContentInfo> catalogue = catalogueOf(*d, *this))
         Viza::mergeCatalogueEffects(d->effects, catalogue->effects, *d->catalogueSource, todayOf(*d));
 }
 

@@ -641,7 +641,11 @@ QList<ArchiveEntry> readZipEntriesFromFile(const QString& path, const ArchiveLim
     return entries;
 }
 
-QStringList listZipEntries(const QByteArray& bytes, const ArchiveLimits& limits)
+namespace {
+
+// The paths of the entries the test picks, read from the headers alone.
+QStringList listEntries(const QByteArray& bytes, const ArchiveLimits& limits,
+                        const std::function<bool(EntryKind, const std::optional<QString>&)>& picks)
 {
     const Utf8Names names;
     Reader reader = openReader(ArchiveSource::inMemory(bytes), limits);
@@ -652,11 +656,27 @@ QStringList listZipEntries(const QByteArray& bytes, const ArchiveLimits& limits)
     while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
         totals.countEntry();
         const auto path = entryPath(entry);
-        if (path && entryKind(entry) == EntryKind::File && isContainedEntryPath(*path))
-            paths.append(*path);
+        if (picks(entryKind(entry), path))
+            paths.append(path.value_or(QString()));
     }
     freeReader(reader);
     return paths;
+}
+
+} // namespace
+
+QStringList listZipEntries(const QByteArray& bytes, const ArchiveLimits& limits)
+{
+    return listEntries(bytes, limits, [](EntryKind kind, const std::optional<QString>& path) {
+        return path && kind == EntryKind::File && isContainedEntryPath(*path);
+    });
+}
+
+QStringList listUnsafeEntries(const QByteArray& bytes, const ArchiveLimits& limits)
+{
+    return listEntries(bytes, limits, [](EntryKind kind, const std::optional<QString>& path) {
+        return kind == EntryKind::Other || (path && kind == EntryKind::File && !isContainedEntryPath(*path));
+    });
 }
 
 namespace {

@@ -118,6 +118,11 @@ QList<ArchiveEntry> readZipEntriesFromFile(const QString& path,
 // The paths of the file entries, in archive order, without reading their data.
 QStringList listZipEntries(const QByteArray& bytes, const ArchiveLimits& limits = ArchiveLimits::inMemory());
 
+// The entries the readers leave out as unsafe, in archive order: links and other entries that
+// are neither files nor folders, and paths that would leave the archive's root (absolute
+// paths, drive letters, ".." above the top). For callers that refuse such an archive whole.
+QStringList listUnsafeEntries(const QByteArray& bytes, const ArchiveLimits& limits = ArchiveLimits::inMemory());
+
 // Unpacks every file entry into the folder, replacing files that exist. Entries that would
 // land outside the folder are skipped. Nothing is written unless the whole archive reads
 // within its limits.

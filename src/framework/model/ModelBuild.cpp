@@ -25,6 +25,7 @@
 #include "framework/model/TextureFile.h"
 #include "framework/model/VedoveRazo.h"
 #include "framework/vizasettings/VizaSettings.h"
+#include "sdk/framework/Model/MorvexModelUserData.h"
 #include "sdk/framework/MorvexFramework.h"
 
 namespace Vexalo::Orvena::Framework {
@@ -284,10 +285,20 @@ std::optional<ModelLoadError> Model::setModelFiles(const ModelFiles& files)
             }
         }
     }
+    d->userData.clear();
     if (files.userData) {
         const QString name = QString::fromStdString(*files.userData);
-        if (files.fileData(name).isEmpty())
+        const QByteArray bytes = files.fileData(name);
+        if (bytes.isEmpty()) {
             qWarning().noquote() << "Failed to load user data! No file." << name;
+        } else if (const QByteArray json = reformatJson(bytes);
+                   auto* userData = Sdk::MorvexModelUserData::Create(json.constData(), int(json.size()))) {
+            for (const auto* node : userData->AllEntries()) {
+                if (node && node->targetObject)
+                    d->userData.emplace_back(node->targetObject->GetChars(), node->text.GetChars());
+            }
+            Sdk::MorvexModelUserData::Delete(userData);
+        }
     }
 
     const VizaSettingsDocument& document = files.document;

@@ -156,6 +156,8 @@ struct ModelData
     // Present once a pose file was loaded, even when it gave no pose.
     std::optional<std::unique_ptr<Sdk::MorvexPose, SdkPoseDelete>> pose;
     std::optional<DisplayInfoData> displayInfo;
+    // The user-data file's texts in file order, with the id of the object each is attached to.
+    std::vector<std::pair<std::string, std::string>> userData;
     std::unique_ptr<RizadeZizaState> rizadeZiza;
     std::map<std::string, std::shared_ptr<MotionEntry>> motions;
     std::map<std::string, std::unique_ptr<Sdk::Ex::MorvexExpressionMotionEx, SdkMotionDelete>> expressions;

@@ -1,26 +1,34 @@
 #pragma once
+#include <memory>
 #include <optional>
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 #include "core/settings/AiConfig.h"
 #include "online/ai/ChatMessage.h"
+#include "online/ai/LlmError.h"
 #include "online/voice/PhonemeEvent.h"
 
 class QNetworkAccessManager;
 
+namespace Vexalo::Orvena::Llm {
+class LlmChatSession;
+}
+
 namespace Vexalo::Orvena::Viza {
 
+class AiChatHistoryModel;
 class Settings;
 class SubtitleService;
 class VoiceOrchestrator;
+class VvmDownloader;
 
-// The AI chat: conversation turns with an LLM and their spoken answers, with the connection,
-// prompt, speech and cost-guard settings. This build contacts no LLM; the signals are what the
-// core, the settings and the subtitle service follow.
+// The AI chat: conversation turns with the user's LLM through the chat engine, the bubbles on
+// screen, the turns handed to listeners, the spoken answers, and the connection, prompt, profile,
+// speech and cost-guard settings. GUI thread only.
 class AiChatManager : public QObject
 {
     Q_OBJECT
@@ -30,55 +38,100 @@ public:
 
     // The prompt in force while the user has none of their own.
     static QString defaultSystemPrompt();
+    // How the chat engine is asked to fold older turns.
+    static QString summarizerPrompt();
+    // The base URL as the chat engine gets it: no trailing slashes, no "/chat/completions".
+    static QString normalizeBaseUrl(const QString& url);
+    static QStringList splitProfileList(const QString& text);
 
+    // A turn: false for a blank text or when the round-trip limit is reached.
+    bool send(const QString& text);
+    void clearConversation();
+    void fetchModels();
+    bool busy() const;
+    AiChatHistoryModel* historyModel() const;
+
+    // QXLIVE_LLM_API_KEY, else the credential store's "orvena VIZA aiApiKey"; read once.
+    QString apiKey();
+    void setApiKey(const QString& key);
     QString baseUrl() const;
     // Trimmed before it is compared and stored.
     void setBaseUrl(const QString& url);
     QString modelName() const;
     void setModelName(const QString& name);
+    // "Disconnected", "Connecting" or "Connected".
+    QString connectionStatus() const;
     // The prompt in force, and the user's own prompt when there is one.
     QString systemPrompt() const;
-    std::optional<QString> customSystemPrompt() const;
+    std::optional<QString> userSystemPrompt() const;
     // The built-in prompt clears the user's own; a blank text is an empty prompt of their own.
     void setSystemPrompt(const QString& prompt);
-    bool ttsEnabled() const;
-    void setTtsEnabled(bool on);
-    // 0..1.
-    float ttsVolume() const;
-    void setTtsVolume(float volume);
-    // -1 while no voice style is chosen.
-    int ttsStyleId() const;
-    void setTtsStyleId(int id);
-    // 0.5..2; a value that is no number is ignored.
-    float ttsSpeed() const;
-    void setTtsSpeed(float speed);
-    QString ttsOutputDeviceId() const;
-    void setTtsOutputDeviceId(const QString& id);
+
+    AiUserProfile profile() const;
+    // Replaces the whole profile; always announced.
+    void setProfile(const AiUserProfile& profile);
+    QString profileNickname() const;
+    QString profileLikes() const;
+    QString profileDislikes() const;
+    QString profileHobbies() const;
+    // Lists typed with ",", "、" or "，" between the items.
+    void setProfileNickname(const QString& text);
+    void setProfileLikes(const QString& text);
+    void setProfileDislikes(const QString& text);
+    void setProfileHobbies(const QString& text);
+    QVariantList profileCustomFields() const;
+    void setProfileCustomField(const QString& key, const QString& value);
+    void removeProfileCustomField(const QString& key);
+
+    int roundTripCount() const;
+    void resetRoundTripCount();
+    // At least 1.
+    int roundTripLimit() const;
+    void setRoundTripLimit(int limit);
+    bool roundTripLimitEnabled() const;
+    void setRoundTripLimitEnabled(bool on);
     bool runawayGuardEnabled() const;
     void setRunawayGuardEnabled(bool on);
     // At least 1.
     int runawayGuardMinutes() const;
     void setRunawayGuardMinutes(int minutes);
-    bool roundTripLimitEnabled() const;
-    void setRoundTripLimitEnabled(bool on);
-    // At least 1.
-    int roundTripLimit() const;
-    void setRoundTripLimit(int limit);
     bool summarizeEnabled() const;
     void setSummarizeEnabled(bool on);
     // At least 4.
     int summarizeInterval() const;
     void setSummarizeInterval(int turns);
-    AiUserProfile profile() const;
-    // Replaces the whole profile; always announced.
-    void setProfile(const AiUserProfile& profile);
-    // The orchestrator whose speechStarted and speechFinished this chat relays as its own;
-    // null relays nothing.
-    void setVoiceOrchestrator(VoiceOrchestrator* orchestrator);
+
+    bool ttsAvailable() const;
+    bool ttsEnabled() const;
+    void setTtsEnabled(bool on);
+    // 0..1.
+    float ttsVolume() const;
+    void setTtsVolume(float volume);
+    // 0.5..2; a value that is no number is ignored.
+    float ttsSpeed() const;
+    void setTtsSpeed(float speed);
+    // -1 while no voice style is chosen.
+    int ttsStyleId() const;
+    void setTtsStyleId(int id);
+    QString ttsOutputDeviceId() const;
+    void setTtsOutputDeviceId(const QString& id);
+    QVariantList voiceStyles() const;
+    void downloadVoicevoxData();
+    void cancelVoicevoxDownload();
+    QString voicevoxDownloadState() const;
+    float voicevoxDownloadProgress() const;
+    bool voicevoxModelInstalled() const;
+
+    Llm::LlmChatSession* chatEngine() const;
+    VoiceOrchestrator* voiceOrchestrator() const;
+    VvmDownloader* vvmDownloader() const;
 
 signals:
+    void busyChanged();
     void baseUrlChanged();
     void modelNameChanged();
+    void apiKeyChanged();
+    void connectionStatusChanged();
     void systemPromptChanged();
     void profileChanged();
     void ttsEnabledChanged();
@@ -86,6 +139,11 @@ signals:
     void ttsOutputDeviceIdChanged();
     void ttsStyleIdChanged();
     void ttsSpeedChanged();
+    void voiceStylesChanged();
+    void voicevoxDownloadStateChanged();
+    void voicevoxDownloadProgressChanged();
+    void voicevoxModelInstalledChanged();
+    void errorOccurred(Vexalo::Orvena::Llm::Error error);
     void requestSent();
     void summarizeEnabledChanged();
     void summarizeIntervalChanged();
@@ -93,29 +151,16 @@ signals:
     void runawayGuardMinutesChanged();
     void roundTripLimitEnabledChanged();
     void roundTripLimitChanged();
+    void roundTripCountChanged();
+    void roundTripLimitReached();
     void speechStarted(const QList<Vexalo::Orvena::Viza::PhonemeEvent>& timeline);
     void speechFinished();
     void turnCompleted(const QList<Vexalo::Orvena::Llm::ChatMessage>& conversation);
     void assistantTextUpdated(const QString& text);
 
 private:
-    QPointer<QNetworkAccessManager> networkManager;
-    QString url;
-    QString model;
-    std::optional<QString> customPrompt;
-    bool tts = false;
-    float volume = 0.5f;
-    int styleId = -1;
-    float speed = 1.0f;
-    QString outputDeviceId;
-    bool runawayGuard = true;
-    int runawayMinutes = 120;
-    bool roundTripLimitOn = true;
-    int roundTrips = 1500;
-    bool summarize = true;
-    int summaryInterval = 10;
-    AiUserProfile userProfile;
-    QPointer<VoiceOrchestrator> orchestrator;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 // The settings keep the AI chat's configuration and the user's profile across runs: every change

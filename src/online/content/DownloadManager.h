@@ -1,54 +1,75 @@
 #pragma once
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
-#include "core/settings/ContentCatalogue.h"
+#include "core/settings/OfficialContentInfo.h"
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace Vexalo::Orvena::Viza {
 
 class Settings;
+struct DownloadManagerProbe;
 
-// Catalogues and downloads of official content. The catalogue is given to it (setCatalogue),
-// and it tells the settings' content lists when to look again. It fetches packages over HTTP
-// and reports each by its address; installing what it fetched is not part of this build.
+// The program's one client of the official content server: it fetches the catalogue at
+// start-up (version.json, then the lists whose version grew), keeps it in update.json between
+// runs, downloads packages singly or in batches and installs each under the data folder with
+// the official prefix. Everything runs on the GUI thread.
 class DownloadManager : public QObject, public ContentCatalogueSource
 {
     Q_OBJECT
 public:
     DownloadManager(QNetworkAccessManager* network, QObject* parent = nullptr);
+    // Writes the current catalogue to update.json.
     ~DownloadManager() override;
 
-    // The data folders official packages are installed into.
+    // Where the catalogue lies (the "services/content" setting; https by default).
+    static QString catalogueBaseUrl();
+    static void setCatalogueBaseUrl(const QString& url);
+    // A request that receives nothing for this long fails, so a stalled reply cannot hold up a
+    // batch for ever.
+    static std::chrono::milliseconds transferTimeout();
+    static void setTransferTimeout(std::chrono::milliseconds timeout);
+    // How an installed plug-in's folder is shown to the user; tests install their own. Returns
+    // the opener it replaces; an empty one puts the desktop's back.
+    using FolderOpener = std::function<bool(const QUrl&)>;
+    static FolderOpener setFolderOpener(FolderOpener opener);
+
+    void requestVersionInfo();
+    // Null once the network access manager is gone.
+    QNetworkReply* download(const QUrl& url);
+    bool downloadBatch(const QList<QUrl>& urls);
+    bool isBatchRunning() const;
+
+    std::optional<OfficialContentInfo> info() const override;
+    QUrl contentUrl(int kind, const QString& name) const override;
+    QUrl downloadUrl(int kind, const QString& name) const override;
+    QList<OfficialPluginInfo> pluginInfos() const;
+    QList<OfficialScriptInfo> scriptInfos() const;
+    void saveUpdateInfo();
+
+    // Adopts a catalogue as if version.json and every list had just arrived (tests and tools
+    // that have a catalogue at hand).
+    void setCatalogue(const QUrl& baseUrl, const OfficialContentInfo& catalogue);
+
     static QString modelsDir();
+    static QString aiModelsDir();
     static QString itemsDir();
     static QString backgroundsDir();
     static QString effectsDir();
-
-    std::optional<ContentCatalogue> info() const override;
-    // "<base>/<kind's folder>/<file>"; empty while no catalogue is known.
-    QUrl contentUrl(int kind, const QString& file) const override;
-    // Models, AI models and items match by the base name of their file, also with the official
-    // prefix in front; the other kinds by the whole file name.
-    QUrl downloadUrl(int kind, const QString& name) const override;
-
-    // Takes the catalogue as read from the base address and announces it, kind by kind.
-    void setCatalogue(const QUrl& baseUrl, const ContentCatalogue& catalogue);
-
-    // Fetches one package: downloadProgress while it comes, downloadFinished at the end (also
-    // for an address that cannot be fetched). Nothing happens once the network is gone.
-    void download(const QUrl& url);
-    // Fetches the packages one after the other: batchProgress after each, batchFinished after
-    // the last. False (nothing started) without a network, for an empty list, or while a batch
-    // runs.
-    bool downloadBatch(const QList<QUrl>& urls);
+    static QString pluginsDir();
+    static QString contentDir(int kind);
+    static QString kindFolderName(int kind);
+    static QUrl infoUrl(const QString& fileName);
 
 signals:
     void updateInfoChanged();
@@ -57,30 +78,59 @@ signals:
     void itemInfoDownloaded();
     void backgroundInfoDownloaded();
     void effectInfoDownloaded();
+    void pluginInfoDownloaded();
+    void scriptInfoDownloaded();
+    void modelDownloaded(const QUrl& url, const QByteArray& data);
+    void aiModelDownloaded(const QUrl& url, const QByteArray& data);
+    void itemDownloaded(const QUrl& url, const QByteArray& data);
+    void backgroundDownloaded(const QUrl& url, const QByteArray& data);
+    void effectDownloaded(const QUrl& url, const QByteArray& data);
+    void pluginDownloaded(const QUrl& url, const QByteArray& data);
     void modelInstalled(const QString& candidatePath, const QString& resultPath);
     void aiModelInstalled(const QString& candidatePath, const QString& resultPath);
     void itemInstalled(const QString& candidatePath, const QString& resultPath);
     void backgroundInstalled(const QString& srcUrl, const QString& resultPath);
     void effectInstalled(const QString& candidatePath, const QString& resultPath);
-    void downloadProgress(const QUrl& url, qlonglong bytesReceived, qlonglong bytesTotal);
-    void downloadFinished(const QUrl& url, bool success);
+    void pluginInstalled(const QString& candidatePath, const QString& resultPath);
     void batchProgress(int completed, int total);
     void batchFinished(int succeeded, int failed);
+    void downloadProgress(const QUrl& url, qlonglong bytesReceived, qlonglong bytesTotal);
+    void downloadFinished(const QUrl& url, bool success);
 
 private:
-    void fetch(const QUrl& url, std::function<void(bool)> done);
-    void fetchNextOfBatch();
+    friend struct DownloadManagerProbe;
+    struct Impl;
 
-    struct Batch
-    {
-        QList<QUrl> urls;
-        int succeeded = 0;
-        int failed = 0;
-    };
-    std::optional<Batch> batch;
-    QPointer<QNetworkAccessManager> networkManager;
-    QUrl base;
-    std::optional<ContentCatalogue> catalogue;
+    QNetworkReply* startRequest(const QUrl& url);
+    void requestInfo(const QString& fileName);
+    void onReplyFinished(QNetworkReply* reply, const QUrl& url);
+    bool handleDownloaded(const QUrl& url, const QByteArray& data);
+    bool installDownloaded(const QUrl& url, const QByteArray& data);
+    bool readVersionInfo(const QByteArray& data);
+    bool readModelInfo(const QByteArray& data, const QString& fileName);
+    bool readAiModelInfo(const QByteArray& data, const QString& fileName);
+    bool readItemInfo(const QByteArray& data, const QString& fileName);
+    bool readBackgroundInfo(const QByteArray& data, const QString& fileName);
+    bool readEffectInfo(const QByteArray& data, const QString& fileName);
+    bool readPluginInfo(const QByteArray& data, const QString& fileName);
+    bool readScriptInfo(const QByteArray& data);
+    bool readKindInfo(CatalogueList list, const QByteArray& data, const QString& fileName);
+    void loadUpdateInfo();
+    void clearNewVersion(ContentKind kind, const QString& file);
+    bool installModel(const QUrl& url, const QByteArray& data, bool aiModel);
+    bool installItem(const QUrl& url, const QByteArray& data);
+    bool installBackground(const QUrl& url, const QByteArray& data);
+    bool installEffect(const QUrl& url, const QByteArray& data);
+    bool installPlugin(const QUrl& url, const QByteArray& data);
+    bool installArchive(ContentKind kind, const QUrl& url, const QByteArray& data, const QString& ending);
+    bool extractOfficialArchive(const QByteArray& data, const QString& folder);
+    // Marks the earlier copy an archive package replaces; it goes once the new one is written.
+    void removeOldFormatDir(const QString& folder, const QString& fileName);
+    // The earlier copy a background package replaces (empty: none).
+    QString removeOldFormatFile(const QString& folder, const QString& fileName);
+    void pumpBatch();
+
+    std::unique_ptr<Impl> d;
 };
 
 // New catalogues and installed content make the settings' content lists look again.

@@ -1,125 +1,391 @@
 #include "online/voice/VoiceOrchestrator.h"
 
+#include <cmath>
+
 #include <QDebug>
 #include <QMediaDevices>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
+#include "online/voice/PhonemeTimeline.h"
+#include "online/voice/Synthesizer.h"
+#include "online/voice/VvmDownloader.h"
 #include "tracking/audio/Speaker.h"
 
 namespace Vexalo::Orvena::Viza {
 
+namespace {
+
+constexpr qsizetype kCutThreshold = 2000;
+constexpr qsizetype kCutLength = 1000;
+constexpr qsizetype kSegmentLength = 1000;
+constexpr qsizetype kQueueLimit = 64;
+
+struct SynthesisEntry
+{
+    quint64 requestId = 0;
+    std::optional<QByteArray> wav;
+    std::optional<QList<PhonemeEvent>> timeline;
+
+    bool complete() const { return wav && timeline; }
+};
+
+struct PlaybackItem
+{
+    QByteArray wav;
+    QList<PhonemeEvent> timeline;
+};
+
+// Kept at the end of the segment they end.
+bool endsKept(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x3002: // ideographic full stop
+    case 0xff01: // fullwidth exclamation mark
+    case 0xff0e: // fullwidth full stop
+    case 0xff1f: // fullwidth question mark
+    case u'!':
+    case u'?':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Dropped from the segment they end.
+bool endsDropped(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case u':':
+    case u';':
+    case 0xff1a: // fullwidth colon
+    case 0xff1b: // fullwidth semicolon
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+struct VoiceOrchestrator::Impl
+{
+    VoiceOrchestrator* q = nullptr;
+    Voicevox::Synthesizer* synthesizer = nullptr;
+    Audio::Speaker* speaker = nullptr;
+    bool initializationAttempted = false;
+    std::optional<int> styleId;
+    double speedScale = 1.0;
+    QString outputDeviceId;
+    QString pendingText;
+    QList<SynthesisEntry> synthesisQueue;
+    QList<PlaybackItem> playbackQueue;
+    QList<PhonemeEvent> currentTimeline;
+    quint64 nextRequestId = 1;
+
+    SynthesisEntry* entry(qulonglong requestId)
+    {
+        for (SynthesisEntry& candidate : synthesisQueue) {
+            if (candidate.requestId == requestId)
+                return &candidate;
+        }
+        return nullptr;
+    }
+
+    void queueSegment(const QString& segment)
+    {
+        if (!styleId) {
+            pendingText.clear();
+            return;
+        }
+        const QString cleaned = cleanSegment(segment);
+        if (cleaned.isEmpty())
+            return;
+        if (synthesisQueue.size() >= kQueueLimit) {
+            qWarning().noquote() << "[voice] 合成待ちキューが上限に達したため読み上げを破棄しました";
+            return;
+        }
+        if (!q->ensureInitialized()) {
+            pendingText.clear();
+            return;
+        }
+        const quint64 id = nextRequestId++;
+        synthesisQueue.append({id, std::nullopt, std::nullopt});
+        // Both calls can answer before they return (an engine that is not open), so the entry
+        // is queued first.
+        const int style = *styleId;
+        synthesizer->requestTtv(cleaned, quint32(style), speedScale, id);
+        synthesizer->requestTts(cleaned, quint32(style), speedScale, id);
+    }
+
+    void drainReadyEntries()
+    {
+        while (!synthesisQueue.isEmpty()) {
+            // Later sentences wait for the first, so the reply is heard in order.
+            if (!synthesisQueue.first().complete())
+                return;
+            SynthesisEntry ready = synthesisQueue.takeFirst();
+            if (ready.wav->isEmpty())
+                continue;
+            if (playbackQueue.size() < kQueueLimit) {
+                playbackQueue.append({*ready.wav, *ready.timeline});
+                playNext();
+            } else {
+                qWarning().noquote() << "[voice] 再生キューが上限に達したため音声を破棄しました";
+            }
+        }
+    }
+
+    void playNext()
+    {
+        while (!playbackQueue.isEmpty() && !speaker->isBusy()) {
+            PlaybackItem next = playbackQueue.takeFirst();
+            currentTimeline = next.timeline;
+            applyOutputDevice();
+            if (speaker->play(next.wav))
+                return;
+            qWarning().noquote() << "[voice] 再生に失敗しました。次の音声へ進みます";
+        }
+    }
+
+    void applyOutputDevice()
+    {
+        QAudioDevice target;
+        if (!outputDeviceId.isEmpty()) {
+            for (const QAudioDevice& device : QMediaDevices::audioOutputs()) {
+                if (QString::fromUtf8(device.id()) == outputDeviceId) {
+                    target = device;
+                    break;
+                }
+            }
+        }
+        if (speaker->device() != target)
+            speaker->setDevice(target);
+    }
+
+    void onWav(const QByteArray& wav, qulonglong requestId)
+    {
+        if (SynthesisEntry* found = entry(requestId)) {
+            found->wav = wav;
+            drainReadyEntries();
+        }
+    }
+
+    void onTimeline(const QList<PhonemeEvent>& timeline, qulonglong requestId)
+    {
+        if (SynthesisEntry* found = entry(requestId)) {
+            found->timeline = timeline;
+            drainReadyEntries();
+        }
+    }
+};
+
 VoiceOrchestrator::VoiceOrchestrator(QObject* parent)
     : QObject(parent)
-    , m_speaker(new Audio::Speaker(this))
 {
-    m_speaker->setVolume(0.5);
-    connect(m_speaker, &Audio::Speaker::started, this, [this] { emit speechStarted(m_current); });
-    connect(m_speaker, &Audio::Speaker::finished, this, [this] {
-        emit speechFinished();
-        playNext();
+    setObjectName(QStringLiteral("Voice Orchestrator"));
+    qRegisterMetaType<QList<PhonemeEvent>>("QList<Vexalo::Orvena::Viza::PhonemeEvent>");
+    qRegisterMetaType<Voicevox::VoiceStyle>("Vexalo::Orvena::Voicevox::VoiceStyle");
+    auto* synthesizer = new Voicevox::Synthesizer(this);
+    auto* speaker = new Audio::Speaker(this);
+    speaker->setVolume(0.5);
+    d = std::make_unique<Impl>();
+    d->q = this;
+    d->synthesizer = synthesizer;
+    d->speaker = speaker;
+
+    using Voicevox::Synthesizer;
+    using Voicevox::VoicevoxError;
+    connect(synthesizer, &Synthesizer::ttsFinished, this,
+            [this](const Voicevox::TtsResult& result, qulonglong id) { d->onWav(result.wav, id); });
+    connect(synthesizer, &Synthesizer::ttsErrorOccurred, this, [this](VoicevoxError error, qulonglong id) {
+        if (!d->entry(id))
+            return;
+        qWarning().noquote() << "[voice] 音声合成に失敗しました error=" << int(error);
+        d->onWav(QByteArray(), id);
     });
+    connect(synthesizer, &Synthesizer::ttvFinished, this, [this](const Voicevox::AudioQuery& query, qulonglong id) {
+        d->onTimeline(buildPhonemeTimeline(query), id);
+    });
+    connect(synthesizer, &Synthesizer::ttvErrorOccurred, this, [this](VoicevoxError error, qulonglong id) {
+        if (!d->entry(id))
+            return;
+        qWarning().noquote() << "[voice] 音素列の生成に失敗しました error=" << int(error);
+        d->onTimeline({}, id);
+    });
+    connect(speaker, &Audio::Speaker::started, this, [this] { emit speechStarted(d->currentTimeline); });
+    connect(speaker, &Audio::Speaker::finished, this, [this] {
+        emit speechFinished();
+        d->playNext();
+    });
+    QMetaObject::invokeMethod(
+        this, [this] { emit voiceStylesChanged(); }, Qt::QueuedConnection);
 }
 
 VoiceOrchestrator::~VoiceOrchestrator() = default;
 
-void VoiceOrchestrator::enqueue(const QByteArray& wav, const QList<PhonemeEvent>& timeline)
+QStringList VoiceOrchestrator::splitSegments(QString& pendingText)
 {
-    m_queue.enqueue({wav, timeline});
-    playNext();
-}
-
-void VoiceOrchestrator::playNext()
-{
-    while (!m_queue.isEmpty() && !m_speaker->isBusy()) {
-        Utterance next = m_queue.dequeue();
-        m_current = next.timeline;
-        applyOutputDevice();
-        if (m_speaker->play(next.wav))
-            return;
-        qWarning().noquote() << "[voice] 再生に失敗しました。次の音声へ進みます";
+    QStringList segments;
+    qsizetype start = 0;
+    const qsizetype size = pendingText.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = pendingText.at(i);
+        const bool stop = c == u'.' && i + 1 < size && pendingText.at(i + 1).isSpace();
+        const bool kept = endsKept(c) || stop;
+        if (!kept && !endsDropped(c))
+            continue;
+        const QString candidate = pendingText.mid(start, (kept ? i + 1 : i) - start);
+        if (!candidate.trimmed().isEmpty())
+            segments.append(candidate);
+        start = i + 1;
     }
+    pendingText.remove(0, start);
+    return segments;
 }
 
-void VoiceOrchestrator::applyOutputDevice()
+QString VoiceOrchestrator::cleanSegment(const QString& segment)
 {
-    QAudioDevice chosen;
-    if (!m_outputDeviceId.isEmpty()) {
-        for (const QAudioDevice& device : QMediaDevices::audioOutputs()) {
-            if (QString::fromUtf8(device.id()) == m_outputDeviceId) {
-                chosen = device;
-                break;
-            }
-        }
+    static const QRegularExpression listMarker(QStringLiteral("^\\s*(?:[*+\\-]|\\d+\\.)\\s+"));
+    // A numbered-list marker ends a segment of its own ("1." before a space is a boundary);
+    // read out alone it would only be a number.
+    static const QRegularExpression markerOnly(QStringLiteral("^\\d+\\.$"));
+    QString text = segment;
+    text.remove(listMarker);
+    text.remove(QLatin1Char('*'));
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
     }
-    if (chosen != m_speaker->device())
-        m_speaker->setDevice(chosen);
+    text = text.trimmed();
+    if (text.size() > kSegmentLength)
+        text.truncate(kSegmentLength);
+    if (markerOnly.match(text).hasMatch())
+        return {};
+    return text;
 }
 
-void VoiceOrchestrator::synthesizerInitialized()
+void VoiceOrchestrator::speak(const QString& text)
 {
-    if (m_warmedUp)
+    if (!Voicevox::Synthesizer::isAvailable())
         return;
-    m_warmedUp = true;
-    applyOutputDevice();
-    m_speaker->warmup();
+    d->pendingText.append(text);
+    while (d->pendingText.size() > kCutThreshold) {
+        const QString piece = d->pendingText.left(kCutLength);
+        d->queueSegment(piece);
+        if (d->pendingText.isEmpty())
+            break;
+        d->pendingText.remove(0, kCutLength);
+    }
+    for (const QString& segment : splitSegments(d->pendingText))
+        d->queueSegment(segment);
 }
 
-void VoiceOrchestrator::setVolume(double volume)
+void VoiceOrchestrator::flush()
 {
-    m_speaker->setVolume(volume);
+    if (d->pendingText.isEmpty())
+        return;
+    const QString rest = d->pendingText;
+    d->queueSegment(rest);
+    d->pendingText.clear();
 }
 
-double VoiceOrchestrator::volume() const
+void VoiceOrchestrator::stop()
 {
-    return m_speaker->volume();
+    d->pendingText.clear();
+    d->synthesisQueue.clear();
+    d->playbackQueue.clear();
+}
+
+bool VoiceOrchestrator::ensureInitialized()
+{
+    if (d->synthesizer->isInitialized())
+        return true;
+    if (!Voicevox::Synthesizer::isAvailable() || !VvmDownloader::isModelInstalled() || d->initializationAttempted)
+        return false;
+    d->initializationAttempted = true;
+    const QString dataDir =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/voicevox");
+    if (!d->synthesizer->initialize(dataDir)) {
+        qWarning().noquote() << "[voice] VOICEVOX の初期化に失敗しました";
+        return false;
+    }
+    d->applyOutputDevice();
+    d->speaker->warmup();
+    if (d->styleId)
+        d->synthesizer->setActiveStyle(quint32(*d->styleId));
+    return true;
+}
+
+bool VoiceOrchestrator::isAvailable()
+{
+    return Voicevox::Synthesizer::isAvailable();
+}
+
+std::optional<int> VoiceOrchestrator::styleId() const
+{
+    return d->styleId;
+}
+
+void VoiceOrchestrator::setStyleId(int id)
+{
+    d->styleId = id;
+    d->synthesizer->setActiveStyle(quint32(id));
+}
+
+float VoiceOrchestrator::speedScale() const
+{
+    return float(d->speedScale);
+}
+
+void VoiceOrchestrator::setSpeedScale(float scale)
+{
+    if (!std::isfinite(scale))
+        return;
+    d->speedScale = std::max(std::min(double(scale), 2.0), 0.5);
+}
+
+float VoiceOrchestrator::volume() const
+{
+    return float(d->speaker->volume());
+}
+
+void VoiceOrchestrator::setVolume(float volume)
+{
+    d->speaker->setVolume(volume);
 }
 
 QString VoiceOrchestrator::outputDeviceId() const
 {
-    return m_outputDeviceId;
+    return d->outputDeviceId;
 }
 
 void VoiceOrchestrator::setOutputDeviceId(const QString& id)
 {
-    m_outputDeviceId = id;
+    if (id == d->outputDeviceId)
+        return;
+    d->outputDeviceId = id;
+    emit outputDeviceIdChanged();
+}
+
+QVariantList VoiceOrchestrator::voiceStyles() const
+{
+    QVariantList styles;
+    for (const Voicevox::VoiceStyle& style : d->synthesizer->voiceStyles())
+        styles.append(QVariant::fromValue(style));
+    return styles;
 }
 
 Audio::Speaker* VoiceOrchestrator::speaker() const
 {
-    return m_speaker;
+    return d->speaker;
 }
 
-QList<PhonemeEvent> VoiceOrchestrator::buildTimeline(const AudioQuery& query)
+Voicevox::Synthesizer* VoiceOrchestrator::synthesizer() const
 {
-    const double speed = std::max(query.speedScale, 0.01);
-    auto viseme = [](const QString& vowel) {
-        if (vowel == QLatin1String("a") || vowel == QLatin1String("A"))
-            return QStringLiteral("aa");
-        if (vowel == QLatin1String("i") || vowel == QLatin1String("I"))
-            return QStringLiteral("ih");
-        if (vowel == QLatin1String("u") || vowel == QLatin1String("U"))
-            return QStringLiteral("ou");
-        if (vowel == QLatin1String("e") || vowel == QLatin1String("E"))
-            return QStringLiteral("E");
-        if (vowel == QLatin1String("o") || vowel == QLatin1String("O"))
-            return QStringLiteral("oh");
-        return QStringLiteral("sil");
-    };
-    auto length = [](const AudioQueryMora& mora) {
-        const double consonant = mora.consonant.isEmpty() ? 0.0 : mora.consonantLength;
-        return std::max(consonant + mora.vowelLength, 0.0);
-    };
-    QList<PhonemeEvent> timeline;
-    if (query.prePhonemeLength > 0)
-        timeline.append({QStringLiteral("sil"), query.prePhonemeLength / speed});
-    for (const AudioQueryPhrase& phrase : query.accentPhrases) {
-        for (const AudioQueryMora& mora : phrase.moras)
-            timeline.append({viseme(mora.vowel), length(mora) / speed});
-        if (phrase.hasPauseMora)
-            timeline.append({QStringLiteral("sil"), length(phrase.pauseMora) / speed});
-    }
-    if (query.postPhonemeLength > 0)
-        timeline.append({QStringLiteral("sil"), query.postPhonemeLength / speed});
-    return timeline;
+    return d->synthesizer;
 }
 
 } // namespace Vexalo::Orvena::Viza

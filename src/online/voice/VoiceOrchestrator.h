@@ -1,9 +1,11 @@
 #pragma once
-#include <QByteArray>
+#include <memory>
+#include <optional>
+
 #include <QList>
 #include <QObject>
-#include <QQueue>
 #include <QString>
+#include <QVariantList>
 
 #include "online/voice/PhonemeEvent.h"
 
@@ -11,34 +13,16 @@ namespace Vexalo::Orvena::Audio {
 class Speaker;
 }
 
+namespace Vexalo::Orvena::Voicevox {
+class Synthesizer;
+}
+
 namespace Vexalo::Orvena::Viza {
 
-// The synthesizer's audio query, as far as the mouth timeline needs it; lengths in seconds.
-struct AudioQueryMora
-{
-    QString consonant; // empty when the mora has none
-    double consonantLength = 0;
-    QString vowel;
-    double vowelLength = 0;
-};
-
-struct AudioQueryPhrase
-{
-    QList<AudioQueryMora> moras;
-    bool hasPauseMora = false;
-    AudioQueryMora pauseMora;
-};
-
-struct AudioQuery
-{
-    double speedScale = 1;
-    double prePhonemeLength = 0;
-    double postPhonemeLength = 0;
-    QList<AudioQueryPhrase> accentPhrases;
-};
-
-// Plays synthesized utterances one after the other through its speaker and tells when each
-// starts and ends, with the utterance's phoneme timeline for the mouth.
+// Speaks a streamed reply while it arrives: complete sentences are cut off the text received,
+// cleaned of Markdown marks, synthesised (sound and mouth timeline under one request id) and
+// played strictly in reply order on the chosen output. Each sound's start and end are
+// announced with its timeline, for the mouth. Used on the GUI thread.
 class VoiceOrchestrator : public QObject
 {
     Q_OBJECT
@@ -46,38 +30,48 @@ public:
     explicit VoiceOrchestrator(QObject* parent = nullptr);
     ~VoiceOrchestrator() override;
 
-    // Queues one utterance (a whole WAV file and its timeline) and plays it when its turn comes.
-    void enqueue(const QByteArray& wav, const QList<PhonemeEvent>& timeline);
-    // Once the synthesizer has started: opens the output ahead of the first utterance.
-    void synthesizerInitialized();
-    void setVolume(double volume);
-    double volume() const;
+    // A piece of the reply; what does not end a sentence yet waits for more.
+    void speak(const QString& text);
+    // The reply is complete: what waits is spoken too.
+    void flush();
+    // Drops what waits and what is being synthesised; a sound already playing plays out.
+    void stop();
+    // Opens the engine on the installed voice data, once per run: a failed attempt is final.
+    bool ensureInitialized();
+    static bool isAvailable();
+
+    std::optional<int> styleId() const;
+    void setStyleId(int id);
+    // 0.5..2; a value that is no finite number is ignored.
+    float speedScale() const;
+    void setSpeedScale(float scale);
+    float speed() const { return speedScale(); }
+    void setSpeed(float scale) { setSpeedScale(scale); }
+    // 0..1.
+    float volume() const;
+    void setVolume(float volume);
     // Empty: the system's default output.
     QString outputDeviceId() const;
     void setOutputDeviceId(const QString& id);
-    Audio::Speaker* speaker() const;
+    QVariantList voiceStyles() const;
 
-    // The mouth timeline of a query: it spans the same time as the WAV made from it.
-    static QList<PhonemeEvent> buildTimeline(const AudioQuery& query);
+    Audio::Speaker* speaker() const;
+    Voicevox::Synthesizer* synthesizer() const;
+
+    // Sentences, lines and clauses cut off the front of the text; the unfinished rest stays.
+    static QStringList splitSegments(QString& pendingText);
+    // A segment as it is spoken: no list marker, emphasis asterisks or control characters.
+    static QString cleanSegment(const QString& segment);
 
 signals:
     void speechStarted(const QList<Vexalo::Orvena::Viza::PhonemeEvent>& timeline);
     void speechFinished();
+    void voiceStylesChanged();
+    void outputDeviceIdChanged();
 
 private:
-    struct Utterance
-    {
-        QByteArray wav;
-        QList<PhonemeEvent> timeline;
-    };
-    void playNext();
-    void applyOutputDevice();
-
-    Audio::Speaker* m_speaker;
-    QQueue<Utterance> m_queue;
-    QList<PhonemeEvent> m_current;
-    QString m_outputDeviceId;
-    bool m_warmedUp = false;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,5 +1,6 @@
 #include "qml/option/OptionContext.h"
 
+#include <QDebug>
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -142,6 +143,29 @@ void OptionContext::setSyphonEnabled(bool enabled)
 void OptionContext::requestUserMessage(const QString& message, const QString& link)
 {
     emit userMessageRequested(message, link);
+}
+
+namespace {
+
+void openFolder(const QString& folder, QObject* context)
+{
+    const QUrl url = QUrl::fromLocalFile(folder);
+    Oidc::openUrl(url, context, [url](bool opened) {
+        if (!opened)
+            qWarning() << "Failed to open" << url;
+    });
+}
+
+} // namespace
+
+void OptionContext::openItemList()
+{
+    openFolder(itemsDir(), this);
+}
+
+void OptionContext::openBackgroundList()
+{
+    openFolder(backgroundsDir(), this);
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -62,6 +62,11 @@ public:
     bool exclusiveExpressionViaDefault() const;
     void setExclusiveExpressionViaDefault(bool viaDefault);
 
+    // Open the item or background library folder with the desktop's handler; a failure is
+    // logged ("Failed to open").
+    Q_INVOKABLE void openItemList();
+    Q_INVOKABLE void openBackgroundList();
+
     // Asks the current main window to show a message (with a link it opens, or none).
     void requestUserMessage(const QString& message, const QString& link = QString());
 

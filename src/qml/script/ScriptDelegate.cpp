@@ -1,7 +1,24 @@
 #include "qml/script/ScriptDelegate.h"
 
+#include <stdexcept>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 #include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Image.h"
+#include "core/scene/Scene.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsIni.h"
+#include "qml/MainContext.h"
 #include "qml/VizaGui.h"
+#include "qml/effect/Effect.h"
+#include "qml/effectwindow/EffectContext.h"
+#include "qml/script/ScriptDelegateCall.h"
+#include "script/ScriptModel.h"
+#include "script/ScriptScene.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -28,270 +45,159 @@ Qml::VizaGui* ScriptDelegate::gui() const
     return root;
 }
 
+VizaCore* ScriptDelegate::vizaCore() const
+{
+    VizaCore* live = core;
+    if (!live)
+        throw std::runtime_error("Core is null");
+    return live;
+}
+
+Model* ScriptDelegate::findModel(Framework::SceneId modelId) const
+{
+    for (Scene* scene : vizaCore()->scenes()) {
+        for (Model* model : scene->allModels()) {
+            if (model->Framework::Model::id() == modelId)
+                return model;
+        }
+    }
+    return nullptr;
+}
+
+Image* ScriptDelegate::findImage(Framework::SceneId imageId) const
+{
+    for (Scene* scene : vizaCore()->scenes()) {
+        for (Framework::Image* image : scene->images()) {
+            if (image->id() == imageId)
+                return dynamic_cast<Image*>(image);
+        }
+    }
+    return nullptr;
+}
+
+Qml::MainContext* ScriptDelegate::findMainContext(Framework::SceneId sceneId) const
+{
+    const Qml::VizaGui* gui = root;
+    if (!gui)
+        return nullptr;
+    for (Qml::MainContext* context : gui->findChildren<Qml::MainContext*>()) {
+        if (qint64(context->id()) == qint64(sceneId))
+            return context;
+    }
+    return nullptr;
+}
+
+Qml::Effect* ScriptDelegate::findEffect(Framework::SceneId sceneId, Framework::ScriptEffectTarget target) const
+{
+    const Qml::MainContext* context = findMainContext(sceneId);
+    const Qml::EffectContext* effects = context ? context->effectContext() : nullptr;
+    if (!effects)
+        return nullptr;
+    switch (target) {
+    case Framework::ScriptEffectTarget::Overall:
+        return effects->overallEffect();
+    case Framework::ScriptEffectTarget::Model:
+        return effects->modelEffect();
+    case Framework::ScriptEffectTarget::Background:
+        return effects->backgroundEffect();
+    }
+    return nullptr;
+}
+
 Framework::SceneId ScriptDelegate::currentModelId()
 {
-    return Framework::SceneId(-1);
+    const VizaCore* live = core;
+    const Scene* scene = live ? live->currentScene() : nullptr;
+    const Model* model = scene ? scene->currentModel() : nullptr;
+    return model ? Framework::SceneId(model->Framework::Model::id()) : Framework::SceneId(-1);
 }
 
 Framework::SceneId ScriptDelegate::currentSceneId()
 {
-    return Framework::SceneId(-1);
-}
-
-QJsonArray ScriptDelegate::registeredModels()
-{
-    return {};
-}
-
-QJsonArray ScriptDelegate::registeredItems()
-{
-    return {};
+    const VizaCore* live = core;
+    const Scene* scene = live ? live->currentScene() : nullptr;
+    return scene ? Framework::SceneId(scene->id()) : Framework::SceneId(-1);
 }
 
 int ScriptDelegate::animationFps()
 {
-    return 0;
-}
-
-QJsonArray ScriptDelegate::currentParameters(Framework::SceneId)
-{
-    return {};
+    return delegateCall(0, [this] {
+        const Settings* settings = vizaCore()->settings();
+        return settings ? settings->animationFps() : 0;
+    });
 }
 
 int ScriptDelegate::width()
 {
-    return -1;
+    return delegateCall(-1, [this] {
+        const Scene* scene = vizaCore()->currentScene();
+        return scene ? scene->size().width() : -1;
+    });
 }
 
 int ScriptDelegate::height()
 {
-    return -1;
+    return delegateCall(-1, [this] {
+        const Scene* scene = vizaCore()->currentScene();
+        return scene ? scene->size().height() : -1;
+    });
 }
 
 QObject* ScriptDelegate::currentScriptModel()
 {
-    return nullptr;
+    const VizaCore* live = core;
+    const Scene* scene = live ? live->currentScene() : nullptr;
+    const Model* model = scene ? scene->currentModel() : nullptr;
+    return model ? model->findChild<Framework::ScriptModel*>() : nullptr;
 }
 
 QObject* ScriptDelegate::currentScriptScene()
 {
-    return nullptr;
+    const VizaCore* live = core;
+    const Scene* scene = live ? live->currentScene() : nullptr;
+    return scene ? scene->findChild<Framework::ScriptScene*>() : nullptr;
 }
 
-QObject* ScriptDelegate::scriptSceneOfModel(Framework::SceneId)
+QObject* ScriptDelegate::scriptSceneOfModel(Framework::SceneId modelId)
 {
-    return nullptr;
+    return delegateCall<QObject*>(nullptr, [&]() -> QObject* {
+        const Model* model = findModel(modelId);
+        const QObject* scene = model ? model->scene() : nullptr;
+        return scene ? scene->findChild<Framework::ScriptScene*>() : nullptr;
+    });
 }
 
 QString ScriptDelegate::iniPath()
 {
-    return {};
+    return QDir::cleanPath(settingsIniPath());
 }
-
-bool ScriptDelegate::addModel(const QString&)
-{
-    return false;
-}
-
-bool ScriptDelegate::addItem(const QString&)
-{
-    return false;
-}
-
-bool ScriptDelegate::changeModel(Framework::SceneId, const QString&)
-{
-    return false;
-}
-
-bool ScriptDelegate::removeModel(Framework::SceneId)
-{
-    return false;
-}
-
-bool ScriptDelegate::removeItem(const Framework::SceneObjectId&)
-{
-    return false;
-}
-
-bool ScriptDelegate::startMotion(Framework::SceneId, const QString&)
-{
-    return false;
-}
-
-void ScriptDelegate::stopMotion(Framework::SceneId)
-{}
-
-bool ScriptDelegate::startExpression(Framework::SceneId, const QString&)
-{
-    return false;
-}
-
-void ScriptDelegate::stopExpression(Framework::SceneId, const QString&)
-{}
 
 int ScriptDelegate::currentWindow()
 {
-    return -1;
+    return int(qint64(currentSceneId()));
 }
 
-void ScriptDelegate::setCurrentWindow(int)
-{}
-
-void ScriptDelegate::showMessage(const QString&)
-{}
-
-bool ScriptDelegate::moveModel(Framework::SceneId, float, float, float, float, float, bool, int)
+void ScriptDelegate::setCurrentWindow(int sceneId)
 {
-    return false;
+    VizaCore* live = core;
+    if (live && sceneId >= 0 && live->scene(Framework::SceneId(sceneId)))
+        live->setCurrentSceneId(Framework::SceneId(sceneId));
 }
 
-bool ScriptDelegate::moveImage(Framework::SceneId, float, float, float, float, float, bool, int)
+void ScriptDelegate::showMessage(const QString& text)
 {
-    return false;
+    const Qml::VizaGui* gui = root;
+    if (Qml::MainContext* context = gui ? gui->currentMainContext() : nullptr)
+        context->setUserMessage(text, QString());
 }
 
-QString ScriptDelegate::iconPath(Framework::SceneId)
+QString ScriptDelegate::iconPath(Framework::SceneId modelId)
 {
-    return {};
-}
-
-float ScriptDelegate::saturation(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return 0.0f;
-}
-
-void ScriptDelegate::setSaturation(Framework::SceneId, Framework::ScriptEffectTarget, float)
-{}
-
-float ScriptDelegate::brightness(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return 0.0f;
-}
-
-void ScriptDelegate::setBrightness(Framework::SceneId, Framework::ScriptEffectTarget, float)
-{}
-
-float ScriptDelegate::contrast(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return 0.0f;
-}
-
-void ScriptDelegate::setContrast(Framework::SceneId, Framework::ScriptEffectTarget, float)
-{}
-
-QColor ScriptDelegate::blendColor(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return {};
-}
-
-void ScriptDelegate::setBlendColor(Framework::SceneId, Framework::ScriptEffectTarget, const QColor&)
-{}
-
-QString ScriptDelegate::blendMode(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return {};
-}
-
-void ScriptDelegate::setBlendMode(Framework::SceneId, Framework::ScriptEffectTarget, const QString&)
-{}
-
-bool ScriptDelegate::backgroundBlend(Framework::SceneId)
-{
-    return false;
-}
-
-void ScriptDelegate::setBackgroundBlend(Framework::SceneId, bool)
-{}
-
-QString ScriptDelegate::backgroundBlendMode(Framework::SceneId)
-{
-    return {};
-}
-
-void ScriptDelegate::setBackgroundBlendMode(Framework::SceneId, const QString&)
-{}
-
-float ScriptDelegate::backgroundBlendOpacity(Framework::SceneId)
-{
-    return 0.0f;
-}
-
-void ScriptDelegate::setBackgroundBlendOpacity(Framework::SceneId, float)
-{}
-
-QStringList ScriptDelegate::shaderIds(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return {};
-}
-
-QStringList ScriptDelegate::shaderEffectLayerIds()
-{
-    return {};
-}
-
-QStringList ScriptDelegate::layerParameterIds(Framework::SceneId, Framework::ScriptEffectTarget, int)
-{
-    return {};
-}
-
-QStringList ScriptDelegate::availableShaderIds(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return {};
-}
-
-QStringList ScriptDelegate::sceneShaderIds()
-{
-    return {};
-}
-
-std::optional<int> ScriptDelegate::addShader(Framework::SceneId, Framework::ScriptEffectTarget, const QString&)
-{
-    return {};
-}
-
-bool ScriptDelegate::removeShader(Framework::SceneId, Framework::ScriptEffectTarget, int)
-{
-    return false;
-}
-
-void ScriptDelegate::setColorCollectionEnabled(Framework::SceneId, Framework::ScriptEffectTarget, bool)
-{}
-
-bool ScriptDelegate::colorCollectionEnabled(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return false;
-}
-
-void ScriptDelegate::setShaderEffectEnabled(Framework::SceneId, Framework::ScriptEffectTarget, bool)
-{}
-
-bool ScriptDelegate::shaderEffectEnabled(Framework::SceneId, Framework::ScriptEffectTarget)
-{
-    return false;
-}
-
-void ScriptDelegate::setLayerEnabled(Framework::SceneId, Framework::ScriptEffectTarget, int, bool)
-{}
-
-bool ScriptDelegate::layerEnabled(Framework::SceneId, Framework::ScriptEffectTarget, int)
-{
-    return false;
-}
-
-bool ScriptDelegate::setLayerParameter(Framework::SceneId, Framework::ScriptEffectTarget, int, const QString&,
-                                       const QJsonValue&)
-{
-    return false;
-}
-
-QJsonValue ScriptDelegate::layerParameter(Framework::SceneId, Framework::ScriptEffectTarget, int, const QString&)
-{
-    return {};
-}
-
-bool ScriptDelegate::loadEffect(Framework::SceneId, const QString&)
-{
-    return false;
+    return delegateCall(QString(), [&] {
+        const Model* model = findModel(modelId);
+        const QUrl icon = model ? model->iconUrl() : QUrl();
+        return icon.isLocalFile() ? icon.toLocalFile() : QString();
+    });
 }
 
 } // namespace Vexalo::Orvena::Viza

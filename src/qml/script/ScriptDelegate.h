@@ -1,25 +1,61 @@
 #pragma once
+#include <optional>
+
+#include <QMatrix4x4>
 #include <QPointer>
 
 #include "script/ScriptDelegateInterface.h"
 
-namespace Vexalo::Orvena::Viza {
-class VizaCore;
-namespace Qml {
-class VizaGui;
+namespace Vexalo::Orvena::Framework {
+class InterpolatedTransform2D;
 }
 
-// The script objects' way into the live application: the live core and the GUI root. The
-// program installs one at start, before the application scripts load. Its operations answer as
-// if nothing were current and do nothing yet.
+namespace Vexalo::Orvena::Viza {
+class Image;
+class Model;
+class VizaCore;
+namespace Qml {
+class Effect;
+class MainContext;
+class VizaGui;
+} // namespace Qml
+
+// The script objects' way into the live application: the live core and the GUI root, read afresh
+// by every operation. The program installs one at start, before the application scripts load.
+// Inside a script's call a gone core is thrown as "Core is null" for the script object to catch;
+// a call from anywhere else gets the operation's neutral answer instead.
 class ScriptDelegate : public Framework::ScriptDelegateInterface
 {
 public:
+    // A move a script asks for; every value that is present changes the placement.
+    struct Move
+    {
+        bool absolute = false;
+        float delay = 1.0f;
+        int interpolation = 0;
+        std::optional<float> x;
+        std::optional<float> y;
+        std::optional<float> scale;
+        std::optional<float> rotation; // degrees
+    };
+
     ScriptDelegate(VizaCore* core, Qml::VizaGui* gui);
     ~ScriptDelegate();
 
     VizaCore* liveCore() const;
     Qml::VizaGui* gui() const;
+
+    // The live core; throws "Core is null" once it is gone.
+    VizaCore* vizaCore() const;
+    // Over every scene, item models included; null when none has the id.
+    Model* findModel(Framework::SceneId modelId) const;
+    Image* findImage(Framework::SceneId imageId) const;
+    // The window context showing the scene; -1 finds one that shows none.
+    Qml::MainContext* findMainContext(Framework::SceneId sceneId) const;
+    Qml::Effect* findEffect(Framework::SceneId sceneId, Framework::ScriptEffectTarget target) const;
+    // Starts the transition to the placement the move asks for, seen through the view matrix;
+    // false, changing nothing, for a negative scale.
+    static bool applyMove(Framework::InterpolatedTransform2D& transform, const QMatrix4x4& view, const Move& move);
 
     Framework::SceneId currentModelId() override;
     Framework::SceneId currentSceneId() override;

@@ -190,7 +190,10 @@ bool Speaker::play(const QByteArray& wav)
         const bool sameFormat = d->sinkFormat && d->sinkFormat->sampleRate() == format.sampleRate()
                                 && d->sinkFormat->channelCount() == format.channelCount()
                                 && d->sinkFormat->sampleFormat() == format.sampleFormat();
-        if (!sameFormat || d->sinkDeviceId != output.id() || d->sink->state() == QAudio::StoppedState) {
+        // A warm-up sink that still runs on its empty stream would take the sound without a new
+        // active state, so its start would go unannounced: such a sink is made anew too.
+        const bool warmingUp = d->sink->state() == QAudio::ActiveState && !d->playback.awaiting();
+        if (!sameFormat || d->sinkDeviceId != output.id() || d->sink->state() == QAudio::StoppedState || warmingUp) {
             qDebug().noquote() << "Speaker: sink 再作成（フォーマット/デバイス変更 または 停止済み）";
             d->releaseSink();
         }
@@ -272,7 +275,8 @@ bool Speaker::isPlaying() const
 
 bool Speaker::isBusy() const
 {
-    return isPlaying() || d->playback.pending();
+    // Busy with a sound accepted and not yet ended; a warm-up sink running on nothing is not.
+    return d->playback.awaiting() || d->playback.pending();
 }
 
 void Speaker::onSinkStateChanged(QAudio::State state)

@@ -1,118 +1,326 @@
+// The voice orchestrator with this build's engine library, against a private sound server with
+// null sinks.
 #include "online/voice/VoiceOrchestrator.h"
+
+#include <cmath>
+#include <limits>
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include "../../support/CaptureLog.h"
+#include "../ai/LlmFixtureProcess.h"
 #include "PulseServer.h"
+#include "VoiceDataFixture.h"
 #include "online/ai/AiChatManager.h"
+#include "online/voice/Synthesizer.h"
+#include "online/voice/VvmDownloader.h"
+#include "tracking/audio/AiTrackingSource.h"
 #include "tracking/audio/Speaker.h"
 
 namespace {
 
 using namespace Vexalo::Orvena;
+using PulseServer::NullSink;
 using Viza::PhonemeEvent;
 using Viza::VoiceOrchestrator;
 
-using PulseServer::NullSink;
-using PulseServer::output;
-
-// Speech takes its time through a fresh sink.
-template <typename Condition>
-bool waitUntil(Condition condition)
+// The mouth shapes of a timeline, its silences left out.
+QStringList shapes(const QList<PhonemeEvent>& timeline)
 {
-    return PulseServer::waitUntil(condition, 8000);
-}
-
-// Silence of that many samples.
-QByteArray wav(int samples)
-{
-    return PulseServer::wav24kMono(QByteArray(samples * 2, '\0'));
-}
-
-TEST(VoiceOrchestrator, PlaysInOrderSkipsARefusedWavAndUsesTheChosenOutput)
-{
-    NullSink first("voice_first");
-    NullSink second("voice_second");
-    ASSERT_FALSE(output("voice_second").isNull());
-    CaptureLog log;
-    VoiceOrchestrator voice;
-    EXPECT_EQ(voice.volume(), 0.5);
-    voice.setVolume(0.8);
-    EXPECT_EQ(voice.speaker()->volume(), 0.8);
-    voice.setOutputDeviceId(QStringLiteral("voice_second"));
-    QList<QString> order;
-    int finished = 0;
-    QObject::connect(&voice, &VoiceOrchestrator::speechStarted, &voice,
-                     [&](const QList<PhonemeEvent>& timeline) { order.append(timeline.value(0).phoneme); });
-    QObject::connect(&voice, &VoiceOrchestrator::speechFinished, &voice, [&] { ++finished; });
-    voice.enqueue(wav(2400), {{"aa", 0.1}});
-    voice.enqueue(QByteArray("not a wav file"), {{"xx", 0.1}});
-    voice.enqueue(wav(1200), {{"ih", 0.05}});
-    voice.enqueue(wav(1200), {{"ou", 0.05}});
-    EXPECT_EQ(voice.speaker()->device().id(), QByteArray("voice_second"));
-    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
-    EXPECT_EQ(order, (QList<QString>{"aa", "ih", "ou"}));
-    EXPECT_EQ(log.count(QtWarningMsg, "[voice] 再生に失敗しました。次の音声へ進みます"), 1);
-    // An id no output has: the system default.
-    voice.setOutputDeviceId(QStringLiteral("no_such_output"));
-    voice.enqueue(wav(600), {{"E", 0.025}});
-    EXPECT_TRUE(voice.speaker()->device().isNull());
-    ASSERT_TRUE(waitUntil([&] { return finished == 4; }));
-}
-
-TEST(VoiceOrchestrator, TimelineOfAQuerySpansItsAudio)
-{
-    Viza::AudioQuery query;
-    query.speedScale = 1.25;
-    query.prePhonemeLength = 0.1;
-    query.postPhonemeLength = 0.2;
-    Viza::AudioQueryPhrase phrase;
-    phrase.moras = {{"k", 0.05, "o", 0.1}, {"", 0.3, "N", 0.08}, {"ch", 0.06, "I", 0.07}, {"", 0, "a", -0.5}};
-    phrase.hasPauseMora = true;
-    phrase.pauseMora = {"", 0, "pau", 0.25};
-    Viza::AudioQueryPhrase last;
-    last.moras = {{"w", 0.04, "a", 0.12}, {"", 0, "e", 0.1}, {"", 0, "U", 0.05}};
-    query.accentPhrases = {phrase, last};
-    const QList<PhonemeEvent> timeline = VoiceOrchestrator::buildTimeline(query);
-    const QList<QString> names = {"sil", "oh", "sil", "ih", "aa", "sil", "aa", "E", "ou", "sil"};
-    ASSERT_EQ(timeline.size(), names.size());
-    double total = 0;
-    for (int i = 0; i < timeline.size(); ++i) {
-        EXPECT_EQ(timeline[i].phoneme, names[i]) << i;
-        EXPECT_GE(timeline[i].duration, 0) << i;
-        total += timeline[i].duration;
+    QStringList labels;
+    for (const PhonemeEvent& event : timeline) {
+        if (event.phoneme != QLatin1String("sil"))
+            labels.append(event.phoneme);
     }
-    // What the synthesizer makes of the query: each length once, at the speed scale.
-    const double audio = (0.1 + 0.15 + 0.08 + 0.13 + 0 + 0.25 + 0.16 + 0.1 + 0.05 + 0.2) / 1.25;
-    EXPECT_NEAR(total, audio, 1e-12);
-    EXPECT_NEAR(timeline[2].duration, 0.08 / 1.25, 1e-12); // a consonant length without a consonant is left out
-    query.speedScale = 0;
-    EXPECT_NEAR(VoiceOrchestrator::buildTimeline(query)[0].duration, 10.0, 1e-9);
+    return labels;
 }
 
-TEST(VoiceOrchestrator, TheChatRelaysItsSpeech)
+// What the orchestrator announced, in order: "start" with its shapes, "end".
+struct Announcements
 {
+    template <typename Sender>
+    explicit Announcements(Sender* sender)
+    {
+        QObject::connect(sender, &Sender::speechStarted, sender, [this](const QList<PhonemeEvent>& timeline) {
+            events.append(QStringLiteral("start"));
+            timelines.append(timeline);
+        });
+        QObject::connect(sender, &Sender::speechFinished, sender, [this] { events.append(QStringLiteral("end")); });
+    }
+    QStringList events;
+    QList<QList<PhonemeEvent>> timelines;
+};
+
+// Records what a null sink plays, as 16-bit mono samples at 24000 Hz.
+class Recorder
+{
+public:
+    explicit Recorder(const QString& sink)
+    {
+        process.start(QStringLiteral("parec"), {QStringLiteral("--device=%1.monitor").arg(sink),
+                                                QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                                                QStringLiteral("--rate=24000"), QStringLiteral("--channels=1")});
+        process.waitForStarted(10000);
+    }
+    ~Recorder() { stop(); }
+    void stop()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(5000);
+        }
+        recorded += process.readAllStandardOutput();
+    }
+    double rms()
+    {
+        stop();
+        double sum = 0;
+        const qsizetype count = recorded.size() / 2;
+        for (qsizetype i = 0; i < count; ++i) {
+            const double sample = qFromLittleEndian<qint16>(recorded.constData() + 2 * i) / 32768.0;
+            sum += sample * sample;
+        }
+        return count ? std::sqrt(sum / double(count)) : 0;
+    }
+
+private:
+    QProcess process;
+    QByteArray recorded;
+};
+
+class VoiceOrchestratorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VoiceData::useBuiltEngine();
+        qunsetenv("VIZA_VOICEVOX_FAIL");
+    }
+    void TearDown() override { qunsetenv("VIZA_VOICEVOX_FAIL"); }
+};
+
+TEST_F(VoiceOrchestratorTest, AStreamedReplyIsHeardInOrderAndMovesTheMouth)
+{
+    NullSink sink("voice_reply");
+    ASSERT_FALSE(PulseServer::output("voice_reply").isNull());
+    ASSERT_TRUE(VoiceData::install());
     QNetworkAccessManager network;
     Viza::AiChatManager chat(&network);
-    auto* voice = new VoiceOrchestrator;
-    chat.setVoiceOrchestrator(voice);
-    QSignalSpy started(&chat, &Viza::AiChatManager::speechStarted);
-    QSignalSpy finished(&chat, &Viza::AiChatManager::speechFinished);
-    emit voice->speechStarted({{"aa", 0.2}});
-    emit voice->speechFinished();
-    ASSERT_EQ(started.count(), 1);
-    EXPECT_EQ(started.at(0).at(0).value<QList<PhonemeEvent>>().value(0).phoneme, QStringLiteral("aa"));
-    EXPECT_EQ(finished.count(), 1);
-    chat.setVoiceOrchestrator(nullptr);
-    emit voice->speechFinished();
-    EXPECT_EQ(finished.count(), 1);
-    delete voice;
+    VoiceOrchestrator* voice = chat.voiceOrchestrator();
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->parent(), &chat);
+    EXPECT_EQ(chat.vvmDownloader()->parent(), &chat);
+    chat.setTtsOutputDeviceId(QStringLiteral("voice_reply"));
+    chat.setTtsStyleId(3);
+    chat.setTtsVolume(1.0f);
+    chat.setTtsEnabled(true);
+    EXPECT_TRUE(voice->synthesizer()->isInitialized());
+
+    Viza::AiTrackingSource mouth;
+    QObject::connect(&chat, &Viza::AiChatManager::speechStarted, &mouth, &Viza::AiTrackingSource::startLipSync);
+    QObject::connect(&chat, &Viza::AiChatManager::speechFinished, &mouth, &Viza::AiTrackingSource::stopLipSync);
+    float widest = 0;
+    float last = 0;
+    bool speaking = false;
+    float widestAfterEnd = 0;
+    QObject::connect(&mouth, &Viza::AiTrackingSource::parametersChanged, &mouth,
+                     [&](const Framework::SourceParameters& values) {
+                         last = values.value(QStringLiteral("LipSyncMouthOpen"));
+                         if (speaking)
+                             widest = std::max(widest, last);
+                     });
+    QObject::connect(&chat, &Viza::AiChatManager::speechStarted, [&] { speaking = true; });
+    QObject::connect(&chat, &Viza::AiChatManager::speechFinished, [&] { speaking = false; });
+    Announcements heard(&chat);
+    Recorder recorder(QStringLiteral("voice_reply"));
+
+    voice->speak(QStringLiteral("こんにちは。今日は"));
+    voice->speak(QStringLiteral("いい天気ですね！"));
+    voice->flush();
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 4; }, 60000))
+        << heard.events.join(' ').toStdString();
+    EXPECT_EQ(heard.events, QStringList({"start", "end", "start", "end"}));
+    EXPECT_EQ(shapes(heard.timelines[0]), QStringList({"oh", "ih", "ih", "aa"}));
+    EXPECT_EQ(shapes(heard.timelines[1]), QStringList({"aa", "ih", "ih", "E", "ou", "E"}));
+    EXPECT_EQ(voice->speaker()->device().id(), QByteArray("voice_reply"));
+    EXPECT_GT(widest, 0.3f) << "the mouth opens while the voice speaks";
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return last == 0.0f; }, 2000)) << "and closes after it";
+    EXPECT_GT(recorder.rms(), 0.01) << "speech reached the chosen output";
+}
+
+TEST_F(VoiceOrchestratorTest, AnAnswerOfTheChatIsSpokenSentenceBySentence)
+{
+    NullSink sink("voice_chat");
+    ASSERT_TRUE(VoiceData::install());
+    // Streamed in pieces of 3 characters; the last sentence has no closing mark, so only the
+    // flush at the end of the answer speaks it.
+    LlmFixtureProcess llm({QStringLiteral("--answer"), QStringLiteral("こんにちは。いい天気ですね"),
+                           QStringLiteral("--piece-chars"), QStringLiteral("3")});
+    ASSERT_TRUE(llm.isRunning());
+    QNetworkAccessManager network;
+    Viza::AiChatManager chat(&network);
+    chat.setBaseUrl(llm.url());
+    chat.setTtsOutputDeviceId(QStringLiteral("voice_chat"));
+    chat.setTtsStyleId(3);
+    chat.setTtsEnabled(true);
+    Announcements heard(&chat);
+    ASSERT_TRUE(chat.send(QStringLiteral("元気？")));
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 4; }, 60000))
+        << heard.events.join(' ').toStdString();
+    EXPECT_EQ(shapes(heard.timelines[0]), QStringList({"oh", "ih", "ih", "aa"}));
+    EXPECT_EQ(shapes(heard.timelines[1]), QStringList({"ih", "ih", "E", "ou", "E"}));
+
+    // Switched off: the next answer stays silent.
+    chat.setTtsEnabled(false);
+    ASSERT_TRUE(chat.send(QStringLiteral("もう一度")));
+    QTest::qWait(2000);
+    EXPECT_EQ(heard.events.size(), 4);
+}
+
+TEST_F(VoiceOrchestratorTest, StopDropsTheResultsStillToCome)
+{
+    NullSink sink("voice_stop");
+    ASSERT_TRUE(VoiceData::install());
+    VoiceOrchestrator voice;
+    voice.setOutputDeviceId(QStringLiteral("voice_stop"));
+    voice.setStyleId(3);
+    Announcements heard(&voice);
+    voice.speak(QStringLiteral("あいうえお。かきくけこ。さしすせそ"));
+    voice.stop();
+    voice.speak(QStringLiteral("いいえ。"));
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 2; }, 60000));
+    QTest::qWait(1500);
+    EXPECT_EQ(heard.events, QStringList({"start", "end"}));
+    EXPECT_EQ(shapes(heard.timelines.value(0)), QStringList({"ih", "ih", "E"}));
+    // What was pending before stop is gone too.
+    voice.flush();
+    QTest::qWait(500);
+    EXPECT_EQ(heard.events.size(), 2);
+}
+
+TEST_F(VoiceOrchestratorTest, AtMost64SegmentsWaitForSynthesis)
+{
+    ASSERT_TRUE(VoiceData::install());
+    VoiceOrchestrator voice;
+    voice.setStyleId(3);
+    ASSERT_TRUE(voice.ensureInitialized());
+    CaptureLog log;
+    QString reply;
+    for (int i = 0; i < 70; ++i)
+        reply += QStringLiteral("あ。");
+    voice.speak(reply);
+    EXPECT_EQ(log.count(QtWarningMsg, "[voice] 合成待ちキューが上限に達したため読み上げを破棄しました"), 6);
+    voice.stop();
+}
+
+TEST_F(VoiceOrchestratorTest, WithoutAStyleNothingIsRequestedAndTheTextIsDropped)
+{
+    NullSink sink("voice_nostyle");
+    ASSERT_TRUE(VoiceData::install());
+    VoiceOrchestrator voice;
+    voice.setOutputDeviceId(QStringLiteral("voice_nostyle"));
+    Announcements heard(&voice);
+    CaptureLog log;
+    voice.speak(QStringLiteral("あ。い"));
+    EXPECT_FALSE(voice.synthesizer()->isInitialized());
+    voice.setStyleId(3);
+    voice.flush(); // "い" went with the segment that found no style
+    QTest::qWait(1500);
+    EXPECT_TRUE(heard.events.isEmpty());
+    EXPECT_EQ(log.count(QtWarningMsg, "[voice]"), 0);
+}
+
+TEST_F(VoiceOrchestratorTest, InitialisationIsTriedOncePerRun)
+{
+    VoiceOrchestrator voice;
+    voice.setStyleId(3);
+    {
+        // Missing data costs no attempt.
+        CaptureLog log;
+        EXPECT_FALSE(voice.ensureInitialized());
+        EXPECT_EQ(log.count(QtWarningMsg, "[voice"), 0);
+    }
+    ASSERT_TRUE(VoiceData::install());
+    qputenv("VIZA_VOICEVOX_FAIL", "synthesizer_new=1");
+    {
+        CaptureLog log;
+        EXPECT_FALSE(voice.ensureInitialized());
+        EXPECT_EQ(log.count(QtWarningMsg, "[voice] VOICEVOX の初期化に失敗しました"), 1);
+    }
+    qunsetenv("VIZA_VOICEVOX_FAIL");
+    CaptureLog log;
+    EXPECT_FALSE(voice.ensureInitialized());
+    voice.speak(QStringLiteral("あ。"));
+    EXPECT_EQ(log.count(QtWarningMsg, "[voice"), 0) << "the engine is not asked again";
+    EXPECT_FALSE(voice.synthesizer()->isInitialized());
+
+    // A new run (a new orchestrator) tries again, with the data installed.
+    VoiceOrchestrator next;
+    EXPECT_TRUE(next.ensureInitialized());
+    EXPECT_TRUE(next.ensureInitialized());
+}
+
+TEST_F(VoiceOrchestratorTest, SettingsAndTheirSignals)
+{
+    VoiceOrchestrator voice;
+    EXPECT_EQ(voice.objectName(), QStringLiteral("Voice Orchestrator"));
+    EXPECT_TRUE(VoiceOrchestrator::isAvailable());
+    EXPECT_FLOAT_EQ(voice.volume(), 0.5f);
+    EXPECT_FALSE(voice.styleId());
+    QSignalSpy styles(&voice, &VoiceOrchestrator::voiceStylesChanged);
+    EXPECT_EQ(styles.count(), 0);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(styles.count(), 1) << "once, from the event loop";
+
+    const struct
+    {
+        float set;
+        float stored;
+    } speeds[] = {{3.0f, 2.0f},
+                  {0.1f, 0.5f},
+                  {1.25f, 1.25f},
+                  {std::numeric_limits<float>::quiet_NaN(), 1.25f},
+                  {std::numeric_limits<float>::infinity(), 1.25f},
+                  {-std::numeric_limits<float>::infinity(), 1.25f}};
+    for (const auto& row : speeds) {
+        voice.setSpeedScale(row.set);
+        EXPECT_FLOAT_EQ(voice.speedScale(), row.stored) << row.set;
+    }
+    voice.setSpeed(0.75f);
+    EXPECT_FLOAT_EQ(voice.speed(), 0.75f);
+    voice.setVolume(1.5f);
+    EXPECT_FLOAT_EQ(voice.volume(), 1.0f);
+    voice.setStyleId(46);
+    EXPECT_EQ(voice.styleId(), std::optional<int>(46));
+
+    QSignalSpy device(&voice, &VoiceOrchestrator::outputDeviceIdChanged);
+    voice.setOutputDeviceId(QStringLiteral("no_such_output"));
+    voice.setOutputDeviceId(QStringLiteral("no_such_output"));
+    EXPECT_EQ(device.count(), 1);
+}
+
+TEST_F(VoiceOrchestratorTest, AnUnknownOutputPlaysOnTheDefault)
+{
+    NullSink sink("voice_default");
+    // The sound server makes the only sink its default a moment after loading it.
+    ASSERT_TRUE(VoiceData::waitUntil([] { return !QMediaDevices::defaultAudioOutput().isNull(); }, 10000));
+    ASSERT_TRUE(VoiceData::install());
+    VoiceOrchestrator voice;
+    voice.setOutputDeviceId(QStringLiteral("unplugged_output"));
+    voice.setStyleId(3);
+    Announcements heard(&voice);
+    voice.speak(QStringLiteral("あ！"));
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 2; }, 60000));
+    EXPECT_TRUE(voice.speaker()->device().isNull());
 }
 
 } // namespace

@@ -9,9 +9,9 @@ import WebSocket from 'ws';
 const hostProgram = process.env.VIZA_PLUGIN_HOST;
 
 export class Host {
-  constructor(args = []) {
+  constructor(args = [], env = process.env) {
     assert.ok(hostProgram, 'VIZA_PLUGIN_HOST names the host program');
-    this.child = spawn(hostProgram, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+    this.child = spawn(hostProgram, args, { stdio: ['pipe', 'pipe', 'inherit'], env });
     this.lines = [];
     this.waiters = [];
     this.ready = new Promise((resolve, reject) => {
@@ -28,8 +28,8 @@ export class Host {
     });
   }
 
-  static async start(args = []) {
-    const host = new Host(args);
+  static async start(args = [], env = process.env) {
+    const host = new Host(args, env);
     await host.ready;
     return host;
   }

@@ -17,6 +17,7 @@
 #include "core/settings/DataFolders.h"
 #include "core/settings/Settings.h"
 #include "framework/LogCapture.h"
+#include "framework/loading/Archive.h"
 #include "framework/rendering/SceneRenderer.h"
 #include "online/content/DownloadManager.h"
 #include "qml/effect/Effect.h"
@@ -113,8 +114,8 @@ TEST_F(EffectContextTest, ItHandsOutTheScenesTargetsAndAppliesWhatTheSceneAnnoun
 TEST_F(EffectContextTest, TheListIsAnnouncedAgainWhenTheOfficialCatalogueArrives)
 {
     QSignalSpy reset(context->list(), &QAbstractItemModel::modelReset);
-    ContentCatalogue catalogue;
-    CatalogueEntry entry;
+    OfficialContentInfo catalogue;
+    OfficialEffectInfo entry;
     entry.name = QStringLiteral("Late");
     entry.file = QStringLiteral("Late.zip");
     catalogue.effects.append(entry);
@@ -331,6 +332,30 @@ TEST_F(EffectContextTest, PresetsApplyByRowOrNameAndAnUnreadableOneAppliesNothin
 
 namespace {
 
+// An official preset package as the catalogue serves it: the preset's folder in a zip, with a
+// picture large enough for the download to report progress on the way.
+const QByteArray& sparklePackage()
+{
+    static const QByteArray zip = [] {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("Sparkle"));
+        QFile json(dir.filePath("Sparkle/Sparkle.effect.json"));
+        json.open(QIODevice::WriteOnly);
+        json.write("{}");
+        json.close();
+        QFile picture(dir.filePath("Sparkle/ico_Sparkle.png"));
+        picture.open(QIODevice::WriteOnly);
+        QByteArray noise(256 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919) ^ (i >> 3));
+        picture.write(noise);
+        picture.close();
+        return Vexalo::Orvena::Framework::writeZip({"Sparkle/Sparkle.effect.json", "Sparkle/ico_Sparkle.png"},
+                                                   dir.path());
+    }();
+    return zip;
+}
+
 class EffectDownloadsTest : public EffectContextTest
 {
 protected:
@@ -341,7 +366,7 @@ protected:
             HttpResponse response;
             response.contentType = "application/zip";
             if (request.url.path() == "/effects/Sparkle.zip") {
-                response.body = QByteArray(256 * 1024, 's');
+                response.body = sparklePackage();
                 response.delayMs = 50;
             } else if (request.url.path() == "/effects/Other.zip") {
                 response.body = "other";
@@ -352,9 +377,9 @@ protected:
         });
         ASSERT_TRUE(server->listen(0));
         base = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server->port()));
-        ContentCatalogue catalogue;
+        OfficialContentInfo catalogue;
         for (const char* name : {"Sparkle", "Haze"}) {
-            CatalogueEntry entry;
+            OfficialEffectInfo entry;
             entry.name = QString::fromLatin1(name);
             entry.file = entry.name + ".zip";
             catalogue.effects.append(entry);
@@ -385,14 +410,17 @@ TEST_F(EffectDownloadsTest, ProgressAndCompletionReachTheWindowByRowForKnownAddr
     EXPECT_EQ(finished.size(), 0);
     EXPECT_EQ(progress.size(), 0);
 
+    // The installed preset becomes a local row without a download address, so its completion
+    // shows as the list's new entry rather than as a finished row.
+    QSignalSpy registered(settings(), &Settings::effectRegistered);
     context->downloadEffect(sparkle);
     EXPECT_FALSE(settings()->hasNewEffect());
-    ASSERT_TRUE(finished.wait(10000));
-    EXPECT_EQ(finished.at(0).at(0).toInt(), sparkle);
-    EXPECT_TRUE(finished.at(0).at(1).toBool());
+    ASSERT_TRUE(registered.wait(10000));
+    EXPECT_TRUE(QFileInfo::exists(effectsDir() + "/orvena_official_Sparkle/Sparkle.effect.json"));
+    EXPECT_EQ(finished.size(), 0);
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last().at(0).toInt(), sparkle);
-    EXPECT_EQ(progress.last().at(1).toLongLong(), 256 * 1024);
+    EXPECT_EQ(progress.last().at(1).toLongLong(), sparklePackage().size());
 
     settings()->setHasNewEffect(true);
     context->updateEffect(rowOf("Haze"));
@@ -423,9 +451,8 @@ TEST_F(EffectDownloadsTest, ABatchFetchesEveryPresetNotOnDiskOneAfterTheOther)
     ASSERT_TRUE(batchFinished.wait(10000));
     EXPECT_EQ(batchFinished.at(0).at(0).toInt(), 1);
     EXPECT_EQ(batchFinished.at(0).at(1).toInt(), 1);
-    ASSERT_EQ(fetched.size(), 2);
-    EXPECT_EQ(fetched.at(0).at(0).toUrl().path(), "/effects/Haze.zip");
-    EXPECT_EQ(fetched.at(1).at(0).toUrl().path(), "/effects/Sparkle.zip");
+    EXPECT_EQ(fetched.size(), 0) << "a batch's downloads have no signals of their own";
+    EXPECT_TRUE(QFileInfo::exists(effectsDir() + "/orvena_official_Sparkle/Sparkle.effect.json"));
     EXPECT_FALSE(context->busy());
     EXPECT_EQ(context->progress(), 0.0f);
     EXPECT_EQ(progress, (QList<float>{0.5f, 1.0f, 0.0f}));

@@ -123,9 +123,9 @@ public slots:
         probe = std::make_unique<EffectWindowProbe>(core.get());
 
         // Two official presets that are not on disk; their server refuses every connection.
-        Viza::ContentCatalogue catalogue;
+        Viza::OfficialContentInfo catalogue;
         for (const char* name : {"Sparkle", "Haze"}) {
-            Viza::CatalogueEntry entry;
+            Viza::OfficialEffectInfo entry;
             entry.name = QString::fromLatin1(name);
             entry.file = entry.name + QStringLiteral(".zip");
             catalogue.effects.append(entry);

@@ -1,0 +1,18 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+#include "online/voice/AudioQuery.h"
+#include "online/voice/PhonemeEvent.h"
+
+namespace Vexalo::Orvena::Viza {
+
+// The mouth shape of a vowel text of the engine ("a".."o", upper case unvoiced); "sil" for
+// anything else.
+QString visemeForVowel(const QString& vowel);
+
+// The timed mouth shapes of a query, in seconds of the audio synthesized at the query's speed:
+// they span the same time as the WAV made from it.
+QList<PhonemeEvent> buildPhonemeTimeline(const Voicevox::AudioQuery& query);
+
+} // namespace Vexalo::Orvena::Viza

@@ -1,0 +1,135 @@
+"""Plug-ins: with the plug-in API switched on in settings.ini, the program serves plug-ins on its
+loopback port. A plug-in registers and is refused until it is enabled; the program stores it at
+its end; once the user has enabled it (in settings.ini, as the plug-in window is not built), the
+next start lets its stored token in, serves it and sends it the character's frames."""
+import base64
+import json
+import os
+import socket
+import struct
+
+import harness
+
+
+class PlugIn:
+    """A plug-in's WebSocket client, as small as the protocol allows (text frames, masked)."""
+
+    def __init__(self, port: int):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\n"
+                           f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
+                           "Sec-WebSocket-Version: 13\r\n\r\n").encode())
+        reply = b""
+        while b"\r\n\r\n" not in reply:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise harness.Failure("the plug-in API closed the opening handshake")
+            reply += chunk
+        if b" 101 " not in reply.split(b"\r\n", 1)[0]:
+            raise harness.Failure(f"the plug-in API refused the socket: {reply[:80]!r}")
+        self.pending = reply.split(b"\r\n\r\n", 1)[1]
+
+    def _read(self, count: int) -> bytes:
+        while len(self.pending) < count:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise harness.Failure("the plug-in API closed the socket")
+            self.pending += chunk
+        data, self.pending = self.pending[:count], self.pending[count:]
+        return data
+
+    def send(self, method: str, data: dict) -> None:
+        body = json.dumps({"xWPlugin": "1.2.0", "Timestamp": 0, "Id": method, "Type": "Request",
+                           "Method": method, "Data": data}).encode()
+        mask = os.urandom(4)
+        header = bytes([0x81])
+        if len(body) < 126:
+            header += bytes([0x80 | len(body)])
+        else:
+            header += bytes([0x80 | 126]) + struct.pack(">H", len(body))
+        self.sock.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(body)))
+
+    def receive(self) -> dict:
+        first, second = self._read(2)
+        length = second & 0x7F
+        if length == 126:
+            length = struct.unpack(">H", self._read(2))[0]
+        elif length == 127:
+            length = struct.unpack(">Q", self._read(8))[0]
+        return json.loads(self._read(length))
+
+    def ask(self, method: str, data: dict = None) -> dict:
+        """The answer to one request, past the events that come before it."""
+        self.send(method, data or {})
+        while True:
+            message = self.receive()
+            if message.get("Type") != "Event":
+                return message
+
+    def close(self) -> None:
+        self.sock.close()
+
+
+def free_port() -> int:
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def reachable(port: int) -> bool:
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=1).close()
+        return True
+    except OSError:
+        return False
+
+
+def scenario(h: harness.Harness):
+    h.demo_character()
+    h.without_tips()
+    port = free_port()
+    h.setting("pluginApiEnabled", "true")
+    h.setting("pluginApiPort", str(port))
+    h.start_signed_in()
+
+    with h.step("a plug-in registers and is refused until it is enabled"):
+        h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port}")
+        plugin = PlugIn(port)
+        registered = plugin.ask("RegisterPlugin", {"Name": "Scenario", "Developer": "Tests", "Version": "1"})
+        token = registered.get("Data", {}).get("Token", "")
+        h.expect(len(token) == 64, f"no token in {registered}")
+        refused = plugin.ask("NotifyFrameUpdated", {"Enabled": True})
+        h.expect(refused.get("Data", {}).get("ErrorType") == "PluginDisabled", f"not refused: {refused}")
+        plugin.close()
+
+    with h.step("the program stores the plug-in at its end"):
+        h.expect(h.stop() == 0, "the program did not end with 0")
+        h.expect(h.settings_value("ApiPlugin", "1\\token") == token, "the plug-in was not stored")
+        h.expect(h.settings_value("ApiPlugin", "1\\enabled") == "false", "a new plug-in came out enabled")
+
+    with h.step("the next start lets the stored token in and sends it frames"):
+        h.setting("1\\approved", "true", group="ApiPlugin")
+        h.setting("1\\enabled", "true", group="ApiPlugin")
+        h.start_signed_in()
+        h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port} again")
+        plugin = PlugIn(port)
+        established = plugin.ask("EstablishConnection", {"Token": token, "Name": "Scenario"})
+        h.expect(established.get("Data") == {"Enabled": True}, f"the stored token was not let in: {established}")
+        models = plugin.ask("GetModels").get("Data", {}).get("Models", [])
+        h.expect(len(models) == 1 and models[0].get("Local") is True, f"not the demo character: {models}")
+        served = plugin.ask("NotifyFrameUpdated", {"Enabled": True})
+        h.expect(served.get("Type") == "Response", f"not served: {served}")
+
+        def frame():
+            message = plugin.receive()
+            return message if message.get("Method") == "NotifyFrameUpdated" else None
+
+        event = h.wait_for(frame, "a frame event")
+        ids = [m.get("ModelId") for m in event.get("Data", {}).get("Models", [])]
+        h.expect(models[0].get("ModelId") in ids, f"the character is not in the frame: {ids}")
+        plugin.close()
+        h.expect(h.stop() == 0, "the program did not end with 0 after serving a plug-in")
+
+
+harness.run(scenario)

@@ -1,0 +1,70 @@
+// The scripts' painted layer of the scene windows: a script's canvas takes the size of the window
+// of its own scene, and a window of another size shows it without clearing it.
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include "core/CoreFixture.h"
+#include "core/scene/Scene.h"
+#include "qml/script/PaintedItem.h"
+#include "qml/script/ScriptDelegate.h"
+#include "script/ImagePainter.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptManager.h"
+
+namespace {
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+
+class PaintedItemTest : public FullCoreTest
+{
+protected:
+    // A scene window's canvas of that size, with the painted layer over it.
+    PaintedItem* layerOf(QQuickWindow& window, qint64 sceneId, int width, int height)
+    {
+        window.setObjectName(QStringLiteral("RootWindow%1").arg(sceneId));
+        auto* canvas = new QQuickItem(window.contentItem());
+        canvas->setSize({qreal(width), qreal(height)});
+        return new PaintedItem(canvas);
+    }
+};
+
+TEST_F(PaintedItemTest, ACanvasFollowsItsOwnScenesWindowAndOthersShowItUncleared)
+{
+    auto* scene = new Scene(core->sceneManager());
+    core->setCurrentSceneId(scene->id());
+    ScriptDelegate delegate(core.get(), nullptr);
+    Framework::ScriptDelegateInterface::setInstance(&delegate);
+    auto* script = new Framework::ApplicationScriptContext(nullptr, nullptr);
+    core->scriptManager()->addContext(script);
+    Framework::ImagePainter* painter = script->painter();
+    ASSERT_NE(painter, nullptr);
+
+    QQuickWindow own;
+    QQuickWindow other;
+    PaintedItem* ownLayer = layerOf(own, scene->id(), 400, 300);
+    PaintedItem* otherLayer = layerOf(other, scene->id() + 1, 200, 100);
+    EXPECT_EQ(ownLayer->windowSceneId(), scene->id());
+    ownLayer->refresh();
+    EXPECT_EQ(painter->canvas().size(), QSize(400, 300));
+
+    painter->drawRect(10, 10, 50, 50);
+    const QImage drawn = painter->canvas();
+    for (int i = 0; i < 3; ++i) {
+        otherLayer->refresh();
+        ownLayer->refresh();
+    }
+    EXPECT_EQ(painter->canvas().size(), QSize(400, 300));
+    EXPECT_EQ(painter->canvas(), drawn); // never cleared by the other window
+
+    // A resized window of its own scene resizes the canvas at the next refresh.
+    ownLayer->parentItem()->setSize({500, 320});
+    EXPECT_EQ(ownLayer->size(), QSizeF(500, 320));
+    ownLayer->refresh();
+    EXPECT_EQ(painter->canvas().size(), QSize(500, 320));
+    Framework::ScriptDelegateInterface::setInstance(nullptr);
+}
+
+} // namespace
