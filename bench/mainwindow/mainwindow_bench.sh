@@ -10,7 +10,10 @@
 #   link switched on and no reader, which must grab nothing (frame_grab_bench times a grab with
 #   a consumer);
 # - the same frame with effects: the colour correction on in all three targets, and with five
-#   shader layers on the whole picture above it.
+#   shader layers on the whole picture above it;
+# - single catalogue effects on the whole picture, each alone, beside one pass-through layer (a
+#   colorize that changes nothing): the blur at radius 16 and 64, the lens blur, the glow and the
+#   fisheye. VIZA_BENCH_ONLY=catalogue runs these alone.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
 # lowest and highest round beside them. Both draw without a depth buffer (Qt Quick's
 # QSG_NO_DEPTH_BUFFER, which the program sets for itself). Run it inside isolated-session.sh
@@ -147,6 +150,19 @@ cat > "$work/layers.json" <<JSON
     {"id": "Posterize", "value": {}}, {"id": "Halftone", "value": {}}, {"id": "Dither", "value": {}},
     {"id": "Gradation", "value": {}}, {"id": "ColorGrading", "value": {}}]}}
 JSON
+# One layer alone on the whole picture.
+alone() { # name, layer
+    echo "{\"major\": 2, \"minor\": 1, \"type\": \"orvena VIZA Effect\", \"overall\": {\"shaderEffect\": [$2]}}" \
+        > "$work/$1.json"
+}
+alone passthrough '{"id": "Colorize", "value": {"blendMode": "Colorize", "color": "#00ffffff"}}'
+alone blur16 '{"id": "Blur", "value": {"radius": 16, "deviation": 8}}'
+alone blur64 '{"id": "Blur", "value": {"radius": 64, "deviation": 32}}'
+alone lensblur '{"id": "LensBlur", "value": {}}'
+alone glow '{"id": "Glow", "value": {}}'
+alone fisheye '{"id": "Fisheye", "value": {}}'
+catalogue="passthrough blur16 blur64 lensblur glow fisheye"
+only=${VIZA_BENCH_ONLY:-}
 set_effect() { "$effect_tool" "$settings" "$work/$1.json" || fail "the effects could not be stored"; }
 
 # One round of each measurement; each adds its figures to the results.
@@ -177,7 +193,16 @@ field() { sed -n "s/.*$1=\([0-9.x]*\).*/\1/p"; }
 : > "$results"
 for round in $(seq "$rounds"); do
     set_general obsPluginEnabled false
+    for layer in $catalogue; do
+        set_effect "$layer"
+        frame_time "frame_$layer" "$program"
+    done
     set_effect none
+    if [ "$only" = catalogue ]; then
+        frame_time frame_program "$program"
+        echo "round $round done" >&2
+        continue
+    fi
     startup startup_program "$program"
     startup startup_scene "$scene" --size 1920x1080 "$model"
     frame_time frame_program "$program"
@@ -208,6 +233,23 @@ def show(name, unit):
         return float("nan"), f"{name}: no figures"
     m = statistics.median(v)
     return m, f"{m:.2f} {unit} ({min(v):.2f}-{max(v):.2f}, {len(v)} rounds)"
+pc, tpc = show("frame_program_cpu", "ms CPU")
+print(f"frame at 1920x1080 without effects: {tpc}")
+pt, tpt = show("frame_passthrough_cpu", "ms CPU")
+print(f"  one pass-through layer on the whole picture: {tpt}: {pt - pc:.2f} ms CPU for the layer")
+costs = {}
+for name, what in (("blur16", "blur at radius 16"), ("blur64", "blur at radius 64"), ("lensblur", "lens blur"),
+                   ("glow", "glow"), ("fisheye", "fisheye")):
+    c, t = show(f"frame_{name}_cpu", "ms CPU")
+    costs[name] = c - pc
+    print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer, {(c - pc) / max(pt - pc, 0.01):.1f}x the pass-through")
+b16, b64 = costs["blur16"] - (pt - pc), costs["blur64"] - (pt - pc)
+print(f"  blur beyond a pass-through: {b16:.2f} ms at radius 16, {b64:.2f} ms at radius 64: {b64 / max(b16, 0.01):.2f}x "
+      f"for 129 / 33 = 3.91x the taps (goal: linear in the radius)")
+worst = max(("lensblur", "glow", "fisheye"), key=lambda n: costs[n])
+print(f"  costliest of the others: {worst} {costs[worst]:.2f} ms CPU (goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
+if "startup_program" not in values:
+    sys.exit(0)
 sp, tsp = show("startup_program", "ms")
 ss, tss = show("startup_scene", "ms")
 pc, tpc = show("frame_program_cpu", "ms CPU")

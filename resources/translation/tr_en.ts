@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>Aberration</name>
+    <message>
+        <source>色収差(イラスト)</source>
+        <translation>Color aberration (illustration)</translation>
+    </message>
+    <message>
+        <source>距離</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+</context>
+<context>
+    <name>AberrationCamera</name>
+    <message>
+        <source>色収差(カメラ)</source>
+        <translation>Color aberration (camera)</translation>
+    </message>
+    <message>
+        <source>距離</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>曲率</source>
+        <translation>Curvature</translation>
+    </message>
+</context>
+<context>
     <name>AboutForm.ui</name>
     <message>
         <source>https://orvena.app/terms/</source>
@@ -98,6 +128,40 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>AfterImage</name>
+    <message>
+        <source>残像</source>
+        <translation>After Image</translation>
+    </message>
+    <message>
+        <source>ぼかし</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>残像の濃さ</source>
+        <translation>opacity</translation>
+    </message>
+</context>
+<context>
+    <name>AreaScaling</name>
+    <message>
+        <source>アウトライン</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>範囲</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>ぼかし</source>
+        <translation>Blur</translation>
+    </message>
+</context>
+<context>
     <name>AutoPanel.ui</name>
     <message>
         <source>時間(24時間)</source>
@@ -190,6 +254,32 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>Bloom</name>
+    <message>
+        <source>ブルーム</source>
+        <translation>Bloom</translation>
+    </message>
+    <message>
+        <source>しきい値</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>透明度</source>
+        <translation>Transparency</translation>
+    </message>
+</context>
+<context>
+    <name>Blur</name>
+    <message>
+        <source>ブラー</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>ぼかす範囲</source>
+        <translation>Range</translation>
+    </message>
+</context>
+<context>
     <name>Brightness</name>
     <message>
         <source>明るさ・コントラスト</source>
@@ -202,6 +292,88 @@ A sign out page opens in your browser.</translation>
     <message>
         <source>コントラスト</source>
         <translation>Contrast</translation>
+    </message>
+</context>
+<context>
+    <name>CRT</name>
+    <message>
+        <source>古いモニター風</source>
+        <translation>CRT</translation>
+    </message>
+    <message>
+        <source>色収差</source>
+        <translation>Chromatic aberration</translation>
+    </message>
+    <message>
+        <source>色収差の強さ</source>
+        <translation>Chromatic aberration strength</translation>
+    </message>
+    <message>
+        <source>画面のゆがみ</source>
+        <translation>Screen distortion</translation>
+    </message>
+    <message>
+        <source>ゆがみの強さ</source>
+        <translation>Distortion strength</translation>
+    </message>
+    <message>
+        <source>モニター風</source>
+        <translation>Monitor style</translation>
+    </message>
+    <message>
+        <source>走査線</source>
+        <translation>Scan line</translation>
+    </message>
+    <message>
+        <source>走査線の速さ</source>
+        <translation>Scan line speed</translation>
+    </message>
+    <message>
+        <source>走査線の合成量</source>
+        <translation>Composite amount of scan line</translation>
+    </message>
+    <message>
+        <source>走査線の大きさ</source>
+        <translation>Scan line size</translation>
+    </message>
+    <message>
+        <source>ノイズ（ちらつき）</source>
+        <translation>Noise (flickering)</translation>
+    </message>
+    <message>
+        <source>ノイズ（ずれ）</source>
+        <translation>Noise (shift)</translation>
+    </message>
+    <message>
+        <source>ノイズ（ずれ）の移動時間</source>
+        <translation>Travel time of noise (shift)</translation>
+    </message>
+</context>
+<context>
+    <name>CameraMap</name>
+    <message>
+        <source>簡易カメラマップ</source>
+        <translation>Simplified camera map</translation>
+    </message>
+    <message>
+        <source>消失点を表示する</source>
+        <translation>Display vanishing point</translation>
+    </message>
+    <message>
+        <source>消失点X</source>
+        <translation>Vanishing point X</translation>
+    </message>
+    <message>
+        <source>消失点Y</source>
+        <translation>Vanishing point Y</translation>
+    </message>
+    <message>
+        <source>移動量X</source>
+        <translation>Movement X</translation>
+    </message>
+    <message>
+        <source>移動量Y</source>
+        <translation>Movement Y</translation>
     </message>
 </context>
 <context>
@@ -279,6 +451,33 @@ A sign out page opens in your browser.</translation>
 orvena VIZAを再インストールすると改善する可能性があります。</source>
         <translation>The virtual camera was not found.
 Reinstalling orvena VIZA may fix this.</translation>
+    </message>
+</context>
+<context>
+    <name>CameraShake</name>
+    <message>
+        <source>カメラ揺れ</source>
+        <translation>Camera shake</translation>
+    </message>
+    <message>
+        <source>揺れの速さX</source>
+        <translation>Shaking speed X</translation>
+    </message>
+    <message>
+        <source>揺れの速さY</source>
+        <translation>Shaking speed Y</translation>
+    </message>
+    <message>
+        <source>揺れの大きさX</source>
+        <translation>Shaking magnitude X</translation>
+    </message>
+    <message>
+        <source>揺れの大きさY</source>
+        <translation>Shaking magnitude Y</translation>
+    </message>
+    <message>
+        <source>拡大</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>
@@ -489,6 +688,68 @@ Reinstalling orvena VIZA may fix this.</translation>
     <message>
         <source>色相</source>
         <translation>Hue</translation>
+    </message>
+</context>
+<context>
+    <name>Comic</name>
+    <message>
+        <source>コミック</source>
+        <translation>Comic</translation>
+    </message>
+    <message>
+        <source>黒のしきい値</source>
+        <translation>Black threshold</translation>
+    </message>
+    <message>
+        <source>白のしきい値</source>
+        <translation>White threshold</translation>
+    </message>
+    <message>
+        <source>トーンの種類</source>
+        <translation>Tone type</translation>
+    </message>
+    <message>
+        <source>網点</source>
+        <translation>Halftone</translation>
+    </message>
+    <message>
+        <source>砂目</source>
+        <translation>Stippling</translation>
+    </message>
+    <message>
+        <source>カケアミ</source>
+        <translation>Cross-hatching</translation>
+    </message>
+    <message>
+        <source>グラデーション</source>
+        <translation>Gradation</translation>
+    </message>
+    <message>
+        <source>トーンの大きさ</source>
+        <translation>Tone size</translation>
+    </message>
+    <message>
+        <source>線の太さ</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>オリジナルを表示する</source>
+        <translation>Display original</translation>
+    </message>
+</context>
+<context>
+    <name>Diffusion</name>
+    <message>
+        <source>ディフュージョン</source>
+        <translation>Diffusion</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
     </message>
 </context>
 <context>
@@ -794,6 +1055,98 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>Fisheye</name>
+    <message>
+        <source>魚眼レンズ</source>
+        <translation>Fisheye lens</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>中心の位置</source>
+        <translation>Center position</translation>
+    </message>
+    <message>
+        <source>拡大率</source>
+        <translation>Magnification</translation>
+    </message>
+    <message>
+        <source>中心の位置を表示する</source>
+        <translation>Display center position</translation>
+    </message>
+    <message>
+        <source>画面比率</source>
+        <translation>Screen ratio</translation>
+    </message>
+</context>
+<context>
+    <name>Gaming</name>
+    <message>
+        <source>ゲーミング</source>
+        <translation>Gaming</translation>
+    </message>
+    <message>
+        <source>周期</source>
+        <translation>cycle</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>彩度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>明度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>発光範囲</source>
+        <translation>luminescence</translation>
+    </message>
+</context>
+<context>
+    <name>Glitch</name>
+    <message>
+        <source>グリッチ</source>
+        <translation>Glitch</translation>
+    </message>
+    <message>
+        <source>ブレの強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>色収差</source>
+        <translation>chromatic aberration</translation>
+    </message>
+    <message>
+        <source>ずれX</source>
+        <translation>Offset X</translation>
+    </message>
+    <message>
+        <source>ずれY</source>
+        <translation>Offset Y</translation>
+    </message>
+</context>
+<context>
+    <name>Glow</name>
+    <message>
+        <source>グロー</source>
+        <translation>Glow</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+</context>
+<context>
     <name>Gradation</name>
     <message>
         <source>グラデーション</source>
@@ -822,6 +1175,29 @@ Are you sure?</translation>
     <message>
         <source>角度</source>
         <translation>Angle</translation>
+    </message>
+</context>
+<context>
+    <name>Grain</name>
+    <message>
+        <source>フィルムグレイン</source>
+        <translation>Film grain</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>ノイズの大きさ</source>
+        <translation>Noise magnitude</translation>
+    </message>
+    <message>
+        <source>明度補正</source>
+        <translation>Brightness Correction</translation>
+    </message>
+    <message>
+        <source>アニメーション</source>
+        <translation>Animation</translation>
     </message>
 </context>
 <context>
@@ -1579,6 +1955,45 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>LensBlur</name>
+    <message>
+        <source>レンズブラー</source>
+        <translation>Lens Blur</translation>
+    </message>
+    <message>
+        <source>形状</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>六角形</source>
+        <translation>Hexagon</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>ぼかし</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>テクスチャサイズを縮小</source>
+        <translation>Shrink texture size</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Brightness</translation>
+    </message>
+</context>
+<context>
     <name>LipSyncSampling.ui</name>
     <message>
         <source>リップシンクの自動調整を開始します。
@@ -2144,6 +2559,17 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     </message>
 </context>
 <context>
+    <name>Mosaic</name>
+    <message>
+        <source>モザイク</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+</context>
+<context>
     <name>MotionCanvasForm.ui</name>
     <message>
         <source>タイムラインを縮小表示</source>
@@ -2616,6 +3042,25 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>Outline</name>
+    <message>
+        <source>線画抽出</source>
+        <translation>Line-drawing extraction</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>線の太さ</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>原画を表示する</source>
+        <translation>Show original image</translation>
+    </message>
+</context>
+<context>
     <name>ParameterAddSelector.ui</name>
     <message>
         <source>紐付け済みのパラメータ</source>
@@ -2937,6 +3382,17 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>RadialBlur</name>
+    <message>
+        <source>ブラー(放射状)</source>
+        <translation>Blur (radial)</translation>
+    </message>
+    <message>
+        <source>ぼかしの強さ</source>
+        <translation>Blur intensity</translation>
+    </message>
+</context>
+<context>
     <name>SamplingWizard</name>
     <message>
         <source>トラッキングの自動調整を開始します。
@@ -3209,6 +3665,40 @@ Are you sure you want to overwrite it?</translation>
     </message>
 </context>
 <context>
+    <name>Shadow</name>
+    <message>
+        <source>影</source>
+        <translation>Shadow</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>距離</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>倍率</source>
+        <translation>Scale</translation>
+    </message>
+</context>
+<context>
+    <name>Sharpen</name>
+    <message>
+        <source>シャープネス</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+</context>
+<context>
     <name>SignInWindow</name>
     <message>
         <source>orvena アカウント</source>
@@ -3285,6 +3775,41 @@ Please check your network connection and sign in again.</translation>
     <message>
         <source>明度の誤差範囲</source>
         <translation>Brightness error range</translation>
+    </message>
+</context>
+<context>
+    <name>TextureSynthesis</name>
+    <message>
+        <source>テクスチャ合成</source>
+        <translation>Texture Composition</translation>
+    </message>
+    <message>
+        <source>画像の表示方法</source>
+        <translation>Image Presentation</translation>
+    </message>
+    <message>
+        <source>引き伸ばし</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>タイリング</source>
+        <translation>Tiling</translation>
+    </message>
+    <message>
+        <source>画像を選ぶ</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>倍率</source>
+        <translation>Scale</translation>
     </message>
 </context>
 <context>
@@ -3691,6 +4216,48 @@ Please check internet connection and try again.</translation>
     <message>
         <source>読み込めませんでした</source>
         <translation>Loading failed</translation>
+    </message>
+</context>
+<context>
+    <name>Vignette</name>
+    <message>
+        <source>ビネット</source>
+        <translation>Vignette</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>ぼかしの最大値</source>
+        <translation>Maximum blur</translation>
+    </message>
+    <message>
+        <source>色収差の最大値</source>
+        <translation>Maximum chromatic aberration</translation>
+    </message>
+</context>
+<context>
+    <name>Woble</name>
+    <message>
+        <source>ゆがみ</source>
+        <translation>Wobble</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>複雑度</source>
+        <translation>Complexity</translation>
+    </message>
+    <message>
+        <source>ランダム性</source>
+        <translation>Randomness</translation>
     </message>
 </context>
 <context>

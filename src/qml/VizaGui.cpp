@@ -166,6 +166,14 @@ int VizaGui::open()
     return openFile(path);
 }
 
+QUrl VizaGui::openImageFile()
+{
+    const QString path = QtEx::openFileName(QStringLiteral("Open image file"),
+                                            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                            QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
 int VizaGui::openFile(const QString& path)
 {
     try {

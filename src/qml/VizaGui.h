@@ -114,6 +114,9 @@ public:
     Q_INVOKABLE int openFile(const QString& path);
     Q_INVOKABLE int openUrl(const QUrl& url);
     Q_INVOKABLE void openLogDir();
+    // A picture file the user picks (for an effect's texture): its file URL, empty when
+    // cancelled.
+    Q_INVOKABLE QUrl openImageFile();
 
     MainContext* currentMainContext() const;
 

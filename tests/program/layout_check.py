@@ -21,6 +21,7 @@ import contextlib
 import json
 import os
 import random
+import re
 import socket
 import sys
 import time
@@ -127,6 +128,36 @@ def check_layout(path, timeout=20.0):
     for window in layout.get("windows", []):
         problems.extend(window_problems(window))
     return problems
+
+
+def inside(items, index: int, ancestor: str) -> bool:
+    """Whether item INDEX of a window's items lies inside an item named ANCESTOR."""
+    parent = items[index]["parent"]
+    while parent >= 0 and items[parent].get("name") != ancestor:
+        parent = items[parent]["parent"]
+    return parent >= 0
+
+
+def item_centre(h, name: str, title: str, timeout: float = 20.0, within: str = None):
+    """The middle of the shown item NAME (inside the item WITHIN where given) of the window
+    titled TITLE, in that window's coordinates, read from the program's layout hook."""
+    found = []
+
+    def shown():
+        layout = read_layout(os.environ["VIZA_TEST_HOOKS"])
+        for window in layout.get("windows", []):
+            if not re.search(title, window.get("title") or ""):
+                continue
+            for index, item in enumerate(window["items"]):
+                x, y, w, hgt = item["visibleRect"]
+                if within and not inside(window["items"], index, within):
+                    continue
+                if item.get("name") == name and w > 0 and hgt > 0:
+                    found[:] = [(int(x + w / 2), int(y + hgt / 2))]
+                    return True
+        return False
+    h.wait_for(shown, f"{title} shows no {name}", timeout, 0.3)
+    return found[0]
 
 
 def hooks(h) -> None:

@@ -1,21 +1,24 @@
 // Draws the program's own pictures that are compiled into its resources:
 //   viza-images idle <out.png>   the virtual camera's idle picture, 1920 x 1920, whose middle
 //                                band (rows 420 to 1499) the device shows while no window sends
-//   viza-images effects <folder> the effects' pictures, 64 x 64: the icons gradation.png,
-//                                tint-tritone.png and mosaic.png (white shapes the lists
-//                                recolour) and snow2.png, the particle painter's soft flake
+//   viza-images effects <folder> the effects' pictures: 64 x 64 icons (white shapes the lists
+//                                recolour, as PNG or SVG), snow2.png, the particle painter's
+//                                soft flake, and noise.png, the 1000 x 1000 grey noise texture
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,78 @@ double roundedSquare(double x, double y, double radius)
     return std::clamp(0.5 - (std::hypot(qx, qy) - radius), 0.0, 1.0);
 }
 
+// The built-in texture: grey value noise over several sizes, opaque, the same at every build.
+QImage drawNoise()
+{
+    constexpr int size = 1000;
+    std::vector<double> total(size_t(size) * size, 0.0);
+    std::uint32_t state = 0x2545f491u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (state & 0xffffff) / double(0xffffff);
+    };
+    double weight = 0.5;
+    for (const int cell : {64, 16, 4, 1}) {
+        const int n = size / cell + 2;
+        std::vector<double> lattice(size_t(n) * n);
+        for (double& v : lattice)
+            v = next();
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const double fx = double(x) / cell, fy = double(y) / cell;
+                const int ix = int(fx), iy = int(fy);
+                const double tx = fx - ix, ty = fy - iy;
+                auto at = [&](int i, int j) { return lattice[size_t(j) * n + i]; };
+                const double top = at(ix, iy) * (1 - tx) + at(ix + 1, iy) * tx;
+                const double bottom = at(ix, iy + 1) * (1 - tx) + at(ix + 1, iy + 1) * tx;
+                total[size_t(y) * size + x] += weight * (top * (1 - ty) + bottom * ty);
+            }
+        }
+        weight /= 2;
+    }
+    QImage image(size, size, QImage::Format_RGB32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int v = int(std::lround(std::clamp(total[size_t(y) * size + x] / 0.9375, 0.0, 1.0) * 255));
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    }
+    return image;
+}
+
+// The vector icons: simple white shapes in a 64 x 64 box.
+const struct
+{
+    const char* name;
+    QByteArray body;
+} vectorIcons[] = {
+    // A camera body with its viewfinder.
+    {"video-solid.svg",
+     "<rect x=\"4\" y=\"16\" width=\"38\" height=\"32\" rx=\"6\"/><path d=\"M44 28 L60 18 V46 L44 36 Z\"/>"},
+    // Two people, one behind the other.
+    {"user-group-solid.svg", "<circle cx=\"24\" cy=\"20\" r=\"10\"/><path d=\"M6 54 C6 38 42 38 42 54 Z\"/>"
+                             "<circle cx=\"44\" cy=\"22\" r=\"8\" opacity=\"0.6\"/>"
+                             "<path d=\"M40 36 C52 34 60 42 60 52 H46 Z\" opacity=\"0.6\"/>"},
+    // One person in outline.
+    {"user-regular.svg", "<circle cx=\"32\" cy=\"20\" r=\"11\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"5\"/>"
+                         "<path d=\"M10 58 C10 38 54 38 54 58\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"5\"/>"},
+    // A speech balloon.
+    {"comic.svg",
+     "<path d=\"M32 6 C50 6 60 16 60 28 C60 40 50 48 32 48 C28 48 24 47 21 46 L8 58 L12 42 C7 38 4 33 4 28 "
+     "C4 16 14 6 32 6 Z\"/>"},
+    // A light bulb.
+    {"lightbulb-solid.svg",
+     "<path d=\"M32 4 C19 4 12 13 12 24 C12 33 20 38 22 46 H42 C44 38 52 33 52 24 C52 13 45 4 32 4 Z\"/>"
+     "<rect x=\"22\" y=\"50\" width=\"20\" height=\"5\" rx=\"2\"/>"
+     "<rect x=\"25\" y=\"57\" width=\"14\" height=\"5\" rx=\"2\"/>"},
+    // A game pad.
+    {"gamepad-solid.svg",
+     "<path d=\"M16 16 H48 C56 16 62 28 62 40 C62 50 54 52 48 44 L44 40 H20 L16 44 C10 52 2 50 2 40 "
+     "C2 28 8 16 16 16 Z\"/>"},
+};
+
 bool drawEffectPictures(const QString& folder)
 {
     const struct
@@ -110,6 +185,82 @@ bool drawEffectPictures(const QString& folder)
          [](double x, double y) {
              return roundedSquare(x, y, 6) * ((int(x) / 16 + int(y) / 16) % 2 == 0 ? 1.0 : 0.43);
          }},
+        // A soft disc fading out: a blur.
+        {"blur.png", [](double x, double y) { return std::clamp(1.3 - std::hypot(x - 32, y - 32) / 24, 0.0, 1.0); }},
+        // Rays from the middle.
+        {"radial_blur.png",
+         [](double x, double y) {
+             const double r = std::hypot(x - 32, y - 32);
+             const double rays = 0.5 + 0.5 * std::cos(12 * std::atan2(y - 32, x - 32));
+             return r < 6 ? 1.0 : r < 30 ? rays * (1 - r / 30) + 0.15 : 0.0;
+         }},
+        // Three soft discs of light, as out-of-focus highlights.
+        {"lens_blur.png",
+         [](double x, double y) {
+             const double a = std::hypot(x - 22, y - 24), b = std::hypot(x - 42, y - 28),
+                          c = std::hypot(x - 30, y - 44);
+             return std::clamp(std::max({1.2 - a / 12, 1.0 - b / 10, 0.9 - c / 9}), 0.0, 1.0);
+         }},
+        // A diamond with a hard rim.
+        {"sharpen.png",
+         [](double x, double y) {
+             const double d = std::abs(x - 32) + std::abs(y - 32);
+             return d < 26 ? (d > 20 ? 1.0 : 0.45) : 0.0;
+         }},
+        // Two rings, one moved aside.
+        {"aberration.png",
+         [](double x, double y) {
+             auto ring = [](double r) { return std::clamp(4 - std::abs(r - 18), 0.0, 1.0); };
+             return std::max(ring(std::hypot(x - 28, y - 32)), 0.5 * ring(std::hypot(x - 36, y - 32)));
+         }},
+        // A lens with a faint outer ring.
+        {"aberration-camera.png",
+         [](double x, double y) {
+             const double r = std::hypot(x - 32, y - 32);
+             return r < 16 ? 1.0 : std::abs(r - 24) < 3 ? 0.5 : 0.0;
+         }},
+        // A bulging grid inside a circle.
+        {"fisheye.png",
+         [](double x, double y) {
+             const double dx = x - 32, dy = y - 32, r = std::hypot(dx, dy);
+             if (r > 30)
+                 return 0.0;
+             const double k = 1 + r * r / 900;
+             const bool line = std::fmod(std::abs(dx * k) + 2, 12) < 3 || std::fmod(std::abs(dy * k) + 2, 12) < 3;
+             return line || r > 27 ? 1.0 : 0.3;
+         }},
+        // Three wavy bands.
+        {"woble.png",
+         [](double x, double y) {
+             const double wave = y - 8 * std::sin(x / 64 * 2 * M_PI);
+             return std::fmod(wave + 64, 20) < 8 && x > 4 && x < 60 ? 1.0 : 0.0;
+         }},
+        // Clear in the middle, dark towards the rim.
+        {"vignette.png",
+         [](double x, double y) {
+             return roundedSquare(x, y, 8) * std::clamp((std::hypot(x - 32, y - 32) - 12) / 22, 0.15, 1.0);
+         }},
+        // A screen with scan lines.
+        {"crt.png", [](double x, double y) { return roundedSquare(x, y, 14) * (int(y) % 6 < 3 ? 1.0 : 0.4); }},
+        // Rows shifted sideways.
+        {"glitch.png",
+         [](double x, double y) {
+             const int row = int(y) / 8;
+             const double shift = (row * 37 % 11) - 5;
+             return roundedSquare(std::clamp(x + shift, 0.0, 63.0), y, 6) * (row % 3 == 1 ? 0.5 : 1.0);
+         }},
+        // Speckles of random strength.
+        {"grain.png",
+         [](double x, double y) {
+             const unsigned h = (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u);
+             return roundedSquare(x, y, 10) * (0.3 + 0.7 * ((h >> 7) % 97) / 96.0);
+         }},
+        // A four-pointed sparkle.
+        {"shining.png",
+         [](double x, double y) {
+             const double dx = std::abs(x - 32), dy = std::abs(y - 32);
+             return std::clamp(1.5 - (std::sqrt(dx) + std::sqrt(dy)) / 4.5, 0.0, 1.0);
+         }},
         // A soft round flake: opaque in the middle, fading to nothing at the rim.
         {"snow2.png",
          [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x - 32, y - 32) / 32), 1.5); }},
@@ -119,6 +270,20 @@ bool drawEffectPictures(const QString& folder)
             std::fprintf(stderr, "viza-images: cannot write %s in %s\n", picture.name, qPrintable(folder));
             return false;
         }
+    }
+    for (const auto& icon : vectorIcons) {
+        QSaveFile file(folder + QLatin1Char('/') + QLatin1String(icon.name));
+        const QByteArray text = QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\" "
+                                                  "width=\"64\" height=\"64\" fill=\"#ffffff\">") +
+                                icon.body + QByteArrayLiteral("</svg>\n");
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+            std::fprintf(stderr, "viza-images: cannot write %s in %s\n", icon.name, qPrintable(folder));
+            return false;
+        }
+    }
+    if (!drawNoise().save(folder + QStringLiteral("/noise.png"), "PNG")) {
+        std::fprintf(stderr, "viza-images: cannot write noise.png in %s\n", qPrintable(folder));
+        return false;
     }
     return true;
 }

@@ -13,7 +13,7 @@ Item {
     property string name: qsTr("エフェクト")
     property url icon: "../images/effect.svg"
     property bool beta: false
-    readonly property var targetList: ["background", "model", "overall"]
+    property var targetList: ["background", "model", "overall"]
     property string targetType: "overall"
     property list<Item> inputs
     readonly property Item previousLayer: inputs.length > 0 ? inputs[0] : null
@@ -21,6 +21,8 @@ Item {
     property var copyList: []
     property var uiList: []
     property QtObject cpp: placeholder
+    // Whether a model layer holds the values (not the placeholder of a layer being built).
+    readonly property bool bound: cpp !== null && cpp !== placeholder
     // Whether the shader is applied: the model layer's own switch and its group's, and on while
     // no model layer is bound (a layer being built or taken down).
     property bool layerEnabled: true
@@ -35,6 +37,9 @@ Item {
     // holds each stored value. Names kept in the layer without an editor go in keptParameters.
     property var parameterEditors: ({})
     property var keptParameters: []
+    // Parameter name -> the effect component that edits its nested layer (cpp.layer(name)),
+    // bound to it whenever the parameter arrives.
+    property var nestedLayers: ({})
     // Set while values come from the model, so an editor's echo is not written back.
     property bool loadingParameters: false
 
@@ -51,7 +56,7 @@ Item {
     function clear() {
     }
     function storeParameter(name, value) {
-        if (!loadingParameters && cpp)
+        if (!loadingParameters && bound)
             cpp.setParameter(name, value)
     }
 
@@ -70,6 +75,9 @@ Item {
             cppParameterChanged(names[i], cpp.getParameter(names[i]))
     }
     onCppParameterChanged: (name, value) => {
+        const nested = nestedLayers[name]
+        if (nested && cpp && typeof cpp.layer === "function")
+            nested.cpp = cpp.layer(name)
         const editor = parameterEditors[name]
         if (!editor || !editor.item)
             return

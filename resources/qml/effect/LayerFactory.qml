@@ -25,7 +25,11 @@ QtObject {
     ]
     // The components built so far; the others join as they come.
     readonly property var builtComponents: ["Negation", "Binary", "Brightness", "Saturation", "Colorize", "BlendColor",
-        "Posterize", "Gradation", "TintTritone", "SwapColor", "ColorGrading", "Dither", "PixelArt", "Halftone"]
+        "Posterize", "Gradation", "TintTritone", "SwapColor", "ColorGrading", "Dither", "PixelArt", "Halftone",
+        "Blur", "RadialBlur", "LensBlur", "Sharpen", "Mosaic", "Aberration", "AberrationCamera", "Fisheye", "Woble",
+        "CameraShake", "CameraMap", "Vignette", "AfterImage",
+        "Outline", "AreaScaling", "Shadow", "Comic", "CRT", "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow",
+        "Bloom", "Gaming"]
     property var effectMap: ({})
     property var ids: []
 

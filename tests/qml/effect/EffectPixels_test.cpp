@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "PixelScene.h"
-#include "qml/effect/Effect.h"
 
 using namespace EffectPixels;
 using Vexalo::Orvena::Viza::Qml::Effect;
@@ -47,49 +46,8 @@ QVector3D hsv2rgb(QVector3D c)
     return {channel(0.0f), channel(2.0f / 3.0f), channel(1.0f / 3.0f)};
 }
 
-class EffectPixelsTest : public testing::Test
-{
-protected:
-    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
-    void SetUp() override
-    {
-        if (!qEnvironmentVariableIsSet("DISPLAY"))
-            GTEST_SKIP() << "needs a display";
-    }
-
-    // A stack of the overall target over the picture, following `effect`.
-    void build(const QImage& picture)
-    {
-        input = picture;
-        scene = std::make_unique<PixelScene>(picture.size());
-        scene->addPicture("input", picture);
-        ASSERT_TRUE(scene->load(QStringLiteral(R"(
-Item {
-    id: root
-    width: %1; height: %2
-    property QtObject effect: null
-    Image { id: picture; anchors.fill: parent; source: "image://fixture/input"; smooth: false }
-    LayerManager { objectName: "stack"; anchors.fill: parent; targetType: "overall"; sourceList: [picture]; cpp: root.effect }
-})")
-                                    .arg(picture.width())
-                                    .arg(picture.height())
-                                    .toUtf8()));
-        scene->rootItem()->setProperty("effect", QVariant::fromValue<QObject*>(&effect));
-        effect.shaderEffect()->setEnabled(true);
-    }
-    EffectLayer* add(const char* id)
-    {
-        return effect.shaderEffect()->addShader(int(effect.shaderEffect()->list().size()), QString::fromLatin1(id));
-    }
-    void expect(const std::function<Rgba(Rgba, int, int)>& reference, float tolerance = 2.5f / 255.0f)
-    {
-        expectPixels(scene->grab(), input, reference, tolerance);
-    }
-
-    Effect effect;
-    QImage input;
-    std::unique_ptr<PixelScene> scene;
-};
+class EffectPixelsTest : public StackPixelsTest
+{};
 
 } // namespace
 

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "qml/effect/Effect.h"
+
 namespace EffectPixels {
 
 // A premultiplied colour in 0..1.
@@ -207,5 +209,62 @@ inline void expectPixels(const QImage& grabbed, const QImage& input,
         }
     }
 }
+
+// A target's effect stack over a fixture picture, following `effect`: the tests add effect layers
+// to it and compare what the stack draws.
+class StackPixelsTest : public testing::Test
+{
+protected:
+    using EffectLayer = Vexalo::Orvena::Viza::Qml::EffectLayer;
+
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("DISPLAY"))
+            GTEST_SKIP() << "needs a display";
+    }
+
+    // The stack of the target ("overall" unless given) over the picture.
+    void build(const QImage& picture, const QString& targetType = QStringLiteral("overall"))
+    {
+        input = picture;
+        scene = std::make_unique<PixelScene>(picture.size());
+        scene->addPicture("input", picture);
+        ASSERT_TRUE(scene->load(QStringLiteral(R"(
+Item {
+    id: root
+    width: %1; height: %2
+    property QtObject effect: null
+    Image { id: picture; anchors.fill: parent; source: "image://fixture/input"; smooth: false }
+    LayerManager { objectName: "stack"; anchors.fill: parent; targetType: "%3"; sourceList: [picture]; cpp: root.effect }
+})")
+                                    .arg(picture.width())
+                                    .arg(picture.height())
+                                    .arg(targetType)
+                                    .toUtf8()));
+        scene->rootItem()->setProperty("effect", QVariant::fromValue<QObject*>(&effect));
+        effect.shaderEffect()->setEnabled(true);
+    }
+    EffectLayer* add(const char* id)
+    {
+        return effect.shaderEffect()->addShader(int(effect.shaderEffect()->list().size()), QString::fromLatin1(id));
+    }
+    // The drawn layer (the QML component) of the stack's top.
+    QQuickItem* topLayer() const
+    {
+        QQuickItem* stack = scene->item("stack");
+        QVariant top;
+        QMetaObject::invokeMethod(stack, "topLayer", Q_RETURN_ARG(QVariant, top));
+        return qobject_cast<QQuickItem*>(top.value<QObject*>());
+    }
+    void expect(const std::function<Rgba(Rgba, int, int)>& reference, float tolerance = 2.5f / 255.0f)
+    {
+        expectPixels(scene->grab(), input, reference, tolerance);
+    }
+
+    Vexalo::Orvena::Viza::Qml::Effect effect;
+    QImage input;
+    std::unique_ptr<PixelScene> scene;
+};
 
 } // namespace EffectPixels

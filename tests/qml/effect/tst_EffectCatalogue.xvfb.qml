@@ -2,16 +2,21 @@ import QtQuick
 import QtTest
 import "qrc:/qml/effect"
 
-// Every colour and tone effect bound to a model layer of the built-in table: every stored
-// parameter has an editor (or is kept without one), each editor's change reaches the model,
-// and the model's values reach the editors; then each effect's own editor rules.
+// Every catalogue effect bound to a model layer of the built-in table: every stored parameter
+// has an editor (or is kept without one, or is a nested layer with its own editor), each
+// editor's change reaches the model, and the model's values reach the editors; then each
+// effect's own editor rules.
 Item {
     id: root
     width: 400
     height: 300
 
     readonly property var catalogue: ["Negation", "Binary", "Brightness", "Saturation", "Colorize", "BlendColor",
-        "Posterize", "Gradation", "TintTritone", "SwapColor", "ColorGrading", "Dither", "PixelArt", "Halftone"]
+        "Posterize", "Gradation", "TintTritone", "SwapColor", "ColorGrading", "Dither", "PixelArt", "Halftone",
+        "Blur", "RadialBlur", "LensBlur", "Sharpen", "Mosaic", "Aberration", "AberrationCamera", "Fisheye", "Woble",
+        "CameraShake", "CameraMap", "Vignette", "AfterImage", "Outline", "AreaScaling", "Shadow", "Comic", "CRT",
+        "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow", "Bloom", "Gaming"]
+    readonly property var glowFamily: ["Shadow", "Diffusion", "Glow", "Bloom", "Gaming"]
 
     TestCase {
         name: "EffectCatalogue"
@@ -28,14 +33,19 @@ Item {
         function change(editor) {
             const item = editor.item
             switch (editor.property) {
-            case "value": item.value = item.isInteger ? Math.round(item.from + (item.to - item.from) * 0.37)
-                                                      : item.from + (item.to - item.from) * 0.37; break
+            case "value": {
+                const v = item.isInteger ? Math.round(item.from + (item.to - item.from) * 0.37)
+                                         : item.from + (item.to - item.from) * 0.37
+                item.value = v !== item.value ? v : item.to
+                break
+            }
             case "color": item.color = "#ff123456"; break
             case "mode": item.mode = item.mode === "Screen" ? "Add" : "Screen"; break
             case "currentIndex": item.currentIndex = (item.currentIndex + 1) % item.count; break
             case "checked": item.checked = !item.checked; break
             case "selectedCheckPoint": item.selectedCheckPoint = (item.selectedCheckPoint + 1) % item.numberOfCheckPoints; break
             case "text": item.text = "#112233,#445566"; break
+            case "location": item.location = "qrc:/qml/images/blur.png"; break
             default: fail("no way to change " + editor.property)
             }
         }
@@ -55,7 +65,8 @@ Item {
         function test_editorsAndModel(data) {
             const b = bound(data.id)
             const names = b.model.parameterNames().slice().sort()
-            const edited = Object.keys(b.layer.parameterEditors).concat(b.layer.keptParameters).sort()
+            const edited = Object.keys(b.layer.parameterEditors).concat(b.layer.keptParameters)
+                .concat(Object.keys(b.layer.nestedLayers)).sort()
             compare(edited, names)
             for (const name in b.layer.parameterEditors) {
                 const editor = b.layer.parameterEditors[name]
@@ -69,6 +80,106 @@ Item {
                        + editor.item[editor.property])
             }
             b.layer.destroy()
+        }
+
+        function test_theGlowFamilyEditsItsNestedBlurLayer_data() {
+            return root.glowFamily.map(id => ({tag: id, id: id}))
+        }
+        function test_theGlowFamilyEditsItsNestedBlurLayer(data) {
+            const b = bound(data.id)
+            const slider = b.layer.nestedLayers.blur.radiusSlider
+            verify(b.layer.uiList.indexOf(slider) >= 0)
+            const nested = b.model.layer("blur")
+            compare(slider.value, nested.getParameter("radius"))
+            slider.value = slider.from + 1.5
+            compare(nested.getParameter("radius"), slider.from + 1.5)
+            compare(nested.getParameter("deviation"), Math.max((slider.from + 1.5) / 2, 1))
+            slider.value = slider.to
+            compare(nested.getParameter("deviation"), slider.to / 2)
+            // A stored radius reaches the editor.
+            nested.setParameter("radius", slider.from + 1)
+            compare(slider.value, slider.from + 1)
+            b.layer.destroy()
+        }
+
+        function test_theEmbeddedBlurEditorsTakeTheirEntrysRange() {
+            const ranges = {Shadow: [0, 16, 2], Diffusion: [0, 16, 16], Glow: [0, 16, 16], Bloom: [8, 128, 64],
+                            Gaming: [0, 32, 0]}
+            for (const id in ranges) {
+                const b = bound(id)
+                const slider = b.layer.nestedLayers.blur.radiusSlider
+                compare([slider.from, slider.to, slider.defaultValue], ranges[id], id)
+                b.layer.destroy()
+            }
+        }
+
+        function test_aFreshCameraAberrationEndsAtItsSlidersEnd() {
+            const b = bound("AberrationCamera")
+            compare(b.model.getParameter("aberrate"), 0.02)
+            compare(b.layer.parameterEditors.aberrate.item.value, 1)
+            b.layer.destroy()
+        }
+
+        function test_sharpenStoresTheCentreWeightOfItsSlider() {
+            const b = bound("Sharpen")
+            const slider = b.layer.parameterEditors.amount.item
+            slider.value = 10
+            compare(b.model.getParameter("amount"), 8.1)
+            slider.value = 1
+            compare(b.model.getParameter("amount"), 17.1)
+            b.layer.destroy()
+        }
+
+        function test_wholeValuedSlidersKeepTheirPositionOnLoad_data() {
+            return [{tag: "Mosaic", id: "Mosaic", name: "divide", position: 24.6, stored: 25},
+                    {tag: "AreaScaling", id: "AreaScaling", name: "delta", position: 2.6, stored: 3}]
+        }
+        function test_wholeValuedSlidersKeepTheirPositionOnLoad(data) {
+            const b = bound(data.id)
+            const slider = b.layer.parameterEditors[data.name].item
+            slider.value = data.position
+            compare(b.model.getParameter(data.name), data.stored)
+            b.model.setParameter(data.name, data.stored)
+            compare(slider.value, data.position)
+            b.model.setParameter(data.name, data.stored + 1)
+            compare(slider.value, data.stored + 1)
+            b.layer.destroy()
+        }
+
+        function test_anUnknownTextSelectsTheFirstItem_data() {
+            return [{tag: "Comic", id: "Comic", name: "toneType", first: "dots"},
+                    {tag: "LensBlur", id: "LensBlur", name: "shape", first: "Hexagon"}]
+        }
+        function test_anUnknownTextSelectsTheFirstItem(data) {
+            const b = bound(data.id)
+            b.model.setParameter(data.name, "zigzag")
+            compare(b.layer.parameterEditors[data.name].item.currentIndex, 0)
+            b.layer.destroy()
+        }
+
+        function test_theTargetsOfTheEffectsOfferedOnFewer() {
+            compare(LayerFactory.layerTargetList("AfterImage"), ["model"])
+            compare(LayerFactory.layerTargetList("AreaScaling"), ["model"])
+            compare(LayerFactory.layerTargetList("Shadow"), ["background", "model"])
+            compare(LayerFactory.layerTargetList("Blur"), ["background", "model", "overall"])
+            verify(LayerFactory.layerIsBeta("CameraMap"))
+            verify(!LayerFactory.layerIsBeta("Blur"))
+        }
+
+        function test_leavingTheStackReleasesTheCopiesOfThePicture() {
+            const trail = bound("AfterImage")
+            const loader = findChild(trail.layer, "trail")
+            verify(loader.item)
+            trail.layer.clear()
+            verify(!loader.item)
+            trail.layer.destroy()
+            const shake = bound("CameraShake")
+            const copy = findChild(shake.layer, "zoomed")
+            shake.layer.inputs = [root]
+            compare(copy.sourceItem, root)
+            shake.layer.clear()
+            compare(copy.sourceItem, null)
+            shake.layer.destroy()
         }
 
         function test_bindingAStoredLayerChangesNothingInIt() {

@@ -1,0 +1,39 @@
+#version 440
+// A pass of the trail's blur: the separable Gaussian blur, where the vertical pass also fades
+// the whole trail by preOpacity and drops what has grown too faint to see.
+layout(location = 0) in vec2 qt_TexCoord0;
+layout(location = 0) out vec4 fragColor;
+layout(std140, binding = 0) uniform buf {
+    mat4 qt_Matrix;
+    float qt_Opacity;
+    vec2 resolution;
+    int horizontal;
+    float deviation;
+    int radius;
+    float preOpacity;
+};
+layout(binding = 1) uniform sampler2D source;
+
+void main()
+{
+    int r = clamp(radius, 0, 64);
+    float sigma = max(deviation, 0.01);
+    vec2 size = max(resolution, vec2(1.0));
+    vec2 e = horizontal != 0 ? vec2(1.0 / size.x, 0.0) : vec2(0.0, 1.0 / size.y);
+    vec4 sum = vec4(0.0);
+    float weights = 0.0;
+    float k = -1.0 / (2.0 * sigma * sigma);
+    // The loop runs over the taps alone, so the cost follows the radius.
+    for (int i = -r; i <= r; ++i) {
+        float w = exp(float(i * i) * k);
+        sum += texture(source, qt_TexCoord0 + float(i) * e) * w;
+        weights += w;
+    }
+    vec4 c = sum / weights;
+    if (horizontal == 0) {
+        c *= clamp(preOpacity, 0.0, 0.97);
+        if (c.a < 0.062)
+            c = vec4(0.0);
+    }
+    fragColor = c;
+}

@@ -1,0 +1,129 @@
+"""Effect catalogue: a scene whose effect document blurs the model target softens the
+character's edges and leaves the stage around it as it was; a mosaic of size 2 on the whole
+picture turns the stage into blocks of 2 x 2 pixels; and the blur added to the model target
+through the effect window softens the character the same way."""
+import harness
+import layout_check
+
+WINDOW = "(エフェクト設定|Effect settings)"
+NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
+
+NO_EFFECTS = '{"major": 2, "minor": 1, "type": "orvena VIZA Effect"}'
+BLUR_ON_MODEL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "model": {"shaderEffect": [{"enabled": true, "id": "Blur", "value": {"radius": 16, "deviation": 8}}]}}'''
+MOSAIC_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "overall": {"shaderEffect": [{"enabled": true, "id": "Mosaic", "value": {"divide": 2}}]}}'''
+
+
+def effect_scene(h, effect: str) -> None:
+    """The scene file with its shortcut (F12) on a flat coloured background."""
+    h.write("scenes/Catalogue.scene.json", f"""{{ "type": "orvena VIZA Scene", "major": 1, "minor": 2,
+  "property": {{"name": "Catalogue", "shortcut": "F12", "backgroundEnabled": true}},
+  "mainWindow": {{"backgroundState": "color", "color": "#336699"}},
+  "models": [ {{ "path": "characters/Demo/Nori.model3.json",
+                "matrix": [[1,0,0,0],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ],
+  "effect": {effect} }}
+""")
+
+
+def middle(h, name: str, geometry: str = "40%x50%+0+0") -> harness.Path:
+    """The stage's middle, where the character stands, clear of the menus and buttons."""
+    crop = h.picture(f"{name}-middle")
+    h.magick("convert", h.picture(name), "-gravity", "center", "-crop", geometry, "+repage", crop)
+    return crop
+
+
+def edge_strength(h, picture) -> int:
+    """The mean strength of the picture's edges, 0 to 1000."""
+    text = h.magick("convert", picture, "-colorspace", "Gray", "-edge", "1", "-format", "%[fx:int(mean*1000)]", "info:")
+    return int(text) if text.isdigit() else 0
+
+
+def corner(h, name: str) -> harness.Path:
+    """A strip of the stage beside the character, below the menus."""
+    return h.crop(h.picture(name), "12%x20%+8%+40%", f"{name}-side")
+
+
+def blocks_apart(h, picture) -> int:
+    """Per mille of the picture that differs from itself made of 2 x 2 blocks, at the block
+    alignment that fits best (the stage need not start on an even pixel of the window)."""
+    width, height = h.image_size(picture)
+    best = 1000
+    for dx in (0, 1):
+        for dy in (0, 1):
+            part = h.picture(f"blocks-{dx}{dy}")
+            h.magick("convert", picture, "-crop", f"{(width - 2) // 2 * 2}x{(height - 2) // 2 * 2}+{dx}+{dy}", "+repage",
+                     part)
+            blocky = h.picture(f"blocks-{dx}{dy}-2x2")
+            h.magick("convert", part, "-sample", "50%", "-sample", "200%", blocky)
+            w, hh = h.image_size(part)
+            best = min(best, h.differing(part, blocky, fuzz=3) * 1000 // (w * hh))
+    return best
+
+
+def scenario(h: harness.Harness):
+    h.demo_character()
+    effect_scene(h, NO_EFFECTS)
+    h.without_tips()
+    layout_check.hooks(h)
+    h.start_signed_in()
+
+    with h.step("the scene without effects"):
+        h.shot("start")
+        h.hold("F12")
+        h.expect(h.in_log(r"Apply scene:.*Catalogue\.scene\.json"), "F12 applied no scene")
+        h.settle("start", "sharp")
+
+    with h.step("a blur on the model target softens the character's edges and leaves the stage around it"):
+        effect_scene(h, BLUR_ON_MODEL)
+        h.hold("F12")
+        h.settle("sharp", "blurred")
+        before, after = edge_strength(h, middle(h, "sharp")), edge_strength(h, middle(h, "blurred"))
+        h.note(f"edge strength of the character: {before} sharp, {after} blurred")
+        h.expect(after * 10 < before * 7, "the blur on the model target did not soften the character's edges")
+        side = h.differing(corner(h, "sharp"), corner(h, "blurred"), fuzz=3)
+        h.note(f"{side} pixels beside the character changed")
+        h.expect(side < 20, "the blur on the model target changed the stage beside the character")
+
+    with h.step("a mosaic of size 2 on the whole picture makes blocks of 2 x 2 pixels"):
+        effect_scene(h, MOSAIC_OVERALL)
+        h.hold("F12")
+        h.settle("blurred", "mosaic")
+        sharp, mosaic = blocks_apart(h, middle(h, "sharp")), blocks_apart(h, middle(h, "mosaic"))
+        h.note(f"per mille apart from 2 x 2 blocks: {sharp} without the mosaic, {mosaic} with it")
+        h.expect(mosaic < 5, "the mosaic of size 2 did not make blocks of 2 x 2 pixels")
+        h.expect(sharp > mosaic, "the stage without the mosaic is already made of 2 x 2 blocks")
+
+    with h.step("the blur added to the model target through the effect window softens the character"):
+        effect_scene(h, NO_EFFECTS)
+        h.hold("F12")
+        h.settle("mosaic", "plain")
+        h.move(h.main, 40, 40)
+        h.resize(h.main, 1000, 700)
+        h.pause(1)
+        h.shot("plain")
+        h.press(h.menu_button(3))
+        fx = h.window(WINDOW, what="the effect button opens no effect window")
+        h.wait_drawn(fx, "the effect window")
+        h.close(h.window(NOTICE, what="no notice on the use of models after the window"))
+        h.expect(h.gone(NOTICE), "the notice on the use of models did not close")
+        h.move(fx, 1100, 0)
+
+        def click(name: str, within: str = None) -> None:
+            h.click(fx, *layout_check.item_centre(h, name, WINDOW, within=within))
+        click("modelTab")
+        click("chevronArea", within="shaderSwitch")
+        click("addButton")
+        click("searchButton")
+        click("searchField")
+        h.type("blur")
+        h.double_click(fx, *layout_check.item_centre(h, "effect_Blur", WINDOW))
+        layout_check.item_centre(h, "layerHeader", WINDOW)
+        h.settle("plain", "window-blurred")
+        before, after = edge_strength(h, middle(h, "plain")), edge_strength(h, middle(h, "window-blurred"))
+        h.note(f"edge strength of the character: {before} plain, {after} with the blur from the window")
+        h.expect(after * 10 < before * 7, "the blur added through the effect window did not soften the character")
+        h.expect(h.stop() == 0, "the program did not end with 0")
+
+
+harness.run(scenario)
