@@ -61,9 +61,17 @@ TEST_F(ContentDownloadTest, ADownloadedOfficialModelIsLocalLoadsAndLosesItsMark)
 
     QSignalSpy installed(downloads, &DownloadManager::modelInstalled);
     QSignalSpy finished(downloads, &DownloadManager::downloadFinished);
-    downloads->download(downloads->contentUrl(0, "Nori.zip"));
-    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }));
-    ASSERT_TRUE(finished[0][1].toBool());
+    const QUrl package = downloads->contentUrl(0, "Nori.zip");
+    downloads->download(package);
+    // The catalogue's other lists may still be arriving, each with its own finish.
+    const auto packageFinish = [&]() -> const QList<QVariant>* {
+        for (const QList<QVariant>& call : std::as_const(finished))
+            if (call[0].toUrl() == package)
+                return &call;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return packageFinish() != nullptr; }));
+    ASSERT_TRUE(packageFinish()->at(1).toBool());
     ASSERT_EQ(installed.size(), 1);
     const QString path = installed[0][1].toString();
     EXPECT_EQ(path, DownloadManager::modelsDir() + "/orvena_official_Nori/Nori.model3.json");
