@@ -207,6 +207,7 @@ class Harness:
         self.current_step = "setting up"
         self.x = _X()
         self.use_home(self.work / "home")
+        self.plain_stage()
 
     # --- Paths ---------------------------------------------------------------------------
 
@@ -463,6 +464,13 @@ class Harness:
 
     def settings_value(self, group: str, key: str):
         return run_program.ini_value(self.settings_ini, group, key)
+
+    def plain_stage(self) -> None:
+        """The stage shows a flat colour, the one the offscreen renderer clears to, instead of the
+        default background picture a first start shows, so that pictures of the stage compare
+        with the renderer's and the model stands out from its background."""
+        self.stored("backgroundState", "color")
+        self.stored("color", "#3a3e46")
 
     def without_tips(self) -> None:
         """The first window's tips, which cover the stage, stay away (their box was ticked)."""

@@ -78,6 +78,10 @@ def scenario(h: harness.Harness):
         h.expect(abs(y - (my + 30)) <= 2, "the effect window is not 30 below the main window's top")
         h.wait_for(lambda: not effect_dot_shown(h), "the effect button's dot for new presets did not go")
         h.move(fx, 1100, 0)
+        # A loaded window manager moves it a while later; the stage's pictures must not show it.
+        h.wait_for(lambda: window_geometry(h, WINDOW)[0] >= mx + mw, "the effect window did not move off the stage",
+                   10, 0.2)
+        h.pause(0.3)
 
     with h.step("on the whole picture a click previews the negation and Cancel takes it back"):
         h.shot("plain")
