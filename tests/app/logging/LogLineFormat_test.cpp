@@ -1,5 +1,6 @@
 #include "app/logging/LogLineFormat.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,10 +27,13 @@ TEST(LogLineFormat, GivesQtsTextOfTheProgramsPattern)
     for (const auto& c : cases) {
         const QMessageLogContext context(c.file, 1, nullptr, c.category);
         const QString message = QString::fromUtf8(c.text);
-        // Made twice in a row: a second may pass between one and the other, not twice.
+        // The line's seconds come from the coarse clock, which may lag Qt's by one clock tick
+        // (a few milliseconds): at a second's turn the two may differ until that tick is past,
+        // never after it.
         QByteArray ours = formatLogLine(c.type, context, message);
         QByteArray qts = qFormatLogMessage(c.type, context, message).toUtf8();
-        if (ours != qts) {
+        for (int retry = 0; retry < 3 && ours != qts; ++retry) {
+            QThread::msleep(30);
             ours = formatLogLine(c.type, context, message);
             qts = qFormatLogMessage(c.type, context, message).toUtf8();
         }
