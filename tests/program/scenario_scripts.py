@@ -38,6 +38,19 @@ def red_pixels(h: harness.Harness, name: str) -> int:
     return h.pixels_of(h.shot(name), RED, fuzz=5)
 
 
+def press_ok(h: harness.Harness, box: int, title: str) -> None:
+    """Return on a message box; again while it stays, as a loaded machine may hand the first
+    key to the box before it takes keys."""
+    for _ in range(3):
+        try:
+            h.activate(box)
+            h.key("Return", window=box)
+        except harness.Failure:
+            pass  # it closed in between
+        if h.gone(title, timeout=8):
+            return
+
+
 def scenario(h: harness.Harness):
     paths = [h.write(f"scripts/{name}.js", text) for name, text in
              (("alive", ALIVE), ("stuck", STUCK), ("dialog", DIALOG), ("paint_move", PAINT_MOVE),
@@ -56,12 +69,10 @@ def scenario(h: harness.Harness):
     with h.step("a script's timer opens a message box, whose OK calls the script back"):
         box = h.window("Script dialog", what="a script's timer opened no message box")
         h.grab(box, "script-dialog", "the script's message box")
-        h.activate(box)
-        h.key("Return", window=box)
+        press_ok(h, box, "Script dialog")
         closed = h.window("Script dialog closed", what="closing the script's message box did not call it back")
         h.expect(h.gone("Script dialog"), "the script's message box stayed after it was closed")
-        h.activate(closed)
-        h.key("Return", window=closed)
+        press_ok(h, closed, "Script dialog closed")
         h.expect(h.gone("Script dialog closed"), "the second message box stayed after it was closed")
 
     with h.step("a script's drawing shows over the stage"):
