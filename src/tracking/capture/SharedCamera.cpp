@@ -76,13 +76,16 @@ struct SharedCamera::Impl
     double fps = 30.0;
     QSize size;
     QList<QSize> sizes;
+    int restarts = 0; // asked for so far; a report of an earlier start leaves the asked values
 
-    // On the device thread.
-    void report()
+    // On the device thread, after the start that was asked for as `restart` number `asked`.
+    void report(int asked)
     {
         QMutexLocker lock(&mutex);
-        fps = camera->fps();
-        size = camera->size();
+        if (asked == restarts) {
+            fps = camera->fps();
+            size = camera->size();
+        }
         sizes = camera->supportedSizes();
     }
 
@@ -129,7 +132,7 @@ SharedCamera::SharedCamera(const QString& id)
         });
         impl->camera = camera.release();
         impl->camera->start(30.0, QSize());
-        impl->report();
+        impl->report(0);
     });
 }
 
@@ -174,17 +177,19 @@ QList<QSize> SharedCamera::supportedSizes() const
 
 void SharedCamera::restart(double fps, const QSize& size)
 {
+    int asked = 0;
     {
         QMutexLocker lock(&d->mutex);
         d->fps = fps;
         d->size = size;
+        asked = ++d->restarts;
     }
-    QMetaObject::invokeMethod(d->context, [impl = d, fps, size] {
+    QMetaObject::invokeMethod(d->context, [impl = d, fps, size, asked] {
         if (!impl->camera)
             return;
         impl->camera->stop();
         impl->camera->start(fps, size);
-        impl->report();
+        impl->report(asked);
     });
 }
 
