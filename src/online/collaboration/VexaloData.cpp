@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QDateTime>
 #include <QDebug>
+#include <QMatrix4x4>
+#include <QSet>
+
+#include "core/model/Model.h"
+#include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "framework/model/Parameter.h"
+#include "framework/model/Part.h"
 
 namespace Vexalo::Orvena::Viza::Collaboration {
 
@@ -12,16 +21,19 @@ namespace {
 
 constexpr qsizetype maxCount = 32767;
 
+// Element by element, so that a frame written again into the same lists allocates nothing.
 void writeList(QList<qint16>& out, const QList<qint16>& values)
 {
     const qsizetype count = std::min(values.size(), maxCount);
     out.append(static_cast<qint16>(count));
-    out.append(values.mid(0, count));
+    for (qsizetype i = 0; i < count; ++i)
+        out.append(values[i]);
 }
 
 void writeMatrix(QList<float>& out, const std::array<float, 16>& matrix)
 {
-    out.append(QList<float>(matrix.begin(), matrix.end()));
+    for (const float value : matrix)
+        out.append(value);
 }
 
 // Reading positions in the two streams; every take checks what is left.
@@ -64,6 +76,57 @@ private:
     qsizetype intAt = 0;
     qsizetype floatAt = 0;
 };
+
+void copyMatrix(const QMatrix4x4& from, std::array<float, 16>& to)
+{
+    from.copyDataTo(to.data());
+}
+
+// Resizes to the new length; true when the length changed.
+bool takeLength(QList<qint16>& values, qsizetype length)
+{
+    if (values.size() == length)
+        return false;
+    values.resize(length);
+    return true;
+}
+
+bool quantizeParts(const QList<Framework::Part*>& parts, QList<qint16>& out)
+{
+    const bool resized = takeLength(out, parts.size());
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        out[i] = quantize(parts[i]->opacity(), 0.0f, 1.0f);
+    return resized;
+}
+
+// Only models and pictures of the scene's own id ranges travel.
+std::optional<qint64> sharedId(const Item* item)
+{
+    if (!item || !item->object())
+        return std::nullopt;
+    const SceneObjectId id = item->sceneObjectId();
+    if (!Framework::isValidObjectId(id))
+        return std::nullopt;
+    return qint64(id.id);
+}
+
+// Fills an entry from a visible item; true when one of its lists changed length.
+bool fillEntry(VexaloData::ItemState& entry, const Item& item, const QMatrix4x4& modelMatrix)
+{
+    entry.flags = VexaloData::Visible | (item.isMirrorX() ? VexaloData::MirrorX : 0) |
+                  (item.isMirrorY() ? VexaloData::MirrorY : 0);
+    entry.order = static_cast<qint16>(item.order());
+    copyMatrix(item.matrixInModel(modelMatrix), entry.matrix);
+    const QList<std::tuple<float, float, float>> ranges = item.parameterRanges();
+    bool resized = takeLength(entry.parameterValues, ranges.size());
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const auto [value, maximum, minimum] = ranges[i];
+        entry.parameterValues[i] = quantize(value, minimum, maximum);
+    }
+    if (const Model* model = item.model())
+        resized = quantizeParts(model->parts(), entry.partOpacities) || resized;
+    return resized;
+}
 
 } // namespace
 
@@ -112,28 +175,109 @@ VexaloData::VexaloData(const CommonData& frame)
 
 VexaloData::~VexaloData() = default;
 
+void VexaloData::update(Model& model)
+{
+    const QMatrix4x4 modelMatrix = model.localMatrix();
+    copyMatrix(modelMatrix, matrix);
+
+    const QList<Framework::Parameter*> parameters = model.parameters();
+    bool changed = takeLength(parameterValues, parameters.size());
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        const Framework::Parameter* p = parameters[i];
+        parameterValues[i] = quantize(p->value(), p->minimumValue(), p->maximumValue());
+    }
+    changed = quantizeParts(model.parts(), partOpacities) || changed;
+
+    // In the model's attach order, so that competing newcomers are placed predictably.
+    QList<std::pair<qint64, Item*>> attached;
+    for (Item* item : model.attachedItems()) {
+        if (const auto id = sharedId(item))
+            attached.append({*id, item});
+    }
+    QSet<qint64> inScene;
+    if (const auto* scene = qobject_cast<const Scene*>(model.scene())) {
+        for (const SceneObjectId& id : scene->itemObjectIds()) {
+            if (Framework::isValidObjectId(id))
+                inScene.insert(qint64(id.id));
+        }
+    }
+
+    for (qsizetype k = 0; k < items.size();) {
+        ItemState& entry = items[k];
+        if (!inScene.contains(entry.id)) {
+            const int id = entry.id;
+            items.removeAt(k);
+            changed = true;
+            emit itemRemoved(id);
+            continue;
+        }
+        const auto found =
+            std::find_if(attached.cbegin(), attached.cend(), [&](const auto& a) { return a.first == entry.id; });
+        Item* item = found != attached.cend() ? found->second : nullptr;
+        if (item)
+            attached.erase(found);
+        if (item && item->isVisible())
+            changed = fillEntry(entry, *item, modelMatrix) || changed;
+        else
+            entry.flags = static_cast<quint16>(entry.flags & ~Visible);
+        ++k;
+    }
+
+    for (const auto& [id, item] : std::as_const(attached)) {
+        if (!item->isVisible())
+            continue;
+        ItemState* slot = nullptr;
+        if (items.size() < maxItems) {
+            slot = &items.emplace_back();
+        } else {
+            const auto hidden =
+                std::find_if(items.begin(), items.end(), [](const ItemState& e) { return !(e.flags & Visible); });
+            if (hidden == items.end())
+                continue;
+            // A reused slot starts afresh, as an appended one does.
+            *hidden = ItemState();
+            slot = &*hidden;
+        }
+        slot->id = static_cast<qint16>(id);
+        fillEntry(*slot, *item, modelMatrix);
+        changed = true;
+        emit itemAdded(item);
+    }
+
+    if (changed)
+        ++revision;
+}
+
 CommonData VexaloData::toCommonData() const
 {
     CommonData frame;
+    toCommonData(frame);
+    return frame;
+}
+
+void VexaloData::toCommonData(CommonData& frame) const
+{
     frame.time = QDateTime::currentMSecsSinceEpoch();
     frame.type = FrameType::Model;
     frame.revision = revision;
+    frame.intValues.clear();
+    frame.floatValues.clear();
     writeList(frame.intValues, parameterValues);
     writeList(frame.intValues, partOpacities);
-    frame.intValues.append(static_cast<qint16>(std::min(items.size(), maxCount)));
-    const auto entries = items.mid(0, maxCount);
-    for (const ItemState& item : entries) {
+    const qsizetype entries = std::min(items.size(), maxCount);
+    frame.intValues.append(static_cast<qint16>(entries));
+    for (qsizetype k = 0; k < entries; ++k) {
+        const ItemState& item = items[k];
         frame.intValues.append(item.id);
         frame.intValues.append(item.order);
         frame.intValues.append(static_cast<qint16>(item.flags));
         writeList(frame.intValues, item.parameterValues);
     }
-    for (const ItemState& item : entries)
-        writeList(frame.intValues, item.partOpacities);
+    for (qsizetype k = 0; k < entries; ++k)
+        writeList(frame.intValues, items[k].partOpacities);
     writeMatrix(frame.floatValues, matrix);
-    for (const ItemState& item : entries)
-        writeMatrix(frame.floatValues, item.matrix);
-    return frame;
+    for (qsizetype k = 0; k < entries; ++k)
+        writeMatrix(frame.floatValues, items[k].matrix);
 }
 
 } // namespace Vexalo::Orvena::Viza::Collaboration
