@@ -28,12 +28,15 @@ bool changed(float now, float last)
 
 // One list: the window and the changes set their bits; the values of the set bits go out and
 // become the last-sent ones.
+// The mask and the output keep their storage from frame to frame.
 template <class Value>
 void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int window, int cap, QBitArray& mask,
-                QList<Value>& out)
+                QList<Value>& out, std::vector<std::pair<qint64, int>>& candidates)
 {
     const auto n = static_cast<int>(values.size());
-    mask = QBitArray(n);
+    if (mask.size() != n)
+        mask.resize(n);
+    mask.fill(false, 0, n);
     last.resize(n);
     if (cursor >= n)
         cursor = 0;
@@ -47,7 +50,7 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
         cursor = c + window > n ? c + window - n : c + window;
         if (cap < n) {
             // Ranked by the full difference, largest first; what does not fit waits.
-            std::vector<std::pair<qint64, int>> candidates;
+            candidates.clear();
             for (int i = 0; i < n; ++i) {
                 if (!inWindow(i) && changed(values[i], last[i]))
                     candidates.emplace_back(std::llabs(static_cast<qint64>(values[i]) - static_cast<qint64>(last[i])),
@@ -65,7 +68,7 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
             }
         }
     } else {
-        mask.fill(true);
+        mask.fill(true, 0, n);
     }
     out.clear();
     for (int i = 0; i < n; ++i) {
@@ -94,13 +97,18 @@ CommonData makeTrackingFrame(const Framework::SourceParameters& values)
 Photon::FrameData FrameEncoder::encode(const CommonData& frame)
 {
     Photon::FrameData out;
+    encode(frame, out);
+    return out;
+}
+
+void FrameEncoder::encode(const CommonData& frame, Photon::FrameData& out)
+{
     out.time = frame.time;
     out.type = static_cast<int>(frame.type);
     out.revision = frame.revision;
-    encodeList(frame.intValues, lastInts, intCursor, intWindow, intCap, out.intChanges, out.intValues);
+    encodeList(frame.intValues, lastInts, intCursor, intWindow, intCap, out.intChanges, out.intValues, ranking);
     encodeList(frame.floatValues, lastFloats, floatCursor, floatWindow, std::numeric_limits<int>::max(),
-               out.floatChanges, out.floatValues);
-    return out;
+               out.floatChanges, out.floatValues, ranking);
 }
 
 } // namespace Vexalo::Orvena::Viza::Collaboration
