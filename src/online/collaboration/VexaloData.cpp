@@ -21,19 +21,17 @@ namespace {
 
 constexpr qsizetype maxCount = 32767;
 
-// Element by element, so that a frame written again into the same lists allocates nothing.
-void writeList(QList<qint16>& out, const QList<qint16>& values)
+qsizetype countOf(const QList<qint16>& values)
 {
-    const qsizetype count = std::min(values.size(), maxCount);
-    out.append(static_cast<qint16>(count));
-    for (qsizetype i = 0; i < count; ++i)
-        out.append(values[i]);
+    return std::min(values.size(), maxCount);
 }
 
-void writeMatrix(QList<float>& out, const std::array<float, 16>& matrix)
+// A count and its values at `out`; returns where the next value goes.
+qint16* writeList(qint16* out, const QList<qint16>& values)
 {
-    for (const float value : matrix)
-        out.append(value);
+    const qsizetype count = countOf(values);
+    *out++ = static_cast<qint16>(count);
+    return std::copy_n(values.constData(), count, out);
 }
 
 // Reading positions in the two streams; every take checks what is left.
@@ -255,29 +253,36 @@ CommonData VexaloData::toCommonData() const
     return frame;
 }
 
+// Sized first and filled in place, so that a frame written again into the same lists
+// allocates nothing.
 void VexaloData::toCommonData(CommonData& frame) const
 {
     frame.time = QDateTime::currentMSecsSinceEpoch();
     frame.type = FrameType::Model;
     frame.revision = revision;
-    frame.intValues.clear();
-    frame.floatValues.clear();
-    writeList(frame.intValues, parameterValues);
-    writeList(frame.intValues, partOpacities);
     const qsizetype entries = std::min(items.size(), maxCount);
-    frame.intValues.append(static_cast<qint16>(entries));
+    qsizetype ints = 3 + countOf(parameterValues) + countOf(partOpacities);
+    for (qsizetype k = 0; k < entries; ++k)
+        ints += 5 + countOf(items[k].parameterValues) + countOf(items[k].partOpacities);
+    frame.intValues.resize(ints);
+    qint16* out = frame.intValues.data();
+    out = writeList(out, parameterValues);
+    out = writeList(out, partOpacities);
+    *out++ = static_cast<qint16>(entries);
     for (qsizetype k = 0; k < entries; ++k) {
         const ItemState& item = items[k];
-        frame.intValues.append(item.id);
-        frame.intValues.append(item.order);
-        frame.intValues.append(static_cast<qint16>(item.flags));
-        writeList(frame.intValues, item.parameterValues);
+        *out++ = item.id;
+        *out++ = item.order;
+        *out++ = static_cast<qint16>(item.flags);
+        out = writeList(out, item.parameterValues);
     }
     for (qsizetype k = 0; k < entries; ++k)
-        writeList(frame.intValues, items[k].partOpacities);
-    writeMatrix(frame.floatValues, matrix);
+        out = writeList(out, items[k].partOpacities);
+
+    frame.floatValues.resize(16 * (1 + entries));
+    float* floats = std::copy(matrix.cbegin(), matrix.cend(), frame.floatValues.data());
     for (qsizetype k = 0; k < entries; ++k)
-        writeMatrix(frame.floatValues, items[k].matrix);
+        floats = std::copy(items[k].matrix.cbegin(), items[k].matrix.cend(), floats);
 }
 
 } // namespace Vexalo::Orvena::Viza::Collaboration
