@@ -1,7 +1,8 @@
 """Plug-ins: with the plug-in API switched on in settings.ini, the program serves plug-ins on its
 loopback port. A plug-in registers and is refused until it is enabled; the program stores it at
 its end; once the user has enabled it (in settings.ini, as the plug-in window is not built), the
-next start lets its stored token in, serves it and sends it the character's frames."""
+next start lets its stored token in, serves it and sends it the character's frames, and the
+plug-in colours the character on the stage and gives it back its own colours."""
 import base64
 import json
 import os
@@ -86,8 +87,11 @@ def reachable(port: int) -> bool:
 
 
 def scenario(h: harness.Harness):
-    h.demo_character()
+    model = h.demo_character()
+    h.setting("version", "2.7.2")
+    h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
     h.without_tips()
+    h.plain_stage()
     port = free_port()
     h.setting("pluginApiEnabled", "true")
     h.setting("pluginApiPort", str(port))
@@ -128,6 +132,24 @@ def scenario(h: harness.Harness):
         event = h.wait_for(frame, "a frame event")
         ids = [m.get("ModelId") for m in event.get("Data", {}).get("Models", [])]
         h.expect(models[0].get("ModelId") in ids, f"the character is not in the frame: {ids}")
+        plugin.ask("NotifyFrameUpdated", {"Enabled": False})
+
+    with h.step("a plug-in colours the character on the stage and gives it back its colours"):
+        model_id = models[0].get("ModelId")
+        red = {"Red": 255, "Green": 0, "Blue": 0, "Alpha": 255}
+
+        def reddish(name: str) -> int:
+            return h.pixels_of(h.shot(name), "#ff0000", fuzz=20)
+
+        before = reddish("plugins-own-colours")
+        coloured = plugin.ask("SetModelColor", {"ModelId": model_id, "MultiplyColor": red})
+        h.expect(coloured.get("Type") == "Response", f"the colour was refused: {coloured}")
+        # The character's light skin and clothes turn red on the stage; few pixels of its own
+        # colours are.
+        h.wait_for(lambda: reddish("plugins-red") > before + 5000, "the character drawn in red on the stage")
+        restored = plugin.ask("SetModelColor", {"ModelId": model_id})
+        h.expect(restored.get("Type") == "Response", f"the colours were not given back: {restored}")
+        h.wait_for(lambda: reddish("plugins-restored") < before + 1000, "the character in its own colours again")
         plugin.close()
         h.expect(h.stop() == 0, "the program did not end with 0 after serving a plug-in")
 
