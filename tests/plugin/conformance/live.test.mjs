@@ -156,3 +156,40 @@ test('the live core answers queries and moves, and two plug-ins follow its frame
   await host.stop();
   rmSync(ownHome, { recursive: true, force: true });
 });
+
+test('a tracking device chosen for the character turns its head', async () => {
+  const ownHome = mkdtempSync(join(tmpdir(), 'viza-live-host-'));
+  const ownEnv = { ...process.env, HOME: ownHome, XDG_CONFIG_HOME: join(ownHome, '.config'),
+    XDG_DATA_HOME: join(ownHome, '.local/share') };
+  const host = await Host.start(['--live'], ownEnv);
+  const device = await Plugin.open(host.port);
+  await device.ask(request('RegisterPlugin', { Name: 'Head', Developer: 'Node', IsTrackingDevice: true }));
+  assert.equal((await control(host, 'enable 0')).done, true);
+  await delay(50);
+  const models = (await answerTo(device, request('GetModels'))).Data.Models;
+  const character = models[0].ModelId;
+  const angle = async () => {
+    const answer = await answerTo(device, request('GetMorvexParameterValues', { ModelId: character, MorvexParameterIds: ['ParamAngleX'] }));
+    return answer.Data.MorvexParameterValues.find((p) => p.Id === 'ParamAngleX')?.Value ?? 0;
+  };
+  const turn = async (frames) => {
+    let answer;
+    for (let i = 0; i < frames; ++i) {
+      answer = await answerTo(device, request('SetTrackingParameterValues', {
+        TrackingParameterValues: [{ Id: 'Yaw', Value: 25 }], Time: Date.now() }));
+      await delay(33);
+    }
+    return answer;
+  };
+  const still = await angle();
+  // Values of a device nobody chose are taken and change nothing.
+  assert.equal((await turn(20)).Type, 'Response');
+  assert.ok(Math.abs((await angle()) - still) < 2, 'the head turned for a device nobody chose');
+  assert.equal((await control(host, 'track 0')).done, true);
+  assert.equal((await turn(40)).Type, 'Response');
+  const turned = await angle();
+  assert.ok(Math.abs(turned - still) > 10, `the head did not turn: ${still} -> ${turned}`);
+  await device.close();
+  await host.stop();
+  rmSync(ownHome, { recursive: true, force: true });
+});
