@@ -356,6 +356,15 @@ TEST_F(DriveTest, ValuesForEveryModelReachTheLocalOnesAndEachPluginIsASourceOfIt
     EXPECT_NEAR(held->sourceValues().value("Yaw"), 20.0f, 0.5f);
     EXPECT_NEAR(remote->sourceValues().value("Yaw"), 0.0f, 0.5f);
 
+    // Overwriting values go to the one model named, past its sources.
+    const QJsonObject overwrite{{"ModelId", modelIdOf(model)},
+                                {"Overwrite", true},
+                                {"VizaParameterValues", QJsonArray{QJsonObject{{"Id", "Yaw"}, {"Value", -15.0}}}}};
+    ASSERT_TRUE(ok(ask(*plugin, "SetVizaParameterValues", overwrite)));
+    frame();
+    EXPECT_NEAR(model->sourceValues().value("Yaw"), -15.0f, 0.5f);
+    EXPECT_NEAR(held->sourceValues().value("Yaw"), 20.0f, 0.5f);
+
     const QJsonObject unknown =
         ask(*plugin, "SetVizaParameterValues", {{"ModelId", "19999"}, {"VizaParameterValues", QJsonArray{}}});
     EXPECT_EQ(errorType(unknown), "InvalidModelId");
