@@ -276,6 +276,17 @@ TEST_F(DriveTest, RegisteringCopiesOnlyAModelOfItsOwnFolderAndOnlyAPictureAsItsI
         {"textual", false, text, QColor()},
         {"iconic", true, red, QColor(Qt::blue)},
     };
+    // As authoring tools write them too: a byte-order mark and an upper-case suffix.
+    {
+        ASSERT_TRUE(root.mkpath("marked"));
+        const QString written = writePartsModel(root.filePath("marked"), "marked");
+        ASSERT_FALSE(written.isEmpty());
+        const QString upper = root.filePath("marked/marked.MODEL3.JSON");
+        ASSERT_TRUE(writeFile(upper, QByteArray("\xEF\xBB\xBF") + readFile(written)));
+        ASSERT_TRUE(QFile::remove(written));
+        const QJsonObject answered = ask(*plugin, "RegisterModel", {{"ModelPath", upper}});
+        EXPECT_TRUE(ok(answered)) << QJsonDocument(answered).toJson().toStdString();
+    }
     QString library;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
