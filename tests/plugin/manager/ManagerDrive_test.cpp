@@ -247,6 +247,9 @@ TEST_F(DriveTest, AHotkeyFiresTheActionsBoundToItsFirstCombinationAndABadKeyIsAn
         EXPECT_EQ(errorType(answered), c.error);
         EXPECT_EQ(fired.size(), c.fired);
     }
+    // A key that is no text reads as no key at all.
+    EXPECT_EQ(errorType(ask(*plugin, "TriggerModelHotkey", {{"ModelId", modelIdOf(model)}, {"Key", 42}})),
+              "InvalidData");
 }
 
 TEST_F(DriveTest, RegisteringCopiesOnlyAModelOfItsOwnFolderAndOnlyAPictureAsItsIcon)
