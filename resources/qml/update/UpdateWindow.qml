@@ -13,7 +13,7 @@ Window {
     // Where the installer's maintenance tool updates the program (on Linux too, where the
     // installer puts its tool beside the program); elsewhere the download page stands in.
     readonly property bool updateButtonsVisible: (Qt.platform.os === "windows" || Qt.platform.os === "osx"
-                                                  || Qt.platform.os === "linux") && App.VizaGui.versionUpdateEnabled
+                                                  || Qt.platform.os === "linux") && !!App.VizaGui.versionUpdateEnabled
 
     signal skipButtonClicked()
     signal updateButtonClicked()
