@@ -153,7 +153,11 @@ TEST(MaintenanceToolAdapter, CallsWhileACommandRunsStartNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.names.contains("all"); }, 20000));
     QTest::qWait(300);
     EXPECT_EQ(log.names, QStringList({"ready", "local", "ready", "remote", "ready", "updatable", "all"}));
-    EXPECT_EQ(tool.commands(), QStringList({"--version", "list", "--version", "search", "check-updates"}));
+    // The list and the second version query ran side by side: their calls come in either order.
+    const QStringList commands = tool.commands();
+    EXPECT_EQ(commands.count("list"), 1);
+    EXPECT_EQ(commands.count("--version"), 2);
+    EXPECT_EQ(commands.mid(3), QStringList({"search", "check-updates"}));
     EXPECT_EQ(adapter.package(root).installedVersion, QString("2.7.2")) << "the list's output was read whole";
     EXPECT_EQ(adapter.version(), QString("4.0.0\n"));
 }
@@ -209,7 +213,7 @@ TEST(MaintenanceToolAdapter, InstallStartsOnlyForAnOfferedPackageNotInstalled)
 
 TEST(MaintenanceToolAdapter, AfterAnUpdateItWaitsUntilTheToolAnswersAgain)
 {
-    FakeMaintenanceTool tool(withSwitch(FakeMaintenanceTool::offering("2.7.2", "2.8.0"), "silentAfterUpdateMs", 1200));
+    FakeMaintenanceTool tool(withSwitch(FakeMaintenanceTool::offering("2.7.2", "2.8.0"), "silentAfterUpdateMs", 2000));
     Adapter adapter(tool.path());
     adapter.setTempRepository(repository);
     SignalLog log(adapter);
@@ -252,4 +256,22 @@ TEST(MaintenanceToolAdapter, TheElevatedStartHereIsTheToolItself)
     const auto [program, given] = Adapter::elevatedCommand("/opt/orvena VIZA/maintenancetool", arguments);
     EXPECT_EQ(program, "/opt/orvena VIZA/maintenancetool");
     EXPECT_EQ(given, arguments);
+}
+
+TEST(MaintenanceToolAdapter, AnAdapterGoneWhileItsCommandHangsLeavesNothingRunning)
+{
+    FakeMaintenanceTool tool(withSwitch(FakeMaintenanceTool::offering("2.7.2", "2.8.0"), "hang", QJsonArray{"list"}));
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Adapter adapter(tool.path());
+        adapter.refreshPackages();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tool.commands().contains("list"); }, 20000));
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
+    // No process of the tool is left: a fresh query of it is the only one that runs.
+    QProcess probe;
+    probe.start("pgrep", {"-f", tool.path() + " list"});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    EXPECT_EQ(probe.readAllStandardOutput(), QByteArray());
 }
