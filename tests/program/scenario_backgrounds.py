@@ -1,0 +1,163 @@
+"""Backgrounds: a first start shows the default background picture; the main menu's background
+entry opens the background window, a picture added through its file dialog becomes a tile that
+puts the picture behind the character, the colour tab sets a colour, "Set as background" keeps
+it across a restart, an official background downloaded from the catalogue becomes a tile of the
+library, and removing the picture in use moves to another picture."""
+import base64
+import json
+import subprocess
+
+import harness
+import layout_check
+
+WINDOW = "(背景設定|Background settings) .+"
+REMOVE = "(画像の削除|Delete image)"
+PURPLE = "#6D3DA8"  # the default picture's mean colour
+TEAL = "#20C0A0"
+SEA = "#2060E0"
+BLUE = "#CC3366"
+
+
+def solid_picture(h, path, colour: str) -> None:
+    path.parent.mkdir(parents=True, exist_ok=True)
+    h.magick("convert", "-size", "640x360", f"xc:{colour}", path)
+    h.expect(path.exists(), f"no picture {path.name}")
+
+
+def publish_backgrounds(h):
+    """The content server's folder with two official pictures and a video in its catalogue."""
+    folder = h.path("content")
+    for kind in ("info", "backgrounds"):
+        (folder / kind).mkdir(parents=True, exist_ok=True)
+    solid_picture(h, folder / "backgrounds" / "sea.png", SEA)
+    solid_picture(h, folder / "backgrounds" / "sand.png", "#E0C080")
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    "testsrc=size=160x90:rate=25:duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                    str(folder / "backgrounds" / "clip.mp4")], check=True, timeout=60)
+    icon = base64.b64encode((folder / "backgrounds" / "sea.png").read_bytes()).decode()
+    entries = [{"name": name, "file": name, "version": "1.0.0", "icon": icon, "date": "20261201", "type": kind}
+               for name, kind in (("sea.png", "image/png"), ("sand.png", "image/png"), ("clip.mp4", "video/mp4"))]
+    versions = {key: "1.0.0" for key in ("model", "aiModel", "item", "background", "effect", "plugin", "script")}
+    (folder / "info" / "version.json").write_text(json.dumps({"versions": versions, "version": "1.0.0"}))
+    (folder / "info" / "backgroundInfo.json").write_text(json.dumps({"backgrounds": entries}))
+    for name in ("modelInfo", "aiModelInfo", "itemInfo", "effectInfo", "pluginInfo", "scriptInfo"):
+        (folder / "info" / f"{name}.json").write_text("{}")
+    return folder
+
+
+def beside(h, name: str):
+    """A strip of the stage beside the character, clear of the menus and buttons."""
+    return h.crop(h.shot(name), "12%x20%+8%+40%", f"{name}-side")
+
+
+def mean_colour(h, picture):
+    text = h.magick("convert", picture, "-format", "%[fx:int(mean.r*255)] %[fx:int(mean.g*255)] %[fx:int(mean.b*255)]",
+                    "info:")
+    return tuple(int(n) for n in text.split()[:3])
+
+
+def near(h, picture, colour: str, tolerance: int) -> bool:
+    """The picture's mean colour lies within TOLERANCE of COLOUR on each channel."""
+    want = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    got = mean_colour(h, picture)
+    return len(got) == 3 and all(abs(a - b) <= tolerance for a, b in zip(got, want))
+
+
+def stage_shows(h, colour: str, what: str, name: str, tolerance: int = 20) -> None:
+    """Waits until the stage beside the character is COLOUR (on the mean: the default picture
+    is a soft gradient)."""
+    h.wait_for(lambda: near(h, beside(h, name), colour, tolerance), f"the stage does not show {what}", 30, 0.5)
+
+
+def scenario(h: harness.Harness):
+    h.demo_character()
+    h.without_tips()
+    # A first start: no background chosen yet.
+    h.stored("backgroundState", None)
+    h.stored("color", None)
+    content = publish_backgrounds(h)
+    h.stop_services()
+    h.start_services("--content", str(content))
+    picture = h.home / "pictures" / "teal.png"
+    solid_picture(h, picture, TEAL)
+    layout_check.hooks(h)
+    h.start_signed_in()
+    h.move(h.main, 40, 40)
+    h.resize(h.main, 1000, 700)
+
+    with h.step("a first start shows the default background picture"):
+        stage_shows(h, PURPLE, "the default purple picture", "first", tolerance=45)
+
+    with h.step("the main menu's background entry opens the background window"):
+        h.press(h.menu_button(2))
+        window = h.window(WINDOW, what="the background entry opens no background window")
+        h.wait_drawn(window, "the background window")
+        h.move(window, 1100, 0)
+
+    def click(name: str, within: str = None, title: str = WINDOW, target: int = None) -> None:
+        h.click(target or window, *layout_check.item_centre(h, name, title, within=within))
+
+    with h.step("a picture added through the file dialog appears as a tile and goes behind the character"):
+        click("imageTab")
+        click("registerTile")
+        dialog = h.window("Open Image file", what="the register tile opens no file dialog")
+        h.activate(dialog)
+        h.pause(1.0)
+        h.key("ctrl+a")
+        h.type(str(picture))
+        h.key("Return")
+        h.expect(h.gone("Open Image file"), "the file dialog stays")
+        click("tile_teal.png")
+        stage_shows(h, TEAL, "the added picture", "teal")
+
+    with h.step("the colour tab sets a colour, and its preview chooses it"):
+        click("colorTab")
+        click("hexField")
+        h.key("ctrl+a")
+        h.type(BLUE[1:])
+        stage_shows(h, BLUE, "the colour typed in the palette", "colour")
+        click("colorPreview")
+        stage_shows(h, BLUE, "the colour of the preview", "preview")
+
+    with h.step("Set as background closes the window, and a restart shows the same colour"):
+        click("setButton")
+        h.expect(h.gone(WINDOW), "the background window stays after Set as background")
+        h.expect(h.stop() == 0, "the program did not end with 0")
+        h.start_signed_in()
+        h.move(h.main, 40, 40)
+        h.resize(h.main, 1000, 700)
+        stage_shows(h, BLUE, "the colour after a restart", "restarted")
+
+    with h.step("an official background downloaded from the catalogue becomes a tile of the library"):
+        h.press(h.menu_button(2))
+        window = h.window(WINDOW, what="the background entry opens no background window")
+        h.wait_drawn(window, "the background window")
+        h.move(window, 1100, 0)
+        click("imageTab")
+        click("tile_sea.png")
+        installed = h.data / "backgrounds" / "orvena_official_sea.png"
+        h.wait_for(installed.exists, "the official picture was not installed")
+        click("tile_sea.png")
+        stage_shows(h, SEA, "the downloaded picture", "sea")
+
+    with h.step("removing the picture in use moves to another picture"):
+        click("tile_teal.png")
+        stage_shows(h, TEAL, "the added picture again", "teal-again")
+        x, y = layout_check.item_centre(h, "tile_teal.png", WINDOW)
+        h.pointer(window, x, y)
+        click("removeButton", within="tile_teal.png")
+        question = h.window(REMOVE, what="no question before removing the picture")
+        h.wait_drawn(question, "the remove question")
+        click("acceptButton", title=REMOVE, target=question)
+        h.wait_for(lambda: not (h.data / "backgrounds" / "teal.png").exists(), "the picture in use was not removed")
+
+        def other_picture():
+            strip = beside(h, "after-removal")
+            return near(h, strip, PURPLE, 45) or near(h, strip, SEA, 20)
+        h.wait_for(other_picture, "the stage shows no other picture after the removal", 30, 0.5)
+
+    h.close(window)
+    h.expect(h.stop() == 0, "the program did not end with 0")
+
+
+harness.run(scenario)
