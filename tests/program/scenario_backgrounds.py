@@ -156,6 +156,25 @@ def scenario(h: harness.Harness):
             return near(h, strip, PURPLE, 45) or near(h, strip, SEA, 20)
         h.wait_for(other_picture, "the stage shows no other picture after the removal", 30, 0.5)
 
+    with h.step("an official video plays behind the character, and removed while it plays it goes once it stops"):
+        click("videoTab")
+        click("tile_clip.mp4")
+        video = h.data / "backgrounds" / "orvena_official_clip.mp4"
+        h.wait_for(video.exists, "the official video was not installed")
+        before = beside(h, "before-video")
+        click("tile_clip.mp4")
+        h.wait_for(lambda: h.differing(before, beside(h, "video"), fuzz=10) > 100, "the stage does not show the video")
+        x, y = layout_check.item_centre(h, "tile_clip.mp4", WINDOW)
+        h.pointer(window, x, y)
+        click("removeButton", within="tile_clip.mp4")
+        question = h.window(REMOVE, what="no question before removing the video")
+        h.wait_drawn(question, "the remove question")
+        click("acceptButton", title=REMOVE, target=question)
+        # No other video: the default picture follows, and the video goes once it has stopped.
+        stage_shows(h, PURPLE, "the default picture after the video", "after-video", tolerance=45)
+        h.wait_for(lambda: not video.exists(), "the video was not removed once it stopped")
+        h.expect(h.in_log("Appended to remove list:"), "the video in use was not queued for removal")
+
     h.close(window)
     h.expect(h.stop() == 0, "the program did not end with 0")
 

@@ -149,7 +149,7 @@ BackgroundForm {
                 return
             // A playing video cannot go yet.
             removeVideoList = removeVideoList.concat([text])
-            console.log("Appended to remove list:", text)
+            console.info("Appended to remove list:", text)
         } else {
             console.warn("Failed to remove. State does not match file!", text, removedState)
             return

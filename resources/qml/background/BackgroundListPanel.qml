@@ -146,7 +146,7 @@ BackgroundListPanelForm {
         rejectVisible: false
         onAccepted: {
             const path = root.selectedPath
-            console.log("remove: ", path)
+            console.info("remove: ", path)
             // A thumbnail that plays the file would keep it busy: it can no longer start.
             for (const tile of root.tiles()) {
                 if (String(tile.filePath) === String(path)) {
