@@ -1,8 +1,10 @@
 """Backgrounds: a first start shows the default background picture; the main menu's background
 entry opens the background window, a picture added through its file dialog becomes a tile that
-puts the picture behind the character, the colour tab sets a colour, "Set as background" keeps
-it across a restart, an official background downloaded from the catalogue becomes a tile of the
-library, and removing the picture in use moves to another picture."""
+puts the picture behind the character, an official background downloaded from the catalogue
+becomes a tile of the library, the colour tab sets a colour that "Set as background" keeps across
+a restart, a newer version of the downloaded picture is offered and brought by its update,
+removing the picture in use moves to another picture, and a video removed while it plays is
+deleted once the stage has let go of it."""
 import base64
 import json
 import subprocess
@@ -12,9 +14,11 @@ import layout_check
 
 WINDOW = "(背景設定|Background settings) .+"
 REMOVE = "(画像の削除|Delete image)"
+UPDATE = "(背景の更新|Background update)"
 PURPLE = "#6D3DA8"  # the default picture's mean colour
 TEAL = "#20C0A0"
 SEA = "#2060E0"
+NEWER_SEA = "#E04020"
 BLUE = "#CC3366"
 
 
@@ -24,20 +28,23 @@ def solid_picture(h, path, colour: str) -> None:
     h.expect(path.exists(), f"no picture {path.name}")
 
 
-def publish_backgrounds(h):
-    """The content server's folder with two official pictures and a video in its catalogue."""
+def publish_backgrounds(h, sea: str = None, version: str = "1.0.0"):
+    """The content server's folder with two official pictures and a video in its catalogue; the
+    picture "sea.png" in the colour and at the version given."""
     folder = h.path("content")
     for kind in ("info", "backgrounds"):
         (folder / kind).mkdir(parents=True, exist_ok=True)
-    solid_picture(h, folder / "backgrounds" / "sea.png", SEA)
+    solid_picture(h, folder / "backgrounds" / "sea.png", sea or SEA)
     solid_picture(h, folder / "backgrounds" / "sand.png", "#E0C080")
     subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                     "testsrc=size=160x90:rate=25:duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
                     str(folder / "backgrounds" / "clip.mp4")], check=True, timeout=60)
     icon = base64.b64encode((folder / "backgrounds" / "sea.png").read_bytes()).decode()
-    entries = [{"name": name, "file": name, "version": "1.0.0", "icon": icon, "date": "20261201", "type": kind}
+    entries = [{"name": name, "file": name, "version": version if name == "sea.png" else "1.0.0", "icon": icon,
+                "date": "20261201", "type": kind}
                for name, kind in (("sea.png", "image/png"), ("sand.png", "image/png"), ("clip.mp4", "video/mp4"))]
     versions = {key: "1.0.0" for key in ("model", "aiModel", "item", "background", "effect", "plugin", "script")}
+    versions["background"] = version
     (folder / "info" / "version.json").write_text(json.dumps({"versions": versions, "version": "1.0.0"}))
     (folder / "info" / "backgroundInfo.json").write_text(json.dumps({"backgrounds": entries}))
     for name in ("modelInfo", "aiModelInfo", "itemInfo", "effectInfo", "pluginInfo", "scriptInfo"):
@@ -110,6 +117,13 @@ def scenario(h: harness.Harness):
         click("tile_teal.png")
         stage_shows(h, TEAL, "the added picture", "teal")
 
+    with h.step("an official background downloaded from the catalogue becomes a tile of the library"):
+        click("tile_sea.png")
+        installed = h.data / "backgrounds" / "orvena_official_sea.png"
+        h.wait_for(installed.exists, "the official picture was not installed")
+        click("tile_sea.png")
+        stage_shows(h, SEA, "the downloaded picture", "sea")
+
     with h.step("the colour tab sets a colour, and its preview chooses it"):
         click("colorTab")
         click("hexField")
@@ -123,22 +137,29 @@ def scenario(h: harness.Harness):
         click("setButton")
         h.expect(h.gone(WINDOW), "the background window stays after Set as background")
         h.expect(h.stop() == 0, "the program did not end with 0")
+        # Meanwhile the catalogue brings a newer version of the downloaded picture.
+        publish_backgrounds(h, NEWER_SEA, "1.1.0")
         h.start_signed_in()
         h.move(h.main, 40, 40)
         h.resize(h.main, 1000, 700)
         stage_shows(h, BLUE, "the colour after a restart", "restarted")
 
-    with h.step("an official background downloaded from the catalogue becomes a tile of the library"):
+    with h.step("the newer version of a downloaded picture is offered, and the update brings it"):
         h.press(h.menu_button(2))
         window = h.window(WINDOW, what="the background entry opens no background window")
         h.wait_drawn(window, "the background window")
         h.move(window, 1100, 0)
         click("imageTab")
-        click("tile_sea.png")
+        x, y = layout_check.item_centre(h, "tile_sea.png", WINDOW)
+        h.pointer(window, x, y)
+        click("updateButton", within="tile_sea.png")
+        question = h.window(UPDATE, what="no question before the update")
+        h.wait_drawn(question, "the update question")
+        click("acceptButton", title=UPDATE, target=question)
         installed = h.data / "backgrounds" / "orvena_official_sea.png"
-        h.wait_for(installed.exists, "the official picture was not installed")
+        h.wait_for(lambda: near(h, installed, NEWER_SEA, 5), "the update did not bring the newer picture")
         click("tile_sea.png")
-        stage_shows(h, SEA, "the downloaded picture", "sea")
+        stage_shows(h, NEWER_SEA, "the updated picture", "newer-sea")
 
     with h.step("removing the picture in use moves to another picture"):
         click("tile_teal.png")
@@ -153,7 +174,7 @@ def scenario(h: harness.Harness):
 
         def other_picture():
             strip = beside(h, "after-removal")
-            return near(h, strip, PURPLE, 45) or near(h, strip, SEA, 20)
+            return near(h, strip, PURPLE, 45) or near(h, strip, NEWER_SEA, 20)
         h.wait_for(other_picture, "the stage shows no other picture after the removal", 30, 0.5)
 
     with h.step("an official video plays behind the character, and removed while it plays it goes once it stops"):
