@@ -76,6 +76,25 @@ def stage_shows(h, colour: str, what: str, name: str, tolerance: int = 20) -> No
     h.wait_for(lambda: near(h, beside(h, name), colour, tolerance), f"the stage does not show {what}", 30, 0.5)
 
 
+def until(h, action, condition, what: str, timeout: float = 60.0):
+    """Does ACTION until CONDITION holds: a loaded machine may lose a click while a window or a
+    menu still opens."""
+    def done():
+        action()
+        return h.within(condition, 10, 0.3)
+    return h.wait_for(done, what, timeout, 0)
+
+
+def open_window(h) -> int:
+    """The background window from the main menu, moved beside the stage once it has drawn."""
+    until(h, lambda: h.press(h.menu_button(2)), lambda: h.windows(f"^{WINDOW}$"),
+          "the background entry opens no background window")
+    window = h.window(WINDOW)
+    h.wait_drawn(window, "the background window")
+    h.move(window, 1100, 0)
+    return window
+
+
 def scenario(h: harness.Harness):
     h.demo_character()
     h.without_tips()
@@ -96,33 +115,32 @@ def scenario(h: harness.Harness):
         stage_shows(h, PURPLE, "the default purple picture", "first", tolerance=45)
 
     with h.step("the main menu's background entry opens the background window"):
-        h.press(h.menu_button(2))
-        window = h.window(WINDOW, what="the background entry opens no background window")
-        h.wait_drawn(window, "the background window")
-        h.move(window, 1100, 0)
+        window = open_window(h)
 
     def click(name: str, within: str = None, title: str = WINDOW, target: int = None) -> None:
         h.click(target or window, *layout_check.item_centre(h, name, title, within=within))
 
+    def choose(tile: str, colour: str, what: str, name: str, tolerance: int = 20) -> None:
+        until(h, lambda: click(tile), lambda: near(h, beside(h, name), colour, tolerance),
+              f"the stage does not show {what}")
+
     with h.step("a picture added through the file dialog appears as a tile and goes behind the character"):
         click("imageTab")
-        click("registerTile")
-        dialog = h.window("Open Image file", what="the register tile opens no file dialog")
+        until(h, lambda: click("registerTile"), lambda: h.windows("^Open Image file$"),
+              "the register tile opens no file dialog")
+        dialog = h.window("Open Image file")
         h.activate(dialog)
         h.pause(1.0)
         h.key("ctrl+a")
         h.type(str(picture))
         h.key("Return")
         h.expect(h.gone("Open Image file"), "the file dialog stays")
-        click("tile_teal.png")
-        stage_shows(h, TEAL, "the added picture", "teal")
+        choose("tile_teal.png", TEAL, "the added picture", "teal")
 
     with h.step("an official background downloaded from the catalogue becomes a tile of the library"):
-        click("tile_sea.png")
         installed = h.data / "backgrounds" / "orvena_official_sea.png"
-        h.wait_for(installed.exists, "the official picture was not installed")
-        click("tile_sea.png")
-        stage_shows(h, SEA, "the downloaded picture", "sea")
+        until(h, lambda: click("tile_sea.png"), installed.exists, "the official picture was not installed")
+        choose("tile_sea.png", SEA, "the downloaded picture", "sea")
 
     with h.step("the colour tab sets a colour, and its preview chooses it"):
         click("colorTab")
@@ -145,10 +163,7 @@ def scenario(h: harness.Harness):
         stage_shows(h, BLUE, "the colour after a restart", "restarted")
 
     with h.step("the newer version of a downloaded picture is offered, and the update brings it"):
-        h.press(h.menu_button(2))
-        window = h.window(WINDOW, what="the background entry opens no background window")
-        h.wait_drawn(window, "the background window")
-        h.move(window, 1100, 0)
+        window = open_window(h)
         click("imageTab")
         x, y = layout_check.item_centre(h, "tile_sea.png", WINDOW)
         h.pointer(window, x, y)
@@ -158,12 +173,10 @@ def scenario(h: harness.Harness):
         click("acceptButton", title=UPDATE, target=question)
         installed = h.data / "backgrounds" / "orvena_official_sea.png"
         h.wait_for(lambda: near(h, installed, NEWER_SEA, 5), "the update did not bring the newer picture")
-        click("tile_sea.png")
-        stage_shows(h, NEWER_SEA, "the updated picture", "newer-sea")
+        choose("tile_sea.png", NEWER_SEA, "the updated picture", "newer-sea")
 
     with h.step("removing the picture in use moves to another picture"):
-        click("tile_teal.png")
-        stage_shows(h, TEAL, "the added picture again", "teal-again")
+        choose("tile_teal.png", TEAL, "the added picture again", "teal-again")
         x, y = layout_check.item_centre(h, "tile_teal.png", WINDOW)
         h.pointer(window, x, y)
         click("removeButton", within="tile_teal.png")
@@ -179,12 +192,11 @@ def scenario(h: harness.Harness):
 
     with h.step("an official video plays behind the character, and removed while it plays it goes once it stops"):
         click("videoTab")
-        click("tile_clip.mp4")
         video = h.data / "backgrounds" / "orvena_official_clip.mp4"
-        h.wait_for(video.exists, "the official video was not installed")
+        until(h, lambda: click("tile_clip.mp4"), video.exists, "the official video was not installed")
         before = beside(h, "before-video")
-        click("tile_clip.mp4")
-        h.wait_for(lambda: h.differing(before, beside(h, "video"), fuzz=10) > 100, "the stage does not show the video")
+        until(h, lambda: click("tile_clip.mp4"), lambda: h.differing(before, beside(h, "video"), fuzz=10) > 100,
+              "the stage does not show the video")
         x, y = layout_check.item_centre(h, "tile_clip.mp4", WINDOW)
         h.pointer(window, x, y)
         click("removeButton", within="tile_clip.mp4")
