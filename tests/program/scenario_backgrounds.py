@@ -3,10 +3,12 @@ entry opens the background window, a picture added through its file dialog becom
 puts the picture behind the character, an official background downloaded from the catalogue
 becomes a tile of the library, the colour tab sets a colour that "Set as background" keeps across
 a restart, a newer version of the downloaded picture is offered and brought by its update,
-removing the picture in use moves to another picture, and a video removed while it plays is
-deleted once the stage has let go of it."""
+removing the picture in use moves to another picture, a video removed while it plays is
+deleted once the stage has let go of it, and the more-menu opens the library's folder."""
 import base64
 import json
+import os
+import re
 import subprocess
 
 import harness
@@ -74,6 +76,14 @@ def stage_shows(h, colour: str, what: str, name: str, tolerance: int = 20) -> No
     """Waits until the stage beside the character is COLOUR (on the mean: the default picture
     is a soft gradient)."""
     h.wait_for(lambda: near(h, beside(h, name), colour, tolerance), f"the stage does not show {what}", 30, 0.5)
+
+
+def shows_item(name: str) -> bool:
+    """Whether the background window shows the item NAME now."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    return any(item.get("name") == name and item["visibleRect"][2] > 0
+               for window in layout.get("windows", []) if re.search(WINDOW, window.get("title") or "")
+               for item in window["items"])
 
 
 def until(h, action, condition, what: str, timeout: float = 60.0):
@@ -207,6 +217,14 @@ def scenario(h: harness.Harness):
         stage_shows(h, PURPLE, "the default picture after the video", "after-video", tolerance=45)
         h.wait_for(lambda: not video.exists(), "the video was not removed once it stopped")
         h.expect(h.in_log("Appended to remove list:"), "the video in use was not queued for removal")
+
+    with h.step("the more-menu opens the background library's folder"):
+        before = len(h.opened())
+        until(h, lambda: click("moreButton"), lambda: shows_item("openFolderItem"),
+              "the more button opens no menu")
+        click("openFolderItem")
+        h.wait_for(lambda: len(h.opened()) > before, "the folder was not opened")
+        h.expect(h.opened()[-1].endswith("/backgrounds"), f"the opener was given {h.opened()[-1]}")
 
     h.close(window)
     h.expect(h.stop() == 0, "the program did not end with 0")
