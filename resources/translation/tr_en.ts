@@ -189,6 +189,109 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>BackgroundDelegateForm.ui</name>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>更新する</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundForm.ui</name>
+    <message>
+        <source>画像</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>単色</source>
+        <translation>Solid Color</translation>
+    </message>
+    <message>
+        <source>透過</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>動画</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>背景を全てダウンロード</source>
+        <translation>Download all backgrounds</translation>
+    </message>
+    <message>
+        <source>未ダウンロードの背景を非表示</source>
+        <translation>Hide backgrounds that have not been downloaded</translation>
+    </message>
+    <message>
+        <source>未ダウンロードの背景を表示</source>
+        <translation>Show backgrounds that have not been downloaded</translation>
+    </message>
+    <message>
+        <source>背景に設定</source>
+        <translation>Set as background</translation>
+    </message>
+    <message>
+        <source>ファイル確認</source>
+        <translation>File confirmation</translation>
+    </message>
+    <message>
+        <source>ファイルサイズが100MBを超えています。
+このファイルを追加しますか？</source>
+        <translation>The file size is over 100MB. 
+Do you want to add this file?</translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundListPanel</name>
+    <message>
+        <source>画像の削除</source>
+        <translation>Delete image</translation>
+    </message>
+    <message>
+        <source>orvena VIZAから画像を削除します。
+よろしいですか？</source>
+        <translation>This image will be deleted from orvena VIZA.
+Are you sure you want to proceed?</translation>
+    </message>
+    <message>
+        <source>背景の更新</source>
+        <translation>Background update</translation>
+    </message>
+    <message>
+        <source>背景を更新します。上書きされますがよろしいですか？
+
+※オリジナルのアイテムに表示される場合は、フォルダ名を変更してください。</source>
+        <translation>Background will be updated. Are you sure you want to overwrite? 
+
+*Change the folder name if shown in an original item.</translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundListPanelForm.ui</name>
+    <message>
+        <source>透過背景</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>キャプチャ透過</source>
+        <translation>Capture transparency</translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundWindow</name>
+    <message>
+        <source>背景設定</source>
+        <translation>Background settings</translation>
+    </message>
+</context>
+<context>
     <name>Binary</name>
     <message>
         <source>二値</source>

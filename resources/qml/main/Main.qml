@@ -199,7 +199,8 @@ MainForm {
         itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
         effect: "qrc:/qml/effect/EffectWindow.qml",
-        update: "qrc:/qml/update/UpdateWindow.qml"
+        update: "qrc:/qml/update/UpdateWindow.qml",
+        background: "qrc:/qml/background/BackgroundWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -211,7 +212,7 @@ MainForm {
                                 overallLayerManager: overallLayerManager, mainCtx: ctx, effectCtx: effectCtx }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
-        case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }
+        case "background": return { fileExists: (url) => !!root.mainCtx && root.mainCtx.fileExists(url) }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
         default: return {}
@@ -306,7 +307,57 @@ MainForm {
         if (typeof window.selectFirstModel === "function")
             window.selectFirstModel()
     }
-    function showBackgroundWindow() { openWindow("background", backgroundWindowAvailable, true) }
+    function showBackgroundWindow() {
+        const window = windows.background || null
+        if (backgroundWindowAvailable && window && !window.visible)
+            prepareBackgroundWindow(window)
+        openWindow("background", backgroundWindowAvailable, true, (w) => {
+            bindBackgroundWindow(w)
+            prepareBackgroundWindow(w)
+        })
+    }
+    // The window opens on what the stage shows now, which its Cancel puts back.
+    function prepareBackgroundWindow(window) {
+        const state = backgroundScene.backgroundState
+        window.state = state
+        window.lastState = state
+        switch (state) {
+        case "image":
+            window.lastSource = backgroundImageUrl
+            window.select(backgroundImageUrl)
+            break
+        case "color":
+            window.selectedColor = backgroundColor
+            window.lastSource = backgroundColor
+            break
+        case "transparent":
+            window.selectedUnderlayType = underlayType === "checkerboard" ? "checkerboard" : ""
+            window.lastSource = window.selectedUnderlayType
+            break
+        case "video":
+            window.lastSource = backgroundVideoUrl
+            window.select(backgroundVideoUrl)
+            break
+        default:
+            console.warn("unknown background state:", state)
+        }
+    }
+    function bindBackgroundWindow(window) {
+        window.title = Qt.binding(() => qsTr("背景設定 【%1】").arg(root.mainCtx ? root.mainCtx.modelName : ""))
+        window.selected.connect(() => root.applyChosenBackground(window))
+        backgroundScene.videoDetached.connect(() => window.cleanRemoveVideoList())
+    }
+    function applyChosenBackground(window) {
+        switch (window.state) {
+        case "image": setBackgroundImage(window.selectedPath); break
+        case "color": setBackgroundColor(window.selectedColor); break
+        case "transparent": setBackgroundInvisible(window.selectedUnderlayType); break
+        case "video": setBackgroundVideo(window.selectedPath); break
+        default: console.warn("unknown background state:", window.state); return
+        }
+        // What the stage shows, also when a missing file made it fall back to a colour.
+        backgroundState = backgroundScene.backgroundState
+    }
     function showAiWindow() { openWindow("ai", true, true) }
     function showEffectWindow() {
         if (openWindow("effect", effectWindowAvailable, false, (w) => rightOf(w, 30, true)))
