@@ -79,6 +79,9 @@ def scenario(h: harness.Harness):
         window = h.window(TITLE, what="the settings menu opens no editor link window")
         h.move(window, 1000, 0)
         h.wait_drawn(window, "the editor link window")
+        # Laid out and drawn: its first picture may still be what lay under it.
+        layout_check.item_centre(h, "notifyExportedSwitch", TITLE)
+        h.pause(1.0)
         h.grab(window, "window", "the editor link window")
 
     with h.step("typing the editor's port and switching the link on registers with the editor"):
