@@ -48,9 +48,9 @@ QByteArray buildAndSerialise(const Live::Model* model)
         if (!parameter->isPhysicsOutput())
             Live::Qml::Morvex::appendParameter(parameters, parameter->id(), parameter->value());
     }
-    return Live::Qml::Morvex::request(QStringLiteral("SetParameterValues"),
-                                      {{QStringLiteral("ModelUID"), QStringLiteral("bench")},
-                                       {QStringLiteral("Parameters"), parameters}});
+    return Live::Qml::Morvex::request(
+        QStringLiteral("SetParameterValues"),
+        {{QStringLiteral("ModelUID"), QStringLiteral("bench")}, {QStringLiteral("Parameters"), parameters}});
 }
 
 // A live core with the demo character, and the link approved by the stand-in editor.
