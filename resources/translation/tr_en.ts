@@ -841,6 +841,29 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>CopyDialog</name>
+    <message>
+        <source>Morvex Editor 書き出し通知</source>
+        <translation>Morvex Editor Export Notification</translation>
+    </message>
+    <message>
+        <source>Vexalo Morvex Editor で %1 が書き出されました。orvena VIZA のモデルを上書きして再読み込みしますか？</source>
+        <translation>Vexalo Morvex Editor has exported %1. Do you want to overwrite and reload the orvena VIZA model?</translation>
+    </message>
+    <message>
+        <source>Vexalo Morvex Editor で %1 が書き出されました。orvena VIZA に登録してウィンドウに追加しますか？</source>
+        <translation>Vexalo Morvex Editor has exported %1. Do you want to register it with orvena VIZA and add it to the window?</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
     <name>Diffusion</name>
     <message>
         <source>ディフュージョン</source>
@@ -2659,6 +2682,41 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     <message>
         <source>変更</source>
         <translation>Change</translation>
+    </message>
+</context>
+<context>
+    <name>MorvexWindow</name>
+    <message>
+        <source>Morvex 連携</source>
+        <translation>Morvex Plugin</translation>
+    </message>
+    <message>
+        <source>ポート</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>警告なしでモデルを上書き・新規追加</source>
+        <translation>Overwrite or add new models without warning</translation>
+    </message>
+    <message>
+        <source>パラメータ送信</source>
+        <translation>Parameter transmission</translation>
+    </message>
+    <message>
+        <source>物理演算パラメータの送信</source>
+        <translation>Transmission of physics parameters</translation>
+    </message>
+    <message>
+        <source>物理演算設定時のみ送信</source>
+        <translation>Send only when physics calculation is set</translation>
+    </message>
+    <message>
+        <source>Morvex Editor 送信時に遅延をかける</source>
+        <translation>Delay when sending to Morvex Editor</translation>
+    </message>
+    <message>
+        <source>Morvex Editor 書き出し時にモデルを自動読み込み</source>
+        <translation>Automatically import models when exporting in Morvex Editor</translation>
     </message>
 </context>
 <context>

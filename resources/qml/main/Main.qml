@@ -200,7 +200,8 @@ MainForm {
         motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
         effect: "qrc:/qml/effect/EffectWindow.qml",
         update: "qrc:/qml/update/UpdateWindow.qml",
-        background: "qrc:/qml/background/BackgroundWindow.qml"
+        background: "qrc:/qml/background/BackgroundWindow.qml",
+        morvex: "qrc:/qml/morvex/MorvexWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -212,6 +213,7 @@ MainForm {
                                 overallLayerManager: overallLayerManager, mainCtx: ctx, effectCtx: effectCtx }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
+        case "morvex": return { ctx: gui.morvexContext }
         case "background": return { fileExists: (url) => !!root.mainCtx && root.mainCtx.fileExists(url) }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
@@ -795,7 +797,14 @@ MainForm {
         XWMenuItem { objectName: "motionRecorderMenuItem"; text: qsTr("アニメーションデータ作成"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("motionRecorder") }
         XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
         XWMenuItem { objectName: "scriptMenuItem"; text: qsTr("スクリプト"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("script") }
-        XWMenuItem { objectName: "morvexMenuItem"; text: qsTr("Morvex 連携"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("morvex") }
+        XWMenuItem {
+            objectName: "morvexMenuItem"
+            text: qsTr("Morvex 連携")
+            iconSource: "qrc:/qml/images/main/editor_link.svg"
+            iconColor: root.gui.morvexContext && root.gui.morvexContext.active ? XWStyle.menuIconColor : XWStyle.disabledTextColor
+            onHoveredChanged: if (hovered) helpMenu.close()
+            onClicked: root.showSettingsWindow("morvex")
+        }
         XWMenuItem {
             id: helpEntry
             objectName: "helpMenuItem"
@@ -896,6 +905,36 @@ MainForm {
         function onOpenPluginWindowExecuted() { root.showSettingsWindow("plugin") }
         function onOpenScriptWindowExecuted() { root.showSettingsWindow("script") }
         function onOpenMorvexWindowExecuted() { root.showSettingsWindow("morvex") }
+    }
+
+    // The model editor's export notice: only the window of the current scene asks, and a newer
+    // export replaces a question still open.
+    function showMorvexCopyDialog(filePath, overwrite) {
+        const link = gui.morvexContext
+        if (XWSettings.morvexCopyDialog) {
+            XWSettings.morvexCopyDialog.destroy()
+            XWSettings.morvexCopyDialog = null
+        }
+        const component = Qt.createComponent("qrc:/qml/morvex/CopyDialog.qml")
+        const dialog = component.status === Component.Ready
+                       ? component.createObject(null, { filePath: filePath, overwrite: overwrite }) : null
+        if (!dialog) {
+            console.warn("Error creating object", component.errorString())
+            return
+        }
+        if (link)
+            dialog.accepted.connect((path) => link.importFile(path))
+        XWSettings.morvexCopyDialog = dialog
+        XWFunctions.putInCenter(dialog)
+        dialog.show()
+    }
+    Connections {
+        target: root.gui.morvexContext || null
+        ignoreUnknownSignals: true
+        function onModelExported(filePath, overwrite) {
+            if (root.mainCtx && root.gui.currentMainContext() === root.mainCtx)
+                root.showMorvexCopyDialog(filePath, overwrite)
+        }
     }
 
     Component.onCompleted: {
