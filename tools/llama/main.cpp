@@ -12,8 +12,9 @@
 // VIZA_LLAMA_STANDIN holds switches separated by ";" (the program passes it through: it strips
 // only names that begin with "LLAMA_"):
 //   download-delay-ms=N   wait before the model file is written
-//   stderr-file=PATH      write that file's bytes to standard error before listening
-//   split-lines           write every log line in two pieces, 100 ms apart
+//   stderr-file=PATH      write that file's lines to standard error before listening
+//   split-lines           write every log line in two pieces, 100 ms apart, cut inside
+//                         "listening on" or "error"
 //   error-loading         say "error loading model" and never listen (the process stays)
 //   no-listen             never listen, say nothing more
 //   crash-before-listen   abort before listening
@@ -21,9 +22,10 @@
 //   crash-after-ms=N      abort N ms after listening
 //   exit-after-ms=N       exit normally N ms after listening
 //   error-after-ms=N      write an error line N ms after listening and go on
-//   refuse-once           the first chat request is answered with 500
+//   refuse=N              the Nth chat request (from 1) is answered with 500
 //   props-body=JSON       the body of /props
 //   request-log=PATH      append "METHOD PATH" of every request to that file
+//   launch-file=PATH      write the process id, the arguments and the LLAMA_ variables there (JSON)
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -40,6 +42,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimer>
@@ -89,9 +92,17 @@ void say(const QString& line)
         writeError(bytes);
         return;
     }
-    writeError(bytes.left(bytes.size() / 2));
+    // Cut inside the words a reader looks for, so that neither piece holds them whole.
+    qsizetype cut = bytes.size() / 2;
+    for (const char* word : {"listening on", "error"}) {
+        if (const qsizetype at = bytes.indexOf(word); at >= 0) {
+            cut = at + 3;
+            break;
+        }
+    }
+    writeError(bytes.left(cut));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    writeError(bytes.mid(bytes.size() / 2));
+    writeError(bytes.mid(cut));
 }
 
 QString cacheFolder()
@@ -213,6 +224,19 @@ int main(int argc, char** argv)
         if (!ok)
             return usage(name + QLatin1Char(' ') + value);
     }
+    if (switches.has("launch-file")) {
+        QJsonObject variables;
+        const QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
+        for (const QString& entry : environment) {
+            if (entry.startsWith(QLatin1String("LLAMA_")))
+                variables.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        }
+        QFile launch(switches.text("launch-file"));
+        if (launch.open(QIODevice::WriteOnly))
+            launch.write(compact({{QStringLiteral("pid"), QCoreApplication::applicationPid()},
+                                  {QStringLiteral("arguments"), QJsonArray::fromStringList(args)},
+                                  {QStringLiteral("environment"), variables}}));
+    }
     say(QStringLiteral("build: stand-in"));
     say(QStringLiteral("system info: n_threads = %1").arg(threads));
     if (switches.has("crash-before-listen"))
@@ -226,8 +250,10 @@ int main(int argc, char** argv)
     say(QStringLiteral("llama_model_loader: loaded meta data from %1").arg(modelPath));
     if (switches.has("stderr-file")) {
         QFile extra(switches.text("stderr-file"));
-        if (extra.open(QIODevice::ReadOnly))
-            writeError(extra.readAll());
+        if (extra.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : extra.readAll().split('\n'))
+                say(QString::fromUtf8(line));
+        }
     }
     if (switches.has("error-loading")) {
         say(QStringLiteral("llama_model_load: error loading model: the stand-in was asked to fail"));
@@ -237,7 +263,7 @@ int main(int argc, char** argv)
         return app.exec();
 
     QTcpServer server;
-    bool refused = false;
+    int chatRequests = 0;
     const QString requestLog = switches.text("request-log");
     serveHttpRequests(&server, &app, [&](QTcpSocket* socket, const HttpRequest& request) {
         const QString path = request.url.path();
@@ -257,9 +283,8 @@ int main(int argc, char** argv)
             return;
         }
         if (request.method == "POST" && path.endsWith(QLatin1String("/chat/completions"))) {
-            if (switches.has("refuse-once") && !refused) {
-                refused = true;
-                respondHttp(socket, 500, "{\"error\":{\"code\":500,\"message\":\"refused once\"}}");
+            if (++chatRequests == switches.number("refuse")) {
+                respondHttp(socket, 500, "{\"error\":{\"code\":500,\"message\":\"refused\"}}");
                 return;
             }
             QString lastUser;
