@@ -51,7 +51,13 @@ EmotionAnalyzer::EmotionAnalyzer(QNetworkAccessManager* network, QObject* parent
     connect(d->client, &Llm::LlmClient::errorOccurred, this, &EmotionAnalyzer::onRequestError, Qt::DirectConnection);
 }
 
-EmotionAnalyzer::~EmotionAnalyzer() = default;
+EmotionAnalyzer::~EmotionAnalyzer()
+{
+    // The server and the client go with the children, after the private part: nothing of theirs
+    // may reach this object then.
+    disconnect(d->server, nullptr, this, nullptr);
+    disconnect(d->client, nullptr, this, nullptr);
+}
 
 QString EmotionAnalyzer::emotionModelId()
 {
