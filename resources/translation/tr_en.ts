@@ -3871,6 +3871,41 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateWindow</name>
+    <message>
+        <source>アップデート情報</source>
+        <translation>Update Information</translation>
+    </message>
+    <message>
+        <source>バージョン %1 への更新があります。</source>
+        <translation>There is an update for version %1.</translation>
+    </message>
+    <message>
+        <source>バージョンの更新はありません。</source>
+        <translation>No update.</translation>
+    </message>
+    <message>
+        <source>ここにはアップデート情報が表示されます。</source>
+        <translation>Update information is displayed here.</translation>
+    </message>
+    <message>
+        <source>バージョンをスキップする</source>
+        <translation>Skip version</translation>
+    </message>
+    <message>
+        <source>今すぐ更新</source>
+        <translation>Update Now</translation>
+    </message>
+    <message>
+        <source>最新バージョンです</source>
+        <translation>Latest Version</translation>
+    </message>
+    <message>
+        <source>ダウンロードページを開く</source>
+        <translation>Open download page</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::Framework::ScriptGlobalObject</name>
     <message>
         <source>OS標準のアプリケーションで開きますか? 

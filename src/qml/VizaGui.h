@@ -114,6 +114,8 @@ public:
     Q_INVOKABLE int openFile(const QString& path);
     Q_INVOKABLE int openUrl(const QUrl& url);
     Q_INVOKABLE void openLogDir();
+    // The product's download page in the system browser.
+    Q_INVOKABLE void openDownloadPage();
     // A picture file the user picks (for an effect's texture): its file URL, empty when
     // cancelled.
     Q_INVOKABLE QUrl openImageFile();
@@ -123,7 +125,7 @@ public:
     // An expired version shows the server's text and ends the program; other answers only log.
     void updateCheckMessage(VersionChecker::Status status, const QString& message, const QDateTime& releaseDate);
 
-    // Where the download page of the product lives (a setting; this is its shipped value).
+    // Where the download page of the product lives (the setting "download" of the services).
     static QUrl downloadPageUrl();
 
 signals:

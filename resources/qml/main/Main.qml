@@ -198,7 +198,8 @@ MainForm {
         parameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
-        effect: "qrc:/qml/effect/EffectWindow.qml"
+        effect: "qrc:/qml/effect/EffectWindow.qml",
+        update: "qrc:/qml/update/UpdateWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -364,10 +365,29 @@ MainForm {
             showModelCopyrightHelp(false)
     }
 
-    // The update window belongs to the main window unless it was given an owner.
+    // The update window belongs to the main window unless it was given an owner. Skipping
+    // remembers the announced version, so the window no longer opens by itself for it; updating
+    // arms the maintenance tool's updater and quits, so the tool starts as the program ends.
     function placeUpdateWindow(window) {
         if (!window.transientParent)
             window.transientParent = mainWindow
+        window.skipButtonClicked.connect(() => {
+            XWSettings.updateWindow.skipVersion = gui.updaterContext ? gui.updaterContext.latestVersion : ""
+            window.close()
+        })
+        window.updateButtonClicked.connect(() => {
+            if (Qt.platform.os === "osx") {
+                if (gui.updaterContext)
+                    gui.updaterContext.installUpdate()
+                window.close()
+                return
+            }
+            if (!mainCtx)
+                return
+            if (mainCtx.maintenanceTool)
+                mainCtx.maintenanceTool.setupUpdate()
+            mainCtx.quit()
+        })
     }
     // A newer version opens the update window by itself, unless the user skipped that version.
     property bool settingsMenuReady: false
