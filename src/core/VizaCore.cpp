@@ -328,7 +328,7 @@ void VizaCore::Impl::wireAi(VizaCore* core)
             ai->setEmotion(static_cast<int>(type));
     });
     connect(emotionAnalyzer, &EmotionAnalyzer::enabledChanged, core, [core, analyzer] {
-        if (analyzer && !analyzer->isEnabled()) {
+        if (analyzer && !analyzer->enabled()) {
             if (Model* ai = core->aiModel())
                 ai->resetEmotion();
         }
