@@ -1,10 +1,19 @@
 #include "online/stt/FileSubtitleBackend.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace Vexalo::Orvena::Viza {
+
+namespace {
+
+const char* const openFailed = QT_TRANSLATE_NOOP("FileSubtitleBackend", "字幕ファイルを開けません: %1");
+const char* const seekFailed = QT_TRANSLATE_NOOP("FileSubtitleBackend", "字幕ファイルのシークに失敗: %1");
+const char* const writeFailed = QT_TRANSLATE_NOOP("FileSubtitleBackend", "字幕ファイルの書き込みに失敗: %1");
+
+} // namespace
 
 struct FileSubtitleBackend::Impl
 {
@@ -56,14 +65,19 @@ QString FileSubtitleBackend::filePath() const
     return d->filePath;
 }
 
+void FileSubtitleBackend::reportError(const char* text)
+{
+    emit errorOccurred(QCoreApplication::translate("FileSubtitleBackend", text).arg(d->filePath));
+}
+
 bool FileSubtitleBackend::writeText(const QString& text)
 {
     if (!d->ensureOpen()) {
-        emit errorOccurred(QStringLiteral("字幕ファイルを開けません: %1").arg(d->filePath));
+        reportError(openFailed);
         return false;
     }
     if (!d->file.seek(0)) {
-        emit errorOccurred(QStringLiteral("字幕ファイルのシークに失敗: %1").arg(d->filePath));
+        reportError(seekFailed);
         return false;
     }
     const QByteArray bytes = text.toUtf8();
@@ -72,7 +86,7 @@ bool FileSubtitleBackend::writeText(const QString& text)
     const bool resized = written >= 0 && d->file.resize(written);
     const bool flushed = d->file.flush();
     if (written != bytes.size() || !resized || !flushed) {
-        emit errorOccurred(QStringLiteral("字幕ファイルの書き込みに失敗: %1").arg(d->filePath));
+        reportError(writeFailed);
         return false;
     }
     return true;
@@ -81,7 +95,7 @@ bool FileSubtitleBackend::writeText(const QString& text)
 void FileSubtitleBackend::onStarted()
 {
     if (!d->ensureOpen())
-        emit errorOccurred(QStringLiteral("字幕ファイルを開けません: %1").arg(d->filePath));
+        reportError(openFailed);
 }
 
 void FileSubtitleBackend::onStopped()

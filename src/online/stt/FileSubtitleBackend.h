@@ -25,6 +25,9 @@ protected:
     void onStopped() override;
 
 private:
+    // The message in the user's language, with the file's path.
+    void reportError(const char* text);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

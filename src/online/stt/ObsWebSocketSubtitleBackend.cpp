@@ -43,6 +43,12 @@ public:
                 [this] { qWarning().noquote() << "OBS WebSocket error:" << socket.errorString(); });
     }
 
+    ~Impl() override
+    {
+        // The socket goes after this part's fields: what it reports on its way out is no news.
+        socket.disconnect(this);
+    }
+
     void reconnect()
     {
         if (socket.state() != QAbstractSocket::UnconnectedState)
@@ -189,8 +195,11 @@ public:
         pendingText.clear();
         reconnectTimer->stop();
         identified = false;
-        if (socket.state() != QAbstractSocket::UnconnectedState)
+        if (socket.state() != QAbstractSocket::UnconnectedState) {
             socket.close(QWebSocketProtocol::CloseCodeNormal, QString());
+            // The program may be closing: the cleared caption leaves before the event loop ends.
+            socket.flush();
+        }
     }
 
     // A new password or address deserves a prompt try and a fresh report of its failure.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaEnum>
@@ -75,7 +76,13 @@ SubtitleService::SubtitleService(QObject* parent)
     d->selectBackend(d->mode);
 }
 
-SubtitleService::~SubtitleService() = default;
+SubtitleService::~SubtitleService()
+{
+    // The caption is emptied while the service can still pass on what goes wrong doing so; the
+    // backends would otherwise do it as they go, after the service.
+    if (d->current && d->current->isActive())
+        d->current->stop();
+}
 
 QString SubtitleService::passwordKey()
 {
@@ -166,7 +173,7 @@ void SubtitleService::setBaseName(const QString& name)
 {
     const QString resolved = resolveFilePath(name);
     if (resolved.isEmpty()) {
-        emit errorOccurred(QStringLiteral("字幕ファイル名が不正です: %1").arg(name));
+        emit errorOccurred(QCoreApplication::translate("SubtitleService", "字幕ファイル名が不正です: %1").arg(name));
         return;
     }
     if (resolved == d->filePath)
