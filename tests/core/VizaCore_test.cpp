@@ -1,10 +1,10 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringList>
-#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 

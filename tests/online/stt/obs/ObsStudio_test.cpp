@@ -40,12 +40,14 @@ public:
             const QJsonObject d = message.value(QStringLiteral("d")).toObject();
             if (op == 0) {
                 const QJsonObject auth = d.value(QStringLiteral("authentication")).toObject();
-                const QByteArray secret = QCryptographicHash::hash(
-                    (obsPassword() + auth.value(QStringLiteral("salt")).toString()).toUtf8(),
-                    QCryptographicHash::Sha256).toBase64();
-                const QByteArray answer = QCryptographicHash::hash(
-                    secret + auth.value(QStringLiteral("challenge")).toString().toUtf8(),
-                    QCryptographicHash::Sha256).toBase64();
+                const QByteArray secret =
+                    QCryptographicHash::hash((obsPassword() + auth.value(QStringLiteral("salt")).toString()).toUtf8(),
+                                             QCryptographicHash::Sha256)
+                        .toBase64();
+                const QByteArray answer =
+                    QCryptographicHash::hash(secret + auth.value(QStringLiteral("challenge")).toString().toUtf8(),
+                                             QCryptographicHash::Sha256)
+                        .toBase64();
                 send(1, {{QStringLiteral("rpcVersion"), 1},
                          {QStringLiteral("authentication"), QString::fromLatin1(answer)}});
             } else if (op == 2) {
@@ -57,7 +59,10 @@ public:
         socket.open(QUrl(obsUrl()));
     }
 
-    bool ready() { return QTest::qWaitFor([this] { return identified; }, 20000); }
+    bool ready()
+    {
+        return QTest::qWaitFor([this] { return identified; }, 20000);
+    }
 
     // The text source's text, or a null text when the server did not answer.
     QString text()
@@ -85,9 +90,9 @@ public:
 private:
     void send(int op, const QJsonObject& d)
     {
-        socket.sendTextMessage(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("op"), op}, {QStringLiteral("d"), d}})
-                .toJson(QJsonDocument::Compact)));
+        socket.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("op"), op}, {QStringLiteral("d"), d}})
+                                  .toJson(QJsonDocument::Compact)));
     }
 
     QWebSocket socket;
