@@ -964,6 +964,18 @@ class Harness:
         self.pause(0.5)
         self.press(self.camera_menu_at(370, 74 + row * 36))
 
+    def choose_face(self, row: int, device: str, what: str, timeout: float = 45.0) -> None:
+        """Chooses a row of the face list until the log says the model took DEVICE (a pattern
+        after "Webcam " or "Mobile "): a loaded machine may lose a click while a menu still
+        opens, and the list is then opened again."""
+        line = f"Set face tracking device: {device}"
+        before = self.log_count(line)
+
+        def chosen():
+            self.face_list(row)
+            return self.within(lambda: self.log_count(line) > before, 8, 0.2)
+        self.wait_for(chosen, what, timeout, 0)
+
     def camera_menu_window(self, y: int, title: str, what: str) -> int:
         """Opens the window of the camera menu's entry at Y (each 36 high below the face, hand
         and voice lists), beside the stage, once it has drawn."""

@@ -10,10 +10,7 @@ NOTICE = "(自動設定を開始する|Start auto setup)"
 
 def choose_face(h, row: int, camera: str) -> None:
     """Chooses a camera of the face list and waits until the model has taken it."""
-    line = re.escape(f'Set face tracking device: Webcam "{camera}"')
-    chosen = h.log_count(line)
-    h.face_list(row)
-    h.wait_for(lambda: h.log_count(line) > chosen, f"the face list does not offer {camera}", 15)
+    h.choose_face(row, re.escape(f'Webcam "{camera}"'), f"the face list does not offer {camera}")
     h.pause(1.5)  # the first frames of the camera reach the face
 
 

@@ -80,14 +80,10 @@ def scenario(h: harness.Harness):
         h.expect(h.mean("second") * 10 >= h.mean("untipped") * 8, "the second run shows the tips again")
 
     with h.step("the face list offers the synthetic cameras: another chosen, the turning head can be chosen again"):
-        turning = r'Set face tracking device: Webcam "synthetic:turn"'
-        taken = h.log_count(turning)
         h.activate(h.main)
-        h.face_list(1)
-        h.expect(h.in_log(r'Set face tracking device: Webcam "synthetic:face"'), "the face list offers no still face")
+        h.choose_face(1, r'Webcam "synthetic:face"', "the face list offers no still face")
         h.pause(1)
-        h.face_list(2)
-        h.wait_for(lambda: h.log_count(turning) > taken, "the turning head cannot be chosen again", 15)
+        h.choose_face(2, r'Webcam "synthetic:turn"', "the turning head cannot be chosen again")
 
     with h.step("a run while one is running ends with the program's 4 and leaves nothing running"):
         third = Run(h, "third run")

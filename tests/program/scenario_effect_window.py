@@ -52,6 +52,19 @@ def scenario(h: harness.Harness):
     def click(name: str) -> None:
         h.click(fx, *item_centre(h, name))
 
+    def menu_entry(name: str) -> None:
+        """Picks an entry of the window's menu. A loaded machine may lose a click: the menu is
+        opened again while it does not show, and its entry clicked again while it stays."""
+        def picked():
+            if not has_item(h, name):
+                click("menuButton")
+                if not h.within(lambda: has_item(h, name), 5, 0.2):
+                    return False
+                h.pause(0.3)  # the menu may still be moving into its place
+            click(name)
+            return h.within(lambda: not has_item(h, name), 5, 0.2)
+        h.wait_for(picked, f"the menu's {name} is not taken", 45, 0)
+
     def effect_window():
         """The effect window the effect button opened, and the notice on the use of models that
         follows it closed again (it would lie over the stage)."""
@@ -127,8 +140,7 @@ def scenario(h: harness.Harness):
         h.expect(stage_apart(h, "plain", "reset", negated=True) < 100, "the reset took the negation away")
 
     with h.step("a preset saved from the menu is written with its icon and shows on the presets page"):
-        click("menuButton")
-        click("saveItem")
+        menu_entry("saveItem")
         item_centre(h, "nameField")
         click("nameField")
         h.type("Test")
@@ -139,15 +151,13 @@ def scenario(h: harness.Harness):
         item_centre(h, "preset_Test")
 
     with h.step("after Reset all the preset brings the negation back, also after a restart"):
-        click("menuButton")
-        click("resetAllItem")
+        menu_entry("resetAllItem")
         h.settle("added", "all-reset")
         h.expect(stage_apart(h, "plain", "all-reset") < 100, "Reset all left the negation on")
         click("preset_Test")
         h.settle("all-reset", "loaded")
         h.expect(stage_apart(h, "plain", "loaded", negated=True) < 100, "the preset did not bring the negation back")
-        click("menuButton")
-        click("resetAllItem")
+        menu_entry("resetAllItem")
         h.settle("loaded", "reset-again")
         h.expect(h.stop() == 0, "the program did not end with 0")
         h.start_signed_in()

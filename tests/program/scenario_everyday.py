@@ -94,10 +94,7 @@ def redraw_step(h):
 def phone_step(h):
     with h.step("a phone connected and disconnected in the phone window gives the model its camera back"):
         h.activate(h.main)
-        chosen = h.log_count(r'Set face tracking device: Webcam "synthetic:turn"')
-        h.face_list(2)
-        h.wait_for(lambda: h.log_count(r'Set face tracking device: Webcam "synthetic:turn"') > chosen,
-                   "the face list does not offer the turning head", 10)
+        h.choose_face(2, r'Webcam "synthetic:turn"', "the face list does not offer the turning head")
         mobile = h.camera_menu_window(350, "(モバイル接続|Mobile connection)", "phone window")
         h.click(mobile, 203, 408)
         h.expect(h.in_log(r"Start mobile server \d+"), "the phone window's button starts no server")
