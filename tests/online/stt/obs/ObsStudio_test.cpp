@@ -121,7 +121,6 @@ TEST(ObsStudio, TheServiceShowsEachCaptionInTheTextSource)
     // ends with the whole reply.
     QString reply;
     QStringList seen;
-    QList<qint64> changedAt;
     QElapsedTimer clock;
     clock.start();
     for (int piece = 0; piece < 60; ++piece) {
@@ -129,16 +128,15 @@ TEST(ObsStudio, TheServiceShowsEachCaptionInTheTextSource)
         service.setText(reply);
         QTest::qWait(20);
         const QString shown = reader.text();
-        if (!shown.isNull() && (seen.isEmpty() || seen.last() != shown)) {
+        if (!shown.isNull() && (seen.isEmpty() || seen.last() != shown))
             seen.append(shown);
-            changedAt.append(clock.elapsed());
-        }
     }
+    const qint64 streamed = clock.elapsed();
     ASSERT_TRUE(reader.shows(reply));
+    // Counted rather than timed, so a slow answer of the reader cannot make two changes look
+    // closer than they were: one change per 200 ms at most, and more than the first and last.
     EXPECT_GE(seen.size(), 3);
-    EXPECT_LT(seen.size(), 60);
-    for (qsizetype i = 2; i < changedAt.size(); ++i)
-        EXPECT_GE(changedAt[i] - changedAt[i - 1], 150) << "change " << i;
+    EXPECT_LE(seen.size(), streamed / 200 + 2) << seen.size() << " changes in " << streamed << " ms";
 
     service.setEnabled(false);
     EXPECT_TRUE(reader.shows(QStringLiteral("")));
