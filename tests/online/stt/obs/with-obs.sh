@@ -87,7 +87,8 @@ until ss -ltn | grep -q ':4455 '; do
     sleep 0.1
 done
 
-VIZA_OBS_URL=ws://127.0.0.1:4455 VIZA_OBS_PASSWORD=$password VIZA_OBS_LOG="$root/obs.log" \
+# The test program needs no display of its own.
+QT_QPA_PLATFORM=offscreen VIZA_OBS_URL=ws://127.0.0.1:4455 VIZA_OBS_PASSWORD=$password VIZA_OBS_LOG="$root/obs.log" \
     "$here/../../isolated-session.sh" "$@"
 rc=$?
 cleanup
