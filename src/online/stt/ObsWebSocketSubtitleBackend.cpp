@@ -16,6 +16,8 @@ namespace {
 constexpr quint16 authenticationFailedCode = 4009;
 constexpr int firstDelayMs = 1000;
 constexpr int longestDelayMs = 60000;
+// How long a stop waits for the server to confirm the cleared caption before it closes anyway.
+constexpr int clearWaitMs = 1000;
 
 QString base64Sha256(const QByteArray& bytes)
 {
@@ -31,8 +33,13 @@ public:
         : QObject(owner),
           owner(owner),
           socket(QString(), QWebSocketProtocol::Version13),
-          reconnectTimer(new QTimer(this))
+          reconnectTimer(new QTimer(this)),
+          closeTimer(new QTimer(this))
     {
+        closeTimer->setObjectName(QStringLiteral("obsCloseWait"));
+        closeTimer->setSingleShot(true);
+        closeTimer->setInterval(clearWaitMs);
+        connect(closeTimer, &QTimer::timeout, this, &Impl::closeNow);
         reconnectTimer->setObjectName(QStringLiteral("obsReconnect"));
         reconnectTimer->setSingleShot(true);
         connect(reconnectTimer, &QTimer::timeout, this, &Impl::reconnect);
@@ -69,6 +76,8 @@ public:
     void onDisconnected()
     {
         identified = false;
+        closeTimer->stop();
+        clearRequestId.clear();
         const quint16 code = socket.closeCode();
         qInfo().noquote() << "OBS WebSocket: 切断 closeCode=" << code << "reason=" << socket.closeReason();
         if (connectionEstablished && code == authenticationFailedCode) {
@@ -155,6 +164,8 @@ public:
 
     void handleRequestResponse(const QJsonObject& data)
     {
+        if (!clearRequestId.isEmpty() && data.value(QStringLiteral("requestId")).toString() == clearRequestId)
+            closeNow();
         const QJsonObject status = data.value(QStringLiteral("requestStatus")).toObject();
         if (status.value(QStringLiteral("result")).toBool(false))
             return;
@@ -187,19 +198,38 @@ public:
         return socket.sendTextMessage(QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
     }
 
-    void stop()
+    // The server works on a request apart from the connection and drops it when the connection
+    // is gone first: the close waits for the answer to the cleared caption (at most a second),
+    // unless the program is going away.
+    void stop(bool waitForClear)
     {
-        if (identified)
+        const bool clearing = identified;
+        if (clearing) {
             sendText(QString());
+            clearRequestId = QString::number(requestCounter);
+            socket.flush();
+        }
         hasPendingText = false;
         pendingText.clear();
         reconnectTimer->stop();
         identified = false;
-        if (socket.state() != QAbstractSocket::UnconnectedState) {
-            socket.close(QWebSocketProtocol::CloseCodeNormal, QString());
-            // The program may be closing: the cleared caption leaves before the event loop ends.
-            socket.flush();
-        }
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            return;
+        if (clearing && waitForClear)
+            closeTimer->start();
+        else
+            closeNow();
+    }
+
+    void closeNow()
+    {
+        closeTimer->stop();
+        clearRequestId.clear();
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            return;
+        socket.close(QWebSocketProtocol::CloseCodeNormal, QString());
+        // The program may be closing: the cleared caption leaves before the event loop ends.
+        socket.flush();
     }
 
     // A new password or address deserves a prompt try and a fresh report of its failure.
@@ -212,6 +242,9 @@ public:
     ObsWebSocketSubtitleBackend* owner;
     QWebSocket socket;
     QTimer* reconnectTimer;
+    QTimer* closeTimer;
+    QString clearRequestId;
+    bool goingAway = false;
     QString url;
     QString password;
     QString inputName;
@@ -233,6 +266,8 @@ ObsWebSocketSubtitleBackend::ObsWebSocketSubtitleBackend(QObject* parent)
 ObsWebSocketSubtitleBackend::~ObsWebSocketSubtitleBackend()
 {
     // The input is cleared and the socket closed while the private part still lives.
+    if (d)
+        d->goingAway = true;
     if (isActive())
         stop();
 }
@@ -285,7 +320,7 @@ void ObsWebSocketSubtitleBackend::onStarted()
 void ObsWebSocketSubtitleBackend::onStopped()
 {
     if (d)
-        d->stop();
+        d->stop(!d->goingAway);
 }
 
 } // namespace Vexalo::Orvena::Viza

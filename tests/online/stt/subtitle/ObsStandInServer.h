@@ -76,6 +76,7 @@ public:
     // When set, every request fails with this comment (a null text: no comment at all).
     std::optional<QString> failRequests;
     bool answerIdentify = true;
+    bool answerRequests = true;
     const QString challenge = QStringLiteral("+IxH4CnCiqpX1rM9scsNynZzbOe4KhDeYcTNS3PDaeY=");
     const QString salt = QStringLiteral("lM1GncleQOaCu9lT1yeUZhFYnMhsCHW9o0vD/obs=");
 
@@ -115,7 +116,7 @@ private:
             }
             if (answerIdentify)
                 send(socket, 2, QJsonObject{{QStringLiteral("negotiatedRpcVersion"), 1}});
-        } else if (op == 6) {
+        } else if (op == 6 && answerRequests) {
             const QJsonObject data = d.value(QStringLiteral("requestData")).toObject();
             QJsonObject status{{QStringLiteral("result"), !failRequests.has_value()},
                                {QStringLiteral("code"), failRequests ? 600 : 100}};

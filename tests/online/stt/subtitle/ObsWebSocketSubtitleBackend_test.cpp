@@ -276,6 +276,40 @@ TEST(ObsSubtitle, StoppingClearsTheInputThenClosesNormally)
     EXPECT_EQ(server.connections, 1);
 }
 
+TEST(ObsSubtitle, StoppingWaitsForTheClearedCaptionAtMostASecond)
+{
+    ObsStandInServer server;
+    Client client(server.url());
+    client.backend.start();
+    client.caption(QStringLiteral("shown"));
+    ASSERT_TRUE(waitFor([&] { return server.inputTexts.value(QStringLiteral("AI 字幕")) == "shown"; }));
+    server.answerRequests = false;
+    client.backend.stop();
+    ASSERT_TRUE(waitFor([&] { return server.received(6).size() == 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(server.closedConnections, 0);
+    QTimer* wait = namedTimer(&client.backend, "obsCloseWait");
+    ASSERT_TRUE(wait && wait->isActive());
+    EXPECT_EQ(wait->interval(), 1000);
+    elapse(wait);
+    ASSERT_TRUE(waitFor([&] { return server.closedConnections == 1; }));
+    EXPECT_EQ(server.clientCloseCodes, QList<quint16>{1000});
+    EXPECT_FALSE(client.reconnect->isActive());
+}
+
+TEST(ObsSubtitle, AProgramGoingAwayClearsTheInputToo)
+{
+    ObsStandInServer server;
+    {
+        Client client(server.url());
+        client.backend.start();
+        client.caption(QStringLiteral("shown"));
+        ASSERT_TRUE(waitFor([&] { return server.inputTexts.value(QStringLiteral("AI 字幕")) == "shown"; }));
+    }
+    ASSERT_TRUE(waitFor([&] { return server.closedConnections == 1; }));
+    EXPECT_EQ(server.inputTexts.value(QStringLiteral("AI 字幕")), "");
+}
+
 TEST(ObsSubtitle, StoppingWhileConnectingSendsNothingAndStaysDown)
 {
     ObsStandInServer server;
