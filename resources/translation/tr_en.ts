@@ -1181,6 +1181,21 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>FileSubtitleBackend</name>
+    <message>
+        <source>字幕ファイルを開けません: %1</source>
+        <translation>Cannot open the subtitle file: %1</translation>
+    </message>
+    <message>
+        <source>字幕ファイルのシークに失敗: %1</source>
+        <translation>Could not seek in the subtitle file: %1</translation>
+    </message>
+    <message>
+        <source>字幕ファイルの書き込みに失敗: %1</source>
+        <translation>Could not write the subtitle file: %1</translation>
+    </message>
+</context>
+<context>
     <name>Fisheye</name>
     <message>
         <source>魚眼レンズ</source>
@@ -3909,6 +3924,13 @@ Please check your network connection and sign in again.</translation>
     <message>
         <source>【リップシンク対応中】</source>
         <translation>[Lip-sync enabled]</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleService</name>
+    <message>
+        <source>字幕ファイル名が不正です: %1</source>
+        <translation>Invalid subtitle file name: %1</translation>
     </message>
 </context>
 <context>

@@ -334,7 +334,7 @@ void VizaCore::Impl::wireAi(VizaCore* core)
         }
     });
 
-    connect(aiChatManager, &AiChatManager::assistantTextUpdated, subtitleService, &SubtitleService::showAssistantText);
+    connect(aiChatManager, &AiChatManager::assistantTextUpdated, subtitleService, &SubtitleService::setText);
 }
 
 VizaCore::VizaCore(QNetworkAccessManager* network)
