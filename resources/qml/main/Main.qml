@@ -198,7 +198,8 @@ MainForm {
         parameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
-        effect: "qrc:/qml/effect/EffectWindow.qml"
+        effect: "qrc:/qml/effect/EffectWindow.qml",
+        script: "qrc:/qml/script/ScriptWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -210,6 +211,7 @@ MainForm {
                                 overallLayerManager: overallLayerManager, mainCtx: ctx, effectCtx: effectCtx }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
+        case "script": return { ctx: gui ? gui.scriptContext || null : null }
         case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
@@ -723,7 +725,23 @@ MainForm {
         XWMenuItem { objectName: "optionMenuItem"; text: qsTr("オプション"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("option") }
         XWMenuItem { objectName: "motionRecorderMenuItem"; text: qsTr("アニメーションデータ作成"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("motionRecorder") }
         XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
-        XWMenuItem { objectName: "scriptMenuItem"; text: qsTr("スクリプト"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("script") }
+        XWMenuItem {
+            objectName: "scriptMenuItem"
+            text: qsTr("スクリプト")
+            onHoveredChanged: if (hovered) helpMenu.close()
+            onClicked: root.showSettingsWindow("script")
+            // Lit while scripting is on.
+            XWSVGImage {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                source: "qrc:/qml/images/script.svg"
+                color: root.gui && root.gui.scriptContext && root.gui.scriptContext.scriptEnabled
+                       ? XWStyle.mainTextColor : XWStyle.disabledTextColor
+            }
+        }
         XWMenuItem { objectName: "morvexMenuItem"; text: qsTr("Morvex 連携"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("morvex") }
         XWMenuItem {
             id: helpEntry

@@ -432,6 +432,7 @@ signals:
     void openScriptWindowKeyChanged(const QString& value);
     void openMorvexWindowKeyChanged(const QString& value);
     void openSceneWindowKeyChanged(const QString& value);
+    void scriptApiReferenceUrlChanged(const QString& value);
 
 private:
     Settings(VizaCore* core, QObject* coreObject, QObject* parent);
