@@ -333,6 +333,7 @@ signals:
     void lastEffectChanged(const QJsonObject& value);
     void aiConfigChanged(const QJsonObject& value);
     void aiUserProfileChanged(const QJsonObject& value);
+    void scriptApiReferenceUrlChanged(const QString& value);
     void sttInputDeviceIdChanged(const QByteArray& value);
     void sttPushToTalkKeyChanged(const QString& value);
     void sttToggleToTalkKeyChanged(const QString& value);
@@ -432,7 +433,6 @@ signals:
     void openScriptWindowKeyChanged(const QString& value);
     void openMorvexWindowKeyChanged(const QString& value);
     void openSceneWindowKeyChanged(const QString& value);
-    void scriptApiReferenceUrlChanged(const QString& value);
 
 private:
     Settings(VizaCore* core, QObject* coreObject, QObject* parent);

@@ -69,6 +69,7 @@
     X(Contract, QJsonObject, aiConfig, AiConfig, QJsonObject()) \
     X(Contract, QJsonObject, aiUserProfile, AiUserProfile, QJsonObject()) \
     X(Mirror, QString, obsWebSocketUrl, ObsWebSocketUrl, QStringLiteral("ws://localhost:4455")) \
+    X(Contract, QString, scriptApiReferenceUrl, ScriptApiReferenceUrl, QStringLiteral("https://orvena.app/docs/viza/script-api/")) \
     X(Mirror, float, sttSilenceThreshold, SttSilenceThreshold, 0.02f) \
     X(Mirror, float, sttInputBoost, SttInputBoost, 1.0f) \
     X(Mirror, QString, sttNoiseSuppression, SttNoiseSuppression, QStringLiteral("Standard")) \
@@ -114,32 +115,30 @@
 
 // The 26 shortcut keys (group "Shortcut" of the settings file), each the text of a key
 // sequence, empty for none.
-#define VIZA_SETTINGS_SHORTCUTS(X)                                                      \
-    X(Contract, QString, screenshotKey, ScreenshotKey, QString())                       \
-    X(Contract, QString, recordKey, RecordKey, QString())                               \
-    X(Contract, QString, resetModelKey, ResetModelKey, QString())                       \
-    X(Contract, QString, resetSceneKey, ResetSceneKey, QString())                       \
-    X(Contract, QString, selectNextModelKey, SelectNextModelKey, QString())             \
+#define VIZA_SETTINGS_SHORTCUTS(X) \
+    X(Contract, QString, screenshotKey, ScreenshotKey, QString()) \
+    X(Contract, QString, recordKey, RecordKey, QString()) \
+    X(Contract, QString, resetModelKey, ResetModelKey, QString()) \
+    X(Contract, QString, resetSceneKey, ResetSceneKey, QString()) \
+    X(Contract, QString, selectNextModelKey, SelectNextModelKey, QString()) \
     X(Contract, QString, selectNextSceneObjectKey, SelectNextSceneObjectKey, QString()) \
-    X(Contract, QString, maximizeWindowKey, MaximizeWindowKey, QString())               \
-    X(Contract, QString, resetFaceKey, ResetFaceKey, QString())                         \
-    X(Contract, QString, resetLeftHandKey, ResetLeftHandKey, QString())                 \
-    X(Contract, QString, resetRightHandKey, ResetRightHandKey, QString())               \
-    X(Contract, QString, resetBothHandKey, ResetBothHandKey, QString())                 \
-    X(Contract, QString, openModelWindowKey, OpenModelWindowKey, QString())             \
-    X(Contract, QString, openCameraWindowKey, OpenCameraWindowKey, QString())           \
-    X(Contract, QString, openBackgroundWindowKey, OpenBackgroundWindowKey, QString())   \
-    X(Contract, QString, openEffectWindowKey, OpenEffectWindowKey, QString())           \
-    X(Contract, QString, openCollabWindowKey, OpenCollabWindowKey, QString())           \
-    X(Contract, QString, openItemWindowKey, OpenItemWindowKey, QString())               \
-    X(Contract, QString, openSceneObjWindowKey, OpenSceneObjWindowKey, QString())       \
-    X(Contract, QString, openMotionExpWindowKey, OpenMotionExpWindowKey, QString())     \
-    X(Contract, QString, openParameterWindowKey, OpenParameterWindowKey, QString())     \
-    X(Contract, QString, openAccountWindowKey, OpenAccountWindowKey, QString())         \
-    X(Contract, QString, openOptionWindowKey, OpenOptionWindowKey, QString())           \
-    X(Contract, QString, openPluginWindowKey, OpenPluginWindowKey, QString())           \
-    X(Contract, QString, openScriptWindowKey, OpenScriptWindowKey, QString())           \
-    X(Contract, QString, openMorvexWindowKey, OpenMorvexWindowKey, QString())           \
-    X(Contract, QString, openSceneWindowKey, OpenSceneWindowKey, QString())             \
-    X(Contract, QString, scriptApiReferenceUrl, ScriptApiReferenceUrl,                  \
-      QStringLiteral("https://orvena.app/docs/viza/script-api/"))
+    X(Contract, QString, maximizeWindowKey, MaximizeWindowKey, QString()) \
+    X(Contract, QString, resetFaceKey, ResetFaceKey, QString()) \
+    X(Contract, QString, resetLeftHandKey, ResetLeftHandKey, QString()) \
+    X(Contract, QString, resetRightHandKey, ResetRightHandKey, QString()) \
+    X(Contract, QString, resetBothHandKey, ResetBothHandKey, QString()) \
+    X(Contract, QString, openModelWindowKey, OpenModelWindowKey, QString()) \
+    X(Contract, QString, openCameraWindowKey, OpenCameraWindowKey, QString()) \
+    X(Contract, QString, openBackgroundWindowKey, OpenBackgroundWindowKey, QString()) \
+    X(Contract, QString, openEffectWindowKey, OpenEffectWindowKey, QString()) \
+    X(Contract, QString, openCollabWindowKey, OpenCollabWindowKey, QString()) \
+    X(Contract, QString, openItemWindowKey, OpenItemWindowKey, QString()) \
+    X(Contract, QString, openSceneObjWindowKey, OpenSceneObjWindowKey, QString()) \
+    X(Contract, QString, openMotionExpWindowKey, OpenMotionExpWindowKey, QString()) \
+    X(Contract, QString, openParameterWindowKey, OpenParameterWindowKey, QString()) \
+    X(Contract, QString, openAccountWindowKey, OpenAccountWindowKey, QString()) \
+    X(Contract, QString, openOptionWindowKey, OpenOptionWindowKey, QString()) \
+    X(Contract, QString, openPluginWindowKey, OpenPluginWindowKey, QString()) \
+    X(Contract, QString, openScriptWindowKey, OpenScriptWindowKey, QString()) \
+    X(Contract, QString, openMorvexWindowKey, OpenMorvexWindowKey, QString()) \
+    X(Contract, QString, openSceneWindowKey, OpenSceneWindowKey, QString())
