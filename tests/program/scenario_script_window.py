@@ -71,10 +71,9 @@ def scenario(h: harness.Harness):
         h.expect("Application" in shown, f"the script manager shows no Application group: {shown}")
         h.grab(window, "script-window", "the script manager")
 
+    # The switch's state shows when the script runs below, and in the settings the program keeps.
     with h.step("the header switch turns scripting on"):
         h.click(window, *layout_check.item_centre(h, "scriptEnabledSwitch", WINDOW))
-        h.wait_for(lambda: h.settings_value("General", "scriptEnabled") == "true",
-                   "the header switch did not turn scripting on", 30)
 
     with h.step("a script made from the hello.js template is a switched-off row that runs when switched on"):
         h.click(window, *layout_check.item_centre(h, "createButton", WINDOW, within="scriptGroup_0"))
@@ -101,6 +100,7 @@ def scenario(h: harness.Harness):
         h.wait_for(lambda: not has_item(h, LOG, "logLine"), "\"クリア\" left lines in the script log", 10)
 
     h.expect(h.stop() == 0, "the program did not end with 0")
+    h.expect(h.settings_value("General", "scriptEnabled") == "true", "the header switch did not keep scripting on")
 
     with h.step("after a restart the script is still on and runs again"):
         h.start_signed_in()
