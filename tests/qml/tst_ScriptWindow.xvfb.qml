@@ -123,6 +123,12 @@ Item {
             const box = item(window, "templateBox")
             const field = item(window, "scriptNameField")
             const code = item(window, "scriptCodeArea")
+            // The box lists the templates by name.
+            box.popup.open()
+            const list = box.popup.contentItem
+            tryCompare(list, "count", 3)
+            tryVerify(function () { return list.itemAtIndex(2) && list.itemAtIndex(2).contentItem.text === "event.js" })
+            box.popup.close()
             box.currentIndex = 2
             compare(field.text, "event")
             compare(code.text, "// the code of event.js")

@@ -205,8 +205,8 @@ Rectangle {
                             width: 24
                             height: 24
                             rotation: panel.folded ? 0 : 180
-                            XWSVGImage { y: -3; width: 24; height: 24; source: "../images/param_motion_expand.svg" }
-                            XWSVGImage { y: 3; width: 24; height: 24; source: "../images/param_motion_expand.svg" }
+                            XWSVGImage { y: -3; width: 24; height: 24; colorChange: false; source: "../images/param_motion_expand.svg" }
+                            XWSVGImage { y: 3; width: 24; height: 24; colorChange: false; source: "../images/param_motion_expand.svg" }
                         }
                     }
 

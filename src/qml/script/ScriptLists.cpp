@@ -407,6 +407,11 @@ int ScriptTemplateList::rowCount(const QModelIndex&) const
     return (templates ? templates->count() : 0) + 1;
 }
 
+QHash<int, QByteArray> ScriptTemplateList::roleNames() const
+{
+    return {{Qt::DisplayRole, "display"}};
+}
+
 QVariant ScriptTemplateList::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())

@@ -134,6 +134,8 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The display role alone: a view's delegate then gets the name as its model data.
+    QHash<int, QByteArray> roleNames() const override;
 
 private:
     QPointer<ScriptManager> manager;

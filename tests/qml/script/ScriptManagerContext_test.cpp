@@ -293,6 +293,8 @@ TEST_F(ScriptManagerContextTest, TemplatesStartWithTheEmptyTemplate)
          {"hello.js", "event.js", "edit_morvex_parameter.js", "edit_tracking_parameter.js", "paint_parameter.js"})
         EXPECT_TRUE(names.contains(name)) << name;
     EXPECT_FALSE(templates->index(1, 0).data(Qt::UserRole).isValid());
+    // One role, so that a combo box's delegates get the name as their model data.
+    EXPECT_EQ(templates->roleNames(), (QHash<int, QByteArray>{{Qt::DisplayRole, "display"}}));
 
     const QString hello = context->templateCode("hello.js");
     EXPECT_TRUE(hello.contains("Script Start")) << hello.toStdString();
