@@ -2,7 +2,9 @@
 // subscribed and connected plug-ins, beside building the same frame values once and writing
 // the event four times with the message writers, in the same run (goal: at most 1.3 times);
 // and a frame with sixteen installed plug-ins and no subscriber, beside one pass over those
-// sixteen rows (goal: at most twice).
+// sixteen rows (goal: at most twice); and one tracking-device request with 40 values reaching
+// four models (parse, check, four pushes) beside the four pushes alone (goal: at most twice).
+#include <chrono>
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -27,8 +29,12 @@
 #include "framework/FrameworkStartup.h"
 #include "plugin/ApiPluginList.h"
 #include "plugin/ApiPluginManager.h"
+#include "plugin/api/Adapter.h"
+#include "plugin/api/Connection.h"
 #include "plugin/api/RecordWriters.h"
 #include "support/PairedFrames.h"
+#include "tracking/SourceAttributes.h"
+#include "tracking/TrackingClock.h"
 #include "tracking/control/ControlParameter.h"
 
 using namespace Vexalo::Orvena;
@@ -174,10 +180,109 @@ void BM_FrameWithoutSubscribersBesideOnePass(benchmark::State& state)
     paired.report(state, "frame", "pass", 2.0, 1000);
 }
 
+// A plug-in's connection whose answers are dropped.
+struct QuietConnection : PluginApi::Connection
+{
+    using Connection::Connection;
+    void send(const QJsonDocument&) override { ++sent; }
+    int sent = 0;
+};
+
+void BM_TrackingValuesToFourModelsBesideFourPushes(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.load()) {
+        state.SkipWithError("the stage could not be set up");
+        return;
+    }
+    auto* scene = qobject_cast<Viza::Scene*>(stage.model->scene());
+    QList<Viza::Model*> models{stage.model};
+    while (models.size() < 4) {
+        auto added = scene->addModel(QUrl::fromLocalFile(demoModelJson()));
+        if (!added) {
+            state.SkipWithError("a model did not load");
+            return;
+        }
+        models.append(*added);
+    }
+    Viza::ApiPluginRecord record;
+    record.token = QString(64, u'T');
+    record.name = QStringLiteral("Tracker");
+    record.enabled = true;
+    record.isTrackingDevice = true;
+    stage.manager->addPlugin(record);
+    for (Viza::Model* model : models)
+        model->setPluginTrackingDeviceToken(record.token);
+    QuietConnection connection;
+    connection.token = record.token;
+
+    QJsonArray values;
+    Framework::SourceParameters parameters;
+    const QList<Framework::SourceAttributes::Attribute> attributes = Framework::SourceAttributes::attributes();
+    for (int i = 0; i < 40 && i < attributes.size(); ++i) {
+        const float value = attributes[i].base + 0.25f;
+        values.append(QJsonObject{{"Id", attributes[i].id}, {"Value", value}});
+        parameters.insert(attributes[i].id, value);
+    }
+    // Each round a few milliseconds later, so no push is cut off as a runaway producer's.
+    qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const auto previous = Framework::TrackingClock::setSource([&ms] { return ms * 10000; });
+    // A source of its own, so neither side's samples land in the other's buffer out of order.
+    const QString source = QStringLiteral("Plugin") + QString(64, u'P');
+    PluginApi::Adapter* adapter = stage.manager->adapter();
+    // The request texts as a plug-in sends them, written before the timing starts.
+    constexpr int rounds = 4050;
+    QList<QByteArray> texts;
+    for (int i = 1; i <= rounds; ++i) {
+        const double time = double(ms + 4 * i - 2);
+        texts.append(
+            QJsonDocument(QJsonObject{{"xWPlugin", "1.2.0"},
+                                      {"Timestamp", time},
+                                      {"Id", "t"},
+                                      {"Type", "Request"},
+                                      {"Method", "SetTrackingParameterValues"},
+                                      {"Data", QJsonObject{{"TrackingParameterValues", values}, {"Time", time}}}})
+                .toJson(QJsonDocument::Compact));
+    }
+    qsizetype next = 0;
+    const auto request = [&] {
+        ms += 2;
+        adapter->handleMessage(&connection, QJsonDocument::fromJson(texts[next++ % rounds]));
+    };
+    const auto pushes = [&] {
+        ms += 2;
+        for (Viza::Model* model : models)
+            model->pushSourceValues(source, parameters, {ms * 10000, 1.0f, std::nullopt});
+    };
+    viza::bench::PairedFrames paired(8192);
+    for (int i = 0; i < 50; ++i)
+        paired.round(request, pushes);
+    paired = viza::bench::PairedFrames(8192);
+    for (auto _ : state) {
+        for (int i = 0; i < 4000; ++i) {
+            paired.round(request, pushes);
+            if (i % 100 == 0)
+                stage.core->update(16'000'000 + qint64(i) * 16'000'000);
+        }
+    }
+    Framework::TrackingClock::setSource(previous);
+    paired.report(state, "request", "pushes", 2.0, 100);
+    // The share of the request that is reading its JSON text alone, for the report beside it.
+    std::size_t parsed = 0;
+    const auto parseStart = std::chrono::steady_clock::now();
+    for (const QByteArray& text : texts)
+        parsed += QJsonDocument::fromJson(text).object().size();
+    benchmark::DoNotOptimize(parsed);
+    state.counters["parse_wall_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - parseStart).count() / rounds;
+    state.counters["answers"] = double(connection.sent);
+}
+
 } // namespace
 
 BENCHMARK(BM_FrameEventToFourPluginsBesideFourWrites)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithoutSubscribersBesideOnePass)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackingValuesToFourModelsBesideFourPushes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -89,65 +89,59 @@ void ApiPluginManager::connectAdapter()
     connect(adapter, &Adapter::notifyModelsChangedRequested, this, &ApiPluginManager::handleNotifyModelsChanged);
     connect(adapter, &Adapter::notifyItemsChangedRequested, this, &ApiPluginManager::handleNotifyItemsChanged);
 
-    // The data requests, in the adapter's order; each answered once. Those not built yet are
-    // checked and answered NotImplemented.
-    const auto later = [this](int id, const QString& token) { answerNotImplemented(id, token); };
+    // The data requests, in the adapter's order; each answered once.
     connect(adapter, &Adapter::getVizaParametersRequested, this, &ApiPluginManager::handleGetVizaParameters);
     connect(adapter, &Adapter::getVizaParameterValuesRequested, this, &ApiPluginManager::handleGetVizaParameterValues);
-    connect(adapter, &Adapter::setVizaParameterValuesRequested, this, later);
+    connect(adapter, &Adapter::setVizaParameterValuesRequested, this, &ApiPluginManager::handleSetVizaParameterValues);
     connect(adapter, &Adapter::insertVizaParametersRequested, this, &ApiPluginManager::handleInsertVizaParameters);
     connect(adapter, &Adapter::getMorvexParametersRequested, this, &ApiPluginManager::handleGetMorvexParameters);
     connect(adapter, &Adapter::getMorvexParameterValuesRequested, this,
             &ApiPluginManager::handleGetMorvexParameterValues);
-    connect(adapter, &Adapter::setMorvexParameterValuesRequested, this, later);
-    connect(adapter, &Adapter::resetMorvexParameterValuesRequested, this, later);
-    connect(adapter, &Adapter::setTrackingParameterValuesRequested, this, later);
+    connect(adapter, &Adapter::setMorvexParameterValuesRequested, this,
+            &ApiPluginManager::handleSetMorvexParameterValues);
+    connect(adapter, &Adapter::resetMorvexParameterValuesRequested, this,
+            &ApiPluginManager::handleResetMorvexParameterValues);
+    connect(adapter, &Adapter::setTrackingParameterValuesRequested, this,
+            &ApiPluginManager::handleSetTrackingParameterValues);
     connect(adapter, &Adapter::getScenesRequested, this, &ApiPluginManager::handleGetScenes);
     connect(adapter, &Adapter::getCurrentSceneIdRequested, this, &ApiPluginManager::handleGetCurrentSceneId);
     connect(adapter, &Adapter::getRegisteredModelsRequested, this, &ApiPluginManager::handleGetRegisteredModels);
     connect(adapter, &Adapter::getRegisteredModelIconsRequested, this,
             &ApiPluginManager::handleGetRegisteredModelIcons);
-    connect(adapter, &Adapter::registerModelRequested, this, later);
-    connect(adapter, &Adapter::addModelRequested, this, later);
-    connect(adapter, &Adapter::changeModelRequested, this, later);
-    connect(adapter, &Adapter::removeModelRequested, this, later);
+    connect(adapter, &Adapter::registerModelRequested, this, &ApiPluginManager::handleRegisterModel);
+    connect(adapter, &Adapter::addModelRequested, this, &ApiPluginManager::handleAddModel);
+    connect(adapter, &Adapter::changeModelRequested, this, &ApiPluginManager::handleChangeModel);
+    connect(adapter, &Adapter::removeModelRequested, this, &ApiPluginManager::handleRemoveModel);
     connect(adapter, &Adapter::getModelsRequested, this, &ApiPluginManager::handleGetModels);
     connect(adapter, &Adapter::getCurrentModelIdRequested, this, &ApiPluginManager::handleGetCurrentModelId);
-    connect(adapter, &Adapter::setModelColorRequested, this, later);
-    connect(adapter, &Adapter::getPartsTreeRequested, this, later);
-    connect(adapter, &Adapter::getPartsRequested, this, later);
-    connect(adapter, &Adapter::setPartsColorRequested, this, later);
-    connect(adapter, &Adapter::getDrawablesRequested, this, later);
-    connect(adapter, &Adapter::setDrawablesColorRequested, this, later);
-    connect(adapter, &Adapter::triggerModelHotkeyRequested, this, later);
+    connect(adapter, &Adapter::setModelColorRequested, this, &ApiPluginManager::handleSetModelColor);
+    connect(adapter, &Adapter::getPartsTreeRequested, this, &ApiPluginManager::handleGetPartsTree);
+    connect(adapter, &Adapter::getPartsRequested, this, &ApiPluginManager::handleGetParts);
+    connect(adapter, &Adapter::setPartsColorRequested, this, &ApiPluginManager::handleSetPartsColor);
+    connect(adapter, &Adapter::getDrawablesRequested, this, &ApiPluginManager::handleGetDrawables);
+    connect(adapter, &Adapter::setDrawablesColorRequested, this, &ApiPluginManager::handleSetDrawablesColor);
+    connect(adapter, &Adapter::triggerModelHotkeyRequested, this, &ApiPluginManager::handleTriggerModelHotkey);
     connect(adapter, &Adapter::moveModelRequested, this, &ApiPluginManager::handleMoveModel);
-    connect(adapter, &Adapter::resetPoseRequested, this, later);
-    connect(adapter, &Adapter::getMotionsRequested, this, later);
-    connect(adapter, &Adapter::startMotionRequested, this, later);
-    connect(adapter, &Adapter::stopMotionRequested, this, later);
-    connect(adapter, &Adapter::getExpressionsRequested, this, later);
-    connect(adapter, &Adapter::startExpressionRequested, this, later);
-    connect(adapter, &Adapter::stopExpressionRequested, this, later);
-    connect(adapter, &Adapter::stopAllExpressionsRequested, this, later);
+    connect(adapter, &Adapter::resetPoseRequested, this, &ApiPluginManager::handleResetPose);
+    connect(adapter, &Adapter::getMotionsRequested, this, &ApiPluginManager::handleGetMotions);
+    connect(adapter, &Adapter::startMotionRequested, this, &ApiPluginManager::handleStartMotion);
+    connect(adapter, &Adapter::stopMotionRequested, this, &ApiPluginManager::handleStopMotion);
+    connect(adapter, &Adapter::getExpressionsRequested, this, &ApiPluginManager::handleGetExpressions);
+    connect(adapter, &Adapter::startExpressionRequested, this, &ApiPluginManager::handleStartExpression);
+    connect(adapter, &Adapter::stopExpressionRequested, this, &ApiPluginManager::handleStopExpression);
+    connect(adapter, &Adapter::stopAllExpressionsRequested, this, &ApiPluginManager::handleStopAllExpressions);
     connect(adapter, &Adapter::getRegisteredItemsRequested, this, &ApiPluginManager::handleGetRegisteredItems);
-    connect(adapter, &Adapter::addItemRequested, this, later);
-    connect(adapter, &Adapter::removeItemRequested, this, later);
+    connect(adapter, &Adapter::addItemRequested, this, &ApiPluginManager::handleAddItem);
+    connect(adapter, &Adapter::removeItemRequested, this, &ApiPluginManager::handleRemoveItem);
     connect(adapter, &Adapter::getItemsRequested, this, &ApiPluginManager::handleGetItems);
     connect(adapter, &Adapter::moveItemRequested, this, &ApiPluginManager::handleMoveItem);
-    connect(adapter, &Adapter::getEffectsRequested, this, later);
-    connect(adapter, &Adapter::getEffectParametersRequested, this, later);
-    connect(adapter, &Adapter::setEffectParameterValuesRequested, this, later);
-    connect(adapter, &Adapter::getEffectGroupsRequested, this, later);
-    connect(adapter, &Adapter::enableEffectGroupRequested, this, later);
-    connect(adapter, &Adapter::disableEffectGroupRequested, this, later);
-}
-
-void ApiPluginManager::answerNotImplemented(int id, const QString& token)
-{
-    if (!checkRequest(id, token))
-        return;
-    if (Adapter* adapter = d->adapter)
-        adapter->sendNotImplementedError(id);
+    connect(adapter, &Adapter::getEffectsRequested, this, &ApiPluginManager::handleGetEffects);
+    connect(adapter, &Adapter::getEffectParametersRequested, this, &ApiPluginManager::handleGetEffectParameters);
+    connect(adapter, &Adapter::setEffectParameterValuesRequested, this,
+            &ApiPluginManager::handleSetEffectParameterValues);
+    connect(adapter, &Adapter::getEffectGroupsRequested, this, &ApiPluginManager::handleGetEffectGroups);
+    connect(adapter, &Adapter::enableEffectGroupRequested, this, &ApiPluginManager::handleEnableEffectGroup);
+    connect(adapter, &Adapter::disableEffectGroupRequested, this, &ApiPluginManager::handleDisableEffectGroup);
 }
 
 ApiPluginList* ApiPluginManager::pluginList() const

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QJsonValue>
+#include <QKeySequence>
 #include <QMatrix4x4>
 #include <QObject>
 #include <QUrl>
@@ -35,6 +37,12 @@ class Model;
 class Scene;
 class Settings;
 class VizaCore;
+
+namespace Qml {
+class Effect;
+class EffectGroup;
+class EffectLayer;
+} // namespace Qml
 
 // The live core's plug-in manager: the installed and downloadable plug-in lists, the plug-in
 // API's adapter and its loopback server, one handler per request, listening and its port, and
@@ -132,6 +140,59 @@ public:
     void handleGetMorvexParameters(int id, const QString& token, qulonglong modelId);
     void handleGetMorvexParameterValues(int id, const QString& token, qulonglong modelId, const QStringList& ids);
 
+    // A scene of the core by an id below 10000; null (InvalidSceneId answered) otherwise.
+    Scene* findScene(int id, qulonglong sceneId);
+    // The model and item editing requests; paths go through the loaders' own checks.
+    void handleAddModel(int id, const QString& token, qulonglong sceneId, const QString& path);
+    void handleChangeModel(int id, const QString& token, qulonglong modelId, const QString& path);
+    void handleAddItem(int id, const QString& token, qulonglong sceneId, const QString& path);
+    void handleResetPose(int id, const QString& token, qulonglong modelId);
+    void handleResetMorvexParameterValues(int id, const QString& token, qulonglong modelId);
+    void handleSetMorvexParameterValues(int id, const QString& token, qulonglong modelId,
+                                        const QHash<QString, float>& values);
+    // The library, removal, colours and hotkeys.
+    void handleRegisterModel(int id, const QString& token, const QString& path, const QString& icon);
+    void handleRemoveModel(int id, const QString& token, qulonglong modelId);
+    void handleRemoveItem(int id, const QString& token, qulonglong itemId);
+    void handleSetModelColor(int id, const QString& token, qulonglong modelId, const PluginApi::DrawableColor& color);
+    void handleSetPartsColor(int id, const QString& token, qulonglong modelId, const QStringList& partIds,
+                             const PluginApi::DrawableColor& color);
+    void handleSetDrawablesColor(int id, const QString& token, qulonglong modelId, const QStringList& drawableIds,
+                                 const PluginApi::DrawableColor& color);
+    void handleTriggerModelHotkey(int id, const QString& token, qulonglong modelId, const QKeySequence& key);
+    // What a model is made of and what it can play.
+    void handleGetParts(int id, const QString& token, qulonglong modelId);
+    void handleGetPartsTree(int id, const QString& token, qulonglong modelId);
+    void handleGetDrawables(int id, const QString& token, qulonglong modelId);
+    void handleGetMotions(int id, const QString& token, qulonglong modelId);
+    void handleGetExpressions(int id, const QString& token, qulonglong modelId);
+    // Values, motions and expressions. A plug-in's values enter a model as the source
+    // "Plugin<token>".
+    void handleSetVizaParameterValues(int id, const QString& token, qulonglong modelId,
+                                      const QHash<QString, float>& values, bool overwrite, qlonglong time);
+    void handleSetTrackingParameterValues(int id, const QString& token, const QHash<QString, float>& values,
+                                          qlonglong time);
+    void handleStartMotion(int id, const QString& token, qulonglong modelId, const QString& path);
+    void handleStopMotion(int id, const QString& token, qulonglong modelId);
+    void handleStartExpression(int id, const QString& token, qulonglong modelId, const QString& path);
+    void handleStopExpression(int id, const QString& token, qulonglong modelId, const QString& path);
+    void handleStopAllExpressions(int id, const QString& token, qulonglong modelId);
+
+    // The effects of every scene, in the core's scene order and per scene the targets
+    // background, model, overall; the first match wins.
+    QList<PluginApi::EffectInfo> effectInfos() const;
+    // Null (InvalidEffectId answered) when no layer has the id.
+    Qml::EffectLayer* findEffect(int id, qulonglong effectId);
+    // Null (InvalidEffectGroupId answered) when no group has the id.
+    Qml::EffectGroup* findEffectGroup(int id, qulonglong groupId);
+    void handleGetEffects(int id, const QString& token);
+    void handleGetEffectParameters(int id, const QString& token, qulonglong effectId);
+    void handleSetEffectParameterValues(int id, const QString& token, qulonglong effectId,
+                                        const QHash<QString, QJsonValue>& values);
+    void handleGetEffectGroups(int id, const QString& token);
+    void handleEnableEffectGroup(int id, const QString& token, qulonglong groupId);
+    void handleDisableEffectGroup(int id, const QString& token, qulonglong groupId);
+
     // The events to subscribed, enabled and connected plug-ins, in row order.
     void sendCurrentSceneChanged();
     void sendCurrentModelChanged();
@@ -161,12 +222,25 @@ private:
     QList<PluginApi::Connection*> receivers(ApiPluginEvent event) const;
     bool subscribe(int id, const QString& token, ApiPluginEvent event, bool enabled);
     void notifyPluginEnabledChanged(int row);
-    // Requests whose handlers are not built yet: checked, then answered NotImplemented.
-    void answerNotImplemented(int id, const QString& token);
+    // The values of SetVizaParameterValues into one model.
+    void giveValues(Model* model, const QString& token, const QHash<QString, float>& values, bool overwrite,
+                    qlonglong time);
 
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// One effect target of a scene, as plug-ins see it. A null effect, group or layer adds and finds
+// nothing. The layers come in the order colorize, blend colour, brightness, saturation, then the
+// shader list; the groups colour correction, then shader list.
+void appendEffectInfo(QList<PluginApi::EffectInfo>& infos, Qml::EffectLayer* layer, qulonglong sceneId,
+                      const QString& target);
+void collectEffects(QList<PluginApi::EffectInfo>& infos, Qml::Effect* effect, qulonglong sceneId,
+                    const QString& target);
+void collectEffectGroups(QList<PluginApi::EffectGroupInfo>& infos, Qml::Effect* effect, qulonglong sceneId,
+                         const QString& target);
+Qml::EffectLayer* findEffectLayer(qulonglong effectId, Qml::Effect* effect);
+Qml::EffectGroup* findEffectGroup(qulonglong groupId, Qml::Effect* effect);
 
 // The settings keep the plug-in API's listening state, its port and the installed plug-ins
 // across runs: the stored plug-ins are added, the port set and listening started when the

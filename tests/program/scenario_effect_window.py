@@ -53,11 +53,14 @@ def scenario(h: harness.Harness):
         h.click(fx, *item_centre(h, name))
 
     def menu_entry(name: str) -> None:
-        """Picks an entry of the window's menu. A loaded machine may lose the click while the
-        menu still opens: while the menu stays, its entry is clicked again."""
+        """Picks an entry of the window's menu. A loaded machine may lose a click: the menu is
+        opened again while it does not show, and its entry clicked again while it stays."""
         def picked():
             if not has_item(h, name):
                 click("menuButton")
+                if not h.within(lambda: has_item(h, name), 5, 0.2):
+                    return False
+                h.pause(0.3)  # the menu may still be moving into its place
             click(name)
             return h.within(lambda: not has_item(h, name), 5, 0.2)
         h.wait_for(picked, f"the menu's {name} is not taken", 45, 0)

@@ -142,9 +142,10 @@ def key_plays(h, key: str, what: str, window: MotionWindow = None) -> None:
 
     def played():
         nonlocal changed, listed, held
-        if not changed and time.monotonic() - held > 4:
-            # On a heavily loaded machine the hotkeys' poll can miss a whole hold; playing the
-            # motion twice does no harm here.
+        if (not changed or (window and not listed)) and time.monotonic() - held > 4:
+            # On a heavily loaded machine the hotkeys' poll can miss a whole hold, and a short
+            # motion can end before a slow picture of the list shows it playing; playing the
+            # motion again does no harm here.
             h.hold(key)
             held = time.monotonic()
         h.shot("after_key")

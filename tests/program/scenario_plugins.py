@@ -1,12 +1,15 @@
 """Plug-ins: with the plug-in API switched on in settings.ini, the program serves plug-ins on its
 loopback port. A plug-in registers and is refused until it is enabled; the program stores it at
 its end; once the user has enabled it (in settings.ini, as the plug-in window is not built), the
-next start lets its stored token in, serves it and sends it the character's frames."""
+next start lets its stored token in, serves it and sends it the character's frames; chosen as
+the character's tracking device it turns the character's head, and it colours the character on
+the stage and gives it back its own colours."""
 import base64
 import json
 import os
 import socket
 import struct
+import time
 
 import harness
 
@@ -86,8 +89,11 @@ def reachable(port: int) -> bool:
 
 
 def scenario(h: harness.Harness):
-    h.demo_character()
+    model = h.demo_character()
+    h.setting("version", "2.7.2")
+    h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
     h.without_tips()
+    h.plain_stage()
     port = free_port()
     h.setting("pluginApiEnabled", "true")
     h.setting("pluginApiPort", str(port))
@@ -96,7 +102,8 @@ def scenario(h: harness.Harness):
     with h.step("a plug-in registers and is refused until it is enabled"):
         h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port}")
         plugin = PlugIn(port)
-        registered = plugin.ask("RegisterPlugin", {"Name": "Scenario", "Developer": "Tests", "Version": "1"})
+        registered = plugin.ask("RegisterPlugin", {"Name": "Scenario", "Developer": "Tests", "Version": "1",
+                                                   "IsTrackingDevice": True})
         token = registered.get("Data", {}).get("Token", "")
         h.expect(len(token) == 64, f"no token in {registered}")
         refused = plugin.ask("NotifyFrameUpdated", {"Enabled": True})
@@ -111,6 +118,8 @@ def scenario(h: harness.Harness):
     with h.step("the next start lets the stored token in and sends it frames"):
         h.setting("1\\approved", "true", group="ApiPlugin")
         h.setting("1\\enabled", "true", group="ApiPlugin")
+        # As the camera menu's choice of the plug-in as the character's tracking device.
+        h.setting("pluginTrackingDeviceToken", token, group="Model_0")
         h.start_signed_in()
         h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port} again")
         plugin = PlugIn(port)
@@ -128,6 +137,46 @@ def scenario(h: harness.Harness):
         event = h.wait_for(frame, "a frame event")
         ids = [m.get("ModelId") for m in event.get("Data", {}).get("Models", [])]
         h.expect(models[0].get("ModelId") in ids, f"the character is not in the frame: {ids}")
+        plugin.ask("NotifyFrameUpdated", {"Enabled": False})
+
+    with h.step("the plug-in as the character's tracking device turns its head on the stage"):
+        model_id = models[0].get("ModelId")
+
+        def angle() -> float:
+            answer = plugin.ask("GetMorvexParameterValues", {"ModelId": model_id, "MorvexParameterIds": ["ParamAngleX"]})
+            values = answer.get("Data", {}).get("MorvexParameterValues", [])
+            return next((v.get("Value", 0.0) for v in values if v.get("Id") == "ParamAngleX"), 0.0)
+
+        still = angle()
+        facing = h.shot("plugins-facing")
+
+        def turned() -> bool:
+            for _ in range(10):
+                answer = plugin.ask("SetTrackingParameterValues", {
+                    "TrackingParameterValues": [{"Id": "Yaw", "Value": 30}], "Time": int(time.time() * 1000)})
+                h.expect(answer.get("Type") == "Response", f"the tracking values were refused: {answer}")
+                time.sleep(0.03)
+            return abs(angle() - still) > 10
+
+        h.wait_for(turned, "the character's head turned by the plug-in's values")
+        # The head is drawn turned: much of the face differs from the picture facing ahead.
+        h.expect(h.differing(facing, h.shot("plugins-turned")) > 2000, "the stage shows the head as it was")
+
+    with h.step("a plug-in colours the character on the stage and gives it back its colours"):
+        red = {"Red": 255, "Green": 0, "Blue": 0, "Alpha": 255}
+
+        def reddish(name: str) -> int:
+            return h.pixels_of(h.shot(name), "#ff0000", fuzz=20)
+
+        before = reddish("plugins-own-colours")
+        coloured = plugin.ask("SetModelColor", {"ModelId": model_id, "MultiplyColor": red})
+        h.expect(coloured.get("Type") == "Response", f"the colour was refused: {coloured}")
+        # The character's light skin and clothes turn red on the stage; few pixels of its own
+        # colours are.
+        h.wait_for(lambda: reddish("plugins-red") > before + 5000, "the character drawn in red on the stage")
+        restored = plugin.ask("SetModelColor", {"ModelId": model_id})
+        h.expect(restored.get("Type") == "Response", f"the colours were not given back: {restored}")
+        h.wait_for(lambda: reddish("plugins-restored") < before + 1000, "the character in its own colours again")
         plugin.close()
         h.expect(h.stop() == 0, "the program did not end with 0 after serving a plug-in")
 

@@ -12,6 +12,7 @@
 
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
+#include "core/model/Model.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "demo-character/Generator.h"
@@ -119,6 +120,14 @@ void LiveHost::command(const QByteArray& line)
         } else if (verb == "disable") {
             list->setData(at, false, int(Role::pluginEnabled));
             done = true;
+        } else if (verb == "track") {
+            // As the model's choice of a tracking device: the scene models follow the row's plug-in.
+            const QString token = list->recordAt(row).token;
+            for (Viza::Scene* scene : core->scenes()) {
+                for (Viza::Model* model : scene->models())
+                    model->setPluginTrackingDeviceToken(token);
+            }
+            done = !token.isEmpty();
         }
     }
     const QJsonObject ack{{"ack", QString::fromUtf8(verb)}, {"row", row}, {"done", done}};

@@ -18,6 +18,7 @@ class VizaCore;
 // Standard input stands for the user's switch in the plug-in window, one line each:
 //   enable <row>    approves and enables the row;
 //   disable <row>   disables it;
+//   track <row>     the scene models choose the row's plug-in as their tracking device;
 //   quit            ends the run in order (the installed plug-ins are stored), as the end of
 //                   the input does.
 // Each command is acknowledged with {"ack": command, "row": row, "done": bool}.

@@ -156,3 +156,125 @@ test('the live core answers queries and moves, and two plug-ins follow its frame
   await host.stop();
   rmSync(ownHome, { recursive: true, force: true });
 });
+
+test('a tracking device chosen for the character turns its head', async () => {
+  const ownHome = mkdtempSync(join(tmpdir(), 'viza-live-host-'));
+  const ownEnv = { ...process.env, HOME: ownHome, XDG_CONFIG_HOME: join(ownHome, '.config'),
+    XDG_DATA_HOME: join(ownHome, '.local/share') };
+  const host = await Host.start(['--live'], ownEnv);
+  const device = await Plugin.open(host.port);
+  await device.ask(request('RegisterPlugin', { Name: 'Head', Developer: 'Node', IsTrackingDevice: true }));
+  assert.equal((await control(host, 'enable 0')).done, true);
+  await delay(50);
+  const models = (await answerTo(device, request('GetModels'))).Data.Models;
+  const character = models[0].ModelId;
+  const angle = async () => {
+    const answer = await answerTo(device, request('GetMorvexParameterValues', { ModelId: character, MorvexParameterIds: ['ParamAngleX'] }));
+    return answer.Data.MorvexParameterValues.find((p) => p.Id === 'ParamAngleX')?.Value ?? 0;
+  };
+  const turn = async (frames) => {
+    let answer;
+    for (let i = 0; i < frames; ++i) {
+      answer = await answerTo(device, request('SetTrackingParameterValues', {
+        TrackingParameterValues: [{ Id: 'Yaw', Value: 25 }], Time: Date.now() }));
+      await delay(33);
+    }
+    return answer;
+  };
+  const still = await angle();
+  // Values of a device nobody chose are taken and change nothing.
+  assert.equal((await turn(20)).Type, 'Response');
+  assert.ok(Math.abs((await angle()) - still) < 2, 'the head turned for a device nobody chose');
+  assert.equal((await control(host, 'track 0')).done, true);
+  assert.equal((await turn(40)).Type, 'Response');
+  const turned = await angle();
+  assert.ok(Math.abs(turned - still) > 10, `the head did not turn: ${still} -> ${turned}`);
+  await device.close();
+  await host.stop();
+  rmSync(ownHome, { recursive: true, force: true });
+});
+
+test('the live core answers every request that drives or changes a model, and its errors', async () => {
+  const ownHome = mkdtempSync(join(tmpdir(), 'viza-live-host-'));
+  const ownEnv = { ...process.env, HOME: ownHome, XDG_CONFIG_HOME: join(ownHome, '.config'),
+    XDG_DATA_HOME: join(ownHome, '.local/share') };
+  const host = await Host.start(['--live'], ownEnv);
+  const plugin = await Plugin.open(host.port);
+  await plugin.ask(request('RegisterPlugin', { Name: 'Driver', Developer: 'Node' }));
+  assert.equal((await control(host, 'enable 0')).done, true);
+  await delay(50);
+  const ask = (method, data = {}) => answerTo(plugin, request(method, data));
+  const character = (await ask('GetModels')).Data.Models[0];
+  const ModelId = character.ModelId;
+  const motions = (await ask('GetMotions', { ModelId })).Data.Motions;
+  const expressions = (await ask('GetExpressions', { ModelId })).Data.Expressions;
+  assert.ok(motions.length > 0 && expressions.length > 0, 'the character has motions and expressions');
+  const effects = (await ask('GetEffects')).Data.Effects;
+  const groups = (await ask('GetEffectGroups')).Data.EffectGroups;
+  assert.ok(effects.length > 0 && groups.length > 0, 'the scene has effects and groups');
+  const tree = (await ask('GetPartsTree', { ModelId })).Data;
+  assert.equal(tree.Id, ModelId);
+  assert.equal(tree.Type, 'Model');
+  assert.ok(tree.Children.length > 0);
+
+  const red = { Red: 255, Green: 0, Blue: 0 };
+  // [method, data, the error type ('' for an answer), the errors' further Data]
+  const cases = [
+    ['SetVizaParameterValues', { ModelId: '0', VizaParameterValues: [{ Id: 'Yaw', Value: 3 }] }, ''],
+    ['SetVizaParameterValues', { ModelId: '19999', VizaParameterValues: [] }, 'InvalidModelId', { ModelId: '19999' }],
+    ['SetTrackingParameterValues', { TrackingParameterValues: [{ Id: 'Yaw', Value: 3 }] }, 'InvalidData'],
+    ['SetMorvexParameterValues', { ModelId, MorvexParameterValues: [{ Id: 'ParamAngleX', Value: 10 }] }, ''],
+    ['ResetMorvexParameterValues', { ModelId }, ''],
+    ['ResetPose', { ModelId: '19999' }, 'InvalidModelId', { ModelId: '19999' }],
+    ['ResetPose', { ModelId }, ''],
+    ['GetParts', { ModelId }, ''],
+    ['GetDrawables', { ModelId }, ''],
+    ['SetModelColor', { ModelId, MultiplyColor: red }, ''],
+    ['SetPartsColor', { ModelId, PartIds: [], ScreenColor: red }, ''],
+    ['SetDrawablesColor', { ModelId, DrawableIds: ['NoSuch'], MultiplyColor: red }, ''],
+    ['TriggerModelHotkey', { ModelId, Key: 'Ctrl+Shift+F12' }, ''],
+    ['TriggerModelHotkey', { ModelId, Key: '' }, 'InvalidData'],
+    ['StartMotion', { ModelId, MotionPath: motions[0].MotionPath }, ''],
+    ['StartMotion', { ModelId, MotionPath: '/no/such.motion3.json' }, 'InvalidMotionPath', { MotionPath: '/no/such.motion3.json' }],
+    ['StopMotion', { ModelId }, ''],
+    ['StartExpression', { ModelId, ExpressionPath: expressions[0].ExpressionPath }, ''],
+    ['StopExpression', { ModelId, ExpressionPath: '' }, 'InvalidExpressionPath', { ExpressionPath: '' }],
+    ['StopExpression', { ModelId, ExpressionPath: expressions[0].ExpressionPath }, ''],
+    ['StopAllExpressions', { ModelId }, ''],
+    ['GetEffectParameters', { EffectId: effects[0].EffectId }, ''],
+    ['GetEffectParameters', { EffectId: '987654321' }, 'InvalidEffectId', { EffectId: '987654321' }],
+    ['SetEffectParameterValues', { EffectId: effects[0].EffectId, EffectParameterValues: [{ Id: 'noSuch', Value: 1 }] }, ''],
+    ['EnableEffectGroup', { GroupId: groups[0].GroupId }, ''],
+    ['DisableEffectGroup', { GroupId: groups[0].GroupId }, ''],
+    ['EnableEffectGroup', { GroupId: '987654321' }, 'InvalidEffectGroupId', { GroupId: '987654321' }],
+    ['AddItem', { SceneId: '12345', ItemPath: character.ModelPath }, 'InvalidSceneId', { SceneId: '12345' }],
+    ['AddModel', { SceneId: character.SceneId, ModelPath: '/no/such.model3.json' }, 'InvalidModelPath', { ModelPath: '/no/such.model3.json' }],
+    ['RegisterModel', { ModelPath: 'relative.model3.json' }, 'InvalidModelPath', { ModelPath: 'relative.model3.json' }],
+    ['ChangeModel', { ModelId: '19999', ModelPath: character.ModelPath }, 'InvalidModelId', { ModelId: '19999' }],
+    ['RemoveItem', { ItemId: '20000' }, 'InvalidItemId', { ItemId: '20000' }],
+    ['RemoveModel', { ModelId: '19999' }, 'InvalidModelId', { ModelId: '19999' }],
+  ];
+  for (const [method, data, error, further] of cases) {
+    const answer = await ask(method, data);
+    assert.equal(answer.Method, method);
+    if (error === '') {
+      assert.equal(answer.Type, 'Response', `${method}: ${JSON.stringify(answer.Data)}`);
+    } else {
+      assert.equal(answer.Type, 'Error', method);
+      assert.equal(answer.Data.ErrorType, error, method);
+      for (const [key, value] of Object.entries(further ?? {})) assert.equal(answer.Data[key], value, `${method} ${key}`);
+    }
+  }
+  // The character is added, changed and removed last.
+  const added = await ask('AddModel', { SceneId: '12345', ModelPath: character.ModelPath });
+  assert.equal(added.Type, 'Response');
+  const changed = await ask('ChangeModel', { ModelId: added.Data.ModelId, ModelPath: character.ModelPath });
+  assert.equal(changed.Type, 'Response');
+  const item = await ask('AddItem', { SceneId: character.SceneId, ItemPath: character.ModelPath });
+  assert.equal(typeof item.Data.ItemId, 'string');
+  assert.equal((await ask('RemoveItem', { ItemId: item.Data.ItemId })).Type, 'Response');
+  assert.equal((await ask('RemoveModel', { ModelId: changed.Data.ModelId })).Type, 'Response');
+  await plugin.close();
+  await host.stop();
+  rmSync(ownHome, { recursive: true, force: true });
+});

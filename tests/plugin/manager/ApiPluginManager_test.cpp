@@ -60,8 +60,8 @@ TEST_F(ManagerTest, TheRequestCheckServesEnabledPluginsOnlyWhetherOrNotApproved)
     EXPECT_EQ(served.value("Type").toString(), "Response") << plugin_test::text(served).toStdString();
     EXPECT_TRUE(subscription(list->subscriptions(token), ApiPluginEvent::FrameUpdated));
 
-    // The requests that are not built yet are checked, then answered once.
-    EXPECT_EQ(errorType(plugin->ask(request("GetMotions", {{"ModelId", "10000"}}))), "NotImplemented");
+    // A data request is checked, then answered once.
+    EXPECT_EQ(errorType(plugin->ask(request("GetMotions", {{"ModelId", "10000"}}))), "InvalidModelId");
     EXPECT_EQ(errorType(stranger->ask(request("GetMotions"))), "InvalidToken");
 
     // A plug-in the user removed is unknown again.
