@@ -5,6 +5,8 @@ hello.js writes the script into the scripts folder as a switched-off row, whose 
 console and "クリア" empties it; after a restart the script is still on and runs again."""
 import os
 import re
+import threading
+import time
 
 import harness
 import layout_check
@@ -118,8 +120,22 @@ def scenario(h: harness.Harness):
     h.expect(h.settings_value("General", "scriptEnabled") == "true", "the header switch did not keep scripting on")
 
     with h.step("after a restart the script is still on and runs again"):
+        # The banner shows for 3 s, which a loaded machine may spend before the stage is still:
+        # it is watched from the start on.
+        seen = threading.Event()
+
+        def watch():
+            deadline = time.monotonic() + 120
+            while not seen.is_set() and time.monotonic() < deadline:
+                try:
+                    if banner_shows(h, "Script Start"):
+                        seen.set()
+                except Exception:  # the program is still starting or already gone
+                    pass
+                time.sleep(0.2)
+        threading.Thread(target=watch, daemon=True).start()
         h.start_signed_in()
-        h.wait_for(lambda: banner_shows(h, "Script Start"), "the script did not run again after a restart", 40)
+        h.wait_for(seen.is_set, "the script did not run again after a restart", 60)
         open_script_window(h)
         h.wait_for(lambda: has_item(h, WINDOW, "scriptSwitch_hello.js"), "the script manager lost hello.js", 20)
         h.expect(h.settings_value("General", "scriptEnabled") == "true", "scripting was off after the restart")
