@@ -198,7 +198,8 @@ MainForm {
         parameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
-        effect: "qrc:/qml/effect/EffectWindow.qml"
+        effect: "qrc:/qml/effect/EffectWindow.qml",
+        plugin: "qrc:/qml/plugin/PluginWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -722,7 +723,7 @@ MainForm {
         XWMenuItem { objectName: "accountMenuItem"; text: qsTr("orvena アカウント"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("account") }
         XWMenuItem { objectName: "optionMenuItem"; text: qsTr("オプション"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("option") }
         XWMenuItem { objectName: "motionRecorderMenuItem"; text: qsTr("アニメーションデータ作成"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("motionRecorder") }
-        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
+        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); textColor: root.gui.apiPluginContext && root.gui.apiPluginContext.listening ? XWStyle.mainTextColor : XWStyle.disabledTextColor; onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
         XWMenuItem { objectName: "scriptMenuItem"; text: qsTr("スクリプト"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("script") }
         XWMenuItem { objectName: "morvexMenuItem"; text: qsTr("Morvex 連携"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("morvex") }
         XWMenuItem {
