@@ -3,7 +3,8 @@ loopback port. A plug-in registers and is refused until it is enabled; the progr
 its end; once the user has enabled it (in settings.ini, as the plug-in window is not built), the
 next start lets its stored token in, serves it and sends it the character's frames; chosen as
 the character's tracking device it turns the character's head, and it colours the character on
-the stage and gives it back its own colours."""
+the stage and gives it back its own colours. The plug-in window turns the server on and off, and
+a new plug-in is approved from its row's switch and then served."""
 import base64
 import json
 import os
@@ -179,6 +180,73 @@ def scenario(h: harness.Harness):
         h.wait_for(lambda: reddish("plugins-restored") < before + 1000, "the character in its own colours again")
         plugin.close()
         h.expect(h.stop() == 0, "the program did not end with 0 after serving a plug-in")
+
+    plugin_window(h, port)
+
+
+# Where the plug-in window's controls are, at its first size (480 x 600): the server switch in
+# the centred server bar, the enable switch of each installed row's card (44 high, 6 apart below
+# a 40 px bar and 4 px header) and the approval popup's "yes", centred.
+SERVER_SWITCH = (168, 20)
+YES = (288, 348)
+
+
+def enable_switch(row: int):
+    return 48, 40 + 4 + row * 50 + 22
+
+
+def plugin_window(h: harness.Harness, port: int):
+    with h.step("the plug-in window shows the server off, and its switch turns it on"):
+        h.setting("pluginApiEnabled", "false")
+        h.start_signed_in()
+        h.expect(not reachable(port), "the plug-in API listens although it was switched off")
+        window = None
+
+        def opened():
+            nonlocal window
+            h.press(h.settings_button())
+            h.pause(0.5)
+            h.press(h.settings_entry(4))
+            found = h.within(lambda: h.windows("(プラグインマネージャー|Plug-in Manager)"), 8)
+            window = found[0] if found else None
+            return window is not None
+        h.wait_for(opened, "the settings menu's plug-in entry opening the plug-in window", 45, 0)
+        h.move(window, 1000, 0)
+        h.wait_drawn(window, "the plug-in window")
+        off = h.grab(window, "plugin-window-off")
+        h.click(window, *SERVER_SWITCH)
+        h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port} after the switch")
+        h.wait_for(lambda: h.differing(off, h.grab(window, "plugin-window-on")) > 50,
+                   "the server switch drawn on, the port field disabled")
+
+    with h.step("a connecting plug-in is listed, approved from its switch and enabled"):
+        plugin = PlugIn(port)
+        registered = plugin.ask("RegisterPlugin", {"Name": "Window", "Developer": "Tests", "Version": "2"})
+        token = registered.get("Data", {}).get("Token", "")
+        h.expect(len(token) == 64, f"no token in {registered}")
+        shown = h.picture("plugin-window-on")
+        h.wait_for(lambda: h.differing(shown, h.grab(window, "plugin-window-listed")) > 200,
+                   "the new plug-in's row in the window")
+        listed = h.picture("plugin-window-listed")
+        h.click(window, *enable_switch(1))
+        h.wait_for(lambda: h.differing(listed, h.grab(window, "plugin-window-approval")) > 2000,
+                   "the approval popup over the window")
+        h.click(window, *YES)
+
+        def enabled():
+            message = plugin.receive()
+            return message if message.get("Method") == "NotifyEnabledChanged" else None
+        event = h.wait_for(enabled, "the plug-in told it was enabled")
+        h.expect(event.get("Data", {}).get("Enabled") is True, f"not enabled: {event}")
+        models = plugin.ask("GetModels").get("Data", {}).get("Models", [])
+        h.expect(len(models) == 1, f"the enabled plug-in does not see the demo character: {models}")
+        plugin.close()
+
+    with h.step("the server switch turns the server off again"):
+        h.click(window, *SERVER_SWITCH)
+        h.wait_for(lambda: not reachable(port), "the plug-in API closed after the switch")
+        h.expect(h.stop() == 0, "the program did not end with 0 after the plug-in window")
+        h.expect(h.settings_value("ApiPlugin", "2\\approved") == "true", "the approval was not stored")
 
 
 harness.run(scenario)

@@ -125,7 +125,7 @@ XWFoldablePanel {
                 anchors.verticalCenter: parent.verticalCenter
                 source: "qrc:/qml/images/param_motion_expand.svg"
                 rotation: root.folded ? 0 : 180
-                color: XWStyle.menuIconColor
+                colorChange: false
             }
         }
     }

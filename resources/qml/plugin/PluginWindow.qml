@@ -203,7 +203,7 @@ Window {
                 height: 20
                 source: "qrc:/qml/images/param_motion_expand.svg"
                 rotation: root.downloadsShown ? 180 : 0
-                color: XWStyle.menuIconColor
+                colorChange: false
             }
             MouseArea {
                 objectName: "downloadBarArea"
