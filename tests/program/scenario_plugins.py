@@ -189,6 +189,11 @@ def scenario(h: harness.Harness):
 # a 40 px bar and 4 px header) and the approval popup's "yes", centred.
 SERVER_SWITCH = (168, 20)
 YES = (288, 348)
+# The launch button at the right of the second row's header; the menu button at the bar's right
+# edge and its one entry below it.
+LAUNCH_1 = (378, 116)
+MENU = (459, 20)
+REMOVE_ALL = (400, 56)
 
 
 def enable_switch(row: int):
@@ -240,13 +245,43 @@ def plugin_window(h: harness.Harness, port: int):
         h.expect(event.get("Data", {}).get("Enabled") is True, f"not enabled: {event}")
         models = plugin.ask("GetModels").get("Data", {}).get("Models", [])
         h.expect(len(models) == 1, f"the enabled plug-in does not see the demo character: {models}")
+
+    with h.step("the launch button tells a connected plug-in and starts an unconnected one's program"):
+        launcher = h.path("launcher.sh")
+        launcher.write_text('#!/bin/sh\necho "$@" > "$0.args.tmp" && mv "$0.args.tmp" "$0.args"\n')
+        launcher.chmod(0o700)
+        named = plugin.ask("RegisterPluginPath", {"PluginPath": str(launcher)})
+        h.expect(named.get("Type") == "Response", f"the launcher was refused: {named}")
+        h.click(window, *LAUNCH_1)
+
+        def told():
+            message = plugin.receive()
+            return message if message.get("Method") == "NotifyLaunchButtonClicked" else None
+        h.wait_for(told, "the connected plug-in told its launch button was pressed")
+        h.expect(not launcher.with_name("launcher.sh.args").exists(), "a connected plug-in's program was started")
         plugin.close()
+        arguments = launcher.with_name("launcher.sh.args")
+
+        def started():
+            h.click(window, *LAUNCH_1)
+            return h.within(arguments.exists, 5)
+        h.wait_for(started, "the launcher started by the launch button", 40, 0)
+        h.expect(arguments.read_text().split() == ["-l", "-p", str(port)], f"launched with {arguments.read_text()!r}")
+
+    with h.step("the menu's entry removes every plug-in at once"):
+        listed = h.grab(window, "plugin-window-before-removal")
+        h.click(window, *MENU)
+        h.pause(0.5)
+        h.click(window, *REMOVE_ALL)
+        h.wait_for(lambda: h.differing(listed, h.grab(window, "plugin-window-empty")) > 2000,
+                   "the window without its rows")
 
     with h.step("the server switch turns the server off again"):
         h.click(window, *SERVER_SWITCH)
         h.wait_for(lambda: not reachable(port), "the plug-in API closed after the switch")
         h.expect(h.stop() == 0, "the program did not end with 0 after the plug-in window")
-        h.expect(h.settings_value("ApiPlugin", "2\\approved") == "true", "the approval was not stored")
+        h.expect(h.settings_value("ApiPlugin", "size") in (None, "0"), "removed plug-ins were stored")
+        h.expect(h.settings_value("General", "pluginApiEnabled") == "false", "the switched-off server was not stored")
 
 
 harness.run(scenario)

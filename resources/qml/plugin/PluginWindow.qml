@@ -148,6 +148,7 @@ Window {
                     onClicked: pluginMenu.open()
                     XWMenu {
                         id: pluginMenu
+                        x: parent.width - width
                         y: parent.height
                         XWMenuItem {
                             objectName: "removeAllMenuItem"
