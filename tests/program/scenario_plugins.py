@@ -200,11 +200,24 @@ def enable_switch(row: int):
     return 48, 40 + 4 + row * 50 + 22
 
 
+def menu_entry(h: harness.Harness, name: str):
+    """A picture of the settings menu's plug-in entry, the menu opened for it and closed again."""
+    h.activate(h.main)
+    h.press(h.settings_button())
+    h.pause(0.8)
+    x, y = h.settings_entry(4)
+    entry = h.crop(h.shot(name), f"120x20+{x - 50}+{y - 10}", f"{name}-entry")
+    h.key("Escape", window=h.main)
+    h.pause(0.3)
+    return entry
+
+
 def plugin_window(h: harness.Harness, port: int):
     with h.step("the plug-in window shows the server off, and its switch turns it on"):
         h.setting("pluginApiEnabled", "false")
         h.start_signed_in()
         h.expect(not reachable(port), "the plug-in API listens although it was switched off")
+        entry_off = menu_entry(h, "plugin-entry-off")
         window = None
 
         def opened():
@@ -223,6 +236,9 @@ def plugin_window(h: harness.Harness, port: int):
         h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port} after the switch")
         h.wait_for(lambda: h.differing(off, h.grab(window, "plugin-window-on")) > 50,
                    "the server switch drawn on, the port field disabled")
+        # The settings menu's entry is drawn in the main text colour while the server listens.
+        h.expect(h.differing(entry_off, menu_entry(h, "plugin-entry-on")) > 30,
+                 "the settings menu's plug-in entry looks as with the server off")
 
     with h.step("a connecting plug-in is listed, approved from its switch and enabled"):
         plugin = PlugIn(port)
