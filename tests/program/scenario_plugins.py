@@ -194,6 +194,10 @@ YES = (288, 348)
 LAUNCH_1 = (378, 116)
 MENU = (459, 20)
 REMOVE_ALL = (400, 56)
+# The second row's header away from its buttons (a click folds and unfolds the card), and its
+# auto-start box in the unfolded card's developer line.
+HEADER_1 = (300, 116)
+AUTO_START_1 = (336, 197)
 
 
 def enable_switch(row: int):
@@ -212,25 +216,33 @@ def menu_entry(h: harness.Harness, name: str):
     return entry
 
 
+def open_plugin_window(h: harness.Harness) -> int:
+    """The plug-in window from the settings menu's entry, beside the stage, once it has drawn: a
+    loaded machine may lose a click while the menu still opens, and the menu is then opened
+    again."""
+    window = None
+
+    def opened():
+        nonlocal window
+        h.press(h.settings_button())
+        h.pause(0.5)
+        h.press(h.settings_entry(4))
+        found = h.within(lambda: h.windows("(プラグインマネージャー|Plug-in Manager)"), 8)
+        window = found[0] if found else None
+        return window is not None
+    h.wait_for(opened, "the settings menu's plug-in entry opening the plug-in window", 45, 0)
+    h.move(window, 1000, 0)
+    h.wait_drawn(window, "the plug-in window")
+    return window
+
+
 def plugin_window(h: harness.Harness, port: int):
     with h.step("the plug-in window shows the server off, and its switch turns it on"):
         h.setting("pluginApiEnabled", "false")
         h.start_signed_in()
         h.expect(not reachable(port), "the plug-in API listens although it was switched off")
         entry_off = menu_entry(h, "plugin-entry-off")
-        window = None
-
-        def opened():
-            nonlocal window
-            h.press(h.settings_button())
-            h.pause(0.5)
-            h.press(h.settings_entry(4))
-            found = h.within(lambda: h.windows("(プラグインマネージャー|Plug-in Manager)"), 8)
-            window = found[0] if found else None
-            return window is not None
-        h.wait_for(opened, "the settings menu's plug-in entry opening the plug-in window", 45, 0)
-        h.move(window, 1000, 0)
-        h.wait_drawn(window, "the plug-in window")
+        window = open_plugin_window(h)
         off = h.grab(window, "plugin-window-off")
         h.click(window, *SERVER_SWITCH)
         h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port} after the switch")
@@ -262,21 +274,40 @@ def plugin_window(h: harness.Harness, port: int):
         models = plugin.ask("GetModels").get("Data", {}).get("Models", [])
         h.expect(len(models) == 1, f"the enabled plug-in does not see the demo character: {models}")
 
-    with h.step("the launch button tells a connected plug-in and starts an unconnected one's program"):
-        launcher = h.path("launcher.sh")
+    launcher = h.path("launcher.sh")
+    arguments = launcher.with_name("launcher.sh.args")
+    with h.step("the plug-in's launcher, ticked to start by itself, runs at the next start"):
         launcher.write_text('#!/bin/sh\necho "$@" > "$0.args.tmp" && mv "$0.args.tmp" "$0.args"\n')
         launcher.chmod(0o700)
         named = plugin.ask("RegisterPluginPath", {"PluginPath": str(launcher)})
         h.expect(named.get("Type") == "Response", f"the launcher was refused: {named}")
+        folded = h.grab(window, "plugin-window-launcher")
+        h.click(window, *HEADER_1)
+        h.wait_for(lambda: h.differing(folded, h.grab(window, "plugin-window-unfolded")) > 2000,
+                   "the second row unfolded")
+        h.click(window, *AUTO_START_1)
+        plugin.close()
+        h.expect(h.stop() == 0, "the program did not end with 0 after the plug-in window")
+        h.expect(h.settings_value("ApiPlugin", "2\\autoStart") == "true", "the auto-start tick was not stored")
+        h.expect(h.settings_value("ApiPlugin", "2\\approved") == "true", "the approval was not stored")
+        h.start_signed_in()
+        h.wait_for(arguments.exists, "the launcher started with the listening server", 40)
+        h.expect(arguments.read_text().split() == ["-l", "-p", str(port)], f"launched with {arguments.read_text()!r}")
+        arguments.unlink()
+        plugin = PlugIn(port)
+        established = plugin.ask("EstablishConnection", {"Token": token, "Name": "Window"})
+        h.expect(established.get("Data") == {"Enabled": True}, f"the stored token was not let in: {established}")
+        window = open_plugin_window(h)
+
+    with h.step("the launch button tells a connected plug-in and starts an unconnected one's program"):
         h.click(window, *LAUNCH_1)
 
         def told():
             message = plugin.receive()
             return message if message.get("Method") == "NotifyLaunchButtonClicked" else None
         h.wait_for(told, "the connected plug-in told its launch button was pressed")
-        h.expect(not launcher.with_name("launcher.sh.args").exists(), "a connected plug-in's program was started")
+        h.expect(not arguments.exists(), "a connected plug-in's program was started")
         plugin.close()
-        arguments = launcher.with_name("launcher.sh.args")
 
         def started():
             h.click(window, *LAUNCH_1)
