@@ -79,6 +79,12 @@ void addItem(QJsonArray& items, QQuickItem* item, int parent, const QRectF& clip
         entry.insert(QStringLiteral("wrap"), item->property("wrapMode").toInt());
         entry.insert(QStringLiteral("truncated"), item->property("truncated").toBool());
         entry.insert(QStringLiteral("lineCount"), item->property("lineCount").toInt());
+    } else if (item->inherits("QQuickTextEdit")) {
+        // What an edit shows, as plain text: rich text without its markup.
+        QString shown;
+        QMetaObject::invokeMethod(item, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                                  Q_ARG(int, item->property("length").toInt()));
+        entry.insert(QStringLiteral("text"), shown);
     }
     const int index = int(items.size());
     items.append(entry);

@@ -15,6 +15,7 @@
 #include "online/account/AccountManager.h"
 #include "online/account/UrlOpener.h"
 #include "online/rooms/CollaborationManager.h"
+#include "online/update/UpdateServices.h"
 #include "qml/MainContext.h"
 #include "qtex/Dialogs.h"
 
@@ -203,10 +204,14 @@ void VizaGui::openLogDir()
     Oidc::openUrl(QUrl::fromLocalFile(folder));
 }
 
+void VizaGui::openDownloadPage()
+{
+    Oidc::openUrl(downloadPageUrl());
+}
+
 QUrl VizaGui::downloadPageUrl()
 {
-    return QUrl(QStringLiteral(
-        "https://orvena.app/download/?utm_source=orvenalive&utm_medium=app&utm_campaign=update"));
+    return QUrl(updateServices().download);
 }
 
 void VizaGui::updateCheckMessage(VersionChecker::Status status, const QString& message, const QDateTime& releaseDate)

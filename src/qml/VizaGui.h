@@ -114,16 +114,19 @@ public:
     Q_INVOKABLE int openFile(const QString& path);
     Q_INVOKABLE int openUrl(const QUrl& url);
     Q_INVOKABLE void openLogDir();
+    // The product's download page in the system browser.
+    Q_INVOKABLE void openDownloadPage();
     // A picture file the user picks (for an effect's texture): its file URL, empty when
     // cancelled.
     Q_INVOKABLE QUrl openImageFile();
 
-    MainContext* currentMainContext() const;
+    // The main context of the current scene; null without one.
+    Q_INVOKABLE Vexalo::Orvena::Viza::Qml::MainContext* currentMainContext() const;
 
     // An expired version shows the server's text and ends the program; other answers only log.
     void updateCheckMessage(VersionChecker::Status status, const QString& message, const QDateTime& releaseDate);
 
-    // Where the download page of the product lives (a setting; this is its shipped value).
+    // Where the download page of the product lives (the setting "download" of the services).
     static QUrl downloadPageUrl();
 
 signals:

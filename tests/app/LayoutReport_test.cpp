@@ -30,6 +30,7 @@ Item {
         Rectangle { objectName: "inner"; x: 20; width: 100; height: 10 }
     }
     Rectangle { objectName: "pastTheEdge"; x: 280; y: 150; width: 50; height: 5 }
+    TextEdit { objectName: "notes"; y: 100; width: 200; height: 40; textFormat: TextEdit.RichText; text: "<p>New <b>look</b></p>" }
     Rectangle { objectName: "hidden"; visible: false; Text { objectName: "underHidden"; text: "x" } }
     Rectangle { objectName: "transparent"; opacity: 0; Text { objectName: "underTransparent"; text: "x" } }
 }
@@ -97,6 +98,9 @@ TEST_F(Layout, ReportsWhatShowsWithItsTextMeasuresAndTheClippedRectangle)
 
     // The window's edge cuts nothing: what reaches past it shows whole.
     EXPECT_EQ(itemNamed(items, "pastTheEdge")[QStringLiteral("visibleRect")].toArray()[2].toDouble(), 50.0);
+
+    // An edit tells what it shows, rich text without its markup.
+    EXPECT_EQ(itemNamed(items, "notes")[QStringLiteral("text")].toString(), "New look");
 
     for (const char* gone : {"hidden", "underHidden", "transparent", "underTransparent"})
         EXPECT_TRUE(itemNamed(items, gone).isEmpty()) << gone;

@@ -492,7 +492,7 @@ TEST_F(MainWindowTest, ANewVersionOpensTheUpdateWindowByItself)
     emit core->maintenanceTool()->latestVersionAvailableChanged(true);
     QQuickWindow* window = newWindow();
     ASSERT_NE(window, nullptr);
-    QQuickWindow* update = dialogOf(window, QStringLiteral("UpdateWindow"));
+    QQuickWindow* update = dialogOf(window, QStringLiteral("アップデート情報"));
     ASSERT_NE(update, nullptr);
     EXPECT_EQ(update->transientParent(), window);
     QObject* settingsButton = control(window, "settingsButton");
@@ -513,7 +513,7 @@ TEST_F(MainWindowTest, ASkippedVersionOpensNoUpdateWindow)
     emit core->maintenanceTool()->latestVersionAvailableChanged(true);
     EXPECT_TRUE(waitFor([&] { return settingsButton->property("notify").toBool(); }));
     QTest::qWait(200);
-    EXPECT_EQ(openDialog(window, QStringLiteral("UpdateWindow")), nullptr);
+    EXPECT_EQ(openDialog(window, QStringLiteral("アップデート情報")), nullptr);
 }
 
 // The camera button's picture: the tracking source's, in its hover form under the pointer and

@@ -170,6 +170,10 @@ bool StubSwitches::set(const QString& name, const QString& value)
         contentStall = value;
     else if (name == QLatin1String("content-truncate"))
         contentTruncate = value;
+    else if (name == QLatin1String("history"))
+        history = value;
+    else if (name == QLatin1String("history-status"))
+        historyStatus = number();
     else return false;
     return ok;
 }
@@ -253,6 +257,9 @@ HttpResponse StubServices::handle(const HttpRequest& request)
         return voiceData();
     if (path.startsWith(QLatin1String("/content/")) && request.method == "GET")
         return content(request);
+    if ((path == QLatin1String("/manual/history/") || path == QLatin1String("/en/manual/history/")) &&
+        request.method == "GET")
+        return releaseNotes(path.startsWith(QLatin1String("/manual/")));
     if (path.startsWith(QLatin1String("/_stub/")))
         return control(request);
     return page(404, "Not found.");
@@ -584,6 +591,30 @@ HttpResponse StubServices::content(const HttpRequest& request)
     response.stallAfterHeaders = listed(config.contentStall, relative);
     if (listed(config.contentTruncate, relative))
         response.truncateAt = response.body.size() / 2;
+    return response;
+}
+
+HttpResponse StubServices::releaseNotes(bool japanese) const
+{
+    if (config.historyStatus > 0)
+        return page(config.historyStatus, "Not found.");
+    // A page as the maker's site lays it out: the newest notes of each platform under a heading
+    // ending with the platform's name, then the paragraph that links to the older ones.
+    const QByteArray heading = config.history == QLatin1String("changed") ? "h3" : "h2";
+    const QByteArray past = japanese ? "<p class=\"past\">過去の更新情報は<a href=\"https://orvena.example/history/\">こちら</a></p>"
+                                     : "<p class=\"past\">Click <a href=\"https://orvena.example/en/history/\">here</a> for past updates</p>";
+    const QByteArray notes = japanese ? "<ul><li>顔の追従が滑らかになりました。</li><li>新しい背景を追加しました。</li></ul>"
+                                      : "<ul><li>Face tracking is smoother.</li><li>New backgrounds were added.</li></ul>";
+    QByteArray body = "<!doctype html><html><head><title>History</title><script>track()</script></head><body>";
+    body += "<h2>Version 2.8.0 macOS</h2><p>mac notes</p>" + past;
+    body += "<" + heading + ">Version 2.8.0 Windows</" + heading + "><p><b>2.8.0</b></p>" + notes +
+            "<img src=\"https://orvena.example/shot.png\">" + past;
+    if (config.history == QLatin1String("two"))
+        body += "<h2>Version 2.7.2 Windows</h2><p>older notes</p>" + past;
+    body += "</body></html>";
+    HttpResponse response;
+    response.contentType = "text/html; charset=utf-8";
+    response.body = body;
     return response;
 }
 

@@ -68,6 +68,11 @@ struct StubSwitches
     int contentDelayMs = 0;
     QString contentStall;
     QString contentTruncate;
+    // The release-notes pages ("manual/history/", "en/manual/history/"): "changed" moves the
+    // Windows heading to another level, "two" gives two Windows sections; a status forced on
+    // both (0: none, such as 404).
+    QString history;
+    int historyStatus = 0;
 
     // Applies one switch by name; false for an unknown name or a bad value.
     bool set(const QString& name, const QString& value);
@@ -94,6 +99,7 @@ private:
     HttpResponse info(const HttpRequest& request);
     HttpResponse voiceData();
     HttpResponse content(const HttpRequest& request);
+    HttpResponse releaseNotes(bool japanese) const;
     HttpResponse control(const HttpRequest& request);
     // Applies the order and failure switches to the next upload or object download.
     HttpResponse storageTransfer(HttpResponse response);

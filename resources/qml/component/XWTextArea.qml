@@ -19,6 +19,8 @@ Rectangle {
                                    && area.activeFocus && !area.readOnly
 
     signal editingFinished()
+    // A link of rich text clicked; the user of the field decides whether to open it.
+    signal linkActivated(string link)
 
     width: 200
     height: 36
@@ -51,6 +53,7 @@ Rectangle {
             selectByMouse: true
             background: null
             onEditingFinished: root.editingFinished()
+            onLinkActivated: (link) => root.linkActivated(link)
         }
     }
 

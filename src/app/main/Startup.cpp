@@ -53,6 +53,7 @@
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/RoomService.h"
 #include "online/update/UpdateChecker.h"
+#include "online/update/UpdateServices.h"
 #include "online/voice/VvmDownloader.h"
 #include "plugin/ApiPluginManager.h"
 #include "qml/MainContext.h"
@@ -124,6 +125,14 @@ void applyServiceAddresses()
         VvmDownloader::setDataHost(url);
     if (const QString url = store.value(QStringLiteral("content")).toString(); !url.isEmpty())
         DownloadManager::setCatalogueBaseUrl(url);
+    // Updates: the maintenance tool's repository, the release notes and the download page.
+    UpdateServices& updates = updateServices();
+    if (const QString url = store.value(QStringLiteral("updateRepository")).toString(); !url.isEmpty())
+        updates.repository = url;
+    if (const QString url = store.value(QStringLiteral("releaseNotes")).toString(); !url.isEmpty())
+        updates.releaseNotes = url;
+    if (const QString url = store.value(QStringLiteral("download")).toString(); !url.isEmpty())
+        updates.download = url;
     // Tests shorten the wait after which a download that receives nothing fails.
     if (const int ms = store.value(QStringLiteral("contentTransferTimeoutMs")).toInt(); ms > 0)
         DownloadManager::setTransferTimeout(std::chrono::milliseconds(ms));

@@ -1,23 +1,36 @@
 #include "qml/update/UpdaterContext.h"
 
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
 #include "core/VizaCore.h"
+#include "core/settings/Settings.h"
 #include "online/update/MaintenanceTool.h"
+#include "online/update/UpdateServices.h"
+#include "qml/update/ChangeHistory.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
 UpdaterContext::UpdaterContext(VizaCore* core, QObject* parent)
-    : QObject(parent),
-      core(core),
-      tool(core ? core->maintenanceTool() : nullptr)
+    : QObject(parent)
+    , core(core)
+    , settings(core ? core->settings() : nullptr)
+    , tool(core ? core->maintenanceTool() : nullptr)
+    , network(tool ? tool->networkManager() : nullptr)
 {
-    if (!tool)
-        return;
-    connect(tool, &MaintenanceTool::latestVersionChanged, this, &UpdaterContext::latestVersionChanged);
-    // The tool never withdraws an announcement; the context keeps what it was told.
-    connect(tool, &MaintenanceTool::latestVersionAvailableChanged, this, [this](bool value) {
-        available = value;
-        emit latestVersionAvailableChanged();
-    });
+    if (MaintenanceTool* notice = tool) {
+        connect(notice, &MaintenanceTool::latestVersionChanged, this, &UpdaterContext::latestVersionChanged);
+        // The tool never withdraws an announcement; the context keeps what it was told.
+        connect(notice, &MaintenanceTool::latestVersionAvailableChanged, this, [this](bool value) {
+            available = value;
+            emit latestVersionAvailableChanged();
+        });
+    }
+    if (Settings* s = settings)
+        connect(s, &Settings::languageChanged, this, &UpdaterContext::fetchLatestChangeHistory);
+    fetchLatestChangeHistory();
 }
 
 UpdaterContext::~UpdaterContext() = default;
@@ -29,7 +42,41 @@ VizaCore* UpdaterContext::liveCore() const
 
 QString UpdaterContext::latestVersion() const
 {
-    return tool ? tool->latestVersion() : QString();
+    MaintenanceTool* notice = tool;
+    return notice ? notice->latestVersion() : QString();
+}
+
+QString UpdaterContext::language() const
+{
+    Settings* s = settings;
+    return s ? s->language() : QString();
+}
+
+void UpdaterContext::installUpdate() {}
+
+void UpdaterContext::fetchLatestChangeHistory()
+{
+    QNetworkAccessManager* manager = network;
+    if (!manager) {
+        qWarning() << "NetworkManager is not available";
+        return;
+    }
+    const QUrl url(changeHistoryUrl(updateServices().releaseNotes, language()));
+    QNetworkReply* reply = manager->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        updateLatestChangeHistory(reply);
+        reply->deleteLater();
+    });
+}
+
+void UpdaterContext::updateLatestChangeHistory(QNetworkReply* response)
+{
+    if (!response)
+        return;
+    // A failed request reads as an empty page, which leaves the notes empty.
+    const QString page = QString::fromUtf8(response->readAll());
+    changeHistory = sanitizeChangeHistory(extractChangeHistory(page, language()));
+    emit latestChangeHistoryChanged();
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml
