@@ -7,6 +7,8 @@
 #include <QNetworkAccessManager>
 
 #include "core/settings/Settings.h"
+#include "online/stt/SpeechLibrary.h"
+#include "online/stt/SttRecognizer.h"
 #include "tracking/audio/AudioConversion.h"
 #include "tracking/audio/MicrophoneInput.h"
 
@@ -38,7 +40,8 @@ bool SttManager::hasModel() const
 
 bool SttManager::isSupported()
 {
-    return true;
+    // The recogniser is built in; it can run only where the speech library loads.
+    return Stt::SttRecognizer::isAvailable() && Stt::Library::api() != nullptr;
 }
 
 QString SttManager::language() const
@@ -162,7 +165,7 @@ void SttManager::processAudio(const QByteArray& block)
     if (block.isEmpty())
         return;
     const std::vector<float> samples =
-        Audio::resample(Audio::toFloatSamples(block, format), format.sampleRate(), kRecognizerRate);
+        Audio::resampleLinear(Audio::toFloatSamples(block, format), format.sampleRate(), kRecognizerRate);
     if (samples.empty())
         return;
     pitchDetector->append(samples);

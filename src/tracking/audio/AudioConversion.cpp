@@ -85,7 +85,7 @@ std::vector<float> toFloatSamples(const QByteArray& bytes, const QAudioFormat& f
     return samples;
 }
 
-std::vector<float> resample(const std::vector<float>& in, qint32 fromRate, qint32 toRate)
+std::vector<float> resampleLinear(const std::vector<float>& in, qint32 fromRate, qint32 toRate)
 {
     if (fromRate == toRate || fromRate < 1 || toRate < 1)
         return in;

@@ -30,6 +30,6 @@ std::vector<float> toFloatSamples(const QByteArray& bytes, const QAudioFormat& f
 
 // Linear interpolation between neighbouring samples, with no low-pass filter before
 // downsampling. Rates below 1 leave the samples as they are.
-std::vector<float> resample(const std::vector<float>& in, qint32 fromRate, qint32 toRate);
+std::vector<float> resampleLinear(const std::vector<float>& in, qint32 fromRate, qint32 toRate);
 
 } // namespace Vexalo::Orvena::Audio

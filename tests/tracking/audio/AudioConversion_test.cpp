@@ -107,18 +107,18 @@ TEST(AudioConversion, ResamplingInterpolatesLinearly)
     std::vector<float> ramp(480);
     for (std::size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = float(i) * 0.5f;
-    const std::vector<float> down = Audio::resample(ramp, 48000, 16000);
+    const std::vector<float> down = Audio::resampleLinear(ramp, 48000, 16000);
     ASSERT_EQ(down.size(), 160u);
     for (std::size_t i = 0; i < down.size(); ++i)
         EXPECT_FLOAT_EQ(down[i], ramp[3 * i]);
 
-    const std::vector<float> up = Audio::resample({0.0f, 1.0f, 2.0f, 4.0f}, 8000, 16000);
+    const std::vector<float> up = Audio::resampleLinear({0.0f, 1.0f, 2.0f, 4.0f}, 8000, 16000);
     EXPECT_EQ(up, (std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 4.0f}));
 
-    EXPECT_EQ(Audio::resample({1.0f, 2.0f}, 0, 16000), (std::vector<float>{1.0f, 2.0f}));
-    EXPECT_EQ(Audio::resample({1.0f, 2.0f}, 16000, 16000), (std::vector<float>{1.0f, 2.0f}));
-    EXPECT_TRUE(Audio::resample({1.0f}, 48000, 16000).empty());
-    EXPECT_TRUE(Audio::resample({}, 8000, 16000).empty());
+    EXPECT_EQ(Audio::resampleLinear({1.0f, 2.0f}, 0, 16000), (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(Audio::resampleLinear({1.0f, 2.0f}, 16000, 16000), (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_TRUE(Audio::resampleLinear({1.0f}, 48000, 16000).empty());
+    EXPECT_TRUE(Audio::resampleLinear({}, 8000, 16000).empty());
 }
 
 } // namespace
