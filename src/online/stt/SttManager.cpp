@@ -10,14 +10,20 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QMediaDevices>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <QtConcurrent>
 
 #include "core/settings/Settings.h"
+#include "framework/loading/Archive.h"
 #include "online/stt/SpeechLibrary.h"
 #include "tracking/audio/AudioConversion.h"
 #include "tracking/audio/MicrophoneInput.h"
@@ -39,6 +45,46 @@ constexpr std::size_t kPushToTalkLimit = 960000;
 constexpr std::size_t kUtteranceLimit = 480000;
 constexpr float kMaxBoost = 31.622776f;
 constexpr const char* kExpectedModelFolder = "sherpa-onnx-qwen3-asr-0.6B-int8-2026-03-25";
+
+constexpr const char* kArchivePath =
+    "/k2-fsa/sherpa-onnx/releases/download/asr-models/sherpa-onnx-qwen3-asr-0.6B-int8-2026-03-25.tar.bz2";
+constexpr const char* kTemporaryArchive = "stt_model_download.tar.bz2";
+// The archive unpacks here and its model folder is moved into place only once the archive is
+// whole, so a crash during the extraction never leaves a folder that reads as installed. The
+// dot keeps it out of the model folders that discovery lists.
+constexpr const char* kUnpackingFolder = ".stt_model_unpacking";
+
+QString& configuredHost()
+{
+    static QString host = QStringLiteral("https://github.com");
+    return host;
+}
+
+std::chrono::milliseconds& configuredTimeout()
+{
+    static std::chrono::milliseconds timeout{60000};
+    return timeout;
+}
+
+// Unpacks the archive beside the models and moves its model folder into place; a pool thread.
+bool extractArchive(const QString& archivePath, const QString& root, const QString& expected)
+{
+    const QString unpacking = root + QLatin1Char('/') + QLatin1String(kUnpackingFolder);
+    QDir(unpacking).removeRecursively();
+    try {
+        Framework::extractZipToFolder(archivePath, unpacking);
+    } catch (const std::exception& error) {
+        qWarning() << "[stt] モデルの展開に失敗:" << error.what();
+        QDir(unpacking).removeRecursively();
+        return false;
+    }
+    const QString unpacked = unpacking + QLatin1Char('/') + QFileInfo(expected).fileName();
+    const bool placed = QFileInfo(unpacked).isDir() && QDir().rename(unpacked, expected);
+    if (!placed)
+        qWarning() << "[stt] モデルの展開に失敗: アーカイブに" << QFileInfo(expected).fileName() << "がありません";
+    QDir(unpacking).removeRecursively();
+    return placed;
+}
 
 enum RunState { Stopped = 0, Starting = 1, Running = 2 };
 enum ModelState { NotLoaded = 0, Loading = 1, Loaded = 2 };
@@ -106,8 +152,13 @@ struct SttManager::Impl
     bool pushToTalkFullWarned = false;
     std::vector<float> pushToTalkBuffer;
     QPointer<QNetworkAccessManager> network;
+    QPointer<QNetworkReply> reply;
+    QString temporaryArchivePath;
+    std::shared_ptr<QFile> archiveFile;
     DownloadState downloadState = DownloadState::Idle;
     double downloadProgress = 0.0;
+    QFuture<bool> extraction;
+    QTimer stallTimer;
 
     explicit Impl(SttManager* manager, QNetworkAccessManager* networkManager)
         : owner(manager),
@@ -132,10 +183,21 @@ struct SttManager::Impl
         });
         QObject::connect(recognizer, &Stt::SttRecognizer::errorOccurred, owner, &SttManager::errorOccurred);
         workerThread.start();
+        stallTimer.setSingleShot(true);
+        QObject::connect(&stallTimer, &QTimer::timeout, owner, [this] {
+            if (!reply)
+                return;
+            qWarning() << "[stt] モデルのダウンロードに失敗: 応答が途絶えました";
+            abortReply();
+            setDownloadState(DownloadState::Error);
+        });
     }
 
     ~Impl()
     {
+        abortReply();
+        if (extraction.isRunning())
+            extraction.waitForFinished();
         stop();
         workerThread.quit();
         workerThread.wait();
@@ -294,6 +356,29 @@ struct SttManager::Impl
         toRecognizer([samples = std::move(samples)](Stt::SttRecognizer& r) mutable { r.process(std::move(samples)); });
     }
 
+    void setDownloadState(DownloadState state)
+    {
+        if (state == downloadState)
+            return;
+        downloadState = state;
+        emit owner->downloadStateChanged();
+    }
+
+    void setDownloadProgress(double progress)
+    {
+        if (std::abs(progress - downloadProgress) * 1e12 <= std::min(std::abs(progress), std::abs(downloadProgress)))
+            return;
+        downloadProgress = progress;
+        emit owner->downloadProgressChanged();
+    }
+
+    void startDownload();
+    void onReadyRead();
+    void onReplyFinished();
+    void handleWriteFailure();
+    void abortReply();
+    void extractDownloadedModel(const QString& archivePath);
+
     void processAudio(const QByteArray& block);
     void frameStep(const float* frame);
     void finishUtterance();
@@ -408,6 +493,124 @@ void SttManager::Impl::finishUtterance()
     }
     if (!utterance.empty())
         recognize(std::move(utterance));
+}
+
+void SttManager::Impl::startDownload()
+{
+    if (isExpectedModelInstalled()) {
+        setDownloadState(DownloadState::Installed);
+        emit owner->modelPresenceChanged();
+        return;
+    }
+    if (downloadState == DownloadState::Downloading || downloadState == DownloadState::Extracting)
+        return;
+    if (!network) {
+        setDownloadState(DownloadState::Error);
+        return;
+    }
+    const QString root = modelsRootDirectory();
+    QDir().mkpath(root);
+    // What a download or extraction that was cut short left behind.
+    QDir(root + QLatin1Char('/') + QLatin1String(kUnpackingFolder)).removeRecursively();
+    temporaryArchivePath = root + QLatin1Char('/') + QLatin1String(kTemporaryArchive);
+    archiveFile = std::make_shared<QFile>(temporaryArchivePath);
+    if (!archiveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << "[stt] 一時ファイルを開けません:" << temporaryArchivePath;
+        archiveFile.reset();
+        setDownloadState(DownloadState::Error);
+        return;
+    }
+    setDownloadProgress(0.0);
+    setDownloadState(DownloadState::Downloading);
+    QNetworkRequest request(QUrl(configuredHost() + QLatin1String(kArchivePath)));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    reply = network->get(request);
+    QObject::connect(reply, &QNetworkReply::readyRead, owner, [this] { onReadyRead(); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, owner, [this](qint64 received, qint64 total) {
+        stallTimer.start();
+        setDownloadProgress(total > 0 ? double(received) / double(total) : 0.0);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, owner, [this] { onReplyFinished(); });
+    stallTimer.start(configuredTimeout());
+}
+
+void SttManager::Impl::onReadyRead()
+{
+    if (!reply || !archiveFile)
+        return;
+    stallTimer.start();
+    const QByteArray chunk = reply->readAll();
+    if (archiveFile->write(chunk) < chunk.size())
+        handleWriteFailure();
+}
+
+void SttManager::Impl::onReplyFinished()
+{
+    if (!reply || !archiveFile)
+        return;
+    stallTimer.stop();
+    const QByteArray rest = reply->readAll();
+    if (archiveFile->write(rest) < rest.size()) {
+        handleWriteFailure();
+        return;
+    }
+    archiveFile->close();
+    archiveFile.reset();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+    reply = nullptr;
+    if (error != QNetworkReply::NoError) {
+        qWarning() << "[stt] モデルのダウンロードに失敗:" << errorText;
+        QFile::remove(temporaryArchivePath);
+        setDownloadState(DownloadState::Error);
+        return;
+    }
+    extractDownloadedModel(temporaryArchivePath);
+}
+
+void SttManager::Impl::handleWriteFailure()
+{
+    qWarning() << "[stt] 一時ファイルへの書き込みに失敗（ディスク空き容量不足等）:" << temporaryArchivePath;
+    if (archiveFile)
+        archiveFile->close();
+    abortReply();
+    setDownloadState(DownloadState::Error);
+}
+
+void SttManager::Impl::abortReply()
+{
+    stallTimer.stop();
+    if (reply) {
+        QNetworkReply* running = reply;
+        QObject::disconnect(running, nullptr, owner, nullptr);
+        running->abort();
+        running->deleteLater();
+        reply = nullptr;
+    }
+    archiveFile.reset();
+    if (!temporaryArchivePath.isEmpty())
+        QFile::remove(temporaryArchivePath);
+}
+
+void SttManager::Impl::extractDownloadedModel(const QString& archivePath)
+{
+    setDownloadState(DownloadState::Extracting);
+    auto* watcher = new QFutureWatcher<bool>(owner);
+    QObject::connect(watcher, &QFutureWatcher<bool>::finished, owner, [this, watcher, archivePath] {
+        const bool success = watcher->result();
+        watcher->deleteLater();
+        QFile::remove(archivePath);
+        if (success) {
+            setDownloadState(DownloadState::Installed);
+            emit owner->modelPresenceChanged();
+            return;
+        }
+        QDir(expectedModelDirectory()).removeRecursively();
+        setDownloadState(DownloadState::Error);
+    });
+    extraction = QtConcurrent::run(extractArchive, archivePath, modelsRootDirectory(), expectedModelDirectory());
+    watcher->setFuture(extraction);
 }
 
 SttManager::SttManager(QNetworkAccessManager* network, QObject* parent)
@@ -657,6 +860,40 @@ int SttManager::downloadState() const
 double SttManager::downloadProgress() const
 {
     return d->downloadProgress;
+}
+
+void SttManager::downloadModel()
+{
+    d->startDownload();
+}
+
+void SttManager::cancelDownload()
+{
+    if (d->downloadState != DownloadState::Downloading)
+        return;
+    d->abortReply();
+    d->setDownloadProgress(0.0);
+    d->setDownloadState(DownloadState::Idle);
+}
+
+QString SttManager::modelHost()
+{
+    return configuredHost();
+}
+
+void SttManager::setModelHost(const QString& host)
+{
+    configuredHost() = host;
+}
+
+std::chrono::milliseconds SttManager::transferTimeout()
+{
+    return configuredTimeout();
+}
+
+void SttManager::setTransferTimeout(std::chrono::milliseconds timeout)
+{
+    configuredTimeout() = timeout;
 }
 
 Audio::MicrophoneInput* SttManager::microphoneInput() const

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 
 #include <QAudioFormat>
@@ -64,6 +65,12 @@ public:
 
     int downloadState() const;
     double downloadProgress() const;
+    // Where the speech model archive is downloaded from (scheme and host); its path is fixed.
+    static QString modelHost();
+    static void setModelHost(const QString& host);
+    // How long a download may receive nothing before it fails.
+    static std::chrono::milliseconds transferTimeout();
+    static void setTransferTimeout(std::chrono::milliseconds timeout);
 
     // The capture: mono 32-bit float at 48000 Hz.
     Audio::MicrophoneInput* microphoneInput() const;
@@ -95,6 +102,8 @@ public slots:
     void releaseModel();
     void setLanguage(const QString& uiLanguageCode);
     void setInputDeviceId(const QByteArray& id);
+    void downloadModel();
+    void cancelDownload();
 
 private:
     struct Impl;
