@@ -15,6 +15,7 @@
 #include "online/stt/SpeechLibrary.h"
 #include "online/stt/SttManager.h"
 #include "tracking/audio/MicrophoneInput.h"
+#include "vowels/VowelSynth.h"
 
 namespace {
 
@@ -215,6 +216,39 @@ TEST_F(SttManagerTest, AnUtteranceReportsItsHangoverAndEndsAfterEightSilentFrame
     EXPECT_EQ(state.size(), 0);
     emit stt.microphoneInput()->dataReady(bytes(Frame(1800, 0.0f)));
     EXPECT_EQ(state.size(), 1);
+}
+
+// Spoken sentences through the sound server's microphone, as 48 kHz float from espeak-ng and sox.
+std::vector<float> spoken(const QTemporaryDir& dir, const QString& text)
+{
+    const QString raw = dir.filePath("raw.wav");
+    const QString converted = dir.filePath("speech.wav");
+    EXPECT_EQ(QProcess::execute("espeak-ng", {"-w", raw, text}), 0);
+    EXPECT_EQ(QProcess::execute("sox", {raw, "-r", "48000", "-c", "1", "-e", "floating-point", "-b", "32", converted}),
+              0);
+    return viza::vowels::readWav(converted.toStdString()).samples;
+}
+
+TEST_F(SttManagerTest, ListeningRecognisesEachSpokenUtteranceOnce)
+{
+    QTemporaryDir dir;
+    std::vector<float> talk(48000 / 2, 0.0f);
+    for (const char* sentence : {"hello there, this is a test", "good morning to you all"}) {
+        const std::vector<float> speech = spoken(dir, sentence);
+        ASSERT_GT(speech.size(), 48000u);
+        talk.insert(talk.end(), speech.begin(), speech.end());
+        talk.insert(talk.end(), 48000 * 3 / 2, 0.0f);
+    }
+    PipeSource mic("stt-speech");
+    SttManager stt(nullptr);
+    startListening(stt, mic);
+    QSignalSpy recognised(&stt, &SttManager::textRecognized);
+    mic.speak(talk);
+    mic.finishSpeaking();
+    const QStringList heard = texts(recognised, 2);
+    ASSERT_EQ(heard.size(), 2) << heard.join(" | ").toStdString();
+    for (const QString& text : heard)
+        EXPECT_TRUE(text.contains("tone")) << text.toStdString();
 }
 
 TEST_F(SttManagerTest, TheBoostIsAppliedBeforeTheThreshold)
