@@ -9,6 +9,9 @@ XWColumnMenuItem {
     property bool shortcutVisible: false
     property string windowsShortcut
     property string macShortcut
+    // An icon before the text, drawn in one colour; none when empty.
+    property url iconSource: ""
+    property color iconColor: XWStyle.menuIconColor
     readonly property string shortcutText: Qt.platform.os === "windows" ? windowsShortcut : macShortcut
 
     implicitHeight: 25
@@ -23,6 +26,18 @@ XWColumnMenuItem {
             visible: root.checkable
             source: "qrc:/qml/images/icon/check.svg"
             color: root.checked ? XWStyle.menuCheckedColor : XWStyle.menuUncheckedColor
+        }
+        XWSVGImage {
+            width: 16
+            height: 16
+            anchors.verticalCenter: parent.verticalCenter
+            visible: String(root.iconSource) !== ""
+            source: root.iconSource
+            color: root.iconColor
+        }
+        Item {
+            width: String(root.iconSource) !== "" ? 8 : 0
+            height: 1
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
