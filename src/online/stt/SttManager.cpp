@@ -141,6 +141,8 @@ struct SttManager::Impl
     int pendingInitializations = 0;
     SpeechSegmenter segmenter;
     std::vector<float> inputBuffer;
+    std::vector<float> converted;
+    std::vector<float> resampled;
     float silenceThreshold = 0.02f;
     float inputBoost = 1.0f;
     bool levelPreviewActive = false;
@@ -388,8 +390,10 @@ void SttManager::Impl::processAudio(const QByteArray& block)
 {
     if (runState != Running || block.isEmpty())
         return;
-    std::vector<float> samples =
-        Audio::resampleLinear(Audio::toFloatSamples(block, captureFormat), captureFormat.sampleRate(), kRecognizerRate);
+    // Into buffers kept from block to block: a captured block allocates nothing once they grew.
+    Audio::toFloatSamples(block, captureFormat, converted);
+    Audio::resampleLinear(converted, captureFormat.sampleRate(), kRecognizerRate, resampled);
+    std::vector<float>& samples = resampled;
     if (samples.empty())
         return;
     if (std::abs(inputBoost - 1.0f) * 100000.0f > std::min(std::abs(inputBoost), 1.0f))

@@ -22,6 +22,13 @@
 #include "online/stt/SttBackend.h"
 #include "online/stt/SttRecognizer.h"
 
+// The speech library and its inference runtime keep allocations of their own for the life of the
+// process; under the leak checker only ours count.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libonnxruntime.so\nleak:libsherpa-onnx-c-api.so\n";
+}
+
 namespace {
 
 using namespace Vexalo::Orvena;
