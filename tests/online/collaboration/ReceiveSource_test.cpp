@@ -1,6 +1,9 @@
 // A participant's frames played back here: the receive records of the senders, the sources
 // that follow a participant, and a shared model's state applied to its copy and its items.
+#include <cstring>
 #include <memory>
+
+#include <QRandomGenerator>
 
 #include <QDir>
 #include <QImage>
@@ -19,6 +22,7 @@
 #include "framework/FrameworkStartup.h"
 #include "framework/model/Parameter.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/collaboration/ReceivedPlacement.h"
 #include "online/collaboration/VexaloData.h"
 #include "support/CopyFolder.h"
 
@@ -215,6 +219,24 @@ TEST_F(ReceiveSource, TheLocalModelsParameterCountDecidesTheLength)
     EXPECT_FLOAT_EQ(base(count - 1), 0.0f);
 }
 
+TEST_F(ReceiveSource, UnderTheLockTheModelStaysWhereItStandsHere)
+{
+    QMatrix4x4 here;
+    here.translate(0.4f, -0.2f);
+    model->setCollaborationMatrix(here);
+    VexaloData data;
+    fill(data, 0);
+    QMatrix4x4 sent;
+    sent.translate(-3.0f, 2.0f);
+    sent.rotate(30.0f, 0.0f, 0.0f, 1.0f);
+    data.matrix = Collaboration::toRowMajor(sent);
+    send(data, true);
+    play();
+    const QMatrix4x4 placed = model->collaborationMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(placed.constData()[i], here.constData()[i], 1e-5f) << i;
+}
+
 TEST_F(ReceiveSource, AFrameOfNoKindResetsTheRecordAndIsNeverApplied)
 {
     send(32767);
@@ -333,6 +355,49 @@ TEST_F(ReceiveSource, ADestroyedSourceReportsItsItemsAndIsServedNoMore)
     send(32767);
     play();
     EXPECT_FLOAT_EQ(base(0), maximum(0));
+}
+
+// Records of every kind, revision, length and mask, seeded so a failure repeats, with the lock
+// toggling and the participant leaving now and then: nothing may crash or read past a list.
+TEST_F(ReceiveSource, AnyRecordSequenceIsSafe)
+{
+    QPointer<Item> items[2] = {received(0), received(1)};
+    QRandomGenerator random(111);
+    auto bits = [&](int n) {
+        QBitArray mask(n);
+        const bool all = random.bounded(2);
+        for (int i = 0; i < n; ++i)
+            mask.setBit(i, all || random.bounded(2));
+        return mask;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        if (random.bounded(40) == 0)
+            CollaborationReceiveSource::disableUser(user);
+        Photon::FrameData frame;
+        frame.time = random.bounded(2) ? qint64(random.generate64()) : 1'700'000'000'000LL + round * 16;
+        frame.type = int(random.bounded(4));
+        frame.revision = int(random.bounded(3));
+        frame.intChanges = bits(int(random.bounded(random.bounded(8) ? 60 : 400)));
+        const qsizetype ints = random.bounded(6) ? frame.intChanges.count(true) : random.bounded(80);
+        for (qsizetype i = 0; i < ints; ++i)
+            frame.intValues.append(qint16(random.bounded(65536) - 32768));
+        frame.floatChanges = bits(int(random.bounded(random.bounded(8) ? 20 : 100)));
+        const qsizetype floats = random.bounded(6) ? frame.floatChanges.count(true) : random.bounded(100);
+        for (qsizetype i = 0; i < floats; ++i) {
+            const quint32 raw = random.generate();
+            float value;
+            std::memcpy(&value, &raw, sizeof value);
+            frame.floatValues.append(random.bounded(3) ? float(random.bounded(4.0)) - 2.0f : value);
+        }
+        CollaborationReceiveSource::dispatchFrameData(random.bounded(5) ? user : int(random.generate()), frame,
+                                                      random.bounded(2));
+        play();
+        for (int linkId = 0; linkId < 2; ++linkId) {
+            if (!items[linkId])
+                items[linkId] = received(linkId);
+        }
+    }
+    SUCCEED();
 }
 
 } // namespace
