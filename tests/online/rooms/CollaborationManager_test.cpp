@@ -256,11 +256,14 @@ TEST_F(CollaborationManagerTest, FinishingEndsWithTheReasonAndASecondFinishedCar
     manager.startNetwork(QStringLiteral("Aki"), {}, {});
     ASSERT_TRUE(clock.until([&] { return manager.isCollaborating(); }, {&manager}));
     manager.seen.clear();
+    CollaborationReceiveSource follower(nullptr, 3);
     {
         CaptureLog log;
         manager.finish(FinishReason::UserOperated);
         EXPECT_FALSE(log.has(QtWarningMsg, "Unexpected State!!"));
     }
+    // The participants' sources are told at once, before the disconnection arrives.
+    EXPECT_FALSE(follower.isEnabled());
     // collaboratingChanged(false) comes from the finish and again from the disconnection.
     EXPECT_EQ(manager.seen, QStringList{QStringLiteral("collaboratingChanged(0)")});
     ASSERT_TRUE(clock.until([&] { return ended(manager); }, {&manager}));
