@@ -162,6 +162,19 @@ const struct
      "<path d=\"M32 4 C19 4 12 13 12 24 C12 33 20 38 22 46 H42 C44 38 52 33 52 24 C52 13 45 4 32 4 Z\"/>"
      "<rect x=\"22\" y=\"50\" width=\"20\" height=\"5\" rx=\"2\"/>"
      "<rect x=\"25\" y=\"57\" width=\"14\" height=\"5\" rx=\"2\"/>"},
+    // A person with rays of light falling on them from behind.
+    {"person-rays-solid.svg",
+     "<circle cx=\"32\" cy=\"22\" r=\"9\"/><path d=\"M16 60 C16 38 48 38 48 60 Z\"/>"
+     "<path d=\"M4 6 L14 16 M60 6 L50 16 M2 30 H10 M62 30 H54\" stroke=\"#ffffff\" stroke-width=\"4\" "
+     "stroke-linecap=\"round\"/>"},
+    // A sun: a disc with eight rays.
+    {"sun-solid.svg",
+     "<circle cx=\"32\" cy=\"32\" r=\"13\"/><path d=\"M32 2 V12 M32 52 V62 M2 32 H12 M52 32 H62 M11 11 L18 18 "
+     "M46 46 L53 53 M53 11 L46 18 M18 46 L11 53\" stroke=\"#ffffff\" stroke-width=\"5\" stroke-linecap=\"round\"/>"},
+    // A round arrow turning to the left: reload.
+    {"rotate-left-solid.svg",
+     "<path d=\"M32 10 A22 22 0 1 1 10 32\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"7\"/>"
+     "<path d=\"M32 0 L32 22 L18 11 Z\"/>"},
     // A game pad.
     {"gamepad-solid.svg",
      "<path d=\"M16 16 H48 C56 16 62 28 62 40 C62 50 54 52 48 44 L44 40 H20 L16 44 C10 52 2 50 2 40 "
@@ -260,6 +273,22 @@ bool drawEffectPictures(const QString& folder)
          [](double x, double y) {
              const double dx = std::abs(x - 32), dy = std::abs(y - 32);
              return std::clamp(1.5 - (std::sqrt(dx) + std::sqrt(dy)) / 4.5, 0.0, 1.0);
+         }},
+        // A bright spot with a ring of light and a small ghost across the middle.
+        {"lens_flare.png",
+         [](double x, double y) {
+             const double core = 1.2 - std::hypot(x - 20, y - 20) / 10;
+             const double ring = 1 - std::abs(std::hypot(x - 20, y - 20) - 16) / 2.5;
+             const double ghost = 0.7 - std::hypot(x - 46, y - 46) / 8;
+             return std::clamp(std::max({core, 0.5 * ring, ghost}), 0.0, 1.0);
+         }},
+        // A film strip with a torn corner where light gets in.
+        {"broken-film.png",
+         [](double x, double y) {
+             if (x + y < 22)
+                 return 0.0;
+             const bool hole = (x < 12 || x > 52) && std::fmod(y, 12) > 4 && std::fmod(y, 12) < 9;
+             return hole ? 0.0 : roundedSquare(x, y, 6) * (x > 14 && x < 50 ? 0.55 : 1.0);
          }},
         // A soft round flake: opaque in the middle, fading to nothing at the rim.
         {"snow2.png",
