@@ -143,6 +143,45 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>AmbientLight</name>
+    <message>
+        <source>環境光</source>
+        <translation>Environmental lighting</translation>
+    </message>
+    <message>
+        <source>参照する画面を選択</source>
+        <translation>Select the reference screen</translation>
+    </message>
+    <message>
+        <source>ディスプレイ</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>ウィンドウ</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>ブレンド率</source>
+        <translation>Blend Rate</translation>
+    </message>
+    <message>
+        <source>グラデーションを有効にする</source>
+        <translation>Apply gradation</translation>
+    </message>
+    <message>
+        <source>グラデーション開始位置</source>
+        <translation>Start position</translation>
+    </message>
+    <message>
+        <source>グラデーション終了位置</source>
+        <translation>End position</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+</context>
+<context>
     <name>AreaScaling</name>
     <message>
         <source>アウトライン</source>
@@ -186,6 +225,25 @@ A sign out page opens in your browser.</translation>
     <message>
         <source>オプションを開く</source>
         <translation>Open options</translation>
+    </message>
+</context>
+<context>
+    <name>Backlight</name>
+    <message>
+        <source>逆光</source>
+        <translation>Backlight</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
     </message>
 </context>
 <context>
@@ -1079,6 +1137,25 @@ Are you sure?</translation>
     <message>
         <source>画面比率</source>
         <translation>Screen ratio</translation>
+    </message>
+</context>
+<context>
+    <name>Flare</name>
+    <message>
+        <source>フレア</source>
+        <translation>Flare</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
     </message>
 </context>
 <context>
@@ -1991,6 +2068,104 @@ Are you sure?</translation>
     <message>
         <source>明るさ</source>
         <translation>Brightness</translation>
+    </message>
+</context>
+<context>
+    <name>LensFlare</name>
+    <message>
+        <source>レンズフレア</source>
+        <translation>Lens flare</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>光源の位置 X</source>
+        <translation>Light source position X</translation>
+    </message>
+    <message>
+        <source>光源の位置 Y</source>
+        <translation>Light source position Y</translation>
+    </message>
+    <message>
+        <source>発光の強さ</source>
+        <translation>Luminous intensity</translation>
+    </message>
+    <message>
+        <source>揺れ</source>
+        <translation>Shaking</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>回折スパイクを表示</source>
+        <translation>Show diffraction spikes</translation>
+    </message>
+    <message>
+        <source>光線の数</source>
+        <translation>Number of rays of light</translation>
+    </message>
+    <message>
+        <source>光線の長さ</source>
+        <translation>Length of rays of light</translation>
+    </message>
+    <message>
+        <source>レンズフレア（ベール）を表示</source>
+        <translation>Show lens flare (veil)</translation>
+    </message>
+    <message>
+        <source>ゴーストを表示</source>
+        <translation>Show ghost</translation>
+    </message>
+    <message>
+        <source>ゴーストの形状</source>
+        <translation>Shape of ghost</translation>
+    </message>
+    <message>
+        <source>ゴーストの大きさ</source>
+        <translation>Size of ghost</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）を表示</source>
+        <translation>Show lens flare (edge)</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）の大きさ</source>
+        <translation>Size of lens flare (edge)</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）の強さ</source>
+        <translation>Strength of lens flare (edge)</translation>
+    </message>
+</context>
+<context>
+    <name>LightLeaks</name>
+    <message>
+        <source>ライトリーク</source>
+        <translation>Light Leak</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>色相</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>色の変化量</source>
+        <translation>Color Change</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>パターンを変更</source>
+        <translation>Change Pattern</translation>
     </message>
 </context>
 <context>
