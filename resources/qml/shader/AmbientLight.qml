@@ -135,6 +135,7 @@ EffectLayer {
             loadTarget(String(value))
         }
     }
+    onMediaChanged: reloadWindows()
     Component.onCompleted: {
         reloadScreens()
         reloadWindows()
@@ -154,9 +155,12 @@ EffectLayer {
     }
     AverageColor {
         id: lightSource
+        objectName: "lightSource"
         sourceItem: videoOutput
-        readonly property size frameSize: videoOutput.videoSink ? videoOutput.videoSink.videoSize : Qt.size(0, 0)
-        height: frameSize.width > 0 && frameSize.height > 0 ? Math.max(1, Math.round(100 * frameSize.height / frameSize.width)) : 100
+        // The frame's size from the video output: the sink's own size property is read under the
+        // lock it holds while announcing a new frame.
+        readonly property rect frame: videoOutput.sourceRect
+        height: frame.width > 0 && frame.height > 0 ? Math.max(1, Math.round(100 * frame.height / frame.width)) : 100
     }
     ShaderEffect {
         id: gradationPicture

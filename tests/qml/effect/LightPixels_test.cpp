@@ -2,10 +2,15 @@
 // against each effect's arithmetic and the cases where it must leave the picture be.
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QJsonValue>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "PixelScene.h"
+#include "capture/testing/FakeCaptureSource.h"
+#include "output/MediaManager.h"
+#include "output/media/Capture.h"
 
 using namespace EffectPixels;
 
@@ -215,4 +220,123 @@ TEST_F(LightPixelsTest, AmbientLightWithoutACaptureBlendsBlackFadedAlongTheGrada
             },
             3.0f / 255);
     }
+}
+
+namespace {
+
+// The ambient light over a desktop of the capture fake: the application's own screens and
+// two windows, "Editor" and "Player".
+class AmbientCaptureTest : public LightPixelsTest
+{
+protected:
+    void SetUp() override
+    {
+        LightPixelsTest::SetUp();
+        if (IsSkipped())
+            return;
+        fake = std::make_shared<platform::capture::testing::FakeCaptureSource>();
+        fake->listed = {{11, "Editor"}, {12, "Player"}};
+        Vexalo::Orvena::Viza::Media::setCaptureSourceForTesting(fake, [] {
+            QList<Vexalo::Orvena::Viza::Media::ScreenInfo> screens;
+            for (QScreen* screen : QGuiApplication::screens())
+                screens.append({screen->manufacturer(), screen->serialNumber(), screen->name(), screen->geometry(), screen});
+            return screens;
+        });
+        media = std::make_unique<MediaManager>();
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        media.reset();
+        Vexalo::Orvena::Viza::Media::setCaptureSourceForTesting({});
+    }
+    // A new ambient light layer on the stack, given the fake's capture manager.
+    EffectLayer* addLight()
+    {
+        EffectLayer* layer = add("AmbientLight");
+        topLayer()->setProperty("media", QVariant::fromValue<QObject*>(media.get()));
+        return layer;
+    }
+    std::vector<std::string> running() const
+    {
+        std::vector<std::string> targets = fake->running();
+        std::sort(targets.begin(), targets.end());
+        return targets;
+    }
+    std::string screenTarget() const
+    {
+        const QRect g = QGuiApplication::primaryScreen()->geometry();
+        return "area " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
+               std::to_string(g.height());
+    }
+    void call(const char* method, const QVariant& argument)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(topLayer(), method, Q_ARG(QVariant, argument)));
+    }
+
+    std::shared_ptr<platform::capture::testing::FakeCaptureSource> fake;
+    std::unique_ptr<MediaManager> media;
+};
+
+} // namespace
+
+TEST_F(AmbientCaptureTest, ChoosingAScreenOrAWindowCapturesItAndTheRadioButtonsStopTheOtherKind)
+{
+    build(flatPicture(16, 16, QColor(200, 100, 50)));
+    EffectLayer* layer = addLight();
+    call("chooseScreen", 0);
+    EXPECT_EQ(running(), std::vector<std::string>{screenTarget()});
+    EXPECT_EQ(layer->getParameter("captureTarget").toString(), MediaManager::screenId(QGuiApplication::screens()[0]));
+
+    // The window kind stops the screen; the chosen window starts.
+    call("selectKind", true);
+    EXPECT_TRUE(running().empty());
+    EXPECT_EQ(layer->getParameter("captureType").toString(), "Window");
+    call("chooseWindow", 1);
+    EXPECT_EQ(running(), std::vector<std::string>{"window 12"});
+    EXPECT_EQ(layer->getParameter("captureTarget").toString(), "Player");
+
+    // Back to the screen kind: the window stops and the chosen screen runs again.
+    call("selectKind", false);
+    EXPECT_EQ(running(), std::vector<std::string>{screenTarget()});
+    EXPECT_EQ(layer->getParameter("captureType").toString(), "Screen");
+}
+
+TEST_F(AmbientCaptureTest, AStoredTargetIsFoundByIdOrByNameAndAnUnknownOneCapturesNothing)
+{
+    QScreen* screen = QGuiApplication::screens()[0];
+    const struct
+    {
+        const char* type;
+        QString target;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"Window", QStringLiteral("Editor"), {"window 11"}},
+        {"Screen", MediaManager::screenId(screen), {screenTarget()}},
+        {"Screen", screen->name(), {screenTarget()}},
+        {"Window", QStringLiteral("Closed long ago"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        build(flatPicture(8, 8, Qt::white));
+        EffectLayer* layer = addLight();
+        layer->setParameter("captureType", QJsonValue(QString::fromLatin1(c.type)));
+        layer->setParameter("captureTarget", QJsonValue(c.target));
+        EXPECT_EQ(running(), c.want);
+        scene.reset();
+        EXPECT_TRUE(running().empty()) << "the destroyed component stopped its capture";
+    }
+}
+
+TEST_F(AmbientCaptureTest, TheCapturedPicturesMeanColourTintsTheLayer)
+{
+    build(flatPicture(16, 16, QColor(200, 100, 50)));
+    addLight();
+    call("selectKind", true);
+    call("chooseWindow", 0);
+    fake->push("window 11", 0x0000ff, 8, 8);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    // Half of the blue light mixed in.
+    expect([](Rgba c, int, int) { return Rgba{c.r * 0.5f, c.g * 0.5f, c.b * 0.5f + 0.5f, c.a}; }, 4.0f / 255);
 }
