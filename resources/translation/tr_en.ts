@@ -3919,6 +3919,45 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>Snow</name>
+    <message>
+        <source>雪</source>
+        <translation>Snow</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>遠</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>近</source>
+        <translation>Large</translation>
+    </message>
+</context>
+<context>
     <name>SourceParameterPanel.ui</name>
     <message>
         <source>【リップシンク対応中】</source>

@@ -3,7 +3,8 @@
 //                                band (rows 420 to 1499) the device shows while no window sends
 //   viza-images effects <folder> the effects' pictures: 64 x 64 icons (white shapes the lists
 //                                recolour, as PNG or SVG), snow2.png, the particle painter's
-//                                soft flake, and noise.png, the 1000 x 1000 grey noise texture
+//                                soft flake, the snow's three 300 x 300 flakes, and noise.png,
+//                                the 1000 x 1000 grey noise texture
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -86,6 +87,39 @@ QImage drawCoverage(const std::function<double(double x, double y)>& alpha)
         }
     }
     return image;
+}
+
+// A white square picture of the size whose alpha the function gives over -1..1 on both axes.
+QImage drawSquare(int size, const std::function<double(double x, double y)>& alpha)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double a = alpha((x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1);
+            image.setPixel(x, y, qRgba(255, 255, 255, int(std::lround(std::clamp(a, 0.0, 1.0) * 255))));
+        }
+    }
+    return image;
+}
+
+// A six-armed flake: thin arms with side branches, fading at their tips, and a soft glow.
+double flakeArms(double x, double y, double branches)
+{
+    const double r = std::hypot(x, y);
+    const double a = std::atan2(y, x);
+    const double sector = M_PI / 3;
+    const double local = std::fmod(a + 2 * M_PI + sector / 2, sector) - sector / 2;
+    const double along = r * std::cos(local), across = std::abs(r * std::sin(local));
+    double arm = std::clamp(1 - across / 0.035, 0.0, 1.0) * (along < 0.92 ? 1.0 : 0.0);
+    for (int i = 1; i <= 2; ++i) {
+        const double at = 0.35 * i * branches;
+        const double bx = along - at, by = across;
+        const double d = std::abs(bx * std::sin(M_PI / 3) - by * std::cos(M_PI / 3));
+        if (bx > 0 && by < 0.25)
+            arm = std::max(arm, std::clamp(1 - d / 0.03, 0.0, 1.0));
+    }
+    const double glow = 0.35 * std::max(0.0, 1 - r / 0.45);
+    return std::max(arm * (1 - 0.4 * r), glow) * (r < 1 ? 1.0 : 0.0);
 }
 
 // Coverage of the 64 x 64 square with rounded corners of the radius.
@@ -171,6 +205,11 @@ const struct
     {"sun-solid.svg",
      "<circle cx=\"32\" cy=\"32\" r=\"13\"/><path d=\"M32 2 V12 M32 52 V62 M2 32 H12 M52 32 H62 M11 11 L18 18 "
      "M46 46 L53 53 M53 11 L46 18 M18 46 L11 53\" stroke=\"#ffffff\" stroke-width=\"5\" stroke-linecap=\"round\"/>"},
+    // A snow crystal: three crossing bars with short side strokes.
+    {"snowflake-solid.svg",
+     "<g stroke=\"#ffffff\" stroke-width=\"5\" stroke-linecap=\"round\" fill=\"none\">"
+     "<path d=\"M32 4 V60 M8 18 L56 46 M8 46 L56 18\"/>"
+     "<path d=\"M24 8 L32 16 L40 8 M24 56 L32 48 L40 56\"/></g>"},
     // A round arrow turning to the left: reload.
     {"rotate-left-solid.svg",
      "<path d=\"M32 10 A22 22 0 1 1 10 32\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"7\"/>"
@@ -307,6 +346,23 @@ bool drawEffectPictures(const QString& folder)
                                 icon.body + QByteArrayLiteral("</svg>\n");
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
             std::fprintf(stderr, "viza-images: cannot write %s in %s\n", icon.name, qPrintable(folder));
+            return false;
+        }
+    }
+    // The snow's three flakes, 300 x 300: a branched crystal, a soft round flake and a small
+    // star with short arms.
+    const struct
+    {
+        const char* name;
+        std::function<double(double, double)> alpha;
+    } flakes[] = {
+        {"snow_texA_UP.png", [](double x, double y) { return flakeArms(x, y, 1.0); }},
+        {"snow_texB_UP.png", [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x, y)), 1.2); }},
+        {"snow_texC_UP.png", [](double x, double y) { return flakeArms(x * 1.6, y * 1.6, 0.6); }},
+    };
+    for (const auto& flake : flakes) {
+        if (!drawSquare(300, flake.alpha).save(folder + QLatin1Char('/') + QLatin1String(flake.name), "PNG")) {
+            std::fprintf(stderr, "viza-images: cannot write %s in %s\n", flake.name, qPrintable(folder));
             return false;
         }
     }

@@ -1,0 +1,121 @@
+// The particle effects on a target's stack on the display: their emitters and affectors against
+// the effects' formulas, and what they draw over a fixture picture.
+#include <cmath>
+
+#include <QJsonValue>
+#include <QQmlProperty>
+#include <gtest/gtest.h>
+
+#include "PixelScene.h"
+
+using namespace EffectPixels;
+
+namespace {
+
+class ParticlePixelsTest : public StackPixelsTest
+{
+protected:
+    // A named part of the layer, looked up through its items too (a repeater's items are
+    // children of the layer's item tree only).
+    QObject* part(const QString& name) const
+    {
+        QObject* found = find(topLayer(), name);
+        EXPECT_TRUE(found) << name.toStdString();
+        return found;
+    }
+    static QObject* find(QQuickItem* item, const QString& name)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        if (QObject* child = item->findChild<QObject*>(name))
+            return child;
+        for (QQuickItem* child : item->childItems()) {
+            if (QObject* found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    double number(QObject* object, const char* property) const
+    {
+        return QQmlProperty::read(object, QString::fromLatin1(property)).toDouble();
+    }
+    // Whether any pixel differs from the input.
+    bool drawsOver(const QImage& drawn) const
+    {
+        return drawn != input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+};
+
+} // namespace
+
+TEST_F(ParticlePixelsTest, SnowsEmittersFollowSpeedAmountAndScaleInEachDepth)
+{
+    build(flatPicture(200, 120, QColor(20, 40, 80)));
+    EffectLayer* layer = add("Snow");
+    const struct
+    {
+        double speed, amount, scale;
+    } sets[] = {{1, 1, 1}, {2.5, 7, 0.5}, {4, 10, 5}, {0.1, 0, 2}};
+    const struct
+    {
+        const char* depth;
+        double f, z, q;
+        int start[3];
+    } depths[] = {{"large", 3.5, 35, 2.5, {2000, 3000, 4000}},
+                  {"middle", 1, 10, 10, {5000, 5000, 5000}},
+                  {"small", 0.5, 5, 10, {5000, 5000, 5000}}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(testing::Message() << set.speed << " " << set.amount << " " << set.scale);
+        layer->setParameter("speed", QJsonValue(set.speed));
+        layer->setParameter("amount", QJsonValue(set.amount));
+        layer->setParameter("scale", QJsonValue(set.scale));
+        EXPECT_DOUBLE_EQ(number(part("turbulence"), "strength"), std::min(20 * set.speed, 40.0));
+        for (const auto& depth : depths) {
+            for (int i = 0; i < 3; ++i) {
+                const QString group = QString::fromLatin1(depth.depth) + QChar(u'A' + i);
+                SCOPED_TRACE(group.toStdString());
+                QObject* emitter = part("emitter_" + group);
+                ASSERT_TRUE(emitter);
+                const double y = set.speed * depth.f * 100 * set.scale, yVariation = 40 * depth.f * set.scale;
+                EXPECT_NEAR(number(emitter, "emitRate"), set.amount * depth.q / 3, 1e-4);
+                EXPECT_NEAR(number(emitter, "lifeSpan"), std::trunc(220 / std::max(20.0, y - yVariation) * 1000), 1.0);
+                EXPECT_NEAR(number(emitter, "size"), set.scale * depth.z, 1e-4);
+                EXPECT_NEAR(number(emitter, "sizeVariation"), set.scale * depth.z / 2, 1e-4);
+                EXPECT_EQ(number(emitter, "startTime"), depth.start[i]);
+                EXPECT_DOUBLE_EQ(number(emitter, "width"), 200);
+                EXPECT_DOUBLE_EQ(number(emitter, "y"), -100);
+                QObject* velocity = QQmlProperty::read(emitter, "velocity").value<QObject*>();
+                ASSERT_TRUE(velocity);
+                EXPECT_NEAR(number(velocity, "y"), y, 1e-3);
+                EXPECT_NEAR(number(velocity, "yVariation"), yVariation, 1e-3);
+                EXPECT_DOUBLE_EQ(number(velocity, "xVariation"), 10);
+            }
+        }
+    }
+    // A crafted preset's rate stays within the editor's range.
+    layer->setParameter("amount", QJsonValue(1e9));
+    EXPECT_LE(number(part("emitter_middleA"), "emitRate"), 10 * 10 / 3.0 + 1e-6);
+}
+
+TEST_F(ParticlePixelsTest, SnowDrawsFlakesOverThePictureOnlyThroughItsShownDepthsAndStopsWhileOff)
+{
+    build(flatPicture(200, 120, QColor(20, 40, 80)));
+    EffectLayer* layer = add("Snow");
+    layer->setParameter("amount", QJsonValue(10.0));
+    QTest::qWait(300);
+    EXPECT_TRUE(drawsOver(scene->grab())) << "the started flakes show at once";
+
+    for (const char* name : {"smallEnabled", "middleEnabled", "largeEnabled"})
+        layer->setParameter(name, QJsonValue(false));
+    QTest::qWait(1000);
+    EXPECT_FALSE(drawsOver(scene->grab())) << "no depth shown draws nothing";
+
+    layer->setParameter("middleEnabled", QJsonValue(true));
+    layer->setEnabled(false);
+    for (const QString& group : {QStringLiteral("largeA"), QStringLiteral("middleB"), QStringLiteral("smallC")})
+        EXPECT_FALSE(QQmlProperty::read(part("emitter_" + group), "enabled").toBool()) << group.toStdString();
+    layer->setEnabled(true);
+    EXPECT_TRUE(QQmlProperty::read(part("emitter_middleB"), "enabled").toBool());
+}
