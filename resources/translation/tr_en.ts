@@ -2461,6 +2461,137 @@ Save the following files before closing?</translation>
     </message>
 </context>
 <context>
+    <name>MirrorBall</name>
+    <message>
+        <source>ミラーボール</source>
+        <translation>Mirror ball</translation>
+    </message>
+    <message>
+        <source>ブレンド率</source>
+        <translation>Blend Rate</translation>
+    </message>
+    <message>
+        <source>床反射</source>
+        <translation>Floor reflection</translation>
+    </message>
+    <message>
+        <source>モデル反射</source>
+        <translation>Model reflection</translation>
+    </message>
+    <message>
+        <source>モデル Z</source>
+        <translation>Model Z</translation>
+    </message>
+    <message>
+        <source>視点 Y</source>
+        <translation>Viewpoint Y</translation>
+    </message>
+    <message>
+        <source>視点 Z</source>
+        <translation>Viewpoint Z</translation>
+    </message>
+    <message>
+        <source>光源 X</source>
+        <translation>Light source X</translation>
+    </message>
+    <message>
+        <source>光源 Y</source>
+        <translation>Light source Y</translation>
+    </message>
+    <message>
+        <source>光源 Z</source>
+        <translation>Light source Z</translation>
+    </message>
+    <message>
+        <source>光の強さ</source>
+        <translation>Light strength</translation>
+    </message>
+    <message>
+        <source>光点の数</source>
+        <translation>Number of light points</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>形状</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>花</source>
+        <translation>Flower</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>キラキラ</source>
+        <translation>Sparkle</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>四角形</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>単色</source>
+        <translation>Solid Color</translation>
+    </message>
+    <message>
+        <source>光の色</source>
+        <translation>Light Color</translation>
+    </message>
+    <message>
+        <source>自動変化</source>
+        <translation>Auto change</translation>
+    </message>
+    <message>
+        <source>サブカラー</source>
+        <translation>Sub-color</translation>
+    </message>
+    <message>
+        <source>サブ光源色</source>
+        <translation>Sub light source color</translation>
+    </message>
+    <message>
+        <source>虹色リム</source>
+        <translation>Rainbow rim light</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>回転 X</source>
+        <translation>Rotation X</translation>
+    </message>
+    <message>
+        <source>回転 Y</source>
+        <translation>Rotation Y</translation>
+    </message>
+    <message>
+        <source>回転 Z</source>
+        <translation>Rotation Z</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+</context>
+<context>
     <name>MobileSettings</name>
     <message>
         <source>モバイル接続</source>

@@ -340,3 +340,35 @@ TEST_F(AmbientCaptureTest, TheCapturedPicturesMeanColourTintsTheLayer)
     // Half of the blue light mixed in.
     expect([](Rgba c, int, int) { return Rgba{c.r * 0.5f, c.g * 0.5f, c.b * 0.5f + 0.5f, c.a}; }, 4.0f / 255);
 }
+
+TEST_F(LightPixelsTest, MirrorBallStandsStillWithoutRotationAndDrawsNoFloorOnTheModelTarget)
+{
+    build(gradientPicture(96, 64));
+    EffectLayer* layer = add("MirrorBall");
+    layer->setParameter("blendMode", QJsonValue("Screen"));
+    layer->setParameter("blendOpacity", QJsonValue(1.0));
+    const QImage turning = scene->grab();
+    EXPECT_NE(turning, input.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << "spots are drawn";
+    QTest::qWait(200);
+    EXPECT_NE(scene->grab(), turning) << "the ball turns";
+
+    for (const char* axis : {"rotationX", "rotationY", "rotationZ"})
+        layer->setParameter(axis, QJsonValue(false));
+    const QImage still = scene->grab();
+    QTest::qWait(200);
+    EXPECT_EQ(scene->grab(), still) << "no axis turns";
+    // On the whole picture the floor shows its spots.
+    layer->setParameter("floorReflectionEnabled", QJsonValue(false));
+    EXPECT_NE(scene->grab(), still);
+
+    // The model target has no floor: its switch changes nothing there.
+    effect.shaderEffect()->removeAllShaders();
+    build(gradientPicture(96, 64), QStringLiteral("model"));
+    EffectLayer* onModel = add("MirrorBall");
+    for (const char* axis : {"rotationX", "rotationY", "rotationZ"})
+        onModel->setParameter(axis, QJsonValue(false));
+    onModel->setParameter("blendMode", QJsonValue("Screen"));
+    const QImage withFloor = scene->grab();
+    onModel->setParameter("floorReflectionEnabled", QJsonValue(false));
+    EXPECT_EQ(scene->grab(), withFloor);
+}

@@ -16,7 +16,7 @@ Item {
         "Blur", "RadialBlur", "LensBlur", "Sharpen", "Mosaic", "Aberration", "AberrationCamera", "Fisheye", "Woble",
         "CameraShake", "CameraMap", "Vignette", "AfterImage", "Outline", "AreaScaling", "Shadow", "Comic", "CRT",
         "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight", "Flare", "LensFlare",
-        "LightLeaks", "AmbientLight", "Snow"]
+        "LightLeaks", "AmbientLight", "Snow", "MirrorBall"]
     readonly property var glowFamily: ["Shadow", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight"]
 
     TestCase {
@@ -48,6 +48,7 @@ Item {
             case "text": item.text = "#112233,#445566"; break
             case "location": item.location = "qrc:/qml/images/blur.png"; break
             case "seedX": case "seedY": item[editor.property] += 1; break
+            case "spotShape": item.spotShape = item.spotShape === "Star" ? "Flower" : "Star"; break
             default: fail("no way to change " + editor.property)
             }
         }
