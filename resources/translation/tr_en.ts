@@ -880,6 +880,45 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>Dust</name>
+    <message>
+        <source>ほこり</source>
+        <translation>Dust</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>遠</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>近</source>
+        <translation>Large</translation>
+    </message>
+</context>
+<context>
     <name>EditorPanelDelegateForm.ui</name>
     <message>
         <source>(+) 加算</source>

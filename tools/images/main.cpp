@@ -210,6 +210,10 @@ const struct
      "<g stroke=\"#ffffff\" stroke-width=\"5\" stroke-linecap=\"round\" fill=\"none\">"
      "<path d=\"M32 4 V60 M8 18 L56 46 M8 46 L56 18\"/>"
      "<path d=\"M24 8 L32 16 L40 8 M24 56 L32 48 L40 56\"/></g>"},
+    // A cloud of specks of dust.
+    {"disease-solid.svg",
+     "<circle cx=\"32\" cy=\"32\" r=\"12\"/><circle cx=\"12\" cy=\"14\" r=\"5\"/><circle cx=\"52\" cy=\"12\" r=\"4\"/>"
+     "<circle cx=\"54\" cy=\"46\" r=\"6\"/><circle cx=\"14\" cy=\"50\" r=\"4\"/><circle cx=\"32\" cy=\"58\" r=\"3\"/>"},
     // A round arrow turning to the left: reload.
     {"rotate-left-solid.svg",
      "<path d=\"M32 10 A22 22 0 1 1 10 32\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"7\"/>"
@@ -350,7 +354,7 @@ bool drawEffectPictures(const QString& folder)
         }
     }
     // The snow's three flakes, 300 x 300: a branched crystal, a soft round flake and a small
-    // star with short arms.
+    // star with short arms; and the dust's three specks, of the same size.
     const struct
     {
         const char* name;
@@ -359,6 +363,10 @@ bool drawEffectPictures(const QString& folder)
         {"snow_texA_UP.png", [](double x, double y) { return flakeArms(x, y, 1.0); }},
         {"snow_texB_UP.png", [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x, y)), 1.2); }},
         {"snow_texC_UP.png", [](double x, double y) { return flakeArms(x * 1.6, y * 1.6, 0.6); }},
+        // The dust's specks: a small hard one, a soft one and a large faint blur.
+        {"dust_A.png", [](double x, double y) { return std::clamp(1.4 - std::hypot(x, y) * 1.6, 0.0, 1.0); }},
+        {"dust_C.png", [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x * 1.1, y)), 2.0); }},
+        {"dust_D.png", [](double x, double y) { return 0.8 * std::pow(std::max(0.0, 1 - std::hypot(x, y)), 3.0); }},
     };
     for (const auto& flake : flakes) {
         if (!drawSquare(300, flake.alpha).save(folder + QLatin1Char('/') + QLatin1String(flake.name), "PNG")) {

@@ -119,3 +119,48 @@ TEST_F(ParticlePixelsTest, SnowDrawsFlakesOverThePictureOnlyThroughItsShownDepth
     layer->setEnabled(true);
     EXPECT_TRUE(QQmlProperty::read(part("emitter_middleB"), "enabled").toBool());
 }
+
+TEST_F(ParticlePixelsTest, DustsThreeSizesFollowAmountAndScaleAndNoOpacityLeavesThePicture)
+{
+    build(flatPicture(160, 100, QColor(90, 70, 50)));
+    EffectLayer* layer = add("Dust");
+    const struct
+    {
+        double amount, scale;
+    } sets[] = {{1, 1}, {3, 3}, {0.2, 0.1}, {2.5, 0}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(testing::Message() << set.amount << " " << set.scale);
+        layer->setParameter("amount", QJsonValue(set.amount));
+        layer->setParameter("scale", QJsonValue(set.scale));
+        const struct
+        {
+            const char* shown;
+            double size, rate;
+        } groups[] = {{"large", std::min(set.scale * 4, 8.0), set.amount * 8},
+                      {"middle", std::min(set.scale * 12, 15.0), set.amount * 8},
+                      {"small", set.scale * 50, std::min(set.amount, 2.0)}};
+        for (const auto& group : groups) {
+            SCOPED_TRACE(group.shown);
+            QObject* emitter = part(QStringLiteral("emitter_") + QLatin1String(group.shown));
+            ASSERT_TRUE(emitter);
+            EXPECT_NEAR(number(emitter, "emitRate"), group.rate, 1e-4);
+            EXPECT_NEAR(number(emitter, "size"), group.size, 1e-4);
+            EXPECT_NEAR(number(emitter, "sizeVariation"), group.size / 2, 1e-4);
+            EXPECT_EQ(number(emitter, "lifeSpan"), 10000);
+            EXPECT_EQ(number(emitter, "lifeSpanVariation"), 5000);
+            EXPECT_EQ(number(emitter, "startTime"), 5000);
+        }
+    }
+    layer->setParameter("speed", QJsonValue(120.0));
+    EXPECT_DOUBLE_EQ(number(part("wander"), "xVariance"), 120);
+    EXPECT_DOUBLE_EQ(number(part("wander"), "yVariance"), 120);
+    EXPECT_DOUBLE_EQ(number(part("wander"), "pace"), 999);
+
+    layer->setParameter("amount", QJsonValue(3.0));
+    layer->setParameter("scale", QJsonValue(2.0));
+    QTest::qWait(300);
+    EXPECT_TRUE(drawsOver(scene->grab())) << "the started dust shows at once";
+    layer->setParameter("opacity", QJsonValue(0.0));
+    QTest::qWait(1000);
+    EXPECT_FALSE(drawsOver(scene->grab()));
+}
