@@ -3738,6 +3738,61 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>Rain</name>
+    <message>
+        <source>雨</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>ぼかし</source>
+        <translation>Blurring</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>線の幅</source>
+        <translation>Line Width</translation>
+    </message>
+    <message>
+        <source>線の長さ</source>
+        <translation>Line Length</translation>
+    </message>
+    <message>
+        <source>前景の雨を表示する</source>
+        <translation>Show Rain in Foreground</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>風を有効にする</source>
+        <translation>Enable Wind</translation>
+    </message>
+    <message>
+        <source>雷を有効にする</source>
+        <translation>Enable Lightning</translation>
+    </message>
+    <message>
+        <source>雷の周期</source>
+        <translation>Lightning Cycle</translation>
+    </message>
+</context>
+<context>
     <name>SamplingWizard</name>
     <message>
         <source>トラッキングの自動調整を開始します。

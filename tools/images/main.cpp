@@ -317,6 +317,17 @@ bool drawEffectPictures(const QString& folder)
              const double dx = std::abs(x - 32), dy = std::abs(y - 32);
              return std::clamp(1.5 - (std::sqrt(dx) + std::sqrt(dy)) / 4.5, 0.0, 1.0);
          }},
+        // Three slanted falling drops.
+        {"raindrip.png",
+         [](double x, double y) {
+             double best = 0;
+             for (const double cx : {16.0, 32.0, 48.0}) {
+                 const double dx = x - cx - (y - 32) * 0.25, dy = y - 32 + (cx - 32) * 0.4;
+                 const double streak = std::clamp(1 - std::abs(dx) / 2.5, 0.0, 1.0) * std::clamp(1 - std::abs(dy) / 22, 0.0, 1.0);
+                 best = std::max(best, streak);
+             }
+             return best;
+         }},
         // A bright spot with a ring of light and a small ghost across the middle.
         {"lens_flare.png",
          [](double x, double y) {

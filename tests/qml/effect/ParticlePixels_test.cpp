@@ -164,3 +164,31 @@ TEST_F(ParticlePixelsTest, DustsThreeSizesFollowAmountAndScaleAndNoOpacityLeaves
     QTest::qWait(1000);
     EXPECT_FALSE(drawsOver(scene->grab()));
 }
+
+TEST_F(ParticlePixelsTest, RainStreaksTheStageAndNoDensityWithoutLightningLeavesThePicture)
+{
+    build(flatPicture(160, 100, QColor(40, 50, 60)));
+    EffectLayer* layer = add("Rain");
+    topLayer()->setProperty("animated", false);
+    topLayer()->setProperty("time", 3.0);
+    layer->setParameter("lightningEnabled", QJsonValue(false));
+    layer->setParameter("rainDensity", QJsonValue(1.0));
+    const QImage raining = scene->grab();
+    EXPECT_TRUE(drawsOver(raining));
+    // Added light only: no channel gets darker.
+    for (int y = 0; y < 100; y += 7)
+        for (int x = 0; x < 160; x += 7)
+            EXPECT_GE(texel(raining, x, y).r + 1 / 255.0f, 40 / 255.0f);
+    // Blurred streaks are softer, not gone.
+    layer->setParameter("blur", QJsonValue(6.0));
+    const QImage blurred = scene->grab();
+    EXPECT_NE(blurred, raining);
+    EXPECT_TRUE(drawsOver(blurred));
+
+    layer->setParameter("rainDensity", QJsonValue(0.0));
+    expect([](Rgba c, int, int) { return c; });
+    // An unknown blend mode selects the plain mix, still drawing.
+    layer->setParameter("rainDensity", QJsonValue(1.0));
+    layer->setParameter("blendMode", QJsonValue("Sparkle"));
+    EXPECT_EQ(QQmlProperty::read(part("blendMode"), "mode").toString(), "Mix");
+}

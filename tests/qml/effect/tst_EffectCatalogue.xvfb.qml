@@ -16,7 +16,7 @@ Item {
         "Blur", "RadialBlur", "LensBlur", "Sharpen", "Mosaic", "Aberration", "AberrationCamera", "Fisheye", "Woble",
         "CameraShake", "CameraMap", "Vignette", "AfterImage", "Outline", "AreaScaling", "Shadow", "Comic", "CRT",
         "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight", "Flare", "LensFlare",
-        "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust"]
+        "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust", "Rain"]
     readonly property var glowFamily: ["Shadow", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight"]
 
     TestCase {
