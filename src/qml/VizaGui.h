@@ -120,7 +120,8 @@ public:
     // cancelled.
     Q_INVOKABLE QUrl openImageFile();
 
-    MainContext* currentMainContext() const;
+    // The main context of the current scene; null without one.
+    Q_INVOKABLE Vexalo::Orvena::Viza::Qml::MainContext* currentMainContext() const;
 
     // An expired version shows the server's text and ends the program; other answers only log.
     void updateCheckMessage(VersionChecker::Status status, const QString& message, const QDateTime& releaseDate);

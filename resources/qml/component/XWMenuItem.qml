@@ -9,6 +9,11 @@ XWColumnMenuItem {
     property bool shortcutVisible: false
     property string windowsShortcut
     property string macShortcut
+    // A menu can show an entry's state in its colour (the plug-in server's, for one).
+    property color textColor: enabled ? XWStyle.mainTextColor : XWStyle.disabledTextColor
+    // An icon before the text, drawn in one colour; none when empty.
+    property url iconSource: ""
+    property color iconColor: XWStyle.menuIconColor
     readonly property string shortcutText: Qt.platform.os === "windows" ? windowsShortcut : macShortcut
 
     implicitHeight: 25
@@ -24,11 +29,23 @@ XWColumnMenuItem {
             source: "qrc:/qml/images/icon/check.svg"
             color: root.checked ? XWStyle.menuCheckedColor : XWStyle.menuUncheckedColor
         }
+        XWSVGImage {
+            width: 16
+            height: 16
+            anchors.verticalCenter: parent.verticalCenter
+            visible: String(root.iconSource) !== ""
+            source: root.iconSource
+            color: root.iconColor
+        }
+        Item {
+            width: String(root.iconSource) !== "" ? 8 : 0
+            height: 1
+        }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             font.pixelSize: XWStyle.fontSmall
-            color: root.enabled ? XWStyle.mainTextColor : XWStyle.disabledTextColor
+            color: root.textColor
         }
         // Room for the shortcut, so that label and shortcut never overlap.
         Item {

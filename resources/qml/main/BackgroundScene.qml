@@ -65,7 +65,7 @@ Item {
                 source: root.videoSource
                 loops: MediaPlayer.Infinite
                 videoOutput: videoOutput
-                onPositionChanged: if (position > 0 && root.backgroundState === "video") root.shownLayer = "video"
+                onPositionChanged: if (player.position > 0 && root.backgroundState === "video") root.shownLayer = "video"
                 onPlaybackStateChanged: if (playbackState === MediaPlayer.StoppedState) root.videoDetached()
                 onMediaStatusChanged: if (mediaStatus === MediaPlayer.LoadedMedia) root.videoDetached()
             }

@@ -199,7 +199,11 @@ MainForm {
         itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
         effect: "qrc:/qml/effect/EffectWindow.qml",
-        update: "qrc:/qml/update/UpdateWindow.qml"
+        plugin: "qrc:/qml/plugin/PluginWindow.qml",
+        update: "qrc:/qml/update/UpdateWindow.qml",
+        background: "qrc:/qml/background/BackgroundWindow.qml",
+        morvex: "qrc:/qml/morvex/MorvexWindow.qml",
+        script: "qrc:/qml/script/ScriptWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -211,7 +215,9 @@ MainForm {
                                 overallLayerManager: overallLayerManager, mainCtx: ctx, effectCtx: effectCtx }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
-        case "background": return { title: qsTr("背景設定 【%1】").arg(ctx ? ctx.modelName : "") }
+        case "script": return { ctx: gui ? gui.scriptContext || null : null }
+        case "morvex": return { ctx: gui.morvexContext }
+        case "background": return { fileExists: (url) => !!root.mainCtx && root.mainCtx.fileExists(url) }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
         default: return {}
@@ -306,7 +312,57 @@ MainForm {
         if (typeof window.selectFirstModel === "function")
             window.selectFirstModel()
     }
-    function showBackgroundWindow() { openWindow("background", backgroundWindowAvailable, true) }
+    function showBackgroundWindow() {
+        const window = windows.background || null
+        if (backgroundWindowAvailable && window && !window.visible)
+            prepareBackgroundWindow(window)
+        openWindow("background", backgroundWindowAvailable, true, (w) => {
+            bindBackgroundWindow(w)
+            prepareBackgroundWindow(w)
+        })
+    }
+    // The window opens on what the stage shows now, which its Cancel puts back.
+    function prepareBackgroundWindow(window) {
+        const state = backgroundScene.backgroundState
+        window.state = state
+        window.lastState = state
+        switch (state) {
+        case "image":
+            window.lastSource = backgroundImageUrl
+            window.select(backgroundImageUrl)
+            break
+        case "color":
+            window.selectedColor = backgroundColor
+            window.lastSource = backgroundColor
+            break
+        case "transparent":
+            window.selectedUnderlayType = underlayType === "checkerboard" ? "checkerboard" : ""
+            window.lastSource = window.selectedUnderlayType
+            break
+        case "video":
+            window.lastSource = backgroundVideoUrl
+            window.select(backgroundVideoUrl)
+            break
+        default:
+            console.warn("unknown background state:", state)
+        }
+    }
+    function bindBackgroundWindow(window) {
+        window.title = Qt.binding(() => qsTr("背景設定 【%1】").arg(root.mainCtx ? root.mainCtx.modelName : ""))
+        window.selected.connect(() => root.applyChosenBackground(window))
+        backgroundScene.videoDetached.connect(() => window.cleanRemoveVideoList())
+    }
+    function applyChosenBackground(window) {
+        switch (window.state) {
+        case "image": setBackgroundImage(window.selectedPath); break
+        case "color": setBackgroundColor(window.selectedColor); break
+        case "transparent": setBackgroundInvisible(window.selectedUnderlayType); break
+        case "video": setBackgroundVideo(window.selectedPath); break
+        default: console.warn("unknown background state:", window.state); return
+        }
+        // What the stage shows, also when a missing file made it fall back to a colour.
+        backgroundState = backgroundScene.backgroundState
+    }
     function showAiWindow() { openWindow("ai", true, true) }
     function showEffectWindow() {
         if (openWindow("effect", effectWindowAvailable, false, (w) => rightOf(w, 30, true)))
@@ -742,9 +798,23 @@ MainForm {
         XWMenuItem { objectName: "accountMenuItem"; text: qsTr("orvena アカウント"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("account") }
         XWMenuItem { objectName: "optionMenuItem"; text: qsTr("オプション"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("option") }
         XWMenuItem { objectName: "motionRecorderMenuItem"; text: qsTr("アニメーションデータ作成"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("motionRecorder") }
-        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
-        XWMenuItem { objectName: "scriptMenuItem"; text: qsTr("スクリプト"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("script") }
-        XWMenuItem { objectName: "morvexMenuItem"; text: qsTr("Morvex 連携"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("morvex") }
+        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); textColor: root.gui.apiPluginContext && root.gui.apiPluginContext.listening ? XWStyle.mainTextColor : XWStyle.disabledTextColor; onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
+        XWMenuItem {
+            objectName: "scriptMenuItem"
+            text: qsTr("スクリプト")
+            iconSource: "qrc:/qml/images/script.svg"
+            iconColor: root.gui.scriptContext && root.gui.scriptContext.scriptEnabled ? XWStyle.mainTextColor : XWStyle.disabledTextColor
+            onHoveredChanged: if (hovered) helpMenu.close()
+            onClicked: root.showSettingsWindow("script")
+        }
+        XWMenuItem {
+            objectName: "morvexMenuItem"
+            text: qsTr("Morvex 連携")
+            iconSource: "qrc:/qml/images/main/editor_link.svg"
+            iconColor: root.gui.morvexContext && root.gui.morvexContext.active ? XWStyle.menuIconColor : XWStyle.disabledTextColor
+            onHoveredChanged: if (hovered) helpMenu.close()
+            onClicked: root.showSettingsWindow("morvex")
+        }
         XWMenuItem {
             id: helpEntry
             objectName: "helpMenuItem"
@@ -845,6 +915,36 @@ MainForm {
         function onOpenPluginWindowExecuted() { root.showSettingsWindow("plugin") }
         function onOpenScriptWindowExecuted() { root.showSettingsWindow("script") }
         function onOpenMorvexWindowExecuted() { root.showSettingsWindow("morvex") }
+    }
+
+    // The model editor's export notice: only the window of the current scene asks, and a newer
+    // export replaces a question still open.
+    function showMorvexCopyDialog(filePath, overwrite) {
+        const link = gui.morvexContext
+        if (XWSettings.morvexCopyDialog) {
+            XWSettings.morvexCopyDialog.destroy()
+            XWSettings.morvexCopyDialog = null
+        }
+        const component = Qt.createComponent("qrc:/qml/morvex/CopyDialog.qml")
+        const dialog = component.status === Component.Ready
+                       ? component.createObject(null, { filePath: filePath, overwrite: overwrite }) : null
+        if (!dialog) {
+            console.warn("Error creating object", component.errorString())
+            return
+        }
+        if (link)
+            dialog.accepted.connect((path) => link.importFile(path))
+        XWSettings.morvexCopyDialog = dialog
+        XWFunctions.putInCenter(dialog)
+        dialog.show()
+    }
+    Connections {
+        target: root.gui.morvexContext || null
+        ignoreUnknownSignals: true
+        function onModelExported(filePath, overwrite) {
+            if (root.mainCtx && root.gui.currentMainContext() === root.mainCtx)
+                root.showMorvexCopyDialog(filePath, overwrite)
+        }
     }
 
     Component.onCompleted: {

@@ -1,0 +1,506 @@
+// The editor link over a live core with the demo character, against the stand-in editor on a
+// loopback port.
+#include <filesystem>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+
+#include "core/CoreFixture.h"
+#include "core/settings/DataFolders.h"
+#include "core/settings/Settings.h"
+#include "demo-character/Generator.h"
+#include "demo-character/Rig.h"
+#include "fake-editor/FakeEditor.h"
+#include "framework/model/Parameter.h"
+#include "qml/morvex/MorvexContext.h"
+#include "qml/morvex/MorvexEnvelope.h"
+#include "qml/morvex/MorvexExport.h"
+
+namespace {
+
+using namespace Vexalo::Orvena::Viza;
+using Vexalo::Orvena::Tools::FakeEditor;
+using Vexalo::Orvena::Viza::Qml::MorvexContext;
+namespace Morvex = Vexalo::Orvena::Viza::Qml::Morvex;
+
+// The demo character written into a folder of its own; the path of its .model3.json.
+QString writeDemo(const QString& folder)
+{
+    const auto rig = demo::buildRig(demo::demoCharacter());
+    if (!rig)
+        return {};
+    const auto written = demo::writeModelFolder(demo::demoCharacter(), *rig, folder.toStdString());
+    return written ? QString::fromStdString(*written) : QString();
+}
+
+QString mocOf(const QString& modelJson)
+{
+    return modelJson.chopped(QStringLiteral(".model3.json").size()) + QStringLiteral(".moc3");
+}
+
+QStringList methods(const QList<QJsonObject>& messages)
+{
+    QStringList names;
+    for (const QJsonObject& message : messages)
+        names << message.value("Method").toString();
+    return names;
+}
+
+QJsonArray parametersOf(const QJsonObject& message)
+{
+    return message.value("Data").toObject().value("Parameters").toArray();
+}
+
+const QStringList approvalRequests{"GetCurrentEditMode",       "NotifyPhysicsFileExported",    "NotifyMocFileExported",
+                                   "NotifyMotionFileExported", "NotifyRizadeZizaFileExported", "NotifyChangeEditMode"};
+
+class MorvexTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        settings = core->settings();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(editor.listen());
+        settings->setMorvexPort(editor.port());
+        link = std::make_unique<MorvexContext>(core.get(), nullptr);
+        link->setClock([this] { return now; });
+        link->setRetryDelays(10, 80);
+    }
+    void TearDown() override
+    {
+        link.reset();
+        CoreTest::TearDown();
+    }
+
+    // The demo character ("Nori") in a scene of its own, current and tracked.
+    Model* loadDemo()
+    {
+        if (demoJson.isEmpty())
+            demoJson = writeDemo(QDir(sources.path()).filePath("Demo"));
+        return demoJson.isEmpty() ? nullptr : core->loadModelFromUrl(QUrl::fromLocalFile(demoJson)).first;
+    }
+
+    // Connected, registered and approved, with the editor's model open.
+    bool approvedLink()
+    {
+        editor.setApproved(true);
+        editor.setModelUid("uid-1");
+        link->setActive(true);
+        return QTest::qWaitFor([&] { return editor.receivedWith("GetCurrentModelUID").size() >= 2; }, 5000);
+    }
+
+    // One frame of the live core as far as the link sees it.
+    QList<QJsonObject> frame(qint64 ms = 16)
+    {
+        now += ms;
+        const qsizetype before = editor.receivedWith("SetParameterValues").size();
+        emit core->updated();
+        QTest::qWait(30);
+        return editor.receivedWith("SetParameterValues").mid(before);
+    }
+
+    Settings* settings = nullptr;
+    FakeEditor editor;
+    std::unique_ptr<MorvexContext> link;
+    qint64 now = 100000;
+    QTemporaryDir sources;
+    QString demoJson;
+};
+
+TEST(MorvexEnvelope, RequestsAreIndentedWithSortedKeysAndNumbersReadBackExactly)
+{
+    QJsonArray parameters;
+    Morvex::appendParameter(parameters, "ParamAngleX", 0.1f);
+    Morvex::appendParameter(parameters, "ParamAngleY", 30.0f);
+    const QByteArray text =
+        Morvex::request("SetParameterValues", {{"ModelUID", "u"}, {"Parameters", parameters}}, 1700000000123);
+    EXPECT_TRUE(text.startsWith("{\n    \"Data\": {\n")) << text.constData();
+    const qsizetype data = text.indexOf("\"Data\""), method = text.indexOf("\"Method\""),
+                    stamp = text.indexOf("\"Timestamp\""), type = text.indexOf("\"Type\""),
+                    version = text.indexOf("\"Version\": \"0.9.3\"");
+    EXPECT_TRUE(data < method && method < stamp && stamp < type && type < version) << text.constData();
+    EXPECT_TRUE(text.contains("\"Timestamp\": 1700000000123"));
+    EXPECT_TRUE(text.contains("\"Type\": \"Request\""));
+    EXPECT_TRUE(text.contains("\"Value\": 0.10000000149011612")) << text.constData();
+    EXPECT_TRUE(text.contains("\"Value\": 30\n")) << text.constData();
+    EXPECT_EQ(Morvex::request("GetIsApproval", {}, 1).count("\"Data\": {\n    }"), 1);
+}
+
+TEST(MorvexEnvelope, ReceivedMembersOfTheWrongTypeReadAsEmpty)
+{
+    const Morvex::Incoming good =
+        Morvex::parse(R"({"Type":"Response","Method":"GetIsApproval","Data":{"Result":true}})");
+    EXPECT_EQ(good.type, "Response");
+    EXPECT_EQ(good.method, "GetIsApproval");
+    EXPECT_TRUE(good.data.value("Result").toBool());
+    for (const QByteArray bad :
+         {QByteArray("not json"), QByteArray("[1,2]"), QByteArray(R"({"Type":1,"Method":[],"Data":"x"})")}) {
+        const Morvex::Incoming parsed = Morvex::parse(bad);
+        EXPECT_TRUE(parsed.type.isEmpty() && parsed.method.isEmpty() && parsed.data.isEmpty()) << bad.constData();
+    }
+}
+
+TEST_F(MorvexTest, RegistersWithTheStoredTokenAndKeepsTheOneGiven)
+{
+    settings->setMorvexToken("stored");
+    editor.setToken("given");
+    QSignalSpy tokens(link.get(), &MorvexContext::tokenChanged);
+    link->setActive(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.receivedWith("GetIsApproval").isEmpty(); }, 5000));
+    const QJsonObject registration = editor.receivedWith("RegisterPlugin").value(0);
+    EXPECT_EQ(registration.value("Type").toString(), "Request");
+    EXPECT_EQ(registration.value("Version").toString(), "0.9.3");
+    EXPECT_EQ(registration.value("Data").toObject(), (QJsonObject{{"Name", "orvena VIZA"}, {"Token", "stored"}}));
+    EXPECT_EQ(link->token(), "given");
+    EXPECT_EQ(tokens.count(), 1);
+
+    // The editor ends the connection: the link comes back with the token it was given, and the
+    // same token again changes nothing.
+    editor.closeConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.receivedWith("RegisterPlugin").size() == 2; }, 5000));
+    EXPECT_EQ(editor.receivedWith("RegisterPlugin").value(1).value("Data").toObject().value("Token").toString(),
+              "given");
+    QTest::qWait(50);
+    EXPECT_EQ(tokens.count(), 1);
+}
+
+TEST_F(MorvexTest, AttemptsWithTheEditorDownBackOffUntilTheLinkIsSwitchedOff)
+{
+    editor.stopListening();
+    auto* socket = link->findChild<QWebSocket*>();
+    ASSERT_NE(socket, nullptr);
+    // Read after the link's own handling of the failure, which plans the next attempt.
+    QList<int> waits;
+    QObject::connect(socket, &QWebSocket::stateChanged, [&](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState)
+            waits << link->pendingRetryMs();
+    });
+    int warnings = 0;
+    static int* counter = nullptr;
+    counter = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && text.contains("[Morvex] Socket error"))
+                ++*counter;
+        });
+    link->setActive(true);
+    const bool enough = QTest::qWaitFor([&] { return waits.size() >= 6; }, 5000);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(enough);
+    EXPECT_EQ(waits.mid(0, 6), (QList<int>{10, 20, 40, 80, 80, 80}));
+    EXPECT_EQ(warnings, 1);
+
+    link->setActive(false);
+    EXPECT_EQ(link->pendingRetryMs(), 0);
+    const qsizetype attempts = waits.size();
+    QTest::qWait(200);
+    EXPECT_EQ(waits.size(), attempts);
+}
+
+TEST_F(MorvexTest, SwitchingOffClosesNormallyAndDoesNotComeBack)
+{
+    link->setActive(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.connectionCount() == 1; }, 5000));
+    link->setActive(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.connectionCount() == 0; }, 5000));
+    EXPECT_EQ(editor.lastCloseCode(), 1000);
+    QTest::qWait(200);
+    EXPECT_EQ(editor.acceptedCount(), 1);
+}
+
+TEST_F(MorvexTest, EveryChangeOfApprovalSendsTheSixRequestsAndOnlyApprovalStreams)
+{
+    ASSERT_NE(loadDemo(), nullptr);
+    settings->setMorvexSendingParameters(true);
+    editor.setModelUid("uid-1");
+    link->setActive(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.receivedWith("GetIsApproval").size() >= 3; }, 5000));
+    // Not approved: only the question, no model UID, nothing streamed.
+    const QStringList sent = methods(editor.received());
+    EXPECT_EQ(QSet<QString>(sent.begin(), sent.end()), (QSet<QString>{"RegisterPlugin", "GetIsApproval"}));
+    EXPECT_TRUE(frame().isEmpty());
+
+    struct Step
+    {
+        bool answer;
+        bool sendsSix;
+        bool streams;
+    };
+    for (const Step& step : {Step{true, true, true}, Step{true, false, true}, Step{false, true, false}}) {
+        editor.clearReceived();
+        editor.setApproved(step.answer);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.receivedWith("GetIsApproval").size() >= 3; }, 5000));
+        QStringList others = methods(editor.received());
+        others.removeAll("GetIsApproval");
+        others.removeAll("GetCurrentModelUID");
+        EXPECT_EQ(others, step.sendsSix ? approvalRequests : QStringList()) << step.answer;
+        // Once the answer is in, the model UID is asked for only while approved.
+        editor.clearReceived();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.receivedWith("GetIsApproval").size() >= 2; }, 5000));
+        EXPECT_EQ(!editor.receivedWith("GetCurrentModelUID").isEmpty(), step.answer);
+        EXPECT_EQ(frame().size(), step.streams ? 1 : 0) << step.answer;
+    }
+}
+
+TEST_F(MorvexTest, NothingIsStreamedWithoutTheEditorsModelOrATrackedModel)
+{
+    settings->setMorvexSendingParameters(true);
+    // Approved, with the editor's model open, but no model here.
+    ASSERT_TRUE(approvedLink());
+    EXPECT_TRUE(frame().isEmpty());
+    ASSERT_NE(loadDemo(), nullptr);
+    EXPECT_EQ(frame().size(), 1);
+    // The editor closes its model.
+    editor.setModelUid("");
+    QTest::qWait(300);
+    EXPECT_TRUE(frame().isEmpty());
+}
+
+TEST_F(MorvexTest, WhatIsStreamedFollowsThePhysicsSwitchesAndTheEditMode)
+{
+    Model* model = loadDemo();
+    ASSERT_NE(model, nullptr);
+    settings->setMorvexSendingParameters(true);
+    ASSERT_TRUE(approvedLink());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame().isEmpty(); }, 5000));
+
+    QStringList all, withoutPhysics;
+    for (const Vexalo::Orvena::Framework::Parameter* parameter : model->parameters()) {
+        all << parameter->id();
+        if (!parameter->isPhysicsOutput())
+            withoutPhysics << parameter->id();
+    }
+    ASSERT_LT(withoutPhysics.size(), all.size()) << "the demo character's hair has physics";
+    const auto ids = [](const QJsonArray& parameters) {
+        QStringList list;
+        for (const QJsonValue& entry : parameters)
+            list << entry.toObject().value("Id").toString();
+        return list;
+    };
+    EXPECT_EQ(ids(parametersOf(frame().value(0))), withoutPhysics);
+    settings->setMorvexIncludesPhysics(true);
+    const QJsonObject message = frame().value(0);
+    EXPECT_EQ(ids(parametersOf(message)), all);
+    EXPECT_EQ(message.value("Data").toObject().value("ModelUID").toString(), "uid-1");
+
+    // Only in the editor's physics mode, spelled exactly.
+    settings->setMorvexPhysicsWindowOnly(true);
+    struct Case
+    {
+        const char* mode;
+        int sent;
+    };
+    for (const Case& c : {Case{"physics", 0}, Case{"Physics", 1}, Case{"Modeling", 0}}) {
+        editor.notifyEditMode(c.mode);
+        QTest::qWait(50);
+        EXPECT_EQ(frame().size(), c.sent) << c.mode;
+    }
+}
+
+TEST_F(MorvexTest, TheDelaySendsTheValuesOfAboutThatLongAgo)
+{
+    Model* model = loadDemo();
+    ASSERT_NE(model, nullptr);
+    settings->setMorvexSendingParameters(true);
+    ASSERT_TRUE(approvedLink());
+    Vexalo::Orvena::Framework::Parameter* first = model->parameters().value(0);
+    ASSERT_NE(first, nullptr);
+    const auto sentValue = [](const QList<QJsonObject>& sent) {
+        return sent.isEmpty() ? qQNaN() : parametersOf(sent.first()).at(0).toObject().value("Value").toDouble();
+    };
+    // Six seconds of frames, each with the first parameter at a value of its own; the history
+    // keeps five of them, recorded while the delay was off.
+    const float low = first->minimumValue(), high = first->maximumValue();
+    const auto valueAt = [&](int frameNo) { return low + (high - low) * float(frameNo % 100) / 100.0f; };
+    for (int i = 0; i < 60; ++i) {
+        first->setValue(valueAt(i));
+        frame(100);
+    }
+    settings->setMorvexInsertDelay(true);
+    struct Case
+    {
+        int delayMs;
+        int framesBack;
+    };
+    // A frame every 100 ms: 1000 ms back is ten frames back, 0 the newest, 9000 the oldest kept.
+    int n = 60;
+    for (const Case& c : {Case{1000, 10}, Case{0, 0}, Case{9000, 50}}) {
+        settings->setMorvexDelayMs(c.delayMs);
+        first->setValue(valueAt(n));
+        const QList<QJsonObject> sent = frame(100);
+        EXPECT_FLOAT_EQ(float(sentValue(sent)), valueAt(n - c.framesBack)) << c.delayMs;
+        ++n;
+    }
+}
+
+TEST_F(MorvexTest, ExportNoticesAskOnlyWhileSwitchedOnAndTellWhetherTheyReplace)
+{
+    ASSERT_NE(loadDemo(), nullptr);
+    ASSERT_TRUE(approvedLink());
+    QSignalSpy asked(link.get(), &MorvexContext::modelExported);
+    const QString moc = mocOf(demoJson);
+    editor.notifyExported(moc);
+    QTest::qWait(100);
+    EXPECT_EQ(asked.count(), 0);
+
+    settings->setMorvexNotifyExported(true);
+    editor.notifyExported(moc);
+    ASSERT_TRUE(asked.wait(2000));
+    EXPECT_EQ(asked.takeFirst(), (QVariantList{moc, false}));
+    // Once a model of that name is registered, the export would replace it.
+    QDir(modelsDir()).mkpath("Nori");
+    editor.notifyExported(moc);
+    ASSERT_TRUE(asked.wait(2000));
+    EXPECT_EQ(asked.takeFirst(), (QVariantList{moc, true}));
+    // A path that is no model the link would register is not offered.
+    for (const QString& bad : {demoJson, QStringLiteral("relative/Demo.moc3"), moc + "x"}) {
+        editor.notifyExported(bad);
+        QTest::qWait(100);
+        EXPECT_EQ(asked.count(), 0) << bad.toStdString();
+    }
+}
+
+TEST_F(MorvexTest, ForcedOverwritingImportsWithoutAsking)
+{
+    Model* model = loadDemo();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(approvedLink());
+    settings->setMorvexNotifyExported(true);
+    settings->setMorvexForceOverwriting(true);
+    QSignalSpy asked(link.get(), &MorvexContext::modelExported);
+    Scene* scene = qobject_cast<Scene*>(model->scene());
+    editor.notifyExported(mocOf(demoJson));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene->models().size() == 2; }, 5000));
+    EXPECT_EQ(asked.count(), 0);
+}
+
+TEST_F(MorvexTest, ImportReplacesTheSameModelInPlaceAndAddsAnother)
+{
+    Model* model = loadDemo();
+    ASSERT_NE(model, nullptr);
+    Scene* scene = qobject_cast<Scene*>(model->scene());
+    ASSERT_NE(scene, nullptr);
+    const QString moc = mocOf(demoJson);
+
+    // Another model: registered and added beside the tracked one.
+    link->importFile(moc);
+    ASSERT_EQ(scene->models().size(), 2);
+    const QString registered = QDir(modelsDir()).filePath("Nori/Nori.model3.json");
+    EXPECT_TRUE(QFileInfo::exists(registered));
+    Model* added = scene->models().at(1);
+    EXPECT_EQ(added->modelJsonPath(), registered);
+
+    // The registered one, tracked: replaced where it stands.
+    scene->setCurrentModel(added);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(link->modelName(), added->name());
+    link->importFile(moc);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(scene->models().size(), 2);
+    EXPECT_EQ(scene->models().at(0), model);
+    EXPECT_NE(scene->models().at(1), added);
+    EXPECT_EQ(scene->models().at(1)->modelJsonPath(), registered);
+
+    // Nothing for a path that is no export, nor for one whose settings are missing.
+    QTemporaryDir lone;
+    QFile(moc).copy(QDir(lone.path()).filePath("Lone.moc3"));
+    for (const QString& path : {QDir(lone.path()).filePath("Lone.moc3"), demoJson}) {
+        link->importFile(path);
+        EXPECT_EQ(scene->models().size(), 2) << path.toStdString();
+    }
+}
+
+TEST_F(MorvexTest, ImportWithoutATrackedModelAddsToTheCurrentScene)
+{
+    const QString json = writeDemo(QDir(sources.path()).filePath("Demo"));
+    ASSERT_FALSE(json.isEmpty());
+    Scene* scene = core->createScene();
+    ASSERT_EQ(core->currentScene(), scene);
+    link->importFile(mocOf(json));
+    ASSERT_EQ(scene->models().size(), 1);
+}
+
+// A fixture of the core: the model settings are read with the started framework.
+TEST_F(MorvexTest, OnlyExportsThatRegisteringCannotHarmAreAccepted)
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const QString inHome = writeDemo(QDir(home.path()).filePath("Model"));
+    ASSERT_FALSE(inHome.isEmpty());
+    // The same model straight in the home folder.
+    for (const QString& name : QDir(QFileInfo(inHome).absolutePath()).entryList(QDir::Files))
+        QFile::copy(QDir(QFileInfo(inHome).absolutePath()).filePath(name), QDir(home.path()).filePath(name));
+    QFile(QDir(home.path()).filePath("Broken.moc3")).open(QIODevice::WriteOnly);
+    QFile broken(QDir(home.path()).filePath("Model/Broken.model3.json"));
+    broken.open(QIODevice::WriteOnly);
+    broken.write("{ not json");
+    broken.close();
+    QFile(QDir(home.path()).filePath("Model/Broken.moc3")).open(QIODevice::WriteOnly);
+
+    struct Case
+    {
+        QString path;
+        bool accepted;
+    };
+    const QList<Case> cases{
+        {mocOf(inHome), true},
+        {QDir(home.path()).filePath("Nori.moc3"), false},
+        {"Model/Nori.moc3", false},
+        {QDir(home.path()).filePath("Model/Nori.MOC3"), false},
+        {QDir(home.path()).filePath("Model/Missing.moc3"), false},
+        {QDir(home.path()).filePath("Model/Broken.moc3"), false},
+        {inHome, false},
+    };
+    for (const Case& c : cases) {
+        QString reason;
+        EXPECT_EQ(Morvex::isAcceptableExport(c.path, &reason), c.accepted)
+            << c.path.toStdString() << " " << reason.toStdString();
+    }
+    qputenv("HOME", previousHome);
+
+    QTemporaryDir models;
+    QDir(models.path()).mkpath("Demo");
+    EXPECT_TRUE(Morvex::exportOverwrites("/x/Demo.moc3", models.path()));
+    EXPECT_FALSE(Morvex::exportOverwrites("/x/Other.moc3", models.path()));
+    EXPECT_FALSE(Morvex::exportOverwrites("/x/Demo", models.path()));
+    EXPECT_FALSE(Morvex::exportOverwrites("/x/.moc3", models.path()));
+}
+
+TEST_F(MorvexTest, TheLockKeepsTheModelUntilItIsDeleted)
+{
+    Model* first = loadDemo();
+    ASSERT_NE(first, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(link->modelName(), first->name());
+    QSignalSpy names(link.get(), &MorvexContext::modelNameChanged);
+    link->setModelLocked(true);
+    Scene* scene = qobject_cast<Scene*>(first->scene());
+    ASSERT_TRUE(scene->addModel(QUrl::fromLocalFile(demoJson)).has_value());
+    Model* second = scene->models().at(1);
+    scene->setCurrentModel(second);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names.count(), 0);
+
+    // Deleting the locked model takes the current one.
+    ASSERT_TRUE(scene->removeModel(first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names.count() == 1; }, 2000));
+    EXPECT_EQ(names.takeFirst().value(0).toString(), second->name());
+}
+
+TEST_F(MorvexTest, AnOversizedMessageEndsTheConnection)
+{
+    link->setActive(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.connectionCount() == 1; }, 5000));
+    editor.sendText(QString(16 * 1024 * 1024 + 1, QLatin1Char('x')));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.acceptedCount() == 2; }, 10000));
+}
+
+} // namespace
