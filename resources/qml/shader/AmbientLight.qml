@@ -43,7 +43,7 @@ EffectLayer {
 
     function programMedia() {
         try {
-            return App.VizaGui ? App.VizaGui.media : null
+            return App.VizaGui && App.VizaGui.media ? App.VizaGui.media : null
         } catch (e) {
             return null
         }

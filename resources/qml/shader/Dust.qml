@@ -22,9 +22,9 @@ EffectLayer {
     // painters being rebuilt under it). Size and rate follow the sliders through `sizeOf` and
     // `rateOf`.
     readonly property var groupList: [
-        {group: "ほこり(小)", shown: "large", picture: "../images/dust_A.png", alpha: 1},
-        {group: "ほこり(中)", shown: "middle", picture: "../images/dust_C.png", alpha: 1},
-        {group: "ほこり(大)", shown: "small", picture: "../images/dust_D.png", alpha: 0.3}]
+        {group: "dustSmall", shown: "large", picture: "../images/dust_A.png", alpha: 1},
+        {group: "dustMiddle", shown: "middle", picture: "../images/dust_C.png", alpha: 1},
+        {group: "dustLarge", shown: "small", picture: "../images/dust_D.png", alpha: 0.3}]
     function sizeOf(key) {
         return key === "large" ? Math.min(dustScale * 4, 8) : key === "middle" ? Math.min(dustScale * 12, 15)
                                                                              : Math.min(dustScale * 50, dustScale * 50)
