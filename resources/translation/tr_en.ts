@@ -143,6 +143,45 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>AmbientLight</name>
+    <message>
+        <source>環境光</source>
+        <translation>Environmental lighting</translation>
+    </message>
+    <message>
+        <source>参照する画面を選択</source>
+        <translation>Select the reference screen</translation>
+    </message>
+    <message>
+        <source>ディスプレイ</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>ウィンドウ</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>ブレンド率</source>
+        <translation>Blend Rate</translation>
+    </message>
+    <message>
+        <source>グラデーションを有効にする</source>
+        <translation>Apply gradation</translation>
+    </message>
+    <message>
+        <source>グラデーション開始位置</source>
+        <translation>Start position</translation>
+    </message>
+    <message>
+        <source>グラデーション終了位置</source>
+        <translation>End position</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+</context>
+<context>
     <name>AreaScaling</name>
     <message>
         <source>アウトライン</source>
@@ -289,6 +328,25 @@ Are you sure you want to proceed?</translation>
     <message>
         <source>背景設定</source>
         <translation>Background settings</translation>
+    </message>
+</context>
+<context>
+    <name>Backlight</name>
+    <message>
+        <source>逆光</source>
+        <translation>Backlight</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
     </message>
 </context>
 <context>
@@ -948,6 +1006,45 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>Dust</name>
+    <message>
+        <source>ほこり</source>
+        <translation>Dust</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>遠</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>近</source>
+        <translation>Large</translation>
+    </message>
+</context>
+<context>
     <name>EditorPanelDelegateForm.ui</name>
     <message>
         <source>(+) 加算</source>
@@ -1220,6 +1317,25 @@ Are you sure?</translation>
     <message>
         <source>画面比率</source>
         <translation>Screen ratio</translation>
+    </message>
+</context>
+<context>
+    <name>Flare</name>
+    <message>
+        <source>フレア</source>
+        <translation>Flare</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
     </message>
 </context>
 <context>
@@ -2135,6 +2251,104 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>LensFlare</name>
+    <message>
+        <source>レンズフレア</source>
+        <translation>Lens flare</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>光源の位置 X</source>
+        <translation>Light source position X</translation>
+    </message>
+    <message>
+        <source>光源の位置 Y</source>
+        <translation>Light source position Y</translation>
+    </message>
+    <message>
+        <source>発光の強さ</source>
+        <translation>Luminous intensity</translation>
+    </message>
+    <message>
+        <source>揺れ</source>
+        <translation>Shaking</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>回折スパイクを表示</source>
+        <translation>Show diffraction spikes</translation>
+    </message>
+    <message>
+        <source>光線の数</source>
+        <translation>Number of rays of light</translation>
+    </message>
+    <message>
+        <source>光線の長さ</source>
+        <translation>Length of rays of light</translation>
+    </message>
+    <message>
+        <source>レンズフレア（ベール）を表示</source>
+        <translation>Show lens flare (veil)</translation>
+    </message>
+    <message>
+        <source>ゴーストを表示</source>
+        <translation>Show ghost</translation>
+    </message>
+    <message>
+        <source>ゴーストの形状</source>
+        <translation>Shape of ghost</translation>
+    </message>
+    <message>
+        <source>ゴーストの大きさ</source>
+        <translation>Size of ghost</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）を表示</source>
+        <translation>Show lens flare (edge)</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）の大きさ</source>
+        <translation>Size of lens flare (edge)</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）の強さ</source>
+        <translation>Strength of lens flare (edge)</translation>
+    </message>
+</context>
+<context>
+    <name>LightLeaks</name>
+    <message>
+        <source>ライトリーク</source>
+        <translation>Light Leak</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>色相</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>色の変化量</source>
+        <translation>Color Change</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>パターンを変更</source>
+        <translation>Change Pattern</translation>
+    </message>
+</context>
+<context>
     <name>LipSyncSampling.ui</name>
     <message>
         <source>リップシンクの自動調整を開始します。
@@ -2424,6 +2638,137 @@ Save the following files before closing?</translation>
     <message>
         <source>同意して送信する</source>
         <translation>Agree and send</translation>
+    </message>
+</context>
+<context>
+    <name>MirrorBall</name>
+    <message>
+        <source>ミラーボール</source>
+        <translation>Mirror ball</translation>
+    </message>
+    <message>
+        <source>ブレンド率</source>
+        <translation>Blend Rate</translation>
+    </message>
+    <message>
+        <source>床反射</source>
+        <translation>Floor reflection</translation>
+    </message>
+    <message>
+        <source>モデル反射</source>
+        <translation>Model reflection</translation>
+    </message>
+    <message>
+        <source>モデル Z</source>
+        <translation>Model Z</translation>
+    </message>
+    <message>
+        <source>視点 Y</source>
+        <translation>Viewpoint Y</translation>
+    </message>
+    <message>
+        <source>視点 Z</source>
+        <translation>Viewpoint Z</translation>
+    </message>
+    <message>
+        <source>光源 X</source>
+        <translation>Light source X</translation>
+    </message>
+    <message>
+        <source>光源 Y</source>
+        <translation>Light source Y</translation>
+    </message>
+    <message>
+        <source>光源 Z</source>
+        <translation>Light source Z</translation>
+    </message>
+    <message>
+        <source>光の強さ</source>
+        <translation>Light strength</translation>
+    </message>
+    <message>
+        <source>光点の数</source>
+        <translation>Number of light points</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>形状</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>花</source>
+        <translation>Flower</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>キラキラ</source>
+        <translation>Sparkle</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>四角形</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>単色</source>
+        <translation>Solid Color</translation>
+    </message>
+    <message>
+        <source>光の色</source>
+        <translation>Light Color</translation>
+    </message>
+    <message>
+        <source>自動変化</source>
+        <translation>Auto change</translation>
+    </message>
+    <message>
+        <source>サブカラー</source>
+        <translation>Sub-color</translation>
+    </message>
+    <message>
+        <source>サブ光源色</source>
+        <translation>Sub light source color</translation>
+    </message>
+    <message>
+        <source>虹色リム</source>
+        <translation>Rainbow rim light</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>回転 X</source>
+        <translation>Rotation X</translation>
+    </message>
+    <message>
+        <source>回転 Y</source>
+        <translation>Rotation Y</translation>
+    </message>
+    <message>
+        <source>回転 Z</source>
+        <translation>Rotation Z</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
     </message>
 </context>
 <context>
@@ -3654,6 +3999,61 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>Rain</name>
+    <message>
+        <source>雨</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>ぼかし</source>
+        <translation>Blurring</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>線の幅</source>
+        <translation>Line Width</translation>
+    </message>
+    <message>
+        <source>線の長さ</source>
+        <translation>Line Length</translation>
+    </message>
+    <message>
+        <source>前景の雨を表示する</source>
+        <translation>Show Rain in Foreground</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>風を有効にする</source>
+        <translation>Enable Wind</translation>
+    </message>
+    <message>
+        <source>雷を有効にする</source>
+        <translation>Enable Lightning</translation>
+    </message>
+    <message>
+        <source>雷の周期</source>
+        <translation>Lightning Cycle</translation>
+    </message>
+</context>
+<context>
     <name>SamplingWizard</name>
     <message>
         <source>トラッキングの自動調整を開始します。
@@ -4103,6 +4503,45 @@ Please check your network connection and sign in again.</translation>
     <message>
         <source>コピー</source>
         <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>Snow</name>
+    <message>
+        <source>雪</source>
+        <translation>Snow</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>遠</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>近</source>
+        <translation>Large</translation>
     </message>
 </context>
 <context>
