@@ -62,7 +62,14 @@ Window {
         id: consentDialog
         objectName: "consentDialog"
         title: qsTr("同意事項")
-        mainText: qsTr("1. 提出されたログは、報告された問題の調査のためにのみ使用し、機密として扱います。\n2. 調査のため、同じ守秘義務を負う委託先に開示することがあります。\n3. 調査で得られた知見は、個人を特定できない形で他のユーザーと共有することがあります。")
+        mainText: [
+            qsTr("① ご提供いただいたログ情報は、お問い合わせいただいた不具合の調査目的のみに使用し、契約上の「秘密情報」として適切に管理いたします。"),
+            qsTr("② 調査を円滑に進めるため、業務委託先などの第三者にログ情報を開示する場合があります。その際は、当社と同等の秘密保持義務を課し、情報の適正な取扱いを徹底いたします。"),
+            qsTr("③ 提供いただいたログ情報およびそれに得られた調査結果について、個人が特定されない形に加工したうえで、他のorvenaVIZAユーザーに共有・周知することがあります。（特定の環境下で不具合が発生することが確認された場合等）")
+        ].join("<br/>")
+        mainTextFormat: Text.RichText
+        width: 640
+        height: totalHeight
         acceptText: qsTr("同意する")
         rejectVisible: false
         onAccepted: if (root.option) root.option.createLogZip()

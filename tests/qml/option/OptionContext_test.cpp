@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,7 +23,9 @@
 #include "core/settings/SettingsIni.h"
 #include "develop/OptionValues.h"
 #include "framework/loading/Archive.h"
+#include "online/ServicesStub.h"
 #include "online/account/UrlOpener.h"
+#include "online/model_uploader/FileApiManager.h"
 #include "qml/option/LogArchive.h"
 #include "qml/option/OptionContext.h"
 #include "qtex/Dialogs.h"
@@ -95,23 +101,26 @@ TEST_F(OptionContextTest, EachPropertyWritesItsKeyAndForwardsOneSignalPerRealCha
         {"windStrength", 0.75f, [](Settings* s) { return QVariant(s->windStrength()); }},
         {"moveDelayMs", 250, [](Settings* s) { return QVariant(s->moveDelayMs()); }},
         {"timeOffsetHours", 9, [](Settings* s) { return QVariant(s->timeOffsetHours()); }},
-        {"languageIndex", 1, [](Settings* s) { return QVariant(s->language()); }},
+        {"languageIndex", 3, [](Settings* s) { return QVariant(s->language()); }},
         {"renderBackendIndex", 1, [](Settings* s) { return QVariant(s->renderBackend()); }},
         {"animationFpsIndex", 1, [](Settings* s) { return QVariant(s->animationFps()); }},
         {"physicsFpsIndex", 0, [](Settings* s) { return QVariant(s->physicsFps()); }},
         {"maskTextureSizeIndex", 3, [](Settings* s) { return QVariant(s->maskTextureSize()); }},
     };
     const QMap<QString, QVariant> expectedStored{
-        {"languageIndex", QStringLiteral("en")},   {"renderBackendIndex", QStringLiteral("metal")},
+        {"languageIndex", QStringLiteral("ko")},   {"renderBackendIndex", QStringLiteral("metal")},
         {"animationFpsIndex", 60},                 {"physicsFpsIndex", 30},
         {"maskTextureSizeIndex", QSize(2048, 2048)}};
     // Start from values unlike the ones written.
     settings()->setBackgroundHotkey(true);
     settings()->setPhysicsFps(60);
     const QMetaObject* meta = options->metaObject();
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         const QMetaProperty property = meta->property(meta->indexOfProperty(c.property));
         ASSERT_TRUE(property.isValid()) << c.property;
+        // A switch is turned from whatever it starts at.
+        if (c.value.typeId() == QMetaType::Bool)
+            c.value = !property.read(options.get()).toBool();
         ASSERT_TRUE(property.hasNotifySignal()) << c.property;
         QSignalSpy spy(options.get(), property.notifySignal());
         ASSERT_TRUE(property.write(options.get(), c.value)) << c.property;
@@ -127,7 +136,7 @@ TEST_F(OptionContextTest, EachPropertyWritesItsKeyAndForwardsOneSignalPerRealCha
     QSettings ini(settingsIniPath(), QSettings::IniFormat);
     EXPECT_EQ(ini.value("animationFps").toInt(), 60);
     EXPECT_EQ(ini.value("moveDelayMs").toInt(), 250);
-    EXPECT_EQ(ini.value("language").toString(), QStringLiteral("en"));
+    EXPECT_EQ(ini.value("language").toString(), QStringLiteral("ko"));
 }
 
 TEST_F(OptionContextTest, LanguageIndexFollowsTheCodeTable)
@@ -446,24 +455,94 @@ TEST_F(LogArchiveTest, AnArchiveOverTheUploadLimitFailsAtOnceAndRemovesTheReport
     EXPECT_FALSE(QFileInfo::exists(QDir(logFolder()).filePath("environment.log")));
 }
 
-TEST_F(LogArchiveTest, EachUploadHearsOnlyItsOwnAnswerOnce)
+// The log storage of the services stand-in, for one test.
+class CrashUploadTest : public LogArchiveTest
 {
+protected:
+    void SetUp() override
+    {
+        saved = ModelUploader::storageService();
+        ModelUploader::storageService().productionUrl = stub.url();
+        ModelUploader::storageService().devEnv = false;
+        LogArchiveTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LogArchiveTest::TearDown();
+        ModelUploader::storageService() = saved;
+    }
+    // The entry names of the stored archive the storage received last.
+    QStringList storedEntries()
+    {
+        const QJsonArray stored = stub.requestsTo(QStringLiteral("/storage"));
+        if (stored.isEmpty())
+            return {};
+        const QString file = stored.last().toObject().value(QStringLiteral("file")).toString();
+        const auto [status, bytes] = stub.get(QUrl(stub.url() + QStringLiteral("/objects/error-logs/") + file));
+        if (status != 200)
+            return {};
+        QTemporaryFile archive;
+        if (!archive.open())
+            return {};
+        archive.write(bytes);
+        archive.flush();
+        QProcess tar;
+        tar.start(QStringLiteral("tar"), {QStringLiteral("-tzf"), archive.fileName()});
+        tar.waitForFinished(10000);
+        QStringList names;
+        for (const QString& line : QString::fromUtf8(tar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            names << (line.startsWith('/') ? line : QLatin1Char('/') + line);
+        return names;
+    }
+
+    ServicesStub stub;
+    ModelUploader::StorageService saved;
+};
+
+TEST_F(CrashUploadTest, TheStorageReceivesTheLogsByTheirFullPathsWithoutDumpsAndTheUserIsThanked)
+{
+    QSignalSpy messages(options.get(), &OptionContext::userMessageRequested);
+    options->uploadCrashLog();
+    ASSERT_TRUE(messages.wait(20000));
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("送信に成功しました。ご協力ありがとうございます。"));
+    EXPECT_EQ(stub.requestsTo(QStringLiteral("/storage")).first().toObject().value("folder").toString(),
+              QStringLiteral("error-logs"));
+    const QStringList entries = storedEntries();
+    const QDir folder(logFolder());
+    for (const char* name : {"log.txt", "log.1.txt", "log.2.txt", "crash.txt", "environment.log", "settings.ini"})
+        EXPECT_TRUE(entries.contains(QFileInfo(folder.filePath(name)).absoluteFilePath())) << name;
+    for (const QString& name : entries)
+        EXPECT_FALSE(name.endsWith(".dmp")) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("environment.log")));
+}
+
+TEST_F(CrashUploadTest, EachUploadHearsOnlyItsOwnAnswerOnce)
+{
+    ASSERT_TRUE(stub.set({{QStringLiteral("storage-status"), QStringLiteral("500")}}));
     UploadManager* uploads = core->uploadManager();
     ASSERT_NE(uploads, nullptr);
     QSignalSpy messages(options.get(), &OptionContext::userMessageRequested);
     QSignalSpy failed(uploads, &UploadManager::uploadFailed);
-    QSignalSpy done(uploads, &UploadManager::uploaded);
     options->uploadCrashLog();
-    // No storage answers here: the upload fails, and its failure is shown once.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() + done.count() > 0; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.count() > 0; }, 5000));
-    const UploadId id = failed.isEmpty() ? done.at(0).at(0).value<UploadId>() : failed.at(0).at(0).value<UploadId>();
-    EXPECT_EQ(messages.count(), 1);
-    // Another answer for the same id, and one for another id, are not heard any more.
+    ASSERT_TRUE(messages.wait(20000));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("送信に失敗しました。"));
+    // A second answer for the same id, and one for another id, are heard no more.
+    const UploadId id = failed.at(0).at(0).value<UploadId>();
     emit uploads->uploadFailed(id);
+    emit uploads->uploaded(id);
     emit uploads->uploaded(id + 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.count(), 1);
+
+    // Two uploads in a row: one thanks for each.
+    ASSERT_TRUE(stub.set({{QStringLiteral("storage-status"), QStringLiteral("200")}}));
+    options->uploadCrashLog();
+    options->uploadCrashLog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.count() == 3; }, 20000));
+    EXPECT_EQ(messages.at(1).at(0).toString(), messages.at(2).at(0).toString());
+    QTest::qWait(200);
+    EXPECT_EQ(messages.count(), 3);
 }
 
 // --- Crash records --------------------------------------------------------------------------
