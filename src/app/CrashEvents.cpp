@@ -22,8 +22,9 @@ QString elementText(const QString& xml, QStringView name, bool dataName)
         reader.readNext();
         if (!reader.isStartElement())
             continue;
-        const bool match = dataName ? reader.name() == u"Data" && reader.attributes().value(QStringLiteral("Name")) == name
-                                    : reader.name() == name;
+        const bool match = dataName
+                               ? reader.name() == u"Data" && reader.attributes().value(QStringLiteral("Name")) == name
+                               : reader.name() == name;
         if (match)
             return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
     }
@@ -55,7 +56,8 @@ QDateTime timeCreated(const QString& xml)
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == u"TimeCreated")
-            return QDateTime::fromString(reader.attributes().value(QStringLiteral("SystemTime")).toString(), Qt::ISODateWithMs);
+            return QDateTime::fromString(reader.attributes().value(QStringLiteral("SystemTime")).toString(),
+                                         Qt::ISODateWithMs);
     }
     return {};
 }

@@ -22,7 +22,10 @@ QString moduleVersion(const QString& xml);
 QString exceptionCode(const QString& xml);
 QString faultingOffset(const QString& xml);
 QString appPath(const QString& xml);
-inline QString text(const QString& xml) { return xml; }
+inline QString text(const QString& xml)
+{
+    return xml;
+}
 } // namespace CrashEventField
 
 } // namespace Vexalo::Orvena::Viza

@@ -97,8 +97,9 @@ void writeGraphics(QTextStream& out)
     QOpenGLContext context;
     if (context.create() && context.makeCurrent(&surface)) {
         QOpenGLFunctions* gl = context.functions();
-        out << "GPU: " << glString(gl, GL_VENDOR) << " " << glString(gl, GL_RENDERER) << " (OpenGL: "
-            << glString(gl, GL_VERSION) << ")" << "\n";
+        out << "GPU: " << glString(gl, GL_VENDOR) << " " << glString(gl, GL_RENDERER)
+            << " (OpenGL: " << glString(gl, GL_VERSION) << ")"
+            << "\n";
         context.doneCurrent();
     }
     surface.destroy();
@@ -110,7 +111,8 @@ void writeDisplays(QTextStream& out)
         return;
     int n = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
-        out << "display" << ++n << ":" << "\n";
+        out << "display" << ++n << ":"
+            << "\n";
         out << " Name:" << screen->name() << "\n";
         out << " Resolution(px):" << screen->size().width() << "," << screen->size().height() << "\n";
         out << " Physical size(mm):" << screen->physicalSize().width() << "," << screen->physicalSize().height()
@@ -125,7 +127,8 @@ void writeDevices(QTextStream& out, const char* label, const Devices& devices)
 {
     int n = 0;
     for (const auto& device : devices) {
-        out << label << ++n << ":" << "\n";
+        out << label << ++n << ":"
+            << "\n";
         out << " device Name:" << device.description() << "\n";
     }
 }

@@ -38,7 +38,7 @@ namespace Vexalo::Orvena::Viza::Qml {
 
 namespace {
 
-const std::array<QSize, 7> maskSizes{QSize(),           QSize(512, 512),   QSize(1024, 1024), QSize(2048, 2048),
+const std::array<QSize, 7> maskSizes{QSize(),           QSize(512, 512),   QSize(1024, 1024),  QSize(2048, 2048),
                                      QSize(4096, 4096), QSize(8192, 8192), QSize(16384, 16384)};
 
 int fpsIndex(int fps)
@@ -48,8 +48,8 @@ int fpsIndex(int fps)
 
 QString contentFolder(const char* name)
 {
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator()
-                           + QLatin1String(name));
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator() +
+                           QLatin1String(name));
 }
 
 void openFolder(const QString& folder, QObject* context)
@@ -101,10 +101,10 @@ struct OptionContext::Impl
 };
 
 OptionContext::OptionContext(VizaCore* core, QObject* parent)
-    : QObject(parent)
-    , d(std::make_unique<Impl>())
-    , core(core)
-    , shortcuts(new GeneralShortcut(core, this))
+    : QObject(parent),
+      d(std::make_unique<Impl>()),
+      core(core),
+      shortcuts(new GeneralShortcut(core, this))
 {
     setObjectName(QStringLiteral("Option"));
     if (Settings* s = core ? core->settings() : nullptr) {
@@ -157,16 +157,16 @@ GeneralShortcut* OptionContext::generalShortcut() const
 
 // Reads and writes of one settings key; without live settings a read gives the type's empty
 // value and a write does nothing.
-#define VIZA_OPTION_KEY(Type, name, Name) \
-    Type OptionContext::name() const \
-    { \
-        Settings* s = core ? core->settings() : nullptr; \
-        return s ? s->name() : Type{}; \
-    } \
-    void OptionContext::set##Name(Type value) \
-    { \
+#define VIZA_OPTION_KEY(Type, name, Name)                    \
+    Type OptionContext::name() const                         \
+    {                                                        \
+        Settings* s = core ? core->settings() : nullptr;     \
+        return s ? s->name() : Type{};                       \
+    }                                                        \
+    void OptionContext::set##Name(Type value)                \
+    {                                                        \
         if (Settings* s = core ? core->settings() : nullptr) \
-            s->set##Name(value); \
+            s->set##Name(value);                             \
     }
 
 VIZA_OPTION_KEY(int, timeOffsetHours, TimeOffsetHours)
@@ -497,8 +497,8 @@ void removeReport(const QDir& logFolder)
         removeLogFile(copy);
 }
 
-const QStringList logNames{"log.txt", "log.1.txt", "log.2.txt", "log.3.txt", "log.4.txt", "log.5.txt", "crash.txt",
-                           "crash_report.ips"};
+const QStringList logNames{"log.txt",   "log.1.txt", "log.2.txt", "log.3.txt",
+                           "log.4.txt", "log.5.txt", "crash.txt", "crash_report.ips"};
 
 } // namespace
 
@@ -519,9 +519,9 @@ void OptionContext::createLogZip()
             const QStringList files =
                 archiveEntries(logFolder, logNames + QStringList{"*.dmp", "event*.xml", "environment.log"});
             const QDateTime now = QDateTime::currentDateTime();
-            const QString proposed = dataFolder + QDir::separator() + QStringLiteral("log")
-                                     + now.toString(QStringLiteral("yyyyMMdd")) + now.toString(QStringLiteral("HHmmss"))
-                                     + QStringLiteral(".zip");
+            const QString proposed = dataFolder + QDir::separator() + QStringLiteral("log") +
+                                     now.toString(QStringLiteral("yyyyMMdd")) + now.toString(QStringLiteral("HHmmss")) +
+                                     QStringLiteral(".zip");
             const QUrl chosen = QtEx::saveFileUrl(QStringLiteral("Save Log"), QUrl::fromLocalFile(proposed),
                                                   QStringLiteral("Zip (*.zip)"));
             const QString zipPath = chosen.isLocalFile() ? chosen.toLocalFile() : chosen.toString();

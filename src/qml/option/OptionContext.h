@@ -34,8 +34,8 @@ class OptionContext : public QObject
     Q_PROPERTY(QString defaultUserName READ defaultUserName WRITE setDefaultUserName NOTIFY defaultUserNameChanged)
     Q_PROPERTY(int maxUserName READ maxUserName CONSTANT)
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
-    Q_PROPERTY(int renderBackendIndex READ renderBackendIndex WRITE setRenderBackendIndex NOTIFY
-                   renderBackendIndexChanged)
+    Q_PROPERTY(
+        int renderBackendIndex READ renderBackendIndex WRITE setRenderBackendIndex NOTIFY renderBackendIndexChanged)
     Q_PROPERTY(int timeOffsetHours READ timeOffsetHours WRITE setTimeOffsetHours NOTIFY timeOffsetHoursChanged)
     Q_PROPERTY(int animationFpsIndex READ animationFpsIndex WRITE setAnimationFpsIndex NOTIFY animationFpsIndexChanged)
     Q_PROPERTY(int physicsFpsIndex READ physicsFpsIndex WRITE setPhysicsFpsIndex NOTIFY physicsFpsIndexChanged)
@@ -51,8 +51,8 @@ class OptionContext : public QObject
     Q_PROPERTY(bool exclusiveExpressionViaDefault READ exclusiveExpressionViaDefault WRITE
                    setExclusiveExpressionViaDefault NOTIFY exclusiveExpressionViaDefaultChanged)
     Q_PROPERTY(bool staysOnTop READ staysOnTop WRITE setStaysOnTop NOTIFY staysOnTopChanged)
-    Q_PROPERTY(bool gpuPriorityEnabled READ gpuPriorityEnabled WRITE setGpuPriorityEnabled NOTIFY
-                   gpuPriorityEnabledChanged)
+    Q_PROPERTY(
+        bool gpuPriorityEnabled READ gpuPriorityEnabled WRITE setGpuPriorityEnabled NOTIFY gpuPriorityEnabledChanged)
     Q_PROPERTY(bool gpuPriorityRealtimeEnabled READ gpuPriorityRealtimeEnabled WRITE setGpuPriorityRealtimeEnabled
                    NOTIFY gpuPriorityRealtimeEnabledChanged)
     Q_PROPERTY(bool physicsWind READ physicsWind WRITE setPhysicsWind NOTIFY physicsWindChanged)

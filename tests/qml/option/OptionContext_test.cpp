@@ -107,10 +107,11 @@ TEST_F(OptionContextTest, EachPropertyWritesItsKeyAndForwardsOneSignalPerRealCha
         {"physicsFpsIndex", 0, [](Settings* s) { return QVariant(s->physicsFps()); }},
         {"maskTextureSizeIndex", 3, [](Settings* s) { return QVariant(s->maskTextureSize()); }},
     };
-    const QMap<QString, QVariant> expectedStored{
-        {"languageIndex", QStringLiteral("ko")},   {"renderBackendIndex", QStringLiteral("metal")},
-        {"animationFpsIndex", 60},                 {"physicsFpsIndex", 30},
-        {"maskTextureSizeIndex", QSize(2048, 2048)}};
+    const QMap<QString, QVariant> expectedStored{{"languageIndex", QStringLiteral("ko")},
+                                                 {"renderBackendIndex", QStringLiteral("metal")},
+                                                 {"animationFpsIndex", 60},
+                                                 {"physicsFpsIndex", 30},
+                                                 {"maskTextureSizeIndex", QSize(2048, 2048)}};
     // Start from values unlike the ones written.
     settings()->setBackgroundHotkey(true);
     settings()->setPhysicsFps(60);
@@ -180,7 +181,7 @@ TEST_F(OptionContextTest, FrameRatesOutsideTheTableReadAsTwoAndUnknownIndexesSto
 
 TEST_F(OptionContextTest, MaskSizesMapToTheirIndexesAndOthersAreRefused)
 {
-    const QList<QSize> sizes{QSize(),           QSize(512, 512),   QSize(1024, 1024), QSize(2048, 2048),
+    const QList<QSize> sizes{QSize(),           QSize(512, 512),   QSize(1024, 1024),  QSize(2048, 2048),
                              QSize(4096, 4096), QSize(8192, 8192), QSize(16384, 16384)};
     for (int i = 0; i < sizes.size(); ++i) {
         settings()->setMaskTextureSize(sizes.at(i));
@@ -229,7 +230,8 @@ TEST_F(OptionContextTest, WithoutADeviceTheRecordingInputIsNoneAndBadIndexesClea
     EXPECT_EQ(options->recordInputIndex(), 0);
     QSignalSpy spy(options.get(), &OptionContext::recordInputIndexChanged);
     const int inputs = int(options->recordInputList().size()) - 1;
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Invalid index for audio input device: %1").arg(inputs)));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("Invalid index for audio input device: %1").arg(inputs)));
     options->setRecordInputIndex(inputs + 1);
     QTest::ignoreMessage(QtWarningMsg, "Invalid index for audio input device: -6");
     options->setRecordInputIndex(-5);
@@ -241,8 +243,8 @@ TEST_F(OptionContextTest, WithoutADeviceTheRecordingInputIsNoneAndBadIndexesClea
 
 TEST_F(OptionContextTest, FolderChoosersKeepTheFolderOnCancelAndOpenersMakeMissingFolders)
 {
-    const QString chosen = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                           + QStringLiteral("/../shots"));
+    const QString chosen = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                           QStringLiteral("/../shots"));
     QString answer;
     QStringList captions;
     QtEx::setOpenFolderPresenter([&](const QString& caption, const QString&) {
@@ -295,8 +297,8 @@ TEST_F(OptionContextTest, ExpandLogFileListKeepsEntryOrderExpandsPatternsAndDrop
     writeFile(folder.filePath("b.dmp"), "b");
     writeFile(folder.filePath("a.dmp"), "c");
     writeFile(folder.filePath("x.txt"), "d");
-    const QStringList files = Viza::Qml::expandLogFileList(
-        {folder.filePath("missing.txt"), folder.filePath("*.dmp"), folder.filePath("log.txt"), folder.filePath("?.zip")});
+    const QStringList files = Viza::Qml::expandLogFileList({folder.filePath("missing.txt"), folder.filePath("*.dmp"),
+                                                            folder.filePath("log.txt"), folder.filePath("?.zip")});
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(QSet<QString>(files.begin(), files.begin() + 2),
               (QSet<QString>{folder.absoluteFilePath("a.dmp"), folder.absoluteFilePath("b.dmp")}));
@@ -367,15 +369,16 @@ TEST_F(LogArchiveTest, TheZipHoldsTheLogsTheReportAndTheSettingsWithoutTokensAtT
     saveTo = QUrl::fromLocalFile(QDir(logFolder()).filePath("../support.zip"));
     options->createLogZip();
     const QString zip = saveTo.toLocalFile();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QDir(logFolder()).filePath("environment.log")); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(QDir(logFolder()).filePath("environment.log")); }, 10000));
     ASSERT_TRUE(QFileInfo::exists(zip));
     EXPECT_EQ(captions, QStringList{"Save Log"});
     EXPECT_TRUE(QFileInfo(proposals.first().toLocalFile()).fileName().startsWith("log"));
 
     const auto entries = Framework::readZipEntriesFromFile(zip);
     const QStringList listed = names(entries);
-    for (const char* name : {"log.txt", "log.1.txt", "log.2.txt", "crash.txt", "one.dmp", "two.dmp",
-                             "environment.log", "settings.ini"})
+    for (const char* name :
+         {"log.txt", "log.1.txt", "log.2.txt", "crash.txt", "one.dmp", "two.dmp", "environment.log", "settings.ini"})
         EXPECT_TRUE(listed.contains(QLatin1String(name))) << name;
     for (const QString& name : listed)
         EXPECT_FALSE(name.contains('/')) << name.toStdString();
@@ -415,7 +418,8 @@ TEST_F(LogArchiveTest, TwoRequestsInARowEachHoldTheEnvironmentReport)
     saveTo = QUrl::fromLocalFile(second);
     options->createLogZip();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(second) && captions.size() == 2; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QDir(logFolder()).filePath("environment.log")); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(QDir(logFolder()).filePath("environment.log")); }, 10000));
     for (const QString& zip : {first, second}) {
         EXPECT_TRUE(names(Framework::readZipEntriesFromFile(zip)).contains("environment.log")) << zip.toStdString();
         QFile::remove(zip);
@@ -427,7 +431,8 @@ TEST_F(LogArchiveTest, AnArchiveThatCannotBeWrittenStillRemovesTheReport)
     saveTo = QUrl::fromLocalFile(QStringLiteral("/proc/no-such-folder/log.zip"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to create log zip file. Exception:"));
     options->createLogZip();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QDir(logFolder()).filePath("environment.log")); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(QDir(logFolder()).filePath("environment.log")); }, 10000));
 }
 
 TEST_F(LogArchiveTest, WithoutALogFolderNothingIsAsked)
