@@ -256,7 +256,14 @@ XWSplitIndexView {
                 Layout.fillWidth: true
                 readonly property bool tooLong: root.option ? text.length > root.option.maxUserName : false
                 text: root.option ? root.option.defaultUserName : ""
-                background.border.color: tooLong ? XWStyle.errorColor : XWStyle.cardFrameColor
+                Rectangle {
+                    anchors.fill: parent
+                    visible: userNameField.tooLong
+                    color: "transparent"
+                    radius: userNameField.radius
+                    border.width: 1
+                    border.color: XWStyle.errorColor
+                }
             }
         }
         XWText {

@@ -28,7 +28,7 @@ Window {
         option: root.option
         mainCtx: root.mainCtx
         sttCtx: App.VizaGui.sttContext
-        hagsEnabled: App.VizaGui.hagsEnabled
+        hagsEnabled: !!App.VizaGui.hagsEnabled
         mainWindowGeometry: root.mainWindowGeometry
         timerScreenshotRunning: root.timerScreenshotRunning
         onObsPluginDialogRequested: root.showCentred(obsPluginDialog)
