@@ -86,7 +86,7 @@ def screenshots(h):
 def storage_uploads(h):
     with urllib.request.urlopen(f"http://127.0.0.1:{h.port}/_stub/log", timeout=10) as reply:
         log = json.loads(reply.read())
-    return [entry for entry in log if entry.get("path") == "/storage" and entry.get("folder") == "error-logs"]
+    return [entry for entry in log.get("requests", []) if entry.get("path") == "/storage" and entry.get("folder") == "error-logs"]
 
 
 def scenario(h: harness.Harness):
