@@ -229,9 +229,9 @@ bool isJapanese(const QString& text)
 // letter, and a new scene's file name follows the interface language set by its window.
 bool isJapaneseData(const QString& text)
 {
-    static const QStringList data{QStringLiteral("( あ / A )"),           QStringLiteral("( い / I )"),
-                                  QStringLiteral("( う / U )"),           QStringLiteral("( え / E )"),
-                                  QStringLiteral("( お / O )"),           QStringLiteral("( 縦 / Mouth Open )"),
+    static const QStringList data{QStringLiteral("( あ / A )"), QStringLiteral("( い / I )"),
+                                  QStringLiteral("( う / U )"), QStringLiteral("( え / E )"),
+                                  QStringLiteral("( お / O )"), QStringLiteral("( 縦 / Mouth Open )"),
                                   QStringLiteral("( 横 / Mouth Width )"), QStringLiteral("シーン"),
                                   // The options window's language list: each language in its own
                                   // words, under a label in both.

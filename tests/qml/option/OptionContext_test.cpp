@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "app/CrashEvents.h"
 #include "app/UploadManager.h"
 #include "core/CoreFixture.h"
+#include "core/scene/Scene.h"
 #include "core/settings/ApiPluginSetting.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsIni.h"
@@ -29,6 +32,7 @@
 #include "qml/option/LogArchive.h"
 #include "qml/option/OptionContext.h"
 #include "qtex/Dialogs.h"
+#include "support/CopyFolder.h"
 
 using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
@@ -281,9 +285,35 @@ TEST_F(OptionContextTest, FolderChoosersKeepTheFolderOnCancelAndOpenersMakeMissi
     EXPECT_TRUE(options->effectListPath().endsWith(QStringLiteral("/effects")));
 }
 
-TEST_F(OptionContextTest, CheckErrorOfConsistentScenesIsEmpty)
+TEST_F(OptionContextTest, CheckErrorNamesOnlyTheSceneWhoseModelLacksADisplayName)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), folder.path());
+    // The cdi3.json forgets the first parameter: "Angle X" has no display entry any more.
+    QFile cdi(QDir(folder.path()).filePath("Nori.cdi3.json"));
+    ASSERT_TRUE(cdi.open(QIODevice::ReadOnly));
+    QJsonObject info = QJsonDocument::fromJson(cdi.readAll()).object();
+    cdi.close();
+    QJsonArray parameters = info.value("Parameters").toArray();
+    const QString forgotten = parameters.first().toObject().value("Id").toString();
+    parameters.removeFirst();
+    info.insert("Parameters", parameters);
+    ASSERT_TRUE(cdi.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cdi.write(QJsonDocument(info).toJson());
+    cdi.close();
+
     EXPECT_EQ(options->checkError(), QString());
+    auto* consistent = new Scene(core->sceneManager());
+    auto* inconsistent = new Scene(core->sceneManager());
+    Q_UNUSED(consistent);
+    auto model = inconsistent->addModel(QUrl::fromLocalFile(QDir(folder.path()).filePath("Nori.model3.json")));
+    ASSERT_TRUE(model.has_value());
+    const QString report = options->checkError();
+    ASSERT_TRUE(report.startsWith(QStringLiteral("パラメータが見つかりません。\n - "))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QLatin1Char('\n') + forgotten + QLatin1Char('\n'))) << report.toStdString();
+    EXPECT_EQ(report.count(QStringLiteral("パラメータが見つかりません。")), 1);
+    EXPECT_EQ(report, QStringLiteral("パラメータが見つかりません。\n") + sceneConsistencyReport(inconsistent));
     EXPECT_EQ(OptionContext(nullptr).checkError(), QStringLiteral("FATAL: VizaCore is not initialized!"));
     EXPECT_EQ(options->objectName(), QStringLiteral("Option"));
 }
