@@ -452,9 +452,15 @@ QMatrix4x4 Item::followMatrix() const
     return b ? b->matrix() : QMatrix4x4();
 }
 
-QMatrix4x4 Item::composedMatrix(const QMatrix4x4& parent) const
+QMatrix4x4 Item::attachedMatrix() const
 {
-    return parent * followMatrix() * transformMatrix();
+    Model* holder = attachedModel();
+    return holder ? holder->localMatrix() : QMatrix4x4();
+}
+
+QMatrix4x4 Item::matrixInModel(const QMatrix4x4& modelMatrix) const
+{
+    return modelMatrix * followMatrix() * transformMatrix();
 }
 
 qint64 Item::interlayerTargetModelId() const

@@ -120,7 +120,11 @@ public:
     // Detaches through the model; false when the item was not attached.
     bool detach();
     QMatrix4x4 followMatrix() const;
-    QMatrix4x4 composedMatrix(const QMatrix4x4& parent) const;
+    // The local matrix of the model the item is attached to; identity when it is not.
+    QMatrix4x4 attachedMatrix() const;
+    // Where the item stands for a model with that local matrix: the model, the follow of the
+    // attach target (minus the host's depth as its z) and the item's own transform.
+    QMatrix4x4 matrixInModel(const QMatrix4x4& modelMatrix) const;
 
     // The model between whose drawing positions the object is drawn, and where.
     qint64 interlayerTargetModelId() const;

@@ -122,6 +122,16 @@ QList<Item*> Scene::items() const
     return d->items;
 }
 
+QList<SceneObjectId> Scene::itemObjectIds() const
+{
+    QList<SceneObjectId> ids;
+    for (const Item* item : d->items) {
+        if (item && item->object())
+            ids.append(item->sceneObjectId());
+    }
+    return ids;
+}
+
 bool Scene::hasModels() const
 {
     return !models().isEmpty();

@@ -83,6 +83,8 @@ public:
     QList<Model*> models() const;
     QList<Model*> allModels() const;
     QList<Item*> items() const;
+    // The items' object ids in item order; an item whose object is gone is left out.
+    QList<SceneObjectId> itemObjectIds() const;
     bool hasModels() const;
     bool hasItems() const;
     bool hasObjects() const;

@@ -12,7 +12,15 @@ qint16 quantize(float value, float minimum, float maximum)
     // A NaN (also 0/0 for an empty range) fails the comparison and becomes 0.
     if (!(t >= 0.0f))
         t = 0.0f;
-    return static_cast<qint16>(std::lround(t * 65535.0f - 32768.0f));
+    // Halves away from zero, as lround does, without its call: the fraction is exact here.
+    const float step = t * 65535.0f - 32768.0f;
+    int whole = static_cast<int>(step);
+    const float fraction = step - static_cast<float>(whole);
+    if (fraction >= 0.5f)
+        ++whole;
+    else if (fraction <= -0.5f)
+        --whole;
+    return static_cast<qint16>(whole);
 }
 
 float dequantize(qint16 step, float minimum, float maximum)

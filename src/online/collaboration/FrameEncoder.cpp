@@ -27,14 +27,18 @@ bool changed(float now, float last)
 }
 
 // One list: the window and the changes set their bits; the values of the set bits go out and
-// become the last-sent ones.
+// become the last-sent ones. The mask and the output keep their storage from frame to frame.
 template <class Value>
 void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int window, int cap, QBitArray& mask,
-                QList<Value>& out)
+                QList<Value>& out, std::vector<std::pair<qint64, int>>& candidates)
 {
     const auto n = static_cast<int>(values.size());
-    mask = QBitArray(n);
+    if (mask.size() != n)
+        mask.resize(n);
+    mask.fill(false, 0, n);
     last.resize(n);
+    const Value* now = values.constData();
+    Value* sent = last.data();
     if (cursor >= n)
         cursor = 0;
     if (window < n) {
@@ -47,11 +51,10 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
         cursor = c + window > n ? c + window - n : c + window;
         if (cap < n) {
             // Ranked by the full difference, largest first; what does not fit waits.
-            std::vector<std::pair<qint64, int>> candidates;
+            candidates.clear();
             for (int i = 0; i < n; ++i) {
-                if (!inWindow(i) && changed(values[i], last[i]))
-                    candidates.emplace_back(std::llabs(static_cast<qint64>(values[i]) - static_cast<qint64>(last[i])),
-                                            i);
+                if (!inWindow(i) && changed(now[i], sent[i]))
+                    candidates.emplace_back(std::llabs(static_cast<qint64>(now[i]) - static_cast<qint64>(sent[i])), i);
             }
             const auto take = std::min<size_t>(candidates.size(), static_cast<size_t>(cap - window));
             std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(take),
@@ -60,18 +63,19 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
                 mask.setBit(candidates[k].second);
         } else {
             for (int i = 0; i < n; ++i) {
-                if (!inWindow(i) && changed(values[i], last[i]))
+                if (!inWindow(i) && changed(now[i], sent[i]))
                     mask.setBit(i);
             }
         }
     } else {
-        mask.fill(true);
+        mask.fill(true, 0, n);
     }
-    out.clear();
+    out.resize(mask.count(true));
+    Value* next = out.data();
     for (int i = 0; i < n; ++i) {
         if (mask.testBit(i)) {
-            out.append(values[i]);
-            last[i] = values[i];
+            *next++ = now[i];
+            sent[i] = now[i];
         }
     }
 }
@@ -94,13 +98,18 @@ CommonData makeTrackingFrame(const Framework::SourceParameters& values)
 Photon::FrameData FrameEncoder::encode(const CommonData& frame)
 {
     Photon::FrameData out;
+    encode(frame, out);
+    return out;
+}
+
+void FrameEncoder::encode(const CommonData& frame, Photon::FrameData& out)
+{
     out.time = frame.time;
     out.type = static_cast<int>(frame.type);
     out.revision = frame.revision;
-    encodeList(frame.intValues, lastInts, intCursor, intWindow, intCap, out.intChanges, out.intValues);
+    encodeList(frame.intValues, lastInts, intCursor, intWindow, intCap, out.intChanges, out.intValues, ranking);
     encodeList(frame.floatValues, lastFloats, floatCursor, floatWindow, std::numeric_limits<int>::max(),
-               out.floatChanges, out.floatValues);
-    return out;
+               out.floatChanges, out.floatValues, ranking);
 }
 
 } // namespace Vexalo::Orvena::Viza::Collaboration

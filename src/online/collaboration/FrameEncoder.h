@@ -1,4 +1,7 @@
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "online/collaboration/CommonData.h"
 #include "online/collaboration/FrameData.h"
 #include "tracking/SourceParameters.h"
@@ -19,8 +22,12 @@ public:
     static constexpr int floatWindow = 8;
 
     Photon::FrameData encode(const CommonData& frame);
+    // Into a record of the caller's, whose masks and lists keep their storage between frames.
+    void encode(const CommonData& frame, Photon::FrameData& out);
 
 private:
+    // The capped list's changes by size, kept so that ranking allocates nothing once warm.
+    std::vector<std::pair<qint64, int>> ranking;
     QList<qint16> lastInts;
     QList<float> lastFloats;
     int intCursor = 0;

@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QDateTime>
 #include <QDebug>
+#include <QMatrix4x4>
+#include <QSet>
+
+#include "core/model/Model.h"
+#include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "framework/model/Parameter.h"
+#include "framework/model/Part.h"
 
 namespace Vexalo::Orvena::Viza::Collaboration {
 
@@ -12,16 +21,17 @@ namespace {
 
 constexpr qsizetype maxCount = 32767;
 
-void writeList(QList<qint16>& out, const QList<qint16>& values)
+qsizetype countOf(const QList<qint16>& values)
 {
-    const qsizetype count = std::min(values.size(), maxCount);
-    out.append(static_cast<qint16>(count));
-    out.append(values.mid(0, count));
+    return std::min(values.size(), maxCount);
 }
 
-void writeMatrix(QList<float>& out, const std::array<float, 16>& matrix)
+// A count and its values at `out`; returns where the next value goes.
+qint16* writeList(qint16* out, const QList<qint16>& values)
 {
-    out.append(QList<float>(matrix.begin(), matrix.end()));
+    const qsizetype count = countOf(values);
+    *out++ = static_cast<qint16>(count);
+    return std::copy_n(values.constData(), count, out);
 }
 
 // Reading positions in the two streams; every take checks what is left.
@@ -64,6 +74,57 @@ private:
     qsizetype intAt = 0;
     qsizetype floatAt = 0;
 };
+
+void copyMatrix(const QMatrix4x4& from, std::array<float, 16>& to)
+{
+    from.copyDataTo(to.data());
+}
+
+// Resizes to the new length; true when the length changed.
+bool takeLength(QList<qint16>& values, qsizetype length)
+{
+    if (values.size() == length)
+        return false;
+    values.resize(length);
+    return true;
+}
+
+bool quantizeParts(const QList<Framework::Part*>& parts, QList<qint16>& out)
+{
+    const bool resized = takeLength(out, parts.size());
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        out[i] = quantize(parts[i]->opacity(), 0.0f, 1.0f);
+    return resized;
+}
+
+// Only models and pictures of the scene's own id ranges travel.
+std::optional<qint64> sharedId(const Item* item)
+{
+    if (!item || !item->object())
+        return std::nullopt;
+    const SceneObjectId id = item->sceneObjectId();
+    if (!Framework::isValidObjectId(id))
+        return std::nullopt;
+    return qint64(id.id);
+}
+
+// Fills an entry from a visible item; true when one of its lists changed length.
+bool fillEntry(VexaloData::ItemState& entry, const Item& item, const QMatrix4x4& modelMatrix)
+{
+    entry.flags = VexaloData::Visible | (item.isMirrorX() ? VexaloData::MirrorX : 0) |
+                  (item.isMirrorY() ? VexaloData::MirrorY : 0);
+    entry.order = static_cast<qint16>(item.order());
+    copyMatrix(item.matrixInModel(modelMatrix), entry.matrix);
+    const QList<std::tuple<float, float, float>> ranges = item.parameterRanges();
+    bool resized = takeLength(entry.parameterValues, ranges.size());
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const auto [value, maximum, minimum] = ranges[i];
+        entry.parameterValues[i] = quantize(value, minimum, maximum);
+    }
+    if (const Model* model = item.model())
+        resized = quantizeParts(model->parts(), entry.partOpacities) || resized;
+    return resized;
+}
 
 } // namespace
 
@@ -112,28 +173,116 @@ VexaloData::VexaloData(const CommonData& frame)
 
 VexaloData::~VexaloData() = default;
 
+void VexaloData::update(Model& model)
+{
+    const QMatrix4x4 modelMatrix = model.localMatrix();
+    copyMatrix(modelMatrix, matrix);
+
+    const QList<Framework::Parameter*> parameters = model.parameters();
+    bool changed = takeLength(parameterValues, parameters.size());
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        const Framework::Parameter* p = parameters[i];
+        parameterValues[i] = quantize(p->value(), p->minimumValue(), p->maximumValue());
+    }
+    changed = quantizeParts(model.parts(), partOpacities) || changed;
+
+    // In the model's attach order, so that competing newcomers are placed predictably.
+    QList<std::pair<qint64, Item*>> attached;
+    for (Item* item : model.attachedItems()) {
+        if (const auto id = sharedId(item))
+            attached.append({*id, item});
+    }
+    QSet<qint64> inScene;
+    if (const auto* scene = qobject_cast<const Scene*>(model.scene())) {
+        for (const SceneObjectId& id : scene->itemObjectIds()) {
+            if (Framework::isValidObjectId(id))
+                inScene.insert(qint64(id.id));
+        }
+    }
+
+    for (qsizetype k = 0; k < items.size();) {
+        ItemState& entry = items[k];
+        if (!inScene.contains(entry.id)) {
+            const int id = entry.id;
+            items.removeAt(k);
+            changed = true;
+            emit itemRemoved(id);
+            continue;
+        }
+        const auto found =
+            std::find_if(attached.cbegin(), attached.cend(), [&](const auto& a) { return a.first == entry.id; });
+        Item* item = found != attached.cend() ? found->second : nullptr;
+        if (item)
+            attached.erase(found);
+        if (item && item->isVisible())
+            changed = fillEntry(entry, *item, modelMatrix) || changed;
+        else
+            entry.flags = static_cast<quint16>(entry.flags & ~Visible);
+        ++k;
+    }
+
+    for (const auto& [id, item] : std::as_const(attached)) {
+        if (!item->isVisible())
+            continue;
+        ItemState* slot = nullptr;
+        if (items.size() < maxItems) {
+            slot = &items.emplace_back();
+        } else {
+            const auto hidden =
+                std::find_if(items.begin(), items.end(), [](const ItemState& e) { return !(e.flags & Visible); });
+            if (hidden == items.end())
+                continue;
+            // A reused slot starts afresh, as an appended one does.
+            *hidden = ItemState();
+            slot = &*hidden;
+        }
+        slot->id = static_cast<qint16>(id);
+        fillEntry(*slot, *item, modelMatrix);
+        changed = true;
+        emit itemAdded(item);
+    }
+
+    if (changed)
+        ++revision;
+}
+
 CommonData VexaloData::toCommonData() const
 {
     CommonData frame;
+    toCommonData(frame);
+    return frame;
+}
+
+// Sized first and filled in place, so that a frame written again into the same lists
+// allocates nothing.
+void VexaloData::toCommonData(CommonData& frame) const
+{
     frame.time = QDateTime::currentMSecsSinceEpoch();
     frame.type = FrameType::Model;
     frame.revision = revision;
-    writeList(frame.intValues, parameterValues);
-    writeList(frame.intValues, partOpacities);
-    frame.intValues.append(static_cast<qint16>(std::min(items.size(), maxCount)));
-    const auto entries = items.mid(0, maxCount);
-    for (const ItemState& item : entries) {
-        frame.intValues.append(item.id);
-        frame.intValues.append(item.order);
-        frame.intValues.append(static_cast<qint16>(item.flags));
-        writeList(frame.intValues, item.parameterValues);
+    const qsizetype entries = std::min(items.size(), maxCount);
+    qsizetype ints = 3 + countOf(parameterValues) + countOf(partOpacities);
+    for (qsizetype k = 0; k < entries; ++k)
+        ints += 5 + countOf(items[k].parameterValues) + countOf(items[k].partOpacities);
+    frame.intValues.resize(ints);
+    qint16* out = frame.intValues.data();
+    out = writeList(out, parameterValues);
+    out = writeList(out, partOpacities);
+    *out++ = static_cast<qint16>(entries);
+    for (qsizetype k = 0; k < entries; ++k) {
+        const ItemState& item = items[k];
+        *out++ = item.id;
+        *out++ = item.order;
+        *out++ = static_cast<qint16>(item.flags);
+        out = writeList(out, item.parameterValues);
     }
-    for (const ItemState& item : entries)
-        writeList(frame.intValues, item.partOpacities);
-    writeMatrix(frame.floatValues, matrix);
-    for (const ItemState& item : entries)
-        writeMatrix(frame.floatValues, item.matrix);
-    return frame;
+    for (qsizetype k = 0; k < entries; ++k)
+        out = writeList(out, items[k].partOpacities);
+
+    frame.floatValues.resize(16 * (1 + entries));
+    float* floats = std::copy(matrix.cbegin(), matrix.cend(), frame.floatValues.data());
+    for (qsizetype k = 0; k < entries; ++k)
+        floats = std::copy(items[k].matrix.cbegin(), items[k].matrix.cend(), floats);
 }
 
 } // namespace Vexalo::Orvena::Viza::Collaboration

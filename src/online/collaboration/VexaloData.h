@@ -8,7 +8,8 @@
 
 namespace Vexalo::Orvena::Viza {
 class Item;
-}
+class Model;
+} // namespace Vexalo::Orvena::Viza
 
 namespace Vexalo::Orvena::Viza::Collaboration {
 
@@ -41,8 +42,17 @@ public:
     explicit VexaloData(const CommonData& frame);
     ~VexaloData() override;
 
-    // A model-state frame of this state, stamped now.
+    // At most this many items travel with a model.
+    static constexpr qsizetype maxItems = 10;
+
+    // Takes the model's present state and that of the visible items attached to it. An entry
+    // stays in its slot while its item is in the scene (hidden ones with Visible cleared); the
+    // revision grows when a list changes length, an entry goes or an item is placed.
+    void update(Vexalo::Orvena::Viza::Model& model);
+    // A model-state frame of this state, stamped now; the second form writes into a frame's
+    // own lists, so that a sender reusing one frame allocates nothing once the lengths settle.
     CommonData toCommonData() const;
+    void toCommonData(CommonData& frame) const;
 
     quint8 revision = 0;
     QList<qint16> parameterValues;
@@ -53,7 +63,7 @@ public:
 
 signals:
     void itemAdded(Vexalo::Orvena::Viza::Item* item);
-    void itemRemoved(qint16 id);
+    void itemRemoved(int id);
 };
 
 } // namespace Vexalo::Orvena::Viza::Collaboration

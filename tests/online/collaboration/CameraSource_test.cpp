@@ -1,13 +1,18 @@
 #include <linux/videodev2.h>
 
+#include <algorithm>
+
 #include <QDateTime>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "../../tracking/mediapipe/LandmarkFixture.h"
 #include "online/collaboration/CollaborationCameraSource.h"
 #include "online/collaboration/CommonDataReceiver.h"
 #include "online/collaboration/TrackingData.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/camera/CameraTestSupport.h"
+#include "tracking/camera/MediaPipeFaceMesh.h"
 #include "tracking/capture/FakeCameras.h"
 
 namespace {
@@ -66,6 +71,56 @@ TEST(CollaborationCameraSource, EachAnalysisResultGoesOutAsATrackingFrameAndTheM
     const qsizetype sent = manager.frames.size();
     emit manager.cameraDeviceIdChanged(QStringLiteral("collab-cam-b"));
     EXPECT_GT(manager.frames.size(), sent) << "the switch restarts the analysis, whose result is sent";
+    source.reset();
+}
+
+// The real analysis: the synthetic turning head read through the landmark library's dot
+// back-end, its results sent as they come, until the manager switches to the still face.
+TEST(CollaborationCameraSource, TheSyntheticTurningHeadGoesOutFrameByFrameUntilTheManagerSwitchesToTheStillFace)
+{
+    LandmarkProgram program(QStringLiteral("backend = fiducial\n"));
+    AnalysisThreadsGuard threads;
+    auto mesh = std::make_shared<Vexalo::Orvena::Viza::MediaPipeFaceMesh>();
+    FakeManager manager;
+    auto source = std::make_unique<CollaborationCameraSource>(&manager, nullptr);
+    source->setAnalyzer(mesh);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(source->setCameraId(QStringLiteral("synthetic:turn")));
+
+    CommonDataReceiver receiver;
+    qsizetype read = 0;
+    // The yaw of the next `count` frames, each merged as the room's receiver merges it.
+    const auto yaws = [&](int count) {
+        QList<float> values;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (; read < manager.frames.size(); ++read) {
+                    const FrameData& frame = manager.frames[read];
+                    EXPECT_EQ(frame.type, 1);
+                    EXPECT_EQ(frame.revision, 0);
+                    EXPECT_GE(frame.time, before);
+                    EXPECT_LE(frame.time, QDateTime::currentMSecsSinceEpoch());
+                    if (receiver.apply(frame))
+                        values << receiver.frame().floatValues[TrackingData::Yaw];
+                }
+                return values.size() >= count;
+            },
+            30000));
+        return values;
+    };
+    const auto range = [](const QList<float>& values) {
+        const auto [low, high] = std::minmax_element(values.cbegin(), values.cend());
+        return values.isEmpty() ? 0.0f : *high - *low;
+    };
+    // A late joiner's receiver is complete within ten frames of the 78 floats.
+    yaws(1);
+    EXPECT_LE(read, 10);
+    // Over a second and a half the head turns by far more than a few degrees.
+    EXPECT_GT(range(yaws(45)), 5.0f);
+
+    emit manager.cameraDeviceIdChanged(QStringLiteral("synthetic:face"));
+    yaws(15);
+    EXPECT_LT(range(yaws(30)), 2.0f) << "the still face after the switch";
     source.reset();
 }
 

@@ -242,4 +242,28 @@ TEST(FrameCodec, SurplusValuesAreIgnoredAndTooFewDropTheRecord)
     EXPECT_EQ(receiver.frame().time, 5) << "nothing of the dropped record is kept";
 }
 
+// A sender that reuses one record for every frame sends what fresh records would carry, also
+// when the lists grow and shrink under it (nothing of a longer earlier frame may linger).
+TEST(FrameCodec, AReusedRecordCarriesWhatAFreshOneWould)
+{
+    FrameEncoder fresh;
+    FrameEncoder reusing;
+    FrameData reused;
+    CommonData frame;
+    frame.type = FrameType::Model;
+    for (const int ints : {400, 400, 12, 0, 90, 700}) {
+        SCOPED_TRACE(ints);
+        frame.intValues.resize(ints);
+        for (int i = 0; i < ints; ++i)
+            frame.intValues[i] = static_cast<qint16>((i * 37 + ints) % 2000);
+        frame.floatValues = QList<float>(ints / 10, 0.5f * static_cast<float>(ints));
+        const FrameData expected = fresh.encode(frame);
+        reusing.encode(frame, reused);
+        EXPECT_EQ(reused.intChanges, expected.intChanges);
+        EXPECT_EQ(reused.intValues, expected.intValues);
+        EXPECT_EQ(reused.floatChanges, expected.floatChanges);
+        EXPECT_EQ(reused.floatValues, expected.floatValues);
+    }
+}
+
 } // namespace

@@ -1,10 +1,18 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QDirIterator>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "framework/FrameworkStartup.h"
+#include "framework/loading/ArchiveTestSupport.h"
+#include "framework/loading/ModelLoadRequest.h"
+#include "framework/loading/ModelLoader.h"
 #include "online/ServicesStub.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/model_uploader/SplitDownloader.h"
@@ -48,6 +56,30 @@ protected:
                              request.value(QStringLiteral("file")).toString();
         }
         return names;
+    }
+
+    // Stores an object in the stub past the storage client, which would refuse its size.
+    QUrl storeDirectly(const QString& name, const QByteArray& bytes)
+    {
+        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        const auto field = [form](const char* key, const QByteArray& value) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(key)));
+            part.setBody(value);
+            form->append(part);
+        };
+        field("app", "qxlive");
+        field("folder", "room");
+        field("file", name.toUtf8());
+        field("filebin", bytes);
+        field("key", storageService().accessKey.toUtf8());
+        QNetworkReply* reply = network.post(QNetworkRequest(QUrl(stub->url() + QStringLiteral("/storage"))), form);
+        form->setParent(reply);
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+        reply->deleteLater();
+        return QUrl(stub->url() + QStringLiteral("/objects/room/") + name);
     }
 
     std::unique_ptr<ServicesStub> stub;
@@ -246,6 +278,66 @@ TEST_F(SplitTransfer, MoreLinksThanAnyArchiveHasFailTheDownload)
     EXPECT_FALSE(downloader.download(many));
     EXPECT_EQ(failed.count(), 1);
     EXPECT_TRUE(stub->requestsTo(QStringLiteral("/objects/room/x_1_0")).isEmpty());
+}
+
+TEST_F(SplitTransfer, APartOverTheStoragesLimitFailsTheDownload)
+{
+    start();
+    const QList<QUrl> urls{storeDirectly(QStringLiteral("big_1_0"), archive(5000001)),
+                           storeDirectly(QStringLiteral("big_1_1"), archive(10))};
+    SplitDownloader downloader(&network, &files);
+    QSignalSpy failed(&downloader, &SplitDownloader::downloadFailed);
+    QSignalSpy downloaded(&downloader, &SplitDownloader::downloaded);
+    CaptureLog log;
+    ASSERT_TRUE(downloader.download(urls));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+    QTest::qWait(100);
+    EXPECT_TRUE(log.has(QtWarningMsg, "Too large part! 5000001"));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(downloaded.count(), 0);
+    EXPECT_FALSE(downloader.isDownloading());
+    EXPECT_FALSE(downloader.isDownloaded());
+}
+
+// The demo character as a participant shares it: zipped, stored in parts, fetched by another
+// participant's downloader and loaded from the joined bytes.
+TEST_F(SplitTransfer, TheDemoCharactersArchiveComesBackWholeAndLoads)
+{
+    start({QStringLiteral("--storage-reverse-ms"), QStringLiteral("20")});
+    std::vector<ArchiveFixtures::RawEntry> entries;
+    const QDir folder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR));
+    QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        entries.emplace_back(("Nori/" + folder.relativeFilePath(file.fileName())).toStdString(),
+                             file.readAll().toStdString());
+    }
+    const QByteArray zip = ArchiveFixtures::makeArchive(entries);
+
+    SplitUploader uploader(&network, &files);
+    QSignalSpy uploaded(&uploader, &SplitUploader::uploaded);
+    ASSERT_TRUE(uploader.upload(QStringLiteral("room"), 0, zip, QStringLiteral("model0")));
+    ASSERT_TRUE(waitUntil([&] { return uploaded.count() == 1; }));
+    const QList<QUrl> urls = uploaded[0][0].value<QList<QUrl>>();
+    EXPECT_EQ(urls.size(), 2);
+
+    FileApiManager otherFiles;
+    SplitDownloader downloader(&network, &otherFiles);
+    QSignalSpy downloaded(&downloader, &SplitDownloader::downloaded);
+    ASSERT_TRUE(downloader.download(urls));
+    ASSERT_TRUE(waitUntil([&] { return downloaded.count() == 1; }));
+    const QByteArray joined = downloaded[0][0].toByteArray();
+    EXPECT_TRUE(joined == zip);
+    // As a received model is loaded: from the bytes, by the model loader, whose readers run on
+    // the started framework.
+    Vexalo::Orvena::Framework::startFramework();
+    const auto stop = qScopeGuard([] { Vexalo::Orvena::Framework::disposeFramework(); });
+    Vexalo::Orvena::Framework::ModelLoadRequest request;
+    request.zipData = joined;
+    const auto loaded = Vexalo::Orvena::Framework::loadModelFiles(request, nullptr);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_FALSE(loaded->fileData(QString::fromStdString(loaded->moc)).isEmpty());
 }
 
 } // namespace
