@@ -16,8 +16,7 @@ using Viza::Qml::OptionContext;
 namespace {
 
 class RecordInputTest : public CoreTest
-{
-};
+{};
 
 // The list's index of the input with the id (0 = none).
 int indexOf(const QByteArray& id)
