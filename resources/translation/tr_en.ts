@@ -182,6 +182,508 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>AppOptionForm.ui</name>
+    <message>
+        <source>ウィンドウに合わせる</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>カスタム解像度</source>
+        <translation>Custom resolution</translation>
+    </message>
+    <message>
+        <source>印刷用解像度</source>
+        <translation>Print resolution</translation>
+    </message>
+    <message>
+        <source>A4・横 (297 x 210mm)</source>
+        <translation>A4 landscape (297 x 210mm)</translation>
+    </message>
+    <message>
+        <source>A4・縦 (210 x 297mm)</source>
+        <translation>A4 portrait (210 x 297mm)</translation>
+    </message>
+    <message>
+        <source>B5・横 (257 x 182mm)</source>
+        <translation>B5 landscape (257 x 182mm)</translation>
+    </message>
+    <message>
+        <source>B5・縦 (182 x 257mm)</source>
+        <translation>B5 portrait (182 x 257mm)</translation>
+    </message>
+    <message>
+        <source>A5・横 (210 x 148mm)</source>
+        <translation>A5 landscape (210 x 148mm)</translation>
+    </message>
+    <message>
+        <source>A5・縦 (148 x 210mm)</source>
+        <translation>A5 portrait (148 x 210mm)</translation>
+    </message>
+    <message>
+        <source>B6・横 (182 x 128mm)</source>
+        <translation>B6 landscape (182 x 128mm)</translation>
+    </message>
+    <message>
+        <source>B6・縦 (128 x 182mm)</source>
+        <translation>B6 portrait (128 x 182mm)</translation>
+    </message>
+    <message>
+        <source>A6・横 (148 x 105mm)</source>
+        <translation>A6 landscape (148 x 105mm)</translation>
+    </message>
+    <message>
+        <source>A6・縦 (105 x 148mm)</source>
+        <translation>A6 portrait (105 x 148mm)</translation>
+    </message>
+    <message>
+        <source>カスタム</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>72 (Web表示用推奨)</source>
+        <translation>72 (recommended for the web)</translation>
+    </message>
+    <message>
+        <source>300 (印刷用推奨)</source>
+        <translation>300 (recommended for print)</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>スクリーンショット</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>録画</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>全体リセット</source>
+        <translation>Reset all</translation>
+    </message>
+    <message>
+        <source>次のモデルを選択</source>
+        <translation>Select next model</translation>
+    </message>
+    <message>
+        <source>次のアイテムを選択</source>
+        <translation>Select next item</translation>
+    </message>
+    <message>
+        <source>画面最大化</source>
+        <translation>Maximize window</translation>
+    </message>
+    <message>
+        <source>カメラ</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>カメラリセット（顔）</source>
+        <translation>Camera reset (face)</translation>
+    </message>
+    <message>
+        <source>カメラリセット（左手）</source>
+        <translation>Camera reset (left hand)</translation>
+    </message>
+    <message>
+        <source>カメラリセット（右手）</source>
+        <translation>Camera reset (right hand)</translation>
+    </message>
+    <message>
+        <source>カメラリセット（両手）</source>
+        <translation>Camera reset (both hands)</translation>
+    </message>
+    <message>
+        <source>ウィンドウ</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>モデルウィンドウを開く</source>
+        <translation>Open model window</translation>
+    </message>
+    <message>
+        <source>カメラウィンドウを開く</source>
+        <translation>Open camera window</translation>
+    </message>
+    <message>
+        <source>背景ウィンドウを開く</source>
+        <translation>Open background window</translation>
+    </message>
+    <message>
+        <source>エフェクトウィンドウを開く</source>
+        <translation>Open effect window</translation>
+    </message>
+    <message>
+        <source>コラボウィンドウを開く</source>
+        <translation>Open collaboration window</translation>
+    </message>
+    <message>
+        <source>アイテム一覧ウィンドウを開く</source>
+        <translation>Open item list window</translation>
+    </message>
+    <message>
+        <source>アイテム操作ウィンドウを開く</source>
+        <translation>Open item control window</translation>
+    </message>
+    <message>
+        <source>表情・モーションウィンドウを開く</source>
+        <translation>Open expression &amp; motion window</translation>
+    </message>
+    <message>
+        <source>パラメータ設定ウィンドウを開く</source>
+        <translation>Open parameter settings window</translation>
+    </message>
+    <message>
+        <source>orvena アカウント設定を開く</source>
+        <translation>Open orvena account settings</translation>
+    </message>
+    <message>
+        <source>オプションウィンドウを開く</source>
+        <translation>Open options window</translation>
+    </message>
+    <message>
+        <source>プラグインウィンドウを開く</source>
+        <translation>Open plug-in window</translation>
+    </message>
+    <message>
+        <source>スクリプトウィンドウを開く</source>
+        <translation>Open script window</translation>
+    </message>
+    <message>
+        <source>Morvex ウィンドウを開く</source>
+        <translation>Open Morvex window</translation>
+    </message>
+    <message>
+        <source>シーンウィンドウを開く</source>
+        <translation>Open scene window</translation>
+    </message>
+    <message>
+        <source>音声認識</source>
+        <translation>Speech recognition</translation>
+    </message>
+    <message>
+        <source>音声認識のオンオフ</source>
+        <translation>Speech recognition on/off</translation>
+    </message>
+    <message>
+        <source>プッシュトゥトーク</source>
+        <translation>Push to talk</translation>
+    </message>
+    <message>
+        <source>キーが重複しています</source>
+        <translation>The key is used twice</translation>
+    </message>
+    <message>
+        <source>画面非アクティブ時にショートカットを有効にする</source>
+        <translation>Enable shortcuts while the window is inactive</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>プロフィール</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>ユーザー名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>※ ユーザー名は16文字以内である必要があります</source>
+        <translation>* The user name must be 16 characters or fewer</translation>
+    </message>
+    <message>
+        <source>タイムゾーン</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <source>グラフィックス</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>描画FPS</source>
+        <translation>Rendering FPS</translation>
+    </message>
+    <message>
+        <source>マスクテクスチャの大きさ</source>
+        <translation>Mask texture size</translation>
+    </message>
+    <message>
+        <source>ウィンドウに合わせる（推奨）</source>
+        <translation>Fit to window (recommended)</translation>
+    </message>
+    <message>
+        <source>レンダリング解像度</source>
+        <translation>Rendering resolution</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>印刷用設定</source>
+        <translation>Print settings</translation>
+    </message>
+    <message>
+        <source>OBSプラグインを有効にする</source>
+        <translation>Enable OBS plug-in</translation>
+    </message>
+    <message>
+        <source>Spout2 を有効にする</source>
+        <translation>Enable Spout2</translation>
+    </message>
+    <message>
+        <source>Syphon を有効にする</source>
+        <translation>Enable Syphon</translation>
+    </message>
+    <message>
+        <source>ウィンドウを最前面で固定する</source>
+        <translation>Keep the window on top</translation>
+    </message>
+    <message>
+        <source>ウィンドウサイズを固定する</source>
+        <translation>Fix the window size</translation>
+    </message>
+    <message>
+        <source>GPU優先度を高くする</source>
+        <translation>Raise GPU priority</translation>
+    </message>
+    <message>
+        <source>GPU優先度をさらに高くする</source>
+        <translation>Raise GPU priority further</translation>
+    </message>
+    <message>
+        <source>アプリやPCがクラッシュする可能性があります。</source>
+        <translation>The app or the PC may crash.</translation>
+    </message>
+    <message>
+        <source>レンダリング方式</source>
+        <translation>Rendering method</translation>
+    </message>
+    <message>
+        <source>Metal(β版)</source>
+        <translation>Metal (beta)</translation>
+    </message>
+    <message>
+        <source>変更は次回起動時に反映されます</source>
+        <translation>Takes effect at the next start</translation>
+    </message>
+    <message>
+        <source>物理演算</source>
+        <translation>Physics</translation>
+    </message>
+    <message>
+        <source>物理演算FPS</source>
+        <translation>Physics FPS</translation>
+    </message>
+    <message>
+        <source>ドラッグ時に物理演算を適用</source>
+        <translation>Apply physics while dragging</translation>
+    </message>
+    <message>
+        <source>物理演算に重力を適用</source>
+        <translation>Apply gravity to physics</translation>
+    </message>
+    <message>
+        <source>物理演算に風を適用</source>
+        <translation>Apply wind to physics</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>向き</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>移動ディレイ</source>
+        <translation>Move delay</translation>
+    </message>
+    <message>
+        <source>ショートカット (アプリ)</source>
+        <translation>Shortcuts (app)</translation>
+    </message>
+    <message>
+        <source>ショートカット (モデル)</source>
+        <translation>Shortcuts (model)</translation>
+    </message>
+    <message>
+        <source>※ アクセシビリティの許可有効</source>
+        <translation>* Accessibility permission granted</translation>
+    </message>
+    <message>
+        <source>※ OSの設定から許可が必要です</source>
+        <translation>* Permission is needed in the system settings</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>Expressions</translation>
+    </message>
+    <message>
+        <source>表情クリア</source>
+        <translation>Clear expression</translation>
+    </message>
+    <message>
+        <source>モーション</source>
+        <translation>Motions</translation>
+    </message>
+    <message>
+        <source>モーションクリア</source>
+        <translation>Clear motion</translation>
+    </message>
+    <message>
+        <source>モーション停止</source>
+        <translation>Stop motion</translation>
+    </message>
+    <message>
+        <source>ショートカット (シーン)</source>
+        <translation>Shortcuts (scene)</translation>
+    </message>
+    <message>
+        <source>タイマー</source>
+        <translation>Timer</translation>
+    </message>
+    <message>
+        <source>オフ</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>3秒</source>
+        <translation>3 s</translation>
+    </message>
+    <message>
+        <source>10秒</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>保存先</source>
+        <translation>Save to</translation>
+    </message>
+    <message>
+        <source>参照</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>停止中…</source>
+        <translation>Stopping…</translation>
+    </message>
+    <message>
+        <source>録画終了</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>録画開始</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>入力デバイス</source>
+        <translation>Input device</translation>
+    </message>
+    <message>
+        <source>ファイルの場所</source>
+        <translation>File locations</translation>
+    </message>
+    <message>
+        <source>モデルの場所</source>
+        <translation>Models</translation>
+    </message>
+    <message>
+        <source>背景画像の場所</source>
+        <translation>Background images</translation>
+    </message>
+    <message>
+        <source>アイテムの場所</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>エフェクトの場所</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>サポート</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>cdi3.json との整合性をチェックする</source>
+        <translation>Check consistency with cdi3.json</translation>
+    </message>
+    <message>
+        <source>提出用のログ情報を作成</source>
+        <translation>Create log information for support</translation>
+    </message>
+</context>
+<context>
+    <name>AppOptionWindow</name>
+    <message>
+        <source>オプション</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>OBSプラグインについて</source>
+        <translation>About the OBS plug-in</translation>
+    </message>
+    <message>
+        <source>OBSプラグインを使うと、OBS Studio に直接映像を送ることができます。プラグインはダウンロードページから入手してください。</source>
+        <translation>With the OBS plug-in the picture goes straight to OBS Studio. Get the plug-in from the download page.</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>https://orvena.example/download/#OBSPlugin</source>
+        <translation>https://orvena.example/en/download/#OBSPlugin</translation>
+    </message>
+    <message>
+        <source>同意事項</source>
+        <translation>Consent</translation>
+    </message>
+    <message>
+        <source>① ご提供いただいたログ情報は、お問い合わせいただいた不具合の調査目的のみに使用し、契約上の「秘密情報」として適切に管理いたします。</source>
+        <translation>① The log information you provide is used only to investigate the problem you reported, and is managed appropriately as &quot;confidential information&quot; under the contract.</translation>
+    </message>
+    <message>
+        <source>② 調査を円滑に進めるため、業務委託先などの第三者にログ情報を開示する場合があります。その際は、当社と同等の秘密保持義務を課し、情報の適正な取扱いを徹底いたします。</source>
+        <translation>② To carry out the investigation smoothly, we may disclose the log information to third parties such as our contractors. In that case, we impose on them confidentiality obligations equal to our own and make sure the information is handled properly.</translation>
+    </message>
+    <message>
+        <source>③ 提供いただいたログ情報およびそれに得られた調査結果について、個人が特定されない形に加工したうえで、他のorvenaVIZAユーザーに共有・周知することがあります。（特定の環境下で不具合が発生することが確認された場合等）</source>
+        <translation>③ The log information you provide and the results of the investigation may be shared with other orvena VIZA users after being processed so that no individual can be identified (for example, when a problem is found to occur in a particular environment).</translation>
+    </message>
+    <message>
+        <source>同意する</source>
+        <translation>Agree</translation>
+    </message>
+    <message>
+        <source>印刷用設定</source>
+        <translation>Print settings</translation>
+    </message>
+    <message>
+        <source>解像度が設定できません。
+設定可能な最大値を上回っています。</source>
+        <translation>The resolution cannot be set.
+It exceeds the largest possible value.</translation>
+    </message>
+    <message>
+        <source>解像度が設定できません。
+設定可能な最小値を下回っています。</source>
+        <translation>The resolution cannot be set.
+It is below the smallest possible value.</translation>
+    </message>
+</context>
+<context>
     <name>AreaScaling</name>
     <message>
         <source>アウトライン</source>
@@ -1264,6 +1766,25 @@ Are you sure?</translation>
         <translation>The effect preset will be updated and overwritten. Are you sure?
 
 * If it shows among your own effect presets, rename its folder.</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorCheckWindow</name>
+    <message>
+        <source>整合性チェック</source>
+        <translation>Consistency check</translation>
+    </message>
+    <message>
+        <source>cdi3.json との不整合が検出されました。</source>
+        <translation>Inconsistencies with cdi3.json were found.</translation>
+    </message>
+    <message>
+        <source>cdi3.json との不整合は検出されませんでした。</source>
+        <translation>No inconsistencies with cdi3.json were found.</translation>
+    </message>
+    <message>
+        <source>ここには cdi3.json との不整合について表示されます。</source>
+        <translation>Inconsistencies with cdi3.json are shown here.</translation>
     </message>
 </context>
 <context>
@@ -5010,6 +5531,29 @@ Please check the access permissions.</translation>
     <message>
         <source>停止</source>
         <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::OptionContext</name>
+    <message>
+        <source>選択なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>パラメータが見つかりません。</source>
+        <translation>Parameters not found.</translation>
+    </message>
+    <message>
+        <source>作成に失敗しました。</source>
+        <translation>Failed to create.</translation>
+    </message>
+    <message>
+        <source>送信に成功しました。ご協力ありがとうございます。</source>
+        <translation>Sent. Thank you for your cooperation.</translation>
+    </message>
+    <message>
+        <source>送信に失敗しました。</source>
+        <translation>Failed to send.</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,9 @@ public:
     Q_INVOKABLE int open();
     Q_INVOKABLE int openFile(const QString& path);
     Q_INVOKABLE int openUrl(const QUrl& url);
+    // A local file's URL as a model in a new scene: its id, or -1 (and "Invalid URL" for any
+    // other URL).
+    Q_INVOKABLE int openFileUrl(const QUrl& url) { return openUrl(url); }
     Q_INVOKABLE void openLogDir();
     // The product's download page in the system browser.
     Q_INVOKABLE void openDownloadPage();

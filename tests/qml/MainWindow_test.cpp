@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QtQml/qqml.h>
 
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "core/CoreFixture.h"
@@ -464,9 +465,13 @@ TEST_F(MainWindowTest, OnlyTheFirstWindowAfterACrashAsksToSendTheLog)
     ASSERT_NE(tips, nullptr);
     EXPECT_FALSE(tips->property("visible").toBool());
 
+    // Consent reaches the crash upload, which finds no logs to send in this home (and so sends
+    // nothing anywhere).
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/log"))
+        .removeRecursively();
     press(question, "acceptButton");
     EXPECT_TRUE(
-        waitFor([&] { return log.contains(QtWarningMsg, "Crash log upload is not available in this build."); }));
+        waitFor([&] { return log.contains(QtWarningMsg, "OptionContext::uploadCrashLog: log directory not found."); }));
     EXPECT_TRUE(waitFor([&] { return !question->isVisible(); }));
 }
 

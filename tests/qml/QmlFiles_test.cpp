@@ -229,10 +229,13 @@ bool isJapanese(const QString& text)
 // letter, and a new scene's file name follows the interface language set by its window.
 bool isJapaneseData(const QString& text)
 {
-    static const QStringList data{QStringLiteral("( あ / A )"),           QStringLiteral("( い / I )"),
-                                  QStringLiteral("( う / U )"),           QStringLiteral("( え / E )"),
-                                  QStringLiteral("( お / O )"),           QStringLiteral("( 縦 / Mouth Open )"),
-                                  QStringLiteral("( 横 / Mouth Width )"), QStringLiteral("シーン")};
+    static const QStringList data{QStringLiteral("( あ / A )"), QStringLiteral("( い / I )"),
+                                  QStringLiteral("( う / U )"), QStringLiteral("( え / E )"),
+                                  QStringLiteral("( お / O )"), QStringLiteral("( 縦 / Mouth Open )"),
+                                  QStringLiteral("( 横 / Mouth Width )"), QStringLiteral("シーン"),
+                                  // The options window's language list: each language in its own
+                                  // words, under a label in both.
+                                  QStringLiteral("日本語"), QStringLiteral("言語 / Language")};
     return data.contains(text);
 }
 
@@ -272,6 +275,7 @@ const QList<std::pair<QString, QString>> englishSamples{
     {QStringLiteral(":/qml/component/XWDialog.qml"), QStringLiteral("Cancel")},
     {QStringLiteral(":/qml/component/XWDialog.qml"), QStringLiteral("Yes")},
     {QStringLiteral(":/qml/parameter/ParameterSettingWindow.qml"), QStringLiteral("Expand all")},
+    {QStringLiteral(":/qml/app_option/AppOptionWindow.qml"), QStringLiteral("Profile")},
 };
 
 // English, and a language whose file holds none of these texts, show every screen in English.

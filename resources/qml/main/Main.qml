@@ -203,7 +203,8 @@ MainForm {
         update: "qrc:/qml/update/UpdateWindow.qml",
         background: "qrc:/qml/background/BackgroundWindow.qml",
         morvex: "qrc:/qml/morvex/MorvexWindow.qml",
-        script: "qrc:/qml/script/ScriptWindow.qml"
+        script: "qrc:/qml/script/ScriptWindow.qml",
+        option: "qrc:/qml/app_option/AppOptionWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -217,6 +218,7 @@ MainForm {
         case "account": return { transientParent: mainWindow }
         case "script": return { ctx: gui ? gui.scriptContext || null : null }
         case "morvex": return { ctx: gui.morvexContext }
+        case "option": return { mainWindowGeometry: mainWindow }
         case "background": return { fileExists: (url) => !!root.mainCtx && root.mainCtx.fileExists(url) }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
@@ -252,6 +254,10 @@ MainForm {
         windows = w
         if (kind === "parameter" || kind === "itemParameter")
             bindParameterWindow(kind, window)
+        if (kind === "option") {
+            window.mainCtx = Qt.binding(() => root.mainCtx)
+            window.timerScreenshotRunning = Qt.binding(() => root.screenshotStart)
+        }
         return window
     }
     // A parameter window follows its context, which the main context makes anew for another

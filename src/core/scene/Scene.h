@@ -280,5 +280,10 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// The scene's cdi3.json consistency report: for each model, then each item, whose check text is
+// not empty, " - " and its name, the text and an empty line, all joined by line ends; empty
+// when every object is consistent (or without a scene).
+QString sceneConsistencyReport(const Scene* scene);
+
 } // namespace Vexalo::Orvena::Viza
 

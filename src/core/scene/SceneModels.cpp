@@ -420,21 +420,25 @@ bool Scene::removeModelById(ModelId id)
 
 QString Scene::missingParameterReport() const
 {
-    QStringList models;
+    QStringList lines;
     for (Model* model : this->models()) {
         const QString text = model->missingParameterText();
         if (!text.isEmpty())
-            models << QStringLiteral(" - ") + model->name() << text << QString();
+            lines << QStringLiteral(" - ") + model->name() << text << QString();
     }
-    QStringList items;
     for (Item* item : std::as_const(d->items)) {
         if (!item || !item->model())
             continue;
         const QString text = item->missingParameterText();
         if (!text.isEmpty())
-            items << QStringLiteral(" - ") + item->name() << text << QString();
+            lines << QStringLiteral(" - ") + item->name() << text << QString();
     }
-    return models.join(QLatin1Char('\n')) + items.join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString sceneConsistencyReport(const Scene* scene)
+{
+    return scene ? scene->missingParameterReport() : QString();
 }
 
 SceneIniLayout Scene::captureLayout() const
