@@ -3525,6 +3525,91 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>PluginDelegateForm.ui</name>
+    <message>
+        <source>起動</source>
+        <translation>Launch</translation>
+    </message>
+    <message>
+        <source>プラグインが変更されたため起動できません。&lt;br&gt;手動で再接続してください。&lt;br&gt;改善しない場合は削除してから再接続してください。</source>
+        <translation>Cannot start because the plugin has changed.&lt;br&gt;Please reconnect manually.&lt;br&gt;If it does not improve, delete it and reconnect.</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>自動起動</source>
+        <translation>Auto Launch</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>PluginDownloadDelegateForm.ui</name>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open a folder</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>PluginWindow</name>
+    <message>
+        <source>プラグインマネージャー</source>
+        <translation>Plug-in Manager</translation>
+    </message>
+    <message>
+        <source>プラグイン</source>
+        <translation>Plugin</translation>
+    </message>
+    <message>
+        <source>ポート</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>初期値に戻す</source>
+        <translation>Return to initial value</translation>
+    </message>
+    <message>
+        <source>全てのプラグインを削除</source>
+        <translation>Remove all plugins</translation>
+    </message>
+    <message>
+        <source>プラグインダウンロード</source>
+        <translation>Plugin download</translation>
+    </message>
+    <message>
+        <source>接続元: %1</source>
+        <translation>Origin: %1</translation>
+    </message>
+    <message>
+        <source>初めて使用するプラグインです。&lt;br&gt;有効にしますか？</source>
+        <translation>First time using it.&lt;br&gt;Do you want to activate it?</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
     <name>Posterize</name>
     <message>
         <source>ポスタライズ</source>

@@ -199,6 +199,7 @@ MainForm {
         itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
         effect: "qrc:/qml/effect/EffectWindow.qml",
+        plugin: "qrc:/qml/plugin/PluginWindow.qml",
         update: "qrc:/qml/update/UpdateWindow.qml",
         background: "qrc:/qml/background/BackgroundWindow.qml",
         morvex: "qrc:/qml/morvex/MorvexWindow.qml",
@@ -797,7 +798,7 @@ MainForm {
         XWMenuItem { objectName: "accountMenuItem"; text: qsTr("orvena アカウント"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("account") }
         XWMenuItem { objectName: "optionMenuItem"; text: qsTr("オプション"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("option") }
         XWMenuItem { objectName: "motionRecorderMenuItem"; text: qsTr("アニメーションデータ作成"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("motionRecorder") }
-        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
+        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); textColor: root.gui.apiPluginContext && root.gui.apiPluginContext.listening ? XWStyle.mainTextColor : XWStyle.disabledTextColor; onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
         XWMenuItem {
             objectName: "scriptMenuItem"
             text: qsTr("スクリプト")
