@@ -21,7 +21,7 @@ ScriptDirInfoList::ScriptDirInfoList(const QString& scriptsDir, QObject* parent)
 
 ScriptDirInfoList::~ScriptDirInfoList() = default;
 
-bool ScriptDirInfoList::addModel(const Model* model)
+bool ScriptDirInfoList::addModel(const Model* model, const QString& scriptsHome)
 {
     if (!model)
         return false;
@@ -30,7 +30,7 @@ bool ScriptDirInfoList::addModel(const Model* model)
         if (entry.type == ScriptContext::ModelScript && entry.modelId == id)
             return false;
     }
-    const QString home = model->homeDir();
+    const QString home = scriptsHome.isEmpty() ? model->homeDir() : scriptsHome;
     if (home.isEmpty()) {
         qWarning() << "home dir is empty!(Script Dir Info List)";
         return false;

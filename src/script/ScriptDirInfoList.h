@@ -33,8 +33,9 @@ public:
     ~ScriptDirInfoList() override;
 
     // The model's "scripts" folder, whether or not it exists yet; false when the model has an
-    // entry already or no home folder.
-    bool addModel(const Model* model);
+    // entry already or no home folder. `home`, when given, stands for the model's home folder:
+    // the scripts of a model read from an archive are listed under the archive's path.
+    bool addModel(const Model* model, const QString& home = {});
     // Removes the first entry of that model; false when there is none.
     bool removeModel(SceneId modelId);
     QList<ScriptDirInfo> entries() const;

@@ -2,9 +2,12 @@
 group and the demo character's; its header switch turns scripting on; "作成" with the template
 hello.js writes the script into the scripts folder as a switched-off row, whose switch runs it
 (the main window's banner shows "Script Start"); "Log" shows the script's greeting in the script
-console and "クリア" empties it; after a restart the script is still on and runs again."""
+console and "クリア" empties it; after a restart the script is still on and runs again. A model
+read from a .zip with a script of its own shows, in its group, that its scripts are not
+approved; switching the script on asks first, and after "Yes" the script runs."""
 import os
 import re
+import shutil
 import threading
 import time
 
@@ -14,6 +17,7 @@ import layout_check
 WINDOW = "(スクリプトマネージャー|Script Manager)"
 LOG = "Script Log"
 NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
+APPROVAL = "(スクリプトの承認|Approve scripts)"
 
 
 def items(h, title: str):
@@ -50,6 +54,36 @@ def has_item(h, title: str, name: str) -> bool:
 
 def banner_shows(h, text: str) -> bool:
     return any(text in t for t in texts(h, h.MAIN_TITLE))
+
+
+def watch_banner(h, text: str) -> threading.Event:
+    """Set once the main window's banner shows TEXT. The banner shows for 3 s, which a loaded
+    machine may spend before the next look: it is watched from now on, also while the program
+    still starts."""
+    seen = threading.Event()
+
+    def watch():
+        deadline = time.monotonic() + 120
+        while not seen.is_set() and time.monotonic() < deadline:
+            try:
+                if banner_shows(h, text):
+                    seen.set()
+            except Exception:  # the program is still starting or already gone
+                pass
+            time.sleep(0.2)
+    threading.Thread(target=watch, daemon=True).start()
+    return seen
+
+
+def zipped_model(h, script: str):
+    """The demo character packed into a .zip with SCRIPT as its scripts/hello.js; the folder it
+    was packed from is gone, so that only the archive holds the script."""
+    folder = h.demo_character("archive/Nori")
+    (folder / "scripts").mkdir()
+    (folder / "scripts" / "hello.js").write_text(script, encoding="utf-8")
+    archive = shutil.make_archive(str(folder), "zip", folder)
+    shutil.rmtree(folder)
+    return archive
 
 
 def choose_template(h, window: int, name: str) -> None:
@@ -120,26 +154,42 @@ def scenario(h: harness.Harness):
     h.expect(h.settings_value("General", "scriptEnabled") == "true", "the header switch did not keep scripting on")
 
     with h.step("after a restart the script is still on and runs again"):
-        # The banner shows for 3 s, which a loaded machine may spend before the stage is still:
-        # it is watched from the start on.
-        seen = threading.Event()
-
-        def watch():
-            deadline = time.monotonic() + 120
-            while not seen.is_set() and time.monotonic() < deadline:
-                try:
-                    if banner_shows(h, "Script Start"):
-                        seen.set()
-                except Exception:  # the program is still starting or already gone
-                    pass
-                time.sleep(0.2)
-        threading.Thread(target=watch, daemon=True).start()
+        seen = watch_banner(h, "Script Start")
         h.start_signed_in()
         h.wait_for(seen.is_set, "the script did not run again after a restart", 60)
         open_script_window(h)
         h.wait_for(lambda: has_item(h, WINDOW, "scriptSwitch_hello.js"), "the script manager lost hello.js", 20)
         h.expect(h.settings_value("General", "scriptEnabled") == "true", "scripting was off after the restart")
     h.expect(h.stop() == 0, "the program did not end with 0 after the restart")
+
+    with h.step("a model from a .zip asks before its script runs, and runs it after \"Yes\""):
+        message = "Archived Script Start"
+        archive = zipped_model(h, f'function start() {{\n    viza.showMessage("{message}");\n}}\n')
+        h.setting("path", archive, group="Model_0")
+        h.start_signed_in()
+        window = open_script_window(h)
+        group = "scriptGroup_1"
+        layout_check.item_centre(h, "scriptApprovalNotice", WINDOW, within=group)
+        h.grab(window, "script-window-unapproved", "the script manager with the archive's group")
+        h.expect(not banner_shows(h, message), "the archive's script ran before it was approved")
+        # A loaded machine may lose the click on the switch: it is clicked again while no
+        # question comes.
+        for _ in range(4):
+            h.click(window, *layout_check.item_centre(h, "scriptSwitch_hello.js", WINDOW, within=group))
+            if h.within(lambda: h.windows(APPROVAL), 8):
+                break
+        box = h.window(APPROVAL, what="switching the archive's script on asked nothing")
+        seen = watch_banner(h, message)
+        for _ in range(4):
+            h.activate(box)
+            h.key("Return")
+            if h.within(lambda: not h.windows(APPROVAL), 5):
+                break
+        h.expect(h.gone(APPROVAL), "\"Yes\" left the question open")
+        h.wait_for(seen.is_set, f"after \"Yes\" the banner did not show \"{message}\"", 30)
+        h.wait_for(lambda: not has_item(h, WINDOW, "scriptApprovalNotice"),
+                   "the group still says its scripts are not approved", 10)
+    h.expect(h.stop() == 0, "the program did not end with 0 after the archive's script ran")
 
 
 harness.run(scenario)

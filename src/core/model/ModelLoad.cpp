@@ -2,6 +2,7 @@
 #include <exception>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineF>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -84,6 +85,7 @@ std::optional<ModelLoadError> Model::finishUrlLoad(const QString& path, const Fr
         return result.error();
     }
     d->origin = path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? Origin::Archive : Origin::Folder;
+    d->scripts.archive = d->origin == Origin::Archive ? QFileInfo(path).absoluteFilePath() : QString();
     qInfo() << "[Model::load] File loading complete. entries:" << result->entries.size();
     return setUpLoaded(*result, false);
 }
@@ -179,8 +181,13 @@ std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& fi
 
     // Scripts run only once the user approved them, except those of the user's own folder.
     d->scripts.approved = d->origin == Origin::Folder;
-    if (!fromBytes)
+    if (!fromBytes) {
         qInfo() << "[Model::load] Script setup start.";
+        // An archive's scripts are named under the archive's path, which the script window's
+        // group of the model lists them by.
+        const QString home = homeDir();
+        d->scripts.homeDir = d->scripts.archive.isEmpty() ? home : d->scripts.archive + u'/' + home;
+    }
     d->scripts.registerScriptDir();
     if (Framework::ScriptModel* old = d->scripts.scriptModel)
         delete old;
@@ -188,7 +195,6 @@ std::optional<ModelLoadError> Model::setUpLoaded(const Framework::ModelFiles& fi
     if (fromBytes) {
         d->scripts.scriptModel->setDisabled(true);
     } else {
-        d->scripts.homeDir = homeDir();
         d->scripts.loadFromFiles(files);
         d->scripts.refresh(true);
         qInfo() << "[Model::load] Script setup complete.";

@@ -25,7 +25,7 @@ ModelScripts::~ModelScripts()
 void ModelScripts::registerScriptDir()
 {
     if (ScriptManagerPort* manager = scriptManager)
-        manager->dirInfoList()->addModel(model);
+        manager->dirInfoList()->addModel(model, archive.isEmpty() ? QString() : homeDir);
 }
 
 Framework::ScriptContext* ModelScripts::createContext()
@@ -59,7 +59,7 @@ void ModelScripts::loadFromFiles(const Framework::ModelFiles& files)
         context->setSource(it.value());
         // Scripts of an archive have no file of their own; a relative path would watch
         // whatever lies in the working folder.
-        if (!homeDir.isEmpty())
+        if (!homeDir.isEmpty() && archive.isEmpty())
             context->watchFile();
         adopt(context);
     }
@@ -81,7 +81,8 @@ void ModelScripts::removeByPath(const QString& path)
 
 void ModelScripts::refresh(bool initial)
 {
-    if (homeDir.isEmpty())
+    // An archive's scripts are its entries alone; there is no folder to keep in step with.
+    if (homeDir.isEmpty() || !archive.isEmpty())
         return;
     const QDir dir(scriptsDir());
     if (!dir.exists()) {

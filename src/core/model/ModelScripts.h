@@ -34,6 +34,9 @@ struct ModelScripts
     Framework::TimedSourceValues scriptParameterValues{1, 500};
     QPointer<ScriptManagerPort> scriptManager;
     QString homeDir;
+    // The archive the model was read from, empty for a model in a folder. Its scripts have no
+    // folder on disk: they are named by the archive's path followed by their entry's.
+    QString archive;
     // The model the record belongs to; set once by the model's constructor.
     Model* model = nullptr;
     // Whether the user allowed these scripts to run; any change of the folder's content clears it.

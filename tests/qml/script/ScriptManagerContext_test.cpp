@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -18,6 +19,7 @@
 #include "core/scene/Scene.h"
 #include "core/settings/DataFolders.h"
 #include "core/settings/Settings.h"
+#include "framework/loading/Archive.h"
 #include "framework/scene/SceneObject.h"
 #include "online/account/UrlOpener.h"
 #include "qml/script/ScriptLists.h"
@@ -390,6 +392,79 @@ TEST_F(ScriptManagerContextTest, AModelsScriptsRunOnlyOnceTheUserApprovedThem)
     EXPECT_EQ(boxes.size(), 3);
     EXPECT_TRUE(boxes[2].text.contains("added.js")) << boxes[2].text.toStdString();
     EXPECT_FALSE(row().data(ScriptList::scriptEnabled).toBool());
+}
+
+// A model read from a .zip has no folder of its own: its scripts are its archive's entries, and
+// its group in the window lists them under the archive's path, so that the user can approve
+// them there. The model file may lie at the archive's root or in a folder of it.
+TEST_F(ScriptManagerContextTest, AnArchivedModelsScriptsAreItsGroupAndRunOnceApproved)
+{
+    setScripting(core.get(), true);
+    context->createScript(appDir(), "app.js", "");
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    for (const QString& prefix : {QString(), QStringLiteral("Nori/")}) {
+        SCOPED_TRACE(prefix.toStdString());
+        const QString base = QDir(work.path()).filePath(prefix.isEmpty() ? "root" : "nested");
+        const QString folder = QDir(base).filePath(prefix);
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), folder);
+        QDir(folder).mkpath("scripts");
+        QFile script(QDir(folder).filePath("scripts/hello.js"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("function onEnable() { console.log('archive script on') }\n");
+        script.close();
+        QStringList names;
+        QDirIterator it(base, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names.append(QDir(base).relativeFilePath(it.next()));
+        const QString zipPath = base + ".zip";
+        QFile zip(zipPath);
+        ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+        zip.write(Framework::writeZip(names, base));
+        zip.close();
+        QDir(base).removeRecursively();
+
+        auto* scene = new Scene(core->sceneManager());
+        core->setCurrentSceneId(scene->id());
+        auto added = scene->addModel(QUrl::fromLocalFile(zipPath));
+        ASSERT_TRUE(added.has_value());
+        Model* model = *added;
+        QAbstractItemModel* dirs = context->dirList();
+        const int group = dirs->rowCount() - 1;
+        ASSERT_GE(group, 1) << "the archive's model has a group";
+        EXPECT_EQ(dirs->index(group, 0).data(ScriptDirInfoList::scriptTypeName).toString(), "ModelScript");
+        EXPECT_FALSE(dirs->index(group, 0).data(ScriptDirInfoList::scriptsApproved).toBool());
+        auto proxyOf = [&](int row) {
+            return qobject_cast<QSortFilterProxyModel*>(
+                dirs->index(row, 0).data(ScriptDirInfoList::scriptListModel).value<QObject*>());
+        };
+        auto* own = proxyOf(group);
+        ASSERT_NE(own, nullptr);
+        ASSERT_EQ(own->rowCount(), 1);
+        EXPECT_EQ(own->index(0, 0).data(ScriptList::scriptName).toString(), "hello.js");
+        auto* app = proxyOf(0);
+        ASSERT_NE(app, nullptr);
+        ASSERT_EQ(app->rowCount(), 1) << "the archive's script is not the application's";
+        EXPECT_EQ(app->index(0, 0).data(ScriptList::scriptName).toString(), "app.js");
+
+        const QModelIndex row = own->mapToSource(own->index(0, 0));
+        CaptureLog log;
+        answer = QMessageBox::No;
+        EXPECT_FALSE(scripts()->setData(row, true, ScriptList::scriptEnabled));
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.last().text.contains(model->name())) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains("hello.js")) << boxes.last().text.toStdString();
+        EXPECT_EQ(log.count(QtDebugMsg, "archive script on"), 0);
+
+        answer = QMessageBox::Yes;
+        EXPECT_TRUE(scripts()->setData(row, true, ScriptList::scriptEnabled));
+        EXPECT_TRUE(model->areScriptsApproved());
+        EXPECT_TRUE(dirs->index(group, 0).data(ScriptDirInfoList::scriptsApproved).toBool());
+        EXPECT_EQ(log.count(QtDebugMsg, "archive script on"), 1);
+        EXPECT_TRUE(scripts()->setData(row, false, ScriptList::scriptEnabled));
+        // Nothing was unpacked or made beside the archive for the group.
+        EXPECT_FALSE(QFileInfo::exists(base)) << base.toStdString();
+    }
 }
 
 TEST_F(ScriptManagerContextTest, RemoveDeletesOnlyListedScriptsAndTheApiPageComesFromTheSetting)
