@@ -201,6 +201,7 @@ MainForm {
         effect: "qrc:/qml/effect/EffectWindow.qml",
         update: "qrc:/qml/update/UpdateWindow.qml",
         background: "qrc:/qml/background/BackgroundWindow.qml",
+        ai: "qrc:/qml/ai/AiWindow.qml",
         morvex: "qrc:/qml/morvex/MorvexWindow.qml"
     })
     function windowProperties(kind) {
