@@ -279,6 +279,17 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>AiSettings</name>
+    <message>
+        <source>VOICEVOX キャラクターライセンス</source>
+        <translation>VOICEVOX character license</translation>
+    </message>
+    <message>
+        <source>同意</source>
+        <translation>Agree</translation>
+    </message>
+</context>
+<context>
     <name>AiSettingsForm.ui</name>
     <message>
         <source>ダウンロード済み</source>

@@ -44,8 +44,65 @@ AiSettingsForm {
         return isNaN(value) ? recommended : value
     }
 
+    property int pendingStyleId: -1
+    property string licenseText: ""
+
+    function escapeHtml(s) {
+        return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+    }
+    function linkifyLine(line) {
+        const pattern = /https?:\/\/[^\s)）」]+/g
+        let result = ""
+        let last = 0
+        let match
+        while ((match = pattern.exec(line)) !== null) {
+            result += escapeHtml(line.slice(last, match.index))
+            const address = escapeHtml(match[0])
+            result += "<a href=\"" + address.replace(/"/g, "&quot;") + "\">" + address + "</a>"
+            last = match.index + match[0].length
+        }
+        return result + escapeHtml(line.slice(last))
+    }
+    function voicevoxLicenseToRichText(text) {
+        const lines = text.split("\n").map((line) => {
+            const trimmed = line.trim()
+            if (trimmed === "")
+                return ""
+            if (trimmed === "---")
+                return "<hr>"
+            const heading = /^#{1,6}\s*(.*)$/.exec(trimmed)
+            if (heading)
+                return "<b>" + escapeHtml(heading[1]) + "</b>"
+            return linkifyLine(line)
+        })
+        return "<style>a { color: " + XWStyle.medThemeColor + "; text-decoration: underline; }</style>" + lines.join("<br>")
+    }
+    // The terms' sections that name the style's character, or the whole text when none does.
+    function voicevoxLicenseSectionFor(modelName) {
+        const cut = modelName.indexOf(" - ")
+        const character = cut >= 0 ? modelName.slice(0, cut) : modelName
+        const pieces = licenseText.split("##").slice(1).filter((piece) => piece.indexOf(character) >= 0)
+        const chosen = pieces.length > 0 ? pieces.map((piece) => "##" + piece).join("\n") : licenseText
+        return voicevoxLicenseToRichText(chosen)
+    }
+
     AiHelp {
         id: help
+    }
+
+    XWDialog {
+        id: consentDialog
+        objectName: "voiceConsentDialog"
+        title: qsTr("VOICEVOX キャラクターライセンス")
+        width: 520
+        height: 340
+        modality: Qt.ApplicationModal
+        mainIconVisible: false
+        mainTextFormat: Text.RichText
+        acceptText: qsTr("同意")
+        rejectVisible: false
+        onAccepted: if (root.chat) root.chat.ttsStyleId = root.pendingStyleId
+        onVisibleChanged: if (!visible) root.syncVoiceSelection()
     }
 
     helpUrl: help.pageUrl(App.VizaGui.optionContext ? App.VizaGui.optionContext.languageIndex : 0)
@@ -90,10 +147,13 @@ AiSettingsForm {
     volumeSlider.onMoved: if (chat) chat.ttsVolume = volumeSlider.value
     speedSlider.value: chat ? chat.ttsSpeed : 1
     speedSlider.onMoved: if (chat) chat.ttsSpeed = speedSlider.value
+    // A voice is chosen only once its usage terms are agreed to.
     voiceComboBox.onActivated: (index) => {
-        if (chat && index >= 0 && index < voiceStyles.length)
-            chat.ttsStyleId = voiceStyles[index].styleId
-        Qt.callLater(syncVoiceSelection)
+        if (index < 0 || index >= voiceStyles.length)
+            return
+        pendingStyleId = voiceStyles[index].styleId
+        consentDialog.mainText = voicevoxLicenseSectionFor(voiceStyles[index].name)
+        consentDialog.show()
     }
     outputDeviceComboBox.onActivated: (index) => { if (chat) chat.ttsOutputDeviceIndex = index }
 
@@ -150,6 +210,8 @@ AiSettingsForm {
         function onTtsOutputDeviceIndexChanged() { Qt.callLater(root.syncOutputDeviceSelection) }
     }
     Component.onCompleted: {
+        if (App.VizaGui.aboutContext)
+            licenseText = App.VizaGui.aboutContext.readTextFile(":/qml/licenses/voicevox_models.txt")
         syncVoiceSelection()
         syncOutputDeviceSelection()
     }
