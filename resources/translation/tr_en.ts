@@ -564,6 +564,37 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>AiUsageNoticeDialog</name>
+    <message>
+        <source>AI アシスタント機能について</source>
+        <translation>About the AI assistant</translation>
+    </message>
+    <message>
+        <source>ご利用のチャットAI（ChatGPT, Gemini, ローカルLLMなど）と連携する機能です</source>
+        <translation>This feature works with the chat AI you use (ChatGPT, Gemini, a local LLM and so on)</translation>
+    </message>
+    <message>
+        <source>VexaloモデルのデータはチャットAIへ送信されず、学習にも利用されません</source>
+        <translation>Vexalo model data is not sent to the chat AI and is not used for training</translation>
+    </message>
+    <message>
+        <source>チャット内容・キャラクター設定など、AIとの対話のための入力情報は接続先AIに送信され、各サービスの規約・設定に基づいて取り扱われます</source>
+        <translation>What you enter to talk with the AI, such as the chat and the character settings, is sent to the connected AI and handled under each service&apos;s terms and settings</translation>
+    </message>
+    <message>
+        <source>詳しい使い方は&lt;a href=&quot;%1&quot;&gt;こちら&lt;/a&gt;</source>
+        <translation>For details, see &lt;a href=&quot;%1&quot;&gt;here&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Do not show next time</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>AiWindow</name>
     <message>
         <source>AI アシスタント</source>

@@ -45,7 +45,8 @@ AiSettingsForm {
     }
 
     property int pendingStyleId: -1
-    property string licenseText: ""
+    // Held as data, not as a shown text: the terms come in Japanese only.
+    property var licenseText: ""
 
     function escapeHtml(s) {
         return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
