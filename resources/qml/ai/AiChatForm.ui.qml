@@ -118,8 +118,9 @@ Item {
                 height: bannerColumn.implicitHeight + 16
                 radius: 8
                 color: XWStyle.cardColor
-                visible: cloudLlmSettingsError.visible || voicevoxModelError.visible
-                         || sttModelError.visible || emotionModelError.visible
+                // From the conditions, not the lines' visibility, which a hidden banner hides.
+                visible: !root.cloudLlmConfigured || !root.voiceModelSelected || root.sttModelMissing
+                         || root.emotionModelMissing
 
                 Column {
                     id: bannerColumn
