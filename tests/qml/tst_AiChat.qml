@@ -123,6 +123,7 @@ Item {
             ]
         }
         function test_error_lines(data) {
+            failOnWarning(/openUrl/)
             chat.cloudLlmConfigured = true
             chat.voiceModelSelected = true
             chat.sttModelMissing = false

@@ -46,9 +46,10 @@ Item {
         textFormat: Text.StyledText
         color: XWStyle.errorTextColor
         font.pixelSize: XWStyle.fontMedium
+        // The target names a settings card: it opens there, never in the browser.
+        openUrlExternally: false
         text: "⚠ <a href=\"" + target + "\" style=\"color:" + XWStyle.errorTextColor + "\">" + message + "</a>"
         onLinkActivated: (link) => root.linkClicked(link)
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 
     Column {

@@ -45,7 +45,6 @@ Item {
                 wrapMode: Text.Wrap
                 textFormat: Text.StyledText
                 text: qsTr("チャットAIとの接続設定が必須です。APIキーの取得方法など、詳しい使い方は<a href=\"%1\">こちら</a>").arg(root.helpUrl)
-                onLinkActivated: (link) => Qt.openUrlExternally(link)
             }
             XWText { text: qsTr("接続先 URL") }
             XWTextField {

@@ -444,7 +444,6 @@ XWSplitIndexView {
             textFormat: Text.StyledText
             font.pixelSize: XWStyle.fontSmall
             text: qsTr("このローカルモデルは Google Gemma を使用します。<a href=\"%1\">Gemma 利用規約</a>および Prohibited Use Policy が適用されます。").arg("https://ai.google.dev/gemma/terms")
-            onLinkActivated: (link) => Qt.openUrlExternally(link)
         }
     }
 

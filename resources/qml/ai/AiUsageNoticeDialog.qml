@@ -29,7 +29,6 @@ Window {
         width: root.width - 48
         wrapMode: Text.Wrap
         textFormat: Text.RichText
-        onLinkActivated: (link) => Qt.openUrlExternally(link)
         text: "<style>a { color: " + XWStyle.medThemeColor + "; } ul { margin-left: 8px; -qt-list-indent: 0; }</style><ul>"
               + "<li>" + qsTr("ご利用のチャットAI（ChatGPT, Gemini, ローカルLLMなど）と連携する機能です") + "</li>"
               + "<li>" + qsTr("VexaloモデルのデータはチャットAIへ送信されず、学習にも利用されません") + "</li>"
