@@ -2,7 +2,8 @@
 assistant window opens by itself with its first-use setup; the setup is filled in by typing the
 LLM fixture's loopback address and a model name as a person would. A typed message is answered by
 the fixture, and the answer stands as a bubble in the window's picture from the X server. The
-settings window opens from the chat's gear button and reaches the fixture at the address typed. After a restart
+settings window opens from the chat's gear button and reaches the fixture at the address typed;
+with captions switched on there, the next answer is written to the subtitle file. After a restart
 the address and the model name are still there and the setup does not come back."""
 import os
 import re
@@ -96,6 +97,28 @@ def scenario(h: harness.Harness):
         stored = h.settings_ini.read_text(errors="replace")
         h.expect(address in stored and "fixture-model" in stored, "settings.ini does not keep the address and model name")
         h.close(settings)
+
+    with h.step("with captions switched on in the settings the answer goes to the subtitle file"):
+        click(h, chat, "settingsButton", CHAT)
+        settings = h.window(SETTINGS, what="the gear opens no settings window")
+        h.activate(settings)
+        # The captions' card lies further down the page: scrolled to as a person scrolls.
+        centre = layout_check.item_centre(h, "urlField", SETTINGS)
+
+        def switch_shown():
+            try:
+                return layout_check.item_centre(h, "subtitleSwitch", SETTINGS, timeout=1)
+            except harness.Failure:
+                h.click(settings, *centre, button=5)
+                return None
+        h.click(settings, *h.wait_for(switch_shown, "the captions' switch does not scroll into view", 40, 0))
+        h.close(settings)
+        click(h, chat, "chatInputArea", CHAT)
+        h.type("again")
+        h.key("Return")
+        subtitle = h.data / "subtitle.txt"
+        h.wait_for(lambda: subtitle.exists() and ANSWER in subtitle.read_text(errors="replace"),
+                   "the subtitle file does not hold the answer", 40)
 
     with h.step("the address and the model name survive a restart and the setup stays away"):
         h.expect(h.stop() == 0, "the program did not end with 0")
