@@ -4,9 +4,11 @@ LLM fixture's loopback address and a model name as a person would. A typed messa
 the fixture, and the answer stands as a bubble in the window's picture from the X server. The
 settings window opens from the chat's gear button and reaches the fixture at the address typed;
 with captions switched on there, the next answer is written to the subtitle file. After a restart
-the address and the model name are still there and the setup does not come back."""
+the address, the model name and the key (from the keyring, never in settings.ini) are in use
+again and the setup does not come back."""
 import os
 import re
+import urllib.request
 
 import harness
 import layout_check
@@ -15,6 +17,7 @@ CHAT = "(AI アシスタント|AI Assistant)"
 SETTINGS = "^(AI 設定|AI Settings)$"
 ANSWER = "Hello from the fixture"
 CONNECTED = "(接続成功|Connected)"
+KEY = "sk-test-keyring-4711"
 
 
 def texts(title: str, name: str):
@@ -28,6 +31,11 @@ def texts(title: str, name: str):
 
 def click(h, window: int, name: str, title: str) -> None:
     h.click(window, *layout_check.item_centre(h, name, title))
+
+
+def fixture_log(port: int) -> str:
+    """The requests the fixture has seen, with their headers."""
+    return urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/log", timeout=10).read().decode()
 
 
 def start_fixture(h) -> int:
@@ -72,6 +80,8 @@ def scenario(h: harness.Harness):
         h.type(address)
         click(h, chat, "setupModelField", CHAT)
         h.type("fixture-model")
+        click(h, chat, "setupApiKeyField", CHAT)
+        h.type(KEY)
         click(h, chat, "setupConfirmButton", CHAT)
         h.wait_for(lambda: not texts(CHAT, "setupUrlField"), "the setup popup stays after 確定")
 
@@ -96,6 +106,8 @@ def scenario(h: harness.Harness):
                    "the settings window does not show the connection to the fixture")
         stored = h.settings_ini.read_text(errors="replace")
         h.expect(address in stored and "fixture-model" in stored, "settings.ini does not keep the address and model name")
+        h.expect(KEY not in stored, "settings.ini holds the API key in the clear")
+        h.expect(KEY in fixture_log(port), "the fixture never saw the API key")
         h.close(settings)
 
     with h.step("with captions switched on in the settings the answer goes to the subtitle file"):
@@ -120,8 +132,9 @@ def scenario(h: harness.Harness):
         h.wait_for(lambda: subtitle.exists() and ANSWER in subtitle.read_text(errors="replace"),
                    "the subtitle file does not hold the answer", 40)
 
-    with h.step("the address and the model name survive a restart and the setup stays away"):
+    with h.step("the address, the model name and the key survive a restart and the setup stays away"):
         h.expect(h.stop() == 0, "the program did not end with 0")
+        urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/reset", timeout=10).read()
         h.start_signed_in()
         chat = h.window(CHAT, what="the AI window does not open after the restart")
         h.wait_drawn(chat, "the AI window")
@@ -129,6 +142,9 @@ def scenario(h: harness.Harness):
         settings = h.window(SETTINGS, what="the gear opens no settings window after the restart")
         h.wait_for(lambda: any(re.search(CONNECTED, t) for t in texts(SETTINGS, "connectionStatusText")),
                    "the stored address does not reach the fixture after the restart")
+        # The key comes back from the keyring: the requests after the restart carry it.
+        h.wait_for(lambda: KEY in fixture_log(port), "the API key is not used after the restart")
+        h.expect(KEY not in h.settings_ini.read_text(errors="replace"), "settings.ini holds the API key in the clear")
         h.expect(not texts(CHAT, "setupUrlField"), "the setup comes back after the restart")
 
     h.expect(h.stop() == 0, "the program did not end with 0")
