@@ -3984,6 +3984,91 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>PluginDelegateForm.ui</name>
+    <message>
+        <source>起動</source>
+        <translation>Launch</translation>
+    </message>
+    <message>
+        <source>プラグインが変更されたため起動できません。&lt;br&gt;手動で再接続してください。&lt;br&gt;改善しない場合は削除してから再接続してください。</source>
+        <translation>Cannot start because the plugin has changed.&lt;br&gt;Please reconnect manually.&lt;br&gt;If it does not improve, delete it and reconnect.</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>自動起動</source>
+        <translation>Auto Launch</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>PluginDownloadDelegateForm.ui</name>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open a folder</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>PluginWindow</name>
+    <message>
+        <source>プラグインマネージャー</source>
+        <translation>Plug-in Manager</translation>
+    </message>
+    <message>
+        <source>プラグイン</source>
+        <translation>Plugin</translation>
+    </message>
+    <message>
+        <source>ポート</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>初期値に戻す</source>
+        <translation>Return to initial value</translation>
+    </message>
+    <message>
+        <source>全てのプラグインを削除</source>
+        <translation>Remove all plugins</translation>
+    </message>
+    <message>
+        <source>プラグインダウンロード</source>
+        <translation>Plugin download</translation>
+    </message>
+    <message>
+        <source>接続元: %1</source>
+        <translation>Origin: %1</translation>
+    </message>
+    <message>
+        <source>初めて使用するプラグインです。&lt;br&gt;有効にしますか？</source>
+        <translation>First time using it.&lt;br&gt;Do you want to activate it?</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
     <name>Posterize</name>
     <message>
         <source>ポスタライズ</source>
@@ -4245,6 +4330,107 @@ Are you sure you want to overwrite it?</translation>
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptCreateOption.ui</name>
+    <message>
+        <source>テンプレートを選択</source>
+        <translation>Select a template</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>コードを貼り付け
+またはテンプレートを選択</source>
+        <translation>Paste code
+or select a template</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>作成</source>
+        <translation>Create</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptDownloadOption.ui</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptForm.ui</name>
+    <message>
+        <source>スクリプトを有効にする</source>
+        <translation>Enable scripts</translation>
+    </message>
+    <message>
+        <source>再読み込み</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>テンプレートフォルダを開く</source>
+        <translation>Open template folder</translation>
+    </message>
+    <message>
+        <source>すべて展開</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>すべて閉じる</source>
+        <translation>Collapse all</translation>
+    </message>
+    <message>
+        <source>APIリファレンス</source>
+        <translation>API reference</translation>
+    </message>
+    <message>
+        <source>このモデルのスクリプトは承認されていません</source>
+        <translation>The scripts of this model are not approved</translation>
+    </message>
+    <message>
+        <source>作成</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptLogViewer.ui</name>
+    <message>
+        <source>自動スクロール</source>
+        <translation>Auto scroll</translation>
+    </message>
+    <message>
+        <source>折り返し</source>
+        <translation>Wrap lines</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptWindow</name>
+    <message>
+        <source>スクリプトマネージャー</source>
+        <translation>Script Manager</translation>
     </message>
 </context>
 <context>
@@ -4897,6 +5083,30 @@ Please check the access permissions.</translation>
     <message>
         <source>シーンを上書きしました</source>
         <translation>The scene was overwritten</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::ScriptList</name>
+    <message>
+        <source>モデル「%1」のスクリプトはまだ承認されていません。
+次のスクリプトの実行を許可しますか？
+
+%2</source>
+        <translation>The scripts of the model &quot;%1&quot; are not approved yet.
+Allow these scripts to run?
+
+%2</translation>
+    </message>
+    <message>
+        <source>スクリプトの承認</source>
+        <translation>Approve scripts</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::ScriptTemplateList</name>
+    <message>
+        <source>空のテンプレート</source>
+        <translation>Empty template</translation>
     </message>
 </context>
 <context>
