@@ -44,13 +44,24 @@ SttContext::SttContext(VizaCore* core, QObject* parent)
     updateAvailability();
 
     if (SttManager* m = manager) {
+        connect(m, &SttManager::textRecognized, this, &SttContext::textRecognized);
+        connect(m, &SttManager::startFailed, this, &SttContext::startFailed);
+        connect(m, &SttManager::runningChanged, this, &SttContext::deriveState);
+        connect(m, &SttManager::levelPreviewActiveChanged, this, &SttContext::levelPreviewActiveChanged);
+        connect(m, &SttManager::audioStateUpdated, this, [this](float value, bool speech, double progress) {
+            level = double(value);
+            speaking = speech;
+            silence = progress;
+            emit audioStateChanged();
+        });
+        connect(m, &SttManager::downloadStateChanged, this, &SttContext::downloadStateChanged);
+        connect(m, &SttManager::downloadProgressChanged, this, &SttContext::downloadProgressChanged);
         connect(m, &SttManager::silenceThresholdChanged, this, &SttContext::silenceThresholdChanged);
         connect(m, &SttManager::inputBoostChanged, this, &SttContext::inputBoostChanged);
         connect(m, &SttManager::noiseSuppressionChanged, this, &SttContext::noiseSuppressionChanged);
         connect(m, &SttManager::modelPresenceChanged, this, [this] {
             updateAvailability();
             emit downloadStateChanged();
-            emit downloadProgressChanged();
         });
     }
     if (core)
@@ -72,6 +83,8 @@ SttContext::SttContext(VizaCore* core, QObject* parent)
     pushToTalk = speechAction(this, core, &Settings::sttPushToTalkKey, &Settings::setSttPushToTalkKey,
                               &Settings::sttPushToTalkKeyChanged);
     connect(pushToTalk, &HotkeyAction::activated, this, &SttContext::onPushToTalk);
+    if (SttManager* m = manager)
+        connect(pushToTalk, &HotkeyAction::deactivated, m, &SttManager::stopPushToTalk);
     pushToTalkItem = new ShortcutItem(pushToTalk, this);
     toggleToTalk = speechAction(this, core, &Settings::sttToggleToTalkKey, &Settings::setSttToggleToTalkKey,
                                 &Settings::sttToggleToTalkKeyChanged);
@@ -136,24 +149,35 @@ void SttContext::resetAudio()
 void SttContext::updateAvailability()
 {
     const SttManager* m = manager;
-    const bool available = core && core->aiModel() && SttManager::isSupported() && m && m->hasModel();
+    const bool available = core && core->aiModel() && SttManager::isBackendAvailable() && m && m->hasModel();
     if (!available)
         setState(State::Unavailable);
     else if (current == State::Unavailable)
         setState(State::Idle);
 }
 
-// The recogniser downloads no model in this build, so an installed one is all it knows of.
+void SttContext::deriveState()
+{
+    const SttManager* m = manager;
+    if (current == State::Unavailable || !m)
+        return;
+    if (!m->isRunning())
+        setState(State::Idle);
+    else
+        setState(m->isPushToTalkActive() ? State::Recording : State::Listening);
+}
+
 QString SttContext::downloadState() const
 {
     const SttManager* m = manager;
-    return m && m->hasModel() ? QStringLiteral("Installed") : QStringLiteral("Idle");
+    const int state = m ? m->downloadState() : int(SttManager::DownloadState::Idle);
+    return QString::fromLatin1(QMetaEnum::fromType<SttManager::DownloadState>().valueToKey(state));
 }
 
 double SttContext::downloadProgress() const
 {
     const SttManager* m = manager;
-    return m && m->hasModel() ? 1.0 : 0.0;
+    return m ? m->downloadProgress() : 0.0;
 }
 
 bool SttContext::backgroundHotkeyEnabled() const
@@ -190,18 +214,16 @@ void SttContext::setSilenceThresholdDb(double db)
         m->setSilenceThreshold(std::pow(10.0f, float(bounded) / 20.0f));
 }
 
-// The manager keeps the boost as a gain; the screens speak decibels.
 double SttContext::inputBoostDb() const
 {
     const SttManager* m = manager;
-    const float gain = m ? m->inputBoost() : 1.0f;
-    return gain > 0 ? double(20.0f * std::log10(gain)) : 0.0;
+    return m ? double(m->inputBoostDb()) : 0.0;
 }
 
 void SttContext::setInputBoostDb(double db)
 {
     if (SttManager* m = manager)
-        m->setInputBoost(std::pow(10.0f, float(std::clamp(db, 0.0, 30.0)) / 20.0f));
+        m->setInputBoostDb(float(db));
 }
 
 int SttContext::noiseSuppression() const
@@ -255,6 +277,8 @@ void SttContext::setInputDeviceIndex(int index)
 void SttContext::setInputDeviceId(const QByteArray& id)
 {
     inputDeviceId = id;
+    if (SttManager* m = manager)
+        m->setInputDeviceId(id);
     if (Settings* s = settings)
         s->setSttInputDeviceId(id);
     emit inputDeviceIndexChanged();
@@ -265,17 +289,22 @@ bool SttContext::inputDeviceAvailable() const
     return !QMediaDevices::audioInputs().isEmpty();
 }
 
-// The level preview and listening need the recogniser's capture, which this build lacks.
 bool SttContext::levelPreviewActive() const
 {
-    return false;
+    SttManager* m = manager;
+    return m && m->isLevelPreviewActive();
 }
 
 void SttContext::startLevelPreview()
-{}
+{
+    if (SttManager* m = manager; m && inputDeviceAvailable())
+        m->startLevelPreview();
+}
 
 void SttContext::stopLevelPreview()
 {
+    if (SttManager* m = manager)
+        m->stopLevelPreview();
     resetAudio();
 }
 
@@ -284,29 +313,39 @@ void SttContext::start()
     if (current != State::Idle)
         return;
     setState(State::Starting);
-    // No recogniser can listen in this build: the start fails as a failed microphone would.
-    setState(State::Idle);
-    emit startFailed();
+    if (SttManager* m = manager)
+        m->start();
 }
 
 void SttContext::stop()
 {
-    if (current == State::Starting || current == State::Listening || current == State::Recording)
-        setState(State::Idle);
+    if (SttManager* m = manager)
+        m->stop();
 }
 
 void SttContext::downloadModel()
-{}
+{
+    if (SttManager* m = manager)
+        m->downloadModel();
+}
 
 void SttContext::cancelDownload()
-{}
+{
+    if (SttManager* m = manager)
+        m->cancelDownload();
+}
 
 void SttContext::onPushToTalk()
 {
     if (current != State::Idle)
         return;
-    // Without a microphone, or without a recogniser to hold it, push to talk cannot record.
-    emit startFailed();
+    if (!inputDeviceAvailable()) {
+        emit startFailed();
+        return;
+    }
+    setState(State::Recording);
+    if (SttManager* m = manager)
+        m->startPushToTalk();
 }
 
 void SttContext::onToggleToTalk()

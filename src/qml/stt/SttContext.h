@@ -102,6 +102,7 @@ private:
     void setState(State state);
     void resetAudio();
     void updateAvailability();
+    void deriveState();
     void setInputDeviceId(const QByteArray& id);
     void onPushToTalk();
     void onToggleToTalk();
