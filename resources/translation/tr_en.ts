@@ -143,6 +143,465 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>Ai</name>
+    <message>
+        <source>感情分析でエラーが発生しました。設定でオンオフを切り替えると再起動します。</source>
+        <translation>An error occurred in emotion analysis. Switch it off and on in the settings to restart it.</translation>
+    </message>
+    <message>
+        <source>音声入力を開始できませんでした。</source>
+        <translation>Could not start voice input.</translation>
+    </message>
+    <message>
+        <source>音声入力の停止</source>
+        <translation>Voice input stopped</translation>
+    </message>
+    <message>
+        <source>音声認識が長時間稼働していたため停止しました。続けますか？</source>
+        <translation>Speech recognition was stopped because it ran for a long time. Continue?</translation>
+    </message>
+    <message>
+        <source>続ける</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>会話往復数の上限</source>
+        <translation>Round-trip limit</translation>
+    </message>
+    <message>
+        <source>会話往復数が上限に達したため送信を停止しました。続けますか？</source>
+        <translation>Sending was stopped because the conversation reached its round-trip limit. Continue?</translation>
+    </message>
+</context>
+<context>
+    <name>AiChatComposer</name>
+    <message>
+        <source>準備中…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>音声を入力</source>
+        <translation>Speak now</translation>
+    </message>
+    <message>
+        <source>テキストを入力</source>
+        <translation>Enter text</translation>
+    </message>
+    <message>
+        <source>録音中</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>送信</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>ストップ</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>AiChatForm.ui</name>
+    <message>
+        <source>チャット AI との接続設定がされていません</source>
+        <translation>The connection to the chat AI is not set up</translation>
+    </message>
+    <message>
+        <source>VOICEVOX モデルが選択されていません</source>
+        <translation>No VOICEVOX model is selected</translation>
+    </message>
+    <message>
+        <source>音声認識モデルがダウンロードされていません</source>
+        <translation>The speech recognition model has not been downloaded</translation>
+    </message>
+    <message>
+        <source>感情分析モデルがダウンロードされていません</source>
+        <translation>The emotion analysis model has not been downloaded</translation>
+    </message>
+    <message>
+        <source>チャットを削除してリセット</source>
+        <translation>Delete chat and reset</translation>
+    </message>
+</context>
+<context>
+    <name>AiOnboardingPanelForm.ui</name>
+    <message>
+        <source>初期セットアップ</source>
+        <translation>Initial setup</translation>
+    </message>
+    <message>
+        <source>チャットAIとの接続設定が必須です。APIキーの取得方法など、詳しい使い方は&lt;a href=&quot;%1&quot;&gt;こちら&lt;/a&gt;</source>
+        <translation>A connection to a chat AI is required. For details such as how to get an API key, see &lt;a href=&quot;%1&quot;&gt;here&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>接続先 URL</source>
+        <translation>Endpoint URL</translation>
+    </message>
+    <message>
+        <source>モデル名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>API キー</source>
+        <translation>API key</translation>
+    </message>
+    <message>
+        <source>APIキーを使用する場合は https の接続先を指定してください</source>
+        <translation>Use an https endpoint when you use an API key</translation>
+    </message>
+    <message>
+        <source>音声入力・読み上げ・感情分析に必要なデータ（%1）をダウンロードします</source>
+        <translation>Download the data needed for voice input, read-aloud and emotion analysis (%1)</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>ダウンロードに失敗しました</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>展開中…</source>
+        <translation>Extracting…</translation>
+    </message>
+    <message>
+        <source>ダウンロード済み</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>後で設定</source>
+        <translation>Set up later</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettings</name>
+    <message>
+        <source>VOICEVOX キャラクターライセンス</source>
+        <translation>VOICEVOX character license</translation>
+    </message>
+    <message>
+        <source>同意</source>
+        <translation>Agree</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettingsForm.ui</name>
+    <message>
+        <source>ダウンロード済み</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>展開中…</source>
+        <translation>Extracting…</translation>
+    </message>
+    <message>
+        <source>ダウンロードに失敗しました</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>チャットAI</source>
+        <translation>Chat AI</translation>
+    </message>
+    <message>
+        <source>接続先 URL</source>
+        <translation>Endpoint URL</translation>
+    </message>
+    <message>
+        <source>接続成功</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>接続中</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>未接続</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>チャットに失敗する場合、モデル名を確認してください</source>
+        <translation>If chatting fails, check the model name</translation>
+    </message>
+    <message>
+        <source>URL または API キーを確認してください</source>
+        <translation>Check the URL or the API key</translation>
+    </message>
+    <message>
+        <source>モデル名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>API キー</source>
+        <translation>API key</translation>
+    </message>
+    <message>
+        <source>APIキーを使用する場合は https の接続先を指定してください</source>
+        <translation>Use an https endpoint when you use an API key</translation>
+    </message>
+    <message>
+        <source>API キーはデバイスに安全に保存されます。</source>
+        <translation>The API key is stored securely on this device.</translation>
+    </message>
+    <message>
+        <source>AI の性格・設定</source>
+        <translation>AI personality and setting</translation>
+    </message>
+    <message>
+        <source>AI の性格や口調を自由に記述してください</source>
+        <translation>Describe the AI&apos;s personality and way of speaking freely</translation>
+    </message>
+    <message>
+        <source>ユーザープロフィール</source>
+        <translation>User profile</translation>
+    </message>
+    <message>
+        <source>あなたの情報を AI に伝えて会話に反映させます。複数の項目はカンマ区切りで入力してください。</source>
+        <translation>Tells the AI about you so the conversation reflects it. Separate several entries with commas.</translation>
+    </message>
+    <message>
+        <source>入力内容はこの端末に保存され、会話時に設定した AI へ送信されます。パスワードや口座情報などの機密情報は入力しないでください。</source>
+        <translation>What you enter is stored on this device and sent to the configured AI during conversations. Do not enter confidential information such as passwords or bank details.</translation>
+    </message>
+    <message>
+        <source>呼び名</source>
+        <translation>Nickname</translation>
+    </message>
+    <message>
+        <source>AI からの呼ばれ方</source>
+        <translation>How the AI calls you</translation>
+    </message>
+    <message>
+        <source>好きなもの</source>
+        <translation>Likes</translation>
+    </message>
+    <message>
+        <source>例: ラーメン, 映画, ...</source>
+        <translation>e.g. ramen, movies, ...</translation>
+    </message>
+    <message>
+        <source>苦手なもの</source>
+        <translation>Dislikes</translation>
+    </message>
+    <message>
+        <source>例: ピーマン, 早起き, ...</source>
+        <translation>e.g. green peppers, getting up early, ...</translation>
+    </message>
+    <message>
+        <source>趣味</source>
+        <translation>Hobbies</translation>
+    </message>
+    <message>
+        <source>例: ゲーム, 読書, ...</source>
+        <translation>e.g. games, reading, ...</translation>
+    </message>
+    <message>
+        <source>読み上げ（VOICEVOX）</source>
+        <translation>Read-aloud (VOICEVOX)</translation>
+    </message>
+    <message>
+        <source>AI の応答を読み上げる</source>
+        <translation>Read the AI&apos;s replies aloud</translation>
+    </message>
+    <message>
+        <source>お使いの環境では読み上げを利用できません</source>
+        <translation>Read-aloud is not available in your environment</translation>
+    </message>
+    <message>
+        <source>音声データ</source>
+        <translation>Voice data</translation>
+    </message>
+    <message>
+        <source>読み上げには音声データ（約1GB）のダウンロードが必要です</source>
+        <translation>Read-aloud needs the voice data (about 1 GB) to be downloaded</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>音声</source>
+        <translation>Voice</translation>
+    </message>
+    <message>
+        <source>- - -選択してください- - -</source>
+        <translation>- - -Please select- - -</translation>
+    </message>
+    <message>
+        <source>出力デバイス</source>
+        <translation>Output device</translation>
+    </message>
+    <message>
+        <source>音声入力</source>
+        <translation>Voice input</translation>
+    </message>
+    <message>
+        <source>音声認識モデル</source>
+        <translation>Speech recognition model</translation>
+    </message>
+    <message>
+        <source>音声入力には音声認識モデル（約1GB）のダウンロードが必要です</source>
+        <translation>Voice input needs the speech recognition model (about 1 GB) to be downloaded</translation>
+    </message>
+    <message>
+        <source>感情分析</source>
+        <translation>Emotion analysis</translation>
+    </message>
+    <message>
+        <source>会話からAIの感情を分析する</source>
+        <translation>Analyse the AI&apos;s emotion from the conversation</translation>
+    </message>
+    <message>
+        <source>感情分析モデル</source>
+        <translation>Emotion analysis model</translation>
+    </message>
+    <message>
+        <source>感情分析には会話内容から感情を推定するモデル（%1）のダウンロードが必要です</source>
+        <translation>Emotion analysis needs a model that estimates emotions from the conversation (%1) to be downloaded</translation>
+    </message>
+    <message>
+        <source>このローカルモデルは Google Gemma を使用します。&lt;a href=&quot;%1&quot;&gt;Gemma 利用規約&lt;/a&gt;および Prohibited Use Policy が適用されます。</source>
+        <translation>This local model uses Google Gemma. The &lt;a href=&quot;%1&quot;&gt;Gemma Terms of Use&lt;/a&gt; and the Prohibited Use Policy apply.</translation>
+    </message>
+    <message>
+        <source>OBS 字幕出力</source>
+        <translation>OBS subtitle output</translation>
+    </message>
+    <message>
+        <source>AI の応答を字幕として出力する</source>
+        <translation>Output the AI&apos;s replies as subtitles</translation>
+    </message>
+    <message>
+        <source>出力方式</source>
+        <translation>Output method</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>OBS WebSocket</source>
+        <translation>OBS WebSocket</translation>
+    </message>
+    <message>
+        <source>出力ファイル名</source>
+        <translation>Output file name</translation>
+    </message>
+    <message>
+        <source>パスワード</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>OBS の「ツール → WebSocket サーバー設定」でサーバーを有効にし、上記ソース名と同じ名前のテキストソースを作成してください。</source>
+        <translation>In OBS, enable the server under &quot;Tools → WebSocket Server Settings&quot; and create a text source with the same name as the source name above.</translation>
+    </message>
+    <message>
+        <source>ソース名</source>
+        <translation>Source name</translation>
+    </message>
+    <message>
+        <source>AI 字幕</source>
+        <translation>AI subtitles</translation>
+    </message>
+    <message>
+        <source>使用量の制限</source>
+        <translation>Usage limits</translation>
+    </message>
+    <message>
+        <source>音声入力の稼働時間の上限</source>
+        <translation>Voice input running-time limit</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>会話往復数の上限</source>
+        <translation>Round-trip limit</translation>
+    </message>
+    <message>
+        <source>往復</source>
+        <translation>round trips</translation>
+    </message>
+    <message>
+        <source>会話履歴の自動要約</source>
+        <translation>Automatic summary of the chat history</translation>
+    </message>
+    <message>
+        <source>往復ごと</source>
+        <translation>round trips each</translation>
+    </message>
+    <message>
+        <source>サポート</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>詳しい使い方</source>
+        <translation>How to use</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettingsWindow</name>
+    <message>
+        <source>AI 設定</source>
+        <translation>AI Settings</translation>
+    </message>
+</context>
+<context>
+    <name>AiUsageNoticeDialog</name>
+    <message>
+        <source>AI アシスタント機能について</source>
+        <translation>About the AI assistant</translation>
+    </message>
+    <message>
+        <source>ご利用のチャットAI（ChatGPT, Gemini, ローカルLLMなど）と連携する機能です</source>
+        <translation>This feature works with the chat AI you use (ChatGPT, Gemini, a local LLM and so on)</translation>
+    </message>
+    <message>
+        <source>VexaloモデルのデータはチャットAIへ送信されず、学習にも利用されません</source>
+        <translation>Vexalo model data is not sent to the chat AI and is not used for training</translation>
+    </message>
+    <message>
+        <source>チャット内容・キャラクター設定など、AIとの対話のための入力情報は接続先AIに送信され、各サービスの規約・設定に基づいて取り扱われます</source>
+        <translation>What you enter to talk with the AI, such as the chat and the character settings, is sent to the connected AI and handled under each service&apos;s terms and settings</translation>
+    </message>
+    <message>
+        <source>詳しい使い方は&lt;a href=&quot;%1&quot;&gt;こちら&lt;/a&gt;</source>
+        <translation>For details, see &lt;a href=&quot;%1&quot;&gt;here&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Do not show next time</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AiWindow</name>
+    <message>
+        <source>AI アシスタント</source>
+        <translation>AI Assistant</translation>
+    </message>
+</context>
+<context>
     <name>AmbientLight</name>
     <message>
         <source>環境光</source>
@@ -5309,6 +5768,37 @@ Please try again.</translation>
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Viza::Qml::AiChatContext</name>
+    <message>
+        <source>接続先 URL が不正です</source>
+        <translation>The endpoint URL is invalid</translation>
+    </message>
+    <message>
+        <source>API キーを使用する場合は https の接続先を指定してください</source>
+        <translation>Use an https endpoint when you use an API key</translation>
+    </message>
+    <message>
+        <source>通信に失敗しました。接続先 URL・モデル名・API キーをご確認ください</source>
+        <translation>Communication failed. Check the endpoint URL, the model name and the API key</translation>
+    </message>
+    <message>
+        <source>応答がタイムアウトしました</source>
+        <translation>The reply timed out</translation>
+    </message>
+    <message>
+        <source>応答が空でした</source>
+        <translation>The reply was empty</translation>
+    </message>
+    <message>
+        <source>不明なエラーが発生しました</source>
+        <translation>An unknown error occurred</translation>
+    </message>
+    <message>
+        <source>既定のスピーカー</source>
+        <translation>Default speaker</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::Viza::Qml::BackgroundContext</name>
     <message>
         <source>不明な動画ファイル形式です</source>
@@ -5600,6 +6090,13 @@ Allow these scripts to run?
     <message>
         <source>空のテンプレート</source>
         <translation>Empty template</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::SttContext</name>
+    <message>
+        <source>既定のマイク</source>
+        <translation>Default microphone</translation>
     </message>
 </context>
 <context>

@@ -202,6 +202,7 @@ MainForm {
         plugin: "qrc:/qml/plugin/PluginWindow.qml",
         update: "qrc:/qml/update/UpdateWindow.qml",
         background: "qrc:/qml/background/BackgroundWindow.qml",
+        ai: "qrc:/qml/ai/AiWindow.qml",
         morvex: "qrc:/qml/morvex/MorvexWindow.qml",
         script: "qrc:/qml/script/ScriptWindow.qml",
         option: "qrc:/qml/app_option/AppOptionWindow.qml"

@@ -1,0 +1,153 @@
+"""The AI chat: the demo character stands on the stage as the AI-driven model, so the AI
+assistant window opens by itself with its first-use setup; the setup is filled in by typing the
+LLM fixture's loopback address and a model name as a person would. A typed message is answered by
+the fixture, and the answer stands as a bubble in the window's picture from the X server. The
+settings window opens from the chat's gear button and reaches the fixture at the address typed;
+with captions switched on there, the next answer is written to the subtitle file. After a restart
+the address, the model name and the key (from the keyring, never in settings.ini) are in use
+again and the setup does not come back."""
+import os
+import re
+import urllib.request
+
+import harness
+import layout_check
+
+CHAT = "(AI アシスタント|AI Assistant)"
+SETTINGS = "^(AI 設定|AI Settings)$"
+ANSWER = "Hello from the fixture"
+CONNECTED = "(接続成功|Connected)"
+KEY = "sk-test-keyring-4711"
+
+
+def texts(title: str, name: str):
+    """The texts of the items named NAME in the window TITLE."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            return [item.get("text") or "" for item in window["items"] if item.get("name") == name]
+    return []
+
+
+def click(h, window: int, name: str, title: str) -> None:
+    h.click(window, *layout_check.item_centre(h, name, title))
+
+
+def fixture_log(port: int) -> str:
+    """The requests the fixture has seen, with their headers."""
+    return urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/log", timeout=10).read().decode()
+
+
+def start_fixture(h) -> int:
+    out = h.path("llm.out")
+    h.spawn("llm", [h.tool("viza-llm-fixture"), "--answer", ANSWER], output=out)
+    found = []
+
+    def listening():
+        match = re.search(r"port (\d+)", out.read_text(errors="replace")) if out.exists() else None
+        if match:
+            found.append(int(match.group(1)))
+        return bool(match)
+    h.wait_for(listening, "the LLM fixture does not listen", 20, 0.1)
+    return found[0]
+
+
+def scenario(h: harness.Harness):
+    model = h.demo_character()
+    h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
+    h.setting("usingAi", "true", group="Model_0")
+    h.without_tips()
+    layout_check.hooks(h)
+    port = start_fixture(h)
+    address = f"http://127.0.0.1:{port}/v1"
+    h.start_signed_in()
+
+    with h.step("the AI-driven model opens the AI window with its setup"):
+        chat = h.window(CHAT, what="the AI window does not open for the AI-driven model")
+        h.wait_drawn(chat, "the AI window")
+        layout_check.item_centre(h, "setupUrlField", CHAT)
+
+    with h.step("the AI button opens the window again once it is closed"):
+        h.close(chat)
+        h.wait_for(lambda: not h.windows(CHAT), "the AI window does not close")
+        h.click(h.main, *layout_check.item_centre(h, "aiButton", h.MAIN_TITLE))
+        chat = h.window(CHAT, what="the AI button opens no AI window")
+        h.wait_drawn(chat, "the AI window")
+
+    with h.step("the setup takes the fixture's address and a model name typed into it"):
+        h.activate(chat)
+        click(h, chat, "setupUrlField", CHAT)
+        h.type(address)
+        click(h, chat, "setupModelField", CHAT)
+        h.type("fixture-model")
+        click(h, chat, "setupApiKeyField", CHAT)
+        h.type(KEY)
+        click(h, chat, "setupConfirmButton", CHAT)
+        h.wait_for(lambda: not texts(CHAT, "setupUrlField"), "the setup popup stays after 確定")
+
+    with h.step("a typed message is answered by the fixture as a bubble"):
+        before = h.grab(chat, "chat-before")
+        click(h, chat, "chatInputArea", CHAT)
+        h.type("hi there")
+        h.key("Return")
+        h.wait_for(lambda: "hi there" in texts(CHAT, "chatBubbleText"), "the typed message shows no bubble")
+        h.wait_for(lambda: ANSWER in texts(CHAT, "chatBubbleText"), "the fixture's answer shows no bubble", 40)
+        h.pause(0.5)
+        after = h.grab(chat, "chat-answered")
+        h.expect(h.differing(before, after) > 2000, "the window's picture does not change with the bubbles")
+        # The user's bubble in the theme's medium colour stands in the picture.
+        h.expect(h.pixels_of(after, "#915eff") > 400, "the picture shows no user bubble")
+
+    with h.step("the settings window reaches the fixture at the address typed"):
+        click(h, chat, "settingsButton", CHAT)
+        settings = h.window(SETTINGS, what="the gear opens no settings window")
+        h.wait_drawn(settings, "the AI settings window")
+        h.wait_for(lambda: any(re.search(CONNECTED, t) for t in texts(SETTINGS, "connectionStatusText")),
+                   "the settings window does not show the connection to the fixture")
+        stored = h.settings_ini.read_text(errors="replace")
+        h.expect(address in stored and "fixture-model" in stored, "settings.ini does not keep the address and model name")
+        h.expect(KEY not in stored, "settings.ini holds the API key in the clear")
+        h.expect(KEY in fixture_log(port), "the fixture never saw the API key")
+        h.close(settings)
+
+    with h.step("with captions switched on in the settings the answer goes to the subtitle file"):
+        click(h, chat, "settingsButton", CHAT)
+        settings = h.window(SETTINGS, what="the gear opens no settings window")
+        h.activate(settings)
+        # The captions' card lies further down the page: scrolled to as a person scrolls.
+        centre = layout_check.item_centre(h, "urlField", SETTINGS)
+
+        def switch_shown():
+            try:
+                return layout_check.item_centre(h, "subtitleSwitch", SETTINGS, timeout=1)
+            except harness.Failure:
+                h.click(settings, *centre, button=5)
+                return None
+        h.click(settings, *h.wait_for(switch_shown, "the captions' switch does not scroll into view", 40, 0))
+        h.close(settings)
+        click(h, chat, "chatInputArea", CHAT)
+        h.type("again")
+        h.key("Return")
+        subtitle = h.data / "subtitle.txt"
+        h.wait_for(lambda: subtitle.exists() and ANSWER in subtitle.read_text(errors="replace"),
+                   "the subtitle file does not hold the answer", 40)
+
+    with h.step("the address, the model name and the key survive a restart and the setup stays away"):
+        h.expect(h.stop() == 0, "the program did not end with 0")
+        urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/reset", timeout=10).read()
+        h.start_signed_in()
+        chat = h.window(CHAT, what="the AI window does not open after the restart")
+        h.wait_drawn(chat, "the AI window")
+        click(h, chat, "settingsButton", CHAT)
+        settings = h.window(SETTINGS, what="the gear opens no settings window after the restart")
+        h.wait_for(lambda: any(re.search(CONNECTED, t) for t in texts(SETTINGS, "connectionStatusText")),
+                   "the stored address does not reach the fixture after the restart")
+        # The key comes back from the keyring: the requests after the restart carry it.
+        h.wait_for(lambda: KEY in fixture_log(port), "the API key is not used after the restart")
+        h.expect(KEY not in h.settings_ini.read_text(errors="replace"), "settings.ini holds the API key in the clear")
+        h.expect(not texts(CHAT, "setupUrlField"), "the setup comes back after the restart")
+
+    h.expect(h.stop() == 0, "the program did not end with 0")
+
+
+harness.run(scenario)

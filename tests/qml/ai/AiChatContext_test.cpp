@@ -1,0 +1,178 @@
+// The AI chat context over the live core's chat manager: the error texts, the insecure-key test,
+// the forwarded settings, the speaker list and the AI model's icon.
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "core/CoreFixture.h"
+#include "online/ai/AiChatManager.h"
+#include "qml/ai/AiChatContext.h"
+
+using namespace Vexalo::Orvena;
+using Viza::AiChatManager;
+using Viza::Qml::AiChatContext;
+
+namespace {
+
+class AiChatContextTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        context = std::make_unique<AiChatContext>(core.get());
+    }
+    void TearDown() override
+    {
+        context.reset();
+        CoreTest::TearDown();
+    }
+    AiChatManager* manager() const { return core->aiChatManager(); }
+
+    std::unique_ptr<AiChatContext> context;
+};
+
+} // namespace
+
+TEST_F(AiChatContextTest, EachChatErrorBecomesItsTextOnceAndTheNextSendClearsIt)
+{
+    const struct
+    {
+        int kind;
+        const char* text;
+    } cases[] = {
+        {0, "接続先 URL が不正です"},
+        {1, "API キーを使用する場合は https の接続先を指定してください"},
+        {2, "通信に失敗しました。接続先 URL・モデル名・API キーをご確認ください"},
+        {3, "応答がタイムアウトしました"},
+        {4, "応答が空でした"},
+        {7, "不明なエラーが発生しました"},
+    };
+    EXPECT_EQ(context->objectName(), QStringLiteral("AI Chat"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        context->clearConversation();
+        QSignalSpy changed(context.get(), &AiChatContext::errorTextChanged);
+        emit manager()->errorOccurred(static_cast<Llm::Error>(c.kind));
+        emit manager()->errorOccurred(static_cast<Llm::Error>(c.kind));
+        EXPECT_EQ(context->errorText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(changed.count(), 1);
+    }
+    // Even a text the manager refuses empties the message first.
+    EXPECT_FALSE(context->send(QStringLiteral("   ")));
+    EXPECT_TRUE(context->errorText().isEmpty());
+}
+
+TEST_F(AiChatContextTest, AKeyIsInsecureOnlyOverPlainHttpToAnotherHost)
+{
+    const struct
+    {
+        const char* url;
+        const char* key;
+        bool insecure;
+    } cases[] = {
+        {"http://llm.example/v1", "secret", true},
+        {"http://llm.example/v1", "", false},
+        {"https://llm.example/v1", "secret", false},
+        {"http://LocalHost:8080/v1", "secret", false},
+        {"http://127.0.0.1:8080/v1", "secret", false},
+        {"http://[::1]:8080/v1", "secret", false},
+        {"http:///v1", "secret", false},
+        {"", "secret", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(context->isInsecureApiKeyUrl(QString::fromUtf8(c.url), QString::fromUtf8(c.key)), c.insecure);
+    }
+}
+
+TEST_F(AiChatContextTest, EveryForwardedSettingReachesTheManagerAndComesBackOnce)
+{
+    const struct
+    {
+        const char* property;
+        QVariant value;
+    } cases[] = {
+        {"baseUrl", QStringLiteral("http://127.0.0.1:9/v1")},
+        {"modelName", QStringLiteral("some-model")},
+        {"systemPrompt", QStringLiteral("Be brief.")},
+        {"profileNickname", QStringLiteral("Aki, Akki")},
+        {"profileLikes", QStringLiteral("tea")},
+        {"profileDislikes", QStringLiteral("rain")},
+        {"profileHobbies", QStringLiteral("chess")},
+        {"ttsEnabled", !manager()->ttsEnabled()},
+        {"ttsVolume", 0.25f},
+        {"ttsSpeed", 1.5f},
+        {"summarizeEnabled", !manager()->summarizeEnabled()},
+        {"summarizeInterval", 12},
+        {"runawayGuardEnabled", !manager()->runawayGuardEnabled()},
+        {"runawayGuardMinutes", 7},
+        {"roundTripLimitEnabled", !manager()->roundTripLimitEnabled()},
+        {"roundTripLimit", 33},
+        {"ttsStyleId", 3},
+    };
+    const QMetaObject* meta = context->metaObject();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        const QMetaProperty property = meta->property(meta->indexOfProperty(c.property));
+        ASSERT_TRUE(property.isValid());
+        ASSERT_TRUE(property.hasNotifySignal());
+        QSignalSpy notified(context.get(), property.notifySignal());
+        ASSERT_TRUE(property.write(context.get(), c.value));
+        EXPECT_EQ(property.read(context.get()), c.value);
+        EXPECT_EQ(notified.count(), 1);
+        // The manager holds the value: a second context reads the same.
+        AiChatContext other(core.get());
+        EXPECT_EQ(property.read(&other), c.value);
+    }
+}
+
+TEST_F(AiChatContextTest, ANegativeStyleIdKeepsTheChosenVoice)
+{
+    context->setTtsStyleId(5);
+    QSignalSpy changed(context.get(), &AiChatContext::ttsStyleIdChanged);
+    context->setTtsStyleId(-1);
+    EXPECT_EQ(context->ttsStyleId(), 5);
+    EXPECT_TRUE(changed.isEmpty());
+}
+
+TEST_F(AiChatContextTest, TheSpeakerListLeadsWithTheDefaultAndMapsIndicesToDeviceIds)
+{
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    const QStringList names = context->ttsOutputDeviceNames();
+    ASSERT_EQ(names.size(), outputs.size() + 1);
+    EXPECT_EQ(names.first(), QStringLiteral("既定のスピーカー"));
+
+    // A stored speaker that is not there (unplugged) reads as the default.
+    manager()->setTtsOutputDeviceId(QStringLiteral("gone-sink"));
+    EXPECT_EQ(context->ttsOutputDeviceIndex(), 0);
+
+    QSignalSpy index(context.get(), &AiChatContext::ttsOutputDeviceIndexChanged);
+    context->setTtsOutputDeviceIndex(-5);
+    EXPECT_TRUE(manager()->ttsOutputDeviceId().isEmpty());
+    EXPECT_EQ(index.count(), 1);
+
+    // Past the end nothing changes.
+    manager()->setTtsOutputDeviceId(QStringLiteral("gone-sink"));
+    context->setTtsOutputDeviceIndex(int(outputs.size()) + 1);
+    EXPECT_EQ(manager()->ttsOutputDeviceId(), QStringLiteral("gone-sink"));
+
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        context->setTtsOutputDeviceIndex(int(i) + 1);
+        EXPECT_EQ(manager()->ttsOutputDeviceId(), QString::fromUtf8(outputs[i].id()));
+        EXPECT_EQ(context->ttsOutputDeviceIndex(), int(i) + 1);
+    }
+}
+
+TEST_F(AiChatContextTest, WithoutAnAiModelOrALiveCoreTheIconIsEmpty)
+{
+    EXPECT_TRUE(context->aiModelIconSource().isEmpty());
+    QSignalSpy icon(context.get(), &AiChatContext::aiModelIconSourceChanged);
+    emit core->aiModelChanged();
+    EXPECT_EQ(icon.count(), 1);
+    context.reset();
+    AiChatContext orphan(nullptr);
+    EXPECT_TRUE(orphan.aiModelIconSource().isEmpty());
+}
