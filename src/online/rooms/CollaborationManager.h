@@ -131,7 +131,7 @@ public:
     SessionId startSession();
     SessionId sessionId() const;
     bool canStart() const;
-    bool isCollaborating() const;
+    bool isCollaborating() const override;
     // Ends the session; `finished` follows once the room client has disconnected.
     void finish(FinishReason reason);
     void reset();

@@ -1,0 +1,116 @@
+#include "online/collaboration/CollaborationParameterSource.h"
+
+#include <QPointer>
+#include <QTimerEvent>
+
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "online/collaboration/FrameEncoder.h"
+#include "online/collaboration/VexaloData.h"
+
+namespace Vexalo::Orvena::Viza {
+
+struct CollaborationParameterSource::Impl
+{
+    QPointer<QObject> manager;
+    QPointer<VizaCore> core;
+    QUrl modelUrl;
+    QPointer<Model> model;
+    Collaboration::VexaloData state;
+    Collaboration::FrameEncoder encoder;
+    // No state taken since the present model was bound.
+    bool waiting = true;
+    QMetaObject::Connection capture;
+    int timerId = 0;
+};
+
+CollaborationParameterSource::CollaborationParameterSource(QObject* manager, VizaCore* core, const QUrl& modelUrl,
+                                                           QObject* parent)
+    : CollaborationSendSource(parent),
+      d(std::make_unique<Impl>())
+{
+    d->manager = manager;
+    d->core = core;
+    d->modelUrl = modelUrl;
+    d->timerId = startTimer(tickMs, Qt::CoarseTimer);
+    connect(&d->state, &Collaboration::VexaloData::itemAdded, this, &CollaborationParameterSource::shareItem);
+}
+
+CollaborationParameterSource::~CollaborationParameterSource()
+{
+    disconnect(d->capture);
+}
+
+int CollaborationParameterSource::type() const
+{
+    return Parameter;
+}
+
+qint64 CollaborationParameterSource::modelId() const
+{
+    return d->model ? qint64(d->model->id()) : -1;
+}
+
+void CollaborationParameterSource::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == d->timerId)
+        tick();
+    else
+        CollaborationSendSource::timerEvent(event);
+}
+
+void CollaborationParameterSource::tick()
+{
+    VizaCore* core = d->core;
+    // The user's current model is the one they work on, never a copy to mirror.
+    if (d->model && d->model->vizaCore() && d->model->vizaCore()->currentModel() == d->model)
+        d->model.clear();
+    if (!d->model) {
+        if (!core)
+            return;
+        Model* found = nullptr;
+        const Model* current = core->currentModel();
+        for (Scene* scene : core->scenes()) {
+            for (Model* model : scene->models()) {
+                if (model != current && model->modelUrl() == d->modelUrl)
+                    found = model;
+            }
+        }
+        if (!found)
+            return;
+        disconnect(d->capture);
+        d->model = found;
+        d->waiting = true;
+        if (auto* scene = qobject_cast<Scene*>(found->scene()))
+            d->capture = connect(scene, &Scene::afterUpdating, this, &CollaborationParameterSource::capture);
+    }
+    if (d->waiting)
+        return;
+    if (d->manager)
+        sendFrame(d->manager, d->encoder.encode(d->state.toCommonData()));
+}
+
+void CollaborationParameterSource::capture()
+{
+    // A stale connection of a deleted model finds nothing bound.
+    if (Model* model = d->model) {
+        d->waiting = false;
+        d->state.update(*model);
+    }
+}
+
+void CollaborationParameterSource::shareItem(Item* item)
+{
+    auto* manager = qobject_cast<CollaborationManagerPort*>(d->manager.data());
+    if (!manager || !item)
+        return;
+    if (manager->isCollaborating())
+        manager->shareFiles(item->url(), item->sceneObjectId(), item->attachedMatrix());
+    else
+        manager->addUploader(item->url(), item->sceneObjectId(), item->attachedMatrix());
+}
+
+} // namespace Vexalo::Orvena::Viza
