@@ -1,16 +1,21 @@
 """Plug-ins: with the plug-in API switched on in settings.ini, the program serves plug-ins on its
-loopback port. A plug-in registers and is refused until it is enabled; the program stores it at
-its end; once the user has enabled it (in settings.ini, as the plug-in window is not built), the
-next start lets its stored token in, serves it and sends it the character's frames; chosen as
-the character's tracking device it turns the character's head, and it colours the character on
-the stage and gives it back its own colours. The plug-in window turns the server on and off, and
-a new plug-in is approved from its row's switch and then served."""
+loopback port. A plug-in registers and is refused until it is enabled; the program stores it at its
+end; once the user has enabled it (here in settings.ini), the next start lets its stored token in,
+serves it and sends it the character's frames; chosen in the camera menu as the character's
+tracking device it turns the character's head, and it colours the character on the stage and gives
+it back its own colours. The plug-in window turns the server on and off, a new plug-in is listed
+with its icon, approved from its row's switch and then served, once every plug-in is removed the
+camera menu no longer offers one, the download bar unfolds a list that is empty (this build fetches
+no catalogue of official plug-ins), and where another program holds its port the switch takes a
+free one and the port field shows it."""
 import base64
+import hashlib
 import json
 import os
 import socket
 import struct
 import time
+import zlib
 
 import harness
 
@@ -75,6 +80,35 @@ class PlugIn:
         self.sock.close()
 
 
+def magenta_png(size: int = 32) -> bytes:
+    """A plug-in's icon: a square of one colour no part of the window has."""
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + b"\xff\x00\xff" * size for _ in range(size))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def listening_ports(pid: int) -> set:
+    """The TCP ports the process listens on, from its sockets' entries in the kernel's table."""
+    sockets = set()
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            sockets.add(target[8:-1])
+    ports = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        with open(table) as lines:
+            for line in list(lines)[1:]:
+                fields = line.split()
+                if fields[3] == "0A" and fields[9] in sockets:
+                    ports.add(int(fields[1].rsplit(":", 1)[1], 16))
+    return ports
+
+
 def free_port() -> int:
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -119,8 +153,6 @@ def scenario(h: harness.Harness):
     with h.step("the next start lets the stored token in and sends it frames"):
         h.setting("1\\approved", "true", group="ApiPlugin")
         h.setting("1\\enabled", "true", group="ApiPlugin")
-        # As the camera menu's choice of the plug-in as the character's tracking device.
-        h.setting("pluginTrackingDeviceToken", token, group="Model_0")
         h.start_signed_in()
         h.wait_for(lambda: reachable(port), f"the plug-in API listening on port {port} again")
         plugin = PlugIn(port)
@@ -140,7 +172,8 @@ def scenario(h: harness.Harness):
         h.expect(models[0].get("ModelId") in ids, f"the character is not in the frame: {ids}")
         plugin.ask("NotifyFrameUpdated", {"Enabled": False})
 
-    with h.step("the plug-in as the character's tracking device turns its head on the stage"):
+    with h.step("the camera menu offers the plug-in as the character's tracking device"):
+        choose_plugin_tracking(h, token)
         model_id = models[0].get("ModelId")
 
         def angle() -> float:
@@ -180,6 +213,8 @@ def scenario(h: harness.Harness):
         h.wait_for(lambda: reddish("plugins-restored") < before + 1000, "the character in its own colours again")
         plugin.close()
         h.expect(h.stop() == 0, "the program did not end with 0 after serving a plug-in")
+        h.expect(h.settings_value("Model_0", "pluginTrackingDeviceToken") == token,
+                 "the camera menu's choice of the plug-in was not stored with the character")
 
     plugin_window(h, port)
 
@@ -188,6 +223,7 @@ def scenario(h: harness.Harness):
 # the centred server bar, the enable switch of each installed row's card (44 high, 6 apart below
 # a 40 px bar and 4 px header) and the approval popup's "yes", centred.
 SERVER_SWITCH = (168, 20)
+SERVER_BAR = "480x40+0+0"
 YES = (288, 348)
 # The launch button at the right of the second row's header; the menu button at the bar's right
 # edge and its one entry below it.
@@ -198,6 +234,63 @@ REMOVE_ALL = (400, 56)
 # auto-start box in the unfolded card's developer line.
 HEADER_1 = (300, 116)
 AUTO_START_1 = (336, 197)
+# The download bar at the window's foot, and once unfolded the bar in the middle and the list of
+# official plug-ins below it, down to the window's foot.
+DOWNLOAD_BAR = (240, 580)
+DOWNLOAD_LIST = "470x250+0+345"
+
+
+# The camera menu's plug-in entry, below the face, voice, hand, body and lip-sync entries (36 high
+# below a 24 px title in a 16 px margin), and its list's first plug-in, below OFF.
+CAMERA_PLUGINS = (50, 238)
+CAMERA_PLUGIN_0 = (370, 290)
+
+
+def choose_plugin_tracking(h: harness.Harness, token: str):
+    """Chooses the camera menu's first plug-in until the log says the character took its token (the
+    log shows a fingerprint of it): a loaded machine may lose a click while a menu still opens, and
+    the menu is then opened again."""
+    line = f'Set plugin tracking device token: "{hashlib.sha256(token.encode()).hexdigest()[:12]}"'
+    before = h.log_count(line)
+
+    def chosen():
+        h.press(h.menu_button(1))
+        h.pause(0.5)
+        h.press(h.camera_menu_at(*CAMERA_PLUGINS))
+        h.pause(0.5)
+        h.press(h.camera_menu_at(*CAMERA_PLUGIN_0))
+        return h.within(lambda: h.log_count(line) > before, 8, 0.2)
+    h.wait_for(chosen, "the camera menu's plug-in chosen as the tracking device", 45, 0)
+
+
+def camera_menu(h: harness.Harness, name: str):
+    """A picture of the camera menu's device entries, the menu opened for it (again, where a
+    loaded machine lost the click) and closed. The menu is open where its entries hide most of
+    the stage's ground colour."""
+    x, y = h.camera_menu_at(0, 40)
+    geometry = f"260x252+{x}+{y}"
+
+    def entries(picture: str):
+        shot = h.shot(picture)
+        ground = h.magick("convert", shot, "-format", "%[pixel:p{200,10}]", "info:")
+        crop = h.crop(shot, geometry, f"{picture}-entries")
+        return crop, h.pixels_of(crop, ground, fuzz=3) < 260 * 252 // 2
+
+    h.activate(h.main)
+    picture = None
+
+    def opened():
+        nonlocal picture
+        h.press(h.menu_button(1))
+        h.pause(0.8)
+        picture, shown = entries(name)
+        for _ in range(3):
+            h.key("Escape", window=h.main)
+            if h.within(lambda: not entries(f"{name}-closing")[1], 5, 0.3):
+                break
+        return shown
+    h.wait_for(opened, "the camera menu opened", 45, 0)
+    return picture
 
 
 def enable_switch(row: int):
@@ -254,12 +347,16 @@ def plugin_window(h: harness.Harness, port: int):
 
     with h.step("a connecting plug-in is listed, approved from its switch and enabled"):
         plugin = PlugIn(port)
-        registered = plugin.ask("RegisterPlugin", {"Name": "Window", "Developer": "Tests", "Version": "2"})
+        registered = plugin.ask("RegisterPlugin", {"Name": "Window", "Developer": "Tests", "Version": "2",
+                                                   "Icon": base64.b64encode(magenta_png()).decode()})
         token = registered.get("Data", {}).get("Token", "")
         h.expect(len(token) == 64, f"no token in {registered}")
         shown = h.picture("plugin-window-on")
         h.wait_for(lambda: h.differing(shown, h.grab(window, "plugin-window-listed")) > 200,
                    "the new plug-in's row in the window")
+        # Its icon, drawn 32 px square in its row: nothing else in the window is magenta.
+        h.wait_for(lambda: h.pixels_of(h.grab(window, "plugin-window-icon"), "#ff00ff", fuzz=10) > 700,
+                   "the new plug-in's icon in its row")
         listed = h.picture("plugin-window-listed")
         h.click(window, *enable_switch(1))
         h.wait_for(lambda: h.differing(listed, h.grab(window, "plugin-window-approval")) > 2000,
@@ -315,20 +412,57 @@ def plugin_window(h: harness.Harness, port: int):
         h.wait_for(started, "the launcher started by the launch button", 40, 0)
         h.expect(arguments.read_text().split() == ["-l", "-p", str(port)], f"launched with {arguments.read_text()!r}")
 
-    with h.step("the menu's entry removes every plug-in at once"):
+    with h.step("the menu's entry removes every plug-in at once, and the camera menu offers none"):
+        offered = camera_menu(h, "camera-menu-plugin")
         listed = h.grab(window, "plugin-window-before-removal")
         h.click(window, *MENU)
         h.pause(0.5)
         h.click(window, *REMOVE_ALL)
         h.wait_for(lambda: h.differing(listed, h.grab(window, "plugin-window-empty")) > 2000,
                    "the window without its rows")
+        # The plug-in entry, the lowest device, is gone: the commands below it move up into its place.
+        h.wait_for(lambda: h.differing(offered, camera_menu(h, "camera-menu-no-plugin")) > 300,
+                   "the camera menu without its plug-in entry")
+
+    with h.step("the download bar unfolds an empty list of official plug-ins"):
+        folded = h.grab(window, "plugin-window-downloads-folded")
+
+        def unfolded():
+            h.click(window, *DOWNLOAD_BAR)
+            return h.within(lambda: h.differing(folded, h.grab(window, "plugin-window-downloads")) > 2000, 5)
+        h.wait_for(unfolded, "the download bar unfolding its list", 30, 0)
+        downloads = h.crop("plugin-window-downloads", DOWNLOAD_LIST, "plugin-window-download-list")
+        ground = h.magick("convert", downloads, "-format", "%[pixel:p{4,4}]", "info:")
+        plain = h.pixels_of(downloads, ground, fuzz=3)
+        h.expect(plain > 470 * 250 * 0.99, f"the download list shows rows ({plain} plain pixels of {ground})")
+
+    with h.step("with its port held by another program the switch takes a free one, shown in the field"):
+        serving = h.crop(h.grab(window, "plugin-window-own-port"), SERVER_BAR, "plugin-window-own-port-bar")
+        h.click(window, *SERVER_SWITCH)
+        h.wait_for(lambda: not reachable(port), "the plug-in API closed after the switch")
+        holder = socket.socket()
+        holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        holder.bind(("127.0.0.1", port))
+        holder.listen()
+        others = listening_ports(h.program.pid)
+        h.click(window, *SERVER_SWITCH)
+        taken = h.wait_for(lambda: listening_ports(h.program.pid) - others, "the plug-in API listening again")
+        h.expect(port not in taken and len(taken) == 1, f"the program listens on {taken} beside the held {port}")
+        adopted = taken.pop()
+        PlugIn(adopted).close()
+        h.wait_for(lambda: h.differing(serving, h.crop(h.grab(window, "plugin-window-adopted"), SERVER_BAR,
+                                                        "plugin-window-adopted-bar")) > 20,
+                   "the port field showing the port the server took")
+        holder.close()
 
     with h.step("the server switch turns the server off again"):
         h.click(window, *SERVER_SWITCH)
-        h.wait_for(lambda: not reachable(port), "the plug-in API closed after the switch")
+        h.wait_for(lambda: not reachable(adopted), "the plug-in API closed after the switch")
         h.expect(h.stop() == 0, "the program did not end with 0 after the plug-in window")
         h.expect(h.settings_value("ApiPlugin", "size") in (None, "0"), "removed plug-ins were stored")
         h.expect(h.settings_value("General", "pluginApiEnabled") == "false", "the switched-off server was not stored")
+        h.expect(h.settings_value("Model_0", "pluginTrackingDeviceToken") in (None, ""),
+                 "the character still follows a removed plug-in")
 
 
 harness.run(scenario)
