@@ -19,7 +19,7 @@ struct CollaborationMobileSource::Impl
 };
 
 CollaborationMobileSource::CollaborationMobileSource(QObject* manager, MobileManager* mobile, QObject* parent)
-    : QObject(parent)
+    : CollaborationSendSource(parent)
     , d(std::make_unique<Impl>())
 {
     d->manager = manager;
