@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QHash>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 
@@ -82,6 +83,8 @@ struct CollaborationManager::Private
     SessionId sessionId = -1;
     QMatrix4x4 sharedModelMatrix;
     QString roomId;
+    // The one-shot load of the latest showUserModel of each user still waiting for its model.
+    QHash<int, QMetaObject::Connection> pendingShows;
 };
 
 void CollaborationManager::ShareState::clear(QObject* owner)
@@ -366,6 +369,9 @@ void CollaborationManager::disconnected()
 void CollaborationManager::clearSession()
 {
     d->roomId.clear();
+    for (const QMetaObject::Connection& pending : std::as_const(d->pendingShows))
+        QObject::disconnect(pending);
+    d->pendingShows.clear();
     for (UserInfo& user : d->users) {
         if (ModelUploader::SplitDownloader* downloader = user.modelDownloader)
             downloader->clear();
@@ -1046,12 +1052,14 @@ void CollaborationManager::showUserModel(int userNo, bool newWindow, const std::
         }
         return;
     }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(this, &CollaborationManager::vexaloModelReceived, this,
-                          [this, target, connection](int from, const QByteArray& zip, const QMatrix4x4& matrix) {
+    // A request whose model never came (its transfer failed) gives way to this one: the model
+    // that arrives is shown once.
+    QObject::disconnect(d->pendingShows.take(userNo));
+    d->pendingShows[userNo] = connect(this, &CollaborationManager::vexaloModelReceived, this,
+                          [this, target](int from, const QByteArray& zip, const QMatrix4x4& matrix) {
                               if (from != target.userNo)
                                   return;
-                              QObject::disconnect(*connection);
+                              QObject::disconnect(d->pendingShows.take(from));
                               try {
                                   if (loadReceivedModel(target, zip, matrix))
                                       requestUserItems(target.userNo);
