@@ -467,13 +467,20 @@ void CollaborationManager::modelUrlsArrived(int playerNo, const QList<QUrl>& url
     user->totalParts = urls.size();
     ModelUploader::SplitDownloader* downloader = user->modelDownloader;
     bool started = false;
+    // A list the downloader fails at once (too many links) is reported by it, once.
+    bool reported = false;
+    const QMetaObject::Connection watch =
+        downloader ? connect(downloader, &ModelUploader::SplitDownloader::downloadFailed, this,
+                             [&reported] { reported = true; })
+                   : QMetaObject::Connection();
     try {
         started = downloader && downloader->download(urls);
     } catch (const std::exception& error) {
         // An empty or foreign list from the peer is a refused transfer, not an error of ours.
         qWarning().noquote() << error.what();
     }
-    if (!started) {
+    QObject::disconnect(watch);
+    if (!started && !reported) {
         qWarning().noquote() << "Failed to download";
         if (UserInfo* still = findUser(playerNo))
             still->busy = false;

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 
 #include "core/CoreFixture.h"
 #include "framework/files/ModelFileFunctions.h"
+#include "framework/loading/ArchiveTestSupport.h"
 #include "online/ServicesStub.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/model_uploader/SplitUploader.h"
@@ -345,6 +347,93 @@ TEST_F(CollaborationShareTest, AFullSceneRefusesTheModelWhileANewWindowTakesIt)
     ASSERT_TRUE(until([&] { return core->scenes().size() == scenesBefore + 1; }));
     EXPECT_EQ(shownModels(core->scenes().last()).size(), 1);
     EXPECT_EQ(requested.size(), 1);
+}
+
+TEST_F(CollaborationShareTest, LinksAndArchivesFromAPeerAreRefusedWithoutHarm)
+{
+    // The other participant is a bare room client that sends what a test gives it.
+    PhotonServer other;
+    other.connectToServer(QStringLiteral("Ren"));
+    ASSERT_TRUE(clock.until([&] { return other.state() == PhotonServer::Connected; }, {local}, {&other}));
+    other.createRandomRoom(true);
+    ASSERT_TRUE(clock.until([&] { return other.state() == PhotonServer::Joined; }, {local}, {&other}));
+    local->startSession();
+    local->startCameraCollaboration(0, QStringLiteral("Aki"), other.roomName(), QUrl());
+    ASSERT_TRUE(clock.until([&] { return local->otherUserCount() == 1 && other.otherUserCount() == 1; }, {local},
+                            {&other}));
+    peerNo = other.localPlayerNo();
+    const QList<int> me{local->localUserNo()};
+    const QString key = storageService().accessKey;
+    const QUrl small = stub->storeObject(QStringLiteral("room"), QStringLiteral("small_1_0"), "abc", key);
+    const QUrl big = stub->storeObject(QStringLiteral("room"), QStringLiteral("big_1_0"), QByteArray(5000001, 'x'), key);
+    QList<QUrl> many;
+    for (int i = 0; i < 22; ++i)
+        many << small;
+    const QUrl elsewhere(QStringLiteral("http://127.0.0.2:1/objects/room/small_1_0"));
+
+    struct Case
+    {
+        const char* name;
+        QList<QUrl> urls;
+        ModelError error;
+    };
+    const std::vector<Case> cases{
+        {"22 links", many, ModelError::ModelServerError},
+        {"a part over 5,000,000 bytes", {small, big}, ModelError::ModelServerError},
+        // The room client drops the foreign link: the list arrives empty.
+        {"a link to another host", {elsewhere}, ModelError::ModelLogicError},
+    };
+    QSignalSpy failed(local, &CollaborationManager::downloadFailed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        failed.clear();
+        local->requestModel(peerNo);
+        ASSERT_TRUE(local->isUserBusy(0));
+        ASSERT_TRUE(other.sendModelUrls(-1, c.urls, me, QMatrix4x4()));
+        ASSERT_TRUE(clock.until([&] { return failed.size() > 0; }, {local}, {&other}));
+        clock.until([] { return false; }, {local}, {&other}, 200);
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_EQ(failed[0][0].toInt(), peerNo);
+        EXPECT_EQ(failed[0][1].value<ModelError>(), c.error);
+        EXPECT_FALSE(local->isUserBusy(0));
+        EXPECT_FALSE(local->isUserModelDownloading(peerNo));
+    }
+
+    // Bytes that are no archive are a failed load, and the session goes on.
+    const QUrl damaged = stub->storeObject(QStringLiteral("room"), QStringLiteral("damaged_1_0"), "not an archive", key);
+    Scene* scene = core->currentScene() ? core->currentScene() : core->createScene();
+    QSignalSpy sceneFailed(core.get(), &VizaCore::collaborationSceneFailed);
+    CaptureLog log;
+    local->showUserModel(peerNo, false);
+    ASSERT_TRUE(other.sendModelUrls(-1, {damaged}, me, QMatrix4x4()));
+    ASSERT_TRUE(clock.until([&] { return sceneFailed.size() > 0; }, {local}, {&other}));
+    EXPECT_TRUE(log.has(QtWarningMsg, "Failed to load received collaboration model!!"));
+    EXPECT_TRUE(shownModels(scene).isEmpty());
+    EXPECT_TRUE(local->isCollaborating());
+
+    // The other changes its model to one with an entry that leaves its folder: the loader skips
+    // that entry, nothing is written outside, and the model shows from the kept archive.
+    std::vector<ArchiveFixtures::RawEntry> entries;
+    const QDir folder = QFileInfo(modelFile).dir();
+    QDirIterator files(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        entries.emplace_back(folder.relativeFilePath(file.fileName()).toStdString(), file.readAll().toStdString());
+    }
+    entries.emplace_back("../escape.txt", "out");
+    const QUrl hostile = stub->storeObject(QStringLiteral("room"), QStringLiteral("hostile_1_0"),
+                                           ArchiveFixtures::makeArchive(entries), key);
+    ASSERT_FALSE(hostile.isEmpty());
+    QSignalSpy received(local, &CollaborationManager::vexaloModelReceived);
+    ASSERT_TRUE(other.notifyModelChanged());
+    ASSERT_TRUE(clock.until([&] { return local->isUserBusy(0); }, {local}, {&other})) << "asked again";
+    ASSERT_TRUE(other.sendModelUrls(-1, {hostile}, me, QMatrix4x4()));
+    ASSERT_TRUE(clock.until([&] { return received.size() == 1; }, {local}, {&other}));
+    local->showUserModel(peerNo, false);
+    EXPECT_EQ(shownModels(scene).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath("escape.txt")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("../escape.txt")));
 }
 
 } // namespace
