@@ -15,14 +15,14 @@ function(viza_library name)
 endfunction()
 
 # viza_test(<name> [QT | WIDGETS] SOURCES ... [DEPS ...] [LABELS ...] [LAUNCHER program]
-#           [FIXTURES fixture])
+#           [FIXTURES fixture] [RESOURCE_LOCK name])
 # One GoogleTest executable per test folder; every case becomes a CTest test.
 # QT runs the tests inside a QGuiApplication (offscreen platform unless DISPLAY is set),
 # WIDGETS inside a QApplication.
 # LAUNCHER runs the executable through a program (listing and each case), e.g. one that gives
-# it a session of its own.
+# it a session of its own. RESOURCE_LOCK keeps its cases from running beside others of that lock.
 function(viza_test name)
-  cmake_parse_arguments(ARG "QT;WIDGETS" "LAUNCHER;FIXTURES" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;WIDGETS" "LAUNCHER;FIXTURES;RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   if(VIZA_FUZZ)
     return()
   endif()
@@ -42,6 +42,9 @@ function(viza_test name)
   set(fixtures)
   if(ARG_FIXTURES)
     set(fixtures FIXTURES_REQUIRED ${ARG_FIXTURES})
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND fixtures RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}" ${fixtures})
 endfunction()

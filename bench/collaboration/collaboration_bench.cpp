@@ -2,7 +2,8 @@
 // rebuilds it: the state taken from the model, written as a frame, reduced to its changes and
 // merged by the receiver, beside copying the same frame's two lists into new ones, in turns in
 // the same run. Goal: the frame at most 5 times the copy, and no allocation per frame once the
-// lists' lengths are steady.
+// lists' lengths are steady. Then the receiving side: such a frame played into a participant's
+// copy of the model beside that copy's own per-frame update.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
@@ -21,6 +23,7 @@
 #include "demo-character/Generator.h"
 #include "demo-character/Rig.h"
 #include "framework/FrameworkStartup.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/collaboration/CommonDataReceiver.h"
 #include "online/collaboration/FrameEncoder.h"
 #include "online/collaboration/VexaloData.h"
@@ -146,6 +149,54 @@ void BM_ModelStateFrame(benchmark::State& state)
     state.counters["complete"] = sharers.back().receiver.isComplete() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_ModelStateFrame)->Iterations(5000)->Unit(benchmark::kMillisecond);
+
+// One complete model-state frame of the demo character through the dispatcher into the one
+// source of its participant (record merge, state read, placement, the model's buffers), beside
+// the receiving model's own per-frame update, in turns in the same run. Goal: at most half the
+// update.
+void BM_DispatchModelState(benchmark::State& state)
+{
+    Core::CoreParts parts;
+    parts.collaborationReceiveSource = &Core::createCollaborationReceiveSource;
+    Core::CoreParts::install(parts);
+    {
+        LiveModel live(state);
+        if (!live.model)
+            return;
+        Core::Model* copy = live.scene->addModel(QUrl::fromLocalFile(demoModelJson())).value_or(nullptr);
+        if (!copy) {
+            state.SkipWithError("the participant's copy did not load");
+            return;
+        }
+        constexpr int participant = 3;
+        copy->setupCollaborationModel(participant, QMatrix4x4());
+        Sharer sharer;
+        // Warm: the participant's record complete, the copy's buffers full.
+        for (int i = 0; i < 80; ++i) {
+            live.frame();
+            sharer.send(*live.model);
+            sharer.record.time = live.now / 10000;
+            Core::CollaborationReceiveSource::dispatchFrameData(participant, sharer.record, false);
+        }
+        viza::bench::PairedFrames frames(1u << 16);
+        qint64 updateNs = live.frameNs;
+        for (auto _ : state) {
+            live.frame();
+            sharer.send(*live.model);
+            sharer.record.time = live.now / 10000;
+            frames.round(
+                [&] { Core::CollaborationReceiveSource::dispatchFrameData(participant, sharer.record, false); },
+                [&] {
+                    updateNs += kFrameTicks * 100;
+                    copy->update(updateNs, live.now);
+                });
+        }
+        frames.report(state, "dispatch", "update", 0.5, 50);
+        state.counters["ints"] = double(sharer.record.intChanges.size());
+    }
+    Core::CoreParts::install({});
+}
+BENCHMARK(BM_DispatchModelState)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

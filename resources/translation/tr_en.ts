@@ -143,6 +143,45 @@ A sign out page opens in your browser.</translation>
     </message>
 </context>
 <context>
+    <name>AmbientLight</name>
+    <message>
+        <source>環境光</source>
+        <translation>Environmental lighting</translation>
+    </message>
+    <message>
+        <source>参照する画面を選択</source>
+        <translation>Select the reference screen</translation>
+    </message>
+    <message>
+        <source>ディスプレイ</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>ウィンドウ</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>ブレンド率</source>
+        <translation>Blend Rate</translation>
+    </message>
+    <message>
+        <source>グラデーションを有効にする</source>
+        <translation>Apply gradation</translation>
+    </message>
+    <message>
+        <source>グラデーション開始位置</source>
+        <translation>Start position</translation>
+    </message>
+    <message>
+        <source>グラデーション終了位置</source>
+        <translation>End position</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+</context>
+<context>
     <name>AreaScaling</name>
     <message>
         <source>アウトライン</source>
@@ -289,6 +328,25 @@ Are you sure you want to proceed?</translation>
     <message>
         <source>背景設定</source>
         <translation>Background settings</translation>
+    </message>
+</context>
+<context>
+    <name>Backlight</name>
+    <message>
+        <source>逆光</source>
+        <translation>Backlight</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
     </message>
 </context>
 <context>
@@ -948,6 +1006,45 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>Dust</name>
+    <message>
+        <source>ほこり</source>
+        <translation>Dust</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>遠</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>近</source>
+        <translation>Large</translation>
+    </message>
+</context>
+<context>
     <name>EditorPanelDelegateForm.ui</name>
     <message>
         <source>(+) 加算</source>
@@ -1181,6 +1278,21 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>FileSubtitleBackend</name>
+    <message>
+        <source>字幕ファイルを開けません: %1</source>
+        <translation>Cannot open the subtitle file: %1</translation>
+    </message>
+    <message>
+        <source>字幕ファイルのシークに失敗: %1</source>
+        <translation>Could not seek in the subtitle file: %1</translation>
+    </message>
+    <message>
+        <source>字幕ファイルの書き込みに失敗: %1</source>
+        <translation>Could not write the subtitle file: %1</translation>
+    </message>
+</context>
+<context>
     <name>Fisheye</name>
     <message>
         <source>魚眼レンズ</source>
@@ -1205,6 +1317,25 @@ Are you sure?</translation>
     <message>
         <source>画面比率</source>
         <translation>Screen ratio</translation>
+    </message>
+</context>
+<context>
+    <name>Flare</name>
+    <message>
+        <source>フレア</source>
+        <translation>Flare</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
     </message>
 </context>
 <context>
@@ -2120,6 +2251,104 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>LensFlare</name>
+    <message>
+        <source>レンズフレア</source>
+        <translation>Lens flare</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>光源の位置 X</source>
+        <translation>Light source position X</translation>
+    </message>
+    <message>
+        <source>光源の位置 Y</source>
+        <translation>Light source position Y</translation>
+    </message>
+    <message>
+        <source>発光の強さ</source>
+        <translation>Luminous intensity</translation>
+    </message>
+    <message>
+        <source>揺れ</source>
+        <translation>Shaking</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>回折スパイクを表示</source>
+        <translation>Show diffraction spikes</translation>
+    </message>
+    <message>
+        <source>光線の数</source>
+        <translation>Number of rays of light</translation>
+    </message>
+    <message>
+        <source>光線の長さ</source>
+        <translation>Length of rays of light</translation>
+    </message>
+    <message>
+        <source>レンズフレア（ベール）を表示</source>
+        <translation>Show lens flare (veil)</translation>
+    </message>
+    <message>
+        <source>ゴーストを表示</source>
+        <translation>Show ghost</translation>
+    </message>
+    <message>
+        <source>ゴーストの形状</source>
+        <translation>Shape of ghost</translation>
+    </message>
+    <message>
+        <source>ゴーストの大きさ</source>
+        <translation>Size of ghost</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）を表示</source>
+        <translation>Show lens flare (edge)</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）の大きさ</source>
+        <translation>Size of lens flare (edge)</translation>
+    </message>
+    <message>
+        <source>レンズフレア（エッジ）の強さ</source>
+        <translation>Strength of lens flare (edge)</translation>
+    </message>
+</context>
+<context>
+    <name>LightLeaks</name>
+    <message>
+        <source>ライトリーク</source>
+        <translation>Light Leak</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>色相</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>色の変化量</source>
+        <translation>Color Change</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>パターンを変更</source>
+        <translation>Change Pattern</translation>
+    </message>
+</context>
+<context>
     <name>LipSyncSampling.ui</name>
     <message>
         <source>リップシンクの自動調整を開始します。
@@ -2409,6 +2638,137 @@ Save the following files before closing?</translation>
     <message>
         <source>同意して送信する</source>
         <translation>Agree and send</translation>
+    </message>
+</context>
+<context>
+    <name>MirrorBall</name>
+    <message>
+        <source>ミラーボール</source>
+        <translation>Mirror ball</translation>
+    </message>
+    <message>
+        <source>ブレンド率</source>
+        <translation>Blend Rate</translation>
+    </message>
+    <message>
+        <source>床反射</source>
+        <translation>Floor reflection</translation>
+    </message>
+    <message>
+        <source>モデル反射</source>
+        <translation>Model reflection</translation>
+    </message>
+    <message>
+        <source>モデル Z</source>
+        <translation>Model Z</translation>
+    </message>
+    <message>
+        <source>視点 Y</source>
+        <translation>Viewpoint Y</translation>
+    </message>
+    <message>
+        <source>視点 Z</source>
+        <translation>Viewpoint Z</translation>
+    </message>
+    <message>
+        <source>光源 X</source>
+        <translation>Light source X</translation>
+    </message>
+    <message>
+        <source>光源 Y</source>
+        <translation>Light source Y</translation>
+    </message>
+    <message>
+        <source>光源 Z</source>
+        <translation>Light source Z</translation>
+    </message>
+    <message>
+        <source>光の強さ</source>
+        <translation>Light strength</translation>
+    </message>
+    <message>
+        <source>光点の数</source>
+        <translation>Number of light points</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>形状</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>花</source>
+        <translation>Flower</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>キラキラ</source>
+        <translation>Sparkle</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>四角形</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>単色</source>
+        <translation>Solid Color</translation>
+    </message>
+    <message>
+        <source>光の色</source>
+        <translation>Light Color</translation>
+    </message>
+    <message>
+        <source>自動変化</source>
+        <translation>Auto change</translation>
+    </message>
+    <message>
+        <source>サブカラー</source>
+        <translation>Sub-color</translation>
+    </message>
+    <message>
+        <source>サブ光源色</source>
+        <translation>Sub light source color</translation>
+    </message>
+    <message>
+        <source>虹色リム</source>
+        <translation>Rainbow rim light</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>回転 X</source>
+        <translation>Rotation X</translation>
+    </message>
+    <message>
+        <source>回転 Y</source>
+        <translation>Rotation Y</translation>
+    </message>
+    <message>
+        <source>回転 Z</source>
+        <translation>Rotation Z</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
     </message>
 </context>
 <context>
@@ -3510,6 +3870,91 @@ Play time is %1:%2.</translation>
     </message>
 </context>
 <context>
+    <name>PluginDelegateForm.ui</name>
+    <message>
+        <source>起動</source>
+        <translation>Launch</translation>
+    </message>
+    <message>
+        <source>プラグインが変更されたため起動できません。&lt;br&gt;手動で再接続してください。&lt;br&gt;改善しない場合は削除してから再接続してください。</source>
+        <translation>Cannot start because the plugin has changed.&lt;br&gt;Please reconnect manually.&lt;br&gt;If it does not improve, delete it and reconnect.</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>自動起動</source>
+        <translation>Auto Launch</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>PluginDownloadDelegateForm.ui</name>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open a folder</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>PluginWindow</name>
+    <message>
+        <source>プラグインマネージャー</source>
+        <translation>Plug-in Manager</translation>
+    </message>
+    <message>
+        <source>プラグイン</source>
+        <translation>Plugin</translation>
+    </message>
+    <message>
+        <source>ポート</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>初期値に戻す</source>
+        <translation>Return to initial value</translation>
+    </message>
+    <message>
+        <source>全てのプラグインを削除</source>
+        <translation>Remove all plugins</translation>
+    </message>
+    <message>
+        <source>プラグインダウンロード</source>
+        <translation>Plugin download</translation>
+    </message>
+    <message>
+        <source>接続元: %1</source>
+        <translation>Origin: %1</translation>
+    </message>
+    <message>
+        <source>初めて使用するプラグインです。&lt;br&gt;有効にしますか？</source>
+        <translation>First time using it.&lt;br&gt;Do you want to activate it?</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
     <name>Posterize</name>
     <message>
         <source>ポスタライズ</source>
@@ -3551,6 +3996,61 @@ Play time is %1:%2.</translation>
     <message>
         <source>ぼかしの強さ</source>
         <translation>Blur intensity</translation>
+    </message>
+</context>
+<context>
+    <name>Rain</name>
+    <message>
+        <source>雨</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>ぼかし</source>
+        <translation>Blurring</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>線の幅</source>
+        <translation>Line Width</translation>
+    </message>
+    <message>
+        <source>線の長さ</source>
+        <translation>Line Length</translation>
+    </message>
+    <message>
+        <source>前景の雨を表示する</source>
+        <translation>Show Rain in Foreground</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>風を有効にする</source>
+        <translation>Enable Wind</translation>
+    </message>
+    <message>
+        <source>雷を有効にする</source>
+        <translation>Enable Lightning</translation>
+    </message>
+    <message>
+        <source>雷の周期</source>
+        <translation>Lightning Cycle</translation>
     </message>
 </context>
 <context>
@@ -3774,6 +4274,107 @@ Are you sure you want to overwrite it?</translation>
     </message>
 </context>
 <context>
+    <name>ScriptCreateOption.ui</name>
+    <message>
+        <source>テンプレートを選択</source>
+        <translation>Select a template</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>コードを貼り付け
+またはテンプレートを選択</source>
+        <translation>Paste code
+or select a template</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>作成</source>
+        <translation>Create</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptDownloadOption.ui</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptForm.ui</name>
+    <message>
+        <source>スクリプトを有効にする</source>
+        <translation>Enable scripts</translation>
+    </message>
+    <message>
+        <source>再読み込み</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>テンプレートフォルダを開く</source>
+        <translation>Open template folder</translation>
+    </message>
+    <message>
+        <source>すべて展開</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>すべて閉じる</source>
+        <translation>Collapse all</translation>
+    </message>
+    <message>
+        <source>APIリファレンス</source>
+        <translation>API reference</translation>
+    </message>
+    <message>
+        <source>このモデルのスクリプトは承認されていません</source>
+        <translation>The scripts of this model are not approved</translation>
+    </message>
+    <message>
+        <source>作成</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptLogViewer.ui</name>
+    <message>
+        <source>自動スクロール</source>
+        <translation>Auto scroll</translation>
+    </message>
+    <message>
+        <source>折り返し</source>
+        <translation>Wrap lines</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptWindow</name>
+    <message>
+        <source>スクリプトマネージャー</source>
+        <translation>Script Manager</translation>
+    </message>
+</context>
+<context>
     <name>SendModelToMobile</name>
     <message>
         <source>モデル送信機能</source>
@@ -3905,10 +4506,56 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>Snow</name>
+    <message>
+        <source>雪</source>
+        <translation>Snow</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>遠</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>近</source>
+        <translation>Large</translation>
+    </message>
+</context>
+<context>
     <name>SourceParameterPanel.ui</name>
     <message>
         <source>【リップシンク対応中】</source>
         <translation>[Lip-sync enabled]</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleService</name>
+    <message>
+        <source>字幕ファイル名が不正です: %1</source>
+        <translation>Invalid subtitle file name: %1</translation>
     </message>
 </context>
 <context>
@@ -4385,6 +5032,30 @@ Please check the access permissions.</translation>
     <message>
         <source>シーンを上書きしました</source>
         <translation>The scene was overwritten</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::ScriptList</name>
+    <message>
+        <source>モデル「%1」のスクリプトはまだ承認されていません。
+次のスクリプトの実行を許可しますか？
+
+%2</source>
+        <translation>The scripts of the model &quot;%1&quot; are not approved yet.
+Allow these scripts to run?
+
+%2</translation>
+    </message>
+    <message>
+        <source>スクリプトの承認</source>
+        <translation>Approve scripts</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::ScriptTemplateList</name>
+    <message>
+        <source>空のテンプレート</source>
+        <translation>Empty template</translation>
     </message>
 </context>
 <context>

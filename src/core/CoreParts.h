@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "core/scene/Item.h"
 #include "core/settings/ApiPluginSetting.h"
@@ -81,6 +82,21 @@ public:
     // Forgets the items the participant shared under that link id and deletes their objects
     // later; nothing when the participant shared none.
     virtual void removeReceivedItem(int userNo, int collaborationLinkId) = 0;
+    // What a model-sharing send source asks of the manager: whether a session runs, and an item
+    // placed on the shared model shared now, or only registered for a later upload.
+    virtual bool isCollaborating() const { return false; }
+    virtual void shareFiles(const QUrl& fileUrl, const Framework::SceneObjectId& target, const QMatrix4x4& matrix)
+    {
+        Q_UNUSED(fileUrl);
+        Q_UNUSED(target);
+        Q_UNUSED(matrix);
+    }
+    virtual void addUploader(const QUrl& fileUrl, const Framework::SceneObjectId& target, const QMatrix4x4& matrix)
+    {
+        Q_UNUSED(fileUrl);
+        Q_UNUSED(target);
+        Q_UNUSED(matrix);
+    }
     // The room's participants: the position of a user number in the room (-1 when it is not
     // there) and the name at a position. Outside a room there is nobody.
     virtual int indexOfUser(int userNo) const

@@ -328,13 +328,13 @@ void VizaCore::Impl::wireAi(VizaCore* core)
             ai->setEmotion(static_cast<int>(type));
     });
     connect(emotionAnalyzer, &EmotionAnalyzer::enabledChanged, core, [core, analyzer] {
-        if (analyzer && !analyzer->isEnabled()) {
+        if (analyzer && !analyzer->enabled()) {
             if (Model* ai = core->aiModel())
                 ai->resetEmotion();
         }
     });
 
-    connect(aiChatManager, &AiChatManager::assistantTextUpdated, subtitleService, &SubtitleService::showAssistantText);
+    connect(aiChatManager, &AiChatManager::assistantTextUpdated, subtitleService, &SubtitleService::setText);
 }
 
 VizaCore::VizaCore(QNetworkAccessManager* network)

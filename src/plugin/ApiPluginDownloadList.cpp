@@ -54,7 +54,7 @@ QVariant ApiPluginDownloadList::data(const QModelIndex& index, int role) const
     case Role::pluginIcon:
         return r.icon;
     case Role::downloadPath:
-        return r.downloadPath;
+        return r.downloadUrl;
     case Role::programPath:
         return r.programPath;
     case Role::developer:
@@ -100,13 +100,12 @@ void ApiPluginDownloadList::clear()
     endRemoveRows();
 }
 
-bool ApiPluginDownloadList::append(const ApiPluginDownloadRecord& record)
+void ApiPluginDownloadList::appendRecord(const ApiPluginDownloadRecord& record)
 {
     const int row = rowCount();
     beginInsertRows({}, row, row);
     d->records.append(record);
     endInsertRows();
-    return true;
 }
 
 ApiPluginDownloadRecord ApiPluginDownloadList::recordAt(int row) const
@@ -128,6 +127,24 @@ void ApiPluginDownloadList::setHasUpdate(int row, bool hasUpdate)
         return;
     d->records[row].hasUpdate = hasUpdate;
     emit dataChanged(index(row), index(row), {static_cast<int>(Role::hasUpdate)});
+}
+
+void ApiPluginDownloadList::connectLanguage()
+{
+    VizaCore* core = d->core;
+    Settings* settings = core ? core->settings() : nullptr;
+    if (!settings)
+        return;
+    connect(settings, &Settings::languageChanged, this, [this] {
+        for (int row = 0; row < rowCount(); ++row)
+            emit dataChanged(index(row), index(row), {static_cast<int>(Role::description)});
+    });
+}
+
+void ApiPluginDownloadList::markDownloaded(int row)
+{
+    setDownloaded(row, true);
+    setHasUpdate(row, false);
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -42,11 +42,15 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void clear();
-    bool append(const ApiPluginDownloadRecord& record);
+    void appendRecord(const ApiPluginDownloadRecord& record);
     ApiPluginDownloadRecord recordAt(int row) const;
     // Rows outside the list are ignored.
     void setDownloaded(int row, bool downloaded);
     void setHasUpdate(int row, bool hasUpdate);
+    // The descriptions follow the settings' language from now on.
+    void connectLanguage();
+    // A package of this row's entry arrived: downloaded, and no longer an update.
+    void markDownloaded(int row);
 
 private:
     struct Impl;

@@ -121,6 +121,8 @@ QVariant ApiPluginList::data(const QModelIndex& index, int role) const
         return r.autoStart;
     case Role::isTrackingDevice:
         return r.isTrackingDevice;
+    case Role::pluginOrigin:
+        return r.origin;
     case Role::None:
         break;
     }
@@ -258,8 +260,10 @@ void ApiPluginList::setConnected(const QString& token, bool connected)
 
 void ApiPluginList::setOrigin(const QString& token, const QString& origin)
 {
-    if (contains(token))
-        d->records[token].origin = origin;
+    if (!contains(token) || d->records[token].origin == origin)
+        return;
+    d->records[token].origin = origin;
+    changed(token, Role::pluginOrigin);
 }
 
 void ApiPluginList::setProgram(const QString& token, const QString& programPath, const QByteArray& programHash)

@@ -29,6 +29,8 @@ public:
         checksumVerified,
         autoStart,
         isTrackingDevice,
+        // The page a browser plug-in came from, for the approval question.
+        pluginOrigin,
         None,
     };
     Q_ENUM(Role)

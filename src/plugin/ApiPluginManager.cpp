@@ -595,13 +595,7 @@ void ApiPluginManager::handleRegisterPluginPath(int id, const QString& token, co
 
 void ApiPluginManager::bindDownloadManager()
 {
-    VizaCore* core = d->core;
-    DownloadManager* downloads = core ? core->downloadManager() : nullptr;
-    if (!downloads) {
-        qWarning() << "DownloadManager not available for ApiPluginManager";
-        return;
-    }
-    d->downloads = downloads;
+    connectDownloadManager();
 }
 
 void bindApiPluginManager(Settings* settings, ApiPluginManager* plugins)

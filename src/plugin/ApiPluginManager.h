@@ -206,6 +206,24 @@ public:
 
     // Connects to the download manager of the core this manager belongs to.
     void bindDownloadManager() override;
+    // New catalogues rebuild the download list, finished packages mark their row, the list's
+    // downloads go to the download manager and its descriptions follow the language.
+    void connectDownloadManager();
+    // Rebuilt from the download manager's catalogue; a catalogue without plug-ins keeps the rows.
+    void reloadDownloadList();
+    // downloadRequested with the row's package address; nothing outside the list.
+    void requestDownload(qsizetype row);
+    // Deletes the row's install folder under the plug-ins folder, and nothing outside it.
+    void removeDownloadedPlugin(qsizetype row);
+    // The folder the row's program lies in, through the download manager's folder opener.
+    void openDownloadDirectory(qsizetype row);
+    // The folder of an installed plug-in's program, when that file exists.
+    void openParentDirectory(qsizetype row);
+    // The folder an official plug-in is installed in for its package file (empty when the
+    // name would leave the plug-ins folder), and its program's path in it (empty when the
+    // program would leave the install folder).
+    static QString officialInstallFolder(const QString& file);
+    static QString officialProgramPath(const QString& installFolder, const QString& program);
     // bindApiPluginManager with this manager.
     void bindToSettings(Settings* settings) override;
     QList<ApiPluginSetting> pluginSettings() const override;

@@ -62,7 +62,7 @@ struct ApiPluginDownloadRecord
 {
     QString name;
     QString icon;
-    QUrl downloadPath;
+    QUrl downloadUrl;
     QString programPath;
     QString developer;
     QHash<QString, QString> descriptions;

@@ -101,7 +101,7 @@ TEST_F(AiBinding, AFirstStartGivesTheDefaultsQuietly)
     EXPECT_EQ(subtitles.baseName(), "subtitle");
     EXPECT_EQ(subtitles.sourceName(), "AI 字幕");
     EXPECT_EQ(subtitles.modeName(), "File");
-    EXPECT_FALSE(subtitles.isEnabled());
+    EXPECT_FALSE(subtitles.enabled());
 }
 
 TEST_F(AiBinding, StoredValuesReachTheServicesWithinTheirLimits)
@@ -129,7 +129,7 @@ TEST_F(AiBinding, StoredValuesReachTheServicesWithinTheirLimits)
     EXPECT_EQ(chat.summarizeInterval(), 4);
     EXPECT_EQ(chat.profile(), profile);
     EXPECT_EQ(subtitles.mode(), SubtitleService::Mode::ObsWebSocket);
-    EXPECT_TRUE(subtitles.isEnabled());
+    EXPECT_TRUE(subtitles.enabled());
     // A refused file name leaves the default, silently while the stored values are applied.
     EXPECT_EQ(subtitles.baseName(), "subtitle");
     EXPECT_EQ(error.count(), 0);
@@ -153,7 +153,7 @@ TEST_F(AiBinding, EveryChangeOfTheServicesIsKeptInTheSettings)
 
     subtitles.setBaseName(" captions ");
     EXPECT_EQ(aiConfigFromJson(settings.aiConfig()).subtitleFileName, "captions");
-    subtitles.setModeName("nonsense");
+    subtitles.setMode("nonsense");
     EXPECT_EQ(aiConfigFromJson(settings.aiConfig()).subtitleMode, "File");
 
     QSignalSpy profile(&settings, &Settings::aiUserProfileChanged);

@@ -12,25 +12,26 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "actions/GeneralActions.h"
 #include "actions/ModelActions.h"
 #include "actions/SourceTrigger.h"
-#include "framework/model/Parameter.h"
-#include "plugin/ApiPluginManager.h"
-#include "actions/GeneralActions.h"
 #include "core/model/Model.h"
-#include "online/collaboration/CollaborationReceiveSource.h"
-#include "tracking/mobile/MobileReceiveSource.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/settings/Settings.h"
 #include "framework/model/Expression.h"
 #include "framework/model/Motion.h"
+#include "framework/model/Parameter.h"
 #include "framework/model/Physics.h"
 #include "framework/vizasettings/VizaSettings.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/collaboration/FrameEncoder.h"
+#include "plugin/ApiPluginManager.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/SourceParameter.h"
 #include "tracking/control/TransformControlParameter.h"
 #include "tracking/control/VexaloControlParameter.h"
+#include "tracking/mobile/MobileReceiveSource.h"
 
 using namespace Vexalo::Orvena;
 using namespace Vexalo::Orvena::Viza;
@@ -835,7 +836,8 @@ TEST_F(FaceSourceTest, ACollaborationModelIsLockedForGood)
     // The participant's values reach the model under its own key.
     Framework::SourceParameters values;
     values.insert(Framework::SourceAttributes::attributes().first().id, 0.25f);
-    CollaborationReceiveSource::receive(9, values, 1'700'000'000'000LL * 10000);
+    CollaborationReceiveSource::dispatchFrameData(
+        9, Collaboration::FrameEncoder().encode(Collaboration::makeTrackingFrame(values)), false);
     EXPECT_EQ(removeItems.count(), 0);
 }
 

@@ -120,7 +120,7 @@ TEST_F(Bound, TheSubtitleAddressAndTheEmotionSwitchAreKept)
 
     EmotionAnalyzer analyzer(&network);
     bindEmotionAnalyzer(&settings, &analyzer);
-    EXPECT_TRUE(analyzer.isEnabled());
+    EXPECT_TRUE(analyzer.enabled());
     QSignalSpy switched(&settings, &Settings::emotionAnalysisEnabledChanged);
     analyzer.setEnabled(false);
     EXPECT_FALSE(settings.emotionAnalysisEnabled());

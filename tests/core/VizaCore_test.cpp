@@ -1,6 +1,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringList>
@@ -100,6 +101,24 @@ TEST_F(CoreTest, WithoutScenesLookupsAreNullAndTheFrameStillEmitsUpdated)
     EXPECT_EQ(appHook.count(), 0);
     EXPECT_EQ(paintHook.count(), 0);
     setScripting(core.get(), false);
+}
+
+TEST_F(CoreTest, TheAiRepliesAreTheSubtitlesText)
+{
+    SubtitleService* subtitles = core->subtitleService();
+    subtitles->setEnabled(true);
+    emit core->aiChatManager()->assistantTextUpdated(QStringLiteral("返事の途中"));
+    EXPECT_EQ(subtitles->text(), "返事の途中");
+    // The caption is written when the throttle's wait is over.
+    const auto shown = [path = subtitles->filePath()] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "返事の途中"; }, 5000));
+    // A cleared conversation clears the caption at once.
+    emit core->aiChatManager()->assistantTextUpdated(QString());
+    EXPECT_EQ(shown(), "");
+    subtitles->setEnabled(false);
 }
 
 TEST_F(CoreTest, AnAccessorReadsNullOnceItsManagerIsGone)

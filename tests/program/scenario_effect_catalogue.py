@@ -1,6 +1,8 @@
 """Effect catalogue: a scene whose effect document blurs the model target softens the
 character's edges and leaves the stage around it as it was; a mosaic of size 2 on the whole
-picture turns the stage into blocks of 2 x 2 pixels; and the blur added to the model target
+picture turns the stage into blocks of 2 x 2 pixels; a lens flare on the whole picture lights
+the stage's upper left; snow on the whole picture puts moving white flakes over the stage, and
+the sky empties once the layer is off; and the blur added to the model target
 through the effect window softens the character the same way."""
 import harness
 import layout_check
@@ -13,6 +15,13 @@ BLUR_ON_MODEL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
   "model": {"shaderEffect": [{"enabled": true, "id": "Blur", "value": {"radius": 16, "deviation": 8}}]}}'''
 MOSAIC_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
   "overall": {"shaderEffect": [{"enabled": true, "id": "Mosaic", "value": {"divide": 2}}]}}'''
+
+LENS_FLARE_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "overall": {"shaderEffect": [{"enabled": true, "id": "LensFlare", "value": {"woble": 0}}]}}'''
+# Fast snow without the far, slow flakes, so the sky empties within a few seconds.
+SNOW_OVERALL = '''{{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "overall": {{"shaderEffect": [{{"enabled": {enabled}, "id": "Snow", "value": {{"speed": 4, "amount": 10,
+    "scale": 1.5, "smallEnabled": false, "middleEnabled": true, "largeEnabled": true, "color": "#ffffffff"}}}}]}}}}'''
 
 
 def effect_scene(h, effect: str) -> None:
@@ -94,10 +103,50 @@ def scenario(h: harness.Harness):
         h.expect(mosaic < 5, "the mosaic of size 2 did not make blocks of 2 x 2 pixels")
         h.expect(sharp > mosaic, "the stage without the mosaic is already made of 2 x 2 blocks")
 
+    with h.step("a lens flare on the whole picture lights the stage's upper left"):
+        effect_scene(h, LENS_FLARE_OVERALL)
+        h.hold("F12")
+        h.settle("mosaic", "flare")
+        light = "8%x10%+4%+10%"
+        before = h.mean(h.crop(h.picture("start"), light, "start-light"))
+        after = h.mean(h.crop(h.picture("flare"), light, "flare-light"))
+        h.note(f"brightness where the light stands: {before} without the flare, {after} with it")
+        h.expect(after > before + 150, "the lens flare did not light the stage's upper left")
+
+    with h.step("snow on the whole picture puts moving white flakes over the stage; off, the sky empties"):
+        effect_scene(h, SNOW_OVERALL.format(enabled="true"))
+        h.hold("F12")
+
+        # The sky right of the character, clear of the buttons: white there is snow.
+        def sky(name: str) -> harness.Path:
+            return h.crop(h.picture(name), "20%x70%+66%+5%", f"{name}-sky")
+
+        def flakes(name: str) -> int:
+            return h.pixels_of(sky(name), "#ffffff", fuzz=25)
+        clear = flakes("sharp")
+
+        def snowing() -> bool:
+            h.shot("snow-1")
+            return flakes("snow-1") > clear + 20
+        h.expect(h.within(snowing, 2, 0.1), "no white flakes over the stage within two seconds")
+        h.pause(0.5)
+        h.shot("snow-2")
+        moved = h.differing(sky("snow-1"), sky("snow-2"), fuzz=10)
+        h.note(f"{flakes('snow-1')} white pixels in the sky ({clear} without snow), {moved} changed in half a second")
+        h.expect(moved > 20, "the snow's flakes did not move")
+
+        effect_scene(h, SNOW_OVERALL.format(enabled="false"))
+        h.hold("F12")
+
+        def empty() -> bool:
+            h.shot("snow-off")
+            return flakes("snow-off") <= clear + 2
+        h.expect(h.within(empty, 12, 0.3), "the sky did not empty after the snow was switched off")
+
     with h.step("the blur added to the model target through the effect window softens the character"):
         effect_scene(h, NO_EFFECTS)
         h.hold("F12")
-        h.settle("mosaic", "plain")
+        h.settle("snow-off", "plain", changed=False)
         h.move(h.main, 40, 40)
         h.resize(h.main, 1000, 700)
         h.pause(1)

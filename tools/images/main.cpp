@@ -3,7 +3,8 @@
 //                                band (rows 420 to 1499) the device shows while no window sends
 //   viza-images effects <folder> the effects' pictures: 64 x 64 icons (white shapes the lists
 //                                recolour, as PNG or SVG), snow2.png, the particle painter's
-//                                soft flake, and noise.png, the 1000 x 1000 grey noise texture
+//                                soft flake, the snow's three 300 x 300 flakes, and noise.png,
+//                                the 1000 x 1000 grey noise texture
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -88,6 +89,39 @@ QImage drawCoverage(const std::function<double(double x, double y)>& alpha)
     return image;
 }
 
+// A white square picture of the size whose alpha the function gives over -1..1 on both axes.
+QImage drawSquare(int size, const std::function<double(double x, double y)>& alpha)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double a = alpha((x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1);
+            image.setPixel(x, y, qRgba(255, 255, 255, int(std::lround(std::clamp(a, 0.0, 1.0) * 255))));
+        }
+    }
+    return image;
+}
+
+// A six-armed flake: thin arms with side branches, fading at their tips, and a soft glow.
+double flakeArms(double x, double y, double branches)
+{
+    const double r = std::hypot(x, y);
+    const double a = std::atan2(y, x);
+    const double sector = M_PI / 3;
+    const double local = std::fmod(a + 2 * M_PI + sector / 2, sector) - sector / 2;
+    const double along = r * std::cos(local), across = std::abs(r * std::sin(local));
+    double arm = std::clamp(1 - across / 0.035, 0.0, 1.0) * (along < 0.92 ? 1.0 : 0.0);
+    for (int i = 1; i <= 2; ++i) {
+        const double at = 0.35 * i * branches;
+        const double bx = along - at, by = across;
+        const double d = std::abs(bx * std::sin(M_PI / 3) - by * std::cos(M_PI / 3));
+        if (bx > 0 && by < 0.25)
+            arm = std::max(arm, std::clamp(1 - d / 0.03, 0.0, 1.0));
+    }
+    const double glow = 0.35 * std::max(0.0, 1 - r / 0.45);
+    return std::max(arm * (1 - 0.4 * r), glow) * (r < 1 ? 1.0 : 0.0);
+}
+
 // Coverage of the 64 x 64 square with rounded corners of the radius.
 double roundedSquare(double x, double y, double radius)
 {
@@ -162,6 +196,28 @@ const struct
      "<path d=\"M32 4 C19 4 12 13 12 24 C12 33 20 38 22 46 H42 C44 38 52 33 52 24 C52 13 45 4 32 4 Z\"/>"
      "<rect x=\"22\" y=\"50\" width=\"20\" height=\"5\" rx=\"2\"/>"
      "<rect x=\"25\" y=\"57\" width=\"14\" height=\"5\" rx=\"2\"/>"},
+    // A person with rays of light falling on them from behind.
+    {"person-rays-solid.svg",
+     "<circle cx=\"32\" cy=\"22\" r=\"9\"/><path d=\"M16 60 C16 38 48 38 48 60 Z\"/>"
+     "<path d=\"M4 6 L14 16 M60 6 L50 16 M2 30 H10 M62 30 H54\" stroke=\"#ffffff\" stroke-width=\"4\" "
+     "stroke-linecap=\"round\"/>"},
+    // A sun: a disc with eight rays.
+    {"sun-solid.svg",
+     "<circle cx=\"32\" cy=\"32\" r=\"13\"/><path d=\"M32 2 V12 M32 52 V62 M2 32 H12 M52 32 H62 M11 11 L18 18 "
+     "M46 46 L53 53 M53 11 L46 18 M18 46 L11 53\" stroke=\"#ffffff\" stroke-width=\"5\" stroke-linecap=\"round\"/>"},
+    // A snow crystal: three crossing bars with short side strokes.
+    {"snowflake-solid.svg",
+     "<g stroke=\"#ffffff\" stroke-width=\"5\" stroke-linecap=\"round\" fill=\"none\">"
+     "<path d=\"M32 4 V60 M8 18 L56 46 M8 46 L56 18\"/>"
+     "<path d=\"M24 8 L32 16 L40 8 M24 56 L32 48 L40 56\"/></g>"},
+    // A cloud of specks of dust.
+    {"disease-solid.svg",
+     "<circle cx=\"32\" cy=\"32\" r=\"12\"/><circle cx=\"12\" cy=\"14\" r=\"5\"/><circle cx=\"52\" cy=\"12\" r=\"4\"/>"
+     "<circle cx=\"54\" cy=\"46\" r=\"6\"/><circle cx=\"14\" cy=\"50\" r=\"4\"/><circle cx=\"32\" cy=\"58\" r=\"3\"/>"},
+    // A round arrow turning to the left: reload.
+    {"rotate-left-solid.svg",
+     "<path d=\"M32 10 A22 22 0 1 1 10 32\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"7\"/>"
+     "<path d=\"M32 0 L32 22 L18 11 Z\"/>"},
     // A game pad.
     {"gamepad-solid.svg",
      "<path d=\"M16 16 H48 C56 16 62 28 62 40 C62 50 54 52 48 44 L44 40 H20 L16 44 C10 52 2 50 2 40 "
@@ -261,6 +317,33 @@ bool drawEffectPictures(const QString& folder)
              const double dx = std::abs(x - 32), dy = std::abs(y - 32);
              return std::clamp(1.5 - (std::sqrt(dx) + std::sqrt(dy)) / 4.5, 0.0, 1.0);
          }},
+        // Three slanted falling drops.
+        {"raindrip.png",
+         [](double x, double y) {
+             double best = 0;
+             for (const double cx : {16.0, 32.0, 48.0}) {
+                 const double dx = x - cx - (y - 32) * 0.25, dy = y - 32 + (cx - 32) * 0.4;
+                 const double streak = std::clamp(1 - std::abs(dx) / 2.5, 0.0, 1.0) * std::clamp(1 - std::abs(dy) / 22, 0.0, 1.0);
+                 best = std::max(best, streak);
+             }
+             return best;
+         }},
+        // A bright spot with a ring of light and a small ghost across the middle.
+        {"lens_flare.png",
+         [](double x, double y) {
+             const double core = 1.2 - std::hypot(x - 20, y - 20) / 10;
+             const double ring = 1 - std::abs(std::hypot(x - 20, y - 20) - 16) / 2.5;
+             const double ghost = 0.7 - std::hypot(x - 46, y - 46) / 8;
+             return std::clamp(std::max({core, 0.5 * ring, ghost}), 0.0, 1.0);
+         }},
+        // A film strip with a torn corner where light gets in.
+        {"broken-film.png",
+         [](double x, double y) {
+             if (x + y < 22)
+                 return 0.0;
+             const bool hole = (x < 12 || x > 52) && std::fmod(y, 12) > 4 && std::fmod(y, 12) < 9;
+             return hole ? 0.0 : roundedSquare(x, y, 6) * (x > 14 && x < 50 ? 0.55 : 1.0);
+         }},
         // A soft round flake: opaque in the middle, fading to nothing at the rim.
         {"snow2.png",
          [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x - 32, y - 32) / 32), 1.5); }},
@@ -278,6 +361,27 @@ bool drawEffectPictures(const QString& folder)
                                 icon.body + QByteArrayLiteral("</svg>\n");
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
             std::fprintf(stderr, "viza-images: cannot write %s in %s\n", icon.name, qPrintable(folder));
+            return false;
+        }
+    }
+    // The snow's three flakes, 300 x 300: a branched crystal, a soft round flake and a small
+    // star with short arms; and the dust's three specks, of the same size.
+    const struct
+    {
+        const char* name;
+        std::function<double(double, double)> alpha;
+    } flakes[] = {
+        {"snow_texA_UP.png", [](double x, double y) { return flakeArms(x, y, 1.0); }},
+        {"snow_texB_UP.png", [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x, y)), 1.2); }},
+        {"snow_texC_UP.png", [](double x, double y) { return flakeArms(x * 1.6, y * 1.6, 0.6); }},
+        // The dust's specks: a small hard one, a soft one and a large faint blur.
+        {"dust_A.png", [](double x, double y) { return std::clamp(1.4 - std::hypot(x, y) * 1.6, 0.0, 1.0); }},
+        {"dust_C.png", [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x * 1.1, y)), 2.0); }},
+        {"dust_D.png", [](double x, double y) { return 0.8 * std::pow(std::max(0.0, 1 - std::hypot(x, y)), 3.0); }},
+    };
+    for (const auto& flake : flakes) {
+        if (!drawSquare(300, flake.alpha).save(folder + QLatin1Char('/') + QLatin1String(flake.name), "PNG")) {
+            std::fprintf(stderr, "viza-images: cannot write %s in %s\n", flake.name, qPrintable(folder));
             return false;
         }
     }

@@ -11,28 +11,6 @@
 
 namespace {
 
-constexpr qsizetype maxRequestBytes = 16 * 1024 * 1024;
-
-QByteArray reason(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 307:
-        return "Temporary Redirect";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 404:
-        return "Not Found";
-    case 500:
-        return "Internal Server Error";
-    default:
-        return "Status";
-    }
-}
-
 QByteArray compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -111,58 +89,12 @@ LlmFixture::LlmFixture(LlmFixtureSwitches switches, QObject* parent)
       defaults(switches),
       config(std::move(switches))
 {
-    connect(&server, &QTcpServer::newConnection, this, &LlmFixture::accept);
+    serveHttpRequests(&server, this, [this](QTcpSocket* socket, const Request& request) { handle(socket, request); });
 }
 
 bool LlmFixture::listen(quint16 port)
 {
     return server.listen(QHostAddress::LocalHost, port);
-}
-
-void LlmFixture::accept()
-{
-    while (QTcpSocket* socket = server.nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] { read(socket, buffer.get()); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void LlmFixture::read(QTcpSocket* socket, QByteArray* buffer)
-{
-    buffer->append(socket->readAll());
-    if (buffer->size() > maxRequestBytes) {
-        socket->abort();
-        return;
-    }
-    const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-    if (headerEnd < 0)
-        return;
-    const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    if (requestLine.size() < 2) {
-        socket->abort();
-        return;
-    }
-    Request request;
-    request.method = requestLine.at(0);
-    request.url = QUrl(QStringLiteral("http://127.0.0.1") + QString::fromUtf8(requestLine.at(1)));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines.at(i).indexOf(':');
-        if (colon > 0)
-            request.headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
-    }
-    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-    if (length < 0 || length > maxRequestBytes) {
-        socket->abort();
-        return;
-    }
-    if (buffer->size() - headerEnd - 4 < length)
-        return;
-    request.body = buffer->mid(headerEnd + 4, length);
-    buffer->clear();
-    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    handle(socket, request);
 }
 
 void LlmFixture::handle(QTcpSocket* socket, const Request& request)
@@ -308,7 +240,7 @@ void LlmFixture::chat(QTcpSocket* socket, const Request& request)
     }
     // Without a length: the stream ends when the connection closes.
     const int status = config.statusAfterDeltas > 0 ? config.statusAfterDeltas : 200;
-    pieces.prepend("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) +
+    pieces.prepend("HTTP/1.1 " + QByteArray::number(status) + ' ' + httpReason(status) +
                    "\r\nContent-Type: text/event-stream\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
     QPointer<QTcpSocket> target(socket);
     QTimer::singleShot(config.delayMs, this, [this, target, pieces, stalled] {
@@ -364,11 +296,5 @@ void LlmFixture::models(QTcpSocket* socket, const Request& request)
 void LlmFixture::respond(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& contentType,
                          const QByteArray& extraHeaders)
 {
-    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
-    bytes += "Content-Type: " + contentType + "\r\n";
-    bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    bytes += extraHeaders;
-    bytes += "Connection: close\r\n\r\n" + body;
-    socket->write(bytes);
-    socket->disconnectFromHost();
+    respondHttp(socket, status, body, contentType, extraHeaders);
 }

@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include "LoopbackHttp.h"
+
 class QTcpSocket;
 
 // How the fixture answers; every field is a switch of the same name, on the command line
@@ -53,15 +55,7 @@ public:
     quint16 port() const { return server.serverPort(); }
 
 private:
-    struct Request
-    {
-        QByteArray method;
-        QUrl url;
-        QHash<QByteArray, QByteArray> headers;
-        QByteArray body;
-    };
-    void accept();
-    void read(QTcpSocket* socket, QByteArray* buffer);
+    using Request = HttpRequest;
     void handle(QTcpSocket* socket, const Request& request);
     void chat(QTcpSocket* socket, const Request& request);
     void models(QTcpSocket* socket, const Request& request);

@@ -158,6 +158,12 @@ bool StubSwitches::set(const QString& name, const QString& value)
         voiceDataDelayMs = number();
     else if (name == QLatin1String("voice-data-truncated"))
         voiceDataTruncated = flag();
+    else if (name == QLatin1String("stt-model-file"))
+        sttModelFile = value;
+    else if (name == QLatin1String("stt-model-status"))
+        sttModelStatus = number();
+    else if (name == QLatin1String("stt-model-stall"))
+        sttModelStall = flag();
     else if (name == QLatin1String("grants-file"))
         grantsFile = value;
     else if (name == QLatin1String("content"))
@@ -255,6 +261,10 @@ HttpResponse StubServices::handle(const HttpRequest& request)
         return info(request);
     if (path == QLatin1String("/orvena-docs/apps/orvena-viza/voicevox/voicevox_data.zip") && request.method == "GET")
         return voiceData();
+    if (path == QLatin1String("/k2-fsa/sherpa-onnx/releases/download/asr-models/"
+                              "sherpa-onnx-qwen3-asr-0.6B-int8-2026-03-25.tar.bz2") &&
+        request.method == "GET")
+        return sttModel();
     if (path.startsWith(QLatin1String("/content/")) && request.method == "GET")
         return content(request);
     if ((path == QLatin1String("/manual/history/") || path == QLatin1String("/en/manual/history/")) &&
@@ -552,6 +562,19 @@ HttpResponse StubServices::voiceData()
     response.delayMs = config.voiceDataDelayMs;
     if (config.voiceDataTruncated)
         response.truncateAt = response.body.size() / 2;
+    return response;
+}
+
+HttpResponse StubServices::sttModel()
+{
+    QFile archive(config.sttModelFile);
+    if (config.sttModelFile.isEmpty() || !archive.open(QIODevice::ReadOnly))
+        return page(404, "No speech model.");
+    HttpResponse response;
+    response.status = config.sttModelStatus > 0 ? config.sttModelStatus : 200;
+    response.contentType = "application/x-bzip2";
+    response.body = response.status == 200 ? archive.readAll() : QByteArray("Server error.");
+    response.stallAfterHeaders = config.sttModelStall;
     return response;
 }
 

@@ -54,6 +54,10 @@ struct StubSwitches
     int voiceDataStatus = 0;
     int voiceDataDelayMs = 0;
     bool voiceDataTruncated = false;
+    // The speech model archive: its file, an error status, and a reply that stalls after its headers.
+    QString sttModelFile;
+    int sttModelStatus = 0;
+    bool sttModelStall = false;
     // Where the refresh tokens it issued and revoked are kept across its runs (none when
     // empty), so that a program signed in against an earlier run signs in silently again.
     QString grantsFile;
@@ -98,6 +102,7 @@ private:
     HttpResponse object(const HttpRequest& request);
     HttpResponse info(const HttpRequest& request);
     HttpResponse voiceData();
+    HttpResponse sttModel();
     HttpResponse content(const HttpRequest& request);
     HttpResponse releaseNotes(bool japanese) const;
     HttpResponse control(const HttpRequest& request);

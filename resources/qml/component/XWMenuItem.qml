@@ -9,6 +9,8 @@ XWColumnMenuItem {
     property bool shortcutVisible: false
     property string windowsShortcut
     property string macShortcut
+    // A menu can show an entry's state in its colour (the plug-in server's, for one).
+    property color textColor: enabled ? XWStyle.mainTextColor : XWStyle.disabledTextColor
     // An icon before the text, drawn in one colour; none when empty.
     property url iconSource: ""
     property color iconColor: XWStyle.menuIconColor
@@ -43,7 +45,7 @@ XWColumnMenuItem {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             font.pixelSize: XWStyle.fontSmall
-            color: root.enabled ? XWStyle.mainTextColor : XWStyle.disabledTextColor
+            color: root.textColor
         }
         // Room for the shortcut, so that label and shortcut never overlap.
         Item {

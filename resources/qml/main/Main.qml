@@ -199,9 +199,11 @@ MainForm {
         itemParameter: "qrc:/qml/parameter/ParameterSettingWindow.qml",
         motionRecorder: "qrc:/qml/motion_recorder/MotionRecorderWindow.qml",
         effect: "qrc:/qml/effect/EffectWindow.qml",
+        plugin: "qrc:/qml/plugin/PluginWindow.qml",
         update: "qrc:/qml/update/UpdateWindow.qml",
         background: "qrc:/qml/background/BackgroundWindow.qml",
-        morvex: "qrc:/qml/morvex/MorvexWindow.qml"
+        morvex: "qrc:/qml/morvex/MorvexWindow.qml",
+        script: "qrc:/qml/script/ScriptWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -213,6 +215,7 @@ MainForm {
                                 overallLayerManager: overallLayerManager, mainCtx: ctx, effectCtx: effectCtx }
         case "sceneObjectList": return { sceneObjectContext: ctx ? ctx.sceneObjectContext : null }
         case "account": return { transientParent: mainWindow }
+        case "script": return { ctx: gui ? gui.scriptContext || null : null }
         case "morvex": return { ctx: gui.morvexContext }
         case "background": return { fileExists: (url) => !!root.mainCtx && root.mainCtx.fileExists(url) }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
@@ -795,8 +798,15 @@ MainForm {
         XWMenuItem { objectName: "accountMenuItem"; text: qsTr("orvena アカウント"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("account") }
         XWMenuItem { objectName: "optionMenuItem"; text: qsTr("オプション"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("option") }
         XWMenuItem { objectName: "motionRecorderMenuItem"; text: qsTr("アニメーションデータ作成"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("motionRecorder") }
-        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
-        XWMenuItem { objectName: "scriptMenuItem"; text: qsTr("スクリプト"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("script") }
+        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); textColor: root.gui.apiPluginContext && root.gui.apiPluginContext.listening ? XWStyle.mainTextColor : XWStyle.disabledTextColor; onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
+        XWMenuItem {
+            objectName: "scriptMenuItem"
+            text: qsTr("スクリプト")
+            iconSource: "qrc:/qml/images/script.svg"
+            iconColor: root.gui.scriptContext && root.gui.scriptContext.scriptEnabled ? XWStyle.mainTextColor : XWStyle.disabledTextColor
+            onHoveredChanged: if (hovered) helpMenu.close()
+            onClicked: root.showSettingsWindow("script")
+        }
         XWMenuItem {
             objectName: "morvexMenuItem"
             text: qsTr("Morvex 連携")

@@ -35,24 +35,13 @@ EffectLayer {
         fragmentShader: blendBox.fragmentShader
     }
 
-    Item {
+    GradientSquare {
         id: gradientPicture
-        width: 1000
-        height: 1000
-        opacity: 0
-        clip: true
-        layer.enabled: true
-        readonly property real turn: ((root.angle + 180) % 90) / 180 * Math.PI
-        Rectangle {
-            anchors.centerIn: parent
-            width: 1000 * (Math.sin(gradientPicture.turn) + Math.cos(gradientPicture.turn))
-            height: width
-            rotation: root.angle
-            gradient: Gradient {
-                GradientStop { position: root.end; color: root.endColor }
-                GradientStop { position: root.begin; color: root.beginColor }
-            }
-        }
+        angle: root.angle
+        begin: root.begin
+        beginColor: root.beginColor
+        end: root.end
+        endColor: root.endColor
     }
     Item {
         visible: false

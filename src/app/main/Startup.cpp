@@ -52,6 +52,7 @@
 #include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/RoomService.h"
+#include "online/stt/SttManager.h"
 #include "online/update/UpdateChecker.h"
 #include "online/update/UpdateServices.h"
 #include "online/voice/VvmDownloader.h"
@@ -123,6 +124,10 @@ void applyServiceAddresses()
         VersionChecker::versionService().productionUrl = url;
     if (const QString url = store.value(QStringLiteral("voiceData")).toString(); !url.isEmpty())
         VvmDownloader::setDataHost(url);
+    if (const QString url = store.value(QStringLiteral("sttModel")).toString(); !url.isEmpty())
+        SttManager::setModelHost(url);
+    if (const int ms = store.value(QStringLiteral("sttModelTransferTimeoutMs")).toInt(); ms > 0)
+        SttManager::setTransferTimeout(std::chrono::milliseconds(ms));
     if (const QString url = store.value(QStringLiteral("content")).toString(); !url.isEmpty())
         DownloadManager::setCatalogueBaseUrl(url);
     // Updates: the maintenance tool's repository, the release notes and the download page.

@@ -603,6 +603,15 @@ void Model::setEmotion(int emotion)
 
 void Model::resetEmotion()
 {
+    // The merged values keep what the overlay wrote last wherever no source writes again: its ids
+    // go back to their rest values, or the expression would stay on the face.
+    for (auto it = d->emotion.current.cbegin(); it != d->emotion.current.cend(); ++it) {
+        const Framework::SourceAttributes::Attribute attribute = Framework::SourceAttributes::attribute(it.key());
+        if (attribute.id.isEmpty())
+            d->sourceValues.remove(it.key());
+        else
+            d->sourceValues.insert(it.key(), attribute.base);
+    }
     d->emotion.reset();
 }
 

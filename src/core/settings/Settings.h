@@ -333,6 +333,7 @@ signals:
     void lastEffectChanged(const QJsonObject& value);
     void aiConfigChanged(const QJsonObject& value);
     void aiUserProfileChanged(const QJsonObject& value);
+    void scriptApiReferenceUrlChanged(const QString& value);
     void sttInputDeviceIdChanged(const QByteArray& value);
     void sttPushToTalkKeyChanged(const QString& value);
     void sttToggleToTalkKeyChanged(const QString& value);

@@ -69,6 +69,7 @@
     X(Contract, QJsonObject, aiConfig, AiConfig, QJsonObject()) \
     X(Contract, QJsonObject, aiUserProfile, AiUserProfile, QJsonObject()) \
     X(Mirror, QString, obsWebSocketUrl, ObsWebSocketUrl, QStringLiteral("ws://localhost:4455")) \
+    X(Contract, QString, scriptApiReferenceUrl, ScriptApiReferenceUrl, QStringLiteral("https://orvena.app/docs/viza/script-api/")) \
     X(Mirror, float, sttSilenceThreshold, SttSilenceThreshold, 0.02f) \
     X(Mirror, float, sttInputBoost, SttInputBoost, 1.0f) \
     X(Mirror, QString, sttNoiseSuppression, SttNoiseSuppression, QStringLiteral("Standard")) \

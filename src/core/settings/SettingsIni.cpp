@@ -326,6 +326,7 @@ void readSettingsIni(Settings::Private& d, QSettings& ini, const QString& defaul
     d.aiConfig = Ini::json(ini, key("aiConfig"));
     d.aiUserProfile = Ini::json(ini, key("aiUserProfile"));
     d.obsWebSocketUrl = Ini::text(ini, key("obsWebSocketUrl"), d.obsWebSocketUrl);
+    d.scriptApiReferenceUrl = Ini::text(ini, key("scriptApiReferenceUrl"), d.scriptApiReferenceUrl);
     d.sttSilenceThreshold = Ini::real(ini, key("sttSilenceThreshold"), d.sttSilenceThreshold);
     d.sttInputBoost = Ini::real(ini, key("sttInputBoost"), 1.0f);
     d.sttNoiseSuppression = Ini::text(ini, key("sttNoiseSuppression"), d.sttNoiseSuppression);
@@ -535,6 +536,7 @@ void writeSettingsIni(const Settings::Private& d, QSettings& ini)
     ini.setValue(key("aiConfig"), QVariant(d.aiConfig));
     ini.setValue(key("aiUserProfile"), QVariant(d.aiUserProfile));
     ini.setValue(key("obsWebSocketUrl"), d.obsWebSocketUrl);
+    ini.setValue(key("scriptApiReferenceUrl"), d.scriptApiReferenceUrl);
     ini.setValue(key("sttSilenceThreshold"), d.sttSilenceThreshold);
     ini.setValue(key("sttInputBoost"), d.sttInputBoost);
     ini.setValue(key("sttNoiseSuppression"), d.sttNoiseSuppression);

@@ -692,7 +692,7 @@ void bindAiSettings(Settings* settings, AiChatManager* chat, SubtitleService* su
         c.ttsStyleId = chat->ttsStyleId();
         c.ttsSpeed = chat->ttsSpeed();
         c.ttsOutputDeviceId = chat->ttsOutputDeviceId();
-        c.subtitleEnabled = subtitles->isEnabled();
+        c.subtitleEnabled = subtitles->enabled();
         c.subtitleMode = subtitles->modeName();
         c.subtitleSourceName = subtitles->sourceName();
         c.subtitleFileName = subtitles->baseName();
@@ -741,7 +741,7 @@ void bindAiSettings(Settings* settings, AiChatManager* chat, SubtitleService* su
     chat->setSummarizeInterval(config.summarizeInterval);
     subtitles->setBaseName(config.subtitleFileName);
     subtitles->setSourceName(config.subtitleSourceName);
-    subtitles->setModeName(config.subtitleMode);
+    subtitles->setMode(config.subtitleMode);
     subtitles->setEnabled(config.subtitleEnabled);
 }
 

@@ -1,7 +1,5 @@
 #include "online/collaboration/CollaborationCameraSource.h"
 
-#include <QDebug>
-#include <QMetaMethod>
 #include <QPointer>
 
 #include "online/collaboration/FrameEncoder.h"
@@ -56,14 +54,8 @@ void CollaborationCameraSource::followCamera(const QString& deviceId)
 
 void CollaborationCameraSource::onParametersChanged(const Framework::SourceParameters& values)
 {
-    QObject* manager = d->manager;
-    if (!manager)
-        return;
-    const Photon::FrameData frame = d->encoder.encode(Collaboration::makeTrackingFrame(values));
-    bool sent = false;
-    if (!QMetaObject::invokeMethod(manager, "sendFrameData", Qt::DirectConnection, Q_RETURN_ARG(bool, sent),
-                                   Q_ARG(Vexalo::Orvena::Photon::FrameData, frame)))
-        qWarning().noquote() << "[CollaborationCameraSource] the manager takes no frames";
+    if (d->manager)
+        sendFrame(d->manager, d->encoder.encode(Collaboration::makeTrackingFrame(values)));
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,7 +1,9 @@
 #include "online/collaboration/CollaborationMobileSource.h"
 
 #include <QPointer>
+#include <QTimer>
 
+#include "online/collaboration/FrameEncoder.h"
 #include "tracking/TimedSourceValues.h"
 #include "tracking/TrackingClock.h"
 #include "tracking/mobile/MobileManager.h"
@@ -13,26 +15,32 @@ struct CollaborationMobileSource::Impl
     QPointer<QObject> manager;
     QPointer<MobileManager> mobile;
     QString address;
+    QPointer<QTimer> timer;
+    // New values arrived since the last frame.
     bool pending = false;
     // One sample per name and no age limit: always the latest value received.
-    mutable Framework::TimedSourceValues store{1, 0};
+    Framework::TimedSourceValues store{1, 0};
+    Collaboration::FrameEncoder encoder;
 };
 
 CollaborationMobileSource::CollaborationMobileSource(QObject* manager, MobileManager* mobile, QObject* parent)
-    : CollaborationSendSource(parent)
-    , d(std::make_unique<Impl>())
+    : CollaborationSendSource(parent),
+      d(std::make_unique<Impl>())
 {
     d->manager = manager;
     d->mobile = mobile;
+    d->timer = new QTimer(this);
     if (mobile)
         connect(mobile, &MobileManager::paramsChanged, this, &CollaborationMobileSource::sendParameters);
+    connect(d->timer, &QTimer::timeout, this, &CollaborationMobileSource::tick);
+    d->timer->start(tickMs);
 }
 
 CollaborationMobileSource::~CollaborationMobileSource() = default;
 
 int CollaborationMobileSource::type() const
 {
-    return 2;
+    return Mobile;
 }
 
 void CollaborationMobileSource::setAddress(const QString& address)
@@ -45,21 +53,6 @@ QString CollaborationMobileSource::address() const
     return d->address;
 }
 
-Framework::SourceParameters CollaborationMobileSource::latestValues() const
-{
-    return d->store.current();
-}
-
-bool CollaborationMobileSource::isPending() const
-{
-    return d->pending;
-}
-
-void CollaborationMobileSource::clearPending()
-{
-    d->pending = false;
-}
-
 void CollaborationMobileSource::sendParameters(const QString& address, const QString&,
                                                const Framework::SourceParameters& params)
 {
@@ -67,6 +60,16 @@ void CollaborationMobileSource::sendParameters(const QString& address, const QSt
         return;
     d->pending = true;
     d->store.push(params, Framework::TrackingClock::nowTicks());
+}
+
+void CollaborationMobileSource::tick()
+{
+    // A silent phone sends nothing, not even the encoder's refresh window.
+    if (!d->pending)
+        return;
+    d->pending = false;
+    const Photon::FrameData frame = d->encoder.encode(Collaboration::makeTrackingFrame(d->store.current()));
+    sendFrame(d->manager, frame);
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -1,12 +1,9 @@
 #include "online/collaboration/CollaborationParameterSource.h"
 
-#include <QBasicTimer>
-#include <QDateTime>
-#include <QDebug>
-#include <QMatrix4x4>
 #include <QPointer>
 #include <QTimerEvent>
 
+#include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Item.h"
@@ -24,10 +21,10 @@ struct CollaborationParameterSource::Impl
     QPointer<Model> model;
     Collaboration::VexaloData state;
     Collaboration::FrameEncoder encoder;
-    // No state was captured since the current model was bound: nothing to send yet.
+    // No state taken since the present model was bound.
     bool waiting = true;
     QMetaObject::Connection capture;
-    QBasicTimer timer;
+    int timerId = 0;
 };
 
 CollaborationParameterSource::CollaborationParameterSource(QObject* manager, VizaCore* core, const QUrl& modelUrl,
@@ -38,13 +35,13 @@ CollaborationParameterSource::CollaborationParameterSource(QObject* manager, Viz
     d->manager = manager;
     d->core = core;
     d->modelUrl = modelUrl;
-    d->timer.start(33, Qt::CoarseTimer, this);
-    connect(&d->state, &Collaboration::VexaloData::itemAdded, this, [this](Item* item) { shareItem(item); });
+    d->timerId = startTimer(tickMs, Qt::CoarseTimer);
+    connect(&d->state, &Collaboration::VexaloData::itemAdded, this, &CollaborationParameterSource::shareItem);
 }
 
 CollaborationParameterSource::~CollaborationParameterSource()
 {
-    QObject::disconnect(d->capture);
+    disconnect(d->capture);
 }
 
 int CollaborationParameterSource::type() const
@@ -54,77 +51,66 @@ int CollaborationParameterSource::type() const
 
 qint64 CollaborationParameterSource::modelId() const
 {
-    const Model* model = d->model;
-    return model ? static_cast<qint64>(model->id()) : -1;
+    return d->model ? qint64(d->model->id()) : -1;
 }
 
 void CollaborationParameterSource::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != d->timer.timerId()) {
+    if (event->timerId() == d->timerId)
+        tick();
+    else
         CollaborationSendSource::timerEvent(event);
-        return;
-    }
-    // The current model is the one the user drives by hand: the others follow a second copy.
-    if (Model* model = d->model; model && d->core && d->core->currentModel() == model) {
-        QObject::disconnect(d->capture);
-        d->model = nullptr;
-    }
-    if (!d->model)
-        bind();
-    if (!d->model || d->waiting)
-        return;
-    QObject* manager = d->manager;
-    if (!manager)
-        return;
-    CommonData frame = d->state.toCommonData();
-    frame.time = QDateTime::currentMSecsSinceEpoch();
-    const Photon::FrameData encoded = d->encoder.encode(frame);
-    bool sent = false;
-    QMetaObject::invokeMethod(manager, "sendFrameData", Qt::DirectConnection, Q_RETURN_ARG(bool, sent),
-                              Q_ARG(Vexalo::Orvena::Photon::FrameData, encoded));
 }
 
-void CollaborationParameterSource::bind()
+void CollaborationParameterSource::tick()
 {
     VizaCore* core = d->core;
-    if (!core)
-        return;
-    Model* found = nullptr;
-    for (Scene* scene : core->scenes()) {
-        for (Model* model : scene->models()) {
-            if (model->modelUrl() == d->modelUrl && model != core->currentModel())
-                found = model;
+    // The user's current model is the one they work on, never a copy to mirror.
+    if (d->model && d->model->vizaCore() && d->model->vizaCore()->currentModel() == d->model)
+        d->model.clear();
+    if (!d->model) {
+        if (!core)
+            return;
+        Model* found = nullptr;
+        const Model* current = core->currentModel();
+        for (Scene* scene : core->scenes()) {
+            for (Model* model : scene->models()) {
+                if (model != current && model->modelUrl() == d->modelUrl)
+                    found = model;
+            }
         }
+        if (!found)
+            return;
+        disconnect(d->capture);
+        d->model = found;
+        d->waiting = true;
+        if (auto* scene = qobject_cast<Scene*>(found->scene()))
+            d->capture = connect(scene, &Scene::afterUpdating, this, &CollaborationParameterSource::capture);
     }
-    if (!found)
+    if (d->waiting)
         return;
-    QObject::disconnect(d->capture);
-    d->model = found;
-    d->waiting = true;
-    if (auto* scene = qobject_cast<Scene*>(found->scene()))
-        d->capture = connect(scene, &Scene::afterUpdating, this, [this] { capture(); });
+    if (d->manager)
+        sendFrame(d->manager, d->encoder.encode(d->state.toCommonData()));
 }
 
 void CollaborationParameterSource::capture()
 {
-    Model* model = d->model;
-    if (!model)
-        return;
-    d->waiting = false;
-    d->state.update(*model);
+    // A stale connection of a deleted model finds nothing bound.
+    if (Model* model = d->model) {
+        d->waiting = false;
+        d->state.update(*model);
+    }
 }
 
 void CollaborationParameterSource::shareItem(Item* item)
 {
-    QObject* manager = d->manager;
+    auto* manager = qobject_cast<CollaborationManagerPort*>(d->manager.data());
     if (!manager || !item)
         return;
-    bool collaborating = false;
-    QMetaObject::invokeMethod(manager, "isCollaborating", Qt::DirectConnection, Q_RETURN_ARG(bool, collaborating));
-    // Outside a session the item is only registered, so that the first request uploads it.
-    QMetaObject::invokeMethod(manager, collaborating ? "shareFiles" : "addUploader", Qt::DirectConnection,
-                              Q_ARG(QUrl, item->url()), Q_ARG(Vexalo::Orvena::Viza::SceneObjectId, item->sceneObjectId()),
-                              Q_ARG(QMatrix4x4, item->attachedMatrix()));
+    if (manager->isCollaborating())
+        manager->shareFiles(item->url(), item->sceneObjectId(), item->attachedMatrix());
+    else
+        manager->addUploader(item->url(), item->sceneObjectId(), item->attachedMatrix());
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -10,29 +10,28 @@ namespace Vexalo::Orvena::Viza {
 class Item;
 class VizaCore;
 
-// The send source of a session that shares a whole model: the others load the same model and
-// this source sends the local copy's state, so that theirs move like it. It binds the local
-// model loaded from the URL (the last one in scene and model order that is not the current
-// model), captures its state after every update of its scene and sends the latest capture
-// every 33 ms. Items that get attached to the model are offered to the room as files. The
-// manager is reached by its meta-object (sendFrameData, shareFiles, addUploader,
-// isCollaborating), since it lies above this library.
+// The collaboration's send source when the user shares a whole model: it finds the loaded model
+// with the shared file (the last one in scene and model order, never the current model), takes
+// its state after each update of its scene, and every 33 ms sends the latest state, change-only.
+// Items newly placed on the model are shared with the room as files.
 class CollaborationParameterSource : public CollaborationSendSource
 {
     Q_OBJECT
 public:
+    static constexpr int tickMs = 33;
+
     CollaborationParameterSource(QObject* manager, VizaCore* core, const QUrl& modelUrl, QObject* parent = nullptr);
     ~CollaborationParameterSource() override;
 
     int type() const override;
-    // The bound model's id, -1 while none is bound.
+    // The shared model's id, -1 while none is bound.
     qint64 modelId() const;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void bind();
+    void tick();
     void capture();
     void shareItem(Item* item);
 

@@ -1,42 +1,78 @@
 #include "online/collaboration/CollaborationReceiveSource.h"
 
-#include <QHash>
+#include <cmath>
 
+#include <QDebug>
+#include <QHash>
+#include <QMultiHash>
+
+#include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "framework/model/Parameter.h"
+#include "online/collaboration/CommonDataReceiver.h"
+#include "online/collaboration/ReceivedPlacement.h"
+#include "online/collaboration/TrackingData.h"
+#include "online/collaboration/VexaloData.h"
 
 namespace Vexalo::Orvena::Viza {
 
+using Collaboration::dequantize;
+using Collaboration::fromRowMajor;
+using Collaboration::VexaloData;
+
 namespace {
-QHash<int, CollaborationReceiveSource*>& registry()
+
+// GUI thread only, like the sources and the room layer that drive them.
+QMultiHash<int, QPointer<CollaborationReceiveSource>>& receiveSources()
 {
-    static QHash<int, CollaborationReceiveSource*> sources;
+    static QMultiHash<int, QPointer<CollaborationReceiveSource>> sources;
     return sources;
 }
+
+QHash<int, CommonDataReceiver>& frameReceivers()
+{
+    static QHash<int, CommonDataReceiver> receivers;
+    return receivers;
+}
+
+void disable(const QList<QPointer<CollaborationReceiveSource>>& sources)
+{
+    // A model may delete its source when told, so the list is a copy and each entry is tested.
+    for (const QPointer<CollaborationReceiveSource>& source : sources) {
+        if (source)
+            source->setEnabled(false);
+    }
+}
+
 } // namespace
 
 struct CollaborationReceiveSource::Impl
 {
-    QPointer<Model> owner;
+    QPointer<Model> model;
+    // The participant's item link ids and the scene items that stand for them.
+    QHash<int, QPointer<Item>> items;
     int userNo = -1;
     bool enabled = true;
-    QList<QPointer<Item>> items;
+    Collaboration::ReceivedPlacement placement;
 };
 
-CollaborationReceiveSource::CollaborationReceiveSource(Model* owner, int userNo, QObject* parent)
-    : CollaborationReceivePort(parent)
-    , d(std::make_unique<Impl>())
+CollaborationReceiveSource::CollaborationReceiveSource(Model* model, int userNo, QObject* parent)
+    : CollaborationReceivePort(parent),
+      d(std::make_unique<Impl>())
 {
-    d->owner = owner;
+    d->model = model;
     d->userNo = userNo;
-    registry().insert(userNo, this);
+    if (model)
+        d->placement.matrix = model->collaborationMatrix();
+    receiveSources().insert(userNo, this);
 }
 
 CollaborationReceiveSource::~CollaborationReceiveSource()
 {
-    if (registry().value(d->userNo) == this)
-        registry().remove(d->userNo);
-    emit requestRemoveCollaborationItems(d->userNo, d->items);
+    emit requestRemoveCollaborationItems(d->userNo, d->items.values());
+    receiveSources().remove(d->userNo, this);
 }
 
 AbstractTrackingSource::Type CollaborationReceiveSource::type() const
@@ -62,47 +98,169 @@ void CollaborationReceiveSource::setEnabled(bool enabled)
     emit enabledChanged(enabled);
 }
 
-void CollaborationReceiveSource::setItems(const QList<QPointer<Item>>& items)
+QString CollaborationReceiveSource::sourceKey(int userNo)
 {
-    d->items = items;
-}
-
-void CollaborationReceiveSource::receive(int userNo, const Framework::SourceParameters& values, qint64 ticks)
-{
-    CollaborationReceiveSource* source = registry().value(userNo);
-    Model* owner = source ? source->d->owner.data() : nullptr;
-    if (!owner)
-        return;
-    owner->pushSourceValues(QStringLiteral("Collaboration%1").arg(userNo), values, {ticks, 1.0f, std::nullopt});
-    emit source->parametersChanged(values);
+    return QStringLiteral("Collaboration%1").arg(userNo);
 }
 
 CollaborationReceiveSource* CollaborationReceiveSource::find(int userNo)
 {
-    return registry().value(userNo);
+    for (const QPointer<CollaborationReceiveSource>& source : receiveSources().values(userNo)) {
+        if (source)
+            return source;
+    }
+    return nullptr;
 }
 
-void CollaborationReceiveSource::dispatchFrameData(int, const Photon::FrameData&, bool)
+void CollaborationReceiveSource::dispatchFrameData(int userNo, const Photon::FrameData& frame, bool transformLock)
 {
-    // The frame codec that turns a frame into the source's values is not in this build yet, so
-    // frames stop here.
+    CommonDataReceiver& receiver = frameReceivers()[userNo];
+    if (!receiver.apply(frame))
+        return;
+    const qint64 ticks = frame.time * 10000;
+    // Most recently registered first; a copy, since a model's reaction may delete sources.
+    const QList<QPointer<CollaborationReceiveSource>> sources = receiveSources().values(userNo);
+    // The record is copied too: a source's model may end the session, which drops the record.
+    const CommonData data = receiver.frame();
+    for (const QPointer<CollaborationReceiveSource>& source : sources) {
+        if (!source)
+            continue;
+        switch (data.type) {
+        case Collaboration::FrameType::Tracking:
+            source->applyTrackingValues(Collaboration::TrackingData::fromCommonData(data), ticks);
+            break;
+        case Collaboration::FrameType::Model: {
+            VexaloData state(data);
+            source->updatePlacement(transformLock, fromRowMajor(state.matrix));
+            source->applyPlacement(state);
+            source->applyModelState(state, ticks);
+            break;
+        }
+        default:
+            qWarning() << "Received data Type is None!!";
+            break;
+        }
+    }
 }
 
 void CollaborationReceiveSource::disableUser(int userNo)
 {
-    if (CollaborationReceiveSource* source = find(userNo))
-        source->setEnabled(false);
+    disable(receiveSources().values(userNo));
+    frameReceivers().remove(userNo);
 }
 
 void CollaborationReceiveSource::disableAll()
 {
-    // Disabling can make a model drop its source, so the registry is read first.
-    QList<QPointer<CollaborationReceiveSource>> sources;
-    for (CollaborationReceiveSource* source : std::as_const(registry()))
-        sources.append(source);
-    for (const QPointer<CollaborationReceiveSource>& source : std::as_const(sources)) {
-        if (source)
-            source->setEnabled(false);
+    disable(receiveSources().values());
+    frameReceivers().clear();
+}
+
+void CollaborationReceiveSource::applyTrackingValues(const Collaboration::TrackingData& values, qint64 ticks)
+{
+    Model* model = d->model;
+    if (!model)
+        return;
+    Framework::SourceParameters parameters;
+    for (int i = 0; i < Collaboration::TrackingData::count; ++i) {
+        const float value = values.value(i);
+        // A value the participant had not got is left out, as its own camera would.
+        if (!std::isnan(value))
+            parameters.insert(values.name(i), value);
+    }
+    model->pushSourceValues(sourceKey(d->userNo), parameters, {ticks, 1.0f, std::nullopt});
+}
+
+void CollaborationReceiveSource::updatePlacement(bool transformLock, const QMatrix4x4& received)
+{
+    if (Model* model = d->model)
+        d->placement.update(transformLock, model->collaborationMatrix(), received);
+}
+
+void CollaborationReceiveSource::applyPlacement(VexaloData& state) const
+{
+    if (d->model)
+        d->placement.apply(state);
+}
+
+void CollaborationReceiveSource::applyModelState(const VexaloData& state, qint64 ticks)
+{
+    Model* model = d->model;
+    if (!model)
+        return;
+    // Lengths come from this model: the participant's list may be longer or shorter.
+    const int count = model->parameterCount();
+    QList<float> parameters(count, 0.0f);
+    for (qsizetype i = 0; i < state.parameterValues.size() && i < count; ++i) {
+        if (const Framework::Parameter* parameter = model->parameterAt(int(i)))
+            parameters[i] = dequantize(state.parameterValues[i], parameter->minimumValue(), parameter->maximumValue());
+    }
+    model->pushCollaborationParameterValues(parameters, ticks);
+
+    QList<float> opacities;
+    opacities.reserve(state.partOpacities.size());
+    for (const qint16 step : state.partOpacities)
+        opacities.append(dequantize(step, 0.0f, 1.0f));
+    model->pushCollaborationPartOpacities(opacities, ticks);
+    model->pushCollaborationMatrix(fromRowMajor(state.matrix), ticks);
+
+    auto* scene = qobject_cast<Scene*>(model->scene());
+    QList<QPointer<Item>> unmentioned = d->items.values();
+    for (const VexaloData::ItemState& entry : state.items) {
+        const int key = entry.id;
+        if (!d->items.contains(key) && scene) {
+            // Only a search for a link id never matched: an item the user deleted stays gone.
+            for (Item* item : scene->items()) {
+                if (item->ownerModelId() == ModelId(model->id()) && item->collaborationLinkId() == key) {
+                    d->items.insert(key, item);
+                    break;
+                }
+            }
+        }
+        Item* item = d->items.value(key);
+        if (!item)
+            continue;
+        unmentioned.removeAll(item);
+        item->setVisible(entry.flags & VexaloData::Visible);
+        item->setMirrorX(entry.flags & VexaloData::MirrorX);
+        item->setMirrorY(entry.flags & VexaloData::MirrorY);
+        item->pushMatrixSample(fromRowMajor(entry.matrix), ticks);
+        if (entry.order != item->order())
+            item->setOrder(entry.order);
+        const auto ranges = item->parameterRanges();
+        const qsizetype n = std::min(ranges.size(), entry.parameterValues.size());
+        QList<float> values;
+        values.reserve(n);
+        for (qsizetype k = 0; k < n; ++k)
+            values.append(dequantize(entry.parameterValues[k], std::get<2>(ranges[k]), std::get<1>(ranges[k])));
+        item->pushValueSample(values, ticks);
+        if (item->isModelItem() && entry.hasPartOpacities) {
+            QList<float> itemOpacities;
+            itemOpacities.reserve(entry.partOpacities.size());
+            for (const qint16 step : entry.partOpacities)
+                itemOpacities.append(dequantize(step, 0.0f, 1.0f));
+            item->pushPartOpacitySample(itemOpacities, ticks);
+        }
+    }
+
+    // Items matched before that this state no longer mentions: the participant removed them.
+    for (const QPointer<Item>& item : std::as_const(unmentioned)) {
+        if (!item)
+            continue;
+        const std::optional<int> linkId = item->collaborationLinkId();
+        if (!linkId) {
+            // No longer the participant's: it leaves the list and stays in the scene.
+            for (auto it = d->items.begin(); it != d->items.end();) {
+                it = it.value() == item ? d->items.erase(it) : std::next(it);
+            }
+            continue;
+        }
+        d->items.remove(*linkId);
+        if (VizaCore* core = model->vizaCore()) {
+            if (CollaborationManagerPort* manager = core->collaborationManagerPort())
+                manager->removeReceivedItem(d->userNo, *linkId);
+        }
+        if (scene && item)
+            scene->removeItem(item);
     }
 }
 

@@ -3,45 +3,57 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include "core/CoreParts.h"
 #include "core/scene/Item.h"
 #include "online/collaboration/FrameData.h"
-#include "tracking/SourceParameters.h"
 
 namespace Vexalo::Orvena::Viza {
 
 class Item;
 class Model;
 
-// Follows one room participant: the participant's tracking values reach the owner model under
-// "Collaboration<userNo>". One source registers per user number; the room layer hands received
-// frames to receive() and reports the participant's sync with setEnabled(). Its signals
-// (enabledChanged, requestRemoveCollaborationItems) are those of the core's port.
+namespace Collaboration {
+class TrackingData;
+class VexaloData;
+} // namespace Collaboration
+
+// Follows one room participant. Every frame the room receives from a participant goes through
+// dispatchFrameData, which rebuilds the participant's full frame; once complete, tracking values
+// reach each source's model under "Collaboration<userNo>", and a shared model's state is placed
+// (with the participant's transform lock) and played into the model and the items attached to
+// it. Several sources may follow one participant. Its signals (enabledChanged,
+// requestRemoveCollaborationItems) are those of the core's port.
 class CollaborationReceiveSource : public CollaborationReceivePort
 {
     Q_OBJECT
 public:
-    CollaborationReceiveSource(Model* owner, int userNo, QObject* parent = nullptr);
+    CollaborationReceiveSource(Model* model, int userNo, QObject* parent = nullptr);
     ~CollaborationReceiveSource() override;
 
     Type type() const override;
     int userNo() const override;
     bool isEnabled() const;
     void setEnabled(bool enabled);
-    // The items the participant placed on the model, removed with the source.
-    void setItems(const QList<QPointer<Item>>& items);
 
-    // A frame of the participant with the user number, stamped in 100-ns ticks.
-    static void receive(int userNo, const Framework::SourceParameters& values, qint64 ticks);
+    // The tracking values' key of a participant.
+    static QString sourceKey(int userNo);
+    // The most recently made source of the participant, or null.
     static CollaborationReceiveSource* find(int userNo);
-    // A frame that arrived from the participant with the user number, for its source.
+    // A frame that arrived from the participant; transformLock is the participant's lock flag.
     static void dispatchFrameData(int userNo, const Photon::FrameData& frame, bool transformLock);
-    // The participant left the room (disableUser) or the session ended (disableAll).
+    // The participant left the room (disableUser) or the session ended (disableAll): the
+    // sources are flagged and the participant's rebuilt frame is forgotten.
     static void disableUser(int userNo);
     static void disableAll();
 
 private:
+    void applyTrackingValues(const Collaboration::TrackingData& values, qint64 ticks);
+    void updatePlacement(bool transformLock, const QMatrix4x4& received);
+    void applyPlacement(Collaboration::VexaloData& state) const;
+    void applyModelState(const Collaboration::VexaloData& state, qint64 ticks);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+#include "online/collaboration/FrameData.h"
+
 namespace Vexalo::Orvena::Viza {
 
 // What a collaboration session sends to the room each tick: the base of the camera, phone and
@@ -16,6 +18,11 @@ public:
     ~CollaborationSendSource() override;
 
     virtual int type() const;
+
+protected:
+    // Hands a frame to the manager, which lies above this library and is reached by its
+    // meta-object; nothing when the manager is gone.
+    static void sendFrame(QObject* manager, const Photon::FrameData& frame);
 };
 
 } // namespace Vexalo::Orvena::Viza

@@ -186,6 +186,13 @@ DownloadManager::FolderOpener DownloadManager::setFolderOpener(FolderOpener open
     return previous;
 }
 
+bool DownloadManager::showFolder(const QUrl& folder)
+{
+    if (const FolderOpener& opener = service().folderOpener)
+        return opener(folder);
+    return QDesktopServices::openUrl(folder);
+}
+
 QString DownloadManager::modelsDir()
 {
     return cleanDataPath("models");
@@ -713,11 +720,7 @@ bool DownloadManager::installArchive(ContentKind kind, const QUrl& url, const QB
     if (!written)
         return false;
     if (kind == ContentKind::Plugins) {
-        const QUrl shown = QUrl::fromLocalFile(QFileInfo(resultPath).dir().path());
-        if (const FolderOpener& opener = service().folderOpener)
-            opener(shown);
-        else
-            QDesktopServices::openUrl(shown);
+        showFolder(QUrl::fromLocalFile(QFileInfo(resultPath).dir().path()));
     }
     switch (kind) {
     case ContentKind::Models:

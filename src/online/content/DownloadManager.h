@@ -43,6 +43,8 @@ public:
     // the opener it replaces; an empty one puts the desktop's back.
     using FolderOpener = std::function<bool(const QUrl&)>;
     static FolderOpener setFolderOpener(FolderOpener opener);
+    // Shows a local folder through the installed opener, or the desktop's.
+    static bool showFolder(const QUrl& folder);
 
     void requestVersionInfo();
     // Null once the network access manager is gone.

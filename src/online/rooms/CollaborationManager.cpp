@@ -339,6 +339,7 @@ void CollaborationManager::finish(FinishReason reason)
     }
     d->sendSource.reset();
     d->collaborating = false;
+    CollaborationReceiveSource::disableAll();
     emit collaboratingChanged(false);
 }
 
@@ -530,6 +531,8 @@ void CollaborationManager::dispatchFrame(int userNo, const Photon::FrameData& fr
         return;
     const PhotonServer* server = d->photonServer;
     const bool listed = server && server->indexOfPlayer(userNo) >= 0;
+    if (!user || !listed)
+        qWarning().noquote() << "No User Info!!!" << userNo;
     CollaborationReceiveSource::dispatchFrameData(userNo, frame, user && listed && user->transformLock);
 }
 

@@ -159,7 +159,7 @@ public:
     SessionId startSession();
     SessionId sessionId() const;
     bool canStart() const;
-    Q_INVOKABLE bool isCollaborating() const;
+    bool isCollaborating() const override;
     // Ends the session; `finished` follows once the room client has disconnected.
     void finish(FinishReason reason);
     void reset();
@@ -191,11 +191,9 @@ public:
     bool startParameterCollaboration(const QUrl& modelUrl);
     // Offers an item on the shared model to the room: links already made go out to everyone,
     // otherwise its upload starts and the links follow.
-    Q_INVOKABLE void shareFiles(const QUrl& fileUrl, const Vexalo::Orvena::Viza::SceneObjectId& target,
-                                const QMatrix4x4& matrix);
+    void shareFiles(const QUrl& fileUrl, const SceneObjectId& target, const QMatrix4x4& matrix) override;
     // Registers an item for sharing without uploading it; a known target keeps its first entry.
-    Q_INVOKABLE void addUploader(const QUrl& fileUrl, const Vexalo::Orvena::Viza::SceneObjectId& target,
-                                 const QMatrix4x4& matrix);
+    void addUploader(const QUrl& fileUrl, const SceneObjectId& target, const QMatrix4x4& matrix) override;
     // Forgets an item's uploads and deletes its parts from the storage.
     void unshareItem(const SceneObjectId& target);
     QUrl shareModelUrl() const;

@@ -2,8 +2,8 @@
 
 namespace Vexalo::Orvena::Stt {
 
-// Whether this build carries the speech-recognition back end; the about box lists its licences
-// when it does.
+// Whether the speech-recognition back end is here: the speech library in the program's folder
+// loads and has every function the recogniser calls. The about box lists its licences when it is.
 bool isBackendAvailable();
 
 } // namespace Vexalo::Orvena::Stt

@@ -1,95 +1,160 @@
 #include "online/stt/SubtitleService.h"
 
+#include <optional>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QStandardPaths>
 
 #include "core/settings/Settings.h"
+#include "online/account/CredentialStore.h"
+#include "online/stt/FileSubtitleBackend.h"
+#include "online/stt/ObsWebSocketSubtitleBackend.h"
 
 namespace Vexalo::Orvena::Viza {
 
+struct SubtitleService::Impl
+{
+    explicit Impl(SubtitleService* owner)
+        : owner(owner),
+          fileBackend(new FileSubtitleBackend(owner)),
+          obsBackend(new ObsWebSocketSubtitleBackend(owner))
+    {}
+
+    void selectBackend(int value)
+    {
+        BaseSubtitleBackend* target =
+            value == static_cast<int>(Mode::ObsWebSocket) ? static_cast<BaseSubtitleBackend*>(obsBackend) : fileBackend;
+        if (target == current)
+            return;
+        if (current) {
+            QObject::disconnect(current, &BaseSubtitleBackend::errorOccurred, owner, &SubtitleService::errorOccurred);
+            if (current->isActive())
+                current->stop();
+        }
+        current = target;
+        // Only the current backend speaks for the service.
+        QObject::connect(current, &BaseSubtitleBackend::errorOccurred, owner, &SubtitleService::errorOccurred);
+        if (enabled)
+            activateBackend();
+    }
+
+    void activateBackend()
+    {
+        if (!current)
+            return;
+        if (current == obsBackend)
+            obsBackend->setPassword(owner->password());
+        current->start();
+        current->setText(text);
+    }
+
+    SubtitleService* owner;
+    FileSubtitleBackend* fileBackend;
+    ObsWebSocketSubtitleBackend* obsBackend;
+    BaseSubtitleBackend* current = nullptr;
+    bool enabled = false;
+    int mode = static_cast<int>(Mode::File);
+    QString text;
+    QString filePath;
+    QString baseName = QStringLiteral("subtitle");
+    QString url = QStringLiteral("ws://localhost:4455");
+    QString sourceName = QStringLiteral("AI 字幕");
+    std::optional<QString> password;
+};
+
 SubtitleService::SubtitleService(QObject* parent)
-    : QObject(parent)
+    : QObject(parent),
+      d(std::make_unique<Impl>(this))
 {
-    path = resolveFilePath(base);
+    d->filePath = resolveFilePath(d->baseName);
+    d->fileBackend->setFilePath(d->filePath);
+    d->obsBackend->setUrl(d->url);
+    d->obsBackend->setSourceName(d->sourceName);
+    d->selectBackend(d->mode);
 }
 
-SubtitleService::~SubtitleService() = default;
-
-bool SubtitleService::isEnabled() const
+SubtitleService::~SubtitleService()
 {
-    return enabled;
+    // The caption is emptied while the service can still pass on what goes wrong doing so; the
+    // backends would otherwise do it as they go, after the service.
+    if (d->current && d->current->isActive())
+        d->current->stop();
 }
 
-void SubtitleService::setEnabled(bool on)
+QString SubtitleService::passwordKey()
 {
-    if (enabled == on)
-        return;
-    enabled = on;
-    emit enabledChanged();
+    return QStringLiteral("orvena VIZA obsWebSocketPassword");
+}
+
+void SubtitleService::setText(const QString& text)
+{
+    d->text = text;
+    if (d->enabled && d->current)
+        d->current->setText(text);
 }
 
 QString SubtitleService::text() const
 {
-    return currentText;
+    return d->text;
 }
 
-QString SubtitleService::wsUrl() const
+bool SubtitleService::enabled() const
 {
-    return url;
+    return d->enabled;
 }
 
-void SubtitleService::setWsUrl(const QString& value)
+void SubtitleService::setEnabled(bool on)
 {
-    if (url == value)
+    if (d->enabled == on)
         return;
-    url = value;
-    emit wsUrlChanged();
+    d->enabled = on;
+    if (d->current) {
+        if (on)
+            d->activateBackend();
+        else
+            d->current->stop();
+    }
+    emit enabledChanged();
 }
 
 SubtitleService::Mode SubtitleService::mode() const
 {
-    return currentMode;
+    return static_cast<Mode>(d->mode);
 }
 
 QString SubtitleService::modeName() const
 {
-    return QString::fromLatin1(QMetaEnum::fromType<Mode>().valueToKey(static_cast<int>(currentMode)));
+    return QString::fromLatin1(QMetaEnum::fromType<Mode>().valueToKey(d->mode));
 }
 
-void SubtitleService::setModeName(const QString& name)
+void SubtitleService::setMode(int mode)
 {
-    bool ok = false;
-    const int value = QMetaEnum::fromType<Mode>().keyToValue(name.toLatin1().constData(), &ok);
-    const Mode mode = ok ? static_cast<Mode>(value) : Mode::File;
-    if (mode == currentMode)
+    const int value = std::clamp(mode, static_cast<int>(Mode::File), static_cast<int>(Mode::ObsWebSocket));
+    if (value == d->mode)
         return;
-    currentMode = mode;
+    d->mode = value;
+    d->selectBackend(value);
     emit modeChanged();
 }
 
-QString SubtitleService::sourceName() const
+void SubtitleService::setMode(const QString& name)
 {
-    return source;
-}
-
-void SubtitleService::setSourceName(const QString& name)
-{
-    if (source == name)
-        return;
-    source = name;
-    emit sourceNameChanged();
+    bool ok = false;
+    const int value = QMetaEnum::fromType<Mode>().keyToValue(name.toLatin1().constData(), &ok);
+    setMode(ok ? value : static_cast<int>(Mode::File));
 }
 
 QString SubtitleService::baseName() const
 {
-    return base;
+    return d->baseName;
 }
 
 QString SubtitleService::filePath() const
 {
-    return path;
+    return d->filePath;
 }
 
 QString SubtitleService::resolveFilePath(const QString& name)
@@ -108,19 +173,69 @@ void SubtitleService::setBaseName(const QString& name)
 {
     const QString resolved = resolveFilePath(name);
     if (resolved.isEmpty()) {
-        emit errorOccurred(QStringLiteral("字幕ファイル名が不正です: %1").arg(name));
+        emit errorOccurred(QCoreApplication::translate("SubtitleService", "字幕ファイル名が不正です: %1").arg(name));
         return;
     }
-    if (resolved == path)
+    if (resolved == d->filePath)
         return;
-    base = name.trimmed();
-    path = resolved;
+    d->baseName = name.trimmed();
+    d->filePath = resolved;
+    d->fileBackend->setFilePath(resolved);
+    if (d->enabled && d->current == d->fileBackend) {
+        // The new file is created at once and shows the current caption.
+        d->fileBackend->stop();
+        d->fileBackend->start();
+        d->fileBackend->setText(d->text);
+    }
     emit baseNameChanged();
 }
 
-void SubtitleService::showAssistantText(const QString& text)
+QString SubtitleService::wsUrl() const
 {
-    currentText = text;
+    return d->url;
+}
+
+void SubtitleService::setWsUrl(const QString& url)
+{
+    if (d->url == url)
+        return;
+    d->url = url;
+    d->obsBackend->setUrl(url);
+    emit wsUrlChanged();
+}
+
+QString SubtitleService::sourceName() const
+{
+    return d->sourceName;
+}
+
+void SubtitleService::setSourceName(const QString& name)
+{
+    if (d->sourceName == name)
+        return;
+    d->sourceName = name;
+    d->obsBackend->setSourceName(name);
+    emit sourceNameChanged();
+}
+
+QString SubtitleService::password() const
+{
+    if (!d->password)
+        d->password = Keychain::readPassword(passwordKey());
+    return *d->password;
+}
+
+void SubtitleService::setPassword(const QString& password)
+{
+    if (d->password && *d->password == password)
+        return;
+    d->password = password;
+    d->obsBackend->setPassword(password);
+    if (password.isEmpty())
+        Keychain::deletePassword(passwordKey());
+    else
+        Keychain::writePassword(passwordKey(), password);
+    emit passwordChanged();
 }
 
 void bindSubtitleService(Settings* settings, SubtitleService* subtitles)

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include <QObject>
 #include <QString>
 
@@ -7,8 +9,9 @@ namespace Vexalo::Orvena::Viza {
 class Settings;
 
 // Puts the AI character's current reply where a streaming program shows it as a caption: a
-// text file or an OBS text source. This build has no back-end; it keeps the text and the
-// settings of both.
+// text file in the data folder or a text input of OBS over its WebSocket server. Owns one
+// backend of each kind; the one of the chosen mode is current and runs while the service is
+// enabled, always showing the last text handed in.
 class SubtitleService : public QObject
 {
     Q_OBJECT
@@ -19,19 +22,20 @@ public:
     explicit SubtitleService(QObject* parent = nullptr);
     ~SubtitleService() override;
 
-    bool isEnabled() const;
-    void setEnabled(bool on);
+    // Replaces the caption; kept while disabled, so switching on shows the latest reply.
+    void setText(const QString& text);
     QString text() const;
-    QString wsUrl() const;
-    void setWsUrl(const QString& url);
+
+    bool enabled() const;
+    void setEnabled(bool on);
 
     Mode mode() const;
-    // The mode's key, "File" or "ObsWebSocket"; a text that is no key selects File.
+    // The mode's key, "File" or "ObsWebSocket".
     QString modeName() const;
-    void setModeName(const QString& name);
-    // The OBS text source that receives the caption.
-    QString sourceName() const;
-    void setSourceName(const QString& name);
+    // Out-of-range values are clamped; a text that is no key (case matters) selects File.
+    void setMode(int mode);
+    void setMode(const QString& name);
+
     // The caption file's name without folder and extension. A name that would leave the
     // application data folder is refused with errorOccurred and the old name kept.
     QString baseName() const;
@@ -40,7 +44,19 @@ public:
     // The caption file for a base name, empty when the name is refused.
     static QString resolveFilePath(const QString& name);
 
-    void showAssistantText(const QString& text);
+    // Applied from the next connection (URL) or request (source name).
+    QString wsUrl() const;
+    void setWsUrl(const QString& url);
+    QString sourceName() const;
+    void setSourceName(const QString& name);
+
+    // Kept in the credential store only. Read from it the first time it is asked for (not at
+    // start-up); an empty password deletes the stored one.
+    QString password() const;
+    void setPassword(const QString& password);
+
+    // The credential store's key of the OBS WebSocket password.
+    static QString passwordKey();
 
 signals:
     void errorOccurred(const QString& message);
@@ -49,15 +65,11 @@ signals:
     void baseNameChanged();
     void wsUrlChanged();
     void sourceNameChanged();
+    void passwordChanged();
 
 private:
-    bool enabled = false;
-    Mode currentMode = Mode::File;
-    QString currentText;
-    QString path;
-    QString base = QStringLiteral("subtitle");
-    QString url = QStringLiteral("ws://localhost:4455");
-    QString source = QStringLiteral("AI 字幕");
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 // The settings keep the streaming program's address across runs: the service's changes are

@@ -1,26 +1,41 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 namespace Vexalo::Orvena::Viza {
+class EmotionAnalyzer;
 class VizaCore;
-}
+} // namespace Vexalo::Orvena::Viza
 
 namespace Vexalo::Orvena::Viza::Qml {
 
-// The emotion analysis screens' context. Its screens are not part of this build yet; the GUI root
-// already publishes it, so the screens find it where they will look.
+// What the AI screens see of the emotion analysis: its switch, its status as the status's key
+// name, and fetching or cancelling the model. Without the analyzer it reads empty and does
+// nothing.
 class EmotionContext : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
 public:
     explicit EmotionContext(VizaCore* core, QObject* parent = nullptr);
     ~EmotionContext() override;
 
-    VizaCore* liveCore() const;
+    bool enabled() const;
+    void setEnabled(bool enabled);
+    // "NotInstalled", "Downloading", "Installed", "DownloadError" or "RuntimeError".
+    QString status() const;
+
+    Q_INVOKABLE void downloadModel();
+    Q_INVOKABLE void cancelDownload();
+
+signals:
+    void enabledChanged();
+    void statusChanged();
 
 private:
-    QPointer<VizaCore> core;
+    QPointer<EmotionAnalyzer> analyzer;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml

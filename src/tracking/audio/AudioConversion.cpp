@@ -85,17 +85,30 @@ std::vector<float> toFloatSamples(const QByteArray& bytes, const QAudioFormat& f
     return samples;
 }
 
-std::vector<float> resample(const std::vector<float>& in, qint32 fromRate, qint32 toRate)
+std::vector<float> resampleLinear(const std::vector<float>& in, qint32 fromRate, qint32 toRate)
 {
     if (fromRate == toRate || fromRate < 1 || toRate < 1)
         return in;
+    std::vector<float> out;
+    resampleLinear(in, fromRate, toRate, out);
+    return out;
+}
+
+void resampleLinear(std::span<const float> in, qint32 fromRate, qint32 toRate, std::vector<float>& out)
+{
+    if (fromRate == toRate || fromRate < 1 || toRate < 1) {
+        out.assign(in.begin(), in.end());
+        return;
+    }
     const double n = double(in.size());
     const double count = n * double(toRate) / double(fromRate);
-    if (count < 1.0)
-        return {};
+    if (count < 1.0) {
+        out.clear();
+        return;
+    }
     const auto outCount = std::size_t(count);
     const double step = double(fromRate) / double(toRate);
-    std::vector<float> out(outCount);
+    out.resize(outCount);
     for (std::size_t i = 0; i < outCount; ++i) {
         const double position = double(i) * step;
         const auto k = std::min(std::size_t(position), in.size() - 1);
@@ -104,7 +117,16 @@ std::vector<float> resample(const std::vector<float>& in, qint32 fromRate, qint3
         const double b = k + 1 < in.size() ? in[k + 1] : a;
         out[i] = float((1.0 - f) * a + f * b);
     }
-    return out;
+}
+
+void toFloatSamples(const QByteArray& bytes, const QAudioFormat& format, std::vector<float>& out)
+{
+    if (format.isValid() && format.sampleFormat() == QAudioFormat::Float && format.channelCount() == 1) {
+        out.resize(std::size_t(bytes.size()) / sizeof(float));
+        std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
+        return;
+    }
+    out = toFloatSamples(bytes, format);
 }
 
 } // namespace Vexalo::Orvena::Audio

@@ -1,6 +1,7 @@
 #pragma once
 // PCM bytes in a Qt audio format turned into numbers the analysers use: one channel as 32-bit
 // float samples, and linear resampling. All functions are pure and thread-safe.
+#include <span>
 #include <vector>
 
 #include <QAudioFormat>
@@ -30,6 +31,11 @@ std::vector<float> toFloatSamples(const QByteArray& bytes, const QAudioFormat& f
 
 // Linear interpolation between neighbouring samples, with no low-pass filter before
 // downsampling. Rates below 1 leave the samples as they are.
-std::vector<float> resample(const std::vector<float>& in, qint32 fromRate, qint32 toRate);
+std::vector<float> resampleLinear(const std::vector<float>& in, qint32 fromRate, qint32 toRate);
+
+// The same two into `out`, whose storage is reused: a block of mono floats costs no allocation
+// once `out` has grown to its size.
+void toFloatSamples(const QByteArray& bytes, const QAudioFormat& format, std::vector<float>& out);
+void resampleLinear(std::span<const float> in, qint32 fromRate, qint32 toRate, std::vector<float>& out);
 
 } // namespace Vexalo::Orvena::Audio

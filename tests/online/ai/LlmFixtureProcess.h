@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 
 #include "../LoopbackFixture.h"
+#include "../WaitFor.h"
 
 // The loopback LLM server of the tests (tools/llm), started for one test.
 class LlmFixtureProcess : public LoopbackFixture
@@ -42,14 +43,3 @@ public:
             .object();
     }
 };
-
-// Runs the event loop until the condition holds or the time is up; returns the condition.
-template<typename Condition>
-bool waitFor(Condition condition, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QTest::qWait(5);
-    return condition();
-}

@@ -1,21 +1,33 @@
 #include <functional>
 #include <memory>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimerEvent>
 #include <gtest/gtest.h>
 
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "framework/FrameworkStartup.h"
+#include "framework/model/Parameter.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/collaboration/VexaloData.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/NetworkUpdater.h"
 #include "online/rooms/PhotonServer.h"
 #include "online/rooms/RoomService.h"
 #include "support/CaptureLog.h"
+#include "support/CopyFolder.h"
 #include "support/RoomServer.h"
 #include "RoomClock.h"
 
@@ -222,11 +234,14 @@ TEST_F(CollaborationManagerTest, FinishingEndsWithTheReasonAndASecondFinishedCar
     manager.startNetwork(QStringLiteral("Aki"), {}, {});
     ASSERT_TRUE(clock.until([&] { return manager.isCollaborating(); }, {&manager}));
     manager.seen.clear();
+    CollaborationReceiveSource follower(nullptr, 3);
     {
         CaptureLog log;
         manager.finish(FinishReason::UserOperated);
         EXPECT_FALSE(log.has(QtWarningMsg, "Unexpected State!!"));
     }
+    // The participants' sources are told at once, before the disconnection arrives.
+    EXPECT_FALSE(follower.isEnabled());
     // collaboratingChanged(false) comes from the finish and again from the disconnection.
     EXPECT_EQ(manager.seen, QStringList{QStringLiteral("collaboratingChanged(0)")});
     ASSERT_TRUE(clock.until([&] { return ended(manager); }, {&manager}));
@@ -373,6 +388,68 @@ TEST_F(CollaborationManagerTest, UsersComeFromTheRoomAndALeavingUserKeepsItsReco
     CaptureLog after;
     manager.dumpManagerInfo();
     EXPECT_FALSE(after.has(QtDebugMsg, "  User No"));
+}
+
+// A participant's shared model on this machine: the participant's frames, through the room and
+// the manager, move its copy here, and its leaving expires the copy.
+TEST_F(CollaborationManagerTest, AParticipantsFramesMoveItsModelHereAndItsLeavingExpiresIt)
+{
+    using namespace Vexalo::Orvena;
+    using namespace Vexalo::Orvena::Viza;
+    QStandardPaths::setTestModeEnabled(true);
+    Framework::startFramework();
+    CoreParts parts;
+    parts.collaborationReceiveSource = &createCollaborationReceiveSource;
+    CoreParts::install(parts);
+    QTemporaryDir home;
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
+    QNetworkAccessManager network;
+    {
+        VizaCore core(&network);
+        auto* scene = new Scene(core.sceneManager());
+        Model* copy =
+            scene->addModel(QUrl::fromLocalFile(QDir(home.path()).filePath("Nori.model3.json"))).value_or(nullptr);
+        ASSERT_NE(copy, nullptr);
+
+        Manager manager(nullptr, nullptr);
+        PhotonServer other;
+        openRoom(other, QStringLiteral("Ren"), manager);
+        manager.startSession();
+        manager.startNetwork(QStringLiteral("Aki"), other.roomName(), {});
+        ASSERT_TRUE(clock.until([&] { return manager.otherUserCount() == 1; }, {&manager}, {&other}));
+        copy->setupCollaborationModel(other.localPlayerNo(), QMatrix4x4());
+
+        // Every parameter at its maximum, every position in one record.
+        CommonData state;
+        Collaboration::VexaloData data;
+        data.parameterValues = QList<qint16>(copy->parameterCount(), 32767);
+        data.toCommonData(state);
+        FrameData frame;
+        frame.time = state.time;
+        frame.type = int(state.type);
+        frame.revision = state.revision;
+        frame.intChanges = QBitArray(state.intValues.size(), true);
+        frame.intValues = state.intValues;
+        frame.floatChanges = QBitArray(state.floatValues.size(), true);
+        frame.floatValues = state.floatValues;
+        ASSERT_TRUE(other.sendFrameData(frame));
+        const Framework::Parameter* first = copy->parameterAt(0);
+        qint64 nowNs = 1;
+        ASSERT_TRUE(clock.until(
+            [&] {
+                scene->update(nowNs += 16'000'000);
+                return first->hasBaseValue() && first->baseValue() == first->maximumValue();
+            },
+            {&manager}, {&other}));
+
+        QSignalSpy expired(copy, &Model::collaborationExpired);
+        other.leaveRoom();
+        ASSERT_TRUE(clock.until([&] { return !expired.isEmpty(); }, {&manager}, {&other}));
+        manager.finish(FinishReason::UserOperated);
+        ASSERT_TRUE(clock.until([&] { return manager.canStart(); }, {&manager}, {&other}));
+    }
+    CoreParts::install({});
+    Framework::disposeFramework();
 }
 
 TEST_F(CollaborationManagerTest, ItemLinksAreKeptOnlyUnderTheStoragesAddress)

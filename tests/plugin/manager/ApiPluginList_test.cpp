@@ -49,14 +49,14 @@ TEST(ApiPluginListRoles, NamesAreTheRoleKeysFrom256UpToNone)
 {
     ApiPluginList list;
     const QHash<int, QByteArray> names = list.roleNames();
-    const char* expected[] = {"pluginName",  "pluginDeveloper", "pluginVersion",     "apiVersion",
-                              "pluginIcon",  "pluginEnabled",   "pluginApproved",    "pluginConnected",
-                              "programPath", "hasProgramPath",  "existsProgramFile", "checksumVerified",
-                              "autoStart",   "isTrackingDevice"};
-    ASSERT_EQ(names.size(), 14);
-    for (int n = 0; n < 14; ++n)
+    const char* expected[] = {"pluginName",  "pluginDeveloper",  "pluginVersion",     "apiVersion",
+                              "pluginIcon",  "pluginEnabled",    "pluginApproved",    "pluginConnected",
+                              "programPath", "hasProgramPath",   "existsProgramFile", "checksumVerified",
+                              "autoStart",   "isTrackingDevice", "pluginOrigin"};
+    ASSERT_EQ(names.size(), 15);
+    for (int n = 0; n < 15; ++n)
         EXPECT_EQ(names.value(256 + n), QByteArray(expected[n])) << n;
-    EXPECT_FALSE(names.contains(270));
+    EXPECT_FALSE(names.contains(271));
 
     ApiPluginDownloadList downloads(nullptr);
     const QHash<int, QByteArray> offered = downloads.roleNames();
@@ -221,8 +221,8 @@ TEST(ApiPluginDownloadListTest, OnlyIsDownloadedIsWritableAndFlagsOutsideTheList
     ApiPluginDownloadRecord entry;
     entry.name = "Official";
     entry.descriptions = {{"ja", "日本語"}, {"en", "English"}};
-    list.append(entry);
-    list.append({});
+    list.appendRecord(entry);
+    list.appendRecord({});
     const QModelIndex row = list.index(0);
     using DRole = ApiPluginDownloadList::Role;
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);

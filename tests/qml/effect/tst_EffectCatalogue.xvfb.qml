@@ -15,8 +15,9 @@ Item {
         "Posterize", "Gradation", "TintTritone", "SwapColor", "ColorGrading", "Dither", "PixelArt", "Halftone",
         "Blur", "RadialBlur", "LensBlur", "Sharpen", "Mosaic", "Aberration", "AberrationCamera", "Fisheye", "Woble",
         "CameraShake", "CameraMap", "Vignette", "AfterImage", "Outline", "AreaScaling", "Shadow", "Comic", "CRT",
-        "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow", "Bloom", "Gaming"]
-    readonly property var glowFamily: ["Shadow", "Diffusion", "Glow", "Bloom", "Gaming"]
+        "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight", "Flare", "LensFlare",
+        "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust", "Rain"]
+    readonly property var glowFamily: ["Shadow", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight"]
 
     TestCase {
         name: "EffectCatalogue"
@@ -46,6 +47,8 @@ Item {
             case "selectedCheckPoint": item.selectedCheckPoint = (item.selectedCheckPoint + 1) % item.numberOfCheckPoints; break
             case "text": item.text = "#112233,#445566"; break
             case "location": item.location = "qrc:/qml/images/blur.png"; break
+            case "seedX": case "seedY": item[editor.property] += 1; break
+            case "spotShape": item.spotShape = item.spotShape === "Star" ? "Flower" : "Star"; break
             default: fail("no way to change " + editor.property)
             }
         }
@@ -104,7 +107,7 @@ Item {
 
         function test_theEmbeddedBlurEditorsTakeTheirEntrysRange() {
             const ranges = {Shadow: [0, 16, 2], Diffusion: [0, 16, 16], Glow: [0, 16, 16], Bloom: [8, 128, 64],
-                            Gaming: [0, 32, 0]}
+                            Gaming: [0, 32, 0], Backlight: [0, 16, 2]}
             for (const id in ranges) {
                 const b = bound(id)
                 const slider = b.layer.nestedLayers.blur.radiusSlider

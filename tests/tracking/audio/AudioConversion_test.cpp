@@ -107,18 +107,42 @@ TEST(AudioConversion, ResamplingInterpolatesLinearly)
     std::vector<float> ramp(480);
     for (std::size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = float(i) * 0.5f;
-    const std::vector<float> down = Audio::resample(ramp, 48000, 16000);
+    const std::vector<float> down = Audio::resampleLinear(ramp, 48000, 16000);
     ASSERT_EQ(down.size(), 160u);
     for (std::size_t i = 0; i < down.size(); ++i)
         EXPECT_FLOAT_EQ(down[i], ramp[3 * i]);
 
-    const std::vector<float> up = Audio::resample({0.0f, 1.0f, 2.0f, 4.0f}, 8000, 16000);
+    const std::vector<float> up = Audio::resampleLinear({0.0f, 1.0f, 2.0f, 4.0f}, 8000, 16000);
     EXPECT_EQ(up, (std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 4.0f}));
 
-    EXPECT_EQ(Audio::resample({1.0f, 2.0f}, 0, 16000), (std::vector<float>{1.0f, 2.0f}));
-    EXPECT_EQ(Audio::resample({1.0f, 2.0f}, 16000, 16000), (std::vector<float>{1.0f, 2.0f}));
-    EXPECT_TRUE(Audio::resample({1.0f}, 48000, 16000).empty());
-    EXPECT_TRUE(Audio::resample({}, 8000, 16000).empty());
+    EXPECT_EQ(Audio::resampleLinear({1.0f, 2.0f}, 0, 16000), (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(Audio::resampleLinear({1.0f, 2.0f}, 16000, 16000), (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_TRUE(Audio::resampleLinear({1.0f}, 48000, 16000).empty());
+    EXPECT_TRUE(Audio::resampleLinear({}, 8000, 16000).empty());
+}
+
+// The forms that write into a buffer give what the others return, whatever the buffer held.
+TEST(AudioConversion, BufferFormsMatchTheReturningOnes)
+{
+    std::vector<float> ramp(481);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i) * 0.001f;
+    std::vector<float> out(5000, 9.0f);
+    for (const auto& [from, to] :
+         {std::pair{48000, 16000}, {44100, 16000}, {8000, 16000}, {16000, 16000}, {0, 16000}}) {
+        Audio::resampleLinear(ramp, from, to, out);
+        EXPECT_EQ(out, Audio::resampleLinear(ramp, from, to)) << from << " to " << to;
+    }
+    Audio::resampleLinear(std::vector<float>{1.0f}, 48000, 16000, out);
+    EXPECT_TRUE(out.empty());
+
+    const QByteArray mono(reinterpret_cast<const char*>(ramp.data()), qsizetype(ramp.size() * sizeof(float)) - 2);
+    for (const QAudioFormat& f : {format(QAudioFormat::Float, 1), format(QAudioFormat::Float, 2),
+                                  format(QAudioFormat::Int16, 1), format(QAudioFormat::Unknown, 1)}) {
+        out.assign(7, 3.0f);
+        Audio::toFloatSamples(mono, f, out);
+        EXPECT_EQ(out, Audio::toFloatSamples(mono, f)) << f.sampleFormat() << " " << f.channelCount();
+    }
 }
 
 } // namespace

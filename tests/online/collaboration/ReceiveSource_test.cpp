@@ -1,0 +1,403 @@
+// A participant's frames played back here: the receive records of the senders, the sources
+// that follow a participant, and a shared model's state applied to its copy and its items.
+#include <cstring>
+#include <memory>
+
+#include <QRandomGenerator>
+
+#include <QDir>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "framework/FrameworkStartup.h"
+#include "framework/model/Parameter.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/collaboration/ReceivedPlacement.h"
+#include "online/collaboration/VexaloData.h"
+#include "support/CopyFolder.h"
+
+namespace {
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+using Collaboration::VexaloData;
+
+// The warnings logged while it lives.
+class Warnings
+{
+public:
+    Warnings()
+    {
+        captured().clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                captured().append(text);
+        });
+    }
+    ~Warnings() { qInstallMessageHandler(previous); }
+    qsizetype count(const QString& text) const { return captured().count(text); }
+
+private:
+    static QStringList& captured()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+class ReceiveSource : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Framework::startFramework();
+    }
+    static void TearDownTestSuite() { Framework::disposeFramework(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid() && pictures.isValid());
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
+        CoreParts parts;
+        parts.collaborationReceiveSource = &createCollaborationReceiveSource;
+        CoreParts::install(parts);
+        core = std::make_unique<VizaCore>(&network);
+        scene = new Scene(core->sceneManager());
+        model = load();
+        ASSERT_NE(model, nullptr);
+        model->setupCollaborationModel(user, QMatrix4x4());
+    }
+    void TearDown() override
+    {
+        core.reset();
+        CollaborationReceiveSource::disableAll();
+        CoreParts::install({});
+    }
+
+    Model* load()
+    {
+        return scene->addModel(QUrl::fromLocalFile(QDir(home.path()).filePath("Nori.model3.json"))).value_or(nullptr);
+    }
+
+    // The participant's state with every parameter at one step, and an encoded frame of it.
+    void fill(VexaloData& data, qint16 step, qsizetype count = -1) const
+    {
+        data.parameterValues = QList<qint16>(count < 0 ? model->parameterCount() : count, step);
+    }
+    // Every position at once, as a sender's frames carry them after a full refresh cycle.
+    static Photon::FrameData encode(const VexaloData& data)
+    {
+        const CommonData common = data.toCommonData();
+        Photon::FrameData frame;
+        frame.time = common.time;
+        frame.type = int(common.type);
+        frame.revision = common.revision;
+        frame.intChanges = QBitArray(common.intValues.size(), true);
+        frame.intValues = common.intValues;
+        frame.floatChanges = QBitArray(common.floatValues.size(), true);
+        frame.floatValues = common.floatValues;
+        return frame;
+    }
+    Photon::FrameData encode(qint16 step, qsizetype count = -1) const
+    {
+        VexaloData data;
+        fill(data, step, count);
+        return encode(data);
+    }
+    void send(const VexaloData& data, bool lock = false)
+    {
+        CollaborationReceiveSource::dispatchFrameData(user, encode(data), lock);
+    }
+    void send(qint16 step, qsizetype count = -1)
+    {
+        CollaborationReceiveSource::dispatchFrameData(user, encode(step, count), false);
+    }
+    // Plays what the model's buffers hold (one sample: that sample).
+    void play()
+    {
+        nowNs += 16'000'000;
+        scene->update(nowNs);
+    }
+    float base(int i) const { return model->parameterAt(i)->baseValue(); }
+    float minimum(int i) const { return model->parameterAt(i)->minimumValue(); }
+    float maximum(int i) const { return model->parameterAt(i)->maximumValue(); }
+
+    // A picture the participant placed on the shared model, received under a link id.
+    Item* received(int linkId)
+    {
+        const QString path = QDir(pictures.path()).filePath(QStringLiteral("pic%1.png").arg(made++));
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        picture.save(path);
+        Item* item = scene->restoreItem(QUrl::fromLocalFile(path), QMatrix4x4(), 5).value_or(nullptr);
+        EXPECT_NE(item, nullptr);
+        if (item)
+            item->setCollaboration(linkId, model);
+        return item;
+    }
+    static VexaloData::ItemState entry(qint16 id, quint16 flags = VexaloData::Visible)
+    {
+        VexaloData::ItemState e;
+        e.id = id;
+        e.flags = flags;
+        return e;
+    }
+
+    const int user = 7;
+    QNetworkAccessManager network;
+    QTemporaryDir home;
+    QTemporaryDir pictures;
+    int made = 0;
+    std::unique_ptr<VizaCore> core;
+    Scene* scene = nullptr;
+    Model* model = nullptr;
+    qint64 nowNs = 1;
+};
+
+TEST(ReceiveSourceKey, TheKeyCarriesTheUserNumberInDecimal)
+{
+    for (const auto& [number, key] : std::initializer_list<std::pair<int, const char*>>{
+             {12, "Collaboration12"},
+             {0, "Collaboration0"},
+             {-1, "Collaboration-1"},
+             {std::numeric_limits<int>::max(), "Collaboration2147483647"}})
+        EXPECT_EQ(CollaborationReceiveSource::sourceKey(number), QString::fromLatin1(key)) << number;
+}
+
+TEST_F(ReceiveSource, NothingIsAppliedUntilEveryPositionHasArrived)
+{
+    EXPECT_EQ(model->trackingSourceType(), AbstractTrackingSource::CollaborationNetwork);
+    Photon::FrameData whole = encode(32767);
+    // The first frame of a new sender covers only the first value.
+    Photon::FrameData partial = whole;
+    partial.intChanges.fill(false);
+    partial.intChanges.setBit(0);
+    partial.intValues = {32767};
+    CollaborationReceiveSource::dispatchFrameData(user, partial, false);
+    play();
+    EXPECT_FALSE(model->parameterAt(1)->hasBaseValue() && base(1) == maximum(1));
+
+    CollaborationReceiveSource::dispatchFrameData(user, whole, false);
+    play();
+    for (int i = 0; i < model->parameterCount(); ++i)
+        EXPECT_FLOAT_EQ(base(i), maximum(i)) << i;
+}
+
+TEST_F(ReceiveSource, StepsAtTheEndsDecodeToTheRangeEnds)
+{
+    send(-32768);
+    play();
+    for (int i = 0; i < model->parameterCount(); ++i)
+        EXPECT_FLOAT_EQ(base(i), minimum(i)) << i;
+}
+
+TEST_F(ReceiveSource, TheLocalModelsParameterCountDecidesTheLength)
+{
+    const int count = model->parameterCount();
+    ASSERT_GT(count, 2);
+    // Longer than the model: the extra values are dropped.
+    send(32767, count + 2);
+    play();
+    EXPECT_FLOAT_EQ(base(count - 1), maximum(count - 1));
+    // Shorter: the model's last parameters get 0.
+    send(32767, count - 2);
+    play();
+    EXPECT_FLOAT_EQ(base(count - 3), maximum(count - 3));
+    EXPECT_FLOAT_EQ(base(count - 2), 0.0f);
+    EXPECT_FLOAT_EQ(base(count - 1), 0.0f);
+}
+
+TEST_F(ReceiveSource, UnderTheLockTheModelStaysWhereItStandsHere)
+{
+    QMatrix4x4 here;
+    here.translate(0.4f, -0.2f);
+    model->setCollaborationMatrix(here);
+    VexaloData data;
+    fill(data, 0);
+    QMatrix4x4 sent;
+    sent.translate(-3.0f, 2.0f);
+    sent.rotate(30.0f, 0.0f, 0.0f, 1.0f);
+    data.matrix = Collaboration::toRowMajor(sent);
+    send(data, true);
+    play();
+    const QMatrix4x4 placed = model->collaborationMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(placed.constData()[i], here.constData()[i], 1e-5f) << i;
+}
+
+TEST_F(ReceiveSource, AFrameOfNoKindResetsTheRecordAndIsNeverApplied)
+{
+    send(32767);
+    Model* local = load();
+    local->setCollaborationUserNo(user);
+    Warnings warnings;
+    CommonData none;
+    none.type = Collaboration::FrameType::None;
+    none.intValues = {1};
+    none.floatValues = {1.0f};
+    Photon::FrameData frame;
+    frame.type = int(none.type);
+    frame.intChanges = QBitArray(1, true);
+    frame.intValues = none.intValues;
+    frame.floatChanges = QBitArray(1, true);
+    frame.floatValues = none.floatValues;
+    CollaborationReceiveSource::dispatchFrameData(user, frame, false);
+    // Complete at once: both sources log it, neither is touched.
+    EXPECT_EQ(warnings.count("Received data Type is None!!"), 2);
+}
+
+TEST_F(ReceiveSource, DisablingFlagsEverySourceOfTheUserMostRecentFirst)
+{
+    Model* local = load();
+    local->setCollaborationUserNo(user);
+    QPointer<QObject> localSource = local->faceTrackingSource();
+    QStringList order;
+    QObject::connect(model, &Model::collaborationExpired, [&] { order << "shared"; });
+    QObject::connect(local, &Model::trackingTypeChanged, [&] { order << "local"; });
+
+    // Nobody under that number: nothing happens.
+    CollaborationReceiveSource::disableUser(user + 1);
+    EXPECT_TRUE(order.isEmpty());
+
+    // The local model drops (deletes) its source when told; the shared model's copy expires.
+    CollaborationReceiveSource::disableUser(user);
+    EXPECT_EQ(order, (QStringList{"local", "shared"}));
+    EXPECT_TRUE(localSource.isNull());
+    EXPECT_EQ(local->trackingSourceType(), AbstractTrackingSource::None);
+
+    // A disabled source stays registered and disabling again emits nothing.
+    CollaborationReceiveSource::disableAll();
+    EXPECT_EQ(order.size(), 2);
+    send(32767);
+    play();
+    EXPECT_FLOAT_EQ(base(0), maximum(0));
+}
+
+TEST_F(ReceiveSource, AfterDisableAllASenderStartsFromAnEmptyRecord)
+{
+    const Photon::FrameData whole = encode(32767);
+    CollaborationReceiveSource::dispatchFrameData(user, whole, false);
+    CollaborationReceiveSource::disableAll();
+    // Only the first value again: the earlier positions were forgotten.
+    Photon::FrameData partial = encode(-32768);
+    partial.intChanges.fill(false);
+    partial.intChanges.setBit(0);
+    partial.intValues = {-32768};
+    play();
+    const float before = base(1);
+    CollaborationReceiveSource::dispatchFrameData(user, partial, false);
+    play();
+    EXPECT_FLOAT_EQ(base(1), before);
+    EXPECT_FLOAT_EQ(base(0), maximum(0));
+}
+
+TEST_F(ReceiveSource, ItemsAreMatchedByLinkIdShownAndRemovedWhenTheStateDropsThem)
+{
+    QPointer<Item> first = received(3);
+    QPointer<Item> twin = received(3);
+    QPointer<Item> later = received(4);
+    ASSERT_TRUE(first && twin && later);
+    EXPECT_FALSE(first->isVisible());
+
+    VexaloData data;
+    fill(data, 0);
+    data.items = {entry(3), entry(9)};
+    send(data);
+    // Only the first item with the link id is the participant's; link id 9 matches nothing.
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(twin->isVisible());
+
+    data.items = {entry(4, VexaloData::Visible | VexaloData::MirrorX)};
+    data.revision = 1;
+    send(data);
+    EXPECT_TRUE(later->isVisible());
+    // Item 3 is no longer mentioned: it leaves the scene.
+    EXPECT_FALSE(scene->items().contains(first.data()));
+    EXPECT_TRUE(scene->items().contains(twin.data()));
+
+    // An item the user deletes stays unmatched, even when one with its link id comes again.
+    scene->removeItem(later);
+    QPointer<Item> again = received(4);
+    send(data);
+    EXPECT_FALSE(again->isVisible());
+}
+
+TEST_F(ReceiveSource, ADestroyedSourceReportsItsItemsAndIsServedNoMore)
+{
+    QPointer<Item> item = received(3);
+    VexaloData data;
+    fill(data, 0);
+    data.items = {entry(3)};
+    send(data);
+    ASSERT_TRUE(item->isVisible());
+
+    Model* local = load();
+    local->setCollaborationUserNo(user);
+    QSignalSpy removal(local, &Model::requestRemoveCollaborationItems);
+    local->clearFaceTrackingSource();
+    ASSERT_EQ(removal.count(), 1);
+    EXPECT_EQ(removal.first().at(0).toInt(), user);
+    EXPECT_TRUE(removal.first().at(1).value<QList<QPointer<Item>>>().isEmpty());
+
+    // The shared model's source is still served from the sender's record.
+    send(32767);
+    play();
+    EXPECT_FLOAT_EQ(base(0), maximum(0));
+}
+
+// Records of every kind, revision, length and mask, seeded so a failure repeats, with the lock
+// toggling and the participant leaving now and then: nothing may crash or read past a list.
+TEST_F(ReceiveSource, AnyRecordSequenceIsSafe)
+{
+    QPointer<Item> items[2] = {received(0), received(1)};
+    QRandomGenerator random(111);
+    auto bits = [&](int n) {
+        QBitArray mask(n);
+        const bool all = random.bounded(2);
+        for (int i = 0; i < n; ++i)
+            mask.setBit(i, all || random.bounded(2));
+        return mask;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        if (random.bounded(40) == 0)
+            CollaborationReceiveSource::disableUser(user);
+        Photon::FrameData frame;
+        frame.time = random.bounded(2) ? qint64(random.generate64()) : 1'700'000'000'000LL + round * 16;
+        frame.type = int(random.bounded(4));
+        frame.revision = int(random.bounded(3));
+        frame.intChanges = bits(int(random.bounded(random.bounded(8) ? 60 : 400)));
+        const qsizetype ints = random.bounded(6) ? frame.intChanges.count(true) : random.bounded(80);
+        for (qsizetype i = 0; i < ints; ++i)
+            frame.intValues.append(qint16(random.bounded(65536) - 32768));
+        frame.floatChanges = bits(int(random.bounded(random.bounded(8) ? 20 : 100)));
+        const qsizetype floats = random.bounded(6) ? frame.floatChanges.count(true) : random.bounded(100);
+        for (qsizetype i = 0; i < floats; ++i) {
+            const quint32 raw = random.generate();
+            float value;
+            std::memcpy(&value, &raw, sizeof value);
+            frame.floatValues.append(random.bounded(3) ? float(random.bounded(4.0)) - 2.0f : value);
+        }
+        CollaborationReceiveSource::dispatchFrameData(random.bounded(5) ? user : int(random.generate()), frame,
+                                                      random.bounded(2));
+        play();
+        for (int linkId = 0; linkId < 2; ++linkId) {
+            if (!items[linkId])
+                items[linkId] = received(linkId);
+        }
+    }
+    SUCCEED();
+}
+
+} // namespace

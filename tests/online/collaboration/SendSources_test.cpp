@@ -1,0 +1,336 @@
+// The phone and the shared-model send sources: what reaches the room, and when.
+#include <memory>
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimerEvent>
+#include <gtest/gtest.h>
+
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Item.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "framework/FrameworkStartup.h"
+#include "framework/model/Drawable.h"
+#include "online/collaboration/CollaborationMobileSource.h"
+#include "online/collaboration/CollaborationParameterSource.h"
+#include "online/collaboration/CommonDataReceiver.h"
+#include "online/collaboration/TrackingData.h"
+#include "online/collaboration/VexaloData.h"
+#include "support/CopyFolder.h"
+#include "tracking/mobile/MobileIndex.h"
+#include "tracking/mobile/MobileManager.h"
+#include "tracking/mobile/MobileTestSupport.h"
+
+namespace {
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+using Collaboration::TrackingData;
+
+// The room side of the sources: the frames it was given and the files it was asked to share.
+class RoomStandIn : public CollaborationManagerPort
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool sendFrameData(const Vexalo::Orvena::Photon::FrameData& frame)
+    {
+        frames.append(frame);
+        return true;
+    }
+    void setNetworkFrameInterval(std::chrono::milliseconds) override {}
+    void removeReceivedItem(int, int) override {}
+    bool isCollaborating() const override { return collaborating; }
+    void shareFiles(const QUrl& url, const Framework::SceneObjectId& target, const QMatrix4x4&) override
+    {
+        shared.append({url, target.id});
+    }
+    void addUploader(const QUrl& url, const Framework::SceneObjectId& target, const QMatrix4x4&) override
+    {
+        registered.append({url, target.id});
+    }
+
+    QList<Photon::FrameData> frames;
+    bool collaborating = false;
+    QList<std::pair<QUrl, qint64>> shared;
+    QList<std::pair<QUrl, qint64>> registered;
+};
+
+float trackingValue(const CommonData& frame, const char* name)
+{
+    const int index = TrackingData::typeEnum().keyToValue(name);
+    return TrackingData::fromCommonData(frame).value(index);
+}
+
+// --- Phone ---
+
+class PhoneSource : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (MobileConnection* c : {static_cast<MobileConnection*>(&chosen), static_cast<MobileConnection*>(&other)})
+            mobile.bindConnection(c);
+        source.setAddress(QStringLiteral("10.0.0.2"));
+    }
+    // Lets a few ticks pass.
+    void ticks(int count = 3) { QTest::qWait(count * CollaborationMobileSource::tickMs + 5); }
+    static QByteArray blendShapes(float value)
+    {
+        return Testing::phoneMessage("ARKit/FaceTracking/BlendShapeLocations",
+                                     QVariantList{QVariant(QStringLiteral("u"))} +
+                                         Testing::floats(Mobile::Index::blendShapes, value));
+    }
+    static QByteArray angles(float first)
+    {
+        return Testing::phoneMessage("ARKit/FaceTracking/CalculatedParameters",
+                                     QVariantList{QVariant(QStringLiteral("u"))} + Testing::floats(18, first));
+    }
+
+    MobileManager mobile;
+    RoomStandIn room;
+    CollaborationMobileSource source{&room, &mobile};
+    Testing::TestConnection chosen{QStringLiteral("10.0.0.2")};
+    Testing::TestConnection other{QStringLiteral("10.0.0.3")};
+    CommonDataReceiver receiver;
+};
+
+TEST_F(PhoneSource, MessagesBetweenTwoTicksGoOutAsOneFrameOfTheMergedValues)
+{
+    EXPECT_EQ(source.type(), 2);
+    chosen.handleMessage(blendShapes(0.75f));
+    chosen.handleMessage(angles(0.25f));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !room.frames.isEmpty(); }, 1000));
+    ticks();
+    ASSERT_EQ(room.frames.size(), 1);
+    receiver.apply(room.frames.first());
+    EXPECT_EQ(receiver.frame().type, Collaboration::FrameType::Tracking);
+    EXPECT_EQ(receiver.frame().floatValues.size(), TrackingData::count);
+    EXPECT_FLOAT_EQ(trackingValue(receiver.frame(), "ARKitEyeBlinkLeft"), 0.75f);
+    EXPECT_FLOAT_EQ(trackingValue(receiver.frame(), "Yaw"), 0.25f);
+
+    // A later message of some names only: the others keep what the phone sent before.
+    chosen.handleMessage(angles(0.5f));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return room.frames.size() == 2; }, 1000));
+    receiver.apply(room.frames.last());
+    EXPECT_FLOAT_EQ(trackingValue(receiver.frame(), "Yaw"), 0.5f);
+    EXPECT_FLOAT_EQ(trackingValue(receiver.frame(), "ARKitEyeBlinkLeft"), 0.75f);
+}
+
+TEST_F(PhoneSource, SilenceAndOtherPhonesSendNothing)
+{
+    other.handleMessage(angles(0.5f));
+    ticks();
+    EXPECT_TRUE(room.frames.isEmpty());
+
+    chosen.handleMessage(angles(0.5f));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !room.frames.isEmpty(); }, 1000));
+    // A silent phone sends not even the refresh of its unchanged values.
+    ticks(4);
+    EXPECT_EQ(room.frames.size(), 1);
+}
+
+TEST_F(PhoneSource, AGoneManagerDropsTheFrame)
+{
+    auto room2 = std::make_unique<RoomStandIn>();
+    CollaborationMobileSource orphan(room2.get(), &mobile);
+    orphan.setAddress(QStringLiteral("10.0.0.2"));
+    room2.reset();
+    chosen.handleMessage(angles(0.5f));
+    ticks();
+    SUCCEED();
+}
+
+// --- Shared model ---
+
+class ParameterSource : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Framework::startFramework();
+    }
+    static void TearDownTestSuite() { Framework::disposeFramework(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid() && otherHome.isValid());
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.path());
+        copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), otherHome.path());
+        url = QUrl::fromLocalFile(QDir(home.path()).filePath("Nori.model3.json"));
+        CoreParts::install({});
+        core = std::make_unique<VizaCore>(&network);
+        first = new Scene(core->sceneManager());
+        second = new Scene(core->sceneManager());
+    }
+    void TearDown() override
+    {
+        source.reset();
+        core.reset();
+        CoreParts::install({});
+    }
+
+    Model* load(Scene* scene, const QUrl& file)
+    {
+        Model* model = scene->addModel(file).value_or(nullptr);
+        EXPECT_NE(model, nullptr);
+        return model;
+    }
+    void start() { source = std::make_unique<CollaborationParameterSource>(&room, core.get(), url); }
+    // One 33 ms tick, without waiting for the timer.
+    void tick()
+    {
+        QTimerEvent event(timerId());
+        QCoreApplication::sendEvent(source.get(), &event);
+    }
+    int timerId()
+    {
+        // The source's only timer: found by letting it fire once.
+        if (!sourceTimer) {
+            struct Catch : QObject
+            {
+                int id = 0;
+                bool eventFilter(QObject*, QEvent* e) override
+                {
+                    if (e->type() == QEvent::Timer && !id)
+                        id = static_cast<QTimerEvent*>(e)->timerId();
+                    return true;
+                }
+            } catcher;
+            source->installEventFilter(&catcher);
+            QTest::qWaitFor([&] { return catcher.id != 0; }, 1000);
+            source->removeEventFilter(&catcher);
+            sourceTimer = catcher.id;
+        }
+        return sourceTimer;
+    }
+    // Pinned to the character's star clip.
+    static void pin(Model* model, Item* item)
+    {
+        Framework::Drawable* star = model->drawable("ClipStar");
+        ASSERT_NE(star, nullptr);
+        const QPointF c = star->boundingRect().center();
+        const auto t =
+            star->triangleAt(QVector2D(float(c.x()), float(c.y()))).value_or(Framework::Drawable::Triangle{});
+        model->attachItem(item, "ClipStar", t.first, t.second, t.third, QVector3D(0.3f, 0.3f, 0.4f),
+                          QVector3D(0.3f, 0.3f, 0.4f), QVector2D(float(c.x()), float(c.y())));
+    }
+    void update(Scene* scene)
+    {
+        nowNs += 16'000'000;
+        scene->update(nowNs);
+    }
+
+    QNetworkAccessManager network;
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    QUrl url;
+    std::unique_ptr<VizaCore> core;
+    Scene* first = nullptr;
+    Scene* second = nullptr;
+    RoomStandIn room;
+    std::unique_ptr<CollaborationParameterSource> source;
+    int sourceTimer = 0;
+    qint64 nowNs = 1;
+};
+
+TEST_F(ParameterSource, TheLastMatchIsSharedOnlyOnceItsSceneHasUpdated)
+{
+    load(first, url);
+    load(first, QUrl::fromLocalFile(QDir(otherHome.path()).filePath("Nori.model3.json")));
+    Model* last = load(second, url);
+    start();
+    EXPECT_EQ(source->type(), 3);
+    EXPECT_EQ(source->modelId(), -1);
+
+    tick();
+    EXPECT_EQ(source->modelId(), qint64(last->id()));
+    // Nothing is sent before the first update of the model's scene.
+    update(first);
+    tick();
+    EXPECT_TRUE(room.frames.isEmpty());
+    update(second);
+    tick();
+    tick();
+    ASSERT_EQ(room.frames.size(), 2);
+    EXPECT_EQ(room.frames.first().type, int(Collaboration::FrameType::Model));
+    CommonDataReceiver receiver;
+    receiver.apply(room.frames.first());
+    EXPECT_EQ(Collaboration::VexaloData(receiver.frame()).parameterValues.size(), last->parameterCount());
+}
+
+TEST_F(ParameterSource, TheCurrentModelIsNeverSharedAndARemovedOneIsFoundAgain)
+{
+    Model* a = load(first, url);
+    Model* b = load(second, url);
+    start();
+    tick();
+    ASSERT_EQ(source->modelId(), qint64(b->id()));
+    update(second);
+    tick();
+    ASSERT_EQ(room.frames.size(), 1);
+
+    // b becomes the user's current model: the source moves to a, and waits for a's scene.
+    core->setCurrentSceneId(second->id());
+    second->setCurrentModel(b);
+    tick();
+    EXPECT_EQ(source->modelId(), qint64(a->id()));
+    tick();
+    EXPECT_EQ(room.frames.size(), 1);
+    update(first);
+    tick();
+    EXPECT_EQ(room.frames.size(), 2);
+
+    // a goes: nothing matches but the current model, so nothing is sent.
+    first->removeModel(a);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tick();
+    EXPECT_EQ(source->modelId(), -1);
+    EXPECT_EQ(room.frames.size(), 2);
+
+    // Loaded again: sending resumes after its scene's next update, change-only.
+    Model* again = load(first, url);
+    tick();
+    EXPECT_EQ(source->modelId(), qint64(again->id()));
+    update(first);
+    tick();
+    EXPECT_EQ(room.frames.size(), 3);
+}
+
+TEST_F(ParameterSource, AttachedItemsAreRegisteredOutsideASessionAndSharedInOne)
+{
+    Model* model = load(first, url);
+    start();
+    tick();
+    update(first);
+    Item* item =
+        first->restoreItem(QUrl::fromLocalFile(QDir(otherHome.path()).filePath("Nori.model3.json")), QMatrix4x4(), 5)
+            .value_or(nullptr);
+    ASSERT_NE(item, nullptr);
+    pin(model, item);
+    update(first);
+    ASSERT_EQ(room.registered.size(), 1);
+    EXPECT_EQ(room.registered.first().second, item->sceneObjectId().id);
+    EXPECT_TRUE(room.shared.isEmpty());
+
+    room.collaborating = true;
+    Item* second =
+        first->restoreItem(QUrl::fromLocalFile(QDir(otherHome.path()).filePath("Nori.model3.json")), QMatrix4x4(), 6)
+            .value_or(nullptr);
+    ASSERT_NE(second, nullptr);
+    pin(model, second);
+    update(first);
+    ASSERT_EQ(room.shared.size(), 1);
+    EXPECT_EQ(room.shared.first().second, second->sceneObjectId().id);
+    EXPECT_EQ(room.registered.size(), 1);
+}
+
+} // namespace
+
+#include "SendSources_test.moc"

@@ -1,0 +1,220 @@
+import QtQuick
+import QtTest
+import XWContext as App
+import "qrc:/qml/plugin"
+import "qrc:/qml/component"
+
+// The plug-in window over a context and lists the test fills: the switches' colours, the
+// approval asked before a first enabling, the launch button's conditions and rest, the port
+// field's limits, the download bar and the "new" badge.
+Item {
+    id: scene
+    width: 100
+    height: 100
+
+    Component {
+        id: contextComponent
+        QtObject {
+            property bool listening: false
+            property int port: 22022
+            property var calls: []
+            property ListModel list: ListModel {}
+            property ListModel downloadList: ListModel {}
+            function launchPlugin(row) { calls.push("launch " + row) }
+            function openParentDirectory(row) { calls.push("folder " + row) }
+            function downloadPlugin(row) { calls.push("download " + row) }
+            function openDownloadDirectory(row) { calls.push("downloads " + row) }
+            function removePlugin(row) { calls.push("remove " + row) }
+        }
+    }
+    Component {
+        id: windowComponent
+        PluginWindow { coolDownInterval: 300 }
+    }
+
+    function installed(fields) {
+        const row = { pluginName: "Tracker", pluginIcon: "", pluginDeveloper: "Dev", pluginVersion: "1.0",
+                      apiVersion: "1.0", pluginEnabled: false, pluginApproved: false, pluginConnected: false,
+                      programPath: "", hasProgramPath: false, existsProgramFile: false, checksumVerified: false,
+                      autoStart: false, isTrackingDevice: false, pluginOrigin: "" }
+        for (const key in fields)
+            row[key] = fields[key]
+        return row
+    }
+    function offered(fields) {
+        const row = { pluginName: "Official", pluginIcon: "", developer: "Maker", description: "Text",
+                      version: "1.0", isDownloaded: false, hasUpdate: false, isNew: false }
+        for (const key in fields)
+            row[key] = fields[key]
+        return row
+    }
+
+    TestCase {
+        name: "PluginWindow"
+        when: windowShown
+
+        function open(rows, downloads) {
+            const ctx = createTemporaryObject(contextComponent, scene)
+            for (const row of rows || [])
+                ctx.list.append(row)
+            for (const row of downloads || [])
+                ctx.downloadList.append(row)
+            const window = createTemporaryObject(windowComponent, scene, { ctx: ctx })
+            window.show()
+            tryVerify(function () { return window.visible && window.contentItem.width === window.width })
+            return window
+        }
+        function cards(window, viewName) {
+            const view = findChild(window.contentItem, viewName)
+            let found = []
+            for (let i = 0; i < view.count; ++i) {
+                view.currentIndex = i
+                found.push(view.currentItem)
+            }
+            return found
+        }
+
+        function test_theWindowAndItsServerBar() {
+            const window = open([])
+            compare(window.title, "プラグインマネージャー")
+            compare(window.minimumWidth, 480)
+            compare(window.minimumHeight, 400)
+            const field = findChild(window.contentItem, "portField")
+            compare(field.text, "22022")
+            verify(field.enabled)
+            const server = findChild(window.contentItem, "serverSwitch")
+            compare(server.currentColor, Qt.color(XWStyle.disconnectedColor))
+            mouseClick(server)
+            compare(window.ctx.listening, true)
+            compare(server.currentColor, Qt.color(XWStyle.connectedColor), "a server switch counts as connected")
+            verify(!field.enabled)
+            verify(!findChild(window.contentItem, "resetPortButton").enabled)
+        }
+
+        function test_thePortFieldKeepsToThePortRange_data() {
+            return [{ tag: "above", typed: "70000", port: 65535, shown: "65535" },
+                    { tag: "plain", typed: "8080", port: 8080, shown: "8080" },
+                    { tag: "cleared", typed: "", port: 22022, shown: "" }]
+        }
+        function test_thePortFieldKeepsToThePortRange(data) {
+            const window = open([])
+            const field = findChild(window.contentItem, "portField")
+            window.ctx.port = 1
+            window.requestActivate()
+            tryVerify(function () { return window.active })
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (const c of data.typed)
+                keyClick(c)
+            compare(window.ctx.port, data.port)
+            compare(field.text, data.shown)
+        }
+
+        function test_switchColoursFollowEnabledAndConnected_data() {
+            return [{ tag: "off", enabled: false, connected: false, color: XWStyle.disconnectedColor },
+                    { tag: "waiting", enabled: true, connected: false, color: XWStyle.waitingColor },
+                    { tag: "connected", enabled: true, connected: true, color: XWStyle.connectedColor }]
+        }
+        function test_switchColoursFollowEnabledAndConnected(data) {
+            const window = open([installed({ pluginEnabled: data.enabled, pluginApproved: true,
+                                             pluginConnected: data.connected })])
+            const card = cards(window, "pluginView")[0]
+            compare(findChild(card, "enableSwitch").currentColor, Qt.color(data.color))
+        }
+
+        function test_aFirstEnablingAsksForApproval() {
+            const window = open([installed({ pluginName: "Page", pluginOrigin: "http://page.test" }),
+                                 installed({ pluginApproved: true })])
+            const list = window.ctx.list
+            const [unapproved, approved] = cards(window, "pluginView")
+            mouseClick(findChild(approved, "enableSwitch"))
+            compare(list.get(1).pluginEnabled, true)
+            mouseClick(findChild(approved, "enableSwitch"))
+            compare(list.get(1).pluginEnabled, false)
+
+            mouseClick(findChild(unapproved, "enableSwitch"))
+            compare(list.get(0).pluginEnabled, false)
+            tryVerify(function () { return window.approvalTarget === unapproved })
+            const popupItem = findPopup(window)
+            tryVerify(function () { return popupItem.opened })
+            compare(findChild(popupItem.contentItem, "approvalName").text, "Page")
+            compare(findChild(popupItem.contentItem, "approvalOrigin").text, "接続元: http://page.test")
+            mouseClick(findChild(popupItem.contentItem, "approvalNo"))
+            tryVerify(function () { return !popupItem.opened })
+            compare(list.get(0).pluginApproved, false)
+
+            mouseClick(findChild(unapproved, "enableSwitch"))
+            tryVerify(function () { return popupItem.opened })
+            mouseClick(findChild(popupItem.contentItem, "approvalYes"))
+            tryVerify(function () { return !popupItem.opened })
+            compare(list.get(0).pluginApproved, true)
+            compare(list.get(0).pluginEnabled, true)
+        }
+        function findPopup(window) {
+            return findChild(window, "approvalPopup")
+        }
+
+        function test_theLaunchButtonNeedsTheCheckAndTheServer_data() {
+            return [{ tag: "verified, listening", verified: true, listening: true, enabled: true, warning: false },
+                    { tag: "verified, off", verified: true, listening: false, enabled: false, warning: false },
+                    { tag: "changed, listening", verified: false, listening: true, enabled: false, warning: true }]
+        }
+        function test_theLaunchButtonNeedsTheCheckAndTheServer(data) {
+            const window = open([installed({ hasProgramPath: true, checksumVerified: data.verified })])
+            window.ctx.listening = data.listening
+            const card = cards(window, "pluginView")[0]
+            const launch = findChild(card, "launchButton")
+            verify(launch.visible)
+            compare(launch.enabled, data.enabled)
+            compare(findChild(card, "changedWarning").visible, data.warning)
+            card.folded = false
+            compare(findChild(card, "changedNotice").visible, data.warning)
+        }
+
+        function test_theLaunchButtonRestsUntilThePluginConnects() {
+            const window = open([installed({ hasProgramPath: true, checksumVerified: true })])
+            window.ctx.listening = true
+            const card = cards(window, "pluginView")[0]
+            const launch = findChild(card, "launchButton")
+            mouseClick(launch)
+            compare(window.ctx.calls, ["launch 0"])
+            verify(!launch.enabled)
+            // The rest ends on its own...
+            tryVerify(function () { return launch.enabled }, 2000)
+            // ... or as soon as the plug-in connects.
+            card.coolDownInterval = 60000
+            mouseClick(launch)
+            verify(!launch.enabled)
+            window.ctx.list.setProperty(0, "pluginConnected", true)
+            verify(launch.enabled)
+            // A connected plug-in is told, and the button does not rest.
+            mouseClick(launch)
+            compare(window.ctx.calls, ["launch 0", "launch 0", "launch 0"])
+            verify(launch.enabled)
+        }
+
+        function test_theDownloadsFoldAwayAndShowTheirBadge_data() {
+            return [{ tag: "new", isNew: true, downloaded: false, update: false, badge: true },
+                    { tag: "new, downloaded", isNew: true, downloaded: true, update: false, badge: false },
+                    { tag: "new, update", isNew: true, downloaded: true, update: true, badge: true },
+                    { tag: "old", isNew: false, downloaded: false, update: false, badge: false }]
+        }
+        function test_theDownloadsFoldAwayAndShowTheirBadge(data) {
+            const window = open([], [offered({ isNew: data.isNew, isDownloaded: data.downloaded, hasUpdate: data.update })])
+            const view = findChild(window.contentItem, "downloadView")
+            verify(!view.visible)
+            mouseClick(findChild(window.contentItem, "downloadBarArea"))
+            verify(view.visible)
+            const card = cards(window, "downloadView")[0]
+            tryVerify(function () { return card.height > 0 && view.height > 100 })
+            waitForRendering(view)
+            compare(findChild(card, "newBadge").visible, data.badge)
+            compare(findChild(card, "downloadButton").visible, !data.downloaded)
+            mouseClick(findChild(card, data.downloaded ? "openDownloadFolderButton" : "downloadButton"))
+            compare(window.ctx.calls, [data.downloaded ? "downloads 0" : "download 0"])
+            mouseClick(findChild(window.contentItem, "downloadBarArea"))
+            verify(!view.visible)
+        }
+    }
+}
