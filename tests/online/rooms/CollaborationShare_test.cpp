@@ -160,7 +160,11 @@ TEST_F(CollaborationShareTest, AModelAndItsItemReachTheOtherSceneAndAreRemovedFr
     EXPECT_TRUE(std::all_of(progress.begin(), progress.end() - 1, [](int p) { return p == 0; }));
     EXPECT_FALSE(local->isUserBusy(0));
     // The bytes the other packed, under its storage name, in the parts its size gives.
-    EXPECT_TRUE(local->userModelData(peerNo) == collectModelFiles(QFileInfo(modelFile)));
+    // The packing stamps its time in the compressed stream's header: the rest is the same bytes.
+    const QByteArray packed = collectModelFiles(QFileInfo(modelFile));
+    const QByteArray received = local->userModelData(peerNo);
+    ASSERT_EQ(received.size(), packed.size());
+    EXPECT_TRUE(received.mid(10) == packed.mid(10));
     EXPECT_EQ(local->userModelMatrix(peerNo), shared);
     const QString base = QStringLiteral("model-1_%1_").arg(peerNo);
     const qsizetype size = local->userModelData(peerNo).size();
