@@ -5,15 +5,15 @@
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QHttpPart>
-#include <QNetworkRequest>
-#include <QTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>

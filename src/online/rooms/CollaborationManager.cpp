@@ -470,10 +470,10 @@ void CollaborationManager::modelUrlsArrived(int playerNo, const QList<QUrl>& url
     bool started = false;
     // A list the downloader fails at once (too many links) is reported by it, once.
     bool reported = false;
-    const QMetaObject::Connection watch =
-        downloader ? connect(downloader, &ModelUploader::SplitDownloader::downloadFailed, this,
-                             [&reported] { reported = true; })
-                   : QMetaObject::Connection();
+    const QMetaObject::Connection watch = downloader
+                                              ? connect(downloader, &ModelUploader::SplitDownloader::downloadFailed,
+                                                        this, [&reported] { reported = true; })
+                                              : QMetaObject::Connection();
     try {
         started = downloader && downloader->download(urls);
     } catch (const std::exception& error) {
@@ -1066,19 +1066,19 @@ void CollaborationManager::showUserModel(int userNo, bool newWindow, const std::
     // that arrives is shown once.
     QObject::disconnect(d->pendingShows.take(userNo));
     d->pendingShows[userNo] = connect(this, &CollaborationManager::vexaloModelReceived, this,
-                          [this, target](int from, const QByteArray& zip, const QMatrix4x4& matrix) {
-                              if (from != target.userNo)
-                                  return;
-                              QObject::disconnect(d->pendingShows.take(from));
-                              try {
-                                  if (loadReceivedModel(target, zip, matrix))
-                                      requestUserItems(target.userNo);
-                              } catch (const std::exception& error) {
-                                  qWarning().noquote() << error.what();
-                                  if (auto* core = qobject_cast<VizaCore*>(parent()))
-                                      emit core->collaborationSceneFailed();
-                              }
-                          });
+                                      [this, target](int from, const QByteArray& zip, const QMatrix4x4& matrix) {
+                                          if (from != target.userNo)
+                                              return;
+                                          QObject::disconnect(d->pendingShows.take(from));
+                                          try {
+                                              if (loadReceivedModel(target, zip, matrix))
+                                                  requestUserItems(target.userNo);
+                                          } catch (const std::exception& error) {
+                                              qWarning().noquote() << error.what();
+                                              if (auto* core = qobject_cast<VizaCore*>(parent()))
+                                                  emit core->collaborationSceneFailed();
+                                          }
+                                      });
     requestModel(userNo);
 }
 
@@ -1100,8 +1100,9 @@ bool CollaborationManager::loadReceivedModel(const ShowTarget& target, const QBy
         Scene::ModelResult added = scene->addCollaborationModel(zip, target.userNo, matrix);
         model = added ? *added : nullptr;
         if (!model) {
-            const QString why = added ? QStringLiteral("null model")
-                                      : QString::fromStdString(Vexalo::Morvex::Framework::Ex::formatLoadErrors(added.error()));
+            const QString why =
+                added ? QStringLiteral("null model")
+                      : QString::fromStdString(Vexalo::Morvex::Framework::Ex::formatLoadErrors(added.error()));
             qWarning().noquote() << "Failed to load received collaboration model!!" << why;
             emit core->collaborationSceneFailed();
             return false;

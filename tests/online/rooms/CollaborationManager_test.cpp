@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 #include <gtest/gtest.h>
 
+#include "RoomClock.h"
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -29,7 +30,6 @@
 #include "support/CaptureLog.h"
 #include "support/CopyFolder.h"
 #include "support/RoomServer.h"
-#include "RoomClock.h"
 
 // Texts in failures as texts.
 inline void PrintTo(const QString& text, std::ostream* out)

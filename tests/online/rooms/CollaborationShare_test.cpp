@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "RoomClock.h"
 #include "core/CoreFixture.h"
 #include "framework/files/ModelFileFunctions.h"
 #include "framework/loading/ArchiveTestSupport.h"
@@ -20,7 +21,6 @@
 #include "support/CaptureLog.h"
 #include "support/CopyFolder.h"
 #include "support/RoomServer.h"
-#include "RoomClock.h"
 
 namespace {
 
@@ -118,7 +118,10 @@ protected:
         }
         return names;
     }
-    QList<Model*> shownModels(Scene* scene) const { return scene ? scene->collaborationModels(peerNo) : QList<Model*>{}; }
+    QList<Model*> shownModels(Scene* scene) const
+    {
+        return scene ? scene->collaborationModels(peerNo) : QList<Model*>{};
+    }
 
     std::unique_ptr<ServicesStub> stub;
     StorageService saved;
@@ -363,13 +366,14 @@ TEST_F(CollaborationShareTest, LinksAndArchivesFromAPeerAreRefusedWithoutHarm)
     ASSERT_TRUE(clock.until([&] { return other.state() == PhotonServer::Joined; }, {local}, {&other}));
     local->startSession();
     local->startCameraCollaboration(0, QStringLiteral("Aki"), other.roomName(), QUrl());
-    ASSERT_TRUE(clock.until([&] { return local->otherUserCount() == 1 && other.otherUserCount() == 1; }, {local},
-                            {&other}));
+    ASSERT_TRUE(
+        clock.until([&] { return local->otherUserCount() == 1 && other.otherUserCount() == 1; }, {local}, {&other}));
     peerNo = other.localPlayerNo();
     const QList<int> me{local->localUserNo()};
     const QString key = storageService().accessKey;
     const QUrl small = stub->storeObject(QStringLiteral("room"), QStringLiteral("small_1_0"), "abc", key);
-    const QUrl big = stub->storeObject(QStringLiteral("room"), QStringLiteral("big_1_0"), QByteArray(5000001, 'x'), key);
+    const QUrl big =
+        stub->storeObject(QStringLiteral("room"), QStringLiteral("big_1_0"), QByteArray(5000001, 'x'), key);
     QList<QUrl> many;
     for (int i = 0; i < 22; ++i)
         many << small;
@@ -404,7 +408,8 @@ TEST_F(CollaborationShareTest, LinksAndArchivesFromAPeerAreRefusedWithoutHarm)
     }
 
     // Bytes that are no archive are a failed load, and the session goes on.
-    const QUrl damaged = stub->storeObject(QStringLiteral("room"), QStringLiteral("damaged_1_0"), "not an archive", key);
+    const QUrl damaged =
+        stub->storeObject(QStringLiteral("room"), QStringLiteral("damaged_1_0"), "not an archive", key);
     Scene* scene = core->currentScene() ? core->currentScene() : core->createScene();
     QSignalSpy sceneFailed(core.get(), &VizaCore::collaborationSceneFailed);
     CaptureLog log;

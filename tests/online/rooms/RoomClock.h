@@ -28,7 +28,8 @@ public:
         }
     }
     // Ticks the managers and services the plain room clients until `done` holds.
-    bool until(const std::function<bool()>& done, std::initializer_list<Vexalo::Orvena::Viza::CollaborationManager*> managers,
+    bool until(const std::function<bool()>& done,
+               std::initializer_list<Vexalo::Orvena::Viza::CollaborationManager*> managers,
                std::initializer_list<Vexalo::Orvena::Photon::PhotonServer*> clients = {}, int ms = 20000)
     {
         QElapsedTimer elapsed;
