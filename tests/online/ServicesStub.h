@@ -3,14 +3,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTest>
+#include <QHttpMultiPart>
+#include <QHttpPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -46,6 +49,32 @@ public:
         QUrl target(url() + QStringLiteral("/_stub/set"));
         target.setQuery(query);
         return get(target).first == 200;
+    }
+
+    // Stores an object past the storage client, which would refuse its size or name, and gives
+    // its link; an empty link when the stand-in refused it.
+    QUrl storeObject(const QString& folder, const QString& name, const QByteArray& bytes, const QString& key)
+    {
+        QNetworkAccessManager network;
+        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        const auto field = [form](const char* field, const QByteArray& value) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(field)));
+            part.setBody(value);
+            form->append(part);
+        };
+        field("app", "qxlive");
+        field("folder", folder.toUtf8());
+        field("file", name.toUtf8());
+        field("filebin", bytes);
+        field("key", key.toUtf8());
+        QNetworkReply* reply = network.post(QNetworkRequest(QUrl(url() + QStringLiteral("/storage"))), form);
+        form->setParent(reply);
+        waitUntil([reply] { return reply->isFinished(); });
+        const bool stored = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+        delete reply;
+        return stored ? QUrl(url() + QStringLiteral("/objects/") + folder + QLatin1Char('/') + name) : QUrl();
     }
 
     // The requests seen so far, oldest first.

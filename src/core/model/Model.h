@@ -200,6 +200,8 @@ public:
 
     // Placement from matrices, at once.
     void setPlacementMatrix(const QMatrix4x4& matrix);
+    // Where a participant's model is placed by the one who shows it.
+    void applyPlacement(const QMatrix4x4& matrix) { setPlacementMatrix(matrix); }
     void resetPlacementToView();
     void setLocalMatrix(const QMatrix4x4& matrix);
     // Upright and unscaled at the centre of the view, at the view's own scale, at once:

@@ -89,11 +89,16 @@ bool UnknownLoadError::acceptsFileType(FileType file) const
     return file == FileType::Unknown;
 }
 
+std::string formatLoadErrorEntry(const FileErrorInfo& entry)
+{
+    return entry.toString();
+}
+
 std::string formatLoadErrors(const GeneralFileError& error)
 {
     if (error.errors.empty())
         return {};
-    std::string text = error.errors.front().toString();
+    std::string text = formatLoadErrorEntry(error.errors.front());
     // Only the first record is written out; the count includes it.
     if (error.errors.size() != 1)
         text += "and " + std::to_string(error.errors.size()) + " errors!";

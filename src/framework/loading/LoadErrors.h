@@ -78,6 +78,9 @@ struct UnknownLoadError : GeneralFileError
 // What an operation reports when it may load either a model or an image.
 using AnyLoadError = std::variant<UnknownLoadError, ModelLoadError, ImageLoadError>;
 
+// One record's three lines: "error:" and its text with the message in parentheses when there is
+// one, then "file:" and "path:", each line but the last ending in a blank.
+std::string formatLoadErrorEntry(const FileErrorInfo& entry);
 // The first record's text, followed by "and N errors!" when there is not exactly one record;
 // empty without records.
 std::string formatLoadErrors(const GeneralFileError& error);

@@ -251,6 +251,13 @@ bool FileApiManager::download(QNetworkAccessManager* manager, const QUrl& url)
     qInfo() << "orvena API download data. counter:" << downloadCount;
     qDebug() << url;
     QNetworkReply* reply = manager->get(QNetworkRequest(url));
+    // No stored object is larger: a reply that grows past it is cut off before it is all held.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxObjectBytes) {
+            qWarning() << "Too large object!" << received;
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
         --downloadCount;
         qInfo() << "orvena API download data result. counter:" << downloadCount;

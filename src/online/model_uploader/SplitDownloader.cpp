@@ -88,7 +88,10 @@ bool SplitDownloader::download(const QList<QUrl>& urls)
         const QUrl url = urls[i];
         if (!api->download(network, url)) {
             qCWarning(lcApiDownloader) << "Failed to download";
+            // Parts already asked for are ignored from now on: the download is over.
             failed = true;
+            downloading = false;
+            ++generation;
             return false;
         }
         handlers.append(connect(api, &FileApiManager::downloaded, this,

@@ -1,12 +1,22 @@
 #include "online/rooms/CollaborationManager.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QHash>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 
 #include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "framework/files/ModelFileFunctions.h"
+#include "framework/loading/LoadErrors.h"
+#include "online/collaboration/CollaborationCameraSource.h"
+#include "online/collaboration/CollaborationMobileSource.h"
+#include "online/collaboration/CollaborationParameterSource.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/collaboration/CollaborationSendSource.h"
 #include "online/model_uploader/FileApiManager.h"
@@ -15,6 +25,8 @@
 #include "online/rooms/NetworkUpdater.h"
 #include "online/rooms/PhotonServer.h"
 #include "online/rooms/PhotonVersion.h"
+#include "tracking/capture/CameraInfoModel.h"
+#include "tracking/mobile/MobileManager.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -71,6 +83,8 @@ struct CollaborationManager::Private
     SessionId sessionId = -1;
     QMatrix4x4 sharedModelMatrix;
     QString roomId;
+    // The one-shot load of the latest showUserModel of each user still waiting for its model.
+    QHash<int, QMetaObject::Connection> pendingShows;
 };
 
 void CollaborationManager::ShareState::clear(QObject* owner)
@@ -151,13 +165,12 @@ void CollaborationManager::connectSignals()
     connect(server, &PhotonServer::errorOccurred, this,
             [this](PhotonServer::UpdateError error) { guarded("errorOccurred", [&] { roomError(error); }); });
     connect(server, &PhotonServer::frameDataReceived, this, &CollaborationManager::frameDataReceived);
-    // Answered by the sharing side of the manager, which this build lacks yet.
     connect(server, &PhotonServer::shareModelUrlRequested, this,
-            [](int playerNo) { qDebug().noquote() << "Model request not answered:" << playerNo; });
+            [this](int playerNo) { guarded("shareModelUrlRequested", [&] { shareModelRequested(playerNo); }); });
     connect(server, &PhotonServer::shareItemUrlsRequested, this,
-            [](int playerNo) { qDebug().noquote() << "Item request not answered:" << playerNo; });
+            [this](int playerNo) { guarded("shareItemUrlsRequested", [&] { shareItemsRequested(playerNo); }); });
     connect(server, &PhotonServer::modelChangedNotified, this,
-            [](int playerNo) { qDebug().noquote() << "Model change not followed:" << playerNo; });
+            [this](int playerNo) { guarded("modelChangedNotified", [&] { modelChanged(playerNo); }); });
     connect(server, &PhotonServer::modelUrlReceived, this,
             [this](int playerNo, int, const QList<QUrl>& urls, const QMatrix4x4& matrix) {
                 guarded("modelUrlReceived", [&] { modelUrlsArrived(playerNo, urls, matrix); });
@@ -357,6 +370,9 @@ void CollaborationManager::disconnected()
 void CollaborationManager::clearSession()
 {
     d->roomId.clear();
+    for (const QMetaObject::Connection& pending : std::as_const(d->pendingShows))
+        QObject::disconnect(pending);
+    d->pendingShows.clear();
     for (UserInfo& user : d->users) {
         if (ModelUploader::SplitDownloader* downloader = user.modelDownloader)
             downloader->clear();
@@ -372,10 +388,16 @@ void CollaborationManager::resetShareUploader()
         old->deleteLater();
     auto* uploader = new ModelUploader::SplitUploader(d->networkAccessManager, d->fileApiManager, this);
     d->share.modelUploader = uploader;
-    // The parameter source that names its model comes with the sharing side.
-    d->share.sharedModelId = -1;
-    connect(uploader, &ModelUploader::SplitUploader::uploadFailed, this,
-            [this] { emit uploadFailed(ModelError::ModelServerError); });
+    const auto* source = qobject_cast<const CollaborationParameterSource*>(d->sendSource.get());
+    d->share.sharedModelId = source ? source->modelId() : -1;
+    connect(uploader, &ModelUploader::SplitUploader::uploadFailed, this, [this] {
+        emit uploadFailed(ModelError::ModelServerError);
+        // A failed upload is never complete: the next request starts over with a fresh
+        // uploader, and the players still waiting are answered when that one completes.
+        resetShareUploader();
+    });
+    connect(uploader, &ModelUploader::SplitUploader::uploaded, this,
+            [this](const QList<QUrl>& urls) { guarded("uploaded", [&] { modelUploaded(urls); }); });
 }
 
 // --- Users of the room ---
@@ -419,8 +441,12 @@ void CollaborationManager::wireModelDownloader(int no)
         user->busy = false;
         emit vexaloModelReceived(no, bytes, user->modelMatrix);
     });
-    connect(downloader, &ModelUploader::SplitDownloader::downloadFailed, this,
-            [this, no] { emit downloadFailed(no, ModelError::ModelServerError); });
+    connect(downloader, &ModelUploader::SplitDownloader::downloadFailed, this, [this, no] {
+        // The model will not come: its frames flow again and the user may ask once more.
+        if (UserInfo* user = findUser(no))
+            user->busy = false;
+        emit downloadFailed(no, ModelError::ModelServerError);
+    });
 }
 
 void CollaborationManager::modelUrlsArrived(int playerNo, const QList<QUrl>& urls, const QMatrix4x4& matrix)
@@ -442,14 +468,23 @@ void CollaborationManager::modelUrlsArrived(int playerNo, const QList<QUrl>& url
     user->totalParts = urls.size();
     ModelUploader::SplitDownloader* downloader = user->modelDownloader;
     bool started = false;
+    // A list the downloader fails at once (too many links) is reported by it, once.
+    bool reported = false;
+    const QMetaObject::Connection watch = downloader
+                                              ? connect(downloader, &ModelUploader::SplitDownloader::downloadFailed,
+                                                        this, [&reported] { reported = true; })
+                                              : QMetaObject::Connection();
     try {
         started = downloader && downloader->download(urls);
     } catch (const std::exception& error) {
         // An empty or foreign list from the peer is a refused transfer, not an error of ours.
         qWarning().noquote() << error.what();
     }
-    if (!started) {
+    QObject::disconnect(watch);
+    if (!started && !reported) {
         qWarning().noquote() << "Failed to download";
+        if (UserInfo* still = findUser(playerNo))
+            still->busy = false;
         emit downloadFailed(playerNo, ModelError::ModelLogicError);
     }
 }
@@ -501,9 +536,15 @@ void CollaborationManager::dispatchFrame(int userNo, const Photon::FrameData& fr
     CollaborationReceiveSource::dispatchFrameData(userNo, frame, user && listed && user->transformLock);
 }
 
-void CollaborationManager::unshareItem(const SceneObjectId& item)
+void CollaborationManager::unshareItem(const SceneObjectId& target)
 {
-    d->share.uploaders.removeIf([&item](const UploaderEntry& entry) { return entry.target == item; });
+    d->share.uploaders.removeIf([&target](const UploaderEntry& entry) {
+        if (!(entry.target == target))
+            return false;
+        if (ModelUploader::SplitUploader* uploader = entry.uploader; uploader && uploader->isUploaded())
+            uploader->removeUploadedData();
+        return true;
+    });
 }
 
 void CollaborationManager::removeReceivedItem(int userNo, int collaborationLinkId)
@@ -666,8 +707,12 @@ bool CollaborationManager::startParameterCollaboration(const QUrl& modelUrl)
         throw std::invalid_argument("Collaboration model not selected");
     if (!d->collaborating || !isParameterSource())
         throw std::runtime_error("invalid state");
-    // Sharing another model needs the sharing side, which this build lacks yet.
-    return false;
+    d->share.clear(this);
+    installSendSource(new CollaborationParameterSource(this, qobject_cast<VizaCore*>(parent()), modelUrl, this));
+    d->share.shareModelUrl = modelUrl;
+    resetShareUploader();
+    PhotonServer* server = d->photonServer;
+    return server && server->notifyModelChanged();
 }
 
 bool CollaborationManager::sendFrameData(const Photon::FrameData& frame)
@@ -678,6 +723,477 @@ bool CollaborationManager::sendFrameData(const Photon::FrameData& frame)
     const bool sent = server->sendFrameData(frame);
     emit frameDataSent(frame);
     return sent;
+}
+
+// --- Starting with a send source ---
+
+void CollaborationManager::checkModelUrl(const QUrl& modelUrl) const
+{
+    // The program's built-in resources are no files the others could be sent.
+    if (modelUrl.toString().startsWith(QLatin1String("file::/")))
+        throw std::invalid_argument("Invalid local file url!");
+}
+
+void CollaborationManager::startCameraCollaboration(int cameraIndex, const QString& userName, const QString& roomName,
+                                                    const QUrl& modelUrl)
+{
+    if (cameraIndex < 0)
+        throw std::invalid_argument("Collaboration camera not selected");
+    checkModelUrl(modelUrl);
+    selectCamera(cameraIndex);
+    resetShareUploader();
+    startNetwork(userName, roomName, modelUrl);
+}
+
+void CollaborationManager::startMobileCollaboration(int phoneIndex, const QString& userName, const QString& roomName,
+                                                    const QUrl& modelUrl)
+{
+    if (phoneIndex < 0)
+        throw std::invalid_argument("Collaboration camera not selected");
+    checkModelUrl(modelUrl);
+    selectMobile(phoneIndex);
+    resetShareUploader();
+    startNetwork(userName, roomName, modelUrl);
+}
+
+void CollaborationManager::startModelCollaboration(const QUrl& modelUrl, const QMatrix4x4& matrix,
+                                                   const QString& userName, const QString& roomName)
+{
+    if (modelUrl.isEmpty())
+        throw std::invalid_argument("Collaboration model not selected");
+    checkModelUrl(modelUrl);
+    qDebug() << "Model Parameter Collab" << matrix;
+    auto* source = new CollaborationParameterSource(this, qobject_cast<VizaCore*>(parent()), modelUrl, this);
+    d->sharedModelMatrix = matrix;
+    installSendSource(source);
+    resetShareUploader();
+    startNetwork(userName, roomName, modelUrl);
+}
+
+void CollaborationManager::installSendSource(CollaborationSendSource* source)
+{
+    d->sendSource.reset(source);
+}
+
+void CollaborationManager::selectCamera(int index)
+{
+    auto* core = qobject_cast<VizaCore*>(parent());
+    if (!core) {
+        qWarning().noquote() << "Invalid Parent!";
+        return;
+    }
+    auto* source = new CollaborationCameraSource(this, core->settings(), this);
+    source->setAnalyzer(core->faceMesh());
+    source->setCameraId(CameraInfoModel::devices().value(index).id);
+    installSendSource(source);
+}
+
+void CollaborationManager::selectMobile(int index)
+{
+    auto* core = qobject_cast<VizaCore*>(parent());
+    if (!core) {
+        qWarning().noquote() << "Invalid Parent!";
+        return;
+    }
+    qDebug().noquote() << "Mobile Collaboration" << index;
+    MobileManager* mobile = core->mobileManager();
+    const QString deviceId = mobile ? mobile->devices().value(index).address : QString();
+    if (deviceId.isEmpty()) {
+        qWarning().noquote() << "Failed to set mobile id" << index;
+        return;
+    }
+    auto* source = new CollaborationMobileSource(this, mobile, this);
+    source->setAddress(deviceId);
+    installSendSource(source);
+}
+
+bool CollaborationManager::isCameraSource() const
+{
+    return d->sendSource && d->sendSource->type() == CollaborationSendSource::Camera;
+}
+
+bool CollaborationManager::isMobileSource() const
+{
+    return d->sendSource && d->sendSource->type() == CollaborationSendSource::Mobile;
+}
+
+// --- Sharing the model and its items ---
+
+QUrl CollaborationManager::shareModelUrl() const
+{
+    return d->share.shareModelUrl;
+}
+
+bool CollaborationManager::ShareState::uploadModel(const QString& roomName, int userNo)
+{
+    if (shareModelUrl.isEmpty()) {
+        qWarning().noquote() << "Model path is empty!";
+        return false;
+    }
+    const QFileInfo file(shareModelUrl.toLocalFile());
+    if (!file.exists()) {
+        qWarning() << "Model path is not exists!" << shareModelUrl;
+        return false;
+    }
+    QByteArray archive;
+    try {
+        archive = Framework::collectModelFiles(file);
+    } catch (const std::exception& error) {
+        // A model file that cannot be read is no archive either.
+        qWarning().noquote() << error.what();
+    }
+    if (archive.isEmpty()) {
+        qWarning() << "Model zip error!" << shareModelUrl;
+        return false;
+    }
+    return uploadModelData(roomName, userNo, archive);
+}
+
+bool CollaborationManager::ShareState::uploadModelData(const QString& roomName, int userNo, const QByteArray& bytes)
+{
+    if (targetUserNos.empty()) {
+        qWarning().noquote() << "Target is empty!!";
+        return false;
+    }
+    ModelUploader::SplitUploader* uploader = modelUploader;
+    if (!uploader) {
+        qDebug().noquote() << "uploader is empty!!";
+        return false;
+    }
+    if (uploader->isUploaded() || uploader->isUploading()) {
+        qWarning().noquote() << "Duplicate upload!";
+        return false;
+    }
+    return uploader->upload(roomName, userNo, bytes, QStringLiteral("model%1").arg(sharedModelId));
+}
+
+bool CollaborationManager::UploaderEntry::upload(const QString& roomName, int userNo)
+{
+    if (fileUrl.isEmpty())
+        return true;
+    QByteArray archive;
+    try {
+        archive = Framework::collectModelFiles(QFileInfo(fileUrl.toLocalFile()));
+    } catch (const std::exception& error) {
+        qWarning().noquote() << error.what();
+    }
+    if (archive.isEmpty()) {
+        qWarning() << "Item zip error!" << fileUrl;
+        return false;
+    }
+    if (ModelUploader::SplitUploader* itemUploader = uploader)
+        itemUploader->upload(roomName, userNo, archive, QStringLiteral("item%1").arg(target.id));
+    return true;
+}
+
+void CollaborationManager::shareModelRequested(int playerNo)
+{
+    d->share.targetUserNos.push_back(playerNo);
+    ModelUploader::SplitUploader* uploader = d->share.modelUploader;
+    if (uploader && uploader->isUploaded()) {
+        qWarning().noquote() << "model is not empty.";
+        sendModelUrlsToWaiting(uploader->downloadUrls());
+        return;
+    }
+    if (uploader && uploader->isUploading()) {
+        qWarning().noquote() << "Uploading...";
+        return;
+    }
+    PhotonServer* server = d->photonServer;
+    bool started = false;
+    try {
+        started = server && d->share.uploadModel(server->roomName(), server->localPlayerNo());
+    } catch (const std::exception& error) {
+        qWarning().noquote() << error.what();
+    }
+    if (!started)
+        emit uploadFailed(ModelError::ModelLogicError);
+}
+
+void CollaborationManager::modelUploaded(const QList<QUrl>& urls)
+{
+    qDebug().noquote() << "Upload Completed";
+    if (d->share.targetUserNos.empty()) {
+        qWarning().noquote() << "Invalid Upload. No Request";
+        emit uploadFailed(ModelError::UnknownError);
+        return;
+    }
+    sendModelUrlsToWaiting(urls);
+}
+
+void CollaborationManager::sendModelUrlsToWaiting(const QList<QUrl>& urls)
+{
+    PhotonServer* server = d->photonServer;
+    const QList<int> users(d->share.targetUserNos.begin(), d->share.targetUserNos.end());
+    if (server && server->sendModelUrls(-1, urls, users, d->sharedModelMatrix)) {
+        d->share.targetUserNos.clear();
+        return;
+    }
+    qWarning().noquote() << "Failed to send urls";
+    emit uploadFailed(ModelError::PhotonModelError);
+}
+
+void CollaborationManager::sendItemUrls(const SceneObjectId& target, const QList<QUrl>& urls, const QList<int>& users,
+                                        const QMatrix4x4& matrix)
+{
+    PhotonServer* server = d->photonServer;
+    const int linkId = static_cast<int>(static_cast<quint32>(target.id & 0xffffffffu));
+    const bool sent = server && (users.isEmpty() ? server->sendItemUrls(linkId, urls, matrix)
+                                                 : server->sendItemUrls(linkId, urls, users, matrix));
+    if (!sent) {
+        qWarning().noquote() << "Failed to send urls";
+        emit uploadFailed(ModelError::PhotonModelError);
+    }
+}
+
+void CollaborationManager::addUploader(const QUrl& fileUrl, const SceneObjectId& target, const QMatrix4x4& matrix)
+{
+    for (const UploaderEntry& entry : std::as_const(d->share.uploaders)) {
+        if (entry.target == target)
+            return;
+    }
+    auto* uploader = new ModelUploader::SplitUploader(d->networkAccessManager, d->fileApiManager, this);
+    d->share.uploaders.append({target, fileUrl, uploader});
+    connect(uploader, &ModelUploader::SplitUploader::uploaded, this, [this, target, matrix](const QList<QUrl>& urls) {
+        guarded("itemUploaded", [&] { itemUploaded(target, urls, matrix); });
+    });
+}
+
+void CollaborationManager::itemUploaded(const SceneObjectId& target, const QList<QUrl>& urls, const QMatrix4x4& matrix)
+{
+    qDebug().noquote() << "Completed to upload item.";
+    if (otherUserCount() < 1)
+        return;
+    sendItemUrls(target, urls, {}, matrix);
+}
+
+void CollaborationManager::uploadItem(UploaderEntry& entry)
+{
+    PhotonServer* server = d->photonServer;
+    bool packed = false;
+    try {
+        packed = server && entry.upload(server->roomName(), server->localPlayerNo());
+    } catch (const std::exception& error) {
+        qWarning().noquote() << error.what();
+    }
+    if (!packed)
+        emit uploadFailed(ModelError::ModelLogicError);
+}
+
+void CollaborationManager::shareFiles(const QUrl& fileUrl, const SceneObjectId& target, const QMatrix4x4& matrix)
+{
+    addUploader(fileUrl, target, matrix);
+    for (UploaderEntry& entry : d->share.uploaders) {
+        if (!(entry.target == target))
+            continue;
+        ModelUploader::SplitUploader* uploader = entry.uploader;
+        if (uploader && uploader->isUploaded()) {
+            if (otherUserCount() > 0)
+                sendItemUrls(target, uploader->downloadUrls(), {}, matrix);
+        } else if (uploader && uploader->isUploading()) {
+            qWarning().noquote() << "Uploading...";
+        } else {
+            uploadItem(entry);
+        }
+        return;
+    }
+}
+
+void CollaborationManager::shareItemsRequested(int playerNo)
+{
+    if (otherUserCount() < 1)
+        return;
+    // Uploads started here may answer at once; walk a copy of the list as it is now.
+    const QList<UploaderEntry> entries = d->share.uploaders;
+    for (const UploaderEntry& entry : entries) {
+        ModelUploader::SplitUploader* uploader = entry.uploader;
+        if (uploader && uploader->isUploaded()) {
+            sendItemUrls(entry.target, uploader->downloadUrls(), {playerNo}, QMatrix4x4());
+        } else if (!uploader || !uploader->isUploading()) {
+            for (UploaderEntry& held : d->share.uploaders) {
+                if (held.target == entry.target) {
+                    uploadItem(held);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// --- Showing the models of others ---
+
+Scene* CollaborationManager::targetScene(qint64 sceneId) const
+{
+    auto* core = qobject_cast<VizaCore*>(parent());
+    if (!core)
+        return nullptr;
+    if (sceneId >= 0 && sceneId <= 9999) {
+        if (Scene* scene = core->scene(sceneId))
+            return scene;
+    }
+    return core->currentScene();
+}
+
+void CollaborationManager::showUserModel(int userNo, bool newWindow, const std::optional<QMatrix4x4>& placement,
+                                         int drawOrder, qint64 sceneId)
+{
+    auto* core = qobject_cast<VizaCore*>(parent());
+    if (!core)
+        return;
+    Scene* scene = targetScene(sceneId);
+    if (!newWindow && scene && scene->models().size() > 7) {
+        qWarning().noquote() << "Failed to add model!! Too many models!!" << scene->models().size();
+        return;
+    }
+    const UserInfo* user = findUser(userNo);
+    if (!user)
+        return;
+    if (isUserModelDownloading(userNo)) {
+        qWarning().noquote() << "Model is downloading!";
+        return;
+    }
+    const ShowTarget target{userNo, newWindow, placement, drawOrder, sceneId};
+    if (hasUserModelData(userNo)) {
+        try {
+            loadReceivedModel(target, userModelData(userNo), userModelMatrix(userNo));
+        } catch (const std::exception& error) {
+            qWarning().noquote() << error.what();
+            emit core->collaborationSceneFailed();
+        }
+        return;
+    }
+    // A request whose model never came (its transfer failed) gives way to this one: the model
+    // that arrives is shown once.
+    QObject::disconnect(d->pendingShows.take(userNo));
+    d->pendingShows[userNo] = connect(this, &CollaborationManager::vexaloModelReceived, this,
+                                      [this, target](int from, const QByteArray& zip, const QMatrix4x4& matrix) {
+                                          if (from != target.userNo)
+                                              return;
+                                          QObject::disconnect(d->pendingShows.take(from));
+                                          try {
+                                              if (loadReceivedModel(target, zip, matrix))
+                                                  requestUserItems(target.userNo);
+                                          } catch (const std::exception& error) {
+                                              qWarning().noquote() << error.what();
+                                              if (auto* core = qobject_cast<VizaCore*>(parent()))
+                                                  emit core->collaborationSceneFailed();
+                                          }
+                                      });
+    requestModel(userNo);
+}
+
+bool CollaborationManager::loadReceivedModel(const ShowTarget& target, const QByteArray& zip, const QMatrix4x4& matrix)
+{
+    auto* core = qobject_cast<VizaCore*>(parent());
+    if (!core)
+        return false;
+    Model* model = nullptr;
+    Scene* scene = nullptr;
+    if (target.newWindow) {
+        std::tie(model, scene) = core->addCollaborationScene(zip, target.userNo, matrix);
+        if (!model)
+            return false;
+    } else {
+        scene = targetScene(target.sceneId);
+        if (!scene)
+            return false;
+        Scene::ModelResult added = scene->addCollaborationModel(zip, target.userNo, matrix);
+        model = added ? *added : nullptr;
+        if (!model) {
+            const QString why =
+                added ? QStringLiteral("null model")
+                      : QString::fromStdString(Vexalo::Morvex::Framework::Ex::formatLoadErrors(added.error()));
+            qWarning().noquote() << "Failed to load received collaboration model!!" << why;
+            emit core->collaborationSceneFailed();
+            return false;
+        }
+    }
+    if (target.placement) {
+        setTransformLock(indexOfUser(model->collaborationUserNo()), true);
+        model->applyPlacement(*target.placement);
+    }
+    if (target.drawOrder != -1 && target.drawOrder != model->drawOrder()) {
+        model->setDrawOrder(target.drawOrder);
+        if (auto* owner = qobject_cast<Scene*>(model->scene()))
+            emit owner->objectOrderChanged();
+    }
+    if (auto* owner = qobject_cast<Scene*>(model->scene())) {
+        for (const ReceivedItemArchive& item : receivedItemArchives(target.userNo)) {
+            Scene::ItemResult added = owner->addCollaborationItem(item.zip, item.itemLinkId, model);
+            if (!added) {
+                qWarning().noquote() << "Failed to add item from zip!!"
+                                     << QString::fromStdString(
+                                            Vexalo::Morvex::Framework::Ex::formatLoadErrors(added.error()));
+            }
+        }
+    }
+    return true;
+}
+
+void CollaborationManager::requestModel(int userNo)
+{
+    if (PhotonServer* server = d->photonServer)
+        server->requestModelUrls(userNo);
+    if (UserInfo* user = findUser(userNo)) {
+        user->busy = true;
+        user->visible = true;
+    } else {
+        qWarning().noquote() << "No User Info!!!" << userNo;
+    }
+    emit modelRequested(userNo);
+}
+
+bool CollaborationManager::requestUserItems(int userNo)
+{
+    PhotonServer* server = d->photonServer;
+    return server && server->requestItemUrls(userNo);
+}
+
+void CollaborationManager::modelChanged(int playerNo)
+{
+    if (hasUserModelData(playerNo) || isUserModelDownloading(playerNo))
+        requestModel(playerNo);
+}
+
+bool CollaborationManager::hasUserModelData(int userNo) const
+{
+    const UserInfo* user = findUser(userNo);
+    const ModelUploader::SplitDownloader* downloader = user ? user->modelDownloader.data() : nullptr;
+    return downloader && downloader->isDownloaded();
+}
+
+bool CollaborationManager::isUserModelDownloading(int userNo) const
+{
+    const UserInfo* user = findUser(userNo);
+    const ModelUploader::SplitDownloader* downloader = user ? user->modelDownloader.data() : nullptr;
+    return downloader && downloader->isDownloading();
+}
+
+QByteArray CollaborationManager::userModelData(int userNo) const
+{
+    const UserInfo* user = findUser(userNo);
+    const ModelUploader::SplitDownloader* downloader = user ? user->modelDownloader.data() : nullptr;
+    return downloader ? downloader->downloadedData() : QByteArray();
+}
+
+QMatrix4x4 CollaborationManager::userModelMatrix(int userNo) const
+{
+    const UserInfo* user = findUser(userNo);
+    return user ? user->modelMatrix : QMatrix4x4();
+}
+
+QList<CollaborationManager::ReceivedItemArchive> CollaborationManager::receivedItemArchives(int userNo) const
+{
+    QList<ReceivedItemArchive> archives;
+    const UserInfo* user = findUser(userNo);
+    if (!user)
+        return archives;
+    for (const ItemDownload& item : user->receivedItems) {
+        const ModelUploader::SplitDownloader* downloader = item.downloader;
+        if (downloader && downloader->isDownloaded())
+            archives.append({item.itemLinkId, downloader->downloadedData()});
+    }
+    return archives;
 }
 
 // --- Checks and diagnostics ---

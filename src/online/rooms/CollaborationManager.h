@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -30,6 +31,7 @@ class PhotonServer;
 namespace Vexalo::Orvena::Viza {
 
 class VizaCore;
+class Scene;
 class CollaborationSendSource;
 
 // A collaboration session's number: one process-wide sequence from 1, -1 for none.
@@ -106,6 +108,10 @@ public:
         SceneObjectId target;
         QUrl fileUrl;
         QPointer<ModelUploader::SplitUploader> uploader;
+
+        // Packs the item and starts its upload as "item<target id>"; false when the item could
+        // not be packed (nothing is uploaded then). Nothing for an entry without a file.
+        bool upload(const QString& roomName, int userNo);
     };
 
     // This user's outgoing model and items.
@@ -119,8 +125,30 @@ public:
         std::vector<int> targetUserNos;
         QList<UploaderEntry> uploaders;
 
+        // Packs the shared model and starts its upload; false when nothing was started.
+        bool uploadModel(const QString& roomName, int userNo);
+        // Starts the model uploader with the archive for the players waiting; false when it was
+        // not started (nobody waits, no uploader, an upload exists, or the uploader refused).
+        bool uploadModelData(const QString& roomName, int userNo, const QByteArray& bytes);
         // Forgets what is offered; parts already in the storage are deleted from it.
         void clear(QObject* owner);
+    };
+
+    // One completed item download of another user.
+    struct ReceivedItemArchive
+    {
+        int itemLinkId = -1;
+        QByteArray zip;
+    };
+
+    // Where and how one showUserModel call puts the model it fetched.
+    struct ShowTarget
+    {
+        int userNo = -1;
+        bool newWindow = false;
+        std::optional<QMatrix4x4> placement;
+        int drawOrder = -1;
+        qint64 sceneId = -1;
     };
 
     CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
@@ -137,6 +165,22 @@ public:
     void reset();
     void forceDisconnect();
 
+    // Session starts with a camera's or a phone's tracking (a model to offer may be given,
+    // empty for none) or with a model whose parameters are sent and which is offered. Throw
+    // std::invalid_argument for a source not chosen, a model missing (model start) or a model
+    // in the program's own resources; what the room client's connect throws passes.
+    void startCameraCollaboration(int cameraIndex, const QString& userName, const QString& roomName,
+                                  const QUrl& modelUrl);
+    void startMobileCollaboration(int phoneIndex, const QString& userName, const QString& roomName,
+                                  const QUrl& modelUrl);
+    void startModelCollaboration(const QUrl& modelUrl, const QMatrix4x4& matrix, const QString& userName,
+                                 const QString& roomName);
+    // Install a camera or phone send source; only a manager that belongs to a core has them.
+    void selectCamera(int index);
+    void selectMobile(int index);
+
+    bool isCameraSource() const;
+    bool isMobileSource() const;
     // The send source shares a model's parameters.
     bool isParameterSource() const;
     // The id of the model whose parameters are shared, -1 when none is.
@@ -145,6 +189,31 @@ public:
     // it. Throws std::invalid_argument for an empty URL and std::runtime_error outside such a
     // session.
     bool startParameterCollaboration(const QUrl& modelUrl);
+    // Offers an item on the shared model to the room: links already made go out to everyone,
+    // otherwise its upload starts and the links follow.
+    void shareFiles(const QUrl& fileUrl, const SceneObjectId& target, const QMatrix4x4& matrix) override;
+    // Registers an item for sharing without uploading it; a known target keeps its first entry.
+    void addUploader(const QUrl& fileUrl, const SceneObjectId& target, const QMatrix4x4& matrix) override;
+    // Forgets an item's uploads and deletes its parts from the storage.
+    void unshareItem(const SceneObjectId& target);
+    QUrl shareModelUrl() const;
+    // A fresh uploader for the shared model, named after the model the send source binds.
+    void resetShareUploader();
+
+    // Shows a user's model in a scene (sceneId, or the current scene when it names none) or a
+    // new window: from the archive kept when it was fetched before, else by asking the user.
+    void showUserModel(int userNo, bool newWindow, const std::optional<QMatrix4x4>& placement = std::nullopt,
+                       int drawOrder = -1, qint64 sceneId = -1);
+    void requestModel(int userNo);
+    bool requestUserItems(int userNo);
+    // The load step of one showUserModel call; false when no model was added.
+    bool loadReceivedModel(const ShowTarget& target, const QByteArray& zip, const QMatrix4x4& matrix);
+    bool hasUserModelData(int userNo) const;
+    bool isUserModelDownloading(int userNo) const;
+    QByteArray userModelData(int userNo) const;
+    QMatrix4x4 userModelMatrix(int userNo) const;
+    QList<ReceivedItemArchive> receivedItemArchives(int userNo) const;
+
     // Sends one frame of the send source to the room while joined or leaving; frameDataSent
     // follows whatever the room client did with it. Invokable: the send sources lie below.
     Q_INVOKABLE bool sendFrameData(const Vexalo::Orvena::Photon::FrameData& frame);
@@ -226,7 +295,18 @@ private:
 
     void connectSignals();
     void clearSession();
-    void resetShareUploader();
+    void installSendSource(CollaborationSendSource* source);
+    void checkModelUrl(const QUrl& modelUrl) const;
+    void shareModelRequested(int playerNo);
+    void shareItemsRequested(int playerNo);
+    void modelUploaded(const QList<QUrl>& urls);
+    void itemUploaded(const SceneObjectId& target, const QList<QUrl>& urls, const QMatrix4x4& matrix);
+    void sendModelUrlsToWaiting(const QList<QUrl>& urls);
+    void sendItemUrls(const SceneObjectId& target, const QList<QUrl>& urls, const QList<int>& users,
+                      const QMatrix4x4& matrix);
+    void uploadItem(UploaderEntry& entry);
+    void modelChanged(int playerNo);
+    Scene* targetScene(qint64 sceneId) const;
     void updateUsers();
     void createOrJoin();
     void connectionFailed(int error);
@@ -238,7 +318,6 @@ private:
     void itemUrlsArrived(int playerNo, int itemLinkId, const QList<QUrl>& urls, const QMatrix4x4& matrix);
     void dispatchFrame(int userNo, const Photon::FrameData& frame);
     static float receiveProgress(const UserInfo& user);
-    void unshareItem(const SceneObjectId& item);
     UserInfo* findUser(int userNo) const;
     UserInfo* userAtIndex(int index) const;
 

@@ -65,6 +65,29 @@ TEST(LoadErrorTexts, RecordIsThreeLinesWithOptionalMessage)
         EXPECT_EQ(c.record.toString(), c.text);
 }
 
+TEST(LoadErrorTexts, EntryTextsKeepTheDetailAndThePathAsGiven)
+{
+    const std::string oddPath("C:/m/\xff\x01 a\tb.moc3\n");
+    struct Case
+    {
+        FileErrorInfo entry;
+        std::string text;
+    } table[] = {
+        {{"C:/m/a.moc3", errorValue(6), fileValue(2), ""}, "error:InvalidMoc \nfile:Moc \npath:C:/m/a.moc3"},
+        {{"C:/m/a.moc3", errorValue(6), fileValue(2), "  "}, "error:InvalidMoc(  ) \nfile:Moc \npath:C:/m/a.moc3"},
+        {{"x", errorValue(9), fileValue(16), ""}, "error:Unknown Error! \nfile:Unknown!! \npath:x"},
+        {{oddPath, errorValue(16), fileValue(0), ""}, "error:NotImpl \nfile:Unknown \npath:" + oddPath},
+    };
+    for (const auto& c : table)
+        EXPECT_EQ(formatLoadErrorEntry(c.entry), c.text);
+    // A list's summary is its first entry's text.
+    ModelLoadError three;
+    for (const auto& c : table)
+        three.errors.push_back(c.entry);
+    three.errors.resize(3);
+    EXPECT_EQ(formatLoadErrors(three), table[0].text + "and 3 errors!");
+}
+
 TEST(LoadErrorTexts, WholeErrorWritesTheFirstRecordAndCountsTheRest)
 {
     ModelLoadError none;

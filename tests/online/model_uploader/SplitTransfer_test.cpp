@@ -61,25 +61,9 @@ protected:
     // Stores an object in the stub past the storage client, which would refuse its size.
     QUrl storeDirectly(const QString& name, const QByteArray& bytes)
     {
-        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        const auto field = [form](const char* key, const QByteArray& value) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(key)));
-            part.setBody(value);
-            form->append(part);
-        };
-        field("app", "qxlive");
-        field("folder", "room");
-        field("file", name.toUtf8());
-        field("filebin", bytes);
-        field("key", storageService().accessKey.toUtf8());
-        QNetworkReply* reply = network.post(QNetworkRequest(QUrl(stub->url() + QStringLiteral("/storage"))), form);
-        form->setParent(reply);
-        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
-        EXPECT_EQ(reply->error(), QNetworkReply::NoError);
-        reply->deleteLater();
-        return QUrl(stub->url() + QStringLiteral("/objects/room/") + name);
+        const QUrl link = stub->storeObject(QStringLiteral("room"), name, bytes, storageService().accessKey);
+        EXPECT_FALSE(link.isEmpty());
+        return link;
     }
 
     std::unique_ptr<ServicesStub> stub;
@@ -292,7 +276,7 @@ TEST_F(SplitTransfer, APartOverTheStoragesLimitFailsTheDownload)
     ASSERT_TRUE(downloader.download(urls));
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     QTest::qWait(100);
-    EXPECT_TRUE(log.has(QtWarningMsg, "Too large part! 5000001"));
+    EXPECT_TRUE(log.has(QtWarningMsg, "Too large object!")) << "cut off as it arrives";
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(downloaded.count(), 0);
     EXPECT_FALSE(downloader.isDownloading());

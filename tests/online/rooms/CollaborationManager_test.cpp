@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 #include <gtest/gtest.h>
 
+#include "RoomClock.h"
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -78,41 +79,6 @@ struct Manager : CollaborationManager
                 [this](bool on) { seen << QStringLiteral("collaboratingChanged(%1)").arg(on); });
     }
     bool has(const QString& line) const { return seen.contains(line); }
-};
-
-// The network tick under the test's control: the updater's own period is an hour, and each
-// tick hands the updater one event of its running timer.
-class Clock
-{
-public:
-    Clock() { NetworkUpdater::frameInterval = std::chrono::hours(1); }
-    ~Clock() { NetworkUpdater::frameInterval = std::chrono::milliseconds(33); }
-
-    void tick(CollaborationManager& manager)
-    {
-        auto* updater = manager.findChild<NetworkUpdater*>();
-        if (updater && updater->activeTimerId() != 0) {
-            QTimerEvent event(updater->activeTimerId());
-            QCoreApplication::sendEvent(updater, &event);
-        }
-    }
-    // Ticks the managers and services the plain room clients until `done` holds.
-    bool until(const std::function<bool()>& done, std::initializer_list<CollaborationManager*> managers,
-               std::initializer_list<PhotonServer*> clients = {}, int ms = 20000)
-    {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done()) {
-            if (elapsed.elapsed() > ms)
-                return false;
-            for (CollaborationManager* manager : managers)
-                tick(*manager);
-            for (PhotonServer* client : clients)
-                client->update();
-            QTest::qWait(5);
-        }
-        return true;
-    }
 };
 
 class CollaborationManagerTest : public ::testing::Test
