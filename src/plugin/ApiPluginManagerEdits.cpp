@@ -13,6 +13,7 @@
 #include "actions/ModelActions.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
+#include "core/model/SampleStamp.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
@@ -45,7 +46,7 @@ QString pluginSourceName(const QString& token)
 
 SampleStamp pluginStamp(qlonglong time)
 {
-    return SampleStamp{time * 10000, 1.0f, std::nullopt};
+    return SampleStamp{ticksFromMilliseconds(time), 1.0f, std::nullopt};
 }
 
 // An invalid colour switches the drawable's override off.

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include <QtGlobal>
@@ -14,5 +16,13 @@ struct SampleStamp
     float weight = 1.0f;
     std::optional<qint64> window;
 };
+
+// Milliseconds of a peer's or a plug-in's clock in tracking-clock ticks. Their time is outside
+// input: one beyond what ticks can hold is taken as the farthest tick, never as an overflow.
+inline qint64 ticksFromMilliseconds(qint64 milliseconds)
+{
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10000;
+    return std::clamp(milliseconds, -limit, limit) * 10000;
+}
 
 } // namespace Vexalo::Orvena::Viza

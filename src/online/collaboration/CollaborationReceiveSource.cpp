@@ -8,6 +8,7 @@
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
+#include "core/model/SampleStamp.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "framework/model/Parameter.h"
@@ -117,7 +118,7 @@ void CollaborationReceiveSource::dispatchFrameData(int userNo, const Photon::Fra
     CommonDataReceiver& receiver = frameReceivers()[userNo];
     if (!receiver.apply(frame))
         return;
-    const qint64 ticks = frame.time * 10000;
+    const qint64 ticks = ticksFromMilliseconds(frame.time);
     // Most recently registered first; a copy, since a model's reaction may delete sources.
     const QList<QPointer<CollaborationReceiveSource>> sources = receiveSources().values(userNo);
     // The record is copied too: a source's model may end the session, which drops the record.

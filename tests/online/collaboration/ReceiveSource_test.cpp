@@ -1,6 +1,7 @@
 // A participant's frames played back here: the receive records of the senders, the sources
 // that follow a participant, and a shared model's state applied to its copy and its items.
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include <QRandomGenerator>
@@ -16,6 +17,7 @@
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
+#include "core/model/SampleStamp.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
@@ -174,6 +176,23 @@ TEST(ReceiveSourceKey, TheKeyCarriesTheUserNumberInDecimal)
              {-1, "Collaboration-1"},
              {std::numeric_limits<int>::max(), "Collaboration2147483647"}})
         EXPECT_EQ(CollaborationReceiveSource::sourceKey(number), QString::fromLatin1(key)) << number;
+}
+
+// A peer's frame time is outside input: the fuzzer's time of 12948020714614527 ms overflowed
+// the conversion to ticks.
+TEST(ReceiveSourceTime, APeersTimeBecomesTicksWithoutOverflow)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 farthest = most / 10000 * 10000;
+    for (const auto& [milliseconds, ticks] : std::initializer_list<std::pair<qint64, qint64>>{
+             {0, 0},
+             {1, 10000},
+             {-25, -250000},
+             {most / 10000, farthest},
+             {12948020714614527, farthest},
+             {most, farthest},
+             {std::numeric_limits<qint64>::min(), -farthest}})
+        EXPECT_EQ(ticksFromMilliseconds(milliseconds), ticks) << milliseconds;
 }
 
 TEST_F(ReceiveSource, NothingIsAppliedUntilEveryPositionHasArrived)
