@@ -96,11 +96,11 @@ TEST_F(Bound, SpeechRecognitionTakesItsOptionsWithinItsLimits)
     stt.setNoiseSuppression(SttManager::Strong);
     bindSttManager(&settings, &stt);
     EXPECT_EQ(stt.silenceThreshold(), 1.0f);
-    EXPECT_FLOAT_EQ(stt.inputBoost(), 31.62f);
+    EXPECT_FLOAT_EQ(stt.inputBoost(), 31.622776f);
     EXPECT_EQ(stt.noiseSuppressionName(), "Standard");
     // What the manager made of them is what the settings keep.
     EXPECT_EQ(settings.sttSilenceThreshold(), 1.0f);
-    EXPECT_FLOAT_EQ(settings.sttInputBoost(), 31.62f);
+    EXPECT_FLOAT_EQ(settings.sttInputBoost(), 31.622776f);
     EXPECT_EQ(settings.sttNoiseSuppression(), "Standard");
 
     stt.setNoiseSuppressionName("Off");

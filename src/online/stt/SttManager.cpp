@@ -161,6 +161,7 @@ struct SttManager::Impl
     double downloadProgress = 0.0;
     QFuture<bool> extraction;
     QTimer stallTimer;
+    QTimer deviceWatch;
 
     explicit Impl(SttManager* manager, QNetworkAccessManager* networkManager)
         : owner(manager),
@@ -177,6 +178,21 @@ struct SttManager::Impl
         microphone = new Audio::MicrophoneInput(owner);
         QObject::connect(microphone, &Audio::MicrophoneInput::dataReady, owner,
                          [this](const QByteArray& block) { processAudio(block); });
+        // A microphone that goes away while listening (unplugged, its server gone) ends
+        // listening, and the user starts it again. The sound server does not always stop the
+        // capture with an error then, so the device list is watched as well.
+        QObject::connect(microphone, &Audio::MicrophoneInput::errorOccurred, owner,
+                         [this](QAudio::Error error) { microphoneLost(error); });
+        deviceWatch.setInterval(500);
+        QObject::connect(&deviceWatch, &QTimer::timeout, owner, [this] {
+            if (runState != Running || !microphone)
+                return;
+            if (microphone->error() != QAudio::NoError)
+                microphoneLost(microphone->error());
+            else if (!QMediaDevices::audioInputs().contains(microphone->device()))
+                microphoneLost(QAudio::OpenError);
+        });
+        deviceWatch.start();
         QObject::connect(recognizer, &Stt::SttRecognizer::initialized, owner,
                          [this](bool success) { onInitialized(success); });
         QObject::connect(recognizer, &Stt::SttRecognizer::textRecognized, owner, [this](const QString& text) {
@@ -316,6 +332,14 @@ struct SttManager::Impl
             openMicrophone(true);
         else
             loadModel();
+    }
+
+    void microphoneLost(QAudio::Error error)
+    {
+        if (runState == Stopped)
+            return;
+        qWarning() << "[stt] マイクが失われました:" << error;
+        stop();
     }
 
     void stop()

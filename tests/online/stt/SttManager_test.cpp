@@ -251,6 +251,23 @@ TEST_F(SttManagerTest, ListeningRecognisesEachSpokenUtteranceOnce)
         EXPECT_TRUE(text.contains("tone")) << text.toStdString();
 }
 
+TEST_F(SttManagerTest, AMicrophoneUnpluggedWhileListeningEndsListening)
+{
+    PipeSource mic("stt-unplugged");
+    SttManager stt(nullptr);
+    startListening(stt, mic);
+    QSignalSpy running(&stt, &SttManager::runningChanged);
+    ASSERT_TRUE(mic.unplug());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stt.isRunning(); }, 20000));
+    EXPECT_EQ(running.size(), 1);
+    // Listening can start again once the microphone is back.
+    ASSERT_TRUE(mic.plug());
+    stt.setInputDeviceId(mic.device().id());
+    stt.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stt.isRunning(); }, 20000));
+    stt.stop();
+}
+
 TEST_F(SttManagerTest, TheBoostIsAppliedBeforeTheThreshold)
 {
     PipeSource mic("stt-boost");
