@@ -185,6 +185,9 @@ void LoopbackReceiver::handleData(QTcpSocket* socket, QByteArray* buffer)
         socket->disconnectFromHost();
         return;
     }
+    // This runs inside the socket's own readyRead, and a handler of the signal may run an event
+    // loop that deletes what was deleted later: the socket is deleted only once it is back.
+    disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(response(200, "OK", callbackPage(pageTexts, request.error.isEmpty())));
     socket->flush();
     socket->disconnectFromHost();
@@ -193,7 +196,14 @@ void LoopbackReceiver::handleData(QTcpSocket* socket, QByteArray* buffer)
         errorText += QLatin1String(": ") + request.errorDescription;
     answered = true;
     const QPointer<LoopbackReceiver> alive(this);
+    const QPointer<QTcpSocket> answering(socket);
     emit callbackReceived(request.code, request.state, errorText);
+    if (answering) {
+        if (answering->state() == QAbstractSocket::UnconnectedState)
+            answering->deleteLater();
+        else
+            connect(answering, &QTcpSocket::disconnected, answering, &QObject::deleteLater);
+    }
     if (!alive)
         return;
     if (server.isListening())
