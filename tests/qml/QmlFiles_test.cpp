@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TranslationLoader.h"
+#include "online/stt/SpeechLibrary.h"
 #include "qml/TestVizaGui.h"
 
 namespace {
@@ -95,6 +96,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
+        // The About box lists the speech library's licence when it loads: it lies beside the
+        // program, not beside the test.
+        Vexalo::Orvena::Stt::Library::setLibraryFolder(QStringLiteral(VIZA_PROGRAM_DIR));
         static QmlTest::TestVizaGui gui;
         static const bool registered = [] {
             qmlRegisterSingletonInstance("XWContext", 1, 0, "VizaGui", &gui);
