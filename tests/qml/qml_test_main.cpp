@@ -14,6 +14,7 @@
 #include <QtQml/qqml.h>
 #include <QtQuickTest/quicktest.h>
 
+#include "online/stt/SpeechLibrary.h"
 #include "qml/TestVizaGui.h"
 #include "qtex/Dialogs.h"
 #include "support/IsolatedHome.h"
@@ -28,6 +29,9 @@ public slots:
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         QCoreApplication::setApplicationVersion(QStringLiteral("2.7.2"));
+        // The About box lists the speech library when it loads: it lies beside the program,
+        // where the build puts it, not beside the test.
+        Vexalo::Orvena::Stt::Library::setLibraryFolder(QStringLiteral(VIZA_PROGRAM_DIR));
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
