@@ -113,17 +113,25 @@ def scenario(h: harness.Harness):
     with h.step("with captions switched on in the settings the answer goes to the subtitle file"):
         click(h, chat, "settingsButton", CHAT)
         settings = h.window(SETTINGS, what="the gear opens no settings window")
+        # Tall and apart from the chat window, so that a few wheel steps bring the captions'
+        # card, which lies further down the page, into view.
+        h.move(settings, 1200, 0)
+        h.resize(settings, 700, 1150)
+        h.wait_drawn(settings, "the AI settings window")
         h.activate(settings)
-        # The captions' card lies further down the page: scrolled to as a person scrolls.
+        # Scrolled to as a person scrolls.
         centre = layout_check.item_centre(h, "urlField", SETTINGS)
 
         def switch_shown():
             try:
                 return layout_check.item_centre(h, "subtitleSwitch", SETTINGS, timeout=1)
             except harness.Failure:
-                h.click(settings, *centre, button=5)
+                # A loaded machine scrolls a wheel step slowly: a few steps each time.
+                h.activate(settings)
+                for _ in range(3):
+                    h.click(settings, *centre, button=5)
                 return None
-        h.click(settings, *h.wait_for(switch_shown, "the captions' switch does not scroll into view", 40, 0))
+        h.click(settings, *h.wait_for(switch_shown, "the captions' switch does not scroll into view", 90, 0))
         h.close(settings)
         click(h, chat, "chatInputArea", CHAT)
         h.type("again")

@@ -203,9 +203,23 @@ def scenario(h: harness.Harness):
     with h.step("an official video plays behind the character, and removed while it plays it goes once it stops"):
         click("videoTab")
         video = h.data / "backgrounds" / "orvena_official_clip.mp4"
-        until(h, lambda: click("tile_clip.mp4"), video.exists, "the official video was not installed")
+
+        def click_clip():
+            """Clicks the video's tile once the grid has settled after the tab's change: on a
+            loaded machine a click on a place the grid has just left reached the register tile,
+            whose file dialog is closed again."""
+            for dialog in h.windows("^Open Video file$"):
+                h.close(dialog)
+            h.gone("Open Video file", 10)
+            place = layout_check.item_centre(h, "tile_clip.mp4", WINDOW)
+            h.pause(0.5)
+            while (now := layout_check.item_centre(h, "tile_clip.mp4", WINDOW)) != place:
+                place = now
+                h.pause(0.5)
+            h.click(window, *place)
+        until(h, click_clip, video.exists, "the official video was not installed", 90)
         before = beside(h, "before-video")
-        until(h, lambda: click("tile_clip.mp4"), lambda: h.differing(before, beside(h, "video"), fuzz=10) > 100,
+        until(h, click_clip, lambda: h.differing(before, beside(h, "video"), fuzz=10) > 100,
               "the stage does not show the video")
         x, y = layout_check.item_centre(h, "tile_clip.mp4", WINDOW)
         h.pointer(window, x, y)
