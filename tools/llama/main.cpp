@@ -114,11 +114,11 @@ QString cacheFolder()
 }
 
 // "owner/name-GGUF:TAG" is kept as "owner_name-GGUF_name-TAG.gguf".
-QString modelFileName(const QString& spec)
+QString modelFileName(const QString& model)
 {
-    const qsizetype colon = spec.lastIndexOf(QLatin1Char(':'));
-    const QString repository = colon < 0 ? spec : spec.left(colon);
-    const QString tag = colon < 0 ? QStringLiteral("Q4_K_M") : spec.mid(colon + 1);
+    const qsizetype colon = model.lastIndexOf(QLatin1Char(':'));
+    const QString repository = colon < 0 ? model : model.left(colon);
+    const QString tag = colon < 0 ? QStringLiteral("Q4_K_M") : model.mid(colon + 1);
     QString name = repository.section(QLatin1Char('/'), -1);
     if (name.endsWith(QLatin1String("-GGUF"), Qt::CaseInsensitive))
         name.chop(5);
@@ -126,13 +126,13 @@ QString modelFileName(const QString& spec)
            QLatin1Char('-') + tag + QStringLiteral(".gguf");
 }
 
-bool fetchModel(const QString& spec, int delayMs, QString* path)
+bool fetchModel(const QString& model, int delayMs, QString* path)
 {
     const QString folder = cacheFolder();
-    *path = folder + QLatin1Char('/') + modelFileName(spec);
+    *path = folder + QLatin1Char('/') + modelFileName(model);
     if (QFileInfo(*path).size() >= modelBytes)
         return true;
-    say(QStringLiteral("common_download_file_single: downloading %1 to %2").arg(spec, *path));
+    say(QStringLiteral("common_download_file_single: downloading %1 to %2").arg(model, *path));
     if (delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     if (!QDir().mkpath(folder))
