@@ -192,7 +192,6 @@ struct SttManager::Impl
             else if (!QMediaDevices::audioInputs().contains(microphone->device()))
                 microphoneLost(QAudio::OpenError);
         });
-        deviceWatch.start();
         QObject::connect(recognizer, &Stt::SttRecognizer::initialized, owner,
                          [this](bool success) { onInitialized(success); });
         QObject::connect(recognizer, &Stt::SttRecognizer::textRecognized, owner, [this](const QString& text) {
@@ -276,7 +275,11 @@ struct SttManager::Impl
         if (!microphone)
             return false;
         microphone->setDevice(selectedDevice());
-        return microphone->start(captureFormat);
+        if (!microphone->start(captureFormat))
+            return false;
+        // Watched only while it captures: an idle manager wakes nobody.
+        deviceWatch.start();
+        return true;
     }
 
     void openMicrophone(bool success)
@@ -348,6 +351,7 @@ struct SttManager::Impl
         pushToTalkBuffer.clear();
         if (runState == Stopped)
             return;
+        deviceWatch.stop();
         if (microphone)
             microphone->stop();
         inputBuffer.clear();
