@@ -86,6 +86,9 @@ void addItem(QJsonArray& items, QQuickItem* item, int parent, const QRectF& clip
                                   Q_ARG(int, item->property("length").toInt()));
         entry.insert(QStringLiteral("text"), shown);
     }
+    // A switch's or a check box's state, so that a test sees whether its click was taken.
+    if (item->inherits("QQuickAbstractButton") && item->property("checkable").toBool())
+        entry.insert(QStringLiteral("checked"), item->property("checked").toBool());
     const int index = int(items.size());
     items.append(entry);
     const QRectF inner = item->clip() ? clip.intersected(rect) : clip;

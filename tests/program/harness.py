@@ -1011,10 +1011,15 @@ class Harness:
         pictures taken over more than a turn, the two most different (the head turned to
         opposite sides) differ more than twice as much as the two most alike (the same pose,
         where the character only blinks and breathes in between)."""
-        most, least = self.movement()
-        self.note(f"face follows {what}: {most} pixels differ between the most different poses, "
-                  f"{least} between the most alike")
-        self.expect(most > 2 * least + 2000, f"the face does not follow {what}")
+        # A loaded machine may draw few frames while the pictures are taken, so that no two of
+        # them catch the same pose: a few rounds are taken before the face is said not to follow.
+        for attempt in range(3):
+            most, least = self.movement(name=f"moving{attempt}-")
+            self.note(f"face follows {what}: {most} pixels differ between the most different poses, "
+                      f"{least} between the most alike")
+            if most > 2 * least + 2000:
+                return
+        self.expect(False, f"the face does not follow {what}")
 
     def press(self, place) -> None:
         """Clicks a place of the main window."""

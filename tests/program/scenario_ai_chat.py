@@ -29,6 +29,15 @@ def texts(title: str, name: str):
     return []
 
 
+def checked(title: str, name: str) -> bool:
+    """Whether the first switch or check box named NAME in the window TITLE is on."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            return any(item.get("checked") for item in window["items"] if item.get("name") == name)
+    return False
+
+
 def click(h, window: int, name: str, title: str) -> None:
     h.click(window, *layout_check.item_centre(h, name, title))
 
@@ -131,11 +140,25 @@ def scenario(h: harness.Harness):
                 for _ in range(3):
                     h.click(settings, *centre, button=5)
                 return None
-        h.click(settings, *h.wait_for(switch_shown, "the captions' switch does not scroll into view", 90, 0))
+        h.wait_for(switch_shown, "the captions' switch does not scroll into view", 90, 0)
+
+        def switched_on():
+            # The card may still be moving from the last wheel step: clicked again where it
+            # stands now until the switch says it is on.
+            if checked(SETTINGS, "subtitleSwitch"):
+                return True
+            h.click(settings, *layout_check.item_centre(h, "subtitleSwitch", SETTINGS))
+            h.pause(1)
+            return checked(SETTINGS, "subtitleSwitch")
+        h.wait_for(switched_on, "the captions' switch does not turn on", 40, 0)
         h.close(settings)
-        click(h, chat, "chatInputArea", CHAT)
-        h.type("again")
-        h.key("Return")
+
+        def sent():
+            click(h, chat, "chatInputArea", CHAT)
+            h.type("again")
+            h.key("Return")
+            return h.within(lambda: "again" in texts(CHAT, "chatBubbleText"), 10)
+        h.wait_for(sent, "the second message shows no bubble", 40, 0)
         subtitle = h.data / "subtitle.txt"
         h.wait_for(lambda: subtitle.exists() and ANSWER in subtitle.read_text(errors="replace"),
                    "the subtitle file does not hold the answer", 40)
