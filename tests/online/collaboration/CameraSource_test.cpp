@@ -53,14 +53,16 @@ TEST(CollaborationCameraSource, EachAnalysisResultGoesOutAsATrackingFrameAndTheM
     auto source = std::make_unique<CollaborationCameraSource>(&manager, nullptr);
     EXPECT_EQ(source->type(), 1);
     source->setAnalyzer(tracker);
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    // Frames carry the wall clock, which the system may set back a little while the test
+    // runs (a loaded CI machine's clock was stepped back a millisecond): a second's leeway.
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() - 1000;
     ASSERT_TRUE(source->setCameraId(QStringLiteral("collab-cam-a")));
     ASSERT_FALSE(manager.frames.isEmpty()) << "the restart's result is sent";
     const FrameData& frame = manager.frames.last();
     EXPECT_EQ(frame.type, 1);
     EXPECT_EQ(frame.revision, 0);
     EXPECT_GE(frame.time, before);
-    EXPECT_LE(frame.time, QDateTime::currentMSecsSinceEpoch());
+    EXPECT_LE(frame.time, QDateTime::currentMSecsSinceEpoch() + 1000);
     EXPECT_EQ(frame.floatChanges.size(), 78);
     CommonDataReceiver receiver;
     receiver.apply(frame);
@@ -84,7 +86,9 @@ TEST(CollaborationCameraSource, TheSyntheticTurningHeadGoesOutFrameByFrameUntilT
     FakeManager manager;
     auto source = std::make_unique<CollaborationCameraSource>(&manager, nullptr);
     source->setAnalyzer(mesh);
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    // Frames carry the wall clock, which the system may set back a little while the test
+    // runs (a loaded CI machine's clock was stepped back a millisecond): a second's leeway.
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() - 1000;
     ASSERT_TRUE(source->setCameraId(QStringLiteral("synthetic:turn")));
 
     CommonDataReceiver receiver;
@@ -99,7 +103,7 @@ TEST(CollaborationCameraSource, TheSyntheticTurningHeadGoesOutFrameByFrameUntilT
                     EXPECT_EQ(frame.type, 1);
                     EXPECT_EQ(frame.revision, 0);
                     EXPECT_GE(frame.time, before);
-                    EXPECT_LE(frame.time, QDateTime::currentMSecsSinceEpoch());
+                    EXPECT_LE(frame.time, QDateTime::currentMSecsSinceEpoch() + 1000);
                     if (receiver.apply(frame))
                         values << receiver.frame().floatValues[TrackingData::Yaw];
                 }

@@ -102,10 +102,11 @@ TEST(TrackingFrame, AMissingValueGoesOutAsItsAttributesDefault)
     using Vexalo::Orvena::Framework::SourceAttributes;
     if (!SourceAttributes::isRegistered(QStringLiteral("EyeOpenLeft")))
         SourceAttributes::append({QStringLiteral("EyeOpenLeft"), QStringLiteral("test"), QString(), 1, 0, 1, false});
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    // The wall clock may be set back a little while the test runs: a second's leeway.
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() - 1000;
     const CommonData frame = Collaboration::makeTrackingFrame({{QStringLiteral("Yaw"), 12.5f}});
     EXPECT_GE(frame.time, before);
-    EXPECT_LE(frame.time, QDateTime::currentMSecsSinceEpoch());
+    EXPECT_LE(frame.time, QDateTime::currentMSecsSinceEpoch() + 1000);
     EXPECT_EQ(frame.type, FrameType::Tracking);
     EXPECT_EQ(frame.revision, 0);
     EXPECT_TRUE(frame.intValues.isEmpty());

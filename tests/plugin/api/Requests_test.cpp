@@ -40,7 +40,8 @@ TEST(RequestsTest, OverwriteAndTimeAreReadOnlyFromVersion101)
     for (const Row& row : {Row{"1.0.0", true, false}, Row{"1", true, false}, Row{"1.0.1", false, true},
                            Row{"1.2.0", false, true}, Row{"1.0.1-rc", false, true}}) {
         SCOPED_TRACE(row.version);
-        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        // The wall clock may be set back a little while the test runs: a second's leeway.
+        const qint64 before = QDateTime::currentMSecsSinceEpoch() - 1000;
         const QList<QVariant> args = argumentsOf(server, *client, &Adapter::setVizaParameterValuesRequested,
                                                  request(QStringLiteral("SetVizaParameterValues"), data,
                                                          QStringLiteral("v"), QString::fromLatin1(row.version)));
