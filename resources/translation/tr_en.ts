@@ -3102,6 +3102,100 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>ItemListDelegateForm.ui</name>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>更新する</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>ItemListForm.ui</name>
+    <message>
+        <source>Vexaloアイテム</source>
+        <translation>Vexalo items</translation>
+    </message>
+    <message>
+        <source>アニメーションアイテム</source>
+        <translation>Animation items</translation>
+    </message>
+    <message>
+        <source>静止画アイテム</source>
+        <translation>Still image items</translation>
+    </message>
+    <message>
+        <source>アイテム設定の読込</source>
+        <translation>Load item settings</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>アイテムを全てダウンロード</source>
+        <translation>Download all items</translation>
+    </message>
+    <message>
+        <source>未ダウンロードのアイテムを非表示</source>
+        <translation>Hide Undownloaded Items</translation>
+    </message>
+    <message>
+        <source>未ダウンロードのアイテムを表示</source>
+        <translation>Show Undownloaded Items</translation>
+    </message>
+    <message>
+        <source>アイテムを置く</source>
+        <translation>Add items</translation>
+    </message>
+</context>
+<context>
+    <name>ItemListPanelForm.ui</name>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>アイテム設定の保存</source>
+        <translation>Saving Item Settings</translation>
+    </message>
+    <message>
+        <source>読み込んだ設定を保存しますか？</source>
+        <translation>Do you want to save the loaded settings?</translation>
+    </message>
+    <message>
+        <source>アイテムの削除</source>
+        <translation>Delete item</translation>
+    </message>
+    <message>
+        <source>orvena VIZAからアイテムを削除します。
+よろしいですか？</source>
+        <translation>This item will be deleted from orvena VIZA.
+Are you sure you want to proceed?</translation>
+    </message>
+    <message>
+        <source>アイテムの更新</source>
+        <translation>Update Items</translation>
+    </message>
+    <message>
+        <source>アイテムを更新します。上書きされますがよろしいですか？</source>
+        <translation>Refresh items. Are you sure you want to overwrite the item?</translation>
+    </message>
+    <message>
+        <source>※オリジナルのアイテムに表示される場合は、フォルダ名を変更してください。</source>
+        <translation>*Please change the folder name if it appears on the original item.</translation>
+    </message>
+</context>
+<context>
+    <name>ItemListWindow</name>
+    <message>
+        <source>アイテム一覧</source>
+        <translation>Item list</translation>
+    </message>
+</context>
+<context>
     <name>ItemObject</name>
     <message>
         <source>(item name)</source>
@@ -3170,6 +3264,44 @@ Are you sure?</translation>
     <message>
         <source>表情、モーション</source>
         <translation>Expressions, motions</translation>
+    </message>
+</context>
+<context>
+    <name>ItemPropertyPanelForm.ui</name>
+    <message>
+        <source>アイテム名</source>
+        <translation>Item name</translation>
+    </message>
+    <message>
+        <source>アイテム説明</source>
+        <translation>Item description</translation>
+    </message>
+    <message>
+        <source>アニメーションFPS</source>
+        <translation>Animation FPS</translation>
+    </message>
+    <message>
+        <source>スムージング</source>
+        <translation>Smoothing</translation>
+    </message>
+</context>
+<context>
+    <name>ItemPropertyViewForm.ui</name>
+    <message>
+        <source>アイテム名</source>
+        <translation>Item name</translation>
+    </message>
+    <message>
+        <source>アイテム説明</source>
+        <translation>Item description</translation>
+    </message>
+    <message>
+        <source>アニメーションFPS</source>
+        <translation>Animation FPS</translation>
+    </message>
+    <message>
+        <source>スムージング</source>
+        <translation>Smoothing</translation>
     </message>
 </context>
 <context>
@@ -6055,6 +6187,40 @@ Please check the access permissions.</translation>
     <message>
         <source>エクスポートに失敗しました。 %1</source>
         <translation>Failed to export. %1</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::RegisteredItemContext</name>
+    <message>
+        <source>登録に失敗しました。対応したフォーマットの連番画像のフォルダを指定してください。</source>
+        <translation>Registration failed. Please specify a folder of sequentially numbered images in the corresponding format.</translation>
+    </message>
+    <message>
+        <source>[E002]アイテムの登録に失敗しました。 %1</source>
+        <translation>[E002] Failed to register item. %1</translation>
+    </message>
+    <message>
+        <source>[E102]アイテムの登録解除に失敗しました。 %1</source>
+        <translation>[E102] Failed to unregister item. %1</translation>
+    </message>
+    <message>
+        <source>[L010]アイテム設定の読込に失敗しました。 %1</source>
+        <translation>[L010] Failed to load the item settings. %1</translation>
+    </message>
+    <message>
+        <source>[L100]保存に失敗しました。 %1</source>
+        <translation>[L100] Failed to save. %1</translation>
+    </message>
+    <message>
+        <source>[E400]アイテムのダウンロードに失敗しました。 %1</source>
+        <translation>[E400] Failed to download item. %1</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::RegisteredItemList</name>
+    <message>
+        <source>[E302]アイテムアイコンの登録に失敗しました。</source>
+        <translation>[E302] Failed to register item icon.</translation>
     </message>
 </context>
 <context>

@@ -85,6 +85,9 @@ void addItem(QJsonArray& items, QQuickItem* item, int parent, const QRectF& clip
         QMetaObject::invokeMethod(item, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
                                   Q_ARG(int, item->property("length").toInt()));
         entry.insert(QStringLiteral("text"), shown);
+    } else if (item->inherits("QQuickTextInput")) {
+        // What a text field shows (a password field its mask characters).
+        entry.insert(QStringLiteral("text"), item->property("displayText").toString());
     }
     // A switch's or a check box's state, so that a test sees whether its click was taken.
     if (item->inherits("QQuickAbstractButton") && item->property("checkable").toBool())

@@ -31,6 +31,8 @@ Item {
     }
     Rectangle { objectName: "pastTheEdge"; x: 280; y: 150; width: 50; height: 5 }
     TextEdit { objectName: "notes"; y: 100; width: 200; height: 40; textFormat: TextEdit.RichText; text: "<p>New <b>look</b></p>" }
+    TextInput { objectName: "field"; y: 150; width: 100; height: 20; text: "typed" }
+    TextInput { objectName: "secret"; y: 170; width: 100; height: 20; text: "key"; echoMode: TextInput.Password; passwordCharacter: "*" }
     Rectangle { objectName: "hidden"; visible: false; Text { objectName: "underHidden"; text: "x" } }
     Rectangle { objectName: "transparent"; opacity: 0; Text { objectName: "underTransparent"; text: "x" } }
 }
@@ -101,6 +103,9 @@ TEST_F(Layout, ReportsWhatShowsWithItsTextMeasuresAndTheClippedRectangle)
 
     // An edit tells what it shows, rich text without its markup.
     EXPECT_EQ(itemNamed(items, "notes")[QStringLiteral("text")].toString(), "New look");
+    // A field tells what it shows, a password field never its text.
+    EXPECT_EQ(itemNamed(items, "field")[QStringLiteral("text")].toString(), "typed");
+    EXPECT_EQ(itemNamed(items, "secret")[QStringLiteral("text")].toString(), "***");
 
     for (const char* gone : {"hidden", "underHidden", "transparent", "underTransparent"})
         EXPECT_TRUE(itemNamed(items, gone).isEmpty()) << gone;

@@ -16,7 +16,6 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsIni.h"
 #include "online/content/DownloadManager.h"
-#include "online/content/RegisteredItemList.h"
 #include "online/content/RegisteredModelList.h"
 #include "support/CaptureLog.h"
 
@@ -369,31 +368,6 @@ TEST_F(ContentLibraryTest, WhatOtherProgramsWroteShowsInTheLists)
 
 TEST_F(ContentLibraryTest, TheLibraryViewsPutWhatTheUserAddsAmongTheFavourites)
 {
-    Qml::RegisteredItemList items(settings());
-    QAbstractItemModelTester itemsTester(&items);
-    QSignalSpy itemsReloaded(&items, &Qml::RegisteredItemList::reloaded);
-    writePicture(QDir(outside.path()).filePath("b.png"));
-    writePicture(QDir(outside.path()).filePath("a.png"));
-    settings()->registerItem(QDir(outside.path()).filePath("b.png"));
-    settings()->registerItem(QDir(outside.path()).filePath("a.png"));
-    ASSERT_EQ(items.rowCount(), 2);
-    EXPECT_EQ(items.data(items.index(0), Qml::RegisteredItemList::NameRole).toString(), "a.png");
-    EXPECT_TRUE(items.data(items.index(1), Qml::RegisteredItemList::FavoriteRole).toBool());
-    EXPECT_EQ(items.roleNames().value(Qml::RegisteredItemList::EffectorWeightRole), "effectorWeight");
-    ASSERT_TRUE(items.setData(items.index(0), false, Qml::RegisteredItemList::FavoriteRole));
-    EXPECT_EQ(items.data(items.index(0), Qml::RegisteredItemList::NameRole).toString(), "b.png");
-
-    // A downloaded item is not made a favourite; a signal naming no listed item changes nothing.
-    const int reloads = int(itemsReloaded.size());
-    CaptureLog log;
-    emit settings()->itemRegistered("x", "/not/listed.png", false);
-    EXPECT_TRUE(log.has(QtWarningMsg, "Invalid item-signal!!"));
-    EXPECT_EQ(itemsReloaded.size(), reloads);
-    emit settings()->itemRegistered("x", settings()->itemUrl(1).toLocalFile(), true);
-    EXPECT_FALSE(items.data(items.index(1), Qml::RegisteredItemList::FavoriteRole).toBool());
-    EXPECT_TRUE(items.saveItem(items.data(items.index(0), Qml::RegisteredItemList::PathRole).toUrl()));
-    EXPECT_FALSE(items.saveItem(QUrl("https://content.test/x.png")));
-
     Qml::RegisteredModelList models(settings(), ModelKind::Ordinary);
     Qml::RegisteredModelList aiModels(settings(), ModelKind::Ai);
     QAbstractItemModelTester modelsTester(&models);

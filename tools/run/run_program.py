@@ -173,9 +173,59 @@ def publish_demo_content(built: Path, folder: Path) -> Path:
     versions = {key: "1.0.0" for key in ("model", "aiModel", "item", "background", "effect", "plugin", "script")}
     (folder / "info" / "version.json").write_text(json.dumps({"versions": versions, "version": "1.0.0"}))
     (folder / "info" / "modelInfo.json").write_text(json.dumps({"models": entries}))
-    for name in ("aiModelInfo", "itemInfo", "backgroundInfo", "effectInfo", "pluginInfo", "scriptInfo"):
+    publish_demo_items(source, folder)
+    for name in ("aiModelInfo", "backgroundInfo", "effectInfo", "pluginInfo", "scriptInfo"):
         (folder / "info" / f"{name}.json").write_text("{}")
     return folder
+
+
+def publish_demo_items(model: Path, folder: Path) -> list:
+    """Offers one official item of each kind under FOLDER (laid out as the content server is):
+    the character of the folder MODEL used as an item, a still picture, an animated GIF and a
+    folder of numbered frames, each a zip whose top folder is its package's name, the pictures
+    made with ImageMagick. Writes info/itemInfo.json and returns its entries."""
+    import base64
+    import json
+    import zipfile
+    folder = Path(folder)
+    items = folder / "items"
+    items.mkdir(parents=True, exist_ok=True)
+    (folder / "info").mkdir(parents=True, exist_ok=True)
+    work = Path(tempfile.mkdtemp(prefix="viza-items."))
+    try:
+        def convert(*arguments) -> None:
+            subprocess.run(["convert", *map(str, arguments)], check=True, timeout=60,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        still = work / "star.png"
+        convert("-size", "128x128", "xc:none", "-fill", "#FFD23C", "-draw", "circle 64,64 64,16", still)
+        spark = work / "spark.gif"
+        convert("-delay", "10", "-size", "96x96", "xc:#E04080", "xc:#40C0E0", "xc:#80E040", "-loop", "0", spark)
+        frames = []
+        for n, colour in enumerate(("#2080FF", "#20C0A0", "#A040FF")):
+            frame = work / f"dots_{n:03d}.png"
+            convert("-size", "96x96", f"xc:{colour}", frame)
+            frames.append(frame)
+        icon = base64.b64encode(still.read_bytes()).decode()
+        model = Path(model)
+        packages = {
+            "Nori_item": ("vexalo", "Nori", [(p, p.relative_to(model)) for p in sorted(model.rglob("*")) if p.is_file()]),
+            "star_still": ("still", "Star", [(still, still.name)]),
+            "spark_animated": ("animated", "Spark", [(spark, spark.name)]),
+            "dots_sequence": ("animated", "Dots", [(f, f.name) for f in frames]),
+        }
+        entries = []
+        for name, (kind, title, files) in packages.items():
+            with zipfile.ZipFile(items / f"{name}.zip", "w", zipfile.ZIP_DEFLATED) as archive:
+                for path, inside in files:
+                    archive.write(path, f"{name}/{inside}")
+            entries.append({"name": title, "names": {"ja": title, "en": title},
+                            "descriptions": {"ja": f"{title} の公式アイテム", "en": f"The official {title} item"},
+                            "version": "1.0.0", "file": f"{name}.zip", "icon": icon, "date": "20261201",
+                            "type": kind})
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    (folder / "info" / "itemInfo.json").write_text(json.dumps({"items": entries}))
+    return entries
 
 
 def home_environment(home: Path) -> dict:

@@ -189,6 +189,7 @@ MainForm {
     })
     readonly property var windowUrls: ({
         modelList: "qrc:/qml/model_list/ModelListWindow.qml",
+        itemList: "qrc:/qml/item_list/ItemListWindow.qml",
         scene: "qrc:/qml/SceneWindow.qml",
         sceneObjectList: "qrc:/qml/scene_object_list/SceneObjectListWindow.qml",
         motionList: "qrc:/qml/motion/MotionListWindow.qml",
@@ -212,6 +213,7 @@ MainForm {
         switch (kind) {
         case "scene": return { mainCtx: ctx }
         case "modelList": return { mainCtx: ctx }
+        case "itemList": return { mainCtx: ctx }
         case "motionRecorder": return { ctx: ctx ? ctx.motionRecorder : null }
         case "effect": return { backgroundLayerManager: backgroundLayerManager, modelLayerManager: modelLayerManager,
                                 overallLayerManager: overallLayerManager, mainCtx: ctx, effectCtx: effectCtx }
@@ -380,7 +382,13 @@ MainForm {
             collaboration.startSession()
         openWindow("collaboration", collaborationWindowAvailable, true)
     }
-    function showItemListWindow() { openWindow("itemList", itemListWindowAvailable, false, (w) => rightOf(w, 30, false)) }
+    // The item list sits at the main window's right edge; a placed item shows the scene's objects.
+    function showItemListWindow() {
+        openWindow("itemList", itemListWindowAvailable, false, (w) => {
+            rightOf(w, 30, false)
+            w.itemAdded.connect(() => root.showSceneObjectListWindow())
+        })
+    }
     function showSceneObjectListWindow() {
         openWindow("sceneObjectList", sceneObjectListWindowAvailable, true, bindSceneObjectList)
     }
@@ -730,7 +738,7 @@ MainForm {
     itemListButton.enabled: itemListWindowAvailable
     itemListButton.notify: {
         const items = gui.registeredItemContext
-        return !!items && (!!items.hasNewModelItem || !!items.hasNewAnimatedItem || !!items.hasNewStillItem)
+        return !!items && (!!items.hasNewVexaloItem || !!items.hasNewAnimatedItem || !!items.hasNewStillItem)
     }
     itemListButton.onClicked: showItemListWindow()
     sceneObjectListButton.enabled: sceneObjectListWindowAvailable

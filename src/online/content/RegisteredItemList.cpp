@@ -3,37 +3,44 @@
 #include <exception>
 
 #include <QDebug>
+#include <QStandardPaths>
 
 #include "core/settings/Settings.h"
+#include "qtex/Dialogs.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
-
-namespace {
-
-QString localPath(const QVariant& value)
-{
-    const QUrl url = value.toUrl();
-    return url.isLocalFile() ? url.toLocalFile() : value.toString();
-}
-
-} // namespace
 
 RegisteredItemList::RegisteredItemList(Settings* settings, QObject* parent)
     : QAbstractListModel(parent)
     , settings(settings)
 {
-    if (!settings)
-        return;
-    connect(settings, &Settings::itemRegistered, this, &RegisteredItemList::onRegistered);
-    connect(settings, &Settings::itemUnregistered, this, &RegisteredItemList::reload);
-    connect(settings, &Settings::itemLoaded, this, &RegisteredItemList::reload);
-    connect(settings, &Settings::itemNameChanged, this, &RegisteredItemList::reload);
-    connect(settings, &Settings::itemFavoriteChanged, this, &RegisteredItemList::reload);
-    connect(settings, &Settings::languageChanged, this, &RegisteredItemList::reload);
+    setObjectName(QStringLiteral("RegisteredItemList"));
+}
+
+QString RegisteredItemList::kindWord(int kind)
+{
+    switch (kind) {
+    case 0: return QStringLiteral("Vexalo");
+    case 1: return QStringLiteral("still");
+    case 2: return QStringLiteral("animated");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+int RegisteredItemList::kindOfWord(const QString& word)
+{
+    if (word == u"Vexalo")
+        return 0;
+    if (word == u"still")
+        return 1;
+    if (word == u"animated")
+        return 2;
+    return 3;
 }
 
 int RegisteredItemList::rowCount(const QModelIndex& parent) const
 {
+    // A flat list: rows under a row would make the views look for children that are not there.
     return parent.isValid() || !settings ? 0 : settings->itemCount();
 }
 
@@ -47,9 +54,13 @@ QVariant RegisteredItemList::data(const QModelIndex& index, int role) const
     case NameRole: return s->itemName(row);
     case PathRole: return s->itemUrl(row);
     case IconRole: return s->itemIconUrl(row);
-    case TypeRole: return s->itemType(row);
+    case TypeRole: return kindWord(s->itemType(row));
     case FavoriteRole: return s->itemFavorite(row);
     case DescriptionRole: return s->itemDescription(row);
+    case PhysicsWeightRole:
+    case BreathRole:
+        qWarning() << "Deprecated role!!" << role;
+        return {};
     case FpsRole: return s->itemFps(row);
     case LocalRole: return s->itemLocal(row);
     case NewVersionRole: return s->itemNewVersion(row);
@@ -61,21 +72,48 @@ QVariant RegisteredItemList::data(const QModelIndex& index, int role) const
 
 bool RegisteredItemList::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (data(index, role) == value)
+        return false;
     Settings* s = settings;
-    if (!s || !index.isValid() || index.row() >= s->itemCount())
+    if (!s || !hasIndex(index.row(), index.column(), index.parent()) || !value.isValid())
         return false;
     const int row = index.row();
     switch (role) {
-    case NameRole: s->setItemName(row, value.toString()); break;
-    case IconRole: s->setItemIcon(row, localPath(value)); break;
-    case FavoriteRole: s->setItemFavorite(row, value.toBool()); return true;
-    case DescriptionRole: s->setItemDescription(row, value.toString()); break;
-    case FpsRole: s->setItemFps(row, value.toInt()); break;
-    case EffectorWeightRole: s->setItemEffectorWeight(row, value.toFloat()); break;
-    default: return false;
+    case NameRole:
+        qDebug() << "change item name" << value;
+        s->setItemName(row, value.toString());
+        break;
+    case IconRole:
+        qDebug() << "change item icon" << value;
+        // The screens pass what registerIcon gave, a path; a file URL means the same file.
+        s->setItemIcon(row, value.toUrl().isLocalFile() ? value.toUrl().toLocalFile() : value.toString());
+        break;
+    case FavoriteRole:
+        qDebug() << "change item favorite" << value;
+        s->setItemFavorite(row, value.toBool());
+        break;
+    case DescriptionRole:
+        qDebug() << "change item description" << value;
+        s->setItemDescription(row, value.toString());
+        break;
+    case PhysicsWeightRole:
+    case BreathRole:
+        qWarning() << "Deprecated role!!" << role;
+        break;
+    case FpsRole:
+        qDebug() << "change item fps" << value;
+        s->setItemFps(row, value.toInt());
+        break;
+    case EffectorWeightRole:
+        qDebug() << "change item effector weight" << value;
+        s->setItemEffectorWeight(row, value.toFloat());
+        break;
+    default:
+        break;
     }
-    // A rename reloads the whole list; the other edits change their row only.
-    if (role != NameRole && row < s->itemCount())
+    // A rename or a favourite re-sorts the list; the row still exists, though it may now show
+    // another item.
+    if (row < rowCount())
         emit dataChanged(this->index(row), this->index(row), {role});
     return true;
 }
@@ -88,6 +126,8 @@ QHash<int, QByteArray> RegisteredItemList::roleNames() const
             {TypeRole, "type"},
             {FavoriteRole, "favorite"},
             {DescriptionRole, "description"},
+            {PhysicsWeightRole, "physicsWeight"},
+            {BreathRole, "breath"},
             {FpsRole, "fps"},
             {LocalRole, "local"},
             {NewVersionRole, "newVersion"},
@@ -104,33 +144,37 @@ void RegisteredItemList::reload()
     emit reloaded();
 }
 
-bool RegisteredItemList::saveItem(const QUrl& url)
+QString RegisteredItemList::registerIcon(int row)
 {
     Settings* s = settings;
     if (!s)
-        return false;
+        return {};
+    QString folder = s->lastOpenedDir();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString file = QtEx::openFileName(QStringLiteral("Open Image file"), folder,
+                                            QStringLiteral("Image File (*.png *.jpg *.jpeg)"));
+    if (file.isEmpty())
+        return {};
+    s->setLastOpenedDir(file);
     try {
-        s->saveItem(url);
-        return true;
+        return s->importItemIcon(row, file);
     } catch (const std::exception& e) {
-        qWarning() << "[saveItem]" << e.what();
-        return false;
+        qWarning() << "[registerIcon]" << file;
+        qCritical() << e.what();
+        QtEx::showMessageBox({QMessageBox::Warning, QStringLiteral("Error"),
+                              tr("[E302]アイテムアイコンの登録に失敗しました。"), QMessageBox::Ok});
+        return {};
     }
 }
 
-void RegisteredItemList::onRegistered(const QString& srcPath, const QString& registeredPath, bool downloaded)
+int RegisteredItemList::itemIndex(const QString& urlString) const
 {
     Settings* s = settings;
     if (!s)
-        return;
-    const int row = s->itemIndex(registeredPath);
-    if (row < 0) {
-        qWarning() << "Invalid item-signal!!" << "Src:" << srcPath << " Registered:" << registeredPath;
-        return;
-    }
-    if (!downloaded)
-        s->setItemFavorite(row, true);
-    reload();
+        return -1;
+    const QUrl url(urlString);
+    return s->itemIndex(url.isLocalFile() ? url.toLocalFile() : urlString);
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml
