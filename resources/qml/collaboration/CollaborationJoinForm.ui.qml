@@ -37,7 +37,7 @@ Item {
     readonly property alias busyOverlay: busyOverlay
 
     implicitWidth: 406
-    implicitHeight: column.implicitHeight + footer.height
+    implicitHeight: column.implicitHeight + 2 * column.anchors.margins + footer.height
 
     component Label: XWText {
         Layout.fillWidth: true

@@ -279,7 +279,7 @@ bool CollaborationContext::aiModelExcluded() const
 
 int CollaborationContext::sendModelIndex() const
 {
-    const Model* selected = selectedSendModel();
+    Model* selected = selectedSendModel();
     return selected ? int(sendModelCandidates().indexOf(selected)) : -1;
 }
 

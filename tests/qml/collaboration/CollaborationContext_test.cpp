@@ -3,7 +3,9 @@
 // reports, the models that can be sent, and the source and user rows.
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include <QAbstractItemModelTester>
@@ -309,10 +311,12 @@ TEST_F(CollaborationContextTest, StartFailuresOfTheCurrentSessionBecomeOneSignal
     };
     std::map<QByteArray, std::unique_ptr<QSignalSpy>> spies;
     const QMetaObject* meta = context->metaObject();
-    for (const auto& [error, name] : table) {
+    for (const auto& entry : table) {
+        const char* name = entry.second;
         const int index = meta->indexOfSignal(QByteArray(name) + "(int)");
         ASSERT_GE(index, 0) << name;
-        spies[name] = std::make_unique<QSignalSpy>(context.get(), QByteArray("2") + meta->method(index).methodSignature());
+        const QByteArray signal = QByteArray("2") + meta->method(index).methodSignature();
+        spies[name] = std::make_unique<QSignalSpy>(context.get(), signal.constData());
     }
     for (const auto& [error, name] : table) {
         for (auto& [_, spy] : spies)

@@ -1,0 +1,136 @@
+"""Co-streaming: the collaboration button opens the join window, in which the user creates a room
+as "Alice" sending the demo character against the room server (viza-roomd); the room window
+opens with the room id masked and Alice's row, its copy button puts the 12-character id on the
+X clipboard, and leaving through the confirmation closes it and lets the join window open again
+with the name kept."""
+import os
+import re
+import subprocess
+
+import harness
+import layout_check
+
+JOIN = "^(ルームに入る|Enter room)$"
+ROOM = "^(コラボルーム|Room)$"
+LEAVE = "^(退出確認|Confirm)$"
+
+
+def texts(title: str, name: str):
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            return [item.get("text") or "" for item in window["items"] if item.get("name") == name]
+    return []
+
+
+def click(h, window: int, name: str, title: str) -> None:
+    h.click(window, *layout_check.item_centre(h, name, title))
+
+
+def start_room_server(h) -> int:
+    out = h.path("roomd.out")
+    h.spawn("roomd", [h.tool("viza-roomd"), "--port", "0"], output=out)
+    found = []
+
+    def listening():
+        match = re.search(r"port (\d+)", out.read_text(errors="replace")) if out.exists() else None
+        if match:
+            found.append(int(match.group(1)))
+        return bool(match)
+    h.wait_for(listening, "the room server does not listen", 30, 0.1)
+    return found[0]
+
+
+def clipboard() -> str:
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=10)
+    return result.stdout.strip() if result.returncode == 0 else ""
+
+
+def scenario(h: harness.Harness):
+    port = start_room_server(h)
+    h.stored("nameServer", f"127.0.0.1:{port}", group="rooms")
+    h.without_tips()
+    layout_check.hooks(h)
+    h.start_signed_in()
+    h.move(h.main, 0, 0)
+
+    with h.step("the collaboration button opens the join window"):
+        def opened():
+            if h.windows(JOIN):
+                return True
+            h.activate(h.main)
+            click(h, h.main, "collaborationButton", h.MAIN_TITLE)
+            return h.within(lambda: bool(h.windows(JOIN)), 5)
+        h.wait_for(opened, "the collaboration button opens no join window", 40, 0.5)
+        join = h.window(JOIN)
+        h.wait_drawn(join, "the join window")
+        picture = h.grab(join, "join-window")
+        h.expect(h.pixels_of(picture, "#7f38ff") > 200, "the join window's picture shows no create button")
+
+    with h.step("a room is created as Alice, sending the demo character"):
+        h.activate(join)
+        click(h, join, "userNameField", JOIN)
+        h.key("ctrl+a")
+        h.type("Alice")
+        h.wait_for(lambda: "Alice" in texts(JOIN, "userNameField"), "the name field does not take the name typed")
+
+        def created():
+            if h.windows(ROOM):
+                return True
+            if texts(JOIN, "joinButton"):
+                click(h, join, "joinButton", JOIN)
+            return h.within(lambda: bool(h.windows(ROOM)), 15)
+        h.wait_for(created, "no room window after the create button", 60, 0.5)
+        room = h.window(ROOM)
+        h.wait_drawn(room, "the room window")
+        h.wait_for(lambda: "Alice" in texts(ROOM, "localNameText"), "the room window shows no row for Alice")
+        h.wait_for(lambda: any(len(t) == 12 for t in texts(ROOM, "roomIdField")), "the room window shows no room id")
+        room_id = next(t for t in texts(ROOM, "roomIdField") if len(t) == 12)
+        h.expect(re.fullmatch(r"[0-9A-Za-z]{12}", room_id) is not None, f"the room id {room_id!r} is not 12 letters")
+        h.wait_for(lambda: not h.windows(JOIN), "the join window stays after the room opened")
+        h.grab(room, "room-window")
+        h.note(f"room {room_id} created")
+
+    with h.step("the copy button puts the room id on the clipboard"):
+        def copied():
+            if clipboard() == room_id:
+                return True
+            h.activate(room)
+            click(h, room, "copyButton", ROOM)
+            return h.within(lambda: clipboard() == room_id, 3)
+        h.wait_for(copied, f"the clipboard does not read the room id (it reads {clipboard()!r})", 30, 0.3)
+
+    with h.step("leaving through the confirmation closes the room window"):
+        def asked():
+            if h.windows(LEAVE):
+                return True
+            h.activate(room)
+            click(h, room, "leaveButton", ROOM)
+            return h.within(lambda: bool(h.windows(LEAVE)), 5)
+        h.wait_for(asked, "the leave button asks nothing", 30, 0.5)
+        dialog = h.window(LEAVE)
+
+        def left():
+            if not h.windows(ROOM):
+                return True
+            if h.windows(LEAVE):
+                h.activate(dialog)
+                click(h, dialog, "acceptButton", LEAVE)
+            return h.within(lambda: not h.windows(ROOM), 5)
+        h.wait_for(left, "the room window stays after the leave was confirmed", 30, 0.5)
+        h.expect(bool(h.windows(h.MAIN_TITLE)), "the main window closed with the room")
+
+    with h.step("the join window opens again with the name kept"):
+        def again():
+            if h.windows(JOIN):
+                return True
+            h.activate(h.main)
+            click(h, h.main, "collaborationButton", h.MAIN_TITLE)
+            return h.within(lambda: bool(h.windows(JOIN)), 5)
+        h.wait_for(again, "the collaboration button opens no join window after the leave", 40, 0.5)
+        h.wait_for(lambda: "Alice" in texts(JOIN, "userNameField"), "the join window forgot the name Alice")
+        h.close(h.window(JOIN))
+        h.expect(h.stop() == 0, "the program did not end with 0")
+
+
+harness.run(scenario)
