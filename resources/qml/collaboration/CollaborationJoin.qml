@@ -29,8 +29,6 @@ CollaborationJoinForm {
     sendTrackingRadio.onClicked: root.sendModel = false
     roomIdEyeButton.onClicked: roomIdEyeButton.checked = !roomIdEyeButton.checked
     helpButton.onClicked: root.showHelp()
-    cancelButton.onClicked: root.closeRequested()
-    joinButton.onClicked: root.join()
     pasteItem.onClicked: {
         pasteMenu.close()
         roomIdField.paste()
@@ -87,7 +85,8 @@ CollaborationJoinForm {
         userNameMissing = name.length === 0
         const nameInvalid = userNameMissing || name.length > ctx.maxUserName
         // An id pasted from another program's copy may carry its region after a "-".
-        roomIdInvalid = !createRoom && (roomId.length !== 12 || pieces.length > 2 || ctx.regionList.indexOf(region) < 0)
+        roomIdInvalid = !createRoom && (!/^[0-9A-Za-z]{12}$/.test(roomId) || pieces.length > 2
+                                        || ctx.regionList.indexOf(region) < 0)
         sourceMissing = !sendModel && sourceComboBox.currentIndex < 0
         if (roomIdInvalid)
             console.log("Invalid Room ID", roomIdField.text, roomIdField.text.length)
@@ -155,6 +154,15 @@ CollaborationJoinForm {
             XWFunctions.putInCenter(helpWindow, root.window)
         helpWindow.show()
         helpWindow.raise()
+    }
+
+    Connections {
+        target: root.joinButton
+        function onClicked() { root.join() }
+    }
+    Connections {
+        target: root.cancelButton
+        function onClicked() { root.closeRequested() }
     }
 
     Connections {

@@ -32,8 +32,8 @@ Item {
     readonly property alias sendTrackingRadio: sendTrackingRadio
     readonly property alias sourceComboBox: sourceComboBox
     readonly property alias footer: footer
-    readonly property alias joinButton: footer.acceptButton
-    readonly property alias cancelButton: footer.cancelButton
+    readonly property var joinButton: footer.acceptButton
+    readonly property var cancelButton: footer.cancelButton
     readonly property alias busyOverlay: busyOverlay
 
     implicitWidth: 406

@@ -1,5 +1,4 @@
 import QtQuick
-import "../component"
 
 // The room window's behaviour: the masked room id and its copy, the locks, the tracking
 // source, and the users' model buttons passed on to the context.
@@ -29,6 +28,14 @@ CollaborationRoomForm {
     userModel: collabCtx ? collabCtx.userList : null
     sourceModel: collabCtx ? collabCtx.sourceList : null
     sourceIndex: collabCtx ? collabCtx.sourceIndex : -1
+
+    userRepeater.delegate: CollaborationUserDelegate {
+        width: parent ? parent.width : 0
+        onDisplayModelButtonClicked: (no, visible, newWindow) => {
+            if (root.collabCtx)
+                root.collabCtx.displayCollaborationModel(no, visible, newWindow)
+        }
+    }
 
     eyeButton.onClicked: roomIdMasked = !roomIdMasked
     helpButton.onClicked: root.helpRequested()
@@ -82,13 +89,4 @@ CollaborationRoomForm {
         NumberAnimation { target: root.copiedText; property: "opacity"; to: 0; duration: 1200; easing.type: Easing.InOutQuint }
     }
 
-    Connections {
-        target: root.userRepeater
-        function onItemAdded(index, item) {
-            item.displayModelButtonClicked.connect((no, visible, newWindow) => {
-                if (root.collabCtx)
-                    root.collabCtx.displayCollaborationModel(no, visible, newWindow)
-            })
-        }
-    }
 }

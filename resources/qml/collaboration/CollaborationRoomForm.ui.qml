@@ -195,9 +195,6 @@ Item {
                 Repeater {
                     id: userRepeater
                     model: root.userModel
-                    delegate: CollaborationUserDelegate {
-                        width: users.width
-                    }
                 }
             }
         }

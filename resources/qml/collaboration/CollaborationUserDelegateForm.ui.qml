@@ -54,8 +54,8 @@ Item {
         XWText {
             id: nameText
             objectName: "nameText"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 40
+            Layout.fillWidth: !displayButtons.visible
+            Layout.preferredWidth: 100
             text: root.userName
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -69,7 +69,8 @@ Item {
         Item {
             id: displayButtons
             objectName: "displayButtons"
-            Layout.preferredWidth: Math.min(240, root.width / 2)
+            Layout.fillWidth: true
+            Layout.maximumWidth: 280
             Layout.fillHeight: true
             visible: root.share && root.modelDisplayVisible
             readonly property bool textShown: width > 200
