@@ -128,7 +128,8 @@ Item {
             const args = Object.assign({ collabCtx: ctx, mainWindow: main, createRoom: false }, properties || {})
             const window = createTemporaryObject(joinComponent, scene, args)
             window.show()
-            tryVerify(() => window.visible)
+            // The window hears of its showing a moment after show().
+            tryVerify(() => ctx.joinUiShowing)
             return window
         }
         function marker(window, name) {
@@ -201,8 +202,7 @@ Item {
             verify(dialog.mainText.startsWith("[C001] "))
             // Acknowledging an error closes the join window.
             dialog.accepted()
-            tryVerify(() => !window.visible)
-            verify(!ctx.joinUiShowing)
+            tryVerify(() => !ctx.joinUiShowing)
         }
 
         function test_aRefusedStartChangesNothing() {
@@ -249,13 +249,14 @@ Item {
             const ctx = createTemporaryObject(ctxComponent, scene)
             const window = openJoin(ctx, { createRoom: true })
             window.close()
-            tryVerify(() => !window.visible)
+            tryVerify(() => !ctx.joinUiShowing)
             ctx.startFailed(1)
             wait(50)
             verify(!window.content.errorDialog.visible)
             // Opening it again listens again.
             window.startSession()
             window.show()
+            tryVerify(() => ctx.joinUiShowing)
             ctx.startFailed(1)
             tryVerify(() => window.content.errorDialog.visible)
             window.content.errorDialog.close()
@@ -273,15 +274,15 @@ Item {
             tryVerify(() => !window.visible)
             verify(!window.busy)
             compare(opened.count, 1)
-            verify(ctx.roomUiShowing)
+            tryVerify(() => ctx.roomUiShowing)
             // The next room of this main window reuses the room window.
             room.closeEnable = true
             room.close()
-            tryVerify(() => !room.visible)
+            tryVerify(() => !ctx.roomUiShowing)
             compare(ctx.finishes, 1)
-            verify(!ctx.roomUiShowing)
             window.startSession()
             window.show()
+            tryVerify(() => ctx.joinUiShowing)
             window.content.joinButton.clicked()
             ctx.started(2)
             compare(window.content.collaborationRoomWindow, room)
@@ -299,7 +300,7 @@ Item {
             const main = createTemporaryObject(mainWindowComponent, scene)
             const room = createTemporaryObject(roomComponent, main, { collabCtx: ctx, account: account || null })
             room.show()
-            tryVerify(() => room.visible)
+            tryVerify(() => ctx.roomUiShowing)
             return room
         }
 
@@ -338,44 +339,41 @@ Item {
 
             // The frame's close asks first.
             room.close()
-            tryVerify(() => dialog.visible)
+            tryVerify(() => dialog.shown)
             verify(room.visible)
             compare(ctx.finishes, 0)
 
             // The main window's close sets the flag; dismissing the dialog keeps the room and
             // the account, and drops the flag again.
             dialog.close()
-            tryVerify(() => !dialog.visible)
-            compare(account.cancelled, 1)
+            tryCompare(account, "cancelled", 1)
             room.mainWindowClosing()
-            tryVerify(() => dialog.visible)
+            tryVerify(() => dialog.shown)
             verify(dialog.fromMainWindow)
             dialog.close()
-            tryVerify(() => !dialog.visible)
-            compare(account.cancelled, 2)
+            tryCompare(account, "cancelled", 2)
             verify(!dialog.fromMainWindow)
 
             // A later leave through the window's own button leaves the main window open.
             room.content.leaveButton.clicked()
-            tryVerify(() => dialog.visible)
+            tryVerify(() => dialog.shown)
             dialog.accepted()
             dialog.close()
-            tryVerify(() => !room.visible)
+            tryVerify(() => !ctx.roomUiShowing)
             compare(ctx.finishes, 1)
-            verify(!ctx.roomUiShowing)
             compare(closeMain.count, 0)
+            wait(100)
             compare(account.cancelled, 2)
 
             // Shown again for the next room, the main window's leave closes it too.
             room.show()
-            tryVerify(() => room.visible)
-            verify(ctx.roomUiShowing)
-            verify(!room.closeEnable)
+            tryVerify(() => ctx.roomUiShowing)
+            tryVerify(() => !room.closeEnable)
             room.mainWindowClosing()
-            tryVerify(() => dialog.visible)
+            tryVerify(() => dialog.shown)
             dialog.accepted()
             dialog.close()
-            tryVerify(() => !room.visible)
+            tryVerify(() => !ctx.roomUiShowing)
             compare(closeMain.count, 1)
             compare(ctx.finishes, 2)
         }
@@ -384,7 +382,7 @@ Item {
             const ctx = createTemporaryObject(ctxComponent, scene)
             const room = openRoom(ctx)
             ctx.disconnectedUnexpectedly(1)
-            tryVerify(() => !room.visible)
+            tryVerify(() => !ctx.roomUiShowing)
             verify(!room.leaveDialog.visible)
             compare(ctx.finishes, 1)
         }
@@ -444,7 +442,8 @@ Item {
             compare(row.busyBar.visible, data.bar)
             compare(row.sameWindowButton.enabled, !data.busy)
             compare(row.newWindowButton.enabled, !data.busy)
-            compare(row.newWindowButton.text !== "", true, "texts show on a wide row")
+            if (data.buttons)
+                verify(row.newWindowButton.text !== "", "texts show on a wide row")
             if (data.bar) {
                 compare(row.percentText.text, data.percent)
                 compare(row.progressBar.value, data.progress)

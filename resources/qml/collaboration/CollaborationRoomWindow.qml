@@ -123,9 +123,17 @@ Window {
             if (closeMain)
                 root.closeMainWindow()
         }
+        // A dialog that was never up (its window's own showing reports it hidden) closed nothing.
+        property bool shown: false
+
         onVisibleChanged: {
-            if (visible)
+            if (visible) {
+                shown = true
                 return
+            }
+            if (!shown)
+                return
+            shown = false
             if (!leaving) {
                 // The dialog can come up while the user signs out; keeping the room keeps the
                 // account signed in, and a later leave from this window keeps the main window.

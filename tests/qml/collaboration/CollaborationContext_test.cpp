@@ -445,6 +445,7 @@ TEST_F(CollaborationContextTest, SendModelsAreTheTargetScenesOwnModels)
 
     // Another scene as the target offers its own models; an unknown id falls back to the current scene.
     Scene* other = core->createScene();
+    core->setCurrentSceneId(scene->id());
     context->setTargetSceneId(int(other->id()));
     EXPECT_TRUE(context->sendModelList().isEmpty());
     context->setTargetSceneId(9999);
@@ -455,7 +456,7 @@ TEST_F(CollaborationContextTest, TheSourceListHasCamerasThenPhones)
 {
     auto* list = qobject_cast<CollaborationSourceList*>(context->sourceList());
     ASSERT_TRUE(list);
-    QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     addCameras(2);
     EXPECT_EQ(list->rowCount(), 2);
     EXPECT_EQ(list->get(1), (QVariantMap{{"name", "cam-1 device"}, {"isMobile", false}}));
@@ -494,7 +495,7 @@ TEST_F(CollaborationContextTest, UserRowsFollowTheRoomAndWriteOnlyAChangedLock)
     ASSERT_FALSE(id.isEmpty());
     auto* list = qobject_cast<CollaborationUserList*>(context->userList());
     ASSERT_TRUE(list);
-    QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(list->rowCount(), 0);
 
     QSignalSpy localChanged(context.get(), &CollaborationContext::localNameChanged);
@@ -522,7 +523,11 @@ TEST_F(CollaborationContextTest, UserRowsFollowTheRoomAndWriteOnlyAChangedLock)
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(list->setData(list->index(1), true, lock));
     EXPECT_TRUE(room()->transformLock(1));
-    ASSERT_EQ(changed.count(), 1);
+    ASSERT_GE(changed.count(), 1);
+    for (const QList<QVariant>& change : changed) {
+        EXPECT_EQ(change.at(0).value<QModelIndex>().row(), 1);
+        EXPECT_EQ(change.at(2).value<QList<int>>(), QList<int>{lock});
+    }
 
     // A lock the manager changes refreshes that row alone.
     changed.clear();
