@@ -3,7 +3,9 @@ as "Alice" sending the demo character against the room server (viza-roomd); the 
 opens with Alice's row, and its copy button puts the 12-character id on the X clipboard. A
 scripted peer, "Bob", joins by that id and gets a row of his own, which goes when he leaves.
 Leaving through the confirmation closes the room window and lets the join window open again,
-the name kept in the settings."""
+the name kept in the settings. Joining an id no room has, pasted with the field's menu, ends in
+[C103]; joining a room that eight peers fill ends in the full-room dialog, and the program's room
+client leaves that room again."""
 import os
 import re
 import subprocess
@@ -14,6 +16,7 @@ import layout_check
 JOIN = "^(ルームに入る|Enter room)$"
 ROOM = "^(コラボルーム|Room)$"
 LEAVE = "^(退出確認|Confirm)$"
+ERROR = "^(エラー|Error)$"
 
 
 def texts(title: str, name: str):
@@ -40,6 +43,77 @@ def start_room_server(h) -> int:
         return bool(match)
     h.wait_for(listening, "the room server does not listen", 30, 0.1)
     return found[0]
+
+
+def set_clipboard(text: str) -> None:
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, timeout=10)
+
+
+def peer(h, name: str, server: str, *steps: str):
+    return h.spawn(f"peer-{name}", [h.tool("viza-room-peer"), "--server", server, "--name", name, "--region", "jp",
+                                    *steps, "sleep 120000"], output=h.path(f"peer-{name}.out"))
+
+
+def peer_said(h, name: str, text: str) -> bool:
+    out = h.path(f"peer-{name}.out")
+    return out.exists() and text in out.read_text(errors="replace")
+
+
+def join_by_paste(h, room_id: str):
+    """Opens the join window, puts ROOM_ID on the clipboard, pastes it into the room id field
+    with the field's menu and presses the join button until an error dialog shows; the dialog."""
+    def opened():
+        if h.windows(JOIN):
+            return True
+        h.activate(h.main)
+        click(h, h.main, "collaborationButton", h.MAIN_TITLE)
+        return h.within(lambda: bool(h.windows(JOIN)), 5)
+    h.wait_for(opened, "the collaboration button opens no join window", 40, 0.5)
+    join = h.window(JOIN)
+    h.wait_drawn(join, "the join window")
+    h.activate(join)
+
+    def joining():
+        if layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"]) and checked_item(JOIN, "joinRadio"):
+            return True
+        click(h, join, "joinRadio", JOIN)
+        return h.within(lambda: checked_item(JOIN, "joinRadio"), 3)
+    h.wait_for(joining, "the join choice does not take", 20, 0.3)
+    set_clipboard(room_id)
+
+    def pasted_and_joined():
+        if h.windows(ERROR):
+            return True
+        field = layout_check.item_centre(h, "roomIdField", JOIN)
+        h.click(join, *field)
+        h.key("ctrl+a")
+        h.key("BackSpace")
+        h.click(join, *field, button=3)
+        h.click(join, *layout_check.item_centre(h, "pasteItem", JOIN))
+        h.pause(0.3)
+        click(h, join, "joinButton", JOIN)
+        return h.within(lambda: bool(h.windows(ERROR)), 15)
+    h.wait_for(pasted_and_joined, "joining by the pasted id shows no error dialog", 60, 0.5)
+    return h.window(ERROR)
+
+
+def checked_item(title: str, name: str) -> bool:
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            return any(item.get("checked") for item in window["items"] if item.get("name") == name)
+    return False
+
+
+def acknowledge(h, dialog: int) -> None:
+    def gone():
+        if not h.windows(ERROR):
+            return True
+        h.activate(dialog)
+        click(h, dialog, "acceptButton", ERROR)
+        return h.within(lambda: not h.windows(ERROR), 5)
+    h.wait_for(gone, "the error dialog stays after OK", 30, 0.5)
+    h.wait_for(lambda: not h.windows(JOIN), "the join window stays after the error was acknowledged", 20, 0.3)
 
 
 def clipboard() -> str:
@@ -105,10 +179,9 @@ def scenario(h: harness.Harness):
         h.note(f"room {room_id} created and copied")
 
     with h.step("a peer joining by the copied id gets a row, which goes when he leaves"):
-        peer = h.spawn("peer-bob", [h.tool("viza-room-peer"), "--server", server, "--name", "Bob", "--region", "jp",
-                                    "--share", "connect", f"join {room_id}", "sleep 120000"])
+        bob = peer(h, "Bob", server, "--share", "connect", f"join {room_id}")
         h.wait_for(lambda: "Bob" in texts(ROOM, "nameText"), "the room window shows no row for Bob", 40, 0.3)
-        h.end(peer)
+        h.end(bob)
         h.wait_for(lambda: "Bob" not in texts(ROOM, "nameText"), "Bob's row stays after he left", 40, 0.3)
 
     with h.step("leaving through the confirmation closes the room window"):
@@ -142,6 +215,29 @@ def scenario(h: harness.Harness):
             return h.within(lambda: bool(h.windows(JOIN)), 5)
         h.wait_for(again, "the collaboration button opens no join window after the leave", 40, 0.5)
         h.close(h.window(JOIN))
+        h.wait_for(lambda: not h.windows(JOIN), "the join window does not close", 20, 0.3)
+
+    with h.step("an id no room has, pasted with the field's menu, ends in C103"):
+        dialog = join_by_paste(h, "NoSuchRoom42")
+        h.wait_for(lambda: any(t.startswith("[C103] ") for t in texts(ERROR, "message")),
+                   f"the error dialog does not say C103 (it says {texts(ERROR, 'message')})", 20, 0.3)
+        acknowledge(h, dialog)
+
+    with h.step("a room eight peers fill refuses the program with the full-room dialog"):
+        peer(h, "Host", server, "connect", "create")
+        h.wait_for(lambda: peer_said(h, "Host", '"room":'), "the first peer creates no room", 30, 0.2)
+        full = re.search(r'"room":"([0-9A-Za-z]{12})"', h.path("peer-Host.out").read_text()).group(1)
+        for n in range(7):
+            peer(h, f"Guest{n}", server, "connect", f"join {full}")
+        for n in range(7):
+            h.wait_for(lambda: peer_said(h, f"Guest{n}", '"step":"join '), f"peer {n} does not join", 30, 0.2)
+            h.expect(not peer_said(h, f"Guest{n}", '"ok":false'), f"peer {n} failed to join the room")
+        dialog = join_by_paste(h, full)
+        h.wait_for(lambda: any("exceeds the limit" in t and not t.startswith("[") for t in texts(ERROR, "message")),
+                   f"the error dialog is not the full-room one (it says {texts(ERROR, 'message')})", 20, 0.3)
+        h.wait_for(lambda: "Failed to join room! count:9" in h.log.read_text(errors="replace"),
+                   "the program's log does not say it left the full room", 20, 0.3)
+        acknowledge(h, dialog)
         h.expect(h.stop() == 0, "the program did not end with 0")
 
 
