@@ -143,6 +143,7 @@ Item {
                 { tag: "blanks around", create: false, field: "  AbCdEfGh1234-kr ", name: "Nori", track: false, room: "AbCdEfGh1234", region: "kr" },
                 { tag: "11 characters", create: false, field: "AbCdEfGh123", name: "Nori", track: false, marker: "roomIdMarker" },
                 { tag: "unknown region", create: false, field: "AbCdEfGh1234-xx", name: "Nori", track: false, marker: "roomIdMarker" },
+                { tag: "not the id alphabet", create: false, field: "AbCdEfGh12!4", name: "Nori", track: false, marker: "roomIdMarker" },
                 { tag: "two suffixes", create: false, field: "AbCdEfGh1234-us-eu", name: "Nori", track: false, marker: "roomIdMarker" },
                 { tag: "create ignores the field", create: true, field: "garbage", name: "Nori", track: false, room: "", region: "jp" },
                 { tag: "empty name", create: true, field: "", name: "", track: false, marker: "userNameMarker" },
