@@ -1,14 +1,18 @@
 """Co-streaming: the collaboration button opens the join window, in which the user creates a room
 as "Alice" sending the demo character against the room server (viza-roomd); the room window
 opens with Alice's row, and its copy button puts the 12-character id on the X clipboard. A
-scripted peer, "Bob", joins by that id and gets a row of his own, which goes when he leaves.
+scripted peer, "Bob", joins by that id and gets a row of his own; asked by him, the program
+uploads the demo character in parts to the storage stand-in and sends him their links, which
+serve the parts; his row goes when he leaves, and leaving the room removes the parts.
 Leaving through the confirmation closes the room window and lets the join window open again,
 the name kept in the settings. Joining an id no room has, pasted with the field's menu, ends in
 [C103]; joining a room that eight peers fill ends in the full-room dialog, and the program's room
 client leaves that room again."""
+import json
 import os
 import re
 import subprocess
+import urllib.request
 
 import harness
 import layout_check
@@ -116,6 +120,25 @@ def acknowledge(h, dialog: int) -> None:
     h.wait_for(lambda: not h.windows(JOIN), "the join window stays after the error was acknowledged", 20, 0.3)
 
 
+def stub_requests(h):
+    with urllib.request.urlopen(f"http://127.0.0.1:{h.port}/_stub/log", timeout=10) as answer:
+        return json.loads(answer.read().decode())["requests"]
+
+
+def storage_files(h, method: str):
+    return [r.get("file") for r in stub_requests(h) if r.get("path") == "/storage" and r.get("method") == method]
+
+
+def model_urls(h, name: str):
+    out = h.path(f"peer-{name}.out")
+    if not out.exists():
+        return []
+    for line in out.read_text(errors="replace").splitlines():
+        if '"modelUrlReceived"' in line:
+            return json.loads(line).get("urls", [])
+    return []
+
+
 def clipboard() -> str:
     result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=10)
     return result.stdout.strip() if result.returncode == 0 else ""
@@ -178,9 +201,19 @@ def scenario(h: harness.Harness):
         room_id = clipboard()
         h.note(f"room {room_id} created and copied")
 
-    with h.step("a peer joining by the copied id gets a row, which goes when he leaves"):
-        bob = peer(h, "Bob", server, "--share", "connect", f"join {room_id}")
+    with h.step("a peer joining by the copied id gets a row and the links of the uploaded parts"):
+        bob = peer(h, "Bob", server, "--share", "--download-base", f"http://127.0.0.1:{h.port}", "connect",
+                   f"join {room_id}", "request-model 1")
         h.wait_for(lambda: "Bob" in texts(ROOM, "nameText"), "the room window shows no row for Bob", 40, 0.3)
+        h.wait_for(lambda: model_urls(h, "Bob"), "the peer receives no links of the model's parts", 90, 0.5)
+        uploaded = storage_files(h, "POST")
+        h.expect(len(uploaded) >= 2, f"the storage stand-in saw no parts uploaded ({uploaded})")
+        for url in model_urls(h, "Bob"):
+            with urllib.request.urlopen(url, timeout=20) as answer:
+                h.expect(answer.status == 200 and len(answer.read()) > 0, f"the part {url} is not served")
+        h.note(f"{len(uploaded)} parts uploaded and fetched")
+
+    with h.step("the peer's row goes when he leaves"):
         h.end(bob)
         h.wait_for(lambda: "Bob" not in texts(ROOM, "nameText"), "Bob's row stays after he left", 40, 0.3)
 
@@ -203,6 +236,8 @@ def scenario(h: harness.Harness):
             return h.within(lambda: not h.windows(ROOM), 5)
         h.wait_for(left, "the room window stays after the leave was confirmed", 30, 0.5)
         h.expect(bool(h.windows(h.MAIN_TITLE)), "the main window closed with the room")
+        h.wait_for(lambda: set(uploaded) <= set(storage_files(h, "DELETE")),
+                   "leaving the room does not remove the uploaded parts from the storage", 30, 0.5)
 
     with h.step("the join window opens again, the name kept in the settings"):
         h.wait_for(lambda: h.settings_value("General", "defaultUserName") == "Alice",
