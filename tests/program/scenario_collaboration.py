@@ -3,7 +3,9 @@ as "Alice" sending the demo character against the room server (viza-roomd); the 
 opens with Alice's row, and its copy button puts the 12-character id on the X clipboard. A
 scripted peer, "Bob", joins by that id and gets a row of his own; asked by him, the program
 uploads the demo character in parts to the storage stand-in and sends him their links, which
-serve the parts; his row goes when he leaves, and leaving the room removes the parts.
+serve the parts; his row goes when he leaves. A second peer, "Carol", offers a model from the
+storage stand-in: her row's new-window button fetches it and opens a main window of its own with
+the model on its stage. Leaving the room removes the program's parts.
 Leaving through the confirmation closes the room window and lets the join window open again,
 the name kept in the settings. Joining an id no room has, pasted with the field's menu, ends in
 [C103]; joining a room that eight peers fill ends in the full-room dialog, and the program's room
@@ -13,9 +15,12 @@ import os
 import re
 import subprocess
 import urllib.request
+import uuid
+import zipfile
 
 import harness
 import layout_check
+import run_program
 
 JOIN = "^(ルームに入る|Enter room)$"
 ROOM = "^(コラボルーム|Room)$"
@@ -139,6 +144,32 @@ def model_urls(h, name: str):
     return []
 
 
+def store_object(h, folder: str, name: str, data: bytes) -> str:
+    """Puts DATA into the storage stand-in as an upload does; the object's link."""
+    boundary = uuid.uuid4().hex
+    fields = {"app": b"qxlive", "folder": folder.encode(), "file": name.encode(),
+              "key": run_program.STORAGE_KEY.encode(), "filebin": data}
+    body = b""
+    for key, value in fields.items():
+        body += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"{key}\""
+                 + (f"; filename=\"{name}\"" if key == "filebin" else "") + "\r\n\r\n").encode() + value + b"\r\n"
+    body += f"--{boundary}--\r\n".encode()
+    request = urllib.request.Request(f"http://127.0.0.1:{h.port}/storage", data=body, method="POST",
+                                     headers={"Content-Type": f"multipart/form-data; boundary={boundary}"})
+    with urllib.request.urlopen(request, timeout=20) as answer:
+        return json.loads(answer.read().decode())["URL"]
+
+
+def zipped_model(h) -> bytes:
+    folder = h.demo_character("peer-model/Nori")
+    archive = h.path("peer-model.zip")
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        for file in sorted(folder.rglob("*")):
+            if file.is_file():
+                z.write(file, "Nori/" + str(file.relative_to(folder)))
+    return archive.read_bytes()
+
+
 def clipboard() -> str:
     result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=10)
     return result.stdout.strip() if result.returncode == 0 else ""
@@ -216,6 +247,28 @@ def scenario(h: harness.Harness):
     with h.step("the peer's row goes when he leaves"):
         h.end(bob)
         h.wait_for(lambda: "Bob" not in texts(ROOM, "nameText"), "Bob's row stays after he left", 40, 0.3)
+
+    with h.step("a peer's model opens in a main window of its own from her row's new-window button"):
+        link = store_object(h, "peer-carol", "model0", zipped_model(h))
+        carol = peer(h, "Carol", server, "--share", "--timeout", "120000", "connect", f"join {room_id}",
+                     "wait-signal shareModelUrlRequested", f"model-urls 1 {link}")
+        h.wait_for(lambda: "Carol" in texts(ROOM, "nameText"), "the room window shows no row for Carol", 40, 0.3)
+        first = h.main
+
+        def opened():
+            others = [w for w in h._main_windows() if w != first]
+            if others:
+                return others[0]
+            if texts(ROOM, "newWindowButton") and not peer_said(h, "Carol", "shareModelUrlRequested"):
+                h.activate(room)
+                click(h, room, "newWindowButton", ROOM)
+            return None
+        window = h.wait_for(opened, "the new-window button opens no main window with Carol's model", 90, 1.0)
+        h.wait_drawn(window, "Carol's model's window")
+        h.wait_for(lambda: h.try_grab(window, "carol-window") and h.stage_box(h.picture("carol-window")),
+                   "no model stands on the stage of the new window", 40, 0.5)
+        h.end(carol)
+        h.wait_for(lambda: "Carol" not in texts(ROOM, "nameText"), "Carol's row stays after she left", 40, 0.3)
 
     with h.step("leaving through the confirmation closes the room window"):
         def asked():
