@@ -1725,6 +1725,220 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>CollaborationJoin</name>
+    <message>
+        <source>エラー</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>入室に失敗しました。一度切断しますので、再度お試しください。</source>
+        <translation>Failed to join the Room. Please try again.</translation>
+    </message>
+    <message>
+        <source>コラボ機能</source>
+        <translation>Collaboration function</translation>
+    </message>
+    <message>
+        <source>入室に失敗しました。ID等確認の上、再度お試しください。</source>
+        <translation>Failed to join the room. Please check your ID, etc. and try again.</translation>
+    </message>
+    <message>
+        <source>ルームIDが存在しません。</source>
+        <translation>Room ID does not exist.</translation>
+    </message>
+    <message>
+        <source>入室に失敗しました。再度お試しください。</source>
+        <translation>Failed to join the Room. Please try again.</translation>
+    </message>
+    <message>
+        <source>接続エラー</source>
+        <translation>Connection error</translation>
+    </message>
+    <message>
+        <source>接続に失敗しました。ネットワーク接続を確認して再度お試しください。</source>
+        <translation>Failed to connect. Please check your network connection and try again.</translation>
+    </message>
+    <message>
+        <source>入室に失敗しました。部屋の人数が上限を超えています。</source>
+        <translation>Failed to join the room. The number of people in the room exceeds the limit.</translation>
+    </message>
+</context>
+<context>
+    <name>CollaborationJoinForm.ui</name>
+    <message>
+        <source>ルームを作る</source>
+        <translation>Create room</translation>
+    </message>
+    <message>
+        <source>ルームに参加</source>
+        <translation>Join room</translation>
+    </message>
+    <message>
+        <source>ルームID</source>
+        <translation>Room ID</translation>
+    </message>
+    <message>
+        <source>ペースト</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>※ ルームIDが不正な値です</source>
+        <translation>* Room ID is invalid</translation>
+    </message>
+    <message>
+        <source>サーバー</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>ユーザー名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>※ ユーザー名は16文字以内である必要があります</source>
+        <translation>* User name must be 16 characters or less</translation>
+    </message>
+    <message>
+        <source>※ ユーザー名が設定されていません</source>
+        <translation>* User name is not set</translation>
+    </message>
+    <message>
+        <source>モデルデータ送信</source>
+        <translation>Send model data</translation>
+    </message>
+    <message>
+        <source>コラボ相手にモデルとそのパラメータデータを送信します&lt;br&gt;（退出時に、送信したモデルデータは削除されます）</source>
+        <translation>Model and parameter data will be sent to collaboration partners&lt;br&gt;(Model data is deleted when you leave the room)</translation>
+    </message>
+    <message>
+        <source>モデルを選択</source>
+        <translation>Select model</translation>
+    </message>
+    <message>
+        <source>※ 送信できるモデルがありません</source>
+        <translation>* There is no model that can be sent</translation>
+    </message>
+    <message>
+        <source>※ AIモデルはコラボ機能で送信することはできません</source>
+        <translation>* AI models cannot be sent with the collaboration function</translation>
+    </message>
+    <message>
+        <source>トラッキングデータ送信</source>
+        <translation>Send tracking data</translation>
+    </message>
+    <message>
+        <source>コラボ相手にカメラのトラッキングデータを送信します&lt;br&gt;（モデルは送信されず、コラボ相手がモデルを設定します）</source>
+        <translation>Camera tracking data will be sent to collaboration partners&lt;br&gt;(No model data will be sent, and collaboration partners will set the model.)</translation>
+    </message>
+    <message>
+        <source>トラッキングを選択</source>
+        <translation>Select tracking</translation>
+    </message>
+    <message>
+        <source>※ トラッキングが選択されていません</source>
+        <translation>* Tracking not selected</translation>
+    </message>
+    <message>
+        <source>ルーム作成</source>
+        <translation>Create Room</translation>
+    </message>
+    <message>
+        <source>参加する</source>
+        <translation>Join</translation>
+    </message>
+</context>
+<context>
+    <name>CollaborationJoinWindow</name>
+    <message>
+        <source>ルームに入る</source>
+        <translation>Enter room</translation>
+    </message>
+</context>
+<context>
+    <name>CollaborationRoomForm.ui</name>
+    <message>
+        <source>ルームID</source>
+        <translation>Room ID</translation>
+    </message>
+    <message>
+        <source>コピーしました</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>モデル移動の同期</source>
+        <translation>Sync model move</translation>
+    </message>
+    <message>
+        <source>(全体)</source>
+        <translation>(whole)</translation>
+    </message>
+    <message>
+        <source>オン</source>
+        <translation>ON</translation>
+    </message>
+    <message>
+        <source>オフ</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>ユーザー名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>コラボルームからの退出</source>
+        <translation>Leave collaboration room</translation>
+    </message>
+</context>
+<context>
+    <name>CollaborationRoomWindow</name>
+    <message>
+        <source>コラボルーム</source>
+        <translation>Room</translation>
+    </message>
+    <message>
+        <source>コラボ機能</source>
+        <translation>Collaboration function</translation>
+    </message>
+    <message>
+        <source>退出確認</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>コラボルームから退出しますか？
+ルーム内に参加者がいる場合は、
+再入室できます。</source>
+        <translation>Leave collaboration room?
+If there is a participant in the room,
+you will be able to rejoin.</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Leave</translation>
+    </message>
+</context>
+<context>
+    <name>CollaborationUserDelegateForm.ui</name>
+    <message>
+        <source>モデル移動の同期</source>
+        <translation>Sync model move</translation>
+    </message>
+    <message>
+        <source>オン</source>
+        <translation>ON</translation>
+    </message>
+    <message>
+        <source>オフ</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>同じウィンドウ</source>
+        <translation>Same window</translation>
+    </message>
+    <message>
+        <source>別ウィンドウ</source>
+        <translation>New window</translation>
+    </message>
+</context>
+<context>
     <name>ColorCorrectionController</name>
     <message>
         <source>色調補正 (%1)</source>
@@ -5970,6 +6184,29 @@ Please try again.</translation>
     <message>
         <source>%1（未接続）</source>
         <translation>%1 (not connected)</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::CollaborationContext</name>
+    <message>
+        <source>[C901] カメラが選択されていません</source>
+        <translation>[C901] No camera selected</translation>
+    </message>
+    <message>
+        <source>[C902] ユーザー名が不正です</source>
+        <translation>[C902] Invalid username</translation>
+    </message>
+    <message>
+        <source>[C903] ルームIDが不正です</source>
+        <translation>[C903] Invalid room ID</translation>
+    </message>
+    <message>
+        <source>[C900] 入室に失敗しました</source>
+        <translation>[C900] Failed to join room</translation>
+    </message>
+    <message>
+        <source>[C300] ネットワークが不安定のため切断されました。続けるには再接続してください。</source>
+        <translation>[C300] Disconnected due to network instability. Please reconnect to continue.</translation>
     </message>
 </context>
 <context>

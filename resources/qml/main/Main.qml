@@ -206,7 +206,8 @@ MainForm {
         ai: "qrc:/qml/ai/AiWindow.qml",
         morvex: "qrc:/qml/morvex/MorvexWindow.qml",
         script: "qrc:/qml/script/ScriptWindow.qml",
-        option: "qrc:/qml/app_option/AppOptionWindow.qml"
+        option: "qrc:/qml/app_option/AppOptionWindow.qml",
+        collaboration: "qrc:/qml/collaboration/CollaborationJoinWindow.qml"
     })
     function windowProperties(kind) {
         const ctx = mainCtx
@@ -222,6 +223,7 @@ MainForm {
         case "script": return { ctx: gui ? gui.scriptContext || null : null }
         case "morvex": return { ctx: gui.morvexContext }
         case "option": return { mainWindowGeometry: mainWindow }
+        case "collaboration": return { createRoom: true, mainWindow: mainWindow }
         case "background": return { fileExists: (url) => !!root.mainCtx && root.mainCtx.fileExists(url) }
         case "parameter": return { title: qsTr("パラメータ設定 【%1】").arg(ctx && ctx.parameterSettingsContext ? ctx.parameterSettingsContext.modelName || "" : "") }
         case "itemParameter": return { title: qsTr("アイテム パラメータ設定 【%1】").arg(ctx && ctx.itemParameterSettingsContext ? ctx.itemParameterSettingsContext.modelName || "" : "") }
@@ -377,10 +379,30 @@ MainForm {
         if (openWindow("effect", effectWindowAvailable, false, (w) => rightOf(w, 30, true)))
             showModelCopyrightHelp(false)
     }
+    // The join window is made once; after a start the room window it opened becomes this
+    // screen's collaboration window, and the join window comes back for the next room.
+    property var collaborationJoinWindow: null
     function showCollaborationWindow() {
-        if (collaborationWindowAvailable && collaboration && typeof collaboration.startSession === "function")
-            collaboration.startSession()
-        openWindow("collaboration", collaborationWindowAvailable, true)
+        if (collaborationWindowAvailable) {
+            if (collaborationJoinWindow && typeof collaborationJoinWindow.startSession === "function")
+                collaborationJoinWindow.startSession()
+            if (collaboration && typeof collaboration.startSession === "function")
+                collaboration.startSession()
+            if (collaborationJoinWindow && windows.collaboration !== collaborationJoinWindow) {
+                const w = windows
+                w.collaboration = collaborationJoinWindow
+                windows = w
+            }
+        }
+        const window = openWindow("collaboration", collaborationWindowAvailable, true)
+        if (window && !collaborationJoinWindow && window.roomWindowOpened !== undefined) {
+            collaborationJoinWindow = window
+            window.roomWindowOpened.connect((roomWindow) => {
+                const w = root.windows
+                w.collaboration = roomWindow
+                root.windows = w
+            })
+        }
     }
     // The item list sits at the main window's right edge; a placed item shows the scene's objects.
     function showItemListWindow() {
