@@ -5,19 +5,24 @@ serves it and sends it the character's frames; chosen in the camera menu as the 
 tracking device it turns the character's head, and it colours the character on the stage and gives
 it back its own colours. The plug-in window turns the server on and off, a new plug-in is listed
 with its icon, approved from its row's switch and then served, once every plug-in is removed the
-camera menu no longer offers one, the download bar unfolds a list that is empty (this build fetches
-no catalogue of official plug-ins), and where another program holds its port the switch takes a
-free one and the port field shows it."""
+camera menu no longer offers one, the download bar unfolds the official plug-ins of the services
+stand-in's catalogue, whose download installs one (its program, started, is listed among the
+installed plug-ins) and whose removal deletes it again, and where another program holds its port
+the switch takes a free one and the port field shows it."""
 import base64
 import hashlib
 import json
 import os
+import re
 import socket
 import struct
+import sys
 import time
+import zipfile
 import zlib
 
 import harness
+import layout_check
 
 
 class PlugIn:
@@ -80,13 +85,95 @@ class PlugIn:
         self.sock.close()
 
 
-def magenta_png(size: int = 32) -> bytes:
-    """A plug-in's icon: a square of one colour no part of the window has."""
+def square_png(colour: bytes, size: int = 32) -> bytes:
+    """A plug-in's icon: a square of one colour (red, green, blue) no part of the window has."""
     def chunk(kind: bytes, data: bytes) -> bytes:
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\0" + b"\xff\x00\xff" * size for _ in range(size))
+    rows = b"".join(b"\0" + colour * size for _ in range(size))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+# The official plug-in the services stand-in's catalogue offers: its package tool.zip installs in
+# the plug-ins folder's orvena_official_tool, and its program registers itself with the plug-in
+# API it is pointed at ("-l -p <port>", as the program starts plug-ins).
+OFFICIAL_NAME = "Scenario Tool"
+OFFICIAL_ICON = b"\x00\xff\xff"
+OFFICIAL_PROGRAM = r'''#!/usr/bin/env python3
+"""Registers with the plug-in API on the port after -p and ends once it has its token."""
+import base64
+import json
+import os
+import socket
+import struct
+import sys
+
+port = int(sys.argv[sys.argv.index("-p") + 1])
+sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+key = base64.b64encode(os.urandom(16)).decode()
+sock.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+              f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
+pending = b""
+while b"\r\n\r\n" not in pending:
+    chunk = sock.recv(4096)
+    if not chunk:
+        sys.exit("the plug-in API closed the opening handshake")
+    pending += chunk
+if b" 101 " not in pending.split(b"\r\n", 1)[0]:
+    sys.exit("the plug-in API refused the socket")
+pending = pending.split(b"\r\n\r\n", 1)[1]
+
+
+def read(count):
+    global pending
+    while len(pending) < count:
+        chunk = sock.recv(65536)
+        if not chunk:
+            sys.exit("the plug-in API closed the socket")
+        pending += chunk
+    data, pending = pending[:count], pending[count:]
+    return data
+
+
+body = json.dumps({"xWPlugin": "1.2.0", "Timestamp": 0, "Id": "register", "Type": "Request",
+                   "Method": "RegisterPlugin",
+                   "Data": {"Name": "Scenario Tool", "Developer": "Scenario Tests", "Version": "1.2.0"}}).encode()
+mask = os.urandom(4)
+header = bytes([0x81, 0x80 | len(body)]) if len(body) < 126 else bytes([0x81, 0x80 | 126]) + struct.pack(">H", len(body))
+sock.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(body)))
+while True:
+    first, second = read(2)
+    length = second & 0x7F
+    if length == 126:
+        length = struct.unpack(">H", read(2))[0]
+    elif length == 127:
+        length = struct.unpack(">Q", read(8))[0]
+    message = json.loads(read(length))
+    if message.get("Type") != "Event":
+        break
+sock.close()
+sys.exit(0 if len(message.get("Data", {}).get("Token", "")) == 64 else f"not registered: {message}")
+'''
+
+
+def publish_official_plugin(h: harness.Harness):
+    """The content server's folder with one official plug-in in its catalogue, listed as the
+    catalogue lists plug-ins (the "plugins" object's "win" array)."""
+    folder = h.path("content")
+    for kind in ("info", "plugins"):
+        (folder / kind).mkdir(parents=True, exist_ok=True)
+    with zipfile.ZipFile(folder / "plugins" / "tool.zip", "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("tool/tool.py", OFFICIAL_PROGRAM)
+        archive.writestr("tool/readme.txt", "Registers itself with the plug-in API.\n")
+    entry = {"name": OFFICIAL_NAME, "file": "tool.zip", "version": "1.2.0", "program": "tool.py",
+             "developer": "Scenario Tests", "descriptions": {"ja": "テスト用のプラグイン", "en": "A plug-in for the tests"},
+             "icon": base64.b64encode(square_png(OFFICIAL_ICON)).decode(), "date": time.strftime("%Y%m%d")}
+    versions = {key: "1.0.0" for key in ("model", "aiModel", "item", "background", "effect", "plugin", "script")}
+    (folder / "info" / "version.json").write_text(json.dumps({"versions": versions, "version": "1.0.0"}))
+    (folder / "info" / "pluginInfo.json").write_text(json.dumps({"plugins": {"win": [entry]}}))
+    for name in ("modelInfo", "aiModelInfo", "itemInfo", "backgroundInfo", "effectInfo", "scriptInfo"):
+        (folder / "info" / f"{name}.json").write_text("{}")
+    return folder
 
 
 def listening_ports(pid: int) -> set:
@@ -125,6 +212,12 @@ def reachable(port: int) -> bool:
 
 def scenario(h: harness.Harness):
     model = h.demo_character()
+    # The catalogue the program fetches at every start offers one official plug-in, and the plug-in
+    # window's rows are found through the layout hook.
+    content = publish_official_plugin(h)
+    h.stop_services()
+    h.start_services("--content", str(content))
+    layout_check.hooks(h)
     h.setting("version", "2.7.2")
     h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
     h.without_tips()
@@ -293,6 +386,28 @@ def camera_menu(h: harness.Harness, name: str):
     return picture
 
 
+PLUGIN_WINDOW = "(プラグインマネージャー|Plug-in Manager)"
+
+
+def shown_items(name: str, within: str = None) -> list:
+    """The items NAME (inside the item WITHIN where given) the plug-in window shows now, from the
+    program's layout hook."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    return [item for window in layout.get("windows", []) if re.search(PLUGIN_WINDOW, window.get("title") or "")
+            for index, item in enumerate(window["items"])
+            if item.get("name") == name and item["visibleRect"][2] > 0 and item["visibleRect"][3] > 0
+            and (within is None or layout_check.inside(window["items"], index, within))]
+
+
+def lists_official(within: str) -> bool:
+    """Whether the list WITHIN ("pluginView", "downloadView") shows a row of the official plug-in."""
+    return any(item.get("text") == OFFICIAL_NAME for item in shown_items("pluginName", within))
+
+
+def click_item(h: harness.Harness, window: int, name: str, within: str = None) -> None:
+    h.click(window, *layout_check.item_centre(h, name, PLUGIN_WINDOW, within=within))
+
+
 def enable_switch(row: int):
     return 48, 40 + 4 + row * 50 + 22
 
@@ -348,7 +463,7 @@ def plugin_window(h: harness.Harness, port: int):
     with h.step("a connecting plug-in is listed, approved from its switch and enabled"):
         plugin = PlugIn(port)
         registered = plugin.ask("RegisterPlugin", {"Name": "Window", "Developer": "Tests", "Version": "2",
-                                                   "Icon": base64.b64encode(magenta_png()).decode()})
+                                                   "Icon": base64.b64encode(square_png(b"\xff\x00\xff")).decode()})
         token = registered.get("Data", {}).get("Token", "")
         h.expect(len(token) == 64, f"no token in {registered}")
         shown = h.picture("plugin-window-on")
@@ -424,17 +539,66 @@ def plugin_window(h: harness.Harness, port: int):
         h.wait_for(lambda: h.differing(offered, camera_menu(h, "camera-menu-no-plugin")) > 300,
                    "the camera menu without its plug-in entry")
 
-    with h.step("the download bar unfolds an empty list of official plug-ins"):
-        folded = h.grab(window, "plugin-window-downloads-folded")
-
+    installed = h.data / "plugins" / "orvena_official_tool"
+    program = installed / "tool.py"
+    with h.step("the download bar unfolds the catalogue's official plug-in with its icon"):
         def unfolded():
-            h.click(window, *DOWNLOAD_BAR)
-            return h.within(lambda: h.differing(folded, h.grab(window, "plugin-window-downloads")) > 2000, 5)
+            if not shown_items("downloadView"):
+                h.click(window, *DOWNLOAD_BAR)
+            return h.within(lambda: shown_items("downloadView"), 5)
         h.wait_for(unfolded, "the download bar unfolding its list", 30, 0)
-        downloads = h.crop("plugin-window-downloads", DOWNLOAD_LIST, "plugin-window-download-list")
-        ground = h.magick("convert", downloads, "-format", "%[pixel:p{4,4}]", "info:")
-        plain = h.pixels_of(downloads, ground, fuzz=3)
-        h.expect(plain > 470 * 250 * 0.99, f"the download list shows rows ({plain} plain pixels of {ground})")
+        h.wait_for(lambda: lists_official("downloadView"), "the catalogue's official plug-in in the download list")
+        h.expect(not program.exists(), "the official plug-in was installed before its download")
+        # Its icon, drawn 32 px square in its row from the catalogue's picture: nothing else in the
+        # window is cyan.
+        h.wait_for(lambda: h.pixels_of(h.crop(h.grab(window, "plugin-window-downloads"), DOWNLOAD_LIST,
+                                              "plugin-window-download-list"), "#00ffff", fuzz=10) > 700,
+                   "the official plug-in's icon in its row")
+
+    with h.step("its download installs the official plug-in, whose program is then listed as installed"):
+        def downloaded():
+            if not program.exists() and shown_items("downloadButton", "downloadView"):
+                click_item(h, window, "downloadButton", "downloadView")
+            return h.within(program.exists, 10)
+        h.wait_for(downloaded, "the official plug-in installed by its download button", 60, 0)
+        h.expect((installed / "readme.txt").exists(), "the package was not installed whole")
+        h.wait_for(lambda: shown_items("openDownloadFolderButton", "downloadView"),
+                   "the downloaded row offering its folder")
+        h.expect(not shown_items("downloadButton", "downloadView"), "the downloaded row still offers its download")
+        # The install shows its folder in the desktop's file browser.
+        h.wait_for(lambda: any(page.endswith("/plugins/orvena_official_tool") for page in h.opened()),
+                   "the install folder shown in the file browser")
+        # Started from there as a user starts it, the program registers and gets its row.
+        registering = h.spawn("official-plugin", [sys.executable, program, "-l", "-p", port])
+        h.wait_for(lambda: registering.poll() is not None, "the official plug-in's program ending")
+        h.expect(registering.returncode == 0, "the official plug-in did not register: "
+                 + h.path("official-plugin.out").read_text(errors="replace")[-300:])
+        h.wait_for(lambda: lists_official("pluginView"), "the official plug-in's row among the installed plug-ins")
+
+    with h.step("the official plug-in's removal deletes its install folder, and its row offers the download again"):
+        def card_unfolded():
+            if not shown_items("removeDownloadButton", "downloadView"):
+                click_item(h, window, "pluginName", "downloadView")
+            return h.within(lambda: shown_items("removeDownloadButton", "downloadView"), 5)
+        h.wait_for(card_unfolded, "the official plug-in's card unfolded", 30, 0)
+        h.pause(0.5)
+
+        def removed():
+            if shown_items("removeDownloadButton", "downloadView"):
+                click_item(h, window, "removeDownloadButton", "downloadView")
+            return h.within(lambda: not installed.exists(), 5)
+        h.wait_for(removed, "the official plug-in's install folder deleted by its removal", 30, 0)
+        h.wait_for(lambda: shown_items("downloadButton", "downloadView"), "the row offering its download again")
+        h.expect((h.data / "plugins").is_dir(), "the removal took the plug-ins folder with it")
+        # Only the download goes: the plug-in its program registered keeps its row.
+        h.expect(lists_official("pluginView"), "the removal took the registered plug-in's row")
+
+        def emptied():
+            h.click(window, *MENU)
+            if h.within(lambda: shown_items("removeAllMenuItem"), 5):
+                click_item(h, window, "removeAllMenuItem")
+            return h.within(lambda: not lists_official("pluginView"), 5)
+        h.wait_for(emptied, "the registered official plug-in removed by the menu's entry", 45, 0)
 
     with h.step("with its port held by another program the switch takes a free one, shown in the field"):
         serving = h.crop(h.grab(window, "plugin-window-own-port"), SERVER_BAR, "plugin-window-own-port-bar")

@@ -3,6 +3,9 @@
 // its removal deletes the install folder. A hostile package installs nothing anywhere.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -98,6 +101,59 @@ TEST_F(ManagerPackagesTest, ADownloadedPackageMarksItsRowAndItsRemovalDeletesOnl
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(DownloadManager::pluginsDir()));
     EXPECT_FALSE(offered->recordAt(0).isDownloaded);
+}
+
+// The catalogue as the program gets it at start-up: version.json, then the lists it names,
+// fetched from the stand-in; the plug-in list is the "plugins" object's "win" array.
+TEST_F(ManagerPackagesTest, TheFetchedCatalogueListsItsOfficialPluginsAndTheirPackagesInstall)
+{
+    publish("tool.zip", makeArchive({RawEntry("tool/run.sh", "#!/bin/sh\n")}));
+    QDir().mkpath(served.filePath("info"));
+    const auto info = [this](const QString& name, const QJsonObject& document) {
+        QFile out(served.filePath("info/" + name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(document).toJson());
+    };
+    QJsonObject versions;
+    for (const char* kind : {"model", "aiModel", "item", "background", "effect", "plugin", "script"})
+        versions.insert(QString::fromLatin1(kind), "1.0.0");
+    info("version.json", {{"version", "1.0.0"}, {"versions", versions}});
+    const QJsonObject entry{{"name", "Tool"},       {"file", "tool.zip"},        {"version", "1.2.0"},
+                            {"program", "run.sh"},  {"developer", "Tests"},       {"date", "20000101"},
+                            {"descriptions", QJsonObject{{"en", "A tool"}, {"ja", "道具"}}}};
+    const QJsonObject other{{"name", "Other"}, {"file", "other.zip"}, {"program", "other.sh"}};
+    info("pluginInfo.json", {{"plugins", QJsonObject{{"win", QJsonArray{entry}}, {"mac", QJsonArray{other}}}}});
+    for (const char* name : {"modelInfo.json", "aiModelInfo.json", "itemInfo.json", "backgroundInfo.json",
+                             "effectInfo.json", "scriptInfo.json"})
+        info(QString::fromLatin1(name), {});
+    ServicesStub stub({"--content", served.path()});
+    ASSERT_TRUE(stub.isRunning());
+    const QString previousBase = DownloadManager::catalogueBaseUrl();
+    DownloadManager::setCatalogueBaseUrl(stub.url() + "/content");
+    struct RestoreBase
+    {
+        QString url;
+        ~RestoreBase() { DownloadManager::setCatalogueBaseUrl(url); }
+    } restore{previousBase};
+
+    DownloadManager* downloads = core->downloadManager();
+    downloads->requestVersionInfo();
+    ApiPluginDownloadList* offered = manager->downloadList();
+    ASSERT_TRUE(waitUntil([offered] { return offered->rowCount() == 1; }));
+    const ApiPluginDownloadRecord record = offered->recordAt(0);
+    EXPECT_EQ(record.name, "Tool");
+    EXPECT_EQ(record.version, "1.2.0");
+    EXPECT_EQ(record.downloadUrl, QUrl(stub.url() + "/content/plugins/tool.zip"));
+    EXPECT_EQ(record.programPath, QDir::cleanPath(DownloadManager::pluginsDir()) + "/orvena_official_tool/run.sh");
+    EXPECT_FALSE(record.isDownloaded);
+    EXPECT_FALSE(record.isNew);
+
+    QSignalSpy finished(downloads, &DownloadManager::downloadFinished);
+    manager->requestDownload(0);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(finished[0][1].toBool());
+    EXPECT_TRUE(offered->recordAt(0).isDownloaded);
+    EXPECT_TRUE(QFile::exists(record.programPath));
 }
 
 } // namespace
