@@ -128,7 +128,7 @@ def scenario(h: harness.Harness):
     with h.step("a dappled light on the whole picture casts swaying bars of shadow over the stage"):
         effect_scene(h, DAPPLE_OVERALL)
         h.hold("F12")
-        bright = h.mean(sky("start"))
+        bright = h.mean(sky("sharp"))
 
         def shaded() -> bool:
             h.shot("dappled-1")
