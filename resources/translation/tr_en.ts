@@ -3648,6 +3648,133 @@ Are you sure you want to proceed?</translation>
     </message>
 </context>
 <context>
+    <name>LightFilter</name>
+    <message>
+        <source>木漏れ日</source>
+        <translation>Dappling</translation>
+    </message>
+    <message>
+        <source>木漏れ日1</source>
+        <translation>Dappling 1</translation>
+    </message>
+    <message>
+        <source>木漏れ日2</source>
+        <translation>Dappling 2</translation>
+    </message>
+    <message>
+        <source>斜め影1</source>
+        <translation>Diagonal Shadow 1</translation>
+    </message>
+    <message>
+        <source>斜め影2</source>
+        <translation>Diagonal Shadow 2</translation>
+    </message>
+    <message>
+        <source>影の画像を選ぶ</source>
+        <translation>Select Shadow Image</translation>
+    </message>
+    <message>
+        <source>画像ファイル (*.png *.jpg *.jpeg *.bmp)</source>
+        <translation>Image files (*.png *.jpg *.jpeg *.bmp)</translation>
+    </message>
+    <message>
+        <source>画像を選ぶ...</source>
+        <translation>Select Image...</translation>
+    </message>
+    <message>
+        <source>影の位置 X</source>
+        <translation>Shadow Position X</translation>
+    </message>
+    <message>
+        <source>影の位置 Y</source>
+        <translation>Shadow Position Y</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>影のブレンドモード</source>
+        <translation>Shadow Blending Mode</translation>
+    </message>
+    <message>
+        <source>乗算</source>
+        <translation>Multiply</translation>
+    </message>
+    <message>
+        <source>焼きこみカラー</source>
+        <translation>Color Burn</translation>
+    </message>
+    <message>
+        <source>焼きこみリニア</source>
+        <translation>Linear Burn</translation>
+    </message>
+    <message>
+        <source>影の色</source>
+        <translation>Shadow Color</translation>
+    </message>
+    <message>
+        <source>影の不透明度</source>
+        <translation>Shadow Opacity</translation>
+    </message>
+    <message>
+        <source>影のしきい値</source>
+        <translation>Shadow Threshold Value</translation>
+    </message>
+    <message>
+        <source>影のぼかし</source>
+        <translation>Shadow Blurring</translation>
+    </message>
+    <message>
+        <source>モデル上の影の不透明度</source>
+        <translation>Shadow opacity on model</translation>
+    </message>
+    <message>
+        <source>モデル上の影の位置 X</source>
+        <translation>Shadow position X on model</translation>
+    </message>
+    <message>
+        <source>モデル上の影の位置 Y</source>
+        <translation>Shadow position Y on model</translation>
+    </message>
+    <message>
+        <source>光のブレンドモード</source>
+        <translation>Light Blending Mode</translation>
+    </message>
+    <message>
+        <source>加算</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>スクリーン</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>光の色</source>
+        <translation>Light Color</translation>
+    </message>
+    <message>
+        <source>光の不透明度</source>
+        <translation>Light Opacity</translation>
+    </message>
+    <message>
+        <source>光の境界しきい値</source>
+        <translation>Light Boundary Threshold</translation>
+    </message>
+    <message>
+        <source>モデル上だけに光を表示</source>
+        <translation>Only show light on model</translation>
+    </message>
+    <message>
+        <source>風の強さ</source>
+        <translation>Wind Strength</translation>
+    </message>
+    <message>
+        <source>浮遊を有効にする</source>
+        <translation>Enable Floating</translation>
+    </message>
+</context>
+<context>
     <name>LightLeaks</name>
     <message>
         <source>ライトリーク</source>
@@ -5377,6 +5504,29 @@ Play time is %1:%2.</translation>
     <message>
         <source>雷の周期</source>
         <translation>Lightning Cycle</translation>
+    </message>
+</context>
+<context>
+    <name>RainWindow</name>
+    <message>
+        <source>窓の雨</source>
+        <translation>Rain Window</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>雨の濃さ</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>ぼかし</source>
+        <translation>Blur</translation>
     </message>
 </context>
 <context>
@@ -7529,10 +7679,6 @@ Please check internet connection and try again.</translation>
         <translation>Rain</translation>
     </message>
     <message>
-        <source>雨の窓</source>
-        <translation>Rain Window</translation>
-    </message>
-    <message>
         <source>彩度</source>
         <translation>Saturation</translation>
     </message>
@@ -7779,6 +7925,10 @@ Please check internet connection and try again.</translation>
     <message>
         <source>ロシア（東）</source>
         <translation>Russia (East)</translation>
+    </message>
+    <message>
+        <source>窓の雨</source>
+        <translation>Rain Window</translation>
     </message>
 </context>
 <context>

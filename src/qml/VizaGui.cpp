@@ -167,11 +167,12 @@ int VizaGui::open()
     return openFile(path);
 }
 
-QUrl VizaGui::openImageFile()
+QUrl VizaGui::openImageFile(const QString& caption, const QString& filter)
 {
-    const QString path = QtEx::openFileName(QStringLiteral("Open image file"),
+    const QString path = QtEx::openFileName(caption.isEmpty() ? QStringLiteral("Open image file") : caption,
                                             QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                            QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
+                                            filter.isEmpty() ? QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)")
+                                                             : filter);
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 

@@ -120,8 +120,8 @@ public:
     // The product's download page in the system browser.
     Q_INVOKABLE void openDownloadPage();
     // A picture file the user picks (for an effect's texture): its file URL, empty when
-    // cancelled.
-    Q_INVOKABLE QUrl openImageFile();
+    // cancelled. The effect may give the dialog's title and name filter.
+    Q_INVOKABLE QUrl openImageFile(const QString& caption = QString(), const QString& filter = QString());
 
     // The main context of the current scene; null without one.
     Q_INVOKABLE Vexalo::Orvena::Viza::Qml::MainContext* currentMainContext() const;

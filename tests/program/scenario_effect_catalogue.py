@@ -1,7 +1,9 @@
 """Effect catalogue: a scene whose effect document blurs the model target softens the
 character's edges and leaves the stage around it as it was; a mosaic of size 2 on the whole
 picture turns the stage into blocks of 2 x 2 pixels; a lens flare on the whole picture lights
-the stage's upper left; snow on the whole picture puts moving white flakes over the stage, and
+the stage's upper left; a dappled light on the whole picture casts swaying bars of shadow over
+the stage; rain on a window pane over the whole picture fogs the character and its drops run;
+snow on the whole picture puts moving white flakes over the stage, and
 the sky empties once the layer is off; and the blur added to the model target
 through the effect window softens the character the same way."""
 import harness
@@ -18,6 +20,12 @@ MOSAIC_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
 
 LENS_FLARE_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
   "overall": {"shaderEffect": [{"enabled": true, "id": "LensFlare", "value": {"woble": 0}}]}}'''
+# The window frame's broad bars, sharp and swaying in a strong wind.
+DAPPLE_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "overall": {"shaderEffect": [{"enabled": true, "id": "LightFilter", "value": {
+    "source": "qrc:/qml/images/shadow_diagonal_1.png", "shadowBlur": 0, "windSpeed": 10}}]}}'''
+RAIN_WINDOW_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "overall": {"shaderEffect": [{"enabled": true, "id": "RainWindow", "value": {"radius": 8, "amount": 2}}]}}'''
 # Fast snow without the far, slow flakes, so the sky empties within a few seconds.
 SNOW_OVERALL = '''{{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
   "overall": {{"shaderEffect": [{{"enabled": {enabled}, "id": "Snow", "value": {{"speed": 4, "amount": 10,
@@ -113,14 +121,47 @@ def scenario(h: harness.Harness):
         h.note(f"brightness where the light stands: {before} without the flare, {after} with it")
         h.expect(after > before + 150, "the lens flare did not light the stage's upper left")
 
+    # The sky right of the character, clear of the buttons.
+    def sky(name: str) -> harness.Path:
+        return h.crop(h.picture(name), "20%x70%+66%+5%", f"{name}-sky")
+
+    with h.step("a dappled light on the whole picture casts swaying bars of shadow over the stage"):
+        effect_scene(h, DAPPLE_OVERALL)
+        h.hold("F12")
+        bright = h.mean(sky("sharp"))
+
+        def shaded() -> bool:
+            h.shot("dappled-1")
+            return h.mean(sky("dappled-1")) * 10 < bright * 8
+        h.expect(h.within(shaded, 10, 0.2), "the dappled light cast no shadow over the stage")
+        h.pause(0.5)
+        h.shot("dappled-2")
+        moved = h.differing(sky("dappled-1"), sky("dappled-2"), fuzz=5)
+        h.note(f"sky brightness {bright} without the light, {h.mean(sky('dappled-1'))} with it; "
+               f"{moved} pixels changed in half a second")
+        h.expect(moved > 50, "the shadow of the dappled light did not sway")
+
+    with h.step("rain on a window pane over the whole picture fogs the character and its drops run"):
+        effect_scene(h, RAIN_WINDOW_OVERALL)
+        h.hold("F12")
+        sharp = edge_strength(h, middle(h, "sharp"))
+
+        def fogged() -> bool:
+            h.shot("pane-1")
+            return edge_strength(h, middle(h, "pane-1")) * 10 < sharp * 7
+        h.expect(h.within(fogged, 10, 0.2), "the rain on the window did not fog the character")
+        h.pause(1)
+        h.shot("pane-2")
+        moved = h.differing(middle(h, "pane-1"), middle(h, "pane-2"), fuzz=3)
+        h.note(f"edge strength {sharp} sharp, {edge_strength(h, middle(h, 'pane-1'))} behind the pane; "
+               f"{moved} pixels changed in a second")
+        h.expect(moved > 20, "the drops on the window pane did not run")
+
     with h.step("snow on the whole picture puts moving white flakes over the stage; off, the sky empties"):
         effect_scene(h, SNOW_OVERALL.format(enabled="true"))
         h.hold("F12")
 
-        # The sky right of the character, clear of the buttons: white there is snow.
-        def sky(name: str) -> harness.Path:
-            return h.crop(h.picture(name), "20%x70%+66%+5%", f"{name}-sky")
-
+        # White in the sky is snow.
         def flakes(name: str) -> int:
             return h.pixels_of(sky(name), "#ffffff", fuzz=25)
         clear = flakes("sharp")

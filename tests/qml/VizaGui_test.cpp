@@ -132,6 +132,22 @@ TEST_F(GuiTest, OpeningWhatIsNoModelReportsItAndAddsNoScene)
     EXPECT_EQ(added.count(), 0);
 }
 
+TEST_F(GuiTest, AnEffectsPictureIsPickedUnderItsOwnTitleAndComesBackAsAFileUrl)
+{
+    VizaGui gui(core.get(), nullptr, false);
+    QStringList captions;
+    QtEx::setOpenFilePresenter([&](const QString& caption, const QString&) {
+        captions.append(caption);
+        return QStringLiteral("/pictures/my leaves.png");
+    });
+    EXPECT_EQ(gui.openImageFile(QStringLiteral("Select Shadow Image"), QStringLiteral("Image files (*.png)")),
+              QUrl::fromLocalFile(QStringLiteral("/pictures/my leaves.png")));
+    EXPECT_EQ(gui.openImageFile(), QUrl::fromLocalFile(QStringLiteral("/pictures/my leaves.png")));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Select Shadow Image"), QStringLiteral("Open image file")}));
+    QtEx::setOpenFilePresenter([](const QString&, const QString&) { return QString(); });
+    EXPECT_TRUE(gui.openImageFile().isEmpty());
+}
+
 TEST_F(GuiTest, EachNewSceneGetsAMainContextUnderItsName)
 {
     VizaGui gui(core.get(), nullptr, true);

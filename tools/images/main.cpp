@@ -4,7 +4,8 @@
 //   viza-images effects <folder> the effects' pictures: 64 x 64 icons (white shapes the lists
 //                                recolour, as PNG or SVG), snow2.png, the particle painter's
 //                                soft flake, the snow's three 300 x 300 flakes, and noise.png,
-//                                the 1000 x 1000 grey noise texture
+//                                the 1000 x 1000 grey noise texture, the dappled light's four
+//                                1920 x 1080 shadow pictures and the window rain's drops
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -171,6 +172,100 @@ QImage drawNoise()
     return image;
 }
 
+// Three slanted streaks in a 64 x 64 box.
+double rainStreaks(double x, double y)
+{
+    double best = 0;
+    for (const double cx : {16.0, 32.0, 48.0}) {
+        const double dx = x - cx - (y - 32) * 0.25, dy = y - 32 + (cx - 32) * 0.4;
+        const double streak = std::clamp(1 - std::abs(dx) / 2.5, 0.0, 1.0) * std::clamp(1 - std::abs(dy) / 22, 0.0, 1.0);
+        best = std::max(best, streak);
+    }
+    return best;
+}
+
+// A drop of radius 1: dense in the middle, thinning towards a soft rim, so its picture carries
+// the drop's slope.
+double dropDome(double r)
+{
+    if (r >= 1)
+        return 0;
+    return std::clamp((1 - r) / 0.06, 0.0, 1.0) * (0.55 + 0.45 * std::sqrt(1 - r * r));
+}
+
+// The dappled light's shadow pictures: what stands between the light and the picture, black
+// where it casts shadow, clear where the light passes.
+enum class ShadowKind { TreeCoarse, TreeFine, Diagonal1, Diagonal2 };
+
+const char* shadowPictureName(ShadowKind kind)
+{
+    switch (kind) {
+    case ShadowKind::TreeCoarse: return "shadow_tree_coarse.png";
+    case ShadowKind::TreeFine: return "shadow_tree_fine.png";
+    case ShadowKind::Diagonal1: return "shadow_diagonal_1.png";
+    case ShadowKind::Diagonal2: return "shadow_diagonal_2.png";
+    }
+    return "";
+}
+
+QImage drawShadow(ShadowKind kind)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    std::uint32_t state = kind == ShadowKind::TreeCoarse ? 0x9e3779b9u : 0x85ebca6bu;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (state & 0xffffff) / double(0xffffff);
+    };
+    if (kind == ShadowKind::Diagonal1 || kind == ShadowKind::Diagonal2) {
+        // A window frame's broad bars, or the narrow slats of a blind.
+        const bool blind = kind == ShadowKind::Diagonal2;
+        const double width = blind ? 46 : 150, period = blind ? 110 : 420, angle = blind ? -35 : 28;
+        painter.translate(960, 540);
+        painter.rotate(angle);
+        painter.setBrush(QColor(0, 0, 0, blind ? 235 : 255));
+        for (double x = -1400; x < 1400; x += period)
+            painter.drawRect(QRectF(x, -1400, width, 2800));
+        if (!blind) {
+            // The frame's cross bar.
+            painter.drawRect(QRectF(-1400, -60, 2800, 90));
+        }
+        painter.end();
+        return image;
+    }
+    // Leaves in clusters hanging from a few branches; the coarse tree has fewer, larger leaves.
+    const bool coarse = kind == ShadowKind::TreeCoarse;
+    const int clusters = coarse ? 26 : 70;
+    const int leavesPerCluster = coarse ? 60 : 90;
+    const double spread = coarse ? 170 : 110, leafSize = coarse ? 46 : 20;
+    painter.setBrush(Qt::black);
+    for (int c = 0; c < clusters; ++c) {
+        // Denser towards the top and the sides, leaving light in the middle.
+        const double cx = next() * 1920;
+        const double cy = std::pow(next(), 1.6) * 1080;
+        QPainterPath branch;
+        branch.moveTo(cx, cy);
+        branch.quadTo(cx + (next() - 0.5) * 400, cy - 200, cx + (next() - 0.5) * 600, -40);
+        painter.strokePath(branch, QPen(Qt::black, coarse ? 14 : 7, Qt::SolidLine, Qt::RoundCap));
+        for (int l = 0; l < leavesPerCluster; ++l) {
+            const double angle = next() * 2 * M_PI, distance = std::sqrt(next()) * spread;
+            const double size = leafSize * (0.5 + next());
+            painter.save();
+            painter.translate(cx + std::cos(angle) * distance, cy + std::sin(angle) * distance);
+            painter.rotate(next() * 180);
+            painter.drawEllipse(QPointF(0, 0), size, size * 0.45);
+            painter.restore();
+        }
+    }
+    painter.end();
+    return image;
+}
+
 // The vector icons: simple white shapes in a 64 x 64 box.
 const struct
 {
@@ -210,6 +305,8 @@ const struct
      "<g stroke=\"#ffffff\" stroke-width=\"5\" stroke-linecap=\"round\" fill=\"none\">"
      "<path d=\"M32 4 V60 M8 18 L56 46 M8 46 L56 18\"/>"
      "<path d=\"M24 8 L32 16 L40 8 M24 56 L32 48 L40 56\"/></g>"},
+    // A single drop of water.
+    {"droplet-solid.svg", "<path d=\"M32 4 C26 14 12 30 12 42 C12 53 21 60 32 60 C43 60 52 53 52 42 C52 30 38 14 32 4 Z\"/>"},
     // A cloud of specks of dust.
     {"disease-solid.svg",
      "<circle cx=\"32\" cy=\"32\" r=\"12\"/><circle cx=\"12\" cy=\"14\" r=\"5\"/><circle cx=\"52\" cy=\"12\" r=\"4\"/>"
@@ -317,17 +414,6 @@ bool drawEffectPictures(const QString& folder)
              const double dx = std::abs(x - 32), dy = std::abs(y - 32);
              return std::clamp(1.5 - (std::sqrt(dx) + std::sqrt(dy)) / 4.5, 0.0, 1.0);
          }},
-        // Three slanted falling drops.
-        {"raindrip.png",
-         [](double x, double y) {
-             double best = 0;
-             for (const double cx : {16.0, 32.0, 48.0}) {
-                 const double dx = x - cx - (y - 32) * 0.25, dy = y - 32 + (cx - 32) * 0.4;
-                 const double streak = std::clamp(1 - std::abs(dx) / 2.5, 0.0, 1.0) * std::clamp(1 - std::abs(dy) / 22, 0.0, 1.0);
-                 best = std::max(best, streak);
-             }
-             return best;
-         }},
         // A bright spot with a ring of light and a small ghost across the middle.
         {"lens_flare.png",
          [](double x, double y) {
@@ -378,10 +464,28 @@ bool drawEffectPictures(const QString& folder)
         {"dust_A.png", [](double x, double y) { return std::clamp(1.4 - std::hypot(x, y) * 1.6, 0.0, 1.0); }},
         {"dust_C.png", [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x * 1.1, y)), 2.0); }},
         {"dust_D.png", [](double x, double y) { return 0.8 * std::pow(std::max(0.0, 1 - std::hypot(x, y)), 3.0); }},
+        // Three slanted falling streaks: the rain's icon and the window rain's running drops.
+        {"raindrip.png", [](double x, double y) { return rainStreaks((x + 1) * 32, (y + 1) * 32); }},
+        // A small round drop clinging to the pane, its slope in its shading.
+        {"raindrop.png", [](double x, double y) { return dropDome(std::hypot(x, y) / 0.8); }},
     };
     for (const auto& flake : flakes) {
         if (!drawSquare(300, flake.alpha).save(folder + QLatin1Char('/') + QLatin1String(flake.name), "PNG")) {
             std::fprintf(stderr, "viza-images: cannot write %s in %s\n", flake.name, qPrintable(folder));
+            return false;
+        }
+    }
+    // A large drop, rounder below than above, as water gathers at its foot.
+    if (!drawSquare(500, [](double x, double y) { return dropDome(std::hypot(x, y < 0 ? y * 0.75 : y) / 0.85); })
+             .save(folder + QStringLiteral("/raindrop_large.png"), "PNG")) {
+        std::fprintf(stderr, "viza-images: cannot write raindrop_large.png in %s\n", qPrintable(folder));
+        return false;
+    }
+    for (const ShadowKind kind : {ShadowKind::TreeCoarse, ShadowKind::TreeFine, ShadowKind::Diagonal1,
+                                  ShadowKind::Diagonal2}) {
+        const char* name = shadowPictureName(kind);
+        if (!drawShadow(kind).save(folder + QLatin1Char('/') + QLatin1String(name), "PNG")) {
+            std::fprintf(stderr, "viza-images: cannot write %s in %s\n", name, qPrintable(folder));
             return false;
         }
     }

@@ -249,7 +249,7 @@ QtObject {
         "Posterize": qsTr("ポスタリゼーション"),
         "RadialBlur": qsTr("放射ぼかし"),
         "Rain": qsTr("雨"),
-        "RainWindow": qsTr("雨の窓"),
+        "RainWindow": qsTr("窓の雨"),
         "Saturation": qsTr("彩度"),
         "Shadow": qsTr("影"),
         "Sharpen": qsTr("シャープ"),

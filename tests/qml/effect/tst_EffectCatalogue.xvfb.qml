@@ -16,7 +16,8 @@ Item {
         "Blur", "RadialBlur", "LensBlur", "Sharpen", "Mosaic", "Aberration", "AberrationCamera", "Fisheye", "Woble",
         "CameraShake", "CameraMap", "Vignette", "AfterImage", "Outline", "AreaScaling", "Shadow", "Comic", "CRT",
         "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight", "Flare", "LensFlare",
-        "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust", "Rain"]
+        "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust", "Rain",
+        "LightFilter", "RainWindow"]
     readonly property var glowFamily: ["Shadow", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight"]
 
     TestCase {
