@@ -41,7 +41,13 @@ Item {
 
     // New entries and a streamed answer that grows its bubble keep the end of the chat in
     // view, once the list knows the bubble's new height.
-    function followEnd() { Qt.callLater(() => chatList.positionViewAtEnd()) }
+    function followEnd() {
+        Qt.callLater(() => {
+            // The grown bubble's new height reaches the list only with its next layout.
+            chatList.forceLayout()
+            chatList.positionViewAtEnd()
+        })
+    }
 
     component ErrorLine: XWText {
         property string target: ""
