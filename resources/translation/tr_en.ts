@@ -555,6 +555,138 @@ A sign out page opens in your browser.</translation>
         <source>詳しい使い方</source>
         <translation>How to use</translation>
     </message>
+    <message>
+        <source>キーが重複しています</source>
+        <translation>The key is used twice</translation>
+    </message>
+    <message>
+        <source>カスタム項目</source>
+        <translation>Custom fields</translation>
+    </message>
+    <message>
+        <source>値</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>項目</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>この項目は既に登録されています。登録済み一覧で値を編集してください。</source>
+        <translation>This field already exists. Edit its value in the list above.</translation>
+    </message>
+    <message>
+        <source>入力デバイス</source>
+        <translation>Input device</translation>
+    </message>
+    <message>
+        <source>入力ブースト</source>
+        <translation>Input boost</translation>
+    </message>
+    <message>
+        <source>入力しきい値</source>
+        <translation>Input threshold</translation>
+    </message>
+    <message>
+        <source>この音量より小さい入力を無音とみなします。&lt;br&gt;しきい値を上げると周囲のノイズを拾いにくくなりますが、小声を取りこぼしやすくなります。</source>
+        <translation>Input quieter than this level counts as silence.&lt;br&gt;A higher threshold picks up less background noise but may miss quiet speech.</translation>
+    </message>
+    <message>
+        <source>テスト停止</source>
+        <translation>Stop test</translation>
+    </message>
+    <message>
+        <source>マイクテスト</source>
+        <translation>Test microphone</translation>
+    </message>
+    <message>
+        <source>ノイズ抑制</source>
+        <translation>Noise suppression</translation>
+    </message>
+    <message>
+        <source>マイクに入る物音などによる誤認識を抑えます。&lt;br&gt;強くするほど効果は上がりますが、短い発話を取りこぼしやすくなります。</source>
+        <translation>Keeps noises picked up by the microphone from being recognised as speech.&lt;br&gt;Stronger settings work better but may miss short utterances.</translation>
+    </message>
+    <message>
+        <source>無し</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>標準</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>強</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>音声認識のオンオフ切り替え</source>
+        <translation>Turn speech recognition on and off</translation>
+    </message>
+    <message>
+        <source>画面非アクティブ時に音声認識のオン/オフ切り替えを有効にする</source>
+        <translation>Allow turning speech recognition on and off while the window is inactive</translation>
+    </message>
+    <message>
+        <source>プッシュトゥトーク（押している間だけ録音）</source>
+        <translation>Push to talk (records only while held)</translation>
+    </message>
+    <message>
+        <source>画面非アクティブ時にプッシュトゥトークを有効にする</source>
+        <translation>Allow push to talk while the window is inactive</translation>
+    </message>
+    <message>
+        <source>ファイル名を変更するには字幕出力をオフにしてください</source>
+        <translation>Turn caption output off to change the file name</translation>
+    </message>
+    <message>
+        <source>出力先フォルダ</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>字幕ファイルはアプリのデータフォルダに自動生成されます。OBS のテキストソースで「ファイルからの読み取り」の参照先に上記フォルダ内の出力ファイルを指定してください。</source>
+        <translation>The caption file is created in the app's data folder. In an OBS text source, choose "Read from file" and select the output file in the folder above.</translation>
+    </message>
+    <message>
+        <source>音声入力の連続稼働がこの時間を超えると、一旦停止して続行を確認します。</source>
+        <translation>When speech input has run continuously for this long, it pauses and asks whether to continue.</translation>
+    </message>
+    <message>
+        <source>稼働時間の上限が無効です。離席中などに音声入力が誤検知を送信し続けても停止しません。</source>
+        <translation>The running time limit is off. Speech input will not stop even if it keeps sending false detections while you are away.</translation>
+    </message>
+    <message>
+        <source>推奨より長い設定です。意図しない送信が積み重なる可能性があります。</source>
+        <translation>This is longer than recommended. Unintended messages may pile up.</translation>
+    </message>
+    <message>
+        <source>1 回のセッションでこの往復数に達すると送信を停止します（現在 %1 往復）。</source>
+        <translation>Sending stops when a session reaches this number of round trips (currently %1).</translation>
+    </message>
+    <message>
+        <source>上限が無効です。会話往復数に上限がかかりません。</source>
+        <translation>The limit is off. There is no limit on the number of round trips.</translation>
+    </message>
+    <message>
+        <source>推奨より多い設定です。想定よりトークン量が大きくなる可能性があります。</source>
+        <translation>This is more than recommended. Token usage may grow larger than expected.</translation>
+    </message>
+    <message>
+        <source>会話が伸びたとき、この往復数ごとに古い履歴を要約して圧縮します。</source>
+        <translation>As the conversation grows, older history is summarised every this many round trips.</translation>
+    </message>
+    <message>
+        <source>自動要約が無効です。会話が長くなるほど入力トークンが増え続けます。</source>
+        <translation>Automatic summaries are off. Input tokens keep growing as the conversation gets longer.</translation>
+    </message>
+    <message>
+        <source>推奨より長い間隔です。要約頻度が下がり入力トークンが増えますが、キャッシュが失われる頻度が下がります。</source>
+        <translation>This interval is longer than recommended. Summaries are less frequent and input tokens grow, but the cache is lost less often.</translation>
+    </message>
 </context>
 <context>
     <name>AiSettingsWindow</name>

@@ -40,6 +40,14 @@ Item {
         id: noticeComponent
         AiUsageNoticeDialog {}
     }
+    Component {
+        id: meterComponent
+        AiSttIndicator {
+            width: 58
+            from: -60
+            to: 0
+        }
+    }
 
     TestCase {
         name: "AiChat"
@@ -152,6 +160,80 @@ Item {
             chat.messagesModel = null
         }
 
+        function test_chat_follows_a_growing_answer() {
+            history.clear()
+            for (let i = 0; i < 12; ++i)
+                history.append({ role: i % 2 ? "assistant" : "user", content: "line " + i, timestamp: new Date() })
+            chat.messagesModel = history
+            tryVerify(() => chat.chatList.count === 12)
+            tryVerify(() => chat.chatList.atYEnd)
+            // The streamed answer grows the last bubble by many lines: the list keeps its end in view.
+            const heightBefore = chat.chatList.contentHeight
+            let grown = "start"
+            for (let n = 0; n < 6; ++n) {
+                grown += "\nmore streamed text " + n
+                history.setProperty(11, "content", grown)
+                wait(0)
+            }
+            tryVerify(() => chat.chatList.contentHeight > heightBefore + 60, 2000, "the answer's bubble grows")
+            tryVerify(() => chat.chatList.atYEnd, 2000, "the end of the grown answer is shown")
+            // Scrolled back up, a new entry brings the end into view again.
+            chat.chatList.positionViewAtBeginning()
+            verify(!chat.chatList.atYEnd)
+            history.append({ role: "user", content: "next", timestamp: new Date() })
+            tryVerify(() => chat.chatList.atYEnd, 2000)
+            chat.messagesModel = null
+        }
+
+        function test_meter_data() {
+            // 58 pixels hold ten 4-pixel bars 2 apart.
+            return [
+                { tag: "silence", volume: -60, threshold: -30, twoTone: false, lit: 0 },
+                { tag: "half", volume: -30, threshold: -30, twoTone: false, lit: 5 },
+                { tag: "full", volume: 0, threshold: -30, twoTone: false, lit: 10 },
+                { tag: "beyond full", volume: 12, threshold: -30, twoTone: false, lit: 10 },
+                { tag: "speaking over the threshold", volume: -12, threshold: -36, twoTone: true, lit: 8 },
+            ]
+        }
+        function test_meter(data) {
+            const meter = createTemporaryObject(meterComponent, scene, { volume: data.volume, value: data.threshold, twoTone: data.twoTone })
+            compare(meter.bars, 10)
+            let lit = 0
+            for (let i = 0; i < meter.bars; ++i) {
+                const bar = findChild(meter, "bar" + i)
+                const below = i < 10 * (data.threshold + 60) / 60
+                let litColor = meter.litColor, dimColor = meter.dimColor
+                if (data.twoTone) {
+                    litColor = below ? meter.belowLitColor : meter.speakLitColor
+                    dimColor = below ? meter.belowDimColor : meter.speakDimColor
+                }
+                if (Qt.colorEqual(bar.color, litColor))
+                    ++lit
+                else
+                    verify(Qt.colorEqual(bar.color, dimColor), "bar " + i + " is lit or dim in its colour")
+            }
+            compare(lit, data.lit)
+        }
+
+        function test_meter_keeps_one_bar_when_narrow() {
+            const meter = createTemporaryObject(meterComponent, scene, { width: 1 })
+            compare(meter.bars, 1)
+        }
+
+        function test_meter_handle_writes_the_threshold() {
+            chat.sttState = "Listening"
+            chat.silenceThresholdDb = -34
+            const slider = chat.sttThresholdSlider
+            verify(slider.visible)
+            fuzzyCompare(slider.value, -34, 1e-6)
+            const moved = createTemporaryObject(signalSpyComponent, scene, { target: slider, signalName: "moved" })
+            mouseDrag(slider, slider.handle.x + slider.handle.width / 2, slider.height / 2, slider.width, 0)
+            verify(moved.count > 0)
+            verify(slider.value > -34)
+            chat.sttState = "Unavailable"
+            verify(!slider.visible)
+        }
+
         function test_notice_do_not_show_again() {
             XWSettings.modelWindow.aiAssistantNotice = true
             const notice = createTemporaryObject(noticeComponent, scene)
@@ -164,5 +246,10 @@ Item {
             compare(XWSettings.modelWindow.aiAssistantNotice, true)
             verify(notice.minimumWidth >= 600)
         }
+    }
+
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
     }
 }

@@ -68,14 +68,7 @@ AiForm {
         }
     }
 
-    // The streamed answer grows the last bubble: the end stays in view once its height is known.
-    function scrollToEnd() { Qt.callLater(() => chatList.positionViewAtEnd()) }
-    chatList.onCountChanged: scrollToEnd()
-    Connections {
-        target: root.messagesModel
-        ignoreUnknownSignals: true
-        function onDataChanged() { root.scrollToEnd() }
-    }
+    sttThresholdSlider.onMoved: if (sttCtx) sttCtx.silenceThresholdDb = sttThresholdSlider.value
 
     Timer {
         id: noticeTimer

@@ -21,6 +21,7 @@ Rectangle {
 
     property alias chatInput: input
     property alias inputButton: button
+    property alias sttThresholdSlider: meter
 
     readonly property bool speechActive: sttState === "Starting" || sttState === "Listening" || sttState === "Recording"
     readonly property bool recording: sttState === "Recording"
@@ -93,24 +94,80 @@ Rectangle {
             height: 32
 
             Row {
+                id: indicator
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 visible: root.speechActive || root.busy
 
                 XWBusyIndicator {
                     visible: root.indicatorState === "Thinking"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: 14
                     height: 14
                     running: visible
                 }
+                // The trailing silence so far: once the ring is full the utterance ends.
+                Canvas {
+                    id: pauseRing
+                    objectName: "pauseRing"
+                    readonly property real share: Math.min(1, Math.max(0, root.silenceProgress))
+                    visible: root.indicatorState === "Pause"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 14
+                    height: 14
+                    onShareChanged: requestPaint()
+                    onVisibleChanged: if (visible) requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        const c = width / 2
+                        ctx.lineWidth = 2
+                        ctx.strokeStyle = XWStyle.sttMeterSpeakDimColor
+                        ctx.beginPath()
+                        ctx.arc(c, c, c - 1, 0, 2 * Math.PI)
+                        ctx.stroke()
+                        if (share > 0) {
+                            ctx.fillStyle = XWStyle.sttMeterSpeakColor
+                            ctx.beginPath()
+                            ctx.moveTo(c, c)
+                            ctx.arc(c, c, c - 1, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * share)
+                            ctx.closePath()
+                            ctx.fill()
+                        }
+                    }
+                }
                 XWText {
                     objectName: "indicatorLabel"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: 84
                     font.pixelSize: XWStyle.fontSmall
                     color: root.indicatorState === "Thinking" ? XWStyle.lightThemeColor
-                           : root.indicatorState === "Silent" ? XWStyle.noteTextColor : XWStyle.connectedColor
+                           : root.indicatorState === "Silent" ? XWStyle.noteTextColor : XWStyle.sttMeterSpeakColor
                     text: root.indicatorState
                 }
+            }
+
+            AiSttIndicator {
+                id: meter
+                objectName: "sttThresholdSlider"
+                readonly property bool thinking: root.indicatorState === "Thinking"
+                readonly property bool speaking: root.indicatorState === "Speaking"
+                visible: root.speechActive
+                anchors.left: indicator.right
+                anchors.leftMargin: 8
+                anchors.right: button.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                from: -60
+                to: 0
+                value: root.silenceThresholdDb
+                volume: root.audioLevelDb
+                volumeFrom: -60
+                volumeTo: 0
+                twoTone: speaking
+                litColor: thinking ? XWStyle.sttGaugeThinkingLitColor : XWStyle.sttMeterLitColor
+                dimColor: thinking ? XWStyle.sttGaugeThinkingDimColor : XWStyle.sttMeterDimColor
+                handleColor: speaking ? XWStyle.sttMeterSpeakColor : litColor
             }
 
             XWButton {

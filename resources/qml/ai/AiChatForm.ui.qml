@@ -35,8 +35,19 @@ Item {
     property alias sttModelError: sttModelError
     property alias emotionModelError: emotionModelError
     property alias composer: composer
+    property alias sttThresholdSlider: composer.sttThresholdSlider
 
     signal linkClicked(string target)
+
+    // New entries and a streamed answer that grows its bubble keep the end of the chat in
+    // view, once the list knows the bubble's new height.
+    function followEnd() {
+        Qt.callLater(() => {
+            // The grown bubble's new height reaches the list only with its next layout.
+            chatList.forceLayout()
+            chatList.positionViewAtEnd()
+        })
+    }
 
     component ErrorLine: XWText {
         property string target: ""
@@ -82,8 +93,11 @@ Item {
                     anchors.bottom: chatList.bottom
                     anchors.right: parent.right
                 }
+                onCountChanged: root.followEnd()
                 delegate: ChatBubbleDelegateForm {
                     iconSource: root.aiModelIconSource
+                    // Connected once created, so that a bubble coming into view does not scroll.
+                    Component.onCompleted: contentChanged.connect(root.followEnd)
                 }
                 footer: Column {
                     width: chatList.width

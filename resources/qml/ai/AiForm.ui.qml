@@ -35,6 +35,7 @@ Rectangle {
     property alias sttModelError: chat.sttModelError
     property alias emotionModelError: chat.emotionModelError
     property alias composer: chat.composer
+    property alias sttThresholdSlider: chat.sttThresholdSlider
 
     width: 480
     height: 560

@@ -39,9 +39,30 @@ AiSettingsForm {
     // Set, never bound: a combo box goes back to its first entry whenever its model changes.
     function syncVoiceSelection() { voiceComboBox.currentIndex = chat ? indexOfStyle(chat.ttsStyleId) : -1 }
     function syncOutputDeviceSelection() { outputDeviceComboBox.currentIndex = chat ? chat.ttsOutputDeviceIndex : 0 }
+    function syncInputDeviceSelection() { inputDeviceComboBox.currentIndex = sttValue("inputDeviceIndex", 0) }
     function confirmNumber(field, recommended) {
         const value = parseInt(field.text)
         return isNaN(value) ? recommended : value
+    }
+    // A decimal typed with "." or ","; NaN when there is none.
+    function typedNumber(text) {
+        return text.trim() === "" ? NaN : Number(text.trim().replace(",", "."))
+    }
+    function speedForText(text) {
+        const percent = typedNumber(text)
+        return isNaN(percent) ? 1.0 : Math.min(2.0, Math.max(0.5, percent / 100))
+    }
+    function boostForText(text) {
+        const db = typedNumber(text)
+        return isNaN(db) ? 0 : db
+    }
+    function thresholdForText(text) {
+        const db = typedNumber(text)
+        return isNaN(db) ? -40 : -db
+    }
+    function writeStt(name, value) {
+        if (sttContext)
+            sttContext[name] = value
     }
 
     property int pendingStyleId: -1
@@ -119,6 +140,25 @@ AiSettingsForm {
     sttDownloadState: sttValue("downloadState", "")
     sttDownloadProgress: sttValue("downloadProgress", 0)
     emotionStatus: emotionContext ? emotionContext.status : ""
+    customFields: chat ? chat.profileCustomFields : []
+    roundTripCount: chat ? chat.roundTripCount : 0
+    sttState: sttValue("state", "Unavailable")
+    inputDeviceNames: sttValue("inputDeviceNames", [])
+    inputDeviceAvailable: sttValue("inputDeviceAvailable", false)
+    levelPreviewActive: sttValue("levelPreviewActive", false)
+    audioLevelDb: sttValue("audioLevelDb", -60)
+    backgroundHotkeyEnabled: sttValue("backgroundHotkeyEnabled", false)
+    noiseSuppression: sttValue("noiseSuppression", 1)
+    readonly property var toggleToTalkItem: sttValue("toggleToTalkKey", null)
+    readonly property var pushToTalkItem: sttValue("pushToTalkKey", null)
+    toggleToTalkKey: toggleToTalkItem ? toggleToTalkItem.key : ""
+    toggleToTalkDuplicate: !!toggleToTalkItem && toggleToTalkItem.duplicate
+    toggleToTalkBackground: !!toggleToTalkItem && toggleToTalkItem.backgroundEnabled
+    pushToTalkKey: pushToTalkItem ? pushToTalkItem.key : ""
+    pushToTalkDuplicate: !!pushToTalkItem && pushToTalkItem.duplicate
+    pushToTalkBackground: !!pushToTalkItem && pushToTalkItem.backgroundEnabled
+    subtitleEnabled: !!subtitleContext && subtitleContext.enabled
+    subtitleFolderPath: subtitleContext ? subtitleContext.folderPath : ""
 
     // --- Chat AI ---
     urlField.externalText: chat ? chat.baseUrl : ""
@@ -138,6 +178,14 @@ AiSettingsForm {
     dislikesField.onEditingFinished: if (chat) chat.profileDislikes = dislikesField.text
     hobbiesField.externalText: chat ? chat.profileHobbies : ""
     hobbiesField.onEditingFinished: if (chat) chat.profileHobbies = hobbiesField.text
+    onUpdateCustomField: (key, value) => { if (chat) chat.setProfileCustomField(key, value) }
+    onRemoveCustomField: (key) => { if (chat) chat.removeProfileCustomField(key) }
+    customAddButton.onClicked: {
+        if (chat)
+            chat.setProfileCustomField(customKeyField.text, customValueField.text)
+        customKeyField.text = ""
+        customValueField.text = ""
+    }
 
     // --- Speech output ---
     ttsSwitch.checked: root.ttsEnabled
@@ -146,8 +194,17 @@ AiSettingsForm {
     voicevoxCancelButton.onClicked: if (chat) chat.cancelVoicevoxDownload()
     volumeSlider.value: chat ? chat.ttsVolume : 1
     volumeSlider.onMoved: if (chat) chat.ttsVolume = volumeSlider.value
-    speedSlider.value: chat ? chat.ttsSpeed : 1
+    function storedSpeed() { return chat ? chat.ttsSpeed : 1 }
+    speedSlider.value: storedSpeed()
     speedSlider.onMoved: if (chat) chat.ttsSpeed = speedSlider.value
+    // Typing moves the slider at once; the speed is kept when the field is confirmed, and the
+    // slider follows the stored speed again.
+    speedField.onTextEdited: speedSlider.value = speedForText(speedField.text)
+    speedField.onEditingFinished: {
+        if (chat)
+            chat.ttsSpeed = speedSlider.value
+        speedSlider.value = Qt.binding(storedSpeed)
+    }
     // A voice is chosen only once its usage terms are agreed to.
     voiceComboBox.onActivated: (index) => {
         if (index < 0 || index >= voiceStyles.length)
@@ -161,6 +218,36 @@ AiSettingsForm {
     // --- Speech input ---
     sttDownloadButton.onClicked: if (sttContext && sttContext.downloadModel) sttContext.downloadModel()
     sttCancelButton.onClicked: if (sttContext && sttContext.cancelDownload) sttContext.cancelDownload()
+    inputDeviceComboBox.onActivated: (index) => writeStt("inputDeviceIndex", index)
+    inputBoostSlider.value: sttValue("inputBoostDb", 0)
+    inputBoostSlider.onMoved: writeStt("inputBoostDb", inputBoostSlider.value)
+    inputBoostField.externalText: Number(sttValue("inputBoostDb", 0)).toFixed(1)
+    inputBoostField.onTextEdited: writeStt("inputBoostDb", boostForText(inputBoostField.text))
+    micTestButton.onClicked: {
+        if (!sttContext)
+            return
+        if (levelPreviewActive)
+            sttContext.stopLevelPreview()
+        else
+            sttContext.startLevelPreview()
+    }
+    thresholdSlider.value: sttValue("silenceThresholdDb", -40)
+    thresholdSlider.onMoved: writeStt("silenceThresholdDb", thresholdSlider.value)
+    thresholdField.externalText: (-Number(sttValue("silenceThresholdDb", -40))).toFixed(1)
+    thresholdField.onTextEdited: writeStt("silenceThresholdDb", thresholdForText(thresholdField.text))
+    onNoiseSuppressionChosen: (level) => writeStt("noiseSuppression", level)
+    toggleToTalkRow.keySelector.onSelected: (keys) => { if (toggleToTalkItem) toggleToTalkItem.key = keys }
+    toggleToTalkRow.clearButton.onClicked: if (toggleToTalkItem) toggleToTalkItem.key = ""
+    toggleToTalkRow.backgroundButton.onClicked: {
+        if (toggleToTalkItem)
+            toggleToTalkItem.backgroundEnabled = !toggleToTalkItem.backgroundEnabled
+    }
+    pushToTalkRow.keySelector.onSelected: (keys) => { if (pushToTalkItem) pushToTalkItem.key = keys }
+    pushToTalkRow.clearButton.onClicked: if (pushToTalkItem) pushToTalkItem.key = ""
+    pushToTalkRow.backgroundButton.onClicked: {
+        if (pushToTalkItem)
+            pushToTalkItem.backgroundEnabled = !pushToTalkItem.backgroundEnabled
+    }
 
     // --- Emotion analysis ---
     emotionSwitch.checked: !!emotionContext && emotionContext.enabled
@@ -175,14 +262,14 @@ AiSettingsForm {
     subtitleFileRadio.onClicked: if (subtitleContext) subtitleContext.mode = "File"
     subtitleObsRadio.checked: !!subtitleContext && subtitleContext.mode === "ObsWebSocket"
     subtitleObsRadio.onClicked: if (subtitleContext) subtitleContext.mode = "ObsWebSocket"
-    subtitleBaseNameField.enabled: !subtitleSwitch.checked
     subtitleBaseNameField.externalText: subtitleContext ? subtitleContext.baseName : ""
     subtitleBaseNameField.onEditingFinished: {
         if (subtitleBaseNameField.text.trim() === "")
             subtitleBaseNameField.text = "subtitle"
-        if (subtitleContext)
+        if (subtitleContext && !subtitleBaseNameField.hasInvalidFileName)
             subtitleContext.baseName = subtitleBaseNameField.text.trim()
     }
+    subtitleCopyButton.onClicked: if (subtitleContext) subtitleContext.copyFolderPath()
     subtitleWsUrlField.externalText: subtitleContext ? subtitleContext.wsUrl : ""
     subtitleWsUrlField.onEditingFinished: if (subtitleContext) subtitleContext.wsUrl = subtitleWsUrlField.text
     subtitlePasswordField.onEditingFinished: if (subtitleContext) subtitleContext.wsPassword = subtitlePasswordField.text
@@ -192,19 +279,28 @@ AiSettingsForm {
     // --- Cost limits ---
     runawayGuard.limitSwitch.checked: !!chat && chat.runawayGuardEnabled
     runawayGuard.limitSwitch.onToggled: if (chat) chat.runawayGuardEnabled = runawayGuard.limitSwitch.checked
-    runawayGuard.field.externalText: chat ? String(chat.runawayGuardMinutes) : ""
+    runawayGuard.value: chat ? chat.runawayGuardMinutes : 0
+    runawayGuard.field.externalText: chat ? String(Math.round(chat.runawayGuardMinutes)) : ""
     runawayGuard.field.onEditingFinished: if (chat) chat.runawayGuardMinutes = confirmNumber(runawayGuard.field, 120)
     roundTripLimit.limitSwitch.checked: !!chat && chat.roundTripLimitEnabled
     roundTripLimit.limitSwitch.onToggled: if (chat) chat.roundTripLimitEnabled = roundTripLimit.limitSwitch.checked
-    roundTripLimit.field.externalText: chat ? String(chat.roundTripLimit) : ""
+    roundTripLimit.value: chat ? chat.roundTripLimit : 0
+    roundTripLimit.field.externalText: chat ? String(Math.round(chat.roundTripLimit)) : ""
     roundTripLimit.field.onEditingFinished: if (chat) chat.roundTripLimit = confirmNumber(roundTripLimit.field, 1500)
     summarize.limitSwitch.checked: !!chat && chat.summarizeEnabled
     summarize.limitSwitch.onToggled: if (chat) chat.summarizeEnabled = summarize.limitSwitch.checked
-    summarize.field.externalText: chat ? String(chat.summarizeInterval) : ""
+    summarize.value: chat ? chat.summarizeInterval : 0
+    summarize.field.externalText: chat ? String(Math.round(chat.summarizeInterval)) : ""
     summarize.field.onEditingFinished: if (chat) chat.summarizeInterval = confirmNumber(summarize.field, 10)
 
     onVoiceStylesChanged: Qt.callLater(syncVoiceSelection)
     onOutputDeviceNamesChanged: Qt.callLater(syncOutputDeviceSelection)
+    onInputDeviceNamesChanged: Qt.callLater(syncInputDeviceSelection)
+    Connections {
+        target: root.sttContext
+        ignoreUnknownSignals: true
+        function onInputDeviceIndexChanged() { Qt.callLater(root.syncInputDeviceSelection) }
+    }
     Connections {
         target: root.chat
         function onTtsStyleIdChanged() { Qt.callLater(root.syncVoiceSelection) }
@@ -215,5 +311,6 @@ AiSettingsForm {
             licenseText = App.VizaGui.aboutContext.readTextFile(":/qml/licenses/voicevox_models.txt")
         syncVoiceSelection()
         syncOutputDeviceSelection()
+        syncInputDeviceSelection()
     }
 }

@@ -21,6 +21,30 @@ XWSplitIndexView {
     property real sttDownloadProgress: 0
     property string emotionStatus: ""
     property string helpUrl: ""
+    property var customFields: []
+    property string sttState: "Unavailable"
+    property var inputDeviceNames: []
+    property bool inputDeviceAvailable: false
+    property bool levelPreviewActive: false
+    property real audioLevelDb: -60
+    property bool backgroundHotkeyEnabled: false
+    property int noiseSuppression: 1
+    property string toggleToTalkKey: ""
+    property bool toggleToTalkDuplicate: false
+    property bool toggleToTalkBackground: false
+    property string pushToTalkKey: ""
+    property bool pushToTalkDuplicate: false
+    property bool pushToTalkBackground: false
+    property int roundTripCount: 0
+    property bool subtitleEnabled: false
+    property string subtitleFolderPath: ""
+
+    readonly property string customKey: customKeyField.text.trim()
+    readonly property bool customKeyDuplicate: customFields.some((field) => field.key === customKey)
+
+    signal removeCustomField(string key)
+    signal updateCustomField(string key, string value)
+    signal noiseSuppressionChosen(int level)
 
     readonly property alias cloudAiCard: cloudAiCard
     readonly property alias profileCard: profileCard
@@ -45,16 +69,33 @@ XWSplitIndexView {
     readonly property alias voicevoxCancelButton: voicevoxDownload.cancel
     readonly property alias volumeSlider: volumeSlider
     readonly property alias speedSlider: speedSlider
+    readonly property alias speedField: speedField
     readonly property alias voiceComboBox: voiceComboBox
     readonly property alias outputDeviceComboBox: outputDeviceComboBox
     readonly property alias sttDownloadButton: sttDownload.button
     readonly property alias sttCancelButton: sttDownload.cancel
+    readonly property alias inputDeviceComboBox: inputDeviceComboBox
+    readonly property alias inputBoostSlider: inputBoostSlider
+    readonly property alias inputBoostField: inputBoostField
+    readonly property alias micTestButton: micTestButton
+    readonly property alias thresholdSlider: thresholdSlider
+    readonly property alias thresholdField: thresholdField
+    readonly property alias noiseButtons: noiseButtons
+    readonly property alias toggleToTalkRow: toggleToTalkRow
+    readonly property alias pushToTalkRow: pushToTalkRow
+    readonly property alias sttOverlay: sttOverlay
+    readonly property alias customKeyField: customKeyField
+    readonly property alias customValueField: customValueField
+    readonly property alias customAddButton: customAddButton
+    readonly property alias customFieldRows: customFieldRows
     readonly property alias emotionSwitch: emotionSwitch
     readonly property alias emotionDownloadButton: emotionDownloadButton
     readonly property alias emotionCancelButton: emotionCancelButton
     readonly property alias subtitleSwitch: subtitleSwitch
     readonly property alias subtitleFileRadio: subtitleFileRadio
     readonly property alias subtitleObsRadio: subtitleObsRadio
+    readonly property alias subtitleFolderText: subtitleFolderText
+    readonly property alias subtitleCopyButton: subtitleCopyButton
     readonly property alias runawayGuard: runawayGuard
     readonly property alias roundTripLimit: roundTripLimit
     readonly property alias summarize: summarize
@@ -108,30 +149,142 @@ XWSplitIndexView {
         }
     }
 
-    // A switch over a number field; an empty field takes the recommended value.
+    // A switch with its explanation over a number field. The explanation turns into a warning
+    // while the limit is off or set above the recommended value.
     component CostLimitControl: Column {
+        id: limit
         property alias label: limitSwitch.text
         property alias limitSwitch: limitSwitch
         property alias field: limitField
+        property alias infoButton: limitInfo
         property alias unit: unitText.text
+        property int recommended: 0
+        property real value: 0
+        property string description
+        property string disabledText
+        property string aboveText
+        readonly property bool above: value > recommended
+        readonly property string shownInfo: !limitSwitch.checked ? disabledText : above ? aboveText : description
+        readonly property bool warning: !limitSwitch.checked || above
         width: parent ? parent.width : 0
         spacing: 4
-        XWSwitch { id: limitSwitch }
         Row {
-            spacing: 8
-            XWTextField {
-                id: limitField
-                enabled: limitSwitch.checked
-                width: 140
-                height: 36
-                horizontalAlignment: TextInput.AlignRight
-                maximumLength: 6
-                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
+            spacing: 4
+            XWSwitch { id: limitSwitch }
+            XWInfoButton {
+                id: limitInfo
+                anchors.verticalCenter: parent.verticalCenter
+                imageSource: limit.warning ? "qrc:/qml/images/icon/warning.svg" : "qrc:/qml/images/icon/info.svg"
+                imageColor: limit.warning ? XWStyle.warningColor : XWStyle.helpButtonColor
+                text: limit.shownInfo
             }
+        }
+        XWTextField {
+            id: limitField
+            enabled: limitSwitch.checked
+            width: 140
+            height: 36
+            horizontalAlignment: TextInput.AlignRight
+            rightPadding: unitText.width + 16
+            placeholderText: String(limit.recommended)
+            maximumLength: 6
+            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
             XWText {
                 id: unitText
+                anchors.right: parent.right
+                anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
+                color: XWStyle.noteTextColor
             }
+        }
+    }
+
+    // One speech hotkey: the key, a mark when another function uses it too, a clear button and
+    // the switch that lets it work while another program is in front.
+    component ShortcutKeyRow: Row {
+        id: shortcutRow
+        property string key
+        property bool duplicate: false
+        property bool backgroundEnabled: false
+        property bool backgroundHotkeyEnabled: false
+        property string backgroundToolTip
+        property alias keySelector: keySelector
+        property alias clearButton: clearKeyButton
+        property alias backgroundButton: backgroundButton
+        width: parent ? parent.width : 0
+        spacing: 8
+        XWNativeKeySelector {
+            id: keySelector
+            objectName: "keySelector"
+            width: shortcutRow.width - 2 * (28 + shortcutRow.spacing)
+            keys: shortcutRow.key
+            XWInfoButton {
+                objectName: "duplicateMark"
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                visible: shortcutRow.duplicate && shortcutRow.key !== ""
+                imageSource: "qrc:/qml/images/icon/warning.svg"
+                imageColor: XWStyle.warningColor
+                text: qsTr("キーが重複しています")
+            }
+        }
+        XWIconButton {
+            id: clearKeyButton
+            objectName: "clearKeyButton"
+            width: 28
+            height: 28
+            radius: 6
+            imageSource: "qrc:/qml/images/icon/cross.svg"
+            imageWidth: 12
+            imageHeight: 12
+        }
+        XWIconButton {
+            id: backgroundButton
+            objectName: "backgroundButton"
+            width: 28
+            height: 28
+            radius: 6
+            enabled: shortcutRow.backgroundHotkeyEnabled
+            imageSource: "qrc:/qml/images/motion/background_hotkey.svg"
+            imageWidth: 18
+            imageHeight: 18
+            imageColor: shortcutRow.backgroundEnabled ? XWStyle.lightThemeColor : XWStyle.noteTextColor
+            borderColor: shortcutRow.backgroundEnabled ? XWStyle.medThemeColor : "transparent"
+            hoveredBorderColor: borderColor
+            XWToolTip {
+                delay: 500
+                borderWidth: 1
+                arrowTarget: backgroundButton
+                x: backgroundButton.width - width
+                y: -height - 8
+                text: shortcutRow.backgroundToolTip
+                visible: backgroundButton.hovered
+            }
+        }
+    }
+
+    // One of a few exclusive choices: lit while it is the chosen one; a click only reports.
+    component ChoiceButton: XWButton {
+        property int level: 0
+        height: 32
+        radius: 8
+        checkable: false
+        mainColor: checked ? XWStyle.medThemeColor : "transparent"
+        hoveredMainColor: checked ? XWStyle.medThemeColor : "transparent"
+        textColor: checked ? XWStyle.mainTextColor : XWStyle.lightThemeColor
+        hoveredTextColor: checked ? XWStyle.mainTextColor : XWStyle.lightThemeColor
+    }
+
+    // Covers rows that cannot be used yet and takes their clicks.
+    component CardOverlay: Rectangle {
+        anchors.fill: parent
+        color: XWStyle.cardColor
+        opacity: 0.7
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
         }
     }
 
@@ -298,6 +451,90 @@ XWSplitIndexView {
         ProfileField { id: likesField; label: qsTr("好きなもの"); field.placeholderText: qsTr("例: ラーメン, 映画, ...") }
         ProfileField { id: dislikesField; label: qsTr("苦手なもの"); field.placeholderText: qsTr("例: ピーマン, 早起き, ...") }
         ProfileField { id: hobbiesField; label: qsTr("趣味"); field.placeholderText: qsTr("例: ゲーム, 読書, ...") }
+
+        XWText { text: qsTr("カスタム項目") }
+        Column {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                id: customFieldRows
+                model: root.customFields
+                Row {
+                    id: customRow
+                    required property var modelData
+                    objectName: "customFieldRow"
+                    width: parent ? parent.width : 0
+                    spacing: 8
+                    Rectangle {
+                        width: 120
+                        height: 40
+                        radius: 8
+                        color: "transparent"
+                        border.width: 1
+                        border.color: keyHover.hovered ? XWStyle.cardFrameColor : "transparent"
+                        HoverHandler { id: keyHover }
+                        XWText {
+                            anchors.fill: parent
+                            anchors.leftMargin: 8
+                            anchors.rightMargin: 24
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                            text: customRow.modelData.key
+                        }
+                        XWRemoveButton {
+                            objectName: "customRemoveButton"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: keyHover.hovered
+                            onClicked: root.removeCustomField(customRow.modelData.key)
+                        }
+                    }
+                    XWTextField {
+                        objectName: "customValueField"
+                        width: customRow.width - 120 - customRow.spacing
+                        height: 40
+                        placeholderText: qsTr("値")
+                        externalText: customRow.modelData.value
+                        onEditingFinished: root.updateCustomField(customRow.modelData.key, text)
+                    }
+                }
+            }
+        }
+        Row {
+            width: parent.width
+            spacing: 8
+            XWTextField {
+                id: customKeyField
+                objectName: "customKeyField"
+                width: 120
+                height: 36
+                placeholderText: qsTr("項目")
+            }
+            XWTextField {
+                id: customValueField
+                objectName: "customNewValueField"
+                width: parent.width - 120 - customAddButton.width - 2 * parent.spacing
+                height: 36
+                placeholderText: qsTr("値")
+            }
+            XWButton {
+                id: customAddButton
+                objectName: "customAddButton"
+                height: 36
+                radius: 8
+                enabled: root.customKey !== "" && !root.customKeyDuplicate
+                text: qsTr("追加")
+            }
+        }
+        XWText {
+            objectName: "customDuplicateText"
+            visible: root.customKeyDuplicate
+            width: parent.width
+            wrapMode: Text.Wrap
+            color: XWStyle.errorTextColor
+            text: qsTr("この項目は既に登録されています。登録済み一覧で値を編集してください。")
+        }
     }
 
     SettingsCard {
@@ -329,46 +566,74 @@ XWSplitIndexView {
             progress: root.voicevoxDownloadProgress
             installed: root.voicevoxModelInstalled
         }
-        Column {
+        Item {
             width: parent.width
-            spacing: 16
-            enabled: root.ttsAvailable && root.ttsEnabled
-            opacity: root.ttsEnabled ? 1 : 0.3
+            height: ttsRows.implicitHeight
+            Column {
+                id: ttsRows
+                width: parent.width
+                spacing: 16
+                enabled: root.ttsAvailable && root.ttsEnabled
 
-            XWText { text: qsTr("音量") }
-            Slider {
-                id: volumeSlider
-                objectName: "volumeSlider"
-                width: parent.width
-                from: 0
-                to: 1
+                XWText { text: qsTr("音量") }
+                Slider {
+                    id: volumeSlider
+                    objectName: "volumeSlider"
+                    width: parent.width
+                    from: 0
+                    to: 1
+                }
+                XWText { text: qsTr("速度") }
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    Slider {
+                        id: speedSlider
+                        objectName: "speedSlider"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - speedFieldRow.width - parent.spacing
+                        from: 0.5
+                        to: 2.0
+                    }
+                    Row {
+                        id: speedFieldRow
+                        spacing: 2
+                        XWTextField {
+                            id: speedField
+                            objectName: "speedField"
+                            width: 65
+                            height: 36
+                            horizontalAlignment: TextInput.AlignRight
+                            placeholderText: "100"
+                            externalText: String(Math.round(speedSlider.value * 100))
+                            validator: RegularExpressionValidator { regularExpression: XWDictionary.regex["uint3"] }
+                        }
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: "%" }
+                    }
+                }
+                XWText { text: qsTr("音声") }
+                XWComboBox {
+                    id: voiceComboBox
+                    objectName: "voiceComboBox"
+                    width: parent.width
+                    height: 36
+                    maxPopupHeight: 320
+                    textModel: root.voiceNames
+                    enabled: root.voiceNames.length > 0
+                    displayText: currentIndex < 0 ? qsTr("- - -選択してください- - -") : (textModel[currentIndex] || "")
+                }
+                XWText { text: qsTr("出力デバイス") }
+                XWComboBox {
+                    id: outputDeviceComboBox
+                    objectName: "outputDeviceComboBox"
+                    width: parent.width
+                    height: 36
+                    textModel: root.outputDeviceNames
+                }
             }
-            XWText { text: qsTr("速度") }
-            Slider {
-                id: speedSlider
-                objectName: "speedSlider"
-                width: parent.width
-                from: 0.5
-                to: 2.0
-            }
-            XWText { text: qsTr("音声") }
-            XWComboBox {
-                id: voiceComboBox
-                objectName: "voiceComboBox"
-                width: parent.width
-                height: 36
-                maxPopupHeight: 320
-                textModel: root.voiceNames
-                enabled: root.voiceNames.length > 0
-                displayText: currentIndex < 0 ? qsTr("- - -選択してください- - -") : (textModel[currentIndex] || "")
-            }
-            XWText { text: qsTr("出力デバイス") }
-            XWComboBox {
-                id: outputDeviceComboBox
-                objectName: "outputDeviceComboBox"
-                width: parent.width
-                height: 36
-                textModel: root.outputDeviceNames
+            CardOverlay {
+                objectName: "ttsOverlay"
+                visible: !root.ttsEnabled
             }
         }
     }
@@ -390,6 +655,190 @@ XWSplitIndexView {
             state: root.sttDownloadState
             progress: root.sttDownloadProgress
             installed: root.sttDownloadState === "Installed"
+        }
+        Item {
+            width: parent.width
+            height: sttInputs.implicitHeight
+
+            Column {
+                id: sttInputs
+                width: parent.width
+                spacing: 16
+
+                XWText { text: qsTr("入力デバイス") }
+                XWComboBox {
+                    id: inputDeviceComboBox
+                    objectName: "inputDeviceComboBox"
+                    width: parent.width
+                    height: 36
+                    textModel: root.inputDeviceNames
+                }
+
+                XWText { text: qsTr("入力ブースト") }
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    Column {
+                        width: parent.width - boostFieldRow.width - parent.spacing
+                        XWInputSlider {
+                            id: inputBoostSlider
+                            objectName: "inputBoostSlider"
+                            width: parent.width
+                            from: 0
+                            to: 30
+                            stepSize: 0.1
+                            snapMode: Slider.SnapAlways
+                            scales: 2
+                        }
+                        Item {
+                            width: parent.width
+                            height: 16
+                            Repeater {
+                                model: [{ at: 0, text: "+0dB" }, { at: 1 / 3, text: "+10dB" },
+                                        { at: 2 / 3, text: "+20dB" }, { at: 1, text: "+30dB" }]
+                                XWText {
+                                    required property var modelData
+                                    x: Math.min(parent.width - width, Math.max(0, modelData.at * parent.width - width / 2))
+                                    font.pixelSize: XWStyle.fontSmall
+                                    color: XWStyle.noteTextColor
+                                    text: modelData.text
+                                }
+                            }
+                        }
+                    }
+                    Row {
+                        id: boostFieldRow
+                        spacing: 2
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: "+" }
+                        XWTextField {
+                            id: inputBoostField
+                            objectName: "inputBoostField"
+                            width: 72
+                            height: 36
+                            horizontalAlignment: TextInput.AlignRight
+                            placeholderText: "0.0"
+                            validator: RegularExpressionValidator { regularExpression: XWDictionary.regex["ufloat"] }
+                        }
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: "dB" }
+                    }
+                }
+
+                Item {
+                    width: parent.width
+                    height: micTestButton.height
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("入力しきい値") }
+                        XWInfoButton {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("この音量より小さい入力を無音とみなします。<br>しきい値を上げると周囲のノイズを拾いにくくなりますが、小声を取りこぼしやすくなります。")
+                        }
+                    }
+                    XWButton {
+                        id: micTestButton
+                        objectName: "micTestButton"
+                        anchors.right: parent.right
+                        height: 32
+                        radius: 8
+                        enabled: root.inputDeviceAvailable && root.sttState === "Idle"
+                        text: root.levelPreviewActive ? qsTr("テスト停止") : qsTr("マイクテスト")
+                    }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    Column {
+                        width: parent.width - thresholdFieldRow.width - parent.spacing
+                        XWVolumeThresholdSlider {
+                            id: thresholdSlider
+                            objectName: "thresholdSlider"
+                            width: parent.width
+                            from: -60
+                            to: 0
+                            volume: root.audioLevelDb
+                            volumeFrom: -60
+                            volumeTo: 0
+                        }
+                        Item {
+                            width: parent.width
+                            height: 16
+                            XWText { font.pixelSize: XWStyle.fontSmall; color: XWStyle.noteTextColor; text: "-60dB" }
+                            XWText {
+                                anchors.right: parent.right
+                                font.pixelSize: XWStyle.fontSmall
+                                color: XWStyle.noteTextColor
+                                text: "0dB"
+                            }
+                        }
+                    }
+                    Row {
+                        id: thresholdFieldRow
+                        spacing: 2
+                        XWText {
+                            objectName: "thresholdMinus"
+                            anchors.verticalCenter: parent.verticalCenter
+                            // A threshold of 0 dB has no sign to show.
+                            opacity: thresholdField.text !== "" && Number(thresholdField.text.replace(",", ".")) !== 0 ? 1 : 0
+                            text: "-"
+                        }
+                        XWTextField {
+                            id: thresholdField
+                            objectName: "thresholdField"
+                            width: 72
+                            height: 36
+                            horizontalAlignment: TextInput.AlignRight
+                            placeholderText: "-40.0"
+                            validator: RegularExpressionValidator { regularExpression: XWDictionary.regex["ufloat"] }
+                        }
+                        XWText { anchors.verticalCenter: parent.verticalCenter; text: "dB" }
+                    }
+                }
+
+                Row {
+                    spacing: 4
+                    XWText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("ノイズ抑制") }
+                    XWInfoButton {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("マイクに入る物音などによる誤認識を抑えます。<br>強くするほど効果は上がりますが、短い発話を取りこぼしやすくなります。")
+                    }
+                }
+                Row {
+                    id: noiseButtons
+                    spacing: 8
+                    ChoiceButton { objectName: "noiseOff"; level: 0; onClicked: root.noiseSuppressionChosen(level); checked: root.noiseSuppression === 0; text: qsTr("無し") }
+                    ChoiceButton { objectName: "noiseStandard"; level: 1; onClicked: root.noiseSuppressionChosen(level); checked: root.noiseSuppression === 1; text: qsTr("標準") }
+                    ChoiceButton { objectName: "noiseStrong"; level: 2; onClicked: root.noiseSuppressionChosen(level); checked: root.noiseSuppression === 2; text: qsTr("強") }
+                }
+
+                XWText { text: qsTr("音声認識のオンオフ切り替え") }
+                ShortcutKeyRow {
+                    id: toggleToTalkRow
+                    objectName: "toggleToTalkRow"
+                    key: root.toggleToTalkKey
+                    duplicate: root.toggleToTalkDuplicate
+                    backgroundEnabled: root.toggleToTalkBackground
+                    backgroundHotkeyEnabled: root.backgroundHotkeyEnabled
+                    backgroundToolTip: qsTr("画面非アクティブ時に音声認識のオン/オフ切り替えを有効にする")
+                }
+                XWText { text: qsTr("プッシュトゥトーク（押している間だけ録音）") }
+                ShortcutKeyRow {
+                    id: pushToTalkRow
+                    objectName: "pushToTalkRow"
+                    key: root.pushToTalkKey
+                    duplicate: root.pushToTalkDuplicate
+                    backgroundEnabled: root.pushToTalkBackground
+                    backgroundHotkeyEnabled: root.backgroundHotkeyEnabled
+                    backgroundToolTip: qsTr("画面非アクティブ時にプッシュトゥトークを有効にする")
+                }
+            }
+
+            // Nothing here works before the recognition model is in.
+            CardOverlay {
+                id: sttOverlay
+                objectName: "sttOverlay"
+                visible: root.sttDownloadState !== "Installed"
+            }
         }
     }
 
@@ -463,18 +912,105 @@ XWSplitIndexView {
             XWRadioButton { id: subtitleFileRadio; text: qsTr("ファイル") }
             XWRadioButton { id: subtitleObsRadio; text: qsTr("OBS WebSocket") }
         }
-        ProfileField { id: baseNameRow; visible: subtitleFileRadio.checked; label: qsTr("出力ファイル名"); field.placeholderText: "subtitle" }
-        ProfileField { id: wsUrlRow; visible: subtitleObsRadio.checked; label: qsTr("接続先 URL"); field.placeholderText: "ws://localhost:4455" }
-        ProfileField { id: passwordRow; visible: subtitleObsRadio.checked; label: qsTr("パスワード"); field.echoMode: TextInput.Password }
-        XWText {
+        Column {
+            visible: subtitleFileRadio.checked
+            width: parent.width
+            spacing: 8
+            XWText { text: qsTr("出力ファイル名") }
+            Row {
+                spacing: 4
+                // Renaming while captions are written would start a new file on every change.
+                Item {
+                    width: 240
+                    height: 36
+                    HoverHandler { id: baseNameHover }
+                    XWFileNameInput {
+                        id: baseNameField
+                        objectName: "subtitleBaseNameField"
+                        anchors.fill: parent
+                        enabled: !root.subtitleEnabled
+                        placeholderText: "subtitle"
+                    }
+                    XWToolTip {
+                        visible: baseNameHover.hovered && root.subtitleEnabled
+                        text: qsTr("ファイル名を変更するには字幕出力をオフにしてください")
+                    }
+                }
+                XWText { anchors.verticalCenter: parent.verticalCenter; text: ".txt" }
+            }
+            XWText { topPadding: 16; text: qsTr("出力先フォルダ") }
+            Row {
+                width: parent.width
+                spacing: 8
+                XWText {
+                    id: subtitleFolderText
+                    objectName: "subtitleFolderText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - subtitleCopyButton.width - parent.spacing
+                    elide: Text.ElideMiddle
+                    text: root.subtitleFolderPath
+                    HoverHandler { id: folderHover }
+                    XWToolTip {
+                        visible: folderHover.hovered && subtitleFolderText.truncated
+                        text: root.subtitleFolderPath
+                    }
+                }
+                XWIconButton {
+                    id: subtitleCopyButton
+                    objectName: "subtitleCopyButton"
+                    width: 28
+                    height: 28
+                    radius: 6
+                    imageSource: "qrc:/qml/images/icon/copy.svg"
+                    imageWidth: 16
+                    imageHeight: 16
+                }
+            }
+            XWText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                font.pixelSize: XWStyle.fontSmall
+                color: XWStyle.noteTextColor
+                text: qsTr("字幕ファイルはアプリのデータフォルダに自動生成されます。OBS のテキストソースで「ファイルからの読み取り」の参照先に上記フォルダ内の出力ファイルを指定してください。")
+            }
+        }
+        Column {
             visible: subtitleObsRadio.checked
             width: parent.width
-            wrapMode: Text.Wrap
-            font.pixelSize: XWStyle.fontSmall
-            color: XWStyle.noteTextColor
-            text: qsTr("OBS の「ツール → WebSocket サーバー設定」でサーバーを有効にし、上記ソース名と同じ名前のテキストソースを作成してください。")
+            spacing: 8
+            ProfileField { id: wsUrlRow; label: qsTr("接続先 URL"); field.placeholderText: "ws://localhost:4455" }
+            XWText { text: qsTr("パスワード") }
+            Row {
+                width: parent.width
+                spacing: 4
+                XWTextField {
+                    id: passwordField
+                    objectName: "subtitlePasswordField"
+                    width: parent.width - 40
+                    height: 36
+                    placeholderText: ""
+                    echoMode: passwordEye.shown ? TextInput.Normal : TextInput.Password
+                }
+                XWIconButton {
+                    id: passwordEye
+                    property bool shown: false
+                    width: 36
+                    height: 36
+                    imageWidth: 18
+                    imageHeight: 16
+                    imageSource: shown ? "qrc:/qml/images/eye-slash-solid.svg" : "qrc:/qml/images/eye-solid.svg"
+                    onClicked: shown = !shown
+                }
+            }
+            ProfileField { id: sourceRow; label: qsTr("ソース名"); field.placeholderText: qsTr("AI 字幕") }
+            XWText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                font.pixelSize: XWStyle.fontSmall
+                color: XWStyle.noteTextColor
+                text: qsTr("OBS の「ツール → WebSocket サーバー設定」でサーバーを有効にし、上記ソース名と同じ名前のテキストソースを作成してください。")
+            }
         }
-        ProfileField { id: sourceRow; visible: subtitleObsRadio.checked; label: qsTr("ソース名"); field.placeholderText: qsTr("AI 字幕") }
     }
 
     SettingsCard {
@@ -482,9 +1018,40 @@ XWSplitIndexView {
         objectName: "costLimitCard"
         title: qsTr("使用量の制限")
 
-        CostLimitControl { id: runawayGuard; label: qsTr("音声入力の稼働時間の上限"); unit: qsTr("分"); field.placeholderText: "120" }
-        CostLimitControl { id: roundTripLimit; label: qsTr("会話往復数の上限"); unit: qsTr("往復"); field.placeholderText: "1500" }
-        CostLimitControl { id: summarize; label: qsTr("会話履歴の自動要約"); unit: qsTr("往復ごと"); field.placeholderText: "10" }
+        Column {
+            width: parent.width
+            spacing: 24
+            CostLimitControl {
+                id: runawayGuard
+                objectName: "runawayGuardLimit"
+                label: qsTr("音声入力の稼働時間の上限")
+                unit: qsTr("分")
+                recommended: 120
+                description: qsTr("音声入力の連続稼働がこの時間を超えると、一旦停止して続行を確認します。")
+                disabledText: qsTr("稼働時間の上限が無効です。離席中などに音声入力が誤検知を送信し続けても停止しません。")
+                aboveText: qsTr("推奨より長い設定です。意図しない送信が積み重なる可能性があります。")
+            }
+            CostLimitControl {
+                id: roundTripLimit
+                objectName: "roundTripLimit"
+                label: qsTr("会話往復数の上限")
+                unit: qsTr("往復")
+                recommended: 1500
+                description: qsTr("1 回のセッションでこの往復数に達すると送信を停止します（現在 %1 往復）。").arg(root.roundTripCount)
+                disabledText: qsTr("上限が無効です。会話往復数に上限がかかりません。")
+                aboveText: qsTr("推奨より多い設定です。想定よりトークン量が大きくなる可能性があります。")
+            }
+            CostLimitControl {
+                id: summarize
+                objectName: "summarizeLimit"
+                label: qsTr("会話履歴の自動要約")
+                unit: qsTr("往復ごと")
+                recommended: 10
+                description: qsTr("会話が伸びたとき、この往復数ごとに古い履歴を要約して圧縮します。")
+                disabledText: qsTr("自動要約が無効です。会話が長くなるほど入力トークンが増え続けます。")
+                aboveText: qsTr("推奨より長い間隔です。要約頻度が下がり入力トークンが増えますが、キャッシュが失われる頻度が下がります。")
+            }
+        }
     }
 
     SettingsCard {
@@ -502,8 +1069,8 @@ XWSplitIndexView {
         }
     }
 
-    property alias subtitleBaseNameField: baseNameRow.field
+    property alias subtitleBaseNameField: baseNameField
     property alias subtitleWsUrlField: wsUrlRow.field
-    property alias subtitlePasswordField: passwordRow.field
+    property alias subtitlePasswordField: passwordField
     property alias subtitleSourceField: sourceRow.field
 }
