@@ -29,7 +29,8 @@ QtObject {
         "Blur", "RadialBlur", "LensBlur", "Sharpen", "Mosaic", "Aberration", "AberrationCamera", "Fisheye", "Woble",
         "CameraShake", "CameraMap", "Vignette", "AfterImage",
         "Outline", "AreaScaling", "Shadow", "Comic", "CRT", "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow",
-        "Bloom", "Gaming", "Backlight", "Flare", "LensFlare", "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust", "Rain"]
+        "Bloom", "Gaming", "Backlight", "Flare", "LensFlare", "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust", "Rain",
+        "Confetti", "Comet", "Smoke", "EditableParticle"]
     property var effectMap: ({})
     property var ids: []
 
