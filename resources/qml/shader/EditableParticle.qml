@@ -49,8 +49,8 @@ EffectLayer {
     function removeAllSystems() {
         const list = systems
         systems = []
-        for (const system of list)
-            system.takeDown()
+        for (let i = 0; i < list.length; ++i)
+            list[i].takeDown()
     }
     // Every particle the layer holds, in the order of their numbers.
     function buildSystems() {
@@ -58,8 +58,8 @@ EffectLayer {
         if (!bound || typeof cpp.parameterNames !== "function")
             return
         const ids = cpp.parameterNames().slice().sort((a, b) => Number(a) - Number(b))
-        for (const id of ids)
-            addSystem(id)
+        for (let i = 0; i < ids.length; ++i)
+            addSystem(ids[i])
     }
     function clear() {
         removeAllSystems()

@@ -375,7 +375,8 @@ Item {
                 spacing: 12
                 visible: !root.folded
                 Component.onCompleted: {
-                    for (const entry of root.editorList) {
+                    for (let i = 0; i < root.editorList.length; ++i) {
+                        const entry = root.editorList[i]
                         entry.item.parent = editorColumn
                         entry.item.width = Qt.binding(() => editorColumn.width)
                         entry.item.visible = Qt.binding(() => !!root.shown[entry.name])
