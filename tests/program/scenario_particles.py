@@ -31,13 +31,16 @@ def effect_scene(h, effect: str) -> None:
 """)
 
 
-def shown(h, name: str) -> bool:
-    """Whether the effect window shows an item of that name now."""
-    layout = layout_check.read_layout(h.path("hooks"))
+def shown(h, name: str, within: str = None) -> bool:
+    """Whether the effect window shows an item of that name now (inside the item WITHIN where
+    given)."""
+    layout = layout_check.read_layout(str(h.path("hooks")))
     for window in layout.get("windows", []):
         if re.search(WINDOW, window.get("title") or ""):
-            for item in window["items"]:
+            for index, item in enumerate(window["items"]):
                 _, _, w, hgt = item["visibleRect"]
+                if within and not layout_check.inside(window["items"], index, within):
+                    continue
                 if item.get("name") == name and w > 0 and hgt > 0:
                     return True
     return False
@@ -98,22 +101,28 @@ def scenario(h: harness.Harness):
         def click(name: str, within: str = None) -> None:
             h.click(fx, *layout_check.item_centre(h, name, WINDOW, within=within))
         click("overallTab")
-        click("chevronArea", within="shaderSwitch")
-        layout_check.item_centre(h, "panel_1", WINDOW)
+        layout_check.item_centre(h, "overallPage", WINDOW)
+        # The special effects' list opens on its chevron; clicked until the particle's panel shows.
+        for _ in range(5):
+            if shown(h, "panel_1"):
+                break
+            click("chevronArea", within="shaderSwitch")
+            h.within(lambda: shown(h, "panel_1"), 3, 0.3)
+        h.expect(shown(h, "panel_1"), "the special effects' list did not open on the particle's panel")
         # The panel folded, its editors give way and the button comes into view.
         for _ in range(5):
-            if not shown(h, "opacity"):
+            if not shown(h, "opacity", within="panel_1"):
                 break
             click("fold", within="panel_1")
-            h.within(lambda: not shown(h, "opacity"), 3, 0.3)
-        h.expect(not shown(h, "opacity"), "the particle's panel did not fold")
+            h.within(lambda: not shown(h, "opacity", within="panel_1"), 3, 0.3)
+        h.expect(not shown(h, "opacity", within="panel_1"), "the particle's panel did not fold")
         for _ in range(5):
             if shown(h, "panel_2"):
                 break
             click("addParticle")
             h.within(lambda: shown(h, "panel_2"), 3, 0.3)
         h.expect(shown(h, "panel_2"), "\"Add Particle\" added no panel")
-        h.expect(shown(h, "opacity"), "the new particle's panel shows no editors")
+        h.expect(shown(h, "opacity", within="panel_2"), "the new particle's panel shows no editors")
         h.expect(h.stop() == 0, "the program did not end with 0")
 
 harness.run(scenario)
