@@ -13,7 +13,8 @@
 #   shader layers on the whole picture above it;
 # - single catalogue effects on the whole picture, each alone, beside one pass-through layer (a
 #   colorize that changes nothing): the blur at radius 16 and 64, the lens blur, the glow and the
-#   fisheye. VIZA_BENCH_ONLY=catalogue runs these alone.
+#   fisheye; and the snow, the rain, two of the user's particle systems at their editors' highest
+#   and the mirror ball. VIZA_BENCH_ONLY=catalogue runs these alone.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
 # lowest and highest round beside them. Both draw without a depth buffer (Qt Quick's
 # QSG_NO_DEPTH_BUFFER, which the program sets for itself). Run it inside isolated-session.sh
@@ -161,7 +162,13 @@ alone blur64 '{"id": "Blur", "value": {"radius": 64, "deviation": 32}}'
 alone lensblur '{"id": "LensBlur", "value": {}}'
 alone glow '{"id": "Glow", "value": {}}'
 alone fisheye '{"id": "Fisheye", "value": {}}'
-catalogue="passthrough blur16 blur64 lensblur glow fisheye"
+alone snow '{"id": "Snow", "value": {}}'
+alone rain '{"id": "Rain", "value": {}}'
+# Two systems of the user's particles at the editors' highest rate, life and size.
+particle='{"amount": {"value": 100}, "life": {"value": 20000}, "size": {"value": 500}, "turbulance": {"value": 200}}'
+alone particles "{\"id\": \"EditableParticle\", \"value\": {\"Particles\": [$particle, $particle]}}"
+alone mirrorball '{"id": "MirrorBall", "value": {}}'
+catalogue="passthrough blur16 blur64 lensblur glow fisheye snow rain particles mirrorball"
 only=${VIZA_BENCH_ONLY:-}
 set_effect() { "$effect_tool" "$settings" "$work/$1.json" || fail "the effects could not be stored"; }
 
@@ -248,6 +255,11 @@ print(f"  blur beyond a pass-through: {b16:.2f} ms at radius 16, {b64:.2f} ms at
       f"for 129 / 33 = 3.91x the taps (goal: linear in the radius)")
 worst = max(("lensblur", "glow", "fisheye"), key=lambda n: costs[n])
 print(f"  costliest of the others: {worst} {costs[worst]:.2f} ms CPU (goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
+for name, what in (("snow", "snow"), ("rain", "rain"), ("particles", "two particle systems at the editors' highest"),
+                   ("mirrorball", "mirror ball")):
+    c, t = show(f"frame_{name}_cpu", "ms CPU")
+    print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer "
+          f"(goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
 if "startup_program" not in values:
     sys.exit(0)
 sp, tsp = show("startup_program", "ms")

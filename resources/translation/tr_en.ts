@@ -649,7 +649,7 @@ A sign out page opens in your browser.</translation>
     </message>
     <message>
         <source>字幕ファイルはアプリのデータフォルダに自動生成されます。OBS のテキストソースで「ファイルからの読み取り」の参照先に上記フォルダ内の出力ファイルを指定してください。</source>
-        <translation>The caption file is created in the app's data folder. In an OBS text source, choose "Read from file" and select the output file in the folder above.</translation>
+        <translation>The caption file is created in the app&apos;s data folder. In an OBS text source, choose &quot;Read from file&quot; and select the output file in the folder above.</translation>
     </message>
     <message>
         <source>音声入力の連続稼働がこの時間を超えると、一旦停止して続行を確認します。</source>
@@ -2159,6 +2159,33 @@ you will be able to rejoin.</translation>
     </message>
 </context>
 <context>
+    <name>Comet</name>
+    <message>
+        <source>流れ星</source>
+        <translation>Shooting star</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+</context>
+<context>
     <name>Comic</name>
     <message>
         <source>コミック</source>
@@ -2203,6 +2230,29 @@ you will be able to rejoin.</translation>
     <message>
         <source>オリジナルを表示する</source>
         <translation>Display original</translation>
+    </message>
+</context>
+<context>
+    <name>Confetti</name>
+    <message>
+        <source>紙吹雪</source>
+        <translation>Confetti</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
     </message>
 </context>
 <context>
@@ -2349,6 +2399,128 @@ you will be able to rejoin.</translation>
     <message>
         <source>近</source>
         <translation>Large</translation>
+    </message>
+</context>
+<context>
+    <name>EditableParticle</name>
+    <message>
+        <source>汎用パーティクル</source>
+        <translation>Editable Particle</translation>
+    </message>
+    <message>
+        <source>パーティクル追加</source>
+        <translation>Add Particle</translation>
+    </message>
+</context>
+<context>
+    <name>EditableParticleSystem</name>
+    <message>
+        <source>プレビュー</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>自動回転</source>
+        <translation>Auto Rotate</translation>
+    </message>
+    <message>
+        <source>画像を選ぶ</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>速さxの基準値</source>
+        <translation>Velocity X</translation>
+    </message>
+    <message>
+        <source>速さxのバリエーション(±)</source>
+        <translation>Velocity X Variation</translation>
+    </message>
+    <message>
+        <source>速さyの基準値</source>
+        <translation>Velocity Y</translation>
+    </message>
+    <message>
+        <source>速さyのバリエーション(±)</source>
+        <translation>Velocity Y Variation</translation>
+    </message>
+    <message>
+        <source>加速度xの基準値</source>
+        <translation>Acceleration X</translation>
+    </message>
+    <message>
+        <source>加速度xのバリエーション(±)</source>
+        <translation>Acceleration X Variation</translation>
+    </message>
+    <message>
+        <source>加速度yの基準値</source>
+        <translation>Acceleration Y</translation>
+    </message>
+    <message>
+        <source>加速度yのバリエーション(±)</source>
+        <translation>Acceleration Y Variation</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>表示時間(msec)</source>
+        <translation>Life</translation>
+    </message>
+    <message>
+        <source>パーティクルの大きさ(px)</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>パーティクルの大きさのバリエーション(±)</source>
+        <translation>Size Variation</translation>
+    </message>
+    <message>
+        <source>進行方向を向く</source>
+        <translation>Face Direction of Travel</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>回転のバリエーション(±)</source>
+        <translation>Rotation Variation</translation>
+    </message>
+    <message>
+        <source>放出範囲の位置x(画面サイズとの相対値)</source>
+        <translation>Emitter X</translation>
+    </message>
+    <message>
+        <source>放出範囲の位置y(画面サイズとの相対値)</source>
+        <translation>Emitter Y</translation>
+    </message>
+    <message>
+        <source>放出範囲の幅(画面サイズとの相対値)</source>
+        <translation>Emitter W</translation>
+    </message>
+    <message>
+        <source>放出範囲の高さ(画面サイズとの相対値)</source>
+        <translation>Emitter H</translation>
+    </message>
+    <message>
+        <source>ランダムな流体表現の強さ</source>
+        <translation>Turbulence</translation>
+    </message>
+    <message>
+        <source>パーティクル</source>
+        <translation>Particle</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>
@@ -6114,6 +6286,29 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>Smoke</name>
+    <message>
+        <source>スモーク</source>
+        <translation>Smoke</translation>
+    </message>
+    <message>
+        <source>カラー</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>濃度</source>
+        <translation>Density</translation>
+    </message>
+</context>
+<context>
     <name>Snow</name>
     <message>
         <source>雪</source>
@@ -7823,10 +8018,6 @@ Please check internet connection and try again.</translation>
         <translation>Sharpness</translation>
     </message>
     <message>
-        <source>煙</source>
-        <translation>Smoke</translation>
-    </message>
-    <message>
         <source>雪</source>
         <translation>Snow</translation>
     </message>
@@ -8061,6 +8252,10 @@ Please check internet connection and try again.</translation>
     <message>
         <source>窓の雨</source>
         <translation>Rain Window</translation>
+    </message>
+    <message>
+        <source>スモーク</source>
+        <translation>Smoke</translation>
     </message>
 </context>
 <context>

@@ -496,12 +496,105 @@ bool drawEffectPictures(const QString& folder)
     return true;
 }
 
+// The confetti, the shooting star and the settings' pictures: confetti_B.png, a row of 24
+// square 50 x 50 frames of a paper slip turning over; star.png, a five-pointed star, and
+// circle.png, a soft disc, both 128 x 128 (the star is also the shooting star's icon); and the
+// icons of the confetti, the smoke and the particle panel's settings button.
+bool drawParticlePictures(const QString& folder)
+{
+    auto fail = [&folder](const char* name) {
+        std::fprintf(stderr, "viza-images: cannot write %s in %s\n", name, qPrintable(folder));
+        return false;
+    };
+    constexpr int frames = 24, frame = 50;
+    QImage sheet(frames * frame, frame, QImage::Format_ARGB32);
+    for (int i = 0; i < frames; ++i) {
+        // One full turn over the sheet: the slip narrows to its edge and widens again, while
+        // its face darkens a little as it turns away from the light.
+        const double turn = 2 * M_PI * i / frames;
+        const double halfWidth = 0.15 + 0.55 * std::abs(std::cos(turn)), halfHeight = 0.35;
+        const double shade = 0.75 + 0.25 * std::abs(std::cos(turn));
+        const double tilt = M_PI / 8;
+        for (int y = 0; y < frame; ++y) {
+            for (int x = 0; x < frame; ++x) {
+                const double u = (x + 0.5) / frame * 2 - 1, v = (y + 0.5) / frame * 2 - 1;
+                const double ru = u * std::cos(tilt) + v * std::sin(tilt), rv = -u * std::sin(tilt) + v * std::cos(tilt);
+                const double edge = std::min(halfWidth - std::abs(ru), halfHeight - std::abs(rv)) * frame / 2;
+                const int a = int(std::lround(std::clamp(edge + 0.5, 0.0, 1.0) * 255));
+                const int c = int(std::lround(shade * 255));
+                sheet.setPixel(i * frame + x, y, qRgba(c, c, c, a));
+            }
+        }
+    }
+    if (!sheet.save(folder + QStringLiteral("/confetti_B.png"), "PNG"))
+        return fail("confetti_B.png");
+    const struct
+    {
+        const char* name;
+        std::function<double(double, double)> alpha;
+    } shapes[] = {
+        // Five points: the radius swings between the inner and the outer one with the angle.
+        {"star.png",
+         [](double x, double y) {
+             const double r = std::hypot(x, y), a = std::atan2(y, x) + M_PI / 2;
+             const double sector = 2 * M_PI / 5;
+             const double local = std::abs(std::fmod(a + 4 * M_PI, sector) - sector / 2) / (sector / 2);
+             const double outline = 0.42 + 0.53 * local * local;
+             return std::clamp((outline - r) * 64, 0.0, 1.0);
+         }},
+        {"circle.png", [](double x, double y) { return std::pow(std::max(0.0, 1 - std::hypot(x, y)), 0.8); }},
+    };
+    for (const auto& shape : shapes) {
+        if (!drawSquare(128, shape.alpha).save(folder + QLatin1Char('/') + QLatin1String(shape.name), "PNG"))
+            return fail(shape.name);
+    }
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+    } icons[] = {
+        // A cake with three candles.
+        {"cake-candles-solid.svg",
+         "<rect x=\"8\" y=\"34\" width=\"48\" height=\"24\" rx=\"4\"/><rect x=\"4\" y=\"56\" width=\"56\" height=\"5\" "
+         "rx=\"2\"/><rect x=\"15\" y=\"18\" width=\"5\" height=\"14\"/><rect x=\"30\" y=\"18\" width=\"5\" height=\"14\"/>"
+         "<rect x=\"45\" y=\"18\" width=\"5\" height=\"14\"/><circle cx=\"17.5\" cy=\"11\" r=\"4\"/>"
+         "<circle cx=\"32.5\" cy=\"11\" r=\"4\"/><circle cx=\"47.5\" cy=\"11\" r=\"4\"/>"},
+        // A cloud.
+        {"cloud-solid.svg",
+         "<path d=\"M16 52 C6 52 2 44 4 38 C6 31 12 28 18 29 C19 19 27 12 36 13 C46 14 52 22 51 30 "
+         "C58 30 62 36 61 42 C60 48 55 52 49 52 Z\"/>"},
+        // A cog wheel: eight teeth round a ring.
+        {"cog-solid.svg",
+         "<g transform=\"translate(32 32)\"><path d=\"M-5 -30 H5 L7 -20 L-7 -20 Z\"/>"
+         "<path d=\"M-5 -30 H5 L7 -20 L-7 -20 Z\" transform=\"rotate(45)\"/>"
+         "<path d=\"M-5 -30 H5 L7 -20 L-7 -20 Z\" transform=\"rotate(90)\"/>"
+         "<path d=\"M-5 -30 H5 L7 -20 L-7 -20 Z\" transform=\"rotate(135)\"/>"
+         "<path d=\"M-5 -30 H5 L7 -20 L-7 -20 Z\" transform=\"rotate(180)\"/>"
+         "<path d=\"M-5 -30 H5 L7 -20 L-7 -20 Z\" transform=\"rotate(225)\"/>"
+         "<path d=\"M-5 -30 H5 L7 -20 L-7 -20 Z\" transform=\"rotate(270)\"/>"
+         "<path d=\"M-5 -30 H5 L7 -20 L-7 -20 Z\" transform=\"rotate(315)\"/>"
+         "<circle r=\"21\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"12\"/></g>"},
+    };
+    for (const auto& icon : icons) {
+        QSaveFile file(folder + QLatin1Char('/') + QLatin1String(icon.name));
+        const QByteArray text = QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\" "
+                                                  "width=\"64\" height=\"64\" fill=\"#ffffff\">") +
+                                icon.body + QByteArrayLiteral("</svg>\n");
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            return fail(icon.name);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "effects") == 0)
-        return drawEffectPictures(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+        return drawEffectPictures(QString::fromLocal8Bit(argv[2])) &&
+                       drawParticlePictures(QString::fromLocal8Bit(argv[2]))
+                   ? 0
+                   : 1;
     if (argc != 3 || std::strcmp(argv[1], "idle") != 0) {
         std::fprintf(stderr, "usage: viza-images idle <out.png> | effects <folder>\n");
         return 2;

@@ -253,7 +253,7 @@ QtObject {
         "Saturation": qsTr("彩度"),
         "Shadow": qsTr("影"),
         "Sharpen": qsTr("シャープ"),
-        "Smoke": qsTr("煙"),
+        "Smoke": qsTr("スモーク"),
         "Snow": qsTr("雪"),
         "SwapColor": qsTr("色の入れ替え"),
         "TextureSynthesis": qsTr("テクスチャ合成"),

@@ -30,7 +30,8 @@ QtObject {
         "CameraShake", "CameraMap", "Vignette", "AfterImage",
         "Outline", "AreaScaling", "Shadow", "Comic", "CRT", "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow",
         "Bloom", "Gaming", "Backlight", "Flare", "LensFlare", "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust", "Rain",
-        "LightFilter", "RainWindow"]
+        "LightFilter", "RainWindow",
+        "Confetti", "Comet", "Smoke", "EditableParticle"]
     property var effectMap: ({})
     property var ids: []
 

@@ -23,7 +23,8 @@ EffectLayer {
     readonly property var flakes: ["A", "B", "C"]
     readonly property var groupList: {
         const list = []
-        for (const depth of depths) {
+        for (let d = 0; d < depths.length; ++d) {
+            const depth = depths[d]
             for (let i = 0; i < flakes.length; ++i)
                 list.push({depth: depth, group: depth.key + flakes[i], picture: "../images/snow_tex" + flakes[i] + "_UP.png",
                            start: depth.start[i]})

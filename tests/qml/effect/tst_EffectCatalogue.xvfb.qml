@@ -17,7 +17,8 @@ Item {
         "CameraShake", "CameraMap", "Vignette", "AfterImage", "Outline", "AreaScaling", "Shadow", "Comic", "CRT",
         "Glitch", "Grain", "TextureSynthesis", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight", "Flare", "LensFlare",
         "LightLeaks", "AmbientLight", "Snow", "MirrorBall", "Dust", "Rain",
-        "LightFilter", "RainWindow"]
+        "LightFilter", "RainWindow",
+        "Confetti", "Comet", "Smoke", "EditableParticle"]
     readonly property var glowFamily: ["Shadow", "Diffusion", "Glow", "Bloom", "Gaming", "Backlight"]
 
     TestCase {
@@ -254,6 +255,36 @@ Item {
             slider.value = 31.4
             b.model.setParameter("angle", 31)
             compare(slider.value, 31.4)
+            b.layer.destroy()
+        }
+
+        function test_theParticlesPanelsAddDeleteAndShowTheirSystemsEditors() {
+            const b = bound("EditableParticle")
+            const add = findChild(b.layer, "addParticle")
+            add.clicked()
+            add.clicked()
+            compare(b.model.parameterNames().length, 2)
+            compare(b.layer.systems.length, 2)
+            const second = b.layer.systems[1]
+            compare(second.particleId, "2")
+            // A new particle's name is empty, its editors shown as its view flags say.
+            compare(findChild(second.panel, "name").text, "")
+            verify(second.shown.amount && !second.shown.life)
+            findChild(second.panel.settingsPopup.contentItem, "view_life").clicked(null)
+            compare(b.model.layer("2").getParameter("lifeView"), true)
+            verify(second.shown.life)
+            findChild(second.panel, "fold").clicked(null)
+            compare(b.model.layer("2").getParameter("folded"), true)
+            // The settings popup's delete button takes the first particle away.
+            const first = b.layer.systems[0]
+            findChild(first.panel, "settings").clicked(null)
+            verify(first.panel.settingsPopup.opened)
+            const deleteButton = findChild(first.panel.settingsPopup.contentItem, "delete")
+            verify(deleteButton)
+            deleteButton.clicked()
+            compare(b.model.parameterNames(), ["2"])
+            compare(b.layer.systems.length, 1)
+            compare(b.layer.systems[0], second)
             b.layer.destroy()
         }
     }

@@ -1,0 +1,128 @@
+"""Particle effects: smoke at full density on the whole picture covers the stage in its colour;
+the user's particles kept in the scene's effects fall over the stage as moving flakes; and in the
+effect window a particle's panel folds, and "Add Particle" adds the panel of a second one."""
+import re
+
+import harness
+import layout_check
+
+WINDOW = "(エフェクト設定|Effect settings)"
+NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
+
+NO_EFFECTS = '{"major": 2, "minor": 1, "type": "orvena VIZA Effect"}'
+SMOKE_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "overall": {"shaderEffect": [{"enabled": true, "id": "Smoke",
+    "value": {"color": "#ffcc3311", "density": 1, "speed": 0.0005, "rotate": 1.5707963}}]}}'''
+# Many large, fast white flakes, so the sky right of the character fills within a second.
+PARTICLES_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "overall": {"shaderEffect": [{"enabled": true, "id": "EditableParticle", "value": {"Particles": [
+    {"name": {"value": "Flakes"}, "amount": {"value": 100}, "size": {"value": 24}, "sizeVariation": {"value": 4},
+     "velocityY": {"value": 300}, "life": {"value": 4000}, "colorOverlay": {"value": "#ffffffff"}}]}}]}}'''
+
+
+def effect_scene(h, effect: str) -> None:
+    """The scene file with its shortcut (F12) on a flat coloured background."""
+    h.write("scenes/Particles.scene.json", f"""{{ "type": "orvena VIZA Scene", "major": 1, "minor": 2,
+  "property": {{"name": "Particles", "shortcut": "F12", "backgroundEnabled": true}},
+  "mainWindow": {{"backgroundState": "color", "color": "#336699"}},
+  "models": [ {{ "path": "characters/Demo/Nori.model3.json",
+                "matrix": [[1,0,0,0],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ],
+  "effect": {effect} }}
+""")
+
+
+def shown(h, name: str, within: str = None) -> bool:
+    """Whether the effect window shows an item of that name now (inside the item WITHIN where
+    given)."""
+    layout = layout_check.read_layout(str(h.path("hooks")))
+    for window in layout.get("windows", []):
+        if re.search(WINDOW, window.get("title") or ""):
+            for index, item in enumerate(window["items"]):
+                _, _, w, hgt = item["visibleRect"]
+                if within and not layout_check.inside(window["items"], index, within):
+                    continue
+                if item.get("name") == name and w > 0 and hgt > 0:
+                    return True
+    return False
+
+
+def scenario(h: harness.Harness):
+    h.demo_character()
+    effect_scene(h, NO_EFFECTS)
+    h.without_tips()
+    layout_check.hooks(h)
+    h.start_signed_in()
+
+    with h.step("the scene without effects"):
+        h.shot("start")
+        h.hold("F12")
+        h.expect(h.in_log(r"Apply scene:.*Particles\.scene\.json"), "F12 applied no scene")
+        h.settle("start", "plain")
+
+    with h.step("smoke at full density on the whole picture covers the stage in its colour"):
+        effect_scene(h, SMOKE_OVERALL)
+        h.hold("F12")
+
+        def covered() -> bool:
+            h.shot("smoke")
+            middle = h.crop(h.picture("smoke"), "30%x40%+35%+30%", "smoke-middle")
+            width, height = h.image_size(middle)
+            return h.pixels_of(middle, "#cc3311", fuzz=4) * 100 >= width * height * 95
+        h.expect(h.within(covered, 10, 0.3), "the smoke at full density did not cover the stage in its colour")
+
+    with h.step("the particles kept in the scene fall over the stage as moving flakes"):
+        effect_scene(h, PARTICLES_OVERALL)
+        h.hold("F12")
+
+        # The sky right of the character, clear of the buttons.
+        def sky(name: str) -> harness.Path:
+            return h.crop(h.picture(name), "20%x60%+66%+15%", f"{name}-sky")
+
+        def snowing() -> bool:
+            h.shot("flakes-1")
+            return h.differing(sky("plain"), sky("flakes-1"), fuzz=10) > 200
+        h.expect(h.within(snowing, 5, 0.1), "no flakes over the stage within five seconds")
+        h.pause(0.5)
+        h.shot("flakes-2")
+        moved = h.differing(sky("flakes-1"), sky("flakes-2"), fuzz=10)
+        h.note(f"{moved} pixels of the sky changed in half a second")
+        h.expect(moved > 50, "the flakes did not move")
+
+    with h.step("in the effect window a particle's panel folds and \"Add Particle\" adds a second panel"):
+        h.move(h.main, 40, 40)
+        h.resize(h.main, 1000, 700)
+        h.press(h.menu_button(3))
+        fx = h.window(WINDOW, what="the effect button opens no effect window")
+        h.wait_drawn(fx, "the effect window")
+        h.close(h.window(NOTICE, what="no notice on the use of models after the window"))
+        h.expect(h.gone(NOTICE), "the notice on the use of models did not close")
+        h.move(fx, 1100, 0)
+
+        def click(name: str, within: str = None) -> None:
+            h.click(fx, *layout_check.item_centre(h, name, WINDOW, within=within))
+        click("overallTab")
+        layout_check.item_centre(h, "overallPage", WINDOW)
+        # The special effects' list opens on its chevron; clicked until the particle's panel shows.
+        for _ in range(5):
+            if shown(h, "panel_1"):
+                break
+            click("chevronArea", within="shaderSwitch")
+            h.within(lambda: shown(h, "panel_1"), 3, 0.3)
+        h.expect(shown(h, "panel_1"), "the special effects' list did not open on the particle's panel")
+        # The panel folded, its editors give way and the button comes into view.
+        for _ in range(5):
+            if not shown(h, "opacity", within="panel_1"):
+                break
+            click("fold", within="panel_1")
+            h.within(lambda: not shown(h, "opacity", within="panel_1"), 3, 0.3)
+        h.expect(not shown(h, "opacity", within="panel_1"), "the particle's panel did not fold")
+        for _ in range(5):
+            if shown(h, "panel_2"):
+                break
+            click("addParticle")
+            h.within(lambda: shown(h, "panel_2"), 3, 0.3)
+        h.expect(shown(h, "panel_2"), "\"Add Particle\" added no panel")
+        h.expect(shown(h, "opacity", within="panel_2"), "the new particle's panel shows no editors")
+        h.expect(h.stop() == 0, "the program did not end with 0")
+
+harness.run(scenario)
