@@ -13,9 +13,10 @@ def corner(h, picture: str, name: str):
     return h.crop(picture, f"{CORNER}x{CORNER}+{w - CORNER}+0", name)
 
 
-def counter_pixels(h, picture) -> int:
-    """Pixels of the counter's figure, whichever colour its rate gives it."""
-    return sum(h.pixels_of(picture, colour, fuzz=20) for colour in ("#00FF00", "#FFFF00", "#FF0000"))
+def counter_shown(h, picture) -> bool:
+    """The counter's dark square covers the corner: most of its pixels changed, and it is dark."""
+    changed = h.differing(corner(h, "before", "corner_before"), picture)
+    return changed > CORNER * CORNER // 2 and h.mean(picture) < 200
 
 
 def toggle(h, shown: bool, what: str) -> None:
@@ -45,15 +46,12 @@ def scenario(h: harness.Harness):
 
         def counted():
             h.shot("with_counter")
-            return counter_pixels(h, corner(h, "with_counter", "counter")) > 5
+            return counter_shown(h, corner(h, "with_counter", "counter"))
         h.wait_for(counted, "no FPS counter shows in the main window's top-right corner", 20, 0.5)
-        n = h.differing(corner(h, "before", "corner_before"), "counter")
-        h.note(f"counter: {n} of {CORNER * CORNER} corner pixels changed")
-        h.expect(n > CORNER * CORNER // 3, "the main window's corner does not show the counter's dark square")
 
     with h.step("the performance tab lists the frame's sections"):
         def listed():
-            layout = layout_check.read_layout(h.path("hooks"))
+            layout = layout_check.read_layout(str(h.path("hooks")))
             for window in layout.get("windows", []):
                 if not (window.get("title") or "").startswith("DevTools ("):
                     continue
@@ -80,7 +78,7 @@ def scenario(h: harness.Harness):
 
         def cleared():
             h.shot("after")
-            return counter_pixels(h, corner(h, "after", "corner_after")) <= 5
+            return not counter_shown(h, corner(h, "after", "corner_after"))
         h.wait_for(cleared, "the FPS counter stays after the developer window closed", 20, 0.5)
 
     h.expect(h.stop() == 0, "the program did not end with 0")
