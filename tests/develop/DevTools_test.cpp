@@ -172,6 +172,15 @@ TEST_F(DevToolsTest, EachSceneWindowGetsOneCounterWhileTheWindowIsOpen)
     EXPECT_EQ(counter->property("target").value<QObject*>(), scene);
     EXPECT_EQ(counter->size(), QSize(32, 32));
     EXPECT_EQ(counter->property("fps").toInt(), 0);
+    // Before a counted frame it shows 0, in red (below 15 frames a second).
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(counter));
+    const QImage shown = counter->grabWindow();
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            red += qRed(shown.pixel(x, y)) > 128 && qGreen(shown.pixel(x, y)) < 64 ? 1 : 0;
+    }
+    EXPECT_GT(red, 10);
 
     // A new scene opens counters for windows without one only.
     core->createScene();
