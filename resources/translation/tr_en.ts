@@ -2279,6 +2279,145 @@ you will be able to rejoin.</translation>
     </message>
 </context>
 <context>
+    <name>DevTools</name>
+    <message>
+        <source>パフォーマンス</source>
+        <translation>Performance</translation>
+    </message>
+    <message>
+        <source>情報</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>オブジェクトツリー</source>
+        <translation>Object tree</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Controls</translation>
+    </message>
+    <message>
+        <source>その他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>QMLアニメーションfps: </source>
+        <translation>QML animation fps: </translation>
+    </message>
+    <message>
+        <source>カテゴリ</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>頻度(Hz)</source>
+        <translation>Rate (Hz)</translation>
+    </message>
+    <message>
+        <source>最新(ms)</source>
+        <translation>Latest (ms)</translation>
+    </message>
+    <message>
+        <source>10平均</source>
+        <translation>Avg of 10</translation>
+    </message>
+    <message>
+        <source>100平均</source>
+        <translation>Avg of 100</translation>
+    </message>
+    <message>
+        <source>100最大</source>
+        <translation>Max of 100</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Qt 情報Viewer</source>
+        <translation>Qt info viewer</translation>
+    </message>
+    <message>
+        <source>QML 情報Viewer</source>
+        <translation>QML info viewer</translation>
+    </message>
+    <message>
+        <source>Photon Dump(ログ)</source>
+        <translation>Photon dump (log)</translation>
+    </message>
+    <message>
+        <source>Uploader Dump(ログ）</source>
+        <translation>Uploader dump (log)</translation>
+    </message>
+    <message>
+        <source>コラボ Dump(ログ)</source>
+        <translation>Collaboration dump (log)</translation>
+    </message>
+    <message>
+        <source>フォーカスの確認</source>
+        <translation>Show focus</translation>
+    </message>
+    <message>
+        <source>入力の可視化</source>
+        <translation>Show input</translation>
+    </message>
+    <message>
+        <source>ログの場所を開く</source>
+        <translation>Open log folder</translation>
+    </message>
+    <message>
+        <source>一時ファイルの場所を開く</source>
+        <translation>Open temporary folder</translation>
+    </message>
+    <message>
+        <source>settings.iniを開く</source>
+        <translation>Open settings.ini</translation>
+    </message>
+    <message>
+        <source>orvena VIZA.iniを開く</source>
+        <translation>Open orvena VIZA.ini</translation>
+    </message>
+    <message>
+        <source>QWidgetのハイライト</source>
+        <translation>Highlight QWidgets</translation>
+    </message>
+    <message>
+        <source>アイテム デバッグ</source>
+        <translation>Item debug</translation>
+    </message>
+    <message>
+        <source>All QML Tree(内部クラス)</source>
+        <translation>All QML trees (internal classes)</translation>
+    </message>
+    <message>
+        <source>コラボ強制切断</source>
+        <translation>Force collaboration disconnect</translation>
+    </message>
+    <message>
+        <source>描画fps</source>
+        <translation>Render fps</translation>
+    </message>
+    <message>
+        <source>物理演算fps</source>
+        <translation>Physics fps</translation>
+    </message>
+    <message>
+        <source>ファイルを開く</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>テキストエディタ</source>
+        <translation>Text editor</translation>
+    </message>
+    <message>
+        <source>クラッシュさせる</source>
+        <translation>Crash the program</translation>
+    </message>
+    <message>
+        <source>これは開発中の画面です。製品版には含まれません</source>
+        <translation>This screen is for development. It is not part of the product.</translation>
+    </message>
+</context>
+<context>
     <name>Diffusion</name>
     <message>
         <source>ディフュージョン</source>
@@ -6537,6 +6676,13 @@ Please check your network connection and sign in again.</translation>
     <message>
         <source>%1（使用できません: %2）</source>
         <translation>%1 (unavailable: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::DevTools</name>
+    <message>
+        <source>コラボから強制切断されました【開発用】</source>
+        <translation>Disconnected from the collaboration by force (development)</translation>
     </message>
 </context>
 <context>

@@ -10,13 +10,11 @@ namespace Vexalo::Orvena::Viza {
 
 namespace {
 
-// The status of an operation the system does not offer.
-constexpr int statusNotSupported = static_cast<int>(0xC00000BBu);
-
 class NoGpuScheduling : public GpuSchedulingSystem
 {
 public:
     int setProcessSchedulingPriorityClass(int) override { return statusNotSupported; }
+    int getProcessSchedulingPriorityClass(int&) override { return statusNotSupported; }
     bool hardwareSchedulingEnabled() override { return false; }
 };
 
@@ -28,11 +26,6 @@ std::shared_ptr<GpuSchedulingSystem>& systemSlot()
     return system;
 }
 
-std::shared_ptr<GpuSchedulingSystem> gpuSchedulingSystem()
-{
-    const std::lock_guard lock(systemMutex);
-    return systemSlot();
-}
 
 struct PriorityClass
 {
@@ -43,6 +36,12 @@ struct PriorityClass
 constexpr PriorityClass priorityClasses[] = {{2, "NORMAL"}, {4, "HIGH"}, {5, "REALTIME"}};
 
 } // namespace
+
+std::shared_ptr<GpuSchedulingSystem> gpuSchedulingSystem()
+{
+    const std::lock_guard lock(systemMutex);
+    return systemSlot();
+}
 
 void setGpuSchedulingSystem(std::shared_ptr<GpuSchedulingSystem> system)
 {

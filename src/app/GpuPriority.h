@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include <QtGlobal>
+
 namespace Vexalo::Orvena::Viza {
 
 // The GPU scheduling priority class of the process: level 0 normal, 1 high, 2 realtime.
@@ -12,7 +14,17 @@ namespace Vexalo::Orvena::Viza {
 class GpuSchedulingSystem
 {
 public:
+    // The status of an operation the system does not offer.
+    static constexpr int statusNotSupported = static_cast<int>(0xC00000BBu);
+
     virtual ~GpuSchedulingSystem() = default;
+    // Reads this process's class (0 idle .. 5 realtime) into priorityClass; 0 on success, else
+    // the status the system answered (priorityClass then untouched).
+    virtual int getProcessSchedulingPriorityClass(int& priorityClass)
+    {
+        Q_UNUSED(priorityClass);
+        return statusNotSupported;
+    }
     // Sets the class (2 normal, 4 high, 5 realtime) for this process; 0 on success, else the
     // status the system answered.
     virtual int setProcessSchedulingPriorityClass(int priorityClass) = 0;
@@ -21,6 +33,8 @@ public:
 };
 // Replaces the system interface (null: back to the one of this system).
 void setGpuSchedulingSystem(std::shared_ptr<GpuSchedulingSystem> system);
+// The system interface in use (never null).
+std::shared_ptr<GpuSchedulingSystem> gpuSchedulingSystem();
 
 // The level the settings ask for. The probe runs only when the priority is enabled; a probe
 // that cannot tell counts as software scheduling, which takes the realtime class.

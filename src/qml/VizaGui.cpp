@@ -140,6 +140,11 @@ void VizaGui::addMainContext(qint64 sceneId)
     emit mainContextAdded(context);
 }
 
+VizaCore* VizaGui::vizaCore() const
+{
+    return core.data();
+}
+
 MainContext* VizaGui::currentMainContext() const
 {
     Scene* scene = core ? core->currentScene() : nullptr;

@@ -108,6 +108,8 @@ public:
     bool crashDetected() const;
     bool hagsEnabled() const;
     bool versionUpdateEnabled() const { return true; }
+    // The live core the GUI was made with; null once it is gone.
+    VizaCore* vizaCore() const;
 
     // The model file the user picks, in a new scene: its id, or -1.
     Q_INVOKABLE int open();

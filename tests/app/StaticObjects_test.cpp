@@ -64,8 +64,7 @@ TEST(StaticObjects, OutputsLeaveTheVirtualCameraStateWhenDestroyed)
 
 TEST(StaticObjects, ClosedDeveloperToolsReadAsNull)
 {
-    auto devTools = std::make_unique<DevTools>();
-    DevTools::setCurrent(devTools.get());
+    auto devTools = std::make_unique<DevTools>(nullptr, nullptr);
     EXPECT_EQ(DevTools::current(), devTools.get());
     devTools.reset();
     EXPECT_EQ(DevTools::current(), nullptr);

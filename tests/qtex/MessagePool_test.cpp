@@ -107,3 +107,30 @@ TEST(GuiMessageHandler, TwoHandlersOnOnePoolSignalEachMessageOnce)
 }
 
 } // namespace
+
+// While nobody drains the pool (the log view closed) a thread that logs every frame keeps
+// adding: the pool holds the newest messages only, still oldest first.
+TEST(MessagePool, KeepsTheNewestMessagesUpToItsCapacity)
+{
+    MessagePool pool;
+    const qsizetype capacity = MessagePool::defaultCapacity;
+    for (qsizetype i = 0; i < capacity + 5; ++i)
+        pool.add(QtDebugMsg, QMessageLogContext(), QString::number(i));
+    EXPECT_EQ(pool.size(), capacity);
+    QList<MessagePool::Message> messages = pool.takeAll();
+    ASSERT_EQ(messages.size(), capacity);
+    EXPECT_EQ(messages.front().message, QStringLiteral("5"));
+    EXPECT_EQ(messages.back().message, QString::number(capacity + 4));
+    EXPECT_EQ(pool.size(), 0);
+
+    // A smaller capacity keeps the newest of what is held; the order survives a full ring.
+    for (int i = 0; i < 7; ++i)
+        pool.add(QtDebugMsg, QMessageLogContext(), QString::number(i));
+    pool.setCapacity(3);
+    pool.add(QtDebugMsg, QMessageLogContext(), QStringLiteral("7"));
+    messages = pool.takeAll();
+    QStringList texts;
+    for (const MessagePool::Message& message : messages)
+        texts << message.message;
+    EXPECT_EQ(texts, (QStringList{"5", "6", "7"}));
+}

@@ -44,6 +44,7 @@
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsIni.h"
+#include "develop/DevTools.h"
 #include "framework/FrameworkStartup.h"
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
@@ -330,8 +331,14 @@ int runMainBody(CustomApplication& app, const StartState& start)
                       [&core](std::int64_t now) { core.update(now); });
     frames.start();
 
+    // The developer window (F12) outlives the engine, whose windows bind to it.
+    std::unique_ptr<DevTools> devTools;
     QQmlApplicationEngine engine;
     startTestHooksIfAsked(&engine);
+    devTools = std::make_unique<DevTools>(&gui, &engine);
+    engine.rootContext()->setContextProperty(QStringLiteral("devTools"), devTools.get());
+    // Its log watch: the hook goes after the log's own handler, which it passes everything on to.
+    installDeveloperMessageHook();
     if (ImageProvider* images = core.imageProvider())
         engine.addImageProvider(QStringLiteral("livecore"), images);
 

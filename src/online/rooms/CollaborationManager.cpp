@@ -1258,6 +1258,11 @@ void CollaborationManager::dumpServerInfo() const
     }
 }
 
+QObject* CollaborationManager::roomClient() const
+{
+    return d->photonServer.data();
+}
+
 ModelUploader::SplitUploader* CollaborationManager::shareModelUploader() const
 {
     return d->share.modelUploader;

@@ -251,6 +251,9 @@ public:
 
     void dumpManagerInfo() const;
     void dumpServerInfo() const;
+    // The room client of the session (its state, room and users are readable properties); null
+    // when there is none.
+    QObject* roomClient() const;
     ModelUploader::SplitUploader* shareModelUploader() const;
 
     // Sets NetworkUpdater::frameInterval.
