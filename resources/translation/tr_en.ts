@@ -4878,6 +4878,38 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     </message>
 </context>
 <context>
+    <name>ModelDelegateForm.ui</name>
+    <message>
+        <source>ダウンロード</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>更新する</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>ModelList</name>
+    <message>
+        <source>保存確認</source>
+        <translation>Confirm save</translation>
+    </message>
+    <message>
+        <source>モデルが編集されました。
+別のモデルに変更する前に&quot;%1&quot;の変更を保存しますか？</source>
+        <translation>The model was edited.
+Do you want to save the changes to &quot;%1&quot; before changing to another model?</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>保存しない</source>
+        <translation>Do not save</translation>
+    </message>
+</context>
+<context>
     <name>ModelListForm.ui</name>
     <message>
         <source>モデル</source>
@@ -4886,6 +4918,77 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     <message>
         <source>選択中のモデルをiPhoneに送信</source>
         <translation>Send selected model to iPhone</translation>
+    </message>
+    <message>
+        <source>AI アシスタント</source>
+        <translation>AI assistant</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>モデルを全てダウンロード</source>
+        <translation>Download all models</translation>
+    </message>
+    <message>
+        <source>未ダウンロードのモデルを非表示</source>
+        <translation>Hide models not yet downloaded</translation>
+    </message>
+    <message>
+        <source>未ダウンロードのモデルを表示</source>
+        <translation>Show Undownloaded Models</translation>
+    </message>
+    <message>
+        <source>新規ウィンドウで開く</source>
+        <translation>Open in new window</translation>
+    </message>
+    <message>
+        <source>同じウィンドウに追加</source>
+        <translation>Add to same window</translation>
+    </message>
+    <message>
+        <source>変更</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>ModelListPanel</name>
+    <message>
+        <source>モデルの上書き保存</source>
+        <translation>Overwrite model and save</translation>
+    </message>
+    <message>
+        <source>同名のモデルフォルダが存在します。
+上書きしてよろしいですか？</source>
+        <translation>A model folder that has the same name already exists.
+Are you sure you want to overwrite it?</translation>
+    </message>
+    <message>
+        <source>モデルの削除</source>
+        <translation>Delete model</translation>
+    </message>
+    <message>
+        <source>orvena VIZAからモデルを削除します。
+よろしいですか？</source>
+        <translation>This model will be deleted from orvena VIZA.
+Are you sure you want to proceed?</translation>
+    </message>
+    <message>
+        <source>モデルの更新</source>
+        <translation>Update Models</translation>
+    </message>
+    <message>
+        <source>モデルを更新します。上書きされますがよろしいですか？</source>
+        <translation>Update Models Are you sure you want to overwrite?</translation>
+    </message>
+    <message>
+        <source>※オリジナルのモデルに表示される場合は、フォルダ名を変更してください。</source>
+        <translation>*Please change the folder name if it appears in the original model.</translation>
     </message>
 </context>
 <context>
@@ -4908,6 +5011,48 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     <message>
         <source>アートメッシュ編集</source>
         <translation>Edit ArtMesh</translation>
+    </message>
+</context>
+<context>
+    <name>ModelPropertyForm.ui</name>
+    <message>
+        <source>モデル名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>※ サムネイル推奨サイズ</source>
+        <translation>*Recommended thumbnail size</translation>
+    </message>
+    <message>
+        <source>モデル説明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>モデルの詳細情報を記入してください</source>
+        <translation>Please enter model description</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>ModelPropertyViewForm.ui</name>
+    <message>
+        <source>モデル名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>モデル説明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>モデルの詳細情報を記入してください</source>
+        <translation>Please enter model description</translation>
     </message>
 </context>
 <context>
@@ -5298,6 +5443,44 @@ Are you sure?</translation>
     <message>
         <source>orvenaで探す</source>
         <translation>Search by orvena</translation>
+    </message>
+</context>
+<context>
+    <name>OrvenaModel</name>
+    <message>
+        <source>再試行</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>モデル名</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>orvenaで見る</source>
+        <translation>View in orvena</translation>
+    </message>
+    <message>
+        <source>残り</source>
+        <translation>left</translation>
+    </message>
+</context>
+<context>
+    <name>OrvenaMoveWindow</name>
+    <message>
+        <source>ブラウザで</source>
+        <translation>In your browser,</translation>
+    </message>
+    <message>
+        <source>にアクセスします。</source>
+        <translation>will be accessed.</translation>
+    </message>
+    <message>
+        <source>次回から確認しない</source>
+        <translation>Do not check next time</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>
@@ -7081,6 +7264,40 @@ Please check the access permissions.</translation>
     <message>
         <source>[E302]アイテムアイコンの登録に失敗しました。</source>
         <translation>[E302] Failed to register item icon.</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::RegisteredModelContext</name>
+    <message>
+        <source>[L010]読み込みに失敗しました。</source>
+        <translation>[L010] Failed to load.</translation>
+    </message>
+    <message>
+        <source>[E000]登録に失敗しました。</source>
+        <translation>[E000] Failed to register.</translation>
+    </message>
+    <message>
+        <source>[E100]モデルの登録解除に失敗しました。 %1</source>
+        <translation>[E100] Failed to unregister model. %1</translation>
+    </message>
+    <message>
+        <source>[L100]保存に失敗しました。 %1</source>
+        <translation>[L100] Failed to save. %1</translation>
+    </message>
+    <message>
+        <source>[E400]モデルのダウンロードに失敗しました。 %1</source>
+        <translation>[E400] Failed to download model. %1</translation>
+    </message>
+    <message>
+        <source>別のダウンロードが実行中のため、ダウンロードを開始できませんでした。</source>
+        <translation>Download could not be started as another download is in progress.</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::Qml::RegisteredModelList</name>
+    <message>
+        <source>[E302]モデルアイコンの登録に失敗しました。</source>
+        <translation>[E302] Failed to register model icon.</translation>
     </message>
 </context>
 <context>

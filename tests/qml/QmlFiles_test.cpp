@@ -157,7 +157,9 @@ Created create(QQmlEngine& engine, const QString& path)
         required = {
             {QStringLiteral("index"), 0},        {QStringLiteral("model"), QVariant::fromValue<QObject*>(nullptr)},
             {QStringLiteral("iconSrc"), QUrl()}, {QStringLiteral("modelSrc"), QUrl()},
-            {QStringLiteral("name"), QString()}, {QStringLiteral("local"), true}};
+            {QStringLiteral("name"), QString()}, {QStringLiteral("local"), true},
+            {QStringLiteral("description"), QString()}, {QStringLiteral("favorite"), false},
+            {QStringLiteral("newVersion"), false}, {QStringLiteral("newest"), false}};
     // A file that does not compile has nothing to create (and nothing to hand properties).
     if (component.isError()) {
         ADD_FAILURE() << path.toStdString() << ": " << component.errorString().toStdString();

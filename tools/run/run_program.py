@@ -144,6 +144,8 @@ def write_service_keys(ini: Path, base_url: str) -> None:
     keys = {key: base_url for key in _SERVICE_KEYS}
     # The official content catalogue lies under /content/ of the stand-in.
     keys["content"] = base_url + "/content"
+    # The model market's API ("/v2/items") lies under its root.
+    keys["market"] = base_url
     # The release-notes pages lie under its root.
     keys["releaseNotes"] = base_url + "/"
     keys["storageKey"] = STORAGE_KEY

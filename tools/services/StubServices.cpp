@@ -180,6 +180,16 @@ bool StubSwitches::set(const QString& name, const QString& value)
         history = value;
     else if (name == QLatin1String("history-status"))
         historyStatus = number();
+    else if (name == QLatin1String("market-pages"))
+        marketPages = std::clamp(number(), 0, 1000);
+    else if (name == QLatin1String("market-status"))
+        marketStatus = number();
+    else if (name == QLatin1String("market-body"))
+        marketBody = value;
+    else if (name == QLatin1String("market-delay-ms"))
+        marketDelayMs = number();
+    else if (name == QLatin1String("market-stall"))
+        marketStall = flag();
     else return false;
     return ok;
 }
@@ -270,6 +280,10 @@ HttpResponse StubServices::handle(const HttpRequest& request)
     if ((path == QLatin1String("/manual/history/") || path == QLatin1String("/en/manual/history/")) &&
         request.method == "GET")
         return releaseNotes(path.startsWith(QLatin1String("/manual/")));
+    if (path == QLatin1String("/v2/items") && request.method == "GET")
+        return marketItems(request);
+    if (path.startsWith(QLatin1String("/market/thumbnails/")) && request.method == "GET")
+        return marketThumbnail();
     if (path.startsWith(QLatin1String("/_stub/")))
         return control(request);
     return page(404, "Not found.");
@@ -638,6 +652,92 @@ HttpResponse StubServices::releaseNotes(bool japanese) const
     HttpResponse response;
     response.contentType = "text/html; charset=utf-8";
     response.body = body;
+    return response;
+}
+
+// One page of the market's search: four items for each of marketPages pages, models ("vexalo")
+// for the category "vexalo", illustrations and models otherwise. Every third item is limited, every
+// fourth discounted in two steps, the first of each page new, and the last has no "stockInfo".
+HttpResponse StubServices::marketItems(const HttpRequest& request) const
+{
+    HttpResponse response;
+    response.delayMs = config.marketDelayMs;
+    response.stallAfterHeaders = config.marketStall;
+    const QList<std::pair<QByteArray, QByteArray>> cacheHeaders = {
+        {"x-cache", "Hit from stub"}, {"x-cache-hits", "3"}, {"etag", "\"stub-etag\""},
+        {"cache-control", "max-age=60"}, {"x-cache-age", "12"}};
+    response.headers = cacheHeaders;
+    if (config.marketStatus > 0) {
+        response.status = config.marketStatus;
+        response.contentType = "text/plain";
+        response.body = "forced status";
+        return response;
+    }
+    if (!config.marketBody.isEmpty()) {
+        response.body = config.marketBody.toUtf8();
+        return response;
+    }
+    const QUrlQuery query(request.url);
+    const QString keyword = query.queryItemValue(QStringLiteral("keyword"), QUrl::FullyDecoded);
+    const bool models = query.queryItemValue(QStringLiteral("category")) == QLatin1String("vexalo");
+    const qint64 pageNum = std::max<qint64>(1, query.queryItemValue(QStringLiteral("pageNum")).toLongLong());
+    constexpr int perPage = 4;
+    QJsonArray data;
+    if (pageNum <= config.marketPages) {
+        for (int i = 0; i < perPage; ++i) {
+            const qint64 id = pageNum * 100 + i;
+            QJsonObject price{{QStringLiteral("standard"), 1000 + 500 * i}};
+            QJsonArray prices{price};
+            if (i % 4 == 3) {
+                prices = {QJsonObject{{QStringLiteral("standard"), 2000}, {QStringLiteral("discounted"), 1500},
+                                      {QStringLiteral("discountPercentage"), 25}},
+                          QJsonObject{{QStringLiteral("standard"), 4000}, {QStringLiteral("discounted"), 2000},
+                                      {QStringLiteral("discountPercentage"), 50}}};
+            }
+            QJsonObject item{
+                {QStringLiteral("id"), id},
+                {QStringLiteral("name"), QStringLiteral("%1 %2-%3").arg(models ? QStringLiteral("Model") : QStringLiteral("Asset")).arg(pageNum).arg(i + 1)},
+                {QStringLiteral("thumbnailUrl"), QStringLiteral("%1/market/thumbnails/%2.png").arg(base()).arg(id)},
+                {QStringLiteral("price"), prices},
+                {QStringLiteral("orvenaUrl"), QStringLiteral("https://market.orvena.example/items/%1").arg(id)},
+                {QStringLiteral("favoriteCount"), 10 * i},
+                {QStringLiteral("categoryId"), models || i % 2 == 0 ? 20 : 10},
+                {QStringLiteral("metaInfo"), QJsonObject{{QStringLiteral("isGalleryItem"), false},
+                                                         {QStringLiteral("isNew"), i == 0}}},
+                {QStringLiteral("owner"), QJsonObject{{QStringLiteral("id"), 7 + i},
+                                                      {QStringLiteral("name"), QStringLiteral("Maker %1").arg(i + 1)},
+                                                      {QStringLiteral("imageUrl"),
+                                                       QStringLiteral("https://market.orvena.example/avatars/%1.png").arg(i)}}},
+            };
+            if (i < perPage - 1)
+                item.insert(QStringLiteral("stockInfo"),
+                            QJsonObject{{QStringLiteral("isLimited"), i % 3 == 1}, {QStringLiteral("isSoldOut"), false},
+                                        {QStringLiteral("stockLimit"), i % 3 == 1 ? 50 : 0},
+                                        {QStringLiteral("stockCount"), i % 3 == 1 ? 8 : 0}});
+            data.append(item);
+        }
+    }
+    const QJsonObject body{
+        {QStringLiteral("data"), data},
+        {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("totalCount"), config.marketPages * perPage},
+                                                   {QStringLiteral("page"), pageNum},
+                                                   {QStringLiteral("itemsPerPage"), perPage},
+                                                   {QStringLiteral("totalPages"), config.marketPages}}},
+        {QStringLiteral("kind"), QStringLiteral("items#") + keyword},
+        {QStringLiteral("statusCode"), 200},
+        {QStringLiteral("message"), QStringLiteral("OK")},
+    };
+    response.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    response.headers.prepend({"date", QDateTime::currentDateTimeUtc().toString(Qt::RFC2822Date).toUtf8()});
+    return response;
+}
+
+HttpResponse StubServices::marketThumbnail() const
+{
+    HttpResponse response;
+    response.contentType = "image/png";
+    response.body = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000008000000060802000000716748ac00000011"
+                                        "49444154789c63d05870072b6218480900f2604ec19b97b0fe0000000049454e44ae426082");
     return response;
 }
 

@@ -77,6 +77,14 @@ struct StubSwitches
     // both (0: none, such as 404).
     QString history;
     int historyStatus = 0;
+    // The model market's search ("/v2/items"): how many pages each keyword has (4 items a page),
+    // a status forced on every search (0: none, such as 404 or 500), a body sent instead of the
+    // JSON answer (such as one that is no JSON), an answer held back, and one that stalls.
+    int marketPages = 3;
+    int marketStatus = 0;
+    QString marketBody;
+    int marketDelayMs = 0;
+    bool marketStall = false;
 
     // Applies one switch by name; false for an unknown name or a bad value.
     bool set(const QString& name, const QString& value);
@@ -105,6 +113,8 @@ private:
     HttpResponse sttModel();
     HttpResponse content(const HttpRequest& request);
     HttpResponse releaseNotes(bool japanese) const;
+    HttpResponse marketItems(const HttpRequest& request) const;
+    HttpResponse marketThumbnail() const;
     HttpResponse control(const HttpRequest& request);
     // Applies the order and failure switches to the next upload or object download.
     HttpResponse storageTransfer(HttpResponse response);

@@ -2,7 +2,8 @@ import QtQuick
 import "../component"
 
 // One model card: its thumbnail and its name, framed while hovered or selected. An official
-// model not yet downloaded is veiled.
+// model not yet downloaded is veiled and offers its download; a downloaded official model with
+// a newer version offers the update; a local model can be removed and marked a favourite.
 Rectangle {
     id: root
 
@@ -10,8 +11,18 @@ Rectangle {
     property string title: ""
     property bool official: false
     property bool highlighted: false
-    readonly property bool hovered: mouseArea.containsMouse
+    property bool isFavorite: false
+    property bool hasNewVersion: false
+    property bool isNewest: false
+    property bool busy: false
+    property real progress: 0
+    readonly property bool hovered: mouseArea.containsMouse || removeButton.hovered || starArea.containsMouse
+                                    || downloadButton.hovered || updateButton.hovered
     readonly property alias mouseArea: mouseArea
+    readonly property alias removeButton: removeButton
+    readonly property alias starArea: starArea
+    readonly property alias downloadButton: downloadButton
+    readonly property alias updateButton: updateButton
 
     width: 112
     height: 178
@@ -22,8 +33,15 @@ Rectangle {
                 : hovered ? XWStyle.hoveredColor
                 : highlighted ? XWStyle.selectedColor : "transparent"
 
+    MouseArea {
+        id: mouseArea
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+    }
     XWImage {
         id: thumbnail
+        objectName: "thumbnail"
         x: 10
         y: 10
         width: 92
@@ -50,16 +68,134 @@ Rectangle {
         text: root.title
     }
     Rectangle {
+        objectName: "veil"
         anchors.fill: parent
         radius: root.radius
         visible: root.official
         color: XWStyle.backgroundColor
         opacity: 0.3
     }
-    MouseArea {
-        id: mouseArea
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+    XWButton {
+        id: downloadButton
+        objectName: "downloadButton"
+        anchors.centerIn: parent
+        width: 96
+        height: 20
+        radius: 10
+        textMargin: 12
+        font.pixelSize: XWStyle.fontSmall
+        visible: root.official && root.hovered && !root.busy
+        text: qsTr("ダウンロード")
+        leftIconVisible: true
+        leftIconUrl: "qrc:/qml/images/icon/download.svg"
+        leftIconWidth: 10
+        leftIconHeight: 10
+        iconSpacing: 4
+        mainColor: XWStyle.themeColor
+        borderColor: XWStyle.themeColor
+        textColor: XWStyle.mainTextColor
+        hoveredMainColor: XWStyle.medThemeColor
+        hoveredBorderColor: XWStyle.medThemeColor
+        hoveredTextColor: XWStyle.mainTextColor
+    }
+    XWButton {
+        id: updateButton
+        objectName: "updateButton"
+        anchors.centerIn: parent
+        width: 80
+        height: 20
+        radius: 10
+        textMargin: 12
+        font.pixelSize: XWStyle.fontSmall
+        visible: !root.official && root.hasNewVersion && root.hovered && !root.busy
+        text: qsTr("更新する")
+        mainColor: XWStyle.themeColor
+        borderColor: XWStyle.themeColor
+        textColor: XWStyle.mainTextColor
+        hoveredMainColor: XWStyle.medThemeColor
+        hoveredBorderColor: XWStyle.medThemeColor
+        hoveredTextColor: XWStyle.mainTextColor
+    }
+    XWRemoveButton {
+        id: removeButton
+        objectName: "removeButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 3
+        visible: !root.official && root.hovered && !root.busy
+    }
+    Rectangle {
+        objectName: "favoriteStar"
+        x: 3
+        y: 3
+        width: 18
+        height: 18
+        radius: 9
+        visible: !root.official && (root.isFavorite || root.hovered)
+        color: XWStyle.backgroundColor
+        XWSVGImage {
+            anchors.centerIn: parent
+            width: 12
+            height: 12
+            source: "qrc:/qml/images/icon/star.svg"
+            color: root.isFavorite ? XWStyle.favoriteColor : XWStyle.unfavoriteColor
+        }
+        MouseArea {
+            id: starArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+        }
+    }
+    XWNewBadge {
+        objectName: "newBadge"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 4
+        visible: root.isNewest && !removeButton.visible
+    }
+
+    // This card's own download: the share received so far.
+    Rectangle {
+        objectName: "progressPill"
+        anchors.centerIn: parent
+        width: 96
+        height: 20
+        radius: 10
+        visible: root.busy
+        color: XWStyle.themeColor
+        Row {
+            anchors.centerIn: parent
+            spacing: 4
+            XWSVGImage {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 10
+                height: 10
+                source: "qrc:/qml/images/icon/download.svg"
+                color: XWStyle.mainTextColor
+            }
+            Rectangle {
+                id: track
+                property real shown: root.progress
+                Behavior on shown { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+                anchors.verticalCenter: parent.verticalCenter
+                width: 40
+                height: 4
+                radius: 2
+                color: XWStyle.lightThemeColor
+                Rectangle {
+                    width: track.width * Math.max(0, Math.min(track.shown, 1))
+                    height: track.height
+                    radius: 2
+                    color: XWStyle.mainTextColor
+                }
+            }
+            XWText {
+                objectName: "percent"
+                anchors.verticalCenter: parent.verticalCenter
+                text: Math.round(root.progress * 100) + "%"
+                font.pixelSize: 10
+            }
+        }
     }
 }

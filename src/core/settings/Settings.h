@@ -218,7 +218,7 @@ public:
     bool modelFavorite(int index, ModelKind kind) const;
     void setModelFavorite(int index, bool on, ModelKind kind);
     int modelIndex(const QString& path, ModelKind kind) const;
-    QUrl modelUpdateUrl(int index, ModelKind kind) const;
+    QUrl modelDownloadUrl(int index, ModelKind kind) const;
 
     // Items.
     QString itemName(int index) const;
@@ -234,7 +234,7 @@ public:
     bool itemFavorite(int index) const;
     void setItemFavorite(int index, bool on);
     int itemIndex(const QString& path) const;
-    QUrl itemUpdateUrl(int index) const;
+    QUrl itemDownloadUrl(int index) const;
     // Takes the item texts and values of the chosen .viza.json into every item of the URL.
     // Throws std::invalid_argument for a URL that is no local file, std::runtime_error when
     // the file cannot be opened, and the reader's exceptions.
@@ -267,8 +267,8 @@ public:
                          float cropY, float cropW, float cropH);
     QString registerItem(const QString& src);
     QString registerModel(const QString& src, const QString& dirName, bool downloaded, ModelKind kind);
-    QString importItemIcon(int index, const QString& icon);
-    QString importModelIcon(int index, const QString& icon, ModelKind kind);
+    QString registerItemIcon(int index, const QString& icon);
+    QString registerModelIcon(int index, const QString& icon, ModelKind kind);
     void unregisterBackground(const QString& path);
     void unregisterEffect(const QString& path);
     void unregisterItem(const QString& path);

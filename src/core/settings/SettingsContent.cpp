@@ -414,7 +414,7 @@ int Settings::modelIndex(const QString& path, ModelKind kind) const
     return -1;
 }
 
-QUrl Settings::modelUpdateUrl(int index, ModelKind kind) const
+QUrl Settings::modelDownloadUrl(int index, ModelKind kind) const
 {
     const ModelEntry* e = row(modelListOf(*d, kind), index);
     if (!e || !e->newVersion || !vizaCore() || !d->catalogueLifetime || !d->catalogueSource)
@@ -520,7 +520,7 @@ int Settings::itemIndex(const QString& path) const
     return -1;
 }
 
-QUrl Settings::itemUpdateUrl(int index) const
+QUrl Settings::itemDownloadUrl(int index) const
 {
     const ItemEntry* e = row(d->items, index);
     if (!e || !e->newVersion || !vizaCore() || !d->catalogueLifetime || !d->catalogueSource)

@@ -442,14 +442,14 @@ QString contentFolderOf(const QString& path)
 
 } // namespace
 
-QString Settings::importItemIcon(int index, const QString& icon)
+QString Settings::registerItemIcon(int index, const QString& icon)
 {
     if (index < 0 || index >= d->items.size())
         throw std::invalid_argument("Invalid item Path!");
     return importIcon(contentFolderOf(d->items[index].path), icon, "item");
 }
 
-QString Settings::importModelIcon(int index, const QString& icon, ModelKind kind)
+QString Settings::registerModelIcon(int index, const QString& icon, ModelKind kind)
 {
     const QList<ModelEntry>& list = modelListOf(*d, kind);
     if (index < 0 || index >= list.size())

@@ -158,7 +158,7 @@ QString RegisteredItemList::registerIcon(int row)
         return {};
     s->setLastOpenedDir(file);
     try {
-        return s->importItemIcon(row, file);
+        return s->registerItemIcon(row, file);
     } catch (const std::exception& e) {
         qWarning() << "[registerIcon]" << file;
         qCritical() << e.what();

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include "qtex/Dialogs.h"
+
 namespace Vexalo::Orvena::Viza::Qml {
 
 RegisteredModelList::RegisteredModelList(Settings* settings, ModelKind kind, QObject* parent)
@@ -11,29 +13,21 @@ RegisteredModelList::RegisteredModelList(Settings* settings, ModelKind kind, QOb
     , settings(settings)
     , kind(kind)
 {
-    if (!settings)
-        return;
-    const auto ifOwnKind = [this](ModelKind signalled) {
-        if (signalled == this->kind)
-            reload();
-    };
-    connect(settings, &Settings::modelRegistered, this, &RegisteredModelList::onRegistered);
-    connect(settings, &Settings::modelUnregistered, this, [ifOwnKind](const QString&, ModelKind k) { ifOwnKind(k); });
-    connect(settings, &Settings::modelNameChanged, this,
-            [ifOwnKind](const QString&, const QUrl&, ModelKind k) { ifOwnKind(k); });
-    connect(settings, &Settings::modelFavoriteChanged, this, ifOwnKind);
-    connect(settings, &Settings::languageChanged, this, &RegisteredModelList::reload);
+    setObjectName(kind == ModelKind::Ai ? QStringLiteral("Registered AI Model List")
+                                        : QStringLiteral("Registered Model List"));
 }
 
-int RegisteredModelList::rowCount(const QModelIndex& parent) const
+int RegisteredModelList::rowCount(const QModelIndex&) const
 {
-    return parent.isValid() || !settings ? 0 : settings->modelSize(kind);
+    Settings* s = settings;
+    return s ? s->modelSize(kind) : 0;
 }
 
 QVariant RegisteredModelList::data(const QModelIndex& index, int role) const
 {
     Settings* s = settings;
-    if (!s || !index.isValid() || index.row() >= s->modelSize(kind))
+    // The settings' getters trust the row; a stale view's row must not reach them.
+    if (!s || !index.isValid() || index.row() < 0 || index.row() >= s->modelSize(kind))
         return {};
     const int row = index.row();
     switch (role) {
@@ -51,28 +45,40 @@ QVariant RegisteredModelList::data(const QModelIndex& index, int role) const
 
 bool RegisteredModelList::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (data(index, role) == value)
+        return false;
     Settings* s = settings;
-    if (!s || !index.isValid() || index.row() >= s->modelSize(kind))
+    if (!s || !hasIndex(index.row(), index.column(), index.parent()) || !value.isValid())
         return false;
     const int row = index.row();
     switch (role) {
-    case NameRole: s->setModelName(row, value.toString(), kind); return true;
-    case FavoriteRole: s->setModelFavorite(row, value.toBool(), kind); return true;
+    case NameRole:
+        qDebug() << "change model name" << value;
+        s->setModelName(row, value.toString(), kind);
+        break;
     case IconSrcRole: {
+        qDebug() << "change model icon" << value;
         const QUrl url = value.toUrl();
         s->setModelIcon(row, url.isLocalFile() ? url.toLocalFile() : value.toString(), kind);
         break;
     }
-    case DescriptionRole: s->setModelDescription(row, value.toString(), kind); break;
-    default: return false;
+    case DescriptionRole:
+        qDebug() << "change model description" << value;
+        s->setModelDescription(row, value.toString(), kind);
+        break;
+    case FavoriteRole:
+        qDebug() << "change model favorite" << value;
+        s->setModelFavorite(row, value.toBool(), kind);
+        break;
+    default: break;
     }
-    emit dataChanged(this->index(row), this->index(row), {role});
+    emit dataChanged(index, index, {role});
     return true;
 }
 
 QHash<int, QByteArray> RegisteredModelList::roleNames() const
 {
-    return {{NameRole, "name"},           {IconSrcRole, "iconSrc"},   {ModelSrcRole, "modelSrc"},
+    return {{NameRole, "name"},           {IconSrcRole, "iconSrc"},       {ModelSrcRole, "modelSrc"},
             {LocalRole, "local"},         {NewVersionRole, "newVersion"}, {NewestRole, "newest"},
             {DescriptionRole, "description"}, {FavoriteRole, "favorite"}};
 }
@@ -86,34 +92,39 @@ void RegisteredModelList::reload()
     emit reloaded();
 }
 
-bool RegisteredModelList::saveModel(const QUrl& url)
+QString RegisteredModelList::registerIcon(int row, const QUrl& url)
 {
     Settings* s = settings;
     if (!s)
-        return false;
+        return {};
     try {
-        s->saveModel(url, kind);
-        return true;
+        return s->registerModelIcon(row, url.toLocalFile(), kind);
     } catch (const std::exception& e) {
-        qWarning() << "[saveModel]" << e.what();
-        return false;
+        qWarning() << "[registerIcon]" << url;
+        qCritical() << e.what();
+        QtEx::showMessageBox({QMessageBox::Warning, QStringLiteral("Error"), tr("[E302]モデルアイコンの登録に失敗しました。"),
+                              QMessageBox::Ok});
+        return {};
     }
 }
 
-void RegisteredModelList::onRegistered(const QString& srcPath, const QString& registeredPath, bool downloaded,
-                                       ModelKind signalled)
+int RegisteredModelList::modelIndex(const QString& urlString) const
 {
     Settings* s = settings;
-    if (!s || signalled != kind)
-        return;
-    const int row = s->modelIndex(registeredPath, kind);
-    if (row < 0) {
-        qWarning() << "Invalid model-signal!!" << srcPath << registeredPath;
-        return;
-    }
-    if (!downloaded)
-        s->setModelFavorite(row, true, kind);
-    reload();
+    if (!s)
+        return -1;
+    const QUrl url(urlString);
+    return s->modelIndex(url.isLocalFile() ? url.toLocalFile() : urlString, kind);
+}
+
+QVariantMap RegisteredModelList::get(int row) const
+{
+    QVariantMap map;
+    const QModelIndex at = index(row, 0);
+    const QHash<int, QByteArray> names = roleNames();
+    for (auto it = names.begin(); it != names.end(); ++it)
+        map.insert(QString::fromLatin1(it.value()), data(at, it.key()));
+    return map;
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -2,19 +2,20 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include "core/settings/Settings.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
 // The model library of one kind (ordinary or AI models) as a list model over the settings'
-// model list, re-sorted as the item library is.
+// model list: it stores nothing of its own.
 class RegisteredModelList : public QAbstractListModel
 {
     Q_OBJECT
 public:
     enum Role {
-        NameRole = Qt::UserRole + 1,
+        NameRole = Qt::UserRole,
         IconSrcRole,
         ModelSrcRole,
         LocalRole,
@@ -32,15 +33,16 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     Q_INVOKABLE void reload();
-    // Writes the model's texts into its .viza.json; false (logged) when that fails.
-    Q_INVOKABLE bool saveModel(const QUrl& url);
+    // Copies the picture into the row's model folder; the stored icon's path, or empty (reported).
+    Q_INVOKABLE QString registerIcon(int row, const QUrl& url);
+    Q_INVOKABLE int modelIndex(const QString& urlString) const;
+    // Every role by name; invalid values for a row outside the list.
+    Q_INVOKABLE QVariantMap get(int row) const;
 
 signals:
     void reloaded();
 
 private:
-    void onRegistered(const QString& srcPath, const QString& registeredPath, bool downloaded, ModelKind kind);
-
     QPointer<Settings> settings;
     ModelKind kind;
 };

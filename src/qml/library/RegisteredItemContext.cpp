@@ -299,7 +299,7 @@ void RegisteredItemContext::updateItem(int index)
         qWarning() << "Invalid index" << index;
         return;
     }
-    const QUrl url = settings->itemUpdateUrl(index);
+    const QUrl url = settings->itemDownloadUrl(index);
     try {
         downloads->download(url);
     } catch (const std::exception& e) {
@@ -348,7 +348,7 @@ int RegisteredItemContext::rowOfDownload(const QUrl& url) const
     if (!settings)
         return -1;
     for (int row = 0; row < settings->itemCount(); ++row) {
-        if (settings->itemUrl(row) == url || settings->itemUpdateUrl(row) == url)
+        if (settings->itemUrl(row) == url || settings->itemDownloadUrl(row) == url)
             return row;
     }
     return -1;
