@@ -17,6 +17,10 @@ ComboBox {
 
     signal select(int index)
 
+    // The entries are the texts unless a box gives a model of its own: without one the pop-up
+    // would open empty.
+    model: textModel
+
     implicitWidth: 150
     implicitHeight: 30
     clip: true
