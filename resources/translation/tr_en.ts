@@ -5446,6 +5446,25 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>OrvenaItem</name>
+    <message>
+        <source>再試行</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>アイテム名</source>
+        <translation>Item name</translation>
+    </message>
+    <message>
+        <source>orvenaで見る</source>
+        <translation>View in orvena</translation>
+    </message>
+    <message>
+        <source>残り</source>
+        <translation>left</translation>
+    </message>
+</context>
+<context>
     <name>OrvenaModel</name>
     <message>
         <source>再試行</source>

@@ -2,7 +2,8 @@
 through its register tile (the file dialog typed as a person types) becomes a card, whose name
 and smoothing are set in the editor; "Add items" puts it into the scene beside the character;
 after a restart the item keeps its name and smoothing; an official animated item of the
-catalogue downloads from the services stand-in and becomes a local card."""
+catalogue downloads from the services stand-in and becomes a local card; the market tab lists
+the stand-in's streaming assets."""
 import json
 import os
 import re
@@ -158,6 +159,20 @@ def scenario(h: harness.Harness):
         until(h, download, installed.exists, "the official item was not installed", 90)
         h.wait_for(lambda: shows_item("card_spark.gif"), "the downloaded item shows no local card")
         h.expect(not shows_item("card_Spark"), "the official card stays beside the downloaded one")
+
+    with h.step("the market tab lists the stub's streaming assets"):
+        # The market tab is offered in the Japanese interface only.
+        h.close(window)
+        h.expect(h.stop() == 0, "the program did not end with 0")
+        h.setting("language", "ja")
+        h.start_signed_in()
+        h.move(h.main, 40, 40)
+        window = open_window(h)
+
+        def lists_assets() -> bool:
+            return shows_item("marketCard0") and any(
+                item.get("name") == "name" and str(item.get("text", "")).startswith("Asset ") for item in layout_items())
+        until(h, lambda: click("marketTab"), lists_assets, "the market tab lists none of the stand-in's assets", 90)
 
     h.close(window)
     h.expect(h.stop() == 0, "the program did not end with 0")

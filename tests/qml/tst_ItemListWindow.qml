@@ -8,7 +8,8 @@ import "qrc:/qml/item_list"
 // The item list window over a stand-in library context: the tabs and their new-items marks, the
 // register tiles of each kind, the keyword filter, the property view of a local and an official
 // item and "アイテムを置く", and the editor's rate and smoothing fields and the order of its
-// writes.
+// writes; the market tab over a stand-in market context, and its leaving with the Japanese
+// interface.
 Item {
     id: scene
     width: 851
@@ -95,6 +96,42 @@ Item {
             width: 406
             height: 500
             itemType: "animated"
+        }
+    }
+
+    ListModel {
+        id: marketRows
+    }
+    Component {
+        id: marketComponent
+        QtObject {
+            property var itemList: marketRows
+            property string itemKeyword: "#配信素材"
+            property bool itemBusy: false
+            property int itemCurrentPage: 0
+            property int itemTotalPages: 3
+            property string error: "NoError"
+            property string marketWebUrl: "https://market.test"
+            property var searches: []
+            signal errorOccurred(string error)
+            // As the real one: a search while one runs is dropped, not queued.
+            function requestSearch(keyword, page) {
+                if (itemBusy)
+                    return
+                searches = searches.concat([[keyword, page]])
+                itemBusy = true
+            }
+            function answer(page) {
+                itemCurrentPage = page
+                itemBusy = false
+            }
+        }
+    }
+    Component {
+        id: optionComponent
+        QtObject {
+            property int languageIndex: 0
+            function openItemList() {}
         }
     }
 
@@ -393,6 +430,101 @@ Item {
             ignoreWarning("No item selected. Failed to save.")
             e.save()
             compare(e.itemCtx.calls.length, 1)
+        }
+
+        function marketRow(id, category, url) {
+            return { name: "Asset " + id, thumbnailUrl: "", orvenaUrl: url, categoryName: category, owner: ({ name: "Owner " + id }),
+                     price: [{ standard: 500 }], favoriteCount: 3, metaInfo: ({}), stockInfo: ({}) }
+        }
+        function openMarket() {
+            const market = createTemporaryObject(marketComponent, scene)
+            marketRows.clear()
+            list.market.apiCtx = market
+            mouseClick(list.marketTab)
+            tryCompare(list.stack, "currentIndex", 1)
+            tryCompare(market, "searches", [["#配信素材", 1]])
+            marketRows.append(marketRow(1, "Vexalo", "https://market.test/items/1?ref=x#top"))
+            marketRows.append(marketRow(2, "イラスト", "http://market.test/items/2"))
+            market.answer(1)
+            tryCompare(list.market.repeater, "count", 2)
+            waitForRendering(list)
+            return market
+        }
+
+        function test_theMarketTabListsTheAssetsAndPages() {
+            open()
+            verify(list.marketTab.visible)
+            const market = openMarket()
+            verify(list.marketTab.checked)
+            verify(!list.vexaloTab.checked, "a kind tab reads unchecked while the market shows")
+            verify(!list.searchButton.visible)
+            verify(!list.moreButton.enabled)
+            const first = list.market.repeater.itemAt(0)
+            compare(findChild(first, "name").text, "Asset 1")
+            compare(findChild(first, "categoryBadge").width, 37)
+            compare(findChild(list.market.repeater.itemAt(1), "categoryBadge").width, 42)
+
+            mouseClick(findChild(list.market.pager, "pageButton1"))
+            compare(market.searches[market.searches.length - 1], ["#配信素材", 2])
+
+            // Back to the library: the kind tab is checked again and the panel shows.
+            mouseClick(list.stillTab)
+            tryCompare(list.stack, "currentIndex", 0)
+            verify(list.stillTab.checked)
+            verify(!list.marketTab.checked)
+            verify(list.searchButton.visible)
+        }
+
+        function test_marketPagesOpenOverHttpsWithTheCampaignQuery() {
+            open()
+            openMarket()
+            const opened = []
+            list.market.urlOpener = function (url) { opened.push(url) }
+            XWSettings.mainWindow.browseNotice = true
+            mouseClick(findChild(list.market.repeater.itemAt(0), "thumbnailArea"))
+            const move = list.market.moveWindow
+            tryVerify(function () { return move.visible })
+            const expected = "https://market.test/items/1?ref=x&utm_source=orvenalive&utm_medium=app"
+                             + "&utm_campaign=orvenaDetailItem_item#top"
+            compare(move.url, expected)
+            compare(opened, [], "asked first")
+            mouseClick(move.openButton)
+            tryVerify(function () { return !move.visible })
+            compare(opened, [expected])
+
+            ignoreWarning(/Refused to open a market page that is not https/)
+            mouseClick(findChild(list.market.repeater.itemAt(1), "thumbnailArea"))
+            wait(50)
+            verify(!move.visible)
+            compare(opened.length, 1)
+
+            XWSettings.mainWindow.browseNotice = false
+            mouseClick(list.market.repeater.itemAt(0), 100, 200)
+            compare(findChild(list.market, "detailCategoryBadge").width, 42)
+            mouseClick(list.market.detailButton)
+            compare(opened[1], expected)
+            list.market.searchButton.clicked()
+            compare(opened[2], "https://market.test/Search/ResultItem?keyword=%2523%25E9%2585%258D%25E4%25BF%25A1%25E7%25B4%25A0%25E6%259D%2590"
+                               + "&type=10&utm_source=orvenalive&utm_medium=app&utm_campaign=orvenaSearch_item")
+            XWSettings.mainWindow.browseNotice = true
+        }
+
+        function test_theMarketTabLeavesWithTheJapaneseInterface() {
+            open()
+            const option = createTemporaryObject(optionComponent, scene)
+            list.optionCtx = option
+            ctx.hasNewVexaloItem = true
+            tab("animatedTab")
+            openMarket()
+            option.languageIndex = 1
+            verify(!list.marketTab.visible)
+            tryCompare(list.stack, "currentIndex", 0)
+            verify(list.vexaloTab.checked)
+            compare(list.panel.panelType, "Vexalo")
+            verify(!ctx.hasNewVexaloItem, "the Vexalo tab was clicked")
+            option.languageIndex = 0
+            verify(list.marketTab.visible)
+            verify(list.vexaloTab.checked, "the tab coming back is not chosen by itself")
         }
     }
 }

@@ -20,22 +20,33 @@ ItemListForm {
     busy: !!itemCtx && !!itemCtx.busy
     panel.itemCtx: itemCtx
     panel.languageIndex: optionCtx ? optionCtx.languageIndex : 0
+    jp: (optionCtx ? optionCtx.languageIndex : 0) === 0
+    // The market tab goes with the Japanese interface; the Vexalo items come back in its place.
+    onJpChanged: {
+        if (!jp && marketShown)
+            vexaloTab.clicked()
+    }
 
     vexaloTab.onClicked: {
+        marketShown = false
         panel.panelType = "Vexalo"
         if (itemCtx)
             itemCtx.hasNewVexaloItem = false
     }
     animatedTab.onClicked: {
+        marketShown = false
         panel.panelType = "animated"
         if (itemCtx)
             itemCtx.hasNewAnimatedItem = false
     }
     stillTab.onClicked: {
+        marketShown = false
         panel.panelType = "still"
         if (itemCtx)
             itemCtx.hasNewStillItem = false
     }
+
+    marketTab.onClicked: marketShown = true
 
     moreButton.onClicked: {
         // A field being edited gives up its text first.

@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import "../component"
 
-// The item list's layout: the tabs of the three kinds with the search toggle and the
-// more-menu, the library panel and the footer.
+// The item list's layout: the tabs of the three kinds and the market with the search toggle
+// and the more-menu, the library panel or the market, and the footer.
 Rectangle {
     id: root
 
@@ -11,10 +12,17 @@ Rectangle {
     property bool hasNewAnimatedItem: false
     property bool hasNewStillItem: false
     property bool busy: false
+    // The market tab exists only in the Japanese interface.
+    property bool jp: true
+    // The market is shown in place of the library; the kind tabs then read unchecked.
+    property bool marketShown: false
     readonly property bool visibleDownload: XWSettings.itemWindow.visibleDownloadItem
     readonly property alias vexaloTab: vexaloTab
     readonly property alias animatedTab: animatedTab
     readonly property alias stillTab: stillTab
+    readonly property alias marketTab: marketTab
+    readonly property alias market: market
+    readonly property alias stack: stack
     readonly property alias searchButton: searchButton
     readonly property alias moreButton: moreButton
     readonly property alias moreMenu: moreMenu
@@ -62,7 +70,7 @@ Rectangle {
                     objectName: "vexaloTab"
                     height: parent.height
                     checkable: false
-                    checked: panel.panelType === "Vexalo"
+                    checked: !root.marketShown && panel.panelType === "Vexalo"
                     text: qsTr("Vexaloアイテム")
                     XWNotificationDot { visible: root.hasNewVexaloItem }
                 }
@@ -71,7 +79,7 @@ Rectangle {
                     objectName: "animatedTab"
                     height: parent.height
                     checkable: false
-                    checked: panel.panelType === "animated"
+                    checked: !root.marketShown && panel.panelType === "animated"
                     text: qsTr("アニメーションアイテム")
                     XWNotificationDot { visible: root.hasNewAnimatedItem }
                 }
@@ -80,9 +88,26 @@ Rectangle {
                     objectName: "stillTab"
                     height: parent.height
                     checkable: false
-                    checked: panel.panelType === "still"
+                    checked: !root.marketShown && panel.panelType === "still"
                     text: qsTr("静止画アイテム")
                     XWNotificationDot { visible: root.hasNewStillItem }
+                }
+                XWRadioButton {
+                    id: marketTab
+                    objectName: "marketTab"
+                    height: parent.height
+                    width: 57 + leftPadding + rightPadding
+                    checkable: false
+                    checked: root.marketShown
+                    visible: root.jp
+                    text: ""
+                    XWSVGImage {
+                        anchors.centerIn: parent
+                        width: 57
+                        height: 16
+                        source: "qrc:/qml/images/market_logo.svg"
+                        color: marketTab.checked ? XWStyle.mainTextColor : XWStyle.noteTextColor
+                    }
                 }
             }
         }
@@ -92,6 +117,7 @@ Rectangle {
             anchors.right: moreButton.left
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
+            visible: !root.marketShown
         }
         XWIconButton {
             id: moreButton
@@ -102,6 +128,7 @@ Rectangle {
             width: 36
             height: 36
             radius: 8
+            enabled: !root.marketShown
             imageSource: "qrc:/qml/images/more_menu.svg"
             imageWidth: 16
             imageHeight: 16
@@ -136,15 +163,24 @@ Rectangle {
         }
     }
 
-    ItemListPanel {
-        id: panel
-        objectName: "itemListPanel"
+    StackLayout {
+        id: stack
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabBar.bottom
         anchors.bottom: footer.top
         anchors.topMargin: 5
-        searchEnabled: searchButton.checked
+        currentIndex: root.marketShown ? 1 : 0
+
+        ItemListPanel {
+            id: panel
+            objectName: "itemListPanel"
+            searchEnabled: searchButton.checked
+        }
+        OrvenaItem {
+            id: market
+            objectName: "market"
+        }
     }
 
     XWFooterButtonBox {
