@@ -49,22 +49,22 @@ class ServiceKeys(unittest.TestCase):
             ("a store of the program's", STORE, STORE.replace(
                 "signIn=http://127.0.0.1:1111\nversion=http://127.0.0.1:1111\n",
                 "signIn=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n"
-                "voiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n")),
+                "voiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nmarket=http://127.0.0.1:2222\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n")),
             ("no store yet", None,
              "[services]\nsignIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n"
-             "version=http://127.0.0.1:2222\nvoiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n"),
+             "version=http://127.0.0.1:2222\nvoiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nmarket=http://127.0.0.1:2222\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n"),
             ("no services group, no final newline", "[mainWindow]\nx=3", "[mainWindow]\nx=3\n\n[services]\n"
              "signIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\n"
-             "voiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n"),
+             "voiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nmarket=http://127.0.0.1:2222\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n"),
             ("the group last, without a final newline", "[a]\nk=1\n\n[services]\nsignIn=x",
              "[a]\nk=1\n\n[services]\nsignIn=http://127.0.0.1:2222\naccountApi=http://127.0.0.1:2222\n"
-             "version=http://127.0.0.1:2222\nvoiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n"),
+             "version=http://127.0.0.1:2222\nvoiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nmarket=http://127.0.0.1:2222\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n"),
             ("a key written twice by hand", "[services]\nsignIn=a\nsignIn=b\nversion=c\naccountApi=d\n",
              "[services]\nsignIn=http://127.0.0.1:2222\nversion=http://127.0.0.1:2222\n"
-             "accountApi=http://127.0.0.1:2222\nvoiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n"),
+             "accountApi=http://127.0.0.1:2222\nvoiceData=http://127.0.0.1:2222\nstorage=http://127.0.0.1:2222\ncontent=http://127.0.0.1:2222/content\nmarket=http://127.0.0.1:2222\nreleaseNotes=http://127.0.0.1:2222/\nstorageKey=viza-run-storage-key\n"),
             ("line ends of another system", "[x]\r\ny=1\r\n[services]\r\nsignIn=a\r\n",
              "[x]\r\ny=1\r\n[services]\r\nsignIn=http://127.0.0.1:2222\r\naccountApi=http://127.0.0.1:2222\r\n"
-             "version=http://127.0.0.1:2222\r\nvoiceData=http://127.0.0.1:2222\r\nstorage=http://127.0.0.1:2222\r\ncontent=http://127.0.0.1:2222/content\r\nreleaseNotes=http://127.0.0.1:2222/\r\nstorageKey=viza-run-storage-key\r\n"),
+             "version=http://127.0.0.1:2222\r\nvoiceData=http://127.0.0.1:2222\r\nstorage=http://127.0.0.1:2222\r\ncontent=http://127.0.0.1:2222/content\r\nmarket=http://127.0.0.1:2222\r\nreleaseNotes=http://127.0.0.1:2222/\r\nstorageKey=viza-run-storage-key\r\n"),
         ]
         for what, before, after in cases:
             with self.subTest(what):
