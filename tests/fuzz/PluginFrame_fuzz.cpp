@@ -2,6 +2,7 @@
 // any float values it must be byte for byte what the JSON writer makes of the same message.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     message.method = Method::NotifyFrameUpdated;
     message.data = writeFrame(frame);
     const qint64 timestamp = message.timestamp.toMSecsSinceEpoch();
-    if (writeFrameMessage(frame, timestamp) != QJsonDocument(message.toJsonObject()).toJson(QJsonDocument::Compact))
+    const QByteArray fast = writeFrameMessage(frame, timestamp);
+    const QByteArray written = QJsonDocument(message.toJsonObject()).toJson(QJsonDocument::Compact);
+    if (fast != written) {
+        std::fprintf(stderr, "written straight: %s\nby the JSON writer: %s\n", fast.constData(), written.constData());
         std::abort();
+    }
     return 0;
 }

@@ -136,7 +136,7 @@ def scenario(h: harness.Harness):
         relative = os.path.relpath(next(saved.parent.glob("*.model3.json")), h.data)
         h.demo_character("characters/Second")
         h.write("scenes/Zpair.scene.json", f"""{{ "type": "orvena VIZA Scene", "major": 1, "minor": 2,
-  "property": {{"name": "Pair", "shortcut": "F12", "backgroundEnabled": false}},
+  "property": {{"name": "Pair", "shortcut": "F8", "backgroundEnabled": false}},
   "models": [ {{ "path": "{relative}", "matrix": [[1,0,0,-0.5],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }},
               {{ "path": "characters/Second/Nori.model3.json", "matrix": [[1,0,0,0.5],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ] }}
 """)
@@ -149,7 +149,8 @@ def scenario(h: harness.Harness):
 
     with h.step("settings copied from one model and pasted into another connect the nod alike"):
         h.activate(h.main)
-        h.key("F12", window=h.main)
+        # F12 is the developer window's key everywhere in the program: the scene takes F8.
+        h.key("F8", window=h.main)
         h.expect(h.in_log(r"Apply scene:.*Zpair\.scene\.json"), "the scene key did not apply the scene of two models")
         second = h.data / "characters" / "Second" / "Nori.viza.json"
         h.wait_for(second.exists, "the second model has no settings file", 10)

@@ -8,8 +8,24 @@ import socket
 import subprocess
 
 import harness
+import layout_check
 
 CONNECTED = "#2eff1c"
+
+
+MODELS = "(モデル一覧|Model list)"
+
+
+def shown_text(title: str, name: str):
+    """The text of the shown item NAME of the window TITLE ("" for an item without text); None
+    while it is not shown."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            for item in window["items"]:
+                if item.get("name") == name and item["visibleRect"][2] > 0 and item["visibleRect"][3] > 0:
+                    return item.get("text") or ""
+    return None
 
 
 def phone_script(rounds: int) -> str:
@@ -39,6 +55,7 @@ def scenario(h: harness.Harness):
     h.setting("port", str(port))
     h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
     h.without_tips()
+    layout_check.hooks(h)
     h.start_signed_in()
     h.move(h.main, 0, 0)
 
@@ -62,25 +79,20 @@ def scenario(h: harness.Harness):
         h.pause(2)
         h.activate(h.main)
         h.press(h.menu_button(0))
-        models = h.window("(モデル一覧|Model list)", what="the model list button opens no model list")
+        models = h.window(MODELS, what="the model list button opens no model list")
         h.wait_drawn(models, "the model list")
-        framed = 0
-
-        # The selected card's frame, in the selection colour, at the first card (34, 84, 112 x 178).
-        def selected():
-            nonlocal framed
-            h.grab(models, "models", "the model list")
-            framed = h.pixels_of(h.crop("models", "112x178+34+84", "first-card"), "#915eff", fuzz=10)
-            return framed > 300
-        h.wait_for(selected, "the model list opens without its first model selected", 15, 0.3)
-        h.note(f"model list: {framed} pixels of the selection frame around the first card")
+        # The property view beside the cards names the selected model.
+        named = h.wait_for(lambda: shown_text(MODELS, "propertyName"), "the model list opens without its first model selected", 30, 0.3)
+        h.note(f"model list: the property view names {named}")
     with h.step("its more-menu's entry sends the selected model to the phone chosen in the popup"):
-        # The more-menu at the tab bar's right end, its entry below it; the popup (500 x 600,
-        # centred): the phone list, its first entry, then the send button.
-        h.click(models, 972, 42)
+        def menu_open():
+            h.click(models, *layout_check.item_centre(h, "moreButton", MODELS))
+            return h.within(lambda: shown_text(MODELS, "sendMenuItem") is not None, 5, 0.3)
+        h.wait_for(menu_open, "the model list's more-menu does not open", 40, 0)
+        h.click(models, *layout_check.item_centre(h, "sendMenuItem", MODELS))
+        h.wait_for(lambda: shown_text(MODELS, "modelNameText") is not None, "the send popup does not open", 20, 0.3)
         h.pause(0.5)
-        h.click(models, 900, 80)
-        h.pause(1)
+        # The popup (500 x 600, centred): the phone list, its first entry, then the send button.
         h.click(models, 505, 317)
         h.pause(0.5)
         h.click(models, 505, 353)

@@ -44,16 +44,17 @@ void appendText(QByteArray& out, const QString& text)
     out.append('"');
 }
 
-// As the JSON writer writes a double: a whole number whose size fits a 64-bit unsigned integer
-// in positional notation, anything else in the shortest form; not finite is null, as writeNumber
-// makes it.
+// As the JSON writer writes a double: a whole number no larger than 2^53 (the largest a double
+// holds exactly with all smaller ones) in positional notation, anything else in the shortest form,
+// which the writer takes positional or with an exponent, whichever is shorter; not finite is
+// null, as writeNumber makes it.
 void appendNumber(QByteArray& out, float value)
 {
     const double number = double(value);
-    constexpr double unsignedEnd = 18446744073709551616.0; // 2^64
+    constexpr double exactEnd = 9007199254740992.0; // 2^53
     if (!std::isfinite(number))
         out.append("null");
-    else if (std::trunc(number) == number && std::abs(number) < unsignedEnd)
+    else if (std::trunc(number) == number && std::abs(number) <= exactEnd)
         out.append(QByteArray::number(number, 'f', QLocale::FloatingPointShortest));
     else
         out.append(QByteArray::number(number, 'g', QLocale::FloatingPointShortest));

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -144,6 +145,10 @@ TEST(RecordsTest, TheFrameEventTextIsWhatTheEnvelopeWriterMakesOfTheFrame)
                             9.2233720e18f,
                             1.8446743e19f,
                             1.8446744e19f,
+                            // Whole and below 2^64, yet the writer gives it an exponent, which is
+                            // shorter (found by the frame fuzzer).
+                            std::bit_cast<float>(0x5f00f0f0u),
+                            1e16f,
                             1e30f,
                             -2.5e-7f,
                             std::numeric_limits<float>::denorm_min(),
