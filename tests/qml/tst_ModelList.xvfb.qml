@@ -438,8 +438,9 @@ Item {
             main.aiModelExists = data.exists
             main.sceneHasAiModel = data.inScene
             main.sceneModelContext.addable = data.addable
-            compare(list.aiButton.text, data.text)
-            compare(list.aiButton.enabled, data.enabled)
+            // The selection's click is taken once the panel has laid out its cards.
+            tryCompare(list.aiButton, "text", data.text)
+            tryCompare(list.aiButton, "enabled", data.enabled)
             mouseClick(list.aiPanel.repeater.itemAt(1))
             verify(!list.aiButton.enabled, "an official AI model")
             if (!data.enabled)

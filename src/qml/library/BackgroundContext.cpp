@@ -13,6 +13,7 @@
 #include "core/settings/Settings.h"
 #include "online/content/DownloadManager.h"
 #include "qml/library/BackgroundList.h"
+#include "qml/library/DownloadBatch.h"
 #include "qtex/Dialogs.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
@@ -245,19 +246,13 @@ void BackgroundContext::downloadAllBackgrounds()
     }
     if (urls.isEmpty())
         return;
-    // The connections of this batch live exactly as long as it does.
-    auto* batch = new QObject(this);
-    connect(downloads, &DownloadManager::batchProgress, batch,
-            [this](int completed, int total) { setProgress(total > 0 ? float(completed) / float(total) : 0.0f); });
-    connect(downloads, &DownloadManager::batchFinished, batch, [this, batch] {
+    const auto progress = [this](float share) { setProgress(share); };
+    const auto finished = [this] {
         setBusy(false);
         setProgress(0);
-        batch->deleteLater();
-    });
-    if (!downloads->downloadBatch(urls)) {
+    };
+    if (!startDownloadBatch(downloads, this, urls, progress, finished)) {
         qWarning() << "Failed to start background download batch";
-        // Gone at once, so the running batch's signals never reach this one's connections.
-        delete batch;
         return;
     }
     setBusy(true);

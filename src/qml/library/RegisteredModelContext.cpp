@@ -14,6 +14,7 @@
 #include "online/account/UrlOpener.h"
 #include "online/content/DownloadManager.h"
 #include "online/content/RegisteredModelList.h"
+#include "qml/library/DownloadBatch.h"
 #include "qtex/Dialogs.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
@@ -311,19 +312,13 @@ void RegisteredModelContext::downloadAllModels()
     }
     if (urls.isEmpty())
         return;
-    // The connections of this batch live exactly as long as it does.
-    auto* batch = new QObject(this);
-    connect(downloads, &DownloadManager::batchProgress, batch,
-            [this](int completed, int total) { setProgress(total > 0 ? float(completed) / float(total) : 0.0f); });
-    connect(downloads, &DownloadManager::batchFinished, batch, [this, batch] {
+    const auto progress = [this](float share) { setProgress(share); };
+    const auto finished = [this] {
         setBusy(false);
         setProgress(0);
-        batch->deleteLater();
-    });
-    if (!downloads->downloadBatch(urls)) {
+    };
+    if (!startDownloadBatch(downloads, this, urls, progress, finished)) {
         qWarning() << "Failed to start model download batch";
-        // Gone at once, so the running batch's signals never reach this one's connections.
-        delete batch;
         showError(tr("別のダウンロードが実行中のため、ダウンロードを開始できませんでした。"));
         return;
     }
