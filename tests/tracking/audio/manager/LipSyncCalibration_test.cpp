@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -35,8 +36,18 @@ TEST(LipSyncCalibration, SpokenVowelsFitScalesUnderWhichEachVowelLeads)
     manager.analyser()->setLibraryDirectory(QStringLiteral(VIZA_PROGRAM_DIR));
     manager.setInputDevice(mic.device());
     QSignalSpy published(&manager, &Viza::LipSyncManager::sourceParametersChanged);
+    // When the analyser last heard an open mouth: on a loaded machine the sound server and the
+    // input hand the sound on late, and a vowel's tail must not reach the next vowel's samples.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastOpen = 0;
+    QObject::connect(&manager, &Viza::LipSyncManager::sourceParametersChanged, &manager,
+                     [&](const Framework::SourceParameters& values) {
+                         if (values.value(QStringLiteral("LipSyncMouthOpen")) > 0.02f)
+                             lastOpen = clock.elapsed();
+                     });
 
-    // Says the vowel twice and waits for the sound to have passed.
+    // Says the vowel twice and waits until the analyser has heard the sound pass.
     const auto say = [&](int vowel) {
         const viza::vowels::Wav wav = spoken(kLetters[vowel]);
         std::vector<float> samples = wav.samples;
@@ -47,6 +58,7 @@ TEST(LipSyncCalibration, SpokenVowelsFitScalesUnderWhichEachVowelLeads)
         mic.speak(std::move(samples), rate);
         PulseServer::waitUntil([] { return false; }, ms + 200);
         mic.finishSpeaking();
+        PulseServer::waitUntil([&] { return clock.elapsed() - lastOpen >= 300; }, 10000);
     };
 
     manager.resetSamples();
@@ -79,7 +91,10 @@ TEST(LipSyncCalibration, SpokenVowelsFitScalesUnderWhichEachVowelLeads)
         EXPECT_GT(open, 1.0f) << kIds[vowel];
         for (int other = 0; other < 5; ++other)
             if (other != vowel) {
-                EXPECT_GT(sums[vowel], sums[other]) << kIds[vowel] << " against " << kIds[other];
+                EXPECT_GT(sums[vowel], sums[other]) << kIds[vowel] << " against " << kIds[other] << " over "
+                                                    << published.count() << " values, scales " << scales[0] << ' '
+                                                    << scales[1] << ' ' << scales[2] << ' ' << scales[3] << ' '
+                                                    << scales[4];
             }
     }
 }
