@@ -33,9 +33,9 @@ SNOW_OVERALL = '''{{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
 
 
 def effect_scene(h, effect: str) -> None:
-    """The scene file with its shortcut (F12) on a flat coloured background."""
+    """The scene file with its shortcut (F8; F12 is the developer window's) on a flat coloured background."""
     h.write("scenes/Catalogue.scene.json", f"""{{ "type": "orvena VIZA Scene", "major": 1, "minor": 2,
-  "property": {{"name": "Catalogue", "shortcut": "F12", "backgroundEnabled": true}},
+  "property": {{"name": "Catalogue", "shortcut": "F8", "backgroundEnabled": true}},
   "mainWindow": {{"backgroundState": "color", "color": "#336699"}},
   "models": [ {{ "path": "characters/Demo/Nori.model3.json",
                 "matrix": [[1,0,0,0],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ],
@@ -87,13 +87,13 @@ def scenario(h: harness.Harness):
 
     with h.step("the scene without effects"):
         h.shot("start")
-        h.hold("F12")
-        h.expect(h.in_log(r"Apply scene:.*Catalogue\.scene\.json"), "F12 applied no scene")
+        h.hold("F8")
+        h.expect(h.in_log(r"Apply scene:.*Catalogue\.scene\.json"), "F8 applied no scene")
         h.settle("start", "sharp")
 
     with h.step("a blur on the model target softens the character's edges and leaves the stage around it"):
         effect_scene(h, BLUR_ON_MODEL)
-        h.hold("F12")
+        h.hold("F8")
         h.settle("sharp", "blurred")
         before, after = edge_strength(h, middle(h, "sharp")), edge_strength(h, middle(h, "blurred"))
         h.note(f"edge strength of the character: {before} sharp, {after} blurred")
@@ -104,7 +104,7 @@ def scenario(h: harness.Harness):
 
     with h.step("a mosaic of size 2 on the whole picture makes blocks of 2 x 2 pixels"):
         effect_scene(h, MOSAIC_OVERALL)
-        h.hold("F12")
+        h.hold("F8")
         h.settle("blurred", "mosaic")
         sharp, mosaic = blocks_apart(h, middle(h, "sharp")), blocks_apart(h, middle(h, "mosaic"))
         h.note(f"per mille apart from 2 x 2 blocks: {sharp} without the mosaic, {mosaic} with it")
@@ -113,7 +113,7 @@ def scenario(h: harness.Harness):
 
     with h.step("a lens flare on the whole picture lights the stage's upper left"):
         effect_scene(h, LENS_FLARE_OVERALL)
-        h.hold("F12")
+        h.hold("F8")
         h.settle("mosaic", "flare")
         light = "8%x10%+4%+10%"
         before = h.mean(h.crop(h.picture("start"), light, "start-light"))
@@ -127,7 +127,7 @@ def scenario(h: harness.Harness):
 
     with h.step("a dappled light on the whole picture casts swaying bars of shadow over the stage"):
         effect_scene(h, DAPPLE_OVERALL)
-        h.hold("F12")
+        h.hold("F8")
         bright = h.mean(sky("sharp"))
 
         def shaded() -> bool:
@@ -143,7 +143,7 @@ def scenario(h: harness.Harness):
 
     with h.step("rain on a window pane over the whole picture fogs the character and its drops run"):
         effect_scene(h, RAIN_WINDOW_OVERALL)
-        h.hold("F12")
+        h.hold("F8")
         sharp = edge_strength(h, middle(h, "sharp"))
 
         def fogged() -> bool:
@@ -159,7 +159,7 @@ def scenario(h: harness.Harness):
 
     with h.step("snow on the whole picture puts moving white flakes over the stage; off, the sky empties"):
         effect_scene(h, SNOW_OVERALL.format(enabled="true"))
-        h.hold("F12")
+        h.hold("F8")
 
         # White in the sky is snow.
         def flakes(name: str) -> int:
@@ -177,7 +177,7 @@ def scenario(h: harness.Harness):
         h.expect(moved > 20, "the snow's flakes did not move")
 
         effect_scene(h, SNOW_OVERALL.format(enabled="false"))
-        h.hold("F12")
+        h.hold("F8")
 
         def empty() -> bool:
             h.shot("snow-off")
@@ -186,7 +186,7 @@ def scenario(h: harness.Harness):
 
     with h.step("the blur added to the model target through the effect window softens the character"):
         effect_scene(h, NO_EFFECTS)
-        h.hold("F12")
+        h.hold("F8")
         h.settle("snow-off", "plain", changed=False)
         h.move(h.main, 40, 40)
         h.resize(h.main, 1000, 700)
