@@ -3,11 +3,15 @@ assistant window opens by itself with its first-use setup; the setup is filled i
 LLM fixture's loopback address and a model name as a person would. A typed message is answered by
 the fixture, and the answer stands as a bubble in the window's picture from the X server. The
 settings window opens from the chat's gear button and reaches the fixture at the address typed;
-with captions switched on there, the next answer is written to the subtitle file. After a restart
-the address, the model name and the key (from the keyring, never in settings.ini) are in use
-again and the setup does not come back."""
+with captions switched on there, the next answer is written to the subtitle file. Emotion
+analysis switched on there, with its model downloaded, starts the local LLM server (the stand-in
+in the program's folder), and a happy answer makes the character smile with its eyes shut. After a
+restart the address, the model name and the key (from the keyring, never in settings.ini) are in
+use again and the setup does not come back."""
 import os
 import re
+import time
+import urllib.parse
 import urllib.request
 
 import harness
@@ -18,6 +22,12 @@ SETTINGS = "^(AI 設定|AI Settings)$"
 ANSWER = "Hello from the fixture"
 CONNECTED = "(接続成功|Connected)"
 KEY = "sk-test-keyring-4711"
+# An answer the emotion analysis reads as joy.
+HAPPY = "Hello from the fixture, I am so happy to hear from you"
+DOWNLOADED = "^(ダウンロード済み|Downloaded)$"
+DOWNLOAD = "^(ダウンロード|Download)$"
+# The demo character's irises: a face smiling with its eyes shut shows none of them.
+IRIS = "#4c92da"
 
 
 def texts(title: str, name: str):
@@ -36,6 +46,20 @@ def checked(title: str, name: str) -> bool:
         if re.search(title, window.get("title") or ""):
             return any(item.get("checked") for item in window["items"] if item.get("name") == name)
     return False
+
+
+def card_button(title: str, card: str, pattern: str):
+    """The middle of the shown button of card CARD in window TITLE whose text matches PATTERN."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            items = window["items"]
+            for index, item in enumerate(items):
+                x, y, w, hgt = item["visibleRect"]
+                if (w > 0 and hgt > 0 and re.search(pattern, item.get("text") or "")
+                        and layout_check.inside(items, index, card)):
+                    return int(x + w / 2), int(y + hgt / 2)
+    return None
 
 
 def click(h, window: int, name: str, title: str) -> None:
@@ -67,6 +91,8 @@ def scenario(h: harness.Harness):
     h.setting("usingAi", "true", group="Model_0")
     h.without_tips()
     layout_check.hooks(h)
+    # The local LLM server the program starts writes down the requests it answers.
+    os.environ["VIZA_LLAMA_STANDIN"] = f"request-log={h.path('llama-requests.log')}"
     port = start_fixture(h)
     address = f"http://127.0.0.1:{port}/v1"
     h.start_signed_in()
@@ -162,6 +188,100 @@ def scenario(h: harness.Harness):
         subtitle = h.data / "subtitle.txt"
         h.wait_for(lambda: subtitle.exists() and ANSWER in subtitle.read_text(errors="replace"),
                    "the subtitle file does not hold the answer", 40)
+
+    with h.step("emotion analysis switched on in the settings starts the local server"):
+        urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/set?answer={urllib.parse.quote(HAPPY)}",
+                               timeout=10).read()
+        click(h, chat, "settingsButton", CHAT)
+        settings = h.window(SETTINGS, what="the gear opens no settings window")
+        h.move(settings, 1200, 0)
+        h.resize(settings, 700, 1150)
+        h.wait_drawn(settings, "the AI settings window")
+        h.activate(settings)
+        # The page keeps where it was scrolled to: the wheel turns over the middle of the page,
+        # right of the section index.
+        width, height = h.size(settings)
+        centre = (width * 2 // 3, height // 2)
+
+        def card_shown():
+            if card_button(SETTINGS, "emotionCard", f"{DOWNLOAD}|{DOWNLOADED}"):
+                try:
+                    return layout_check.item_centre(h, "emotionSwitch", SETTINGS, timeout=1) is not None
+                except harness.Failure:
+                    pass
+            h.activate(settings)
+            for _ in range(3):
+                h.click(settings, *centre, button=5)
+            h.pause(0.3)
+            return False
+        h.wait_for(card_shown, "the emotion analysis card does not scroll into view", 90, 0)
+
+        def switched_on():
+            if checked(SETTINGS, "emotionSwitch"):
+                return True
+            h.click(settings, *layout_check.item_centre(h, "emotionSwitch", SETTINGS))
+            h.pause(1)
+            return checked(SETTINGS, "emotionSwitch")
+        h.wait_for(switched_on, "emotion analysis does not switch on", 40, 0)
+
+        def downloaded():
+            if card_button(SETTINGS, "emotionCard", DOWNLOADED):
+                return True
+            at = card_button(SETTINGS, "emotionCard", DOWNLOAD)
+            if at:
+                h.click(settings, *at)
+            return h.within(lambda: card_button(SETTINGS, "emotionCard", DOWNLOADED) is not None, 20)
+        h.wait_for(downloaded, "the emotion analysis model is not downloaded", 120, 0)
+        h.wait_for(lambda: re.search(r"llama-server started, pid: \d+", h.log_text()),
+                   "the local LLM server does not start", 60)
+        pid = re.findall(r"llama-server started, pid: (\d+)", h.log_text())[-1]
+        h.expect(os.path.realpath(f"/proc/{pid}/exe").endswith("/llama-server"),
+                 f"the process the program started ({pid}) is not the local LLM server")
+        requests = h.path("llama-requests.log")
+        # The server has come up and answered the first, warming-up classification.
+        h.wait_for(lambda: requests.exists() and "POST /chat/completions" in requests.read_text(errors="replace"),
+                   "the local LLM server gets no classification request", 60)
+        h.close(settings)
+        h.wait_for(lambda: not h.windows(SETTINGS), "the settings window does not close")
+
+    with h.step("a happy answer's emotion makes the character smile"):
+        # The chat window stands right of the stage, so that the stage's pictures show the face.
+        h.move(chat, 1250, 500)
+        h.activate(h.main)
+        h.pointer(h.main, 700, 20)
+        open_eyes = []
+        for i in range(6):
+            open_eyes.append(h.pixels_of(h.shot(f"neutral{i}"), IRIS, fuzz=6))
+            h.pause(0.3)
+        # A blink may shut the eyes in a picture or two; most show them open.
+        h.expect(sorted(open_eyes)[2] > 100, f"the character's eyes do not show while neutral: {open_eyes}")
+        reference = sorted(open_eyes)[len(open_eyes) // 2]
+        asked = [texts(CHAT, "chatBubbleText").count("how are you")]
+
+        def smiles(attempt: int) -> bool:
+            classified = requests.read_text(errors="replace").count("POST /chat/completions")
+
+            def sent():
+                h.activate(chat)
+                click(h, chat, "chatInputArea", CHAT)
+                h.type("how are you")
+                h.key("Return")
+                return h.within(lambda: texts(CHAT, "chatBubbleText").count("how are you") > asked[0], 10)
+            h.wait_for(sent, "the message shows no bubble", 40, 0)
+            asked[0] += 1
+            h.wait_for(lambda: requests.read_text(errors="replace").count("POST /chat/completions") > classified,
+                       "the answer is not sent for emotion analysis", 40)
+            # The expression comes in half a second and holds a few seconds.
+            seen = []
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                seen.append(h.pixels_of(h.shot(f"happy{attempt}-{len(seen)}"), IRIS, fuzz=6))
+                h.pause(0.2)
+            h.note(f"irises while neutral {open_eyes}, after the happy answer (try {attempt}) {seen}")
+            # Shut in a run of pictures, where a blink shuts them in one.
+            shut = [count < reference / 4 for count in seen]
+            return any(all(shut[k:k + 3]) for k in range(len(shut) - 2))
+        h.expect(any(smiles(attempt) for attempt in range(3)), "the happy answer's emotion does not change the face")
 
     with h.step("the address, the model name and the key survive a restart and the setup stays away"):
         h.expect(h.stop() == 0, "the program did not end with 0")

@@ -1,13 +1,14 @@
 """The AI's spoken answer: with the demo character as the AI-driven model, the AI settings window
 downloads the voice data from the services stand-in, speech is switched on and a voice is chosen,
 whose usage terms are agreed to in the dialog that comes. A typed message is answered by the LLM
-fixture; the answer is heard on the sound server's null sink (recorded with parec). After a
-restart speech and the voice chosen are still set."""
+fixture; the answer is heard on the sound server's null sink (recorded with parec) and, while it
+is spoken, the character's mouth opens and closes in the stage's pictures. After a restart speech
+and the voice chosen are still set."""
 import array
 import math
 import os
 import re
-import subprocess
+import time
 
 import harness
 import layout_check
@@ -15,11 +16,15 @@ import layout_check
 CHAT = "(AI アシスタント|AI Assistant)"
 SETTINGS = "^(AI 設定|AI Settings)$"
 CONSENT = "(VOICEVOX キャラクターライセンス|VOICEVOX character license)"
-ANSWER = "Hello from the fixture, nice to meet you"
+# In kana: the mouth follows the moras of the answer's phoneme timeline, and this build's voice
+# engine reads every character other than kana as a pause, through which the mouth stays shut.
+ANSWER = "こんにちは、フィクスチャーからのおへんじです。はじめまして、どうぞよろしくおねがいします。"
 DOWNLOAD = "^(ダウンロード|Download)$"
 DOWNLOADED = "^(ダウンロード済み|Downloaded)$"
 PLACEHOLDER = "(選択してください|Please select)"
 RATE = 48000
+# The inside of the demo character's open mouth; a shut mouth shows only its line.
+MOUTH = "#9e3a48"
 
 
 def window_items(title: str):
@@ -208,23 +213,57 @@ def scenario(h: harness.Harness):
         h.close(settings)
         h.wait_for(lambda: not h.windows(SETTINGS), "the settings window does not close")
 
-    with h.step("the answer is heard on the null sink"):
+    with h.step("the answer is heard on the null sink and moves the character's mouth"):
+        # The chat window stands right of the stage, so that the stage's pictures show the face.
+        h.move(chat, 1250, 500)
+        h.activate(h.main)
+        h.pointer(h.main, 700, 20)
+        quiet = []
+        for i in range(4):
+            quiet.append(h.pixels_of(h.shot(f"quiet{i}"), MOUTH, fuzz=6))
+            h.pause(0.3)
         recording = h.path("speakers.raw")
         recorder = h.spawn("parec", ["parec", "-d", "viza_speakers.monitor", "--format=s16le", f"--rate={RATE}",
                                      "--channels=1", "--raw", str(recording)])
+        asked = [0]
 
         def sent():
+            before = " ".join(texts(CHAT, "chatBubbleText")).count(ANSWER)
             h.activate(chat)
             click(h, chat, "chatInputArea", CHAT)
             h.type("hi there")
             h.key("Return")
-            return h.within(lambda: "hi there" in " ".join(texts(CHAT, "chatBubbleText")), 10)
-        h.wait_for(sent, "the typed message shows no bubble", 40, 0)
-        h.wait_for(lambda: ANSWER in " ".join(texts(CHAT, "chatBubbleText")), "the answer shows no bubble", 40)
+            if not h.within(lambda: " ".join(texts(CHAT, "chatBubbleText")).count("hi there") > asked[0], 10):
+                return False
+            asked[0] += 1
+            h.wait_for(lambda: " ".join(texts(CHAT, "chatBubbleText")).count(ANSWER) > before,
+                       "the answer shows no bubble", 40)
+            return True
+
+        def mouth_moves(attempt: int) -> bool:
+            """Pictures of the stage while the answer is spoken: the mouth's inside shows much
+            more than while quiet in some of them and little in others."""
+            h.wait_for(sent, "the typed message shows no bubble", 40, 0)
+            seen = []
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                seen.append(h.pixels_of(h.shot(f"speaking{attempt}-{len(seen)}"), MOUTH, fuzz=6))
+                # Open and shut again among the pictures since the answer came.
+                if max(seen) > 3 * max(quiet) + 150 and min(seen[seen.index(max(seen)):]) < max(seen) / 2:
+                    break
+                h.pause(0.1)
+            h.note(f"mouth's inside while quiet {quiet}, while the answer is spoken (try {attempt}) {seen}")
+            opened = max(seen)
+            return opened > 3 * max(quiet) + 150 and min(seen[seen.index(opened):]) < opened / 2
+
+        # A loaded machine may draw few frames while the pictures are taken: the character is
+        # asked again before its mouth is said not to move.
+        moved = any(mouth_moves(attempt) for attempt in range(3))
         h.wait_for(lambda: recording.exists() and recording.stat().st_size > RATE and energy(recording) > 1000,
                    "the null sink hears no speech", 40, 0.5)
         h.end(recorder)
         h.note(f"speech: loudest 50 ms RMS {energy(recording):.0f}")
+        h.expect(moved, "the spoken answer does not move the character's mouth")
 
     with h.step("speech and the voice are still set after a restart"):
         h.expect(h.stop() == 0, "the program did not end with 0")
