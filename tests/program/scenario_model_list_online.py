@@ -187,7 +187,7 @@ def scenario(h: harness.Harness):
               "the market tab lists none of the stand-in's models", 90)
         until(h, lambda: click(window, "pageButton1"), lambda: "Model 2-1" in market_names(),
               "the second page button loads no other models")
-        h.expect("Model 1-1" not in market_names(), "the first page's models stay beside the second's")
+        h.wait_for(lambda: "Model 1-1" not in market_names(), "the first page's models stay beside the second's", 10)
 
     with h.step("a card's thumbnail asks first and \"開く\" opens the page with the campaign query"):
         opened_before = len(h.opened())
@@ -196,8 +196,8 @@ def scenario(h: harness.Harness):
         confirm = h.window(CONFIRM)
         h.activate(confirm)
         wanted = f"https://market.orvena.example/items/200?{CAMPAIGN}"
-        h.expect(text_of("urlField", title=CONFIRM) == wanted,
-                 f"the confirmation window shows {text_of('urlField', title=CONFIRM)!r}, not {wanted}")
+        h.wait_for(lambda: text_of("urlField", title=CONFIRM) == wanted,
+                   f"the confirmation window does not show {wanted}", 10)
         until(h, lambda: click(confirm, "openButton", title=CONFIRM), lambda: len(h.opened()) > opened_before,
               "\"開く\" opens no page")
         h.expect(h.opened()[-1] == wanted, f"the browser got {h.opened()[-1]!r}, not {wanted}")
@@ -208,11 +208,11 @@ def scenario(h: harness.Harness):
         until(h, lambda: click(window, "pageButton0"), lambda: shown("retryButton"),
               "a failing market shows no error view with its retry button")
         h.expect(texts_inside("retryButton") == ["再試行"], f"the retry button reads {texts_inside('retryButton')}")
-        h.expect(not market_names(), "the error view shows cards beside it")
+        h.wait_for(lambda: not market_names(), "the error view shows cards beside it", 10)
         switch(h, market_status=0)
         until(h, lambda: click(window, "retryButton"), lambda: len(market_names()) == 4,
               "\"再試行\" brings no cards back")
-        h.expect(not shown("retryButton"), "the error view stays beside the cards")
+        h.wait_for(lambda: not shown("retryButton"), "the error view stays beside the cards", 10)
 
     h.close(window)
     h.expect(h.stop() == 0, "the program did not end with 0")
