@@ -1,6 +1,7 @@
 """Model list: the main menu's first entry opens the model list window; a model folder registered
 through the register tile's file dialog (typed as a person types) becomes a card; once it has
-stood on the stage it is renamed in the editor, and after a restart its card keeps the new name."""
+stood on the stage it is renamed in the editor in the same run, and after a restart its card
+keeps the new name."""
 import os
 import re
 
@@ -100,8 +101,7 @@ def scenario(h: harness.Harness):
         until(h, lambda: click(window, "changeButton"), lambda: not h.windows(f"^{WINDOW}$"),
               "the change button leaves the window open")
         h.wait_for(lambda: any(folder.glob("*.viza.json")), "the stage wrote no settings file of the model", 40)
-        # The library takes up the new settings file when it next reads its models.
-        restart(h)
+        # No restart: the library takes up the settings file the stage has just written.
         window = open_window(h)
         until(h, lambda: click(window, "card_Mika"), lambda: text_of("propertyName") == "Mika",
               "the registered model's card is not chosen")
@@ -114,6 +114,8 @@ def scenario(h: harness.Harness):
         until(h, enter, lambda: text_of("nameField", "editor") == "Zed", "the name field does not take the new name")
         until(h, lambda: click(window, "editorSaveButton"), lambda: shown("card_Zed"),
               "the renamed model shows no card of its new name")
+        h.wait_for(lambda: any('"Zed"' in path.read_text(errors="replace") for path in folder.glob("*.viza.json")),
+                   "the model's settings file did not get the new name")
 
     with h.step("after a restart the card has the new name"):
         restart(h)

@@ -3,11 +3,13 @@
 #include <stdexcept>
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsPrivate.h"
+#include "framework/files/ModelFileFunctions.h"
 #include "framework/files/PathContainment.h"
 #include "framework/vizasettings/VizaJson.h"
 #include "framework/vizasettings/VizaJsonFile.h"
@@ -144,11 +146,18 @@ void Settings::saveModel(const QUrl& url, ModelKind kind)
 {
     if (!url.isLocalFile())
         throw std::invalid_argument("Invalid model URL!");
-    const QList<ModelEntry>& list = modelListOf(*d, kind);
+    QList<ModelEntry>& list = modelListOf(*d, kind);
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const ModelEntry& e = list[i];
+        ModelEntry& e = list[i];
         if (modelUrl(int(i), kind) != url)
             continue;
+        // A model registered in this run had no settings file then; loading it onto the stage
+        // writes one beside the model, which the entry takes up here.
+        if (e.vizaJsonPath.isEmpty()) {
+            const QString folder = QFileInfo(e.path).absolutePath();
+            if (const QString viza = Framework::findVizaJsonFile(folder); !viza.isEmpty())
+                e.vizaJsonPath = QDir(folder).filePath(viza);
+        }
         if (e.vizaJsonPath.isEmpty())
             throw std::runtime_error("No viza.json path!");
         Framework::VizaSettingsDocument document = documentToSave(e.vizaJsonPath);

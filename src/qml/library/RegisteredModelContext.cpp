@@ -262,6 +262,11 @@ void RegisteredModelContext::saveModel(const QString& urlString)
         settings->saveModel(QUrl(urlString), ModelKind(modelKind));
     } catch (const std::exception& e) {
         reportFailure("[saveModel]", urlString, e, tr("[L100]保存に失敗しました。 %1"));
+        // The edits live only in memory now: the cards go back to what is stored, so none shows
+        // a name that a restart would lose.
+        settings->refreshModelList(ModelKind(modelKind));
+        if (models)
+            models->reload();
     }
 }
 

@@ -350,3 +350,35 @@ TEST_F(RegisteredModelContextTest, NothingToFetchWhenEveryModelIsLocal)
     EXPECT_EQ(models->addScene("file:///nowhere/none.model3.json"), -1);
     EXPECT_EQ(boxes.last(), "[L010]読み込みに失敗しました。");
 }
+
+// A model registered without a settings file gets one when it first goes onto the stage; a
+// rename in the same run is saved into it, and a rename that cannot be saved is not shown.
+TEST_F(RegisteredModelContextTest, ARenameAfterTheFirstLoadIsSavedAndAFailedOneIsNotShown)
+{
+    const QString plain = sources.filePath("Mika");
+    copyFolder(demoFolder(), plain);
+    QFile::rename(plain + "/Nori.model3.json", plain + "/Mika.model3.json");
+    const QString registered = models->registerModel(plain + "/Mika.model3.json");
+    ASSERT_FALSE(registered.isEmpty());
+    const QDir folder = QFileInfo(registered).dir();
+    ASSERT_TRUE(folder.entryList({"*.viza.json"}, QDir::Files).isEmpty());
+    ASSERT_EQ(names(), QStringList({"Mika"}));
+
+    // Never loaded: nothing to save into, the user is told and the card keeps its name.
+    EXPECT_TRUE(list()->setData(list()->index(0), "Zed", RegisteredModelList::NameRole));
+    EXPECT_EQ(names(), QStringList({"Zed"}));
+    models->saveModel(QUrl::fromLocalFile(registered).toString());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "[L100]保存に失敗しました。 No viza.json path!");
+    EXPECT_EQ(names(), QStringList({"Mika"}));
+
+    ASSERT_GE(models->addScene(QUrl::fromLocalFile(registered).toString()), 0);
+    ASSERT_FALSE(folder.entryList({"*.viza.json"}, QDir::Files).isEmpty()) << "the stage wrote no settings file";
+    EXPECT_TRUE(list()->setData(list()->index(0), "Zed", RegisteredModelList::NameRole));
+    models->saveModel(QUrl::fromLocalFile(registered).toString());
+    EXPECT_EQ(boxes.size(), 1) << boxes.last().toStdString();
+    // What a restart reads.
+    settings()->refreshModelList(ModelKind::Ordinary);
+    list()->reload();
+    EXPECT_EQ(names(), QStringList({"Zed"}));
+}
