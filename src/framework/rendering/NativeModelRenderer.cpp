@@ -15,16 +15,20 @@
 #include "framework/model/Model.h"
 #include "framework/rendering/RhiD3D11.h"
 #include "sdk/framework/Math/MorvexMatrix44.h"
+#include "sdk/framework/MorvexFramework.h"
 #include "sdk/framework/Model/MorvexModel.h"
+#include "sdk/rendering/MorvexDeviceInfo_D3D11.h"
 #include "sdk/rendering/MorvexRenderer_D3D11.h"
 
 namespace Vexalo::Orvena::Framework::Rendering {
 
 namespace {
 
+using Vexalo::Morvex::Framework::MorvexFramework;
 using Vexalo::Morvex::Framework::MorvexMatrix44;
 using Vexalo::Morvex::Framework::Rendering::MorvexRenderer;
 using Vexalo::Morvex::Framework::Rendering::MorvexRenderer_D3D11;
+using Vexalo::Morvex::Framework::Rendering::MorvexShader_D3D11;
 
 MorvexRenderer_D3D11* asD3D11(MorvexRenderer* renderer)
 {
@@ -45,6 +49,21 @@ int computedMaskRenderTextureCount(const QList<QList<int>>& maskLists)
 {
     const std::set<QList<int>> distinct(maskLists.begin(), maskLists.end());
     return std::max(1, (static_cast<int>(distinct.size()) + 3) / 4);
+}
+
+bool prepareModelShaders(QRhi* rhi)
+{
+    // The SDK makes its objects with the framework's allocator, there only once it started.
+    if (!rhi || !MorvexFramework::HasStartedUp())
+        return false;
+    RhiNativeScope native(rhi, nullptr);
+    const RhiD3D11NativeHandles* handles = rhiD3D11NativeHandles(rhi);
+    if (!handles || !handles->dev)
+        return false;
+    // The SDK renderer keeps its programs per device and builds them on its first use of one.
+    // They are made in order and stop at the first that fails, so the last one stands for all.
+    const auto* info = MorvexRenderer_D3D11::GetDeviceInfo(handles->dev);
+    return info && info->_shader.GetPixelShader(MorvexShader_D3D11::kShaderSetCount - 1);
 }
 
 struct NativeModelRenderer::Impl

@@ -25,6 +25,12 @@ namespace Vexalo::Orvena::Framework::Rendering {
 // four distinct lists of masking drawables, at least one.
 int computedMaskRenderTextureCount(const QList<QList<int>>& maskLists);
 
+// Makes the QRhi's device and the model renderer's shader programs on it, so that the first
+// model drawn finds them made instead of compiling them while the frame is being recorded.
+// Once per device: later calls find them and return at once. On the thread that draws with the
+// QRhi, outside a frame. False when the QRhi has no device or the programs cannot be made.
+bool prepareModelShaders(QRhi* rhi);
+
 class NativeModelRenderer
 {
 public:

@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRgba64>
+#include <QRunnable>
 #include <QSGRendererInterface>
+#include <QTimer>
 #include <private/qquickwindow_p.h>
 #include <private/qrhi_p.h>
 
@@ -21,6 +23,7 @@
 #include "framework/rendering/ImageRenderer.h"
 #include "framework/rendering/ItemContainer.h"
 #include "framework/rendering/ModelRenderer.h"
+#include "framework/rendering/NativeModelRenderer.h"
 #include "framework/rendering/RhiD3D11.h"
 #include "framework/rendering/RhiOffscreenRenderTarget.h"
 #include "framework/rendering/delegates/SceneRendererDelegate.h"
@@ -661,6 +664,17 @@ void SceneRenderer::initializeRhiFromWindow(QQuickWindow* window)
                     renderer->releaseRhi();
             },
             Qt::DirectConnection);
+        // The model renderer's programs are made on the render thread once the first frame has
+        // been shown (the job after the swap runs before the frame is announced, so it only
+        // queues them behind it), while the GUI thread goes on: the frame that first draws a
+        // model then does not compile them while the GUI thread waits for it to be recorded.
+        window->scheduleRenderJob(QRunnable::create([guarded = QPointer<QQuickWindow>(window)] {
+                                      QTimer::singleShot(0, [guarded] {
+                                          if (QQuickWindow* shown = guarded.data())
+                                              prepareModelShaders(rhiOf(shown));
+                                      });
+                                  }),
+                                  QQuickWindow::AfterSwapStage);
     }
     if (window->isSceneGraphInitialized() && swapChainOf(window)) {
         takeRhiOf(window);

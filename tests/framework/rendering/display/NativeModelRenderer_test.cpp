@@ -375,4 +375,52 @@ TEST_F(ModelDrawing, AfterItsQRhiIsReleasedTheRendererTakesTheNextOne)
     EXPECT_EQ(pixel(picture([&] { renderer.draw(QMatrix4x4(), QSize(kSide, kSide)); }), 5, 4).r, 255);
 }
 
+// The programs made ahead on a device are the ones the first model drawn on it would have made:
+// that draw makes every other object it made without them, and not one more.
+TEST_F(ModelDrawing, ShadersPreparedAheadSpareTheFirstDrawTheirCompiling)
+{
+    auto model = redAndBlue();
+    const auto objectsOfFirstDraw = [&](NativeModelRenderer& renderer) {
+        context()->ClearState();
+        const UINT before = D3D11GetLiveObjectCount();
+        const QImage image = picture([&] { renderer.draw(QMatrix4x4(), QSize(kSide, kSide)); });
+        EXPECT_EQ(pixel(image, 1, 4).b, 255);
+        EXPECT_EQ(pixel(image, 6, 4).r, 255);
+        context()->ClearState();
+        return D3D11GetLiveObjectCount() - before;
+    };
+    UINT unprepared = 0;
+    {
+        NativeModelRenderer renderer;
+        renderer.setModel(model.get());
+        renderer.setRhi(rhi, nullptr);
+        unprepared = objectsOfFirstDraw(renderer);
+        renderer.releaseRhi();
+    }
+    target.release();
+    delete rhi;
+    rhi = nullptr;
+    RhiTest::SetUp();
+
+    const UINT before = D3D11GetLiveObjectCount();
+    ASSERT_TRUE(prepareModelShaders(rhi));
+    const UINT programs = D3D11GetLiveObjectCount() - before;
+    EXPECT_GT(programs, 0u);
+    // Once per device.
+    EXPECT_TRUE(prepareModelShaders(rhi));
+    EXPECT_EQ(D3D11GetLiveObjectCount() - before, programs);
+
+    NativeModelRenderer renderer;
+    renderer.setModel(model.get());
+    renderer.setRhi(rhi, nullptr);
+    EXPECT_EQ(objectsOfFirstDraw(renderer), unprepared - programs);
+}
+
+TEST_F(ModelDrawing, NoShadersArePreparedWithoutAQRhi)
+{
+    const UINT before = D3D11GetLiveObjectCount();
+    EXPECT_FALSE(prepareModelShaders(nullptr));
+    EXPECT_EQ(D3D11GetLiveObjectCount(), before);
+}
+
 } // namespace

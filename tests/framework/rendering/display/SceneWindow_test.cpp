@@ -23,6 +23,7 @@
 #include "framework/rendering/RhiTextureItem.h"
 #include "framework/rendering/SceneRenderer.h"
 #include "framework/scene/Scene.h"
+#include "sdk/rendering/MorvexRenderer_D3D11.h"
 
 using namespace Vexalo::Orvena::Framework::Rendering;
 using namespace scenerender_test;
@@ -137,6 +138,31 @@ TEST_F(SceneWindowTest, TheWindowShowsTheScenesPicture)
     const QImage expected = read(offscreen.offscreenTexture());
     EXPECT_LT(meanDifference(grabbed, expected), 2.0);
     offscreen.releaseRhi();
+}
+
+// The model renderer's programs are made on the window's device once its first frame is shown,
+// before a model is ever drawn there.
+TEST_F(SceneWindowTest, TheWindowsDeviceHasTheModelProgramsBeforeAModelIsDrawn)
+{
+    using Vexalo::Morvex::Framework::Rendering::MorvexRenderer_D3D11;
+    const int before = MorvexRenderer_D3D11::GetDeviceInfoCount();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QQuickWindow window;
+    window.resize(kSide, kSide);
+    Fw::Scene scene;
+    auto* renderer = new SceneRenderer(&scene);
+    renderer->setScene(&scene);
+    auto* item = new RhiTextureItem(window.contentItem());
+    item->setSize(QSizeF(kSide, kSide));
+    item->setSceneRenderer(renderer);
+    bool swapped = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { swapped = true; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&swapped] { return swapped; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([before] { return MorvexRenderer_D3D11::GetDeviceInfoCount() == before + 1; }, 10000))
+        << "programs made for " << MorvexRenderer_D3D11::GetDeviceInfoCount() - before << " devices";
+    EXPECT_TRUE(scene.objects().isEmpty());
 }
 
 TEST_F(SceneWindowTest, ResizingTheWindowDoesNotPileUpRenderTargets)
