@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "sdk/framework/MorvexFramework.h"
 
@@ -34,6 +35,9 @@ struct DeviceRecords
             MorvexRenderer_D3D11::ReleaseAllDeviceInfo();
     }
     mvxVector<DeviceRecord> records;
+    // Each window draws on a render thread of its own, and each looks its device up (and a
+    // new one is added) as it draws its first model or makes its programs ahead of it.
+    std::recursive_mutex lock;
 };
 
 DeviceRecords& deviceRecords()
@@ -94,6 +98,7 @@ void MorvexRenderer_D3D11::SetContextNumAndDevice(std::int32_t count, ID3D11Devi
 
 MorvexDeviceInfo_D3D11* MorvexRenderer_D3D11::GetDeviceInfo(ID3D11Device* device)
 {
+    const std::lock_guard guard(deviceRecords().lock);
     mvxVector<DeviceRecord>& records = deviceRecords().records;
     for (int i = 0; i < records.Count(); ++i) {
         if (records[i].device == device)
@@ -116,6 +121,7 @@ MorvexDeviceInfo_D3D11* MorvexRenderer_D3D11::GetDeviceInfo(ID3D11Device* device
 
 void MorvexRenderer_D3D11::ReleaseAllDeviceInfo()
 {
+    const std::lock_guard guard(deviceRecords().lock);
     mvxVector<DeviceRecord>& records = deviceRecords().records;
     for (int i = 0; i < records.Count(); ++i)
         MorvexFramework::DeleteObject(records[i].info);
@@ -124,6 +130,7 @@ void MorvexRenderer_D3D11::ReleaseAllDeviceInfo()
 
 void MorvexRenderer_D3D11::ReleaseDeviceInfo(ID3D11Device* device)
 {
+    const std::lock_guard guard(deviceRecords().lock);
     mvxVector<DeviceRecord>& records = deviceRecords().records;
     for (int i = 0; i < records.Count(); ++i) {
         if (records[i].device != device)
@@ -140,6 +147,7 @@ void MorvexRenderer_D3D11::ReleaseDeviceInfo(ID3D11Device* device)
 
 int MorvexRenderer_D3D11::GetDeviceInfoCount()
 {
+    const std::lock_guard guard(deviceRecords().lock);
     return deviceRecords().records.Count();
 }
 

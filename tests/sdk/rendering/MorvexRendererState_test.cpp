@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RendererTestSupport.h"
@@ -69,6 +71,40 @@ TEST_F(RendererFixture, DeviceRecordOutlivesOtherDevicesComingAndGoing)
     // The record still works: its render state can bracket a frame.
     record->_renderState->StartFrame(context);
     record->_renderState->EndFrame(context);
+}
+
+// Windows draw on render threads of their own: devices made, looked up and released on
+// several threads at once keep every record where it was made.
+TEST_F(RendererFixture, DeviceRecordsHoldWhileSeveralThreadsComeAndGo)
+{
+    auto* record = MorvexRenderer_D3D11::GetDeviceInfo(device);
+    ASSERT_NE(record, nullptr);
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&failures] {
+            d3d11test::HeadlessDevice own = d3d11test::createHeadlessDevice();
+            if (FAILED(own.result)) {
+                ++failures;
+                return;
+            }
+            for (int round = 0; round < 3; ++round) {
+                auto* mine = MorvexRenderer_D3D11::GetDeviceInfo(own.device.get());
+                for (int i = 0; i < 200; ++i)
+                    if (!mine || MorvexRenderer_D3D11::GetDeviceInfo(own.device.get()) != mine
+                        || MorvexRenderer_D3D11::GetDeviceInfoCount() < 2)
+                        ++failures;
+                MorvexRenderer_D3D11::ReleaseDeviceInfo(own.device.get());
+            }
+        });
+    for (int i = 0; i < 400; ++i)
+        if (MorvexRenderer_D3D11::GetDeviceInfo(device) != record)
+            ++failures;
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(MorvexRenderer_D3D11::GetDeviceInfoCount(), 1);
+    EXPECT_EQ(MorvexRenderer_D3D11::GetDeviceInfo(device), record);
 }
 
 // Three drawables with three different mask sets.
