@@ -205,6 +205,8 @@ class Harness:
         self.main = None
         self.other = None
         self.current_step = "setting up"
+        self.program_label = "program"  # its output's file, program.out
+        self.programs = {}  # the scenario's other programs: name -> what as_program swaps in
         self.x = _X()
         self.use_home(self.work / "home")
         self.plain_stage()
@@ -496,8 +498,69 @@ class Harness:
         self.data.mkdir(parents=True, exist_ok=True)
         self.expect(self.program is None or self.program.poll() is not None, "the program still runs")
         self.main = None
-        self.program = self.spawn("program", [self.program_path, *arguments])
+        self.program = self.spawn(self.program_label, [self.program_path, *arguments])
         return self.program
+
+    # --- Another program beside the first -----------------------------------------------
+    # Two users of one feature (a room both take part in) are two programs, each with its own
+    # home. They share the X server, the session bus, the browser and the services stand-in;
+    # what a harness call means by "the program" (its home, settings, log, test hooks, process
+    # and main window) is the one whose block the call is in.
+
+    _PER_PROGRAM = ("home", "data", "log", "settings_ini", "store", "program", "main", "program_label")
+    _PER_PROGRAM_ENVIRONMENT = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                                "XDG_RUNTIME_DIR", "TMPDIR", "VIZA_TEST_HOOKS")
+
+    def add_program(self, name: str) -> None:
+        """Another program, NAME, with a home, runtime and temporary folder of its own below
+        the work folder (its output in program-NAME.out, its test hooks, if the first program
+        has them, on a socket of its own), its stage plain and its services keys pointing at
+        the stand-in. Prepare its home and start it inside `with h.as_program(NAME):`."""
+        folder = self.work / name
+        home = folder / "home"
+        for sub in (home / ".config", home / ".local/share", home / ".cache", home / ".local/state", folder / "tmp"):
+            sub.mkdir(parents=True, exist_ok=True)
+        runtime = folder / "run"
+        runtime.mkdir(mode=0o700)
+        environment = run_program.home_environment(home)
+        environment.update(XDG_STATE_HOME=str(home / ".local/state"), XDG_RUNTIME_DIR=str(runtime),
+                           TMPDIR=str(folder / "tmp"),
+                           VIZA_TEST_HOOKS=str(folder / "hooks") if "VIZA_TEST_HOOKS" in os.environ else None)
+        self.programs[name] = {
+            "home": home, "data": run_program.data_folder(home), "log": run_program.data_folder(home) / "log" / "log.txt",
+            "settings_ini": run_program.data_folder(home) / "settings.ini", "store": run_program.settings_store(home),
+            "program": None, "main": None, "program_label": f"program-{name}", "environment": environment}
+        with self.as_program(name):
+            self.plain_stage()
+            if self.port:
+                run_program.write_service_keys(self.store, f"http://127.0.0.1:{self.port}")
+
+    def _program_state(self) -> dict:
+        state = {key: getattr(self, key) for key in self._PER_PROGRAM}
+        state["environment"] = {key: os.environ.get(key) for key in self._PER_PROGRAM_ENVIRONMENT}
+        return state
+
+    def _use_program_state(self, state: dict) -> None:
+        for key in self._PER_PROGRAM:
+            setattr(self, key, state[key])
+        for key, value in state["environment"].items():
+            if value is None:
+                os.environ.pop(key, None)
+            else:
+                os.environ[key] = value
+
+    @contextlib.contextmanager
+    def as_program(self, name: str):
+        """The block's harness calls are about the program NAME (see add_program)."""
+        if name not in self.programs:
+            raise Failure(f"the scenario has no program {name}")
+        outer = self._program_state()
+        self._use_program_state(self.programs[name])
+        try:
+            yield
+        finally:
+            self.programs[name] = self._program_state()
+            self._use_program_state(outer)
 
     def running(self) -> bool:
         return self.program is not None and self.program.poll() is None
@@ -576,7 +639,12 @@ class Harness:
         raise Failure("the sign-in button opens no browser")
 
     def _main_windows(self):
-        return [w for w in self.windows(self.MAIN_TITLE) if self.size(w) not in (None, (510, 300))]
+        found = [w for w in self.windows(self.MAIN_TITLE) if self.size(w) not in (None, (510, 300))]
+        if self.programs and self.program is not None:
+            # Beside another program, only this program's own main windows.
+            own = set(self.windows_of(self.program.pid))
+            found = [w for w in found if w in own]
+        return found
 
     def main_window(self, timeout: float = 40.0) -> int:
         """The main window: titled by its scene (its number, its first model, the program's name
@@ -646,6 +714,10 @@ class Harness:
     def windows(self, pattern: str):
         """The visible windows whose title matches PATTERN (a regular expression)."""
         return [int(w) for w in self.xdotool("search", "--onlyvisible", "--name", pattern).split()]
+
+    def windows_of(self, pid: int):
+        """The windows of the process PID (the id its windows are marked with)."""
+        return [int(w) for w in self.xdotool("search", "--pid", pid).split()]
 
     def window(self, title: str, timeout: float = 30.0, what: str = None) -> int:
         """The first visible window of that title (a plain title or, with ^, a pattern)."""
@@ -1061,8 +1133,14 @@ class Harness:
             print(f"(only {free // (1024 * 1024)} MB are free where the scenario keeps its files)", flush=True)
         if not isinstance(error, Failure):
             traceback.print_exc()
-        for what, path, lines in (("log", self.log, -40), ("program output", self.work / "program.out", -20),
-                                  ("crash log", self.data / "log" / "crash.txt", 40)):
+        shown = [("log", self.log, -40), ("program output", self.work / f"{self.program_label}.out", -20),
+                 ("crash log", self.data / "log" / "crash.txt", 40)]
+        for name, other in self.programs.items():
+            if other["data"] != self.data:
+                shown += [(f"{name}'s log", other["log"], -40),
+                          (f"{name}'s output", self.work / f"{other['program_label']}.out", -20),
+                          (f"{name}'s crash log", other["data"] / "log" / "crash.txt", 40)]
+        for what, path, lines in shown:
             if path.exists():
                 text = path.read_text(errors="replace").splitlines()
                 print(f"--- {what} ({path.name})")
@@ -1077,11 +1155,14 @@ class Harness:
             kept.mkdir(parents=True, exist_ok=True)
             for picture in self.work.glob("*.png"):
                 shutil.copy(picture, kept)
-            for text in ("program.out", "services.out"):
+            for text in ["program.out", "services.out"] + [f"{o['program_label']}.out" for o in self.programs.values()]:
                 if (self.work / text).exists():
                     shutil.copy(self.work / text, kept)
             if self.log.exists():
                 shutil.copy(self.log, kept)
+            for name, other in self.programs.items():
+                if other["log"].exists() and other["log"] != self.log:
+                    shutil.copy(other["log"], kept / f"log-{name}.txt")
             print(f"--- pictures and output kept in {kept}", flush=True)
 
     def tear_down(self) -> None:

@@ -329,4 +329,6 @@ def scenario(h: harness.Harness):
         h.expect(h.stop() == 0, "the program did not end with 0")
 
 
-harness.run(scenario)
+# Other scenarios take this one's steps.
+if __name__ == "__main__":
+    harness.run(scenario)

@@ -65,17 +65,15 @@ void CollaborationParameterSource::timerEvent(QTimerEvent* event)
 void CollaborationParameterSource::tick()
 {
     VizaCore* core = d->core;
-    // The user's current model is the one they work on, never a copy to mirror.
-    if (d->model && d->model->vizaCore() && d->model->vizaCore()->currentModel() == d->model)
-        d->model.clear();
+    // The shared model is sent while it is the selected one too: the join window offers the
+    // selected model first, and the user's own model is what the others' copies follow.
     if (!d->model) {
         if (!core)
             return;
         Model* found = nullptr;
-        const Model* current = core->currentModel();
         for (Scene* scene : core->scenes()) {
             for (Model* model : scene->models()) {
-                if (model != current && model->modelUrl() == d->modelUrl)
+                if (model->modelUrl() == d->modelUrl)
                     found = model;
             }
         }

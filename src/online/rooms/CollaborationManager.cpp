@@ -392,8 +392,10 @@ void CollaborationManager::resetShareUploader()
     d->share.sharedModelId = source ? source->modelId() : -1;
     connect(uploader, &ModelUploader::SplitUploader::uploadFailed, this, [this] {
         emit uploadFailed(ModelError::ModelServerError);
-        // A failed upload is never complete: the next request starts over with a fresh
-        // uploader, and the players still waiting are answered when that one completes.
+        // The players waiting for it would wait for good, their rows busy: a list without
+        // links tells them the transfer failed, so they may ask again.
+        tellWaitingOfFailure();
+        // A failed upload is never complete: the next request starts over with a fresh uploader.
         resetShareUploader();
     });
     connect(uploader, &ModelUploader::SplitUploader::uploaded, this,
@@ -931,6 +933,15 @@ void CollaborationManager::sendModelUrlsToWaiting(const QList<QUrl>& urls)
     }
     qWarning().noquote() << "Failed to send urls";
     emit uploadFailed(ModelError::PhotonModelError);
+}
+
+void CollaborationManager::tellWaitingOfFailure()
+{
+    PhotonServer* server = d->photonServer;
+    const QList<int> users(d->share.targetUserNos.begin(), d->share.targetUserNos.end());
+    d->share.targetUserNos.clear();
+    if (!users.isEmpty() && !(server && server->sendModelUrls(-1, {}, users, d->sharedModelMatrix)))
+        qWarning().noquote() << "Failed to send urls";
 }
 
 void CollaborationManager::sendItemUrls(const SceneObjectId& target, const QList<QUrl>& urls, const QList<int>& users,

@@ -305,6 +305,7 @@ private:
     void modelUploaded(const QList<QUrl>& urls);
     void itemUploaded(const SceneObjectId& target, const QList<QUrl>& urls, const QMatrix4x4& matrix);
     void sendModelUrlsToWaiting(const QList<QUrl>& urls);
+    void tellWaitingOfFailure();
     void sendItemUrls(const SceneObjectId& target, const QList<QUrl>& urls, const QList<int>& users,
                       const QMatrix4x4& matrix);
     void uploadItem(UploaderEntry& entry);

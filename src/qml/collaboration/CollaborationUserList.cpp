@@ -18,6 +18,8 @@ CollaborationUserList::CollaborationUserList(CollaborationManager* manager, QObj
     connect(manager, &CollaborationManager::receiveModelStarted, this, &CollaborationUserList::resetRows);
     connect(manager, &CollaborationManager::receiveModelProgressChanged, this, &CollaborationUserList::resetRows);
     connect(manager, &CollaborationManagerPort::vexaloModelReceived, this, &CollaborationUserList::resetRows);
+    // A failed one clears the row's busy flag: its buttons come back for another try.
+    connect(manager, &CollaborationManager::downloadFailed, this, &CollaborationUserList::resetRows);
     connect(manager, &CollaborationManager::transformLockChanged, this, [this](int row, bool) {
         const QModelIndex at = index(row, 0);
         if (at.isValid())

@@ -265,7 +265,7 @@ TEST_F(ParameterSource, TheLastMatchIsSharedOnlyOnceItsSceneHasUpdated)
     EXPECT_EQ(Collaboration::VexaloData(receiver.frame()).parameterValues.size(), last->parameterCount());
 }
 
-TEST_F(ParameterSource, TheCurrentModelIsNeverSharedAndARemovedOneIsFoundAgain)
+TEST_F(ParameterSource, TheSelectedModelIsSharedTooAndARemovedOneIsFoundAgain)
 {
     Model* a = load(first, url);
     Model* b = load(second, url);
@@ -276,23 +276,31 @@ TEST_F(ParameterSource, TheCurrentModelIsNeverSharedAndARemovedOneIsFoundAgain)
     tick();
     ASSERT_EQ(room.frames.size(), 1);
 
-    // b becomes the user's current model: the source moves to a, and waits for a's scene.
+    // b becomes the user's selected model (the join window offers it first): it is still the
+    // one the others' copies follow.
     core->setCurrentSceneId(second->id());
     second->setCurrentModel(b);
     tick();
+    EXPECT_EQ(source->modelId(), qint64(b->id()));
+    EXPECT_EQ(room.frames.size(), 2) << "sending goes on";
+
+    // b goes: the source moves to a, and waits for a's scene.
+    second->removeModel(b);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tick();
     EXPECT_EQ(source->modelId(), qint64(a->id()));
     tick();
-    EXPECT_EQ(room.frames.size(), 1);
+    EXPECT_EQ(room.frames.size(), 2);
     update(first);
     tick();
-    EXPECT_EQ(room.frames.size(), 2);
+    EXPECT_EQ(room.frames.size(), 3);
 
-    // a goes: nothing matches but the current model, so nothing is sent.
+    // a goes too: nothing matches, so nothing is sent.
     first->removeModel(a);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     tick();
     EXPECT_EQ(source->modelId(), -1);
-    EXPECT_EQ(room.frames.size(), 2);
+    EXPECT_EQ(room.frames.size(), 3);
 
     // Loaded again: sending resumes after its scene's next update, change-only.
     Model* again = load(first, url);
@@ -300,7 +308,7 @@ TEST_F(ParameterSource, TheCurrentModelIsNeverSharedAndARemovedOneIsFoundAgain)
     EXPECT_EQ(source->modelId(), qint64(again->id()));
     update(first);
     tick();
-    EXPECT_EQ(room.frames.size(), 3);
+    EXPECT_EQ(room.frames.size(), 4);
 }
 
 TEST_F(ParameterSource, AttachedItemsAreRegisteredOutsideASessionAndSharedInOne)

@@ -229,13 +229,18 @@ TEST_F(CollaborationShareTest, FailedTransfersCanBeAskedForAgain)
     ASSERT_TRUE(until([&] { return uploadFailed.size() == 1; }));
     EXPECT_EQ(uploadFailed[0][0].value<ModelError>(), ModelError::ModelServerError);
     EXPECT_FALSE(peer->shareModelUploader()->isUploading());
+    // The requester hears of it: its row no longer waits for links that never come.
+    ASSERT_TRUE(until([&] { return downloadFailed.size() == 1; }));
+    EXPECT_EQ(downloadFailed[0][0].toInt(), peerNo);
+    EXPECT_EQ(downloadFailed[0][1].value<ModelError>(), ModelError::ModelLogicError);
+    EXPECT_FALSE(local->isUserBusy(0));
 
     // This time the first part fetched fails (the two stored ones and the failed upload's
     // second part come before it).
     ASSERT_TRUE(stub->set({{QStringLiteral("storage-fail-requests"), QStringLiteral("5")}}));
     local->showUserModel(peerNo, false);
-    ASSERT_TRUE(until([&] { return downloadFailed.size() == 1; }));
-    EXPECT_EQ(downloadFailed[0][1].value<ModelError>(), ModelError::ModelServerError);
+    ASSERT_TRUE(until([&] { return downloadFailed.size() == 2; }));
+    EXPECT_EQ(downloadFailed[1][1].value<ModelError>(), ModelError::ModelServerError);
     EXPECT_FALSE(local->isUserBusy(0)) << "frames flow again and the row can ask once more";
     EXPECT_FALSE(local->isUserModelDownloading(peerNo));
 

@@ -543,4 +543,33 @@ TEST_F(CollaborationContextTest, UserRowsFollowTheRoomAndWriteOnlyAChangedLock)
     ASSERT_TRUE(until([&] { return list->rowCount() == 2; }));
 }
 
+// A row waits under its progress bar while the model is asked for; a transfer that fails gives
+// the row its buttons back, so that the user can ask again.
+TEST_F(CollaborationContextTest, ARowWaitingForAModelThatFailsOffersItsButtonsAgain)
+{
+    addCameras(1);
+    const QString id = enterRoom();
+    ASSERT_FALSE(id.isEmpty());
+    auto* list = qobject_cast<CollaborationUserList*>(context->userList());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(join(QStringLiteral("Ren"), id));
+    ASSERT_TRUE(until([&] { return list->rowCount() == 1; }));
+    const int busy = int(CollaborationUserList::Role::busy);
+
+    room()->requestModel(clients[0]->localPlayerNo());
+    EXPECT_TRUE(list->data(list->index(0), busy).toBool());
+    QSignalSpy failed(room(), &CollaborationManager::downloadFailed);
+    // The view reads a row again only when the list tells it the row changed.
+    bool shownBusy = true;
+    const auto reread = [&] { shownBusy = list->data(list->index(0), busy).toBool(); };
+    QObject watching;  // goes before what the reaction refers to
+    QObject::connect(list, &QAbstractItemModel::modelReset, &watching, reread);
+    QObject::connect(list, &QAbstractItemModel::dataChanged, &watching, reread);
+    // The sharer's upload failed: a list without links.
+    ASSERT_TRUE(clients[0]->sendModelUrls(-1, {}, {room()->localUserNo()}, QMatrix4x4()));
+    ASSERT_TRUE(until([&] { return failed.count() == 1; }));
+    EXPECT_FALSE(list->data(list->index(0), busy).toBool());
+    EXPECT_FALSE(shownBusy) << "the row still shows its progress bar";
+}
+
 } // namespace
