@@ -54,6 +54,7 @@ struct ItemReadback::Shared
     QQuickItem* item = nullptr;      // set and cleared on the GUI thread, read while it waits
     bool layered = false;            // the item's layer is on
     bool wanted = false;             // a frame is asked for and not yet read
+    QSize size;                      // the picture's size: the item's, in logical pixels
     QPointer<QSGTextureProvider> provider; // render thread only
     QPointer<ItemReadback> owner;
 };
@@ -91,12 +92,14 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
         window, &QQuickWindow::afterRendering, this,
         [shared, window] {
             QPointer<QSGTextureProvider> provider;
+            QSize size;
             {
                 std::lock_guard lock(shared->mutex);
                 if (!shared->wanted || !shared->provider)
                     return;
                 shared->wanted = false;
                 provider = shared->provider;
+                size = shared->size;
             }
             QSGTexture* texture = provider ? provider->texture() : nullptr;
             QRhiTexture* rhiTexture = texture ? texture->rhiTexture() : nullptr;
@@ -109,14 +112,21 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
             }
             auto* result = new QRhiReadbackResult;
             const bool flip = rhi->isYUpInFramebuffer();
-            result->completed = [result, flip, shared] {
+            result->completed = [result, flip, size, shared] {
                 const QImage::Format format = imageFormatOf(result->format);
                 QImage image;
                 if (format != QImage::Format_Invalid && !result->pixelSize.isEmpty()) {
-                    // The one copy: the bytes stay the read-back's until here.
+                    // The one copy: the bytes stay the read-back's until here. A layer of device
+                    // pixels on a scaled screen is brought to the item's own size, the size the
+                    // outputs have always been given.
                     const QImage view(reinterpret_cast<const uchar*>(result->data.constData()),
                                       result->pixelSize.width(), result->pixelSize.height(), format);
-                    image = flip ? view.mirrored(false, true) : view.copy();
+                    if (size.isEmpty() || size == view.size())
+                        image = flip ? view.mirrored(false, true) : view.copy();
+                    else if (flip)
+                        image = view.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).mirrored(false, true);
+                    else
+                        image = view.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                 } else {
                     qWarning() << "ItemReadback: a texture of an unexpected format was read back";
                 }
@@ -172,6 +182,7 @@ void ItemReadback::requestFrame()
         std::lock_guard lock(m_shared->mutex);
         m_shared->layered = true;
         m_shared->wanted = true;
+        m_shared->size = m_item->size().toSize();
     }
     m_window->update();
 }

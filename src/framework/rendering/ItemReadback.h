@@ -33,8 +33,8 @@ public:
     QQuickWindow* window() const;
 
 signals:
-    // On the thread of this object: premultiplied RGBA, first row at the top, in the layer's
-    // pixels (the item's size in device pixels).
+    // On the thread of this object: premultiplied RGBA, first row at the top, at the item's size
+    // in logical pixels.
     void frameReady(const QImage& image);
 
 private:
