@@ -14,7 +14,8 @@
 # - single catalogue effects on the whole picture, each alone, beside one pass-through layer (a
 #   colorize that changes nothing): the blur at radius 16 and 64, the lens blur, the glow and the
 #   fisheye; and the snow, the rain, two of the user's particle systems at their editors' highest
-#   and the mirror ball. VIZA_BENCH_ONLY=catalogue runs these alone.
+#   and the mirror ball. VIZA_BENCH_ONLY=catalogue runs these alone, VIZA_BENCH_ONLY=window all
+#   but these.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
 # lowest and highest round beside them. Both draw without a depth buffer (Qt Quick's
 # QSG_NO_DEPTH_BUFFER, which the program sets for itself). Run it inside isolated-session.sh
@@ -201,6 +202,7 @@ field() { sed -n "s/.*$1=\([0-9.x]*\).*/\1/p"; }
 for round in $(seq "$rounds"); do
     set_general obsPluginEnabled false
     for layer in $catalogue; do
+        [ "$only" = window ] && break
         set_effect "$layer"
         frame_time "frame_$layer" "$program"
     done
@@ -242,24 +244,26 @@ def show(name, unit):
     return m, f"{m:.2f} {unit} ({min(v):.2f}-{max(v):.2f}, {len(v)} rounds)"
 pc, tpc = show("frame_program_cpu", "ms CPU")
 print(f"frame at 1920x1080 without effects: {tpc}")
-pt, tpt = show("frame_passthrough_cpu", "ms CPU")
-print(f"  one pass-through layer on the whole picture: {tpt}: {pt - pc:.2f} ms CPU for the layer")
-costs = {}
-for name, what in (("blur16", "blur at radius 16"), ("blur64", "blur at radius 64"), ("lensblur", "lens blur"),
-                   ("glow", "glow"), ("fisheye", "fisheye")):
-    c, t = show(f"frame_{name}_cpu", "ms CPU")
-    costs[name] = c - pc
-    print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer, {(c - pc) / max(pt - pc, 0.01):.1f}x the pass-through")
-b16, b64 = costs["blur16"] - (pt - pc), costs["blur64"] - (pt - pc)
-print(f"  blur beyond a pass-through: {b16:.2f} ms at radius 16, {b64:.2f} ms at radius 64: {b64 / max(b16, 0.01):.2f}x "
-      f"for 129 / 33 = 3.91x the taps (goal: linear in the radius)")
-worst = max(("lensblur", "glow", "fisheye"), key=lambda n: costs[n])
-print(f"  costliest of the others: {worst} {costs[worst]:.2f} ms CPU (goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
-for name, what in (("snow", "snow"), ("rain", "rain"), ("particles", "two particle systems at the editors' highest"),
-                   ("mirrorball", "mirror ball")):
-    c, t = show(f"frame_{name}_cpu", "ms CPU")
-    print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer "
-          f"(goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
+# The catalogue, where it ran (VIZA_BENCH_ONLY=window leaves it out).
+if "frame_passthrough_cpu" in values:
+    pt, tpt = show("frame_passthrough_cpu", "ms CPU")
+    print(f"  one pass-through layer on the whole picture: {tpt}: {pt - pc:.2f} ms CPU for the layer")
+    costs = {}
+    for name, what in (("blur16", "blur at radius 16"), ("blur64", "blur at radius 64"), ("lensblur", "lens blur"),
+                       ("glow", "glow"), ("fisheye", "fisheye")):
+        c, t = show(f"frame_{name}_cpu", "ms CPU")
+        costs[name] = c - pc
+        print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer, {(c - pc) / max(pt - pc, 0.01):.1f}x the pass-through")
+    b16, b64 = costs["blur16"] - (pt - pc), costs["blur64"] - (pt - pc)
+    print(f"  blur beyond a pass-through: {b16:.2f} ms at radius 16, {b64:.2f} ms at radius 64: {b64 / max(b16, 0.01):.2f}x "
+          f"for 129 / 33 = 3.91x the taps (goal: linear in the radius)")
+    worst = max(("lensblur", "glow", "fisheye"), key=lambda n: costs[n])
+    print(f"  costliest of the others: {worst} {costs[worst]:.2f} ms CPU (goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
+    for name, what in (("snow", "snow"), ("rain", "rain"), ("particles", "two particle systems at the editors' highest"),
+                       ("mirrorball", "mirror ball")):
+        c, t = show(f"frame_{name}_cpu", "ms CPU")
+        print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer "
+              f"(goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
 if "startup_program" not in values:
     sys.exit(0)
 sp, tsp = show("startup_program", "ms")

@@ -11,8 +11,9 @@ namespace Windows {
 class NativeKeyEventHandler;
 }
 
-// Owns the two key-event handlers, the watched key codes and the 16 ms poll of the desktop's
-// key state, which runs between start and stop while there are keys to watch.
+// Owns the two key-event handlers, the watched key codes and the poll of the desktop's key
+// state, which runs between start and stop while there are keys to watch: after each key or
+// button change the desktop announces, or every 16 ms where it announces none.
 class KeyEventManager : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,11 @@ public:
     bool isPolling() const;
     bool start();
     void stop();
-    // How often the desktop's key state is read while started, in milliseconds; 0 when stopped.
+    // Whether each poll follows an announcement of the desktop (a key or button change on its
+    // connection) rather than a clock.
+    bool pollsOnAnnouncements() const;
+    // How often the desktop's key state is read on a clock while started, in milliseconds; 0 when
+    // stopped or when polls follow the desktop's announcements.
     int pollIntervalMs() const;
     // Whether the desktop's key state can be read at all (an X display is there).
     bool nativeEventPermission() const;

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -105,21 +104,23 @@ void MainContext::requestSceneGrab()
     QQuickItem* scene = d->grabbedItem;
     if (!scene)
         return;
-    if (!frameConsumerAttached())
+    if (!frameConsumerAttached()) {
+        // Without a consumer the scene is drawn straight into the window again, read by nobody.
+        if (d->readback)
+            d->readback->stop();
         return;
+    }
     QQuickWindow* window = scene->window();
     if (!window || !window->isVisible())
         return;
-    const QSharedPointer<QQuickItemGrabResult> result = scene->grabToImage(scene->size().toSize());
-    if (!result)
-        return;
-    QQuickItemGrabResult* raw = result.data();
-    connect(raw, &QQuickItemGrabResult::ready, this, [this, raw] { captureHandler(raw->image()); });
-    // The render thread reaches the result until its picture is ready, so the result lives
-    // until then whatever becomes of this context, and goes only after the event that told.
-    connect(raw, &QQuickItemGrabResult::ready, raw, [keep = result]() mutable {
-        QTimer::singleShot(0, QCoreApplication::instance(), [done = std::exchange(keep, {})] {});
-    });
+    if (d->readback && d->readback->window() != window)
+        delete d->readback.data();
+    if (!d->readback) {
+        d->readback = new Framework::Rendering::ItemReadback(scene, this);
+        connect(d->readback, &Framework::Rendering::ItemReadback::frameReady, this,
+                [this](const QImage& image) { captureHandler(image); });
+    }
+    d->readback->requestFrame();
 }
 
 void MainContext::captureHandler(QImage image)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/VizaCore.h"
+#include "framework/rendering/ItemReadback.h"
 #include "output/PipeManager.h"
 #include "output/Recorder.h"
 #include "output/VCam.h"
@@ -43,6 +44,8 @@ struct MainContext::Impl
     QPointer<QQuickItem> sceneItem;
     // The item whose picture goes to the outputs (setCaptureItems).
     QPointer<QQuickItem> grabbedItem;
+    // Reads the grabbed item's picture back from its own texture while a consumer wants frames.
+    QPointer<Framework::Rendering::ItemReadback> readback;
 
     // --- Sub-contexts, all children of the context ---
     QPointer<VCam::VCam> vcam;

@@ -221,3 +221,53 @@ TEST(KeyEventManagerPolling, WithoutADesktopPollingNeverCountsAsRunning)
     ASSERT_EQ(permission.count(), 1);
     EXPECT_TRUE(manager.nativeEventActualEnabled());
 }
+
+// Where the desktop announces its key changes on a descriptor, each poll follows an
+// announcement: no clock runs, an idle desktop is never read, and a change is reported at once,
+// also one that another query already took off the descriptor.
+TEST(KeyEventManagerPolling, AnnouncementsDriveThePollWithoutAClock)
+{
+    using platform::keystate::fakecode::K;
+    qRegisterMetaType<QEvent*>();
+    FakeDesktop desktop;
+    desktop.keys->announceOnDescriptor();
+    KeyEventManager manager;
+    QSignalSpy pressed(manager.nativeHandler(), &KeyEventHandler::keyPressed);
+    QSignalSpy released(manager.nativeHandler(), &KeyEventHandler::keyReleased);
+    const auto readsStayFor = [&](int ms) {
+        const int before = desktop.keys->reads();
+        QTest::qWait(ms);
+        return desktop.keys->reads() == before;
+    };
+
+    manager.start();
+    EXPECT_FALSE(manager.isPolling());
+    EXPECT_FALSE(manager.pollsOnAnnouncements());
+    EXPECT_TRUE(readsStayFor(80)) << "no key to watch";
+
+    manager.setWatchedKeys({Qt::Key_K});
+    EXPECT_TRUE(manager.isPolling());
+    EXPECT_TRUE(manager.pollsOnAnnouncements());
+    EXPECT_EQ(manager.pollIntervalMs(), 0);
+    // One poll takes the keys held when watching begins; then nothing until an announcement.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.keys->reads() > 0; }, 5000));
+    EXPECT_TRUE(readsStayFor(80));
+
+    desktop.keys->hold({{K}});
+    desktop.keys->press(K);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed.count() == 1; }, 5000));
+    EXPECT_EQ(pressed.at(0).at(0).value<Qt::Key>(), Qt::Key_K);
+    EXPECT_TRUE(readsStayFor(80));
+
+    desktop.keys->hold({});
+    desktop.keys->announceTaken(K, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released.count() == 1; }, 5000));
+    EXPECT_TRUE(readsStayFor(80));
+
+    manager.stop();
+    EXPECT_FALSE(manager.isPolling());
+    EXPECT_FALSE(manager.pollsOnAnnouncements());
+    desktop.keys->press(K);
+    EXPECT_TRUE(readsStayFor(80));
+    EXPECT_EQ(pressed.count(), 1);
+}

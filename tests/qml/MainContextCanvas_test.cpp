@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -260,6 +261,38 @@ TEST_F(MainContextCanvasTest, NoFrameIsGrabbedWithoutAConsumerAndOneGrabServesEv
     EXPECT_TRUE(context->frameConsumerAttached());
     ASSERT_TRUE(grabbed(captured, 3));
     EXPECT_FALSE(context->frameConsumerAttached());
+}
+
+// While a consumer wants frames the scene is drawn once, into a layer that the window shows,
+// and that texture is what is read back: the picture is the window's own, pixel for pixel. The
+// layer goes with the last consumer, and the window draws the scene straight again.
+TEST_F(MainContextCanvasTest, TheGrabReadsBackTheTextureTheWindowShowsOnlyWhileAConsumerWantsIt)
+{
+    QObject* layer = container->property("layer").value<QObject*>();
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(layer->property("enabled").toBool());
+    QSignalSpy captured(context.data(), &MainContext::imageCaptured);
+
+    // No scene update between the read-back and the window's own picture: both show one state.
+    context->captureImage();
+    context->requestSceneGrab();
+    EXPECT_TRUE(layer->property("enabled").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captured.count() == 1; }, 10000));
+    const QImage shot = captured.at(0).at(1).value<QImage>();
+    ASSERT_EQ(shot.size(), QSize(kWidth, kHeight));
+    EXPECT_FALSE(uniform(shot));
+    QImage onBlack(shot.size(), QImage::Format_RGB32);
+    onBlack.fill(Qt::black);
+    QPainter painter(&onBlack);
+    painter.drawImage(0, 0, shot);
+    painter.end();
+    const QImage shown = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), onBlack.size());
+    EXPECT_EQ(shown, onBlack);
+
+    frames(3);
+    EXPECT_FALSE(layer->property("enabled").toBool()) << "no consumer is left";
+    EXPECT_EQ(captured.count(), 1);
 }
 
 TEST_F(MainContextCanvasTest, AKeptScreenshotShowsTheDrawnSceneAndIsCroppedCopiedSavedAndRemoved)

@@ -324,6 +324,16 @@ bool NativeKeyEventHandler::available()
     return source().available();
 }
 
+int NativeKeyEventHandler::eventDescriptor()
+{
+    return source().eventDescriptor();
+}
+
+bool NativeKeyEventHandler::hasUntakenEvents()
+{
+    return source().hasUntakenEvents();
+}
+
 void NativeKeyEventHandler::setKeyStateSource(std::shared_ptr<platform::keystate::KeyStateSource> s)
 {
     sourceSlot() = std::move(s);

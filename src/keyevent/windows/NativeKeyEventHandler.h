@@ -33,6 +33,11 @@ public:
 
     // Whether the desktop's key state can be read.
     static bool available();
+    // While enabled, a descriptor that becomes readable when the desktop announces a key or
+    // button change, so that polls can follow announcements; -1 where only a clock can drive them.
+    static int eventDescriptor();
+    // Announcements already taken off that descriptor that no poll has handled yet.
+    static bool hasUntakenEvents();
     // The key state every handler reads; the desktop's X server unless replaced (tests).
     static void setKeyStateSource(std::shared_ptr<platform::keystate::KeyStateSource> source);
 

@@ -289,6 +289,9 @@ TEST_F(X11, BackgroundHotkeysFireFromPollingWhileAnotherProgramHasTheFocus)
     manager.setEnabled(true);
     ASSERT_TRUE(manager.nativeEventEnabled());
     EXPECT_TRUE(manager.nativeEventPermission());
+    // The server announces key events on the connection: the poll follows them, with no clock.
+    EXPECT_TRUE(manager.keyEventManager()->pollsOnAnnouncements());
+    EXPECT_EQ(manager.keyEventManager()->pollIntervalMs(), 0);
 
     OtherProgram other;
     ASSERT_TRUE(other.start());
