@@ -2,7 +2,10 @@
 // and prints every signal and the outcome of every step as one JSON line on standard output.
 //
 //   viza-room-peer [--server HOST:PORT] [--app-id GUID] [--name NAME] [--share] [--region CODE]
-//                  [--download-base URL] [--timeout MS] [--manager] [STEP ...]
+//                  [--download-base URL] [--timeout MS] [--manager] [--storage URL] [STEP ...]
+//
+// --storage is the file storage's address (the key its uploads carry comes from the environment
+// variable VIZA_STORAGE_KEY, so that it shows in no process list).
 //
 // The steps of the command line run in order; then steps are read from standard input, one a
 // line, until it closes. Steps that wait end when their answer arrives or after the timeout:
@@ -13,8 +16,12 @@
 // it; its signals print as "manager.<signal>", and these steps drive it:
 //   start [ID] (a new room without ID; waits for started, startFailed or finished)
 //   finish | reset | manager-dump | wait-users N (the manager's list)
-// "frame" then goes through the manager, and every other user gets a receive source whose
-// enabledChanged prints.
+//   share PATH [ID] (a model session offering the model at PATH, sent with a fixed matrix;
+//                    waits as start does)
+//   item PATH ID (offers the file at PATH as the item of image id ID on the shared model)
+//   save-model N FILE (writes user N's received model archive)
+// "frame", "request-model N" and "request-item N" then go through the manager, and every other
+// user gets a receive source whose enabledChanged prints.
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -25,14 +32,17 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <QNetworkAccessManager>
 
+#include "framework/FrameworkStartup.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/CollaborationManager.h"
@@ -66,6 +76,31 @@ QJsonArray urlArray(const QList<QUrl>& urls)
     for (const QUrl& url : urls)
         out.append(url.toString());
     return out;
+}
+
+QJsonArray matrixArray(const QMatrix4x4& matrix)
+{
+    QJsonArray out;
+    for (int i = 0; i < 16; ++i)
+        out.append(static_cast<double>(matrix.constData()[i]));
+    return out;
+}
+
+// What a shared model and its items are placed with: no identity, so a receiver that loses it
+// shows.
+QMatrix4x4 sharedMatrix()
+{
+    QMatrix4x4 matrix;
+    matrix.translate(0.25f, -0.5f);
+    return matrix;
+}
+
+QMatrix4x4 itemMatrix()
+{
+    QMatrix4x4 matrix;
+    matrix.translate(0.1f, 0.2f);
+    matrix.scale(0.5f);
+    return matrix;
 }
 
 // A manager whose start the peer calls itself: it has no send source to start with.
@@ -113,7 +148,9 @@ public:
     {
         if (!region.isEmpty())
             server->setRegion(region);
-        server->setAllowedDownloadBase(QUrl(downloadBase));
+        // A manager bounds the links by its storage's address unless told otherwise.
+        if (!manager || !downloadBase.isEmpty())
+            server->setAllowedDownloadBase(QUrl(downloadBase));
     }
     void add(const QString& step) { steps.push_back(step); }
     void inputClosed()
@@ -273,6 +310,32 @@ private:
                           {{"no", no}, {"type", frame.type}, {"floats", frame.floatValues.size()}});
         });
         connect(m, &CollaborationManager::frameDataSent, this, [managerSignal] { managerSignal("frameDataSent"); });
+        connect(m, &CollaborationManager::modelRequested, this,
+                [managerSignal](int no) { managerSignal("modelRequested", {{"no", no}}); });
+        connect(m, &CollaborationManager::receiveModelStarted, this,
+                [managerSignal](int no) { managerSignal("receiveModelStarted", {{"no", no}}); });
+        connect(m, &CollaborationManager::receiveModelProgressChanged, this, [managerSignal](int no, int progress) {
+            managerSignal("receiveModelProgressChanged", {{"no", no}, {"progress", progress}});
+        });
+        connect(m, &CollaborationManager::vexaloModelReceived, this,
+                [managerSignal](int no, const QByteArray& zip, const QMatrix4x4& matrix) {
+                    managerSignal("vexaloModelReceived",
+                                  {{"no", no}, {"size", zip.size()}, {"matrix", matrixArray(matrix)}});
+                });
+        connect(m, &CollaborationManager::itemReceived, this,
+                [managerSignal](int no, int linkId, const QByteArray& zip, const QMatrix4x4& matrix) {
+                    managerSignal("itemReceived", {{"no", no},
+                                                   {"linkId", linkId},
+                                                   {"size", zip.size()},
+                                                   {"matrix", matrixArray(matrix)}});
+                });
+        connect(m, &CollaborationManager::uploadFailed, this, [managerSignal](CollaborationManager::ModelError error) {
+            managerSignal("uploadFailed", {{"error", key(error)}});
+        });
+        connect(m, &CollaborationManager::downloadFailed, this,
+                [managerSignal](int no, CollaborationManager::ModelError error) {
+                    managerSignal("downloadFailed", {{"no", no}, {"error", key(error)}});
+                });
     }
 
     // Waits until `until` holds; the step's outcome is `ok` of the state it ends in.
@@ -366,6 +429,36 @@ private:
             print({{"session", session}});
             waitFor([this] { return !sessionEnded.isEmpty(); },
                     [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (manager && verb == QLatin1String("share")) {
+            sessionEnded.clear();
+            const QUrl model = QUrl::fromLocalFile(QFileInfo(words.value(1)).absoluteFilePath());
+            const int session = manager->startSession();
+            manager->startModelCollaboration(model, sharedMatrix(), name, words.value(2));
+            print({{"session", session},
+                   {"modelId", manager->parameterSourceModelId()},
+                   {"matrix", matrixArray(sharedMatrix())}});
+            waitFor([this] { return !sessionEnded.isEmpty(); },
+                    [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (manager && verb == QLatin1String("item")) {
+            bool number = false;
+            const qint64 id = words.value(2).toLongLong(&number);
+            if (words.value(1).isEmpty() || !number)
+                return finish(false, QStringLiteral("item needs a path and an image id"));
+            const QUrl file = QUrl::fromLocalFile(QFileInfo(words.value(1)).absoluteFilePath());
+            manager->addUploader(file, Vexalo::Orvena::Viza::imageObjectId(id), itemMatrix());
+            print({{"item", id}, {"matrix", matrixArray(itemMatrix())}});
+            finish(true);
+        } else if (manager && verb == QLatin1String("request-model")) {
+            manager->requestModel(words.value(1).toInt());
+            finish(true);
+        } else if (manager && verb == QLatin1String("request-item")) {
+            finish(manager->requestUserItems(words.value(1).toInt()));
+        } else if (manager && verb == QLatin1String("save-model")) {
+            const QByteArray zip = manager->userModelData(words.value(1).toInt());
+            QSaveFile file(words.value(2));
+            const bool saved = !zip.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(zip) == zip.size() &&
+                               file.commit();
+            finish(saved, saved ? QString() : QStringLiteral("no archive saved"));
         } else if (manager && verb == QLatin1String("finish")) {
             manager->finish(CollaborationManager::FinishReason::UserOperated);
             finish(true);
@@ -480,9 +573,16 @@ int main(int argc, char** argv)
             managed = true;
         else if (arg == QLatin1String("--timeout"))
             timeoutMs = value().toInt();
+        else if (arg == QLatin1String("--storage"))
+            Vexalo::Orvena::ModelUploader::storageService().productionUrl = value();
         else
             steps << arg;
     }
+    if (const QByteArray key = qgetenv("VIZA_STORAGE_KEY"); !key.isEmpty())
+        Vexalo::Orvena::ModelUploader::storageService().accessKey = QString::fromUtf8(key);
+    // A manager packs the models it shares, which reads their files through the framework.
+    if (managed && !Vexalo::Orvena::Framework::startFramework())
+        return 1;
     Peer peer(name, share, timeoutMs, managed);
     peer.configure(region, downloadBase);
     for (const QString& step : std::as_const(steps))
