@@ -197,6 +197,35 @@ TEST_F(CollaborationShareTest, AModelAndItsItemReachTheOtherSceneAndAreRemovedFr
     EXPECT_EQ(QSet<QString>(removed.begin(), removed.end()), QSet<QString>(uploads.begin(), uploads.end()));
 }
 
+// A model of the scene shared from the start: its first upload already carries the model's id.
+TEST_F(CollaborationShareTest, TheFirstUploadOfASharedSceneModelIsNamedAfterTheModel)
+{
+    Scene* scene = core->currentScene() ? core->currentScene() : core->createScene();
+    const QUrl url = QUrl::fromLocalFile(modelFile);
+    Model* model = scene->addModel(url).value_or(nullptr);
+    ASSERT_NE(model, nullptr);
+    // The user works on another model: the current one is never the one shared.
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.filePath("Other"));
+    ASSERT_TRUE(scene->addModel(QUrl::fromLocalFile(home.filePath("Other/" + QFileInfo(modelFile).fileName()))));
+    ASSERT_NE(core->currentModel(), model);
+    local->startSession();
+    local->startModelCollaboration(url, shared, QStringLiteral("Aki"), QString());
+    EXPECT_EQ(local->parameterSourceModelId(), qint64(model->id()));
+    ASSERT_TRUE(clock.until([&] { return local->networkStateName() == QLatin1String("Joined"); }, {local}, {}, 30000));
+
+    peer = std::make_unique<Peer>(&peerNetwork, &peerFiles);
+    peer->startSession();
+    peer->startNetwork(QStringLiteral("Ren"), local->roomId(), QUrl());
+    ASSERT_TRUE(until([&] { return local->otherUserCount() == 1 && peer->otherUserCount() == 1; }));
+    const int localNo = local->localUserNo();
+    peer->requestModel(localNo);
+    ASSERT_TRUE(until([&] { return peer->hasUserModelData(localNo); }));
+    const QStringList models = stored().filter(QStringLiteral("model"));
+    ASSERT_FALSE(models.isEmpty());
+    EXPECT_EQ(models.first(), QStringLiteral("model%1_%2_0").arg(model->id()).arg(localNo));
+    EXPECT_EQ(peer->userModelMatrix(localNo), shared);
+}
+
 TEST_F(CollaborationShareTest, RequestsDuringTheUploadAreAnsweredInOneSend)
 {
     ASSERT_NO_FATAL_FAILURE(meet({QStringLiteral("storage-delay-ms"), QStringLiteral("400")}));
