@@ -417,8 +417,9 @@ TEST_F(CollaborationShareTest, LinksAndArchivesFromAPeerAreRefusedWithoutHarm)
     const std::vector<Case> cases{
         {"22 links", many, ModelError::ModelServerError},
         {"a part over 5,000,000 bytes", {small, big}, ModelError::ModelServerError},
-        // The room client drops the foreign link: the list arrives empty.
+        // The room client refuses a list with a foreign link: it arrives empty.
         {"a link to another host", {elsewhere}, ModelError::ModelLogicError},
+        {"a storage link beside one to another host", {small, elsewhere}, ModelError::ModelLogicError},
     };
     QSignalSpy failed(local, &CollaborationManager::downloadFailed);
     for (const Case& c : cases) {
