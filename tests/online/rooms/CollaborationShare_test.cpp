@@ -176,7 +176,10 @@ TEST_F(CollaborationShareTest, AModelAndItsItemReachTheOtherSceneAndAreRemovedFr
     for (int i = 0; i < parts; ++i)
         expected << base + QString::number(i);
     const QStringList uploads = stored();
-    EXPECT_EQ(uploads.filter(QStringLiteral("model")), expected);
+    // The parts go up side by side and are logged as they arrive.
+    QStringList models = uploads.filter(QStringLiteral("model"));
+    models.sort();
+    EXPECT_EQ(models, expected);
     EXPECT_EQ(uploads.filter(QStringLiteral("item20003_")).size(), 2);
     ASSERT_EQ(local->receivedItemArchives(peerNo).size(), 1);
     EXPECT_EQ(local->receivedItemArchives(peerNo).first().itemLinkId, 20003);
@@ -221,8 +224,9 @@ TEST_F(CollaborationShareTest, TheFirstUploadOfASharedSceneModelIsNamedAfterTheM
     peer->requestModel(localNo);
     ASSERT_TRUE(until([&] { return peer->hasUserModelData(localNo); }));
     const QStringList models = stored().filter(QStringLiteral("model"));
-    ASSERT_FALSE(models.isEmpty());
-    EXPECT_EQ(models.first(), QStringLiteral("model%1_%2_0").arg(model->id()).arg(localNo));
+    const QString base = QStringLiteral("model%1_%2_").arg(model->id()).arg(localNo);
+    EXPECT_TRUE(models.contains(base + '0')) << models.join(' ').toStdString();
+    EXPECT_EQ(models.filter(base).size(), models.size()) << models.join(' ').toStdString();
     EXPECT_EQ(peer->userModelMatrix(localNo), shared);
 }
 

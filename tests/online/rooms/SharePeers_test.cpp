@@ -117,17 +117,25 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
     EXPECT_FALSE(viewer.waitFor(signal("manager.downloadFailed"), 0));
     EXPECT_FALSE(sharer.waitFor(signal("manager.uploadFailed"), 0));
 
-    // The bytes the sharer packed: packing is deterministic, so the test's own packing of the
-    // same folder stands for it.
+    // The bytes the sharer packed, which the test's own packing of the same folder stands for:
+    // the packing stamps its second in the compressed stream's 10-byte header, the rest is the
+    // same bytes.
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray archive = file.readAll();
-    EXPECT_EQ(archive, Vexalo::Orvena::Framework::collectModelFiles(QFileInfo(modelFile)));
+    const QByteArray packed = Vexalo::Orvena::Framework::collectModelFiles(QFileInfo(modelFile));
+    ASSERT_EQ(archive.size(), packed.size());
+    EXPECT_TRUE(archive.mid(10) == packed.mid(10));
 
     const QString modelBase = QStringLiteral("model%1").arg(share->value(QStringLiteral("modelId")).toInteger());
+    // The parts go up side by side, so in any order.
     const QStringList uploads = stored(stub, "POST");
-    EXPECT_EQ(uploads.filter(QStringLiteral("model")), partNames(modelBase, sharerNo, archive.size()));
-    EXPECT_EQ(uploads.filter(QStringLiteral("item")),
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(sorted(uploads.filter(QStringLiteral("model"))), partNames(modelBase, sharerNo, archive.size()));
+    EXPECT_EQ(sorted(uploads.filter(QStringLiteral("item"))),
               partNames(QStringLiteral("item20003"), sharerNo, received->value(QStringLiteral("size")).toInteger()));
 
     // The sharer leaves: every part it stored is removed, and the viewer sees it go.
