@@ -2,7 +2,8 @@
 // and prints every signal and the outcome of every step as one JSON line on standard output.
 //
 //   viza-room-peer [--server HOST:PORT] [--app-id GUID] [--name NAME] [--share] [--region CODE]
-//                  [--download-base URL] [--timeout MS] [--manager] [--storage URL] [STEP ...]
+//                  [--download-base URL] [--timeout MS] [--manager] [--core] [--storage URL]
+//                  [STEP ...]
 //
 // --storage is the file storage's address (the key its uploads carry comes from the environment
 // variable VIZA_STORAGE_KEY, so that it shows in no process list).
@@ -22,15 +23,21 @@
 //   save-model N FILE (writes user N's received model archive)
 // "frame", "request-model N" and "request-item N" then go through the manager, and every other
 // user gets a receive source whose enabledChanged prints.
+// With --core the manager is that of a live core without windows (the offscreen platform, the
+// settings in the home it is given); "start" is left to a manager of its own, and
+//   load PATH (adds the model at PATH to the current scene; prints its id)
+// puts models into the core's scenes, so that "share" shares one of them.
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -42,6 +49,10 @@
 
 #include <QNetworkAccessManager>
 
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
 #include "framework/FrameworkStartup.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/model_uploader/FileApiManager.h"
@@ -113,13 +124,19 @@ struct Manager : CollaborationManager
 class Peer : public QObject
 {
 public:
-    Peer(QString name, bool share, int timeoutMs, bool managed)
+    Peer(QString name, bool share, int timeoutMs, bool managed, bool withCore)
         : name(std::move(name)),
           share(share),
           timeoutMs(timeoutMs)
     {
-        if (managed) {
-            manager = std::make_unique<Manager>(&network, &files);
+        if (withCore) {
+            core = std::make_unique<Vexalo::Orvena::Viza::VizaCore>(&network);
+            manager = core->collaborationManager();
+        } else if (managed) {
+            ownManager = std::make_unique<Manager>(&network, &files);
+            manager = ownManager.get();
+        }
+        if (manager) {
             server = manager->findChild<PhotonServer*>();
             watchManager();
         } else {
@@ -265,7 +282,7 @@ private:
 
     void watchManager()
     {
-        Manager* m = manager.get();
+        CollaborationManager* m = manager;
         auto managerSignal = [this](const char* signal, QJsonObject fields = {}) {
             emitSignal(QByteArray("manager.").append(signal).constData(), std::move(fields));
         };
@@ -421,11 +438,11 @@ private:
         } else if (verb == QLatin1String("force-disconnect")) {
             server->forceDisconnect();
             finish(true);
-        } else if (manager && verb == QLatin1String("start")) {
+        } else if (ownManager && verb == QLatin1String("start")) {
             sessionEnded.clear();
             const QString room = words.value(1);
-            const int session = manager->startSession();
-            manager->startNetwork(name, room, QUrl());
+            const int session = ownManager->startSession();
+            ownManager->startNetwork(name, room, QUrl());
             print({{"session", session}});
             waitFor([this] { return !sessionEnded.isEmpty(); },
                     [this] { return sessionEnded == QLatin1String("manager.started"); });
@@ -439,6 +456,13 @@ private:
                    {"matrix", matrixArray(sharedMatrix())}});
             waitFor([this] { return !sessionEnded.isEmpty(); },
                     [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (core && verb == QLatin1String("load")) {
+            Vexalo::Orvena::Viza::Scene* scene = core->currentScene() ? core->currentScene() : core->createScene();
+            const auto added = scene->addModel(QUrl::fromLocalFile(QFileInfo(words.value(1)).absoluteFilePath()));
+            Vexalo::Orvena::Viza::Model* model = added ? *added : nullptr;
+            if (model)
+                print({{"model", static_cast<qint64>(model->id())}});
+            finish(model != nullptr, model ? QString() : QStringLiteral("not loaded"));
         } else if (manager && verb == QLatin1String("item")) {
             bool number = false;
             const qint64 id = words.value(2).toLongLong(&number);
@@ -517,7 +541,9 @@ private:
     QNetworkAccessManager network;
     Vexalo::Orvena::ModelUploader::FileApiManager files;
     // Before the room clients: their farewells still print.
-    std::unique_ptr<Manager> manager;
+    std::unique_ptr<Vexalo::Orvena::Viza::VizaCore> core;
+    std::unique_ptr<Manager> ownManager;
+    CollaborationManager* manager = nullptr;
     std::unique_ptr<PhotonServer> ownServer;
     PhotonServer* server = nullptr;
     QHash<int, CollaborationReceiveSource*> receivers;
@@ -539,7 +565,16 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A live core needs the GUI application (images, fonts); every other mode runs without.
+    bool withCore = false;
+    for (int i = 1; i < argc; ++i)
+        withCore = withCore || std::string_view(argv[i]) == "--core";
+    std::unique_ptr<QCoreApplication> application;
+    if (withCore)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QString name = QStringLiteral("peer");
     QString region;
     QString downloadBase;
@@ -571,6 +606,8 @@ int main(int argc, char** argv)
             downloadBase = value();
         else if (arg == QLatin1String("--manager"))
             managed = true;
+        else if (arg == QLatin1String("--core"))
+            managed = true;
         else if (arg == QLatin1String("--timeout"))
             timeoutMs = value().toInt();
         else if (arg == QLatin1String("--storage"))
@@ -583,7 +620,13 @@ int main(int argc, char** argv)
     // A manager packs the models it shares, which reads their files through the framework.
     if (managed && !Vexalo::Orvena::Framework::startFramework())
         return 1;
-    Peer peer(name, share, timeoutMs, managed);
+    if (withCore) {
+        Vexalo::Orvena::Viza::CoreParts parts;
+        parts.collaborationManager = &Vexalo::Orvena::Viza::createCollaborationManager;
+        parts.collaborationReceiveSource = &Vexalo::Orvena::Viza::createCollaborationReceiveSource;
+        Vexalo::Orvena::Viza::CoreParts::install(std::move(parts));
+    }
+    Peer peer(name, share, timeoutMs, managed, withCore);
     peer.configure(region, downloadBase);
     for (const QString& step : std::as_const(steps))
         peer.add(step);

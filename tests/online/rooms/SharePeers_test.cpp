@@ -50,7 +50,7 @@ protected:
 };
 
 // Two programs' managers, each in a process of its own, one room server and the storage
-// stand-in: the first shares a model with an item on it, the second fetches both.
+// stand-in: the first shares a model of its scene with an item on it, the second fetches both.
 TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithTheirSharer)
 {
     ASSERT_TRUE(RoomServer::shared().isRunning());
@@ -74,9 +74,24 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
     const QString itemFile = home.filePath("star.png");
     ASSERT_TRUE(picture.save(itemFile));
 
+    // The sharer is a live core without windows that has the model in its scene, beside the
+    // model the user works on; the viewer a bare manager.
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.filePath("Other"));
+    const QString otherFile = home.filePath("Other/" + found.first());
+    ASSERT_TRUE(QDir(home.path()).mkpath("sharer"));
+    QProcessEnvironment sharerEnvironment = environment;
+    sharerEnvironment.insert(QStringLiteral("HOME"), home.filePath("sharer"));
+    sharerEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("sharer/.config"));
+    sharerEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("sharer/.local/share"));
+    sharerEnvironment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath("sharer/.cache"));
+    sharerEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     PeerProcess sharer(RoomServer::shared().address(), QStringLiteral("Ren"),
-                       {QStringLiteral("share ") + modelFile, QStringLiteral("item ") + itemFile + " 20003"}, false,
-                       PeerProcess::Manager, storage, environment);
+                       {QStringLiteral("load ") + modelFile, QStringLiteral("load ") + otherFile,
+                        QStringLiteral("share ") + modelFile, QStringLiteral("item ") + itemFile + " 20003"},
+                       false, PeerProcess::Manager, storage + QStringList{QStringLiteral("--core")},
+                       sharerEnvironment);
+    const auto loaded = sharer.waitFor({{"step", QStringLiteral("load ") + modelFile}, {"ok", true}}, 60000);
+    ASSERT_TRUE(loaded.has_value());
     const auto started = sharer.waitFor(signal("manager.started"), 60000);
     ASSERT_TRUE(started.has_value());
     const QString room = started->value(QStringLiteral("room")).toString();
@@ -86,6 +101,14 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
             share = line;
     }
     ASSERT_TRUE(share.has_value());
+    // The model shared is the one loaded first: its id names the upload.
+    std::optional<qint64> firstModel;
+    for (const QJsonObject& line : sharer.lines()) {
+        if (line.contains(QStringLiteral("model")) && !firstModel)
+            firstModel = line.value(QStringLiteral("model")).toInteger();
+    }
+    ASSERT_TRUE(firstModel.has_value());
+    EXPECT_EQ(share->value(QStringLiteral("modelId")).toInteger(), *firstModel);
     const auto item = sharer.waitFor({{"item", 20003}}, 60000);
     ASSERT_TRUE(item.has_value());
 
@@ -127,7 +150,7 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
     ASSERT_EQ(archive.size(), packed.size());
     EXPECT_TRUE(archive.mid(10) == packed.mid(10));
 
-    const QString modelBase = QStringLiteral("model%1").arg(share->value(QStringLiteral("modelId")).toInteger());
+    const QString modelBase = QStringLiteral("model%1").arg(*firstModel);
     // The parts go up side by side, so in any order.
     const QStringList uploads = stored(stub, "POST");
     const auto sorted = [](QStringList names) {
