@@ -24,9 +24,11 @@
 // "frame", "request-model N" and "request-item N" then go through the manager, and every other
 // user gets a receive source whose enabledChanged prints.
 // With --core the manager is that of a live core without windows (the offscreen platform, the
-// settings in the home it is given); "start" is left to a manager of its own, and
+// settings in the home it is given); "start [ID]" starts a camera session there, and
 //   load PATH (adds the model at PATH to the current scene; prints its id)
-// puts models into the core's scenes, so that "share" shares one of them.
+//   show N (shows user N's model in the current scene, as the user list's button does)
+//   wait-shown N ITEMS (until the current scene holds user N's model and ITEMS items)
+// put models into the core's scenes and show those of others.
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -438,6 +440,31 @@ private:
         } else if (verb == QLatin1String("force-disconnect")) {
             server->forceDisconnect();
             finish(true);
+        } else if (core && verb == QLatin1String("start")) {
+            sessionEnded.clear();
+            const int session = manager->startSession();
+            manager->startCameraCollaboration(0, name, words.value(1), QUrl());
+            print({{"session", session}});
+            waitFor([this] { return !sessionEnded.isEmpty(); },
+                    [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (core && verb == QLatin1String("show")) {
+            if (!core->currentScene())
+                core->createScene();
+            manager->showUserModel(words.value(1).toInt(), false);
+            finish(true);
+        } else if (core && verb == QLatin1String("wait-shown")) {
+            const int no = words.value(1).toInt();
+            const int items = words.value(2).toInt();
+            waitFor(
+                [this, no, items] {
+                    const Vexalo::Orvena::Viza::Scene* scene = core->currentScene();
+                    return scene && !scene->collaborationModels(no).isEmpty() && scene->items().size() >= items;
+                },
+                [this, no] {
+                    print({{"shown", core->currentScene()->collaborationModels(no).size()},
+                           {"items", core->currentScene()->items().size()}});
+                    return true;
+                });
         } else if (ownManager && verb == QLatin1String("start")) {
             sessionEnded.clear();
             const QString room = words.value(1);

@@ -74,17 +74,22 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
     const QString itemFile = home.filePath("star.png");
     ASSERT_TRUE(picture.save(itemFile));
 
-    // The sharer is a live core without windows that has the model in its scene, beside the
-    // model the user works on; the viewer a bare manager.
+    // Both are live cores without windows, each in a home of its own. The sharer has the model
+    // in its scene, beside the model the user works on.
     copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.filePath("Other"));
     const QString otherFile = home.filePath("Other/" + found.first());
-    ASSERT_TRUE(QDir(home.path()).mkpath("sharer"));
-    QProcessEnvironment sharerEnvironment = environment;
-    sharerEnvironment.insert(QStringLiteral("HOME"), home.filePath("sharer"));
-    sharerEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("sharer/.config"));
-    sharerEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("sharer/.local/share"));
-    sharerEnvironment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath("sharer/.cache"));
-    sharerEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto homeOf = [&](const QString& who) {
+        QProcessEnvironment own = environment;
+        const QString dir = home.filePath(who);
+        QDir(home.path()).mkpath(who);
+        own.insert(QStringLiteral("HOME"), dir);
+        own.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + "/.config");
+        own.insert(QStringLiteral("XDG_DATA_HOME"), dir + "/.local/share");
+        own.insert(QStringLiteral("XDG_CACHE_HOME"), dir + "/.cache");
+        own.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return own;
+    };
+    const QProcessEnvironment sharerEnvironment = homeOf(QStringLiteral("sharer"));
     PeerProcess sharer(RoomServer::shared().address(), QStringLiteral("Ren"),
                        {QStringLiteral("load ") + modelFile, QStringLiteral("load ") + otherFile,
                         QStringLiteral("share ") + modelFile, QStringLiteral("item ") + itemFile + " 20003"},
@@ -113,7 +118,8 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
     ASSERT_TRUE(item.has_value());
 
     PeerProcess viewer(RoomServer::shared().address(), QStringLiteral("Aki"), {QStringLiteral("start ") + room},
-                       false, PeerProcess::Manager, storage, environment);
+                       false, PeerProcess::Manager, storage + QStringList{QStringLiteral("--core")},
+                       homeOf(QStringLiteral("viewer")));
     ASSERT_TRUE(viewer.waitFor(signal("manager.started", {{"room", room}}), 60000));
     // The room's creator is its first player.
     const int sharerNo = 1;
@@ -124,19 +130,23 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
                                       {{"users", QJsonArray{QJsonObject{{"no", 2}, {"name", "Aki"}}}}}),
                                60000));
 
-    // Shown as the program shows it: the model first, then the items placed on it.
-    viewer.send(QStringLiteral("request-model %1").arg(sharerNo));
+    // Shown as the user list's button shows it: the model first, then the items placed on it,
+    // both in the viewer's scene.
+    viewer.send(QStringLiteral("show %1").arg(sharerNo));
     const auto model = viewer.waitFor(signal("manager.vexaloModelReceived", {{"no", sharerNo}}), 60000);
     ASSERT_TRUE(model.has_value());
     EXPECT_EQ(model->value(QStringLiteral("matrix")), share->value(QStringLiteral("matrix")));
+    const auto received = viewer.waitFor(signal("manager.itemReceived", {{"no", sharerNo}, {"linkId", 20003}}), 60000);
+    ASSERT_TRUE(received.has_value());
+    // The viewer's request started the item's upload, whose links go out with the item's matrix.
+    EXPECT_EQ(received->value(QStringLiteral("matrix")), item->value(QStringLiteral("matrix")));
+    viewer.send(QStringLiteral("wait-shown %1 1").arg(sharerNo));
+    ASSERT_TRUE(viewer.waitFor({{"step", QStringLiteral("wait-shown %1 1").arg(sharerNo)}, {"ok", true}}, 60000));
+    EXPECT_TRUE(viewer.waitFor({{"shown", 1}, {"items", 1}}, 0));
     const QString saved = home.filePath("received.zip");
     viewer.send(QStringLiteral("save-model %1 %2").arg(sharerNo).arg(saved));
     ASSERT_TRUE(viewer.waitFor({{"step", QStringLiteral("save-model %1 %2").arg(sharerNo).arg(saved)}, {"ok", true}},
                                60000));
-    viewer.send(QStringLiteral("request-item %1").arg(sharerNo));
-    const auto received = viewer.waitFor(signal("manager.itemReceived", {{"no", sharerNo}, {"linkId", 20003}}), 60000);
-    ASSERT_TRUE(received.has_value());
-    EXPECT_EQ(received->value(QStringLiteral("matrix")), item->value(QStringLiteral("matrix")));
     EXPECT_FALSE(viewer.waitFor(signal("manager.downloadFailed"), 0));
     EXPECT_FALSE(sharer.waitFor(signal("manager.uploadFailed"), 0));
 
