@@ -2,7 +2,11 @@
 // and prints every signal and the outcome of every step as one JSON line on standard output.
 //
 //   viza-room-peer [--server HOST:PORT] [--app-id GUID] [--name NAME] [--share] [--region CODE]
-//                  [--download-base URL] [--timeout MS] [--manager] [STEP ...]
+//                  [--download-base URL] [--timeout MS] [--manager] [--core] [--storage URL]
+//                  [STEP ...]
+//
+// --storage is the file storage's address (the key its uploads carry comes from the environment
+// variable VIZA_STORAGE_KEY, so that it shows in no process list).
 //
 // The steps of the command line run in order; then steps are read from standard input, one a
 // line, until it closes. Steps that wait end when their answer arrives or after the timeout:
@@ -13,26 +17,45 @@
 // it; its signals print as "manager.<signal>", and these steps drive it:
 //   start [ID] (a new room without ID; waits for started, startFailed or finished)
 //   finish | reset | manager-dump | wait-users N (the manager's list)
-// "frame" then goes through the manager, and every other user gets a receive source whose
-// enabledChanged prints.
+//   share PATH [ID] (a model session offering the model at PATH, sent with a fixed matrix;
+//                    waits as start does)
+//   item PATH ID (offers the file at PATH as the item of image id ID on the shared model)
+//   save-model N FILE (writes user N's received model archive)
+// "frame", "request-model N" and "request-item N" then go through the manager, and every other
+// user gets a receive source whose enabledChanged prints.
+// With --core the manager is that of a live core without windows (the offscreen platform, the
+// settings in the home it is given); "start [ID]" starts a camera session there, and
+//   load PATH (adds the model at PATH to the current scene; prints its id)
+//   show N (shows user N's model in the current scene, as the user list's button does)
+//   wait-shown N ITEMS (until the current scene holds user N's model and ITEMS items)
+// put models into the core's scenes and show those of others.
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <QNetworkAccessManager>
 
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
+#include "framework/FrameworkStartup.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/CollaborationManager.h"
@@ -68,6 +91,31 @@ QJsonArray urlArray(const QList<QUrl>& urls)
     return out;
 }
 
+QJsonArray matrixArray(const QMatrix4x4& matrix)
+{
+    QJsonArray out;
+    for (int i = 0; i < 16; ++i)
+        out.append(static_cast<double>(matrix.constData()[i]));
+    return out;
+}
+
+// What a shared model and its items are placed with: no identity, so a receiver that loses it
+// shows.
+QMatrix4x4 sharedMatrix()
+{
+    QMatrix4x4 matrix;
+    matrix.translate(0.25f, -0.5f);
+    return matrix;
+}
+
+QMatrix4x4 itemMatrix()
+{
+    QMatrix4x4 matrix;
+    matrix.translate(0.1f, 0.2f);
+    matrix.scale(0.5f);
+    return matrix;
+}
+
 // A manager whose start the peer calls itself: it has no send source to start with.
 struct Manager : CollaborationManager
 {
@@ -78,13 +126,19 @@ struct Manager : CollaborationManager
 class Peer : public QObject
 {
 public:
-    Peer(QString name, bool share, int timeoutMs, bool managed)
+    Peer(QString name, bool share, int timeoutMs, bool managed, bool withCore)
         : name(std::move(name)),
           share(share),
           timeoutMs(timeoutMs)
     {
-        if (managed) {
-            manager = std::make_unique<Manager>(&network, &files);
+        if (withCore) {
+            core = std::make_unique<Vexalo::Orvena::Viza::VizaCore>(&network);
+            manager = core->collaborationManager();
+        } else if (managed) {
+            ownManager = std::make_unique<Manager>(&network, &files);
+            manager = ownManager.get();
+        }
+        if (manager) {
             server = manager->findChild<PhotonServer*>();
             watchManager();
         } else {
@@ -113,7 +167,9 @@ public:
     {
         if (!region.isEmpty())
             server->setRegion(region);
-        server->setAllowedDownloadBase(QUrl(downloadBase));
+        // A manager bounds the links by its storage's address unless told otherwise.
+        if (!manager || !downloadBase.isEmpty())
+            server->setAllowedDownloadBase(QUrl(downloadBase));
     }
     void add(const QString& step) { steps.push_back(step); }
     void inputClosed()
@@ -228,7 +284,7 @@ private:
 
     void watchManager()
     {
-        Manager* m = manager.get();
+        CollaborationManager* m = manager;
         auto managerSignal = [this](const char* signal, QJsonObject fields = {}) {
             emitSignal(QByteArray("manager.").append(signal).constData(), std::move(fields));
         };
@@ -273,6 +329,32 @@ private:
                           {{"no", no}, {"type", frame.type}, {"floats", frame.floatValues.size()}});
         });
         connect(m, &CollaborationManager::frameDataSent, this, [managerSignal] { managerSignal("frameDataSent"); });
+        connect(m, &CollaborationManager::modelRequested, this,
+                [managerSignal](int no) { managerSignal("modelRequested", {{"no", no}}); });
+        connect(m, &CollaborationManager::receiveModelStarted, this,
+                [managerSignal](int no) { managerSignal("receiveModelStarted", {{"no", no}}); });
+        connect(m, &CollaborationManager::receiveModelProgressChanged, this, [managerSignal](int no, int progress) {
+            managerSignal("receiveModelProgressChanged", {{"no", no}, {"progress", progress}});
+        });
+        connect(m, &CollaborationManager::vexaloModelReceived, this,
+                [managerSignal](int no, const QByteArray& zip, const QMatrix4x4& matrix) {
+                    managerSignal("vexaloModelReceived",
+                                  {{"no", no}, {"size", zip.size()}, {"matrix", matrixArray(matrix)}});
+                });
+        connect(m, &CollaborationManager::itemReceived, this,
+                [managerSignal](int no, int linkId, const QByteArray& zip, const QMatrix4x4& matrix) {
+                    managerSignal("itemReceived", {{"no", no},
+                                                   {"linkId", linkId},
+                                                   {"size", zip.size()},
+                                                   {"matrix", matrixArray(matrix)}});
+                });
+        connect(m, &CollaborationManager::uploadFailed, this, [managerSignal](CollaborationManager::ModelError error) {
+            managerSignal("uploadFailed", {{"error", key(error)}});
+        });
+        connect(m, &CollaborationManager::downloadFailed, this,
+                [managerSignal](int no, CollaborationManager::ModelError error) {
+                    managerSignal("downloadFailed", {{"no", no}, {"error", key(error)}});
+                });
     }
 
     // Waits until `until` holds; the step's outcome is `ok` of the state it ends in.
@@ -358,14 +440,76 @@ private:
         } else if (verb == QLatin1String("force-disconnect")) {
             server->forceDisconnect();
             finish(true);
-        } else if (manager && verb == QLatin1String("start")) {
+        } else if (core && verb == QLatin1String("start")) {
             sessionEnded.clear();
-            const QString room = words.value(1);
             const int session = manager->startSession();
-            manager->startNetwork(name, room, QUrl());
+            manager->startCameraCollaboration(0, name, words.value(1), QUrl());
             print({{"session", session}});
             waitFor([this] { return !sessionEnded.isEmpty(); },
                     [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (core && verb == QLatin1String("show")) {
+            if (!core->currentScene())
+                core->createScene();
+            manager->showUserModel(words.value(1).toInt(), false);
+            finish(true);
+        } else if (core && verb == QLatin1String("wait-shown")) {
+            const int no = words.value(1).toInt();
+            const int items = words.value(2).toInt();
+            waitFor(
+                [this, no, items] {
+                    const Vexalo::Orvena::Viza::Scene* scene = core->currentScene();
+                    return scene && !scene->collaborationModels(no).isEmpty() && scene->items().size() >= items;
+                },
+                [this, no] {
+                    print({{"shown", core->currentScene()->collaborationModels(no).size()},
+                           {"items", core->currentScene()->items().size()}});
+                    return true;
+                });
+        } else if (ownManager && verb == QLatin1String("start")) {
+            sessionEnded.clear();
+            const QString room = words.value(1);
+            const int session = ownManager->startSession();
+            ownManager->startNetwork(name, room, QUrl());
+            print({{"session", session}});
+            waitFor([this] { return !sessionEnded.isEmpty(); },
+                    [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (manager && verb == QLatin1String("share")) {
+            sessionEnded.clear();
+            const QUrl model = QUrl::fromLocalFile(QFileInfo(words.value(1)).absoluteFilePath());
+            const int session = manager->startSession();
+            manager->startModelCollaboration(model, sharedMatrix(), name, words.value(2));
+            print({{"session", session},
+                   {"modelId", manager->parameterSourceModelId()},
+                   {"matrix", matrixArray(sharedMatrix())}});
+            waitFor([this] { return !sessionEnded.isEmpty(); },
+                    [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (core && verb == QLatin1String("load")) {
+            Vexalo::Orvena::Viza::Scene* scene = core->currentScene() ? core->currentScene() : core->createScene();
+            const auto added = scene->addModel(QUrl::fromLocalFile(QFileInfo(words.value(1)).absoluteFilePath()));
+            Vexalo::Orvena::Viza::Model* model = added ? *added : nullptr;
+            if (model)
+                print({{"model", static_cast<qint64>(model->id())}});
+            finish(model != nullptr, model ? QString() : QStringLiteral("not loaded"));
+        } else if (manager && verb == QLatin1String("item")) {
+            bool number = false;
+            const qint64 id = words.value(2).toLongLong(&number);
+            if (words.value(1).isEmpty() || !number)
+                return finish(false, QStringLiteral("item needs a path and an image id"));
+            const QUrl file = QUrl::fromLocalFile(QFileInfo(words.value(1)).absoluteFilePath());
+            manager->addUploader(file, Vexalo::Orvena::Viza::imageObjectId(id), itemMatrix());
+            print({{"item", id}, {"matrix", matrixArray(itemMatrix())}});
+            finish(true);
+        } else if (manager && verb == QLatin1String("request-model")) {
+            manager->requestModel(words.value(1).toInt());
+            finish(true);
+        } else if (manager && verb == QLatin1String("request-item")) {
+            finish(manager->requestUserItems(words.value(1).toInt()));
+        } else if (manager && verb == QLatin1String("save-model")) {
+            const QByteArray zip = manager->userModelData(words.value(1).toInt());
+            QSaveFile file(words.value(2));
+            const bool saved = !zip.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(zip) == zip.size() &&
+                               file.commit();
+            finish(saved, saved ? QString() : QStringLiteral("no archive saved"));
         } else if (manager && verb == QLatin1String("finish")) {
             manager->finish(CollaborationManager::FinishReason::UserOperated);
             finish(true);
@@ -424,7 +568,9 @@ private:
     QNetworkAccessManager network;
     Vexalo::Orvena::ModelUploader::FileApiManager files;
     // Before the room clients: their farewells still print.
-    std::unique_ptr<Manager> manager;
+    std::unique_ptr<Vexalo::Orvena::Viza::VizaCore> core;
+    std::unique_ptr<Manager> ownManager;
+    CollaborationManager* manager = nullptr;
     std::unique_ptr<PhotonServer> ownServer;
     PhotonServer* server = nullptr;
     QHash<int, CollaborationReceiveSource*> receivers;
@@ -446,7 +592,16 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A live core needs the GUI application (images, fonts); every other mode runs without.
+    bool withCore = false;
+    for (int i = 1; i < argc; ++i)
+        withCore = withCore || std::string_view(argv[i]) == "--core";
+    std::unique_ptr<QCoreApplication> application;
+    if (withCore)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QString name = QStringLiteral("peer");
     QString region;
     QString downloadBase;
@@ -478,12 +633,27 @@ int main(int argc, char** argv)
             downloadBase = value();
         else if (arg == QLatin1String("--manager"))
             managed = true;
+        else if (arg == QLatin1String("--core"))
+            managed = true;
         else if (arg == QLatin1String("--timeout"))
             timeoutMs = value().toInt();
+        else if (arg == QLatin1String("--storage"))
+            Vexalo::Orvena::ModelUploader::storageService().productionUrl = value();
         else
             steps << arg;
     }
-    Peer peer(name, share, timeoutMs, managed);
+    if (const QByteArray key = qgetenv("VIZA_STORAGE_KEY"); !key.isEmpty())
+        Vexalo::Orvena::ModelUploader::storageService().accessKey = QString::fromUtf8(key);
+    // A manager packs the models it shares, which reads their files through the framework.
+    if (managed && !Vexalo::Orvena::Framework::startFramework())
+        return 1;
+    if (withCore) {
+        Vexalo::Orvena::Viza::CoreParts parts;
+        parts.collaborationManager = &Vexalo::Orvena::Viza::createCollaborationManager;
+        parts.collaborationReceiveSource = &Vexalo::Orvena::Viza::createCollaborationReceiveSource;
+        Vexalo::Orvena::Viza::CoreParts::install(std::move(parts));
+    }
+    Peer peer(name, share, timeoutMs, managed, withCore);
     peer.configure(region, downloadBase);
     for (const QString& step : std::as_const(steps))
         peer.add(step);

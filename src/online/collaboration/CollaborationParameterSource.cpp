@@ -37,6 +37,9 @@ CollaborationParameterSource::CollaborationParameterSource(QObject* manager, Viz
     d->modelUrl = modelUrl;
     d->timerId = startTimer(tickMs, Qt::CoarseTimer);
     connect(&d->state, &Collaboration::VexaloData::itemAdded, this, &CollaborationParameterSource::shareItem);
+    // The manager reads the shared model's id as soon as it has installed the source, to name
+    // the model's upload: a model already loaded is bound now, not only at the first tick.
+    bind();
 }
 
 CollaborationParameterSource::~CollaborationParameterSource()
@@ -62,30 +65,33 @@ void CollaborationParameterSource::timerEvent(QTimerEvent* event)
         CollaborationSendSource::timerEvent(event);
 }
 
-void CollaborationParameterSource::tick()
+void CollaborationParameterSource::bind()
 {
     VizaCore* core = d->core;
     // The shared model is sent while it is the selected one too: the join window offers the
     // selected model first, and the user's own model is what the others' copies follow.
-    if (!d->model) {
-        if (!core)
-            return;
-        Model* found = nullptr;
-        for (Scene* scene : core->scenes()) {
-            for (Model* model : scene->models()) {
-                if (model->modelUrl() == d->modelUrl)
-                    found = model;
-            }
+    if (d->model || !core)
+        return;
+    Model* found = nullptr;
+    for (Scene* scene : core->scenes()) {
+        for (Model* model : scene->models()) {
+            if (model->modelUrl() == d->modelUrl)
+                found = model;
         }
-        if (!found)
-            return;
-        disconnect(d->capture);
-        d->model = found;
-        d->waiting = true;
-        if (auto* scene = qobject_cast<Scene*>(found->scene()))
-            d->capture = connect(scene, &Scene::afterUpdating, this, &CollaborationParameterSource::capture);
     }
-    if (d->waiting)
+    if (!found)
+        return;
+    disconnect(d->capture);
+    d->model = found;
+    d->waiting = true;
+    if (auto* scene = qobject_cast<Scene*>(found->scene()))
+        d->capture = connect(scene, &Scene::afterUpdating, this, &CollaborationParameterSource::capture);
+}
+
+void CollaborationParameterSource::tick()
+{
+    bind();
+    if (!d->model || d->waiting)
         return;
     if (d->manager)
         sendFrame(d->manager, d->encoder.encode(d->state.toCommonData()));

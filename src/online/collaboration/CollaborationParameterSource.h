@@ -13,6 +13,7 @@ class VizaCore;
 // The collaboration's send source when the user shares a whole model: it finds the loaded model
 // with the shared file (the last one in scene and model order, never the current model), takes
 // its state after each update of its scene, and every 33 ms sends the latest state, change-only.
+// It looks for the model when made and on every tick while none is bound.
 // Items newly placed on the model are shared with the room as files.
 class CollaborationParameterSource : public CollaborationSendSource
 {
@@ -31,6 +32,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Drops a model that became the current one and, while none is bound, looks for one.
+    void bind();
     void tick();
     void capture();
     void shareItem(Item* item);

@@ -169,15 +169,25 @@ DownloadEventData readDownloadEvent(const Common::Hashtable& table, const QUrl& 
         qCWarning(lcPhotonVerbose).noquote() << "Failed to receive download event!! No size!!";
     if (const auto text = table.get<QString>(key(DownloadKey::Urls))) {
         const QStringList parts = text->split(linkSeparator, Qt::KeepEmptyParts);
+        // The parts of one archive are joined in order: without one that leads elsewhere the
+        // rest would join into other bytes, so such a link refuses the whole list.
+        bool refused = false;
         for (const QString& part : parts) {
             const QUrl url(part, QUrl::TolerantMode);
-            if (url.isValid() && underBase(url, allowedBase))
+            const bool valid = url.isValid();
+            if (valid && underBase(url, allowedBase)) {
                 data.urls.append(url);
-            else
-                qWarning().noquote() << "Invalid URL" << part;
+                continue;
+            }
+            qWarning().noquote() << "Invalid URL" << part;
+            refused = refused || valid;
         }
         if (parts.size() != size)
             qWarning().noquote() << "Invalid Size!" << parts.size() << size;
+        if (refused) {
+            qWarning().noquote() << "Download links refused!! A link leads outside the storage.";
+            data.urls.clear();
+        }
     } else {
         qCWarning(lcPhoton).noquote() << "Failed to receive download event!! No data!!";
     }

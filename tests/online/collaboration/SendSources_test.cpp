@@ -242,12 +242,13 @@ protected:
 
 TEST_F(ParameterSource, TheLastMatchIsSharedOnlyOnceItsSceneHasUpdated)
 {
-    load(first, url);
-    load(first, QUrl::fromLocalFile(QDir(otherHome.path()).filePath("Nori.model3.json")));
-    Model* last = load(second, url);
     start();
     EXPECT_EQ(source->type(), 3);
     EXPECT_EQ(source->modelId(), -1);
+    load(first, url);
+    load(first, QUrl::fromLocalFile(QDir(otherHome.path()).filePath("Nori.model3.json")));
+    Model* last = load(second, url);
+    EXPECT_EQ(source->modelId(), -1) << "found at the next tick";
 
     tick();
     EXPECT_EQ(source->modelId(), qint64(last->id()));
@@ -263,6 +264,20 @@ TEST_F(ParameterSource, TheLastMatchIsSharedOnlyOnceItsSceneHasUpdated)
     CommonDataReceiver receiver;
     receiver.apply(room.frames.first());
     EXPECT_EQ(Collaboration::VexaloData(receiver.frame()).parameterValues.size(), last->parameterCount());
+}
+
+// The manager names the model's upload by the id it reads right after making the source.
+TEST_F(ParameterSource, AModelLoadedBeforehandIsBoundWhenTheSourceIsMade)
+{
+    load(first, url);
+    Model* last = load(second, url);
+    start();
+    EXPECT_EQ(source->modelId(), qint64(last->id()));
+    tick();
+    EXPECT_TRUE(room.frames.isEmpty()) << "still nothing before its scene's update";
+    update(second);
+    tick();
+    EXPECT_EQ(room.frames.size(), 1);
 }
 
 TEST_F(ParameterSource, TheSelectedModelIsSharedTooAndARemovedOneIsFoundAgain)

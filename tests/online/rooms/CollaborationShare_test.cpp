@@ -176,7 +176,10 @@ TEST_F(CollaborationShareTest, AModelAndItsItemReachTheOtherSceneAndAreRemovedFr
     for (int i = 0; i < parts; ++i)
         expected << base + QString::number(i);
     const QStringList uploads = stored();
-    EXPECT_EQ(uploads.filter(QStringLiteral("model")), expected);
+    // The parts go up side by side and are logged as they arrive.
+    QStringList models = uploads.filter(QStringLiteral("model"));
+    models.sort();
+    EXPECT_EQ(models, expected);
     EXPECT_EQ(uploads.filter(QStringLiteral("item20003_")).size(), 2);
     ASSERT_EQ(local->receivedItemArchives(peerNo).size(), 1);
     EXPECT_EQ(local->receivedItemArchives(peerNo).first().itemLinkId, 20003);
@@ -195,6 +198,36 @@ TEST_F(CollaborationShareTest, AModelAndItsItemReachTheOtherSceneAndAreRemovedFr
     ASSERT_TRUE(until([&] { return stored("DELETE").size() == uploads.size(); }));
     const QStringList removed = stored("DELETE");
     EXPECT_EQ(QSet<QString>(removed.begin(), removed.end()), QSet<QString>(uploads.begin(), uploads.end()));
+}
+
+// A model of the scene shared from the start: its first upload already carries the model's id.
+TEST_F(CollaborationShareTest, TheFirstUploadOfASharedSceneModelIsNamedAfterTheModel)
+{
+    Scene* scene = core->currentScene() ? core->currentScene() : core->createScene();
+    const QUrl url = QUrl::fromLocalFile(modelFile);
+    Model* model = scene->addModel(url).value_or(nullptr);
+    ASSERT_NE(model, nullptr);
+    // The user works on another model: the current one is never the one shared.
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.filePath("Other"));
+    ASSERT_TRUE(scene->addModel(QUrl::fromLocalFile(home.filePath("Other/" + QFileInfo(modelFile).fileName()))));
+    ASSERT_NE(core->currentModel(), model);
+    local->startSession();
+    local->startModelCollaboration(url, shared, QStringLiteral("Aki"), QString());
+    EXPECT_EQ(local->parameterSourceModelId(), qint64(model->id()));
+    ASSERT_TRUE(clock.until([&] { return local->networkStateName() == QLatin1String("Joined"); }, {local}, {}, 30000));
+
+    peer = std::make_unique<Peer>(&peerNetwork, &peerFiles);
+    peer->startSession();
+    peer->startNetwork(QStringLiteral("Ren"), local->roomId(), QUrl());
+    ASSERT_TRUE(until([&] { return local->otherUserCount() == 1 && peer->otherUserCount() == 1; }));
+    const int localNo = local->localUserNo();
+    peer->requestModel(localNo);
+    ASSERT_TRUE(until([&] { return peer->hasUserModelData(localNo); }));
+    const QStringList models = stored().filter(QStringLiteral("model"));
+    const QString base = QStringLiteral("model%1_%2_").arg(model->id()).arg(localNo);
+    EXPECT_TRUE(models.contains(base + '0')) << models.join(' ').toStdString();
+    EXPECT_EQ(models.filter(base).size(), models.size()) << models.join(' ').toStdString();
+    EXPECT_EQ(peer->userModelMatrix(localNo), shared);
 }
 
 TEST_F(CollaborationShareTest, RequestsDuringTheUploadAreAnsweredInOneSend)
@@ -393,8 +426,9 @@ TEST_F(CollaborationShareTest, LinksAndArchivesFromAPeerAreRefusedWithoutHarm)
     const std::vector<Case> cases{
         {"22 links", many, ModelError::ModelServerError},
         {"a part over 5,000,000 bytes", {small, big}, ModelError::ModelServerError},
-        // The room client drops the foreign link: the list arrives empty.
+        // The room client refuses a list with a foreign link: it arrives empty.
         {"a link to another host", {elsewhere}, ModelError::ModelLogicError},
+        {"a storage link beside one to another host", {small, elsewhere}, ModelError::ModelLogicError},
     };
     QSignalSpy failed(local, &CollaborationManager::downloadFailed);
     for (const Case& c : cases) {

@@ -163,7 +163,7 @@ TEST(RoomEvents, RecordsWhoseSixteenBitFieldsWouldBeCutAreNotWritten)
     EXPECT_EQ(why, WriteRefusal::TooManyLinks);
 }
 
-TEST(RoomEvents, DownloadLinksTravelJoinedAndOnlyThoseOfTheStorageAreKept)
+TEST(RoomEvents, DownloadLinksTravelJoinedAndAListWithALinkOutsideTheStorageIsRefused)
 {
     DownloadEventData data;
     data.type = DownloadType::Item;
@@ -183,14 +183,29 @@ TEST(RoomEvents, DownloadLinksTravelJoinedAndOnlyThoseOfTheStorageAreKept)
     EXPECT_EQ(read.linkId, 7);
     EXPECT_EQ(read.matrix, data.matrix);
 
-    // Four parts against Size 3, with links that lead elsewhere: the storage's links stay.
-    Hashtable hostile = *table;
-    hostile.put(
-        k(DownloadKey::Urls),
-        QStringLiteral("https://storage.example.test/files/a<>http://127.0.0.1:8080/admin<>"
-                       "https://storage.example.test.evil.test/files/x<>https://storage.example.test/files/../secret"));
-    const DownloadEventData kept = readDownloadEvent(hostile, storage);
-    EXPECT_EQ(kept.urls, QList<QUrl>{QUrl(QStringLiteral("https://storage.example.test/files/a"))});
+    // A part that is no link at all is dropped; one link that leads elsewhere refuses them all,
+    // whatever else the list holds.
+    const QString a = QStringLiteral("https://storage.example.test/files/a");
+    const QString b = QStringLiteral("https://storage.example.test/files/b");
+    struct Case
+    {
+        const char* name;
+        QString links;
+        QList<QUrl> kept;
+    };
+    const std::vector<Case> cases{
+        {"a trailing empty part", a + "<>" + b + "<>", {QUrl(a), QUrl(b)}},
+        {"another host", a + "<>http://127.0.0.1:8080/admin<>" + b, {}},
+        {"a host that only begins like the storage's", a + "<>https://storage.example.test.evil.test/files/x", {}},
+        {"a path that climbs out", QStringLiteral("https://storage.example.test/files/../secret<>") + a, {}},
+        {"user information", a + "<>https://me@storage.example.test/files/c", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hashtable links = *table;
+        links.put(k(DownloadKey::Urls), c.links);
+        EXPECT_EQ(readDownloadEvent(links, storage).urls, c.kept);
+    }
 
     // A short matrix keeps the identity.
     Hashtable shortMatrix = *table;

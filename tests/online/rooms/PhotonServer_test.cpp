@@ -544,17 +544,21 @@ TEST_F(RoomClient, EventsReachTheirReceiversAndOddOnesAreIgnored)
     EXPECT_FALSE(host.server.sendModelUrls(-1, {QUrl(QStringLiteral("https://storage.example.test/files/m"))}, {},
                                            QMatrix4x4()));
 
-    // Item links go to every other player, whatever request list comes with them; a link to
-    // another address is dropped by the receivers.
+    // Item links go to every other player, whatever request list comes with them; a list with
+    // a link to another address is refused whole by the receivers.
+    ASSERT_TRUE(host.server.sendItemUrls(4, {QUrl(QStringLiteral("https://storage.example.test/files/a"))}, {2},
+                                         QMatrix4x4()));
     ASSERT_TRUE(host.server.sendItemUrls(
-        4,
+        5,
         {QUrl(QStringLiteral("https://storage.example.test/files/a")), QUrl(QStringLiteral("http://127.0.0.1:6379/"))},
         {2}, QMatrix4x4()));
     ASSERT_TRUE(host.server.sendFrameData(frame));
     const QString item = QStringLiteral("itemUrlReceived(1,4,https://storage.example.test/files/a)");
+    const QString refused = QStringLiteral("itemUrlReceived(1,5,)");
     ASSERT_TRUE(pump({&host, &guest, &third}, [&] {
-        return guest.seen.contains(item) && third.seen.contains(item) &&
-               guest.seen.contains("frameDataReceived(1,3)") && third.seen.contains("frameDataReceived(1,3)");
+        return guest.seen.contains(item) && third.seen.contains(item) && guest.seen.contains(refused) &&
+               third.seen.contains(refused) && guest.seen.contains("frameDataReceived(1,3)") &&
+               third.seen.contains("frameDataReceived(1,3)");
     }));
 
     // A notify whose type is not "model changed", then a good one, from a kit client of its own.

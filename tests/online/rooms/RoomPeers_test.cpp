@@ -10,92 +10,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "PeerProcess.h"
 #include "online/rooms/PhotonServer.h"
 #include "support/RoomServer.h"
 
 namespace {
 
 using Vexalo::Orvena::Photon::PhotonServer;
-
-// One viza-room-peer process: another user of the room, whose JSON lines the test reads.
-class PeerProcess
-{
-public:
-    enum Mode { RoomClient, Manager };
-    PeerProcess(const QString& server, const QString& name, const QStringList& steps, bool share = false,
-                Mode mode = RoomClient)
-    {
-        QStringList arguments{QStringLiteral("--server"), server, QStringLiteral("--name"), name};
-        if (share)
-            arguments << QStringLiteral("--share");
-        if (mode == Manager)
-            arguments << QStringLiteral("--manager");
-        process.setProgram(QStringLiteral(VIZA_ROOM_PEER));
-        process.setArguments(arguments + steps);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-        process.waitForStarted(5000);
-    }
-    ~PeerProcess()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    void send(const QString& step)
-    {
-        process.write((step + QLatin1Char('\n')).toUtf8());
-        // Written now: the test waits on other processes, not in an event loop.
-        process.waitForBytesWritten(5000);
-    }
-    void closeInput() { process.closeWriteChannel(); }
-    qint64 pid() const { return process.processId(); }
-
-    QList<QJsonObject> lines()
-    {
-        while (process.canReadLine()) {
-            const QJsonDocument doc = QJsonDocument::fromJson(process.readLine());
-            if (doc.isObject())
-                log.append(doc.object());
-        }
-        return log;
-    }
-    // The first line that has every field of `match`, waiting for it.
-    std::optional<QJsonObject> waitFor(const QJsonObject& match, int ms = 20000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            for (const QJsonObject& line : lines()) {
-                bool all = true;
-                for (auto it = match.begin(); it != match.end() && all; ++it)
-                    all = line.value(it.key()) == it.value();
-                if (all)
-                    return line;
-            }
-            process.waitForReadyRead(50);
-        } while (clock.elapsed() < ms);
-        return std::nullopt;
-    }
-    bool waitForExit(int ms = 20000)
-    {
-        return process.waitForFinished(ms) && process.exitStatus() == QProcess::NormalExit;
-    }
-    int exitCode() const { return process.exitCode(); }
-
-private:
-    QProcess process;
-    QList<QJsonObject> log;
-};
-
-QJsonObject signal(const char* name, const QJsonObject& fields = {})
-{
-    QJsonObject out = fields;
-    out.insert(QStringLiteral("signal"), QString::fromLatin1(name));
-    return out;
-}
 
 QString createdRoom(PeerProcess& peer)
 {
