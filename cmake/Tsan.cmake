@@ -1,9 +1,12 @@
 # The ThreadSanitizer tree's own settings (VIZA_TSAN).
 
 # Every executable of the tree takes the clone that lets Qt start child processes under the
-# sanitizer (tools/tsan/SharedMemoryClone.cpp). Call once every folder has been added.
+# sanitizer (tools/tsan/SharedMemoryClone.cpp) and the order of Qt's event queue told to the
+# sanitizer (tools/tsan/QtEventOrder.cpp). Call once every folder has been added.
 function(viza_tsan_link_executables)
-  add_library(viza_tsan_clone OBJECT ${VIZA_SOURCE_ROOT}/tools/tsan/SharedMemoryClone.cpp)
+  add_library(viza_tsan_clone OBJECT ${VIZA_SOURCE_ROOT}/tools/tsan/SharedMemoryClone.cpp
+              ${VIZA_SOURCE_ROOT}/tools/tsan/QtEventOrder.cpp)
+  target_link_libraries(viza_tsan_clone PRIVATE ${CMAKE_DL_LIBS})
   set(dirs ${CMAKE_SOURCE_DIR})
   while(dirs)
     list(POP_FRONT dirs dir)
