@@ -178,6 +178,15 @@ void FakeDevice::stream(StreamFormat format, StreamRequest request, FrameCallbac
     }
 }
 
+FakeBackend::~FakeBackend()
+{
+    // Devices close on their cameras' threads and write the open list under the lock as they
+    // go: the list is read here under the same lock, so what they wrote is seen whatever
+    // ordered their close before this end.
+    std::lock_guard lock(m_mutex);
+    m_open.clear();
+}
+
 void FakeBackend::addDevice(FakeDeviceScript script)
 {
     std::lock_guard lock(m_mutex);

@@ -72,6 +72,8 @@ private:
 
 class FakeBackend final : public Backend {
 public:
+    ~FakeBackend() override;
+
     void addDevice(FakeDeviceScript script);
     void removeDevice(const std::string& id);
 
