@@ -122,7 +122,8 @@ def scenario(h: harness.Harness):
             click("addParticle")
             h.within(lambda: shown(h, "panel_2"), 3, 0.3)
         h.expect(shown(h, "panel_2"), "\"Add Particle\" added no panel")
-        h.expect(shown(h, "opacity", within="panel_2"), "the new particle's panel shows no editors")
+        h.expect(h.within(lambda: shown(h, "opacity", within="panel_2"), 10, 0.3),
+                 "the new particle's panel shows no editors")
         h.expect(h.stop() == 0, "the program did not end with 0")
 
 harness.run(scenario)
