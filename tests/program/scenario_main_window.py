@@ -145,10 +145,15 @@ def scenario(h: harness.Harness):
     with h.step("closing the last window ends the program with 0"):
         # The model's settings saved with the quick button, so that closing asks nothing; its
         # banner goes after three seconds, and the pointer leaves the buttons.
+        h.pointer(h.main, 700, 20)
+        model = h.stage_box(h.shot("before_save"))
         h.press(h.quick_button(2))
         h.pointer(h.main, 700, 20)
         h.pause(4)
-        h.shot("before_close")
+        # On a loaded machine the banner can stay longer: the stage is taken once it shows the
+        # character alone again, as it stood before the save.
+        h.within(lambda: model and (box := h.stage_box(h.shot("before_close")))
+                 and all(abs(a - b) <= 4 for a, b in zip(model, box)), 20, 0.5)
         h.close(h.main)
         try:
             code = h.wait_end("", 10)
