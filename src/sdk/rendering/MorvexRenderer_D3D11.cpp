@@ -85,8 +85,8 @@ void destroySurfaces(mvxVector<mvxVector<MorvexRenderTarget_D3D11>>& sets)
 
 } // namespace
 
-std::int32_t MorvexRenderer_D3D11::ContextNum = 0;
-ID3D11Device* MorvexRenderer_D3D11::Device = nullptr;
+thread_local std::int32_t MorvexRenderer_D3D11::ContextNum = 0;
+thread_local ID3D11Device* MorvexRenderer_D3D11::Device = nullptr;
 
 void MorvexRenderer_D3D11::SetContextNumAndDevice(std::int32_t count, ID3D11Device* device)
 {

@@ -209,8 +209,10 @@ private:
     MorvexRenderState_D3D11* RenderState() const { return _deviceInfo ? _deviceInfo->_renderState : nullptr; }
     std::int32_t ObjectCount() const;
 
-    static std::int32_t ContextNum;
-    static ID3D11Device* Device;
+    // Set by the thread that makes a renderer, just before it initializes it: each window makes
+    // its renderers on a render thread of its own, so each thread keeps its own.
+    static thread_local std::int32_t ContextNum;
+    static thread_local ID3D11Device* Device;
 
     ID3D11Device* _device = nullptr;
     MorvexDeviceInfo_D3D11* _deviceInfo = nullptr;

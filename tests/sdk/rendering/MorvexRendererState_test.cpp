@@ -107,6 +107,37 @@ TEST_F(RendererFixture, DeviceRecordsHoldWhileSeveralThreadsComeAndGo)
     EXPECT_EQ(MorvexRenderer_D3D11::GetDeviceInfo(device), record);
 }
 
+// A renderer takes the device its own thread set, while another window's render thread sets
+// its device in between.
+TEST_F(RendererFixture, ARendererTakesTheDeviceItsOwnThreadSet)
+{
+    LoadedModel loaded(baseModel());
+    ASSERT_NE(loaded.model, nullptr);
+    std::atomic<int> step = 0;
+    ID3D11Device* taken = nullptr;
+    std::thread first([&] {
+        MorvexRenderer_D3D11::SetContextNumAndDevice(1, device);
+        step = 1;
+        while (step != 2)
+            std::this_thread::yield();
+        MorvexRenderer* renderer = MorvexRenderer::Create(16, 16);
+        auto* d3d11 = static_cast<MorvexRenderer_D3D11*>(renderer);
+        d3d11->Initialize(loaded.model, 1);
+        taken = d3d11->GetDevice();
+        MorvexRenderer::Delete(renderer);
+    });
+    std::thread second([&] {
+        d3d11test::HeadlessDevice other = d3d11test::createHeadlessDevice();
+        while (step != 1)
+            std::this_thread::yield();
+        MorvexRenderer_D3D11::SetContextNumAndDevice(2, other.device.get());
+        step = 2;
+    });
+    first.join();
+    second.join();
+    EXPECT_EQ(taken, device);
+}
+
 // Three drawables with three different mask sets.
 moc3::Model threeMaskSets()
 {
