@@ -38,6 +38,15 @@ def texts(h, title: str, name: str):
     return [item.get("text") or "" for item in layout_items(h, title, name)]
 
 
+def texts_of(h, title: str):
+    """The texts of all items of the current program's window whose title matches TITLE."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            return [item.get("text") for item in window["items"] if item.get("text")]
+    return []
+
+
 def click(h, window: int, name: str, title: str) -> None:
     h.click(window, *layout_check.item_centre(h, name, title))
 
@@ -266,6 +275,32 @@ def scenario(h: harness.Harness):
     with h.step("B's picture pinned to its model comes along into A's window"):
         h.wait_for(lambda: h.try_grab(window, "a-copy") and h.pixels_of("a-copy", "#ff0000", fuzz=5) > 500,
                    "A's window of B's model shows no red picture", 60, 0.5)
+
+    with h.step("the lock on and off again, the copy keeps moving and the program keeps running"):
+        def lock_shown():
+            # The lock's tool tip, shown while the pointer rests on the button, tells its state.
+            return next((t for t in texts_of(h, ROOM) if t.startswith("Sync model move") and "(whole)" not in t), "")
+
+        def set_lock(state: str) -> None:
+            def taken():
+                if lock_shown().endswith(state):
+                    return True
+                h.activate(a_room)
+                click(h, a_room, "lockButton", ROOM)
+                return h.within(lambda: lock_shown().endswith(state), 5)
+            h.wait_for(taken, f"A's lock of B's row does not turn {state} (it reads {lock_shown()!r})", 60, 0)
+
+        set_lock("ON")
+        h.pause(1.0)
+        set_lock("OFF")
+        h.note("A's lock of B's row went on and off again")
+        # A fault the lock leaves behind showed itself within a minute of the copy drawing on.
+        for attempt in range(6):
+            pictures = stage_pictures(h, window, f"a-unlocked{attempt}-", count=6, interval=1.0)
+            h.expect(h.running(), "program A ended after its lock of B's row went on and off")
+            pairs = [h.differing(a, b) for i, a in enumerate(pictures) for b in pictures[i + 1:]]
+            h.expect(max(pairs) > 2000, "B's model stops moving in A's window after the lock went off")
+            h.expect(h.stage_box(pictures[-1]), "no model stands in A's window after the lock went off")
 
     with h.step("both programs end with 0"):
         with h.as_program("b"):
