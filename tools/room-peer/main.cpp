@@ -32,6 +32,8 @@
 //                       "model.collaborationExpired")
 //   hold ID FRACTION (keeps every parameter of model ID but the physics outputs at FRACTION
 //                     of its range, over its settings and motions)
+//   attach ID PATH (adds the picture at PATH to the current scene, pinned to model ID)
+//   wait-items N (until the current scene holds N items)
 //   values ID | values user N (prints the parameter values, with their ranges and whether
 //                              physics writes them, of model ID or of this scene's copy of user
 //                              N's model)
@@ -509,6 +511,26 @@ private:
                                                 fraction * (parameter->maximumValue() - parameter->minimumValue()));
             }
             finish(true);
+        } else if (core && verb == QLatin1String("attach")) {
+            Vexalo::Orvena::Viza::Model* model = modelById(words.value(1).toLongLong());
+            if (!model)
+                return finish(false, QStringLiteral("no such model"));
+            const auto added =
+                core->currentScene()->addItem(QUrl::fromLocalFile(QFileInfo(words.value(2)).absoluteFilePath()));
+            if (!added)
+                return finish(false, QStringLiteral("item not loaded"));
+            // Pinned where the user would drop it: the middle of the view, on the model.
+            const QString drawable = model->attachAt(*added, QVector2D(0.0f, 0.0f));
+            print({{"attached", drawable}});
+            finish(!drawable.isEmpty(), drawable.isEmpty() ? QStringLiteral("nothing to attach to") : QString());
+        } else if (core && verb == QLatin1String("wait-items")) {
+            const int items = words.value(1).toInt();
+            waitFor(
+                [this, items] {
+                    const Vexalo::Orvena::Viza::Scene* scene = core->currentScene();
+                    return scene && scene->items().size() == items;
+                },
+                [] { return true; });
         } else if (core && verb == QLatin1String("values")) {
             // A model's parameter values: "values ID" for a model of this core's scene,
             // "values user N" for this scene's copy of user N's model.

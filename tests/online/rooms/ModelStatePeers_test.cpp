@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QThread>
@@ -156,6 +157,18 @@ TEST_F(ModelStatePeers, ACopyOfASharedModelTakesItsParametersAndExpiresWhenItsSh
     ASSERT_TRUE(sharer.waitFor({{"step", moved}, {"ok", true}}, 60000));
     EXPECT_TRUE(converges(apart)) << apart.join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(viewer.waitFor(signal("model.collaborationExpired"), 0));
+
+    // An item A pins to its shared model appears in B's scene.
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString itemFile = home.filePath("star.png");
+    ASSERT_TRUE(picture.save(itemFile));
+    const QString attach = QStringLiteral("attach %1 %2").arg(*modelId).arg(itemFile);
+    sharer.send(attach);
+    ASSERT_TRUE(sharer.waitFor({{"step", attach}, {"ok", true}}, 60000));
+    const QString appears = QStringLiteral("wait-items 1");
+    viewer.send(appears);
+    EXPECT_TRUE(viewer.waitFor({{"step", appears}, {"ok", true}}, 90000));
 
     sharer.send(QStringLiteral("finish"));
     ASSERT_TRUE(sharer.waitFor(signal("manager.finished", {{"reason", "UserOperated"}}), 60000));
