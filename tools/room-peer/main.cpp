@@ -27,8 +27,18 @@
 // settings in the home it is given); "start [ID]" starts a camera session there, and
 //   load PATH (adds the model at PATH to the current scene; prints its id)
 //   show N (shows user N's model in the current scene, as the user list's button does)
-//   wait-shown N ITEMS (until the current scene holds user N's model and ITEMS items)
+//   wait-shown N ITEMS (until the current scene holds user N's model and ITEMS items; from
+//                       then on the copies' collaborationExpired prints as
+//                       "model.collaborationExpired")
+//   hold ID FRACTION (keeps every parameter of model ID but the physics outputs at FRACTION
+//                     of its range, over its settings and motions)
+//   attach ID PATH (adds the picture at PATH to the current scene, pinned to model ID)
+//   wait-items N (until the current scene holds N items)
+//   values ID | values user N (prints the parameter values, with their ranges and whether
+//                              physics writes them, of model ID or of this scene's copy of user
+//                              N's model)
 // put models into the core's scenes and show those of others.
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -47,6 +57,7 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimer>
 
 #include <QNetworkAccessManager>
@@ -54,6 +65,7 @@
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
+#include "framework/model/Parameter.h"
 #include "core/scene/Scene.h"
 #include "framework/FrameworkStartup.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
@@ -146,6 +158,17 @@ public:
             server = ownServer.get();
         }
         watch();
+        if (core) {
+            // The core's frames, as the program's frame timer runs them: the scenes update, the
+            // shared model's state is captured and received copies take theirs.
+            frames.setInterval(16);
+            connect(&frames, &QTimer::timeout, this, [this] {
+                core->update(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
+            });
+            frames.start();
+        }
         ticker.setInterval(33);
         connect(&ticker, &QTimer::timeout, this, [this] {
             // A manager ticks its room client on its own clock.
@@ -461,10 +484,76 @@ private:
                     return scene && !scene->collaborationModels(no).isEmpty() && scene->items().size() >= items;
                 },
                 [this, no] {
+                    for (Vexalo::Orvena::Viza::Model* copy : core->currentScene()->collaborationModels(no)) {
+                        if (watchedCopies.contains(copy))
+                            continue;
+                        watchedCopies.insert(copy);
+                        connect(copy, &Vexalo::Orvena::Viza::Model::collaborationExpired, this,
+                                [this, no] { emitSignal("model.collaborationExpired", {{"no", no}}); });
+                    }
                     print({{"shown", core->currentScene()->collaborationModels(no).size()},
                            {"items", core->currentScene()->items().size()}});
                     return true;
                 });
+        } else if (core && verb == QLatin1String("hold")) {
+            // Every parameter of the model at a fraction of its range, over whatever its
+            // settings, motions and physics make of it, until the next hold.
+            bool number = false;
+            const qint64 id = words.value(1).toLongLong(&number);
+            const float fraction = words.value(2).toFloat();
+            Vexalo::Orvena::Viza::Model* model = number ? modelById(id) : nullptr;
+            if (!model)
+                return finish(false, QStringLiteral("no such model"));
+            for (int i = 0; i < model->parameterCount(); ++i) {
+                // Physics outputs are left to the physics of the held inputs, as on every copy.
+                if (auto* parameter = model->parameterAt(i); parameter && !parameter->isPhysicsOutput())
+                    parameter->setOverrideValue(parameter->minimumValue() +
+                                                fraction * (parameter->maximumValue() - parameter->minimumValue()));
+            }
+            finish(true);
+        } else if (core && verb == QLatin1String("attach")) {
+            Vexalo::Orvena::Viza::Model* model = modelById(words.value(1).toLongLong());
+            if (!model)
+                return finish(false, QStringLiteral("no such model"));
+            const auto added =
+                core->currentScene()->addItem(QUrl::fromLocalFile(QFileInfo(words.value(2)).absoluteFilePath()));
+            if (!added)
+                return finish(false, QStringLiteral("item not loaded"));
+            // Pinned where the user would drop it: the middle of the view, on the model.
+            const QString drawable = model->attachAt(*added, QVector2D(0.0f, 0.0f));
+            print({{"attached", drawable}});
+            finish(!drawable.isEmpty(), drawable.isEmpty() ? QStringLiteral("nothing to attach to") : QString());
+        } else if (core && verb == QLatin1String("wait-items")) {
+            const int items = words.value(1).toInt();
+            waitFor(
+                [this, items] {
+                    const Vexalo::Orvena::Viza::Scene* scene = core->currentScene();
+                    return scene && scene->items().size() == items;
+                },
+                [] { return true; });
+        } else if (core && verb == QLatin1String("values")) {
+            // A model's parameter values: "values ID" for a model of this core's scene,
+            // "values user N" for this scene's copy of user N's model.
+            Vexalo::Orvena::Viza::Model* model = nullptr;
+            if (words.value(1) == QLatin1String("user")) {
+                const Vexalo::Orvena::Viza::Scene* scene = core->currentScene();
+                const QList<Vexalo::Orvena::Viza::Model*> copies =
+                    scene ? scene->collaborationModels(words.value(2).toInt()) : QList<Vexalo::Orvena::Viza::Model*>{};
+                model = copies.isEmpty() ? nullptr : copies.last();
+            } else {
+                model = modelById(words.value(1).toLongLong());
+            }
+            if (!model)
+                return finish(false, QStringLiteral("no such model"));
+            QJsonObject parameters;
+            for (int i = 0; i < model->parameterCount(); ++i) {
+                if (const auto* parameter = model->parameterAt(i))
+                    parameters.insert(parameter->id(),
+                                      QJsonArray{parameter->value(), parameter->minimumValue(), parameter->maximumValue(),
+                                                 parameter->isPhysicsOutput()});
+            }
+            print({{"values", current}, {"parameters", parameters}});
+            finish(true);
         } else if (ownManager && verb == QLatin1String("start")) {
             sessionEnded.clear();
             const QString room = words.value(1);
@@ -565,6 +654,17 @@ private:
         }
     }
 
+    Vexalo::Orvena::Viza::Model* modelById(qint64 id) const
+    {
+        if (const Vexalo::Orvena::Viza::Scene* scene = core->currentScene()) {
+            for (Vexalo::Orvena::Viza::Model* model : scene->models()) {
+                if (static_cast<qint64>(model->id()) == id)
+                    return model;
+            }
+        }
+        return nullptr;
+    }
+
     QNetworkAccessManager network;
     Vexalo::Orvena::ModelUploader::FileApiManager files;
     // Before the room clients: their farewells still print.
@@ -574,6 +674,8 @@ private:
     std::unique_ptr<PhotonServer> ownServer;
     PhotonServer* server = nullptr;
     QHash<int, CollaborationReceiveSource*> receivers;
+    QSet<const QObject*> watchedCopies;
+    QTimer frames;
     QString sessionEnded;
     QTimer ticker;
     QTimer deadline;
