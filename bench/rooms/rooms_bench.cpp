@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QWebSocket>
 
+#include "BenchProcesses.h"
 #include "online/rooms/PhotonEvents.h"
 #include "online/rooms/PhotonServer.h"
 #include "online/rooms/RoomService.h"
@@ -24,46 +25,8 @@ using Vexalo::Orvena::Photon::PhotonServer;
 
 namespace {
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "rooms_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// A process that prints "port N" once it listens.
-class Listening
-{
-public:
-    Listening(const QString& program, const QStringList& arguments)
-    {
-        process.setProgram(program);
-        process.setArguments(arguments);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-        QElapsedTimer clock;
-        clock.start();
-        while (port == 0 && process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
-            process.waitForReadyRead(100);
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine().trimmed();
-                if (line.startsWith("port "))
-                    port = line.mid(5).toInt();
-            }
-        }
-    }
-    ~Listening()
-    {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    int port = 0;
-
-private:
-    QProcess process;
-};
+using RoomBench::application;
+using RoomBench::Listening;
 
 FrameData frame78()
 {

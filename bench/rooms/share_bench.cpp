@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 
+#include "BenchProcesses.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/model_uploader/SplitDownloader.h"
 #include "online/model_uploader/SplitUploader.h"
@@ -39,46 +40,8 @@ namespace {
 constexpr qsizetype archiveBytes = 20000000;
 constexpr int rounds = 11;
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "rooms_share_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// A process that prints "port N" once it listens.
-class Listening
-{
-public:
-    Listening(const QString& program, const QStringList& arguments)
-    {
-        process.setProgram(program);
-        process.setArguments(arguments);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-        QElapsedTimer clock;
-        clock.start();
-        while (port == 0 && process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
-            process.waitForReadyRead(100);
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine().trimmed();
-                if (line.startsWith("port "))
-                    port = line.mid(5).toInt();
-            }
-        }
-    }
-    ~Listening()
-    {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    int port = 0;
-
-private:
-    QProcess process;
-};
+using RoomBench::application;
+using RoomBench::Listening;
 
 // Incompressible bytes, as a model's packed textures are.
 QByteArray archive()
