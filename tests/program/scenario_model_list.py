@@ -127,4 +127,5 @@ def scenario(h: harness.Harness):
     h.expect(h.stop() == 0, "the program did not end with 0")
 
 
-harness.run(scenario, language="ja")
+if __name__ == "__main__":
+    harness.run(scenario, language="ja")

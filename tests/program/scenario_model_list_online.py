@@ -14,6 +14,7 @@ import zipfile
 
 import harness
 import layout_check
+from scenario_model_list import open_window, restart, until
 
 WINDOW = "(モデル一覧|Model list)"
 NOTICE = "^AI アシスタント機能について$"
@@ -61,14 +62,6 @@ def market_names():
                   and any(layout_check.inside(items, index, f"marketCard{n}") for n in range(4)))
 
 
-def until(h, action, condition, what: str, timeout: float = 60.0):
-    """Does ACTION until CONDITION holds: a loaded machine may lose a click while a window opens."""
-    def done():
-        action()
-        return h.within(condition, 10, 0.3)
-    return h.wait_for(done, what, timeout, 0)
-
-
 def publish_content(h):
     """The content server's folder: one official model, Kumo, the demo character painted blue."""
     folder = h.path("content")
@@ -101,24 +94,6 @@ def switch(h, **values) -> None:
     query = "&".join(f"{name.replace('_', '-')}={value}" for name, value in values.items())
     with urllib.request.urlopen(f"http://127.0.0.1:{h.port}/_stub/set?{query}", timeout=10) as answer:
         h.expect(answer.status == 200, f"the stand-in refused {query}")
-
-
-def open_window(h) -> int:
-    until(h, lambda: (h.activate(h.main), h.press(h.menu_button(0))), lambda: h.windows(f"^{WINDOW}$"),
-          "the main menu's first entry opens no model list")
-    window = h.window(WINDOW)
-    h.wait_drawn(window, "the model list")
-    h.move(window, 700, 0)
-    h.resize(window, 1150, 700)
-    h.wait_for(lambda: shown("registerTile"), "the model list shows no register tile")
-    return window
-
-
-def restart(h) -> None:
-    h.expect(h.stop() == 0, "the program did not end with 0")
-    h.start_signed_in()
-    h.move(h.main, 0, 0)
-    h.resize(h.main, 680, 680)
 
 
 def blue_on_stage(h, name: str) -> int:

@@ -12,28 +12,11 @@
 
 #include <mutex>
 
+#include "framework/rendering/WindowRhi.h"
+
 namespace Vexalo::Orvena::Framework::Rendering {
 
 namespace {
-
-QRhi* rhiOf(QQuickWindow* window)
-{
-    QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
-    return renderer ? static_cast<QRhi*>(renderer->getResource(window, QSGRendererInterface::RhiResource)) : nullptr;
-}
-
-QRhiCommandBuffer* commandBufferOf(QQuickWindow* window)
-{
-    QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
-    if (!renderer)
-        return nullptr;
-    if (auto* redirected = static_cast<QRhiCommandBuffer*>(
-            renderer->getResource(window, QSGRendererInterface::RhiRedirectCommandBuffer)))
-        return redirected;
-    auto* swapChain =
-        static_cast<QRhiSwapChain*>(renderer->getResource(window, QSGRendererInterface::RhiSwapchainResource));
-    return swapChain ? swapChain->currentFrameCommandBuffer() : nullptr;
-}
 
 QImage::Format imageFormatOf(QRhiTexture::Format format)
 {

@@ -11,16 +11,11 @@
 
 #include "framework/rendering/RhiD3D11.h"
 #include "framework/rendering/SceneRenderer.h"
+#include "framework/rendering/WindowRhi.h"
 
 namespace Vexalo::Orvena::Framework::Rendering {
 
 namespace {
-
-QRhi* rhiOf(QQuickWindow* window)
-{
-    QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
-    return renderer ? static_cast<QRhi*>(renderer->getResource(window, QSGRendererInterface::RhiResource)) : nullptr;
-}
 
 // A scene-graph texture over another view of the scene's texture. It owns that view (a
 // QRhiTexture that names the same GPU texture without owning it) and deletes it with itself.
@@ -51,21 +46,6 @@ bool showsTexture(const QSGSimpleTextureNode* node, QRhiTexture* sceneTexture)
     // GL hands a freed texture name out again, so a re-made target may keep its name.
     return shown && sceneTexture && shown->nativeTexture().object == sceneTexture->nativeTexture().object &&
            shown->pixelSize() == sceneTexture->pixelSize();
-}
-
-// The command buffer of the frame the window is making: a redirected one (rendering into a
-// texture), else its swap chain's.
-QRhiCommandBuffer* commandBufferOf(QQuickWindow* window)
-{
-    QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
-    if (!renderer)
-        return nullptr;
-    if (auto* redirected = static_cast<QRhiCommandBuffer*>(
-            renderer->getResource(window, QSGRendererInterface::RhiRedirectCommandBuffer)))
-        return redirected;
-    auto* swapChain =
-        static_cast<QRhiSwapChain*>(renderer->getResource(window, QSGRendererInterface::RhiSwapchainResource));
-    return swapChain ? swapChain->currentFrameCommandBuffer() : nullptr;
 }
 
 // Draws the scene's recorded frame in the window's frame preparation, before its render pass:

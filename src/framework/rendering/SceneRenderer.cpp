@@ -26,6 +26,7 @@
 #include "framework/rendering/NativeModelRenderer.h"
 #include "framework/rendering/RhiD3D11.h"
 #include "framework/rendering/RhiOffscreenRenderTarget.h"
+#include "framework/rendering/WindowRhi.h"
 #include "framework/rendering/delegates/SceneRendererDelegate.h"
 #include "framework/scene/Scene.h"
 #include "framework/transform/Transform2D.h"
@@ -167,12 +168,6 @@ int clampedOrder(int order, const ModelRenderer* renderer)
 QRhiSwapChain* swapChainOf(QQuickWindow* window)
 {
     return QQuickWindowPrivate::get(window)->swapchain;
-}
-
-QRhi* rhiOf(QQuickWindow* window)
-{
-    QSGRendererInterface* renderer = window->rendererInterface();
-    return renderer ? static_cast<QRhi*>(renderer->getResource(window, QSGRendererInterface::RhiResource)) : nullptr;
 }
 
 } // namespace
