@@ -1,5 +1,6 @@
 #include "qml/camera/CameraContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -766,9 +767,16 @@ void CameraContext::setWebCameraIndex(int index)
         return;
     const QList<CameraDeviceInfo> devices = CameraInfoModel::devices();
     QString id = index >= 0 && index < devices.size() ? devices[index].id : QString();
-    // The row after the listed ones is the current model's camera that is away.
-    if (Model* current = d->current(); current && index == devices.size())
+    // The row after the listed ones is the current model's camera that is away. While the model
+    // tries that camera again it is not marked missing for a moment, but it stays the choice.
+    if (Model* current = d->current(); current && index == devices.size()) {
         id = current->missingCameraDeviceId();
+        const QString chosen = current->cameraDeviceId();
+        const bool listed = std::any_of(devices.cbegin(), devices.cend(),
+                                        [&](const CameraDeviceInfo& device) { return device.id == chosen; });
+        if (id.isEmpty() && !listed)
+            id = chosen;
+    }
     for (Model* model : d->selected()) {
         model->setCameraDeviceId(id);
         if (model->cameraDeviceId() != id) {
