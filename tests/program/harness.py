@@ -302,6 +302,20 @@ class Harness:
         self.processes.append((what, process))
         return process
 
+    def spawn_listening(self, what: str, command, failure: str, timeout: float = 30.0) -> int:
+        """Starts a helper server (as spawn) that says "port N" once it listens; gives N."""
+        out = self.path(f"{what}.out")
+        self.spawn(what, command, output=out)
+        found = []
+
+        def listening():
+            match = re.search(r"port (\d+)", out.read_text(errors="replace")) if out.exists() else None
+            if match:
+                found.append(int(match.group(1)))
+            return bool(match)
+        self.wait_for(listening, failure, timeout, 0.1)
+        return found[0]
+
     def end(self, process: subprocess.Popen, grace: float = 10.0):
         """Ends a process the harness started; returns its exit code."""
         if process is None:

@@ -41,17 +41,7 @@ def click(h, window: int, name: str, title: str) -> None:
 
 
 def start_room_server(h) -> int:
-    out = h.path("roomd.out")
-    h.spawn("roomd", [h.tool("viza-roomd"), "--port", "0"], output=out)
-    found = []
-
-    def listening():
-        match = re.search(r"port (\d+)", out.read_text(errors="replace")) if out.exists() else None
-        if match:
-            found.append(int(match.group(1)))
-        return bool(match)
-    h.wait_for(listening, "the room server does not listen", 30, 0.1)
-    return found[0]
+    return h.spawn_listening("roomd", [h.tool("viza-roomd"), "--port", "0"], "the room server does not listen")
 
 
 def set_clipboard(text: str) -> None:

@@ -83,17 +83,8 @@ def speak(fifo, samples: bytes) -> threading.Thread:
 
 
 def start_fixture(h) -> int:
-    out = h.path("llm.out")
-    h.spawn("llm", [h.tool("viza-llm-fixture"), "--answer", ANSWER], output=out)
-    found = []
-
-    def listening():
-        match = re.search(r"port (\d+)", out.read_text(errors="replace")) if out.exists() else None
-        if match:
-            found.append(int(match.group(1)))
-        return bool(match)
-    h.wait_for(listening, "the LLM fixture does not listen", 20, 0.1)
-    return found[0]
+    return h.spawn_listening("llm", [h.tool("viza-llm-fixture"), "--answer", ANSWER], "the LLM fixture does not listen",
+                             20)
 
 
 def spoken_input(h: harness.Harness, model):
