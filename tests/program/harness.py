@@ -864,9 +864,13 @@ class Harness:
             raise Failure(f"{a.name} and {b.name} cannot be compared: {text[-200:]}")
 
     def image_size(self, picture):
-        text = self.magick("identify", "-format", "%w %h", self._as_path(picture))
-        w, h = text.split()[:2]
-        return int(w), int(h)
+        path = self._as_path(picture)
+        text = self.magick("identify", "-format", "%w %h", path)
+        try:
+            w, h = text.split()[:2]
+            return int(w), int(h)
+        except ValueError:
+            raise Failure(f"{path.name} cannot be read: {text[-200:]}")
 
     def colours(self, picture) -> int:
         text = self.magick("identify", "-format", "%k", self._as_path(picture))

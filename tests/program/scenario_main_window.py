@@ -145,14 +145,17 @@ def scenario(h: harness.Harness):
     with h.step("closing the last window ends the program with 0"):
         # The model's settings saved with the quick button, so that closing asks nothing; its
         # banner goes after three seconds, and the pointer leaves the buttons.
+        # The start after the kill may still be loading the scene when the question is closed.
         h.pointer(h.main, 700, 20)
+        h.wait_model()
         model = h.stage_box(h.shot("before_save"))
+        h.expect(model, "no character on the stage before the save")
         h.press(h.quick_button(2))
         h.pointer(h.main, 700, 20)
         h.pause(4)
         # On a loaded machine the banner can stay longer: the stage is taken once it shows the
         # character alone again, as it stood before the save.
-        h.within(lambda: model and (box := h.stage_box(h.shot("before_close")))
+        h.within(lambda: (box := h.stage_box(h.shot("before_close")))
                  and all(abs(a - b) <= 4 for a, b in zip(model, box)), 20, 0.5)
         h.close(h.main)
         try:
