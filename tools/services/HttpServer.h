@@ -7,16 +7,9 @@
 #include <QTcpServer>
 #include <QUrl>
 
-class QTcpSocket;
+#include "LoopbackHttp.h"
 
-// One HTTP/1.1 request, read whole.
-struct HttpRequest
-{
-    QByteArray method;
-    QUrl url;
-    QHash<QByteArray, QByteArray> headers; // names lower-cased
-    QByteArray body;
-};
+class QTcpSocket;
 
 struct HttpResponse
 {
@@ -38,15 +31,13 @@ class HttpServer : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
-    static constexpr qsizetype maxRequestBytes = 16 * 1024 * 1024;
 
     explicit HttpServer(Handler handler, QObject* parent = nullptr);
     bool listen(quint16 port);
     quint16 port() const { return server.serverPort(); }
 
 private:
-    void accept();
-    void read(QTcpSocket* socket, QByteArray* buffer);
+    void answer(QTcpSocket* socket, const HttpRequest& request);
 
     Handler handler;
     QTcpServer server;
