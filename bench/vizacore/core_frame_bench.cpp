@@ -64,8 +64,8 @@ std::string demoMocBytes()
 }
 
 // Three sources the size of the program's own: a camera face (15 values), a phone (the next 52
-// registered attributes) and hands (the rest). As the program's camera face and phone sources
-// do, the first two push rows by a layout of their ids; the hands push named sets. Their values
+// registered attributes) and hands (the rest). As the program's sources do, each pushes rows by
+// a fixed layout of its ids. Their values
 // for a cycle of frames are made before the timed loop, so the loop measures the core and not
 // the making of the values. A source pushes values it has just made, which the cache still
 // holds: the cycle is short enough for all of them to stay there, so the loop does not measure
@@ -81,10 +81,12 @@ struct Sources
             ids.append(attributes[i].id);
         const auto faceLayout = std::make_shared<const Framework::SourceLayout>(ids.mid(0, 15));
         const auto phoneLayout = std::make_shared<const Framework::SourceLayout>(ids.mid(15, 52));
+        const auto handsLayout = std::make_shared<const Framework::SourceLayout>(ids.mid(67));
         for (int frame = 0; frame < kFrames; ++frame) {
             Frame& values = frames[frame];
             values.face = Framework::SourceRow(faceLayout);
             values.phone = Framework::SourceRow(phoneLayout);
+            values.hands = Framework::SourceRow(handsLayout);
             const float value = std::sin(0.8f * float(frame)) * 0.5f + 0.5f;
             for (qsizetype i = 0; i < attributes.size(); ++i) {
                 if (i < 15)
@@ -92,14 +94,13 @@ struct Sources
                 else if (i < 67)
                     values.phone.set(i - 15, value);
                 else
-                    values.hands.insert(attributes[i].id, value);
+                    values.hands.set(i - 67, value);
             }
         }
     }
     struct Frame
     {
-        Framework::SourceRow face, phone;
-        Framework::SourceParameters hands;
+        Framework::SourceRow face, phone, hands;
     };
     const Frame& at(int frame) const { return frames[frame % kFrames]; }
     Frame frames[kFrames];
@@ -122,7 +123,7 @@ void BM_CoreFrameThreeSources(benchmark::State& state)
         const Sources::Frame& values = sources.at(frame++);
         model->pushSourceRow(face, values.face, {now, 1.0f, std::nullopt});
         model->pushSourceRow(phone, values.phone, {now, 1.0f, std::nullopt});
-        model->pushSourceValues(hands, values.hands, {now, 1.0f, std::nullopt});
+        model->pushSourceRow(hands, values.hands, {now, 1.0f, std::nullopt});
         core.update(frameNs);
         now += kFrameTicks;
         frameNs += kFrameTicks * 100;
@@ -177,7 +178,7 @@ void BM_CoreFrameDemoCharacterLive(benchmark::State& state)
         const Sources::Frame& values = sources.at(frame++);
         model->pushSourceRow(face, values.face, {now, 1.0f, std::nullopt});
         model->pushSourceRow(phone, values.phone, {now, 1.0f, std::nullopt});
-        model->pushSourceValues(hands, values.hands, {now, 1.0f, std::nullopt});
+        model->pushSourceRow(hands, values.hands, {now, 1.0f, std::nullopt});
         core.update(frameNs);
         now += kFrameTicks;
         frameNs += kFrameTicks * 100;

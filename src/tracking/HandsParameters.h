@@ -1,9 +1,13 @@
 #pragma once
 #include <array>
+#include <memory>
 
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+
+#include "tracking/SourceParameters.h"
+#include "tracking/SourceRow.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -54,6 +58,21 @@ public:
 
     // The enumerator's key; a type above 27 throws std::out_of_range.
     static QString typeName(int type);
+
+    // The groups the values are pushed in, each with its own weight: the left hand's 13 values,
+    // the right hand's 13 and the two about both, each group's found value first.
+    enum Group
+    {
+        LeftHand,
+        RightHand,
+        BothHands,
+        GroupCount,
+    };
+    // The fixed layout of a group's row, made once.
+    static const std::shared_ptr<const SourceLayout>& layout(Group group);
+    // The values of a named set as the three rows; an id a row has no value for is absent from
+    // it, and ids that are not hand values are left out.
+    static std::array<SourceRow, GroupCount> toSourceRows(const SourceParameters& values);
 
     std::array<float, Count> values{};
 

@@ -349,6 +349,7 @@ void SourceBuffer::compact()
         channelOf.insert(channels[i].id, int(i));
     lastPushOrder.clear();
     ++channelTable;
+    ++channelMoves;
 }
 
 QList<SourceBuffer::Sample> SourceBuffer::samplesOf(const QString& id) const
@@ -455,6 +456,118 @@ void SourceBuffer::append(std::int64_t time, const SourceParameters& values, flo
     storePush(time, weight, rolePlace, usual, oneBlock);
 }
 
+SourceBuffer::RowLayout& SourceBuffer::rowLayoutFor(const SourceLayout& layout, std::uint64_t revision, Ids ids)
+{
+    constexpr int unresolved = -2;
+    const auto columns = std::size_t(layout.size());
+    RowLayout* known = nullptr;
+    for (RowLayout& kept : rowLayouts) {
+        if (kept.number == layout.number()) {
+            known = &kept;
+            break;
+        }
+    }
+    if (!known) {
+        if (rowLayouts.size() < keptRowLayouts) {
+            known = &rowLayouts.emplace_back();
+        } else {
+            known = &*std::min_element(rowLayouts.begin(), rowLayouts.end(),
+                                       [](const RowLayout& a, const RowLayout& b) { return a.used < b.used; });
+        }
+        known->number = 0;
+    }
+    known->used = ++rowLayoutUse;
+    if (known->number != layout.number() || known->channelMoves != channelMoves || known->revision != revision ||
+        known->ids != ids || known->channels.size() != columns) {
+        known->number = layout.number();
+        known->channelMoves = channelMoves;
+        known->revision = revision;
+        known->ids = ids;
+        known->channels.assign(columns, unresolved);
+        known->block = -1;
+    }
+    return *known;
+}
+
+bool SourceBuffer::appendWhole(std::int64_t time, const SourceRow& row, float weight, RowLayout& known)
+{
+    Block& block = blocks[std::size_t(known.block)];
+    if (block.layout != known.blockLayout) {
+        known.block = -1;
+        return false;
+    }
+    const float* const values = row.values();
+    const std::size_t columns = known.channels.size();
+    for (std::size_t column = 0; column < columns; ++column)
+        if (!std::isfinite(values[column]))
+            return false;
+
+    // What storePush does for a push of every column into one block of their own, in its order.
+    if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
+        resumed = true;
+    lastTime = time;
+    pushedAt = TrackingClock::nowMs();
+    const auto clamped = [](float value) { return clampFloat(value, -maxSampleMagnitude, maxSampleMagnitude); };
+    const float sync = TrackingTuning::blinkSyncRange;
+    const int* const role = known.roleColumn;
+    std::optional<float> eyes;
+    if (role[eyeLeftRole - 1] >= 0 && role[eyeRightRole - 1] >= 0) {
+        const float l = clamped(values[role[eyeLeftRole - 1]]);
+        const float r = clamped(values[role[eyeRightRole - 1]]);
+        if (sync == 1.0f || sync >= std::abs(l - r))
+            eyes = (l <= 0.0f || r <= 0.0f) ? 0.0f : (l + r) * 0.5f;
+    }
+    std::optional<float> brows;
+    if (role[browLeftRole - 1] >= 0 && role[browRightRole - 1] >= 0) {
+        const float l = clamped(values[role[browLeftRole - 1]]);
+        const float r = clamped(values[role[browRightRole - 1]]);
+        if (sync == 1.0f || 2.0f * sync >= std::abs(l - r))
+            brows = (l + r) * 0.5f;
+    }
+    lastPushOrder.assign(known.channels.begin(), known.channels.end());
+
+    block.dropFrom(time);
+    block.appendRow(time, weight);
+    float* const to = block.values.data() + (block.end() - 1) * block.stride;
+    const std::uint32_t* const places = known.blockColumns.data();
+    for (std::size_t column = 0; column < columns; ++column)
+        to[places[column]] = clamped(values[column]);
+    const auto put = [&](std::uint8_t left, std::uint8_t right, float value) {
+        to[places[role[left - 1]]] = value;
+        to[places[role[right - 1]]] = value;
+    };
+    if (eyes)
+        put(eyeLeftRole, eyeRightRole, *eyes);
+    if (brows)
+        put(browLeftRole, browRightRole, *brows);
+    return true;
+}
+
+void SourceBuffer::noteWhole(RowLayout& known)
+{
+    known.block = -1;
+    const std::size_t columns = known.channels.size();
+    if (columns == 0 || known.channels[0] < 0)
+        return;
+    const int first = channels[std::size_t(known.channels[0])].block;
+    if (first < 0 || blocks[std::size_t(first)].live != columns)
+        return;
+    known.blockColumns.resize(columns);
+    std::fill(std::begin(known.roleColumn), std::end(known.roleColumn), -1);
+    for (std::size_t column = 0; column < columns; ++column) {
+        if (known.channels[column] < 0)
+            return;
+        const Channel& channel = channels[std::size_t(known.channels[column])];
+        if (channel.block != first)
+            return;
+        known.blockColumns[column] = channel.column;
+        if (channel.role != 0)
+            known.roleColumn[channel.role - 1] = int(column);
+    }
+    known.block = first;
+    known.blockLayout = blocks[std::size_t(first)].layout;
+}
+
 void SourceBuffer::append(std::int64_t time, const SourceRow& row, float weight, Ids ids)
 {
     if (!beginPush(time, weight) || !row.layout())
@@ -465,14 +578,11 @@ void SourceBuffer::append(std::int64_t time, const SourceRow& row, float weight,
     constexpr int unresolved = -2, leftOut = -1;
     const SourceLayout& layout = *row.layout();
     const auto columns = std::size_t(row.size());
-    if (rowLayout.number != layout.number() || rowLayout.channelTable != channelTable ||
-        rowLayout.revision != revision || rowLayout.ids != ids || rowLayout.channels.size() != columns) {
-        rowLayout.number = layout.number();
-        rowLayout.revision = revision;
-        rowLayout.ids = ids;
-        rowLayout.channels.assign(columns, unresolved);
-        rowLayout.channelTable = channelTable;
-    }
+    RowLayout& kept = rowLayoutFor(layout, revision, ids);
+    if (kept.channels.size() != columns)
+        return;
+    if (kept.block >= 0 && appendWhole(time, row, weight, kept))
+        return;
     pushScratch.resize(columns);
     std::size_t count = 0;
     bool anyFinite = false;
@@ -480,7 +590,7 @@ void SourceBuffer::append(std::int64_t time, const SourceRow& row, float weight,
     int usual = -1;
     bool oneBlock = true;
     const float* const values = row.values();
-    int* const known = rowLayout.channels.data();
+    int* const known = kept.channels.data();
     for (std::size_t column = 0; column < columns; ++column) {
         const float pushedValue = values[column];
         if (!std::isfinite(pushedValue))
@@ -489,13 +599,9 @@ void SourceBuffer::append(std::int64_t time, const SourceRow& row, float weight,
         int index = known[column];
         if (index == unresolved) {
             const QString& id = layout.ids()[qsizetype(column)];
-            if (ids == Ids::RegisteredOnly && find(id) < 0 && !SourceAttributes::isRegistered(id)) {
-                index = leftOut;
-            } else {
-                index = channelFor(id);
-                // A channel made here moves no other channel: the places found so far stay.
-                rowLayout.channelTable = channelTable;
-            }
+            // A channel made here moves no other channel: the places found so far stay.
+            index = ids == Ids::RegisteredOnly && find(id) < 0 && !SourceAttributes::isRegistered(id) ? leftOut
+                                                                                                      : channelFor(id);
             known[column] = index;
         }
         if (index == leftOut)
@@ -516,6 +622,8 @@ void SourceBuffer::append(std::int64_t time, const SourceRow& row, float weight,
     if (!anyFinite || count == 0)
         return;
     storePush(time, weight, rolePlace, usual, oneBlock);
+    if (count == columns)
+        noteWhole(kept);
 }
 
 void SourceBuffer::storePush(std::int64_t time, float weight, const int (&rolePlace)[4], int usual, bool oneBlock)

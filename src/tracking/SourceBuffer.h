@@ -221,17 +221,38 @@ private:
     // The channels of the pushed ids in the order of the last push; the next push, which
     // usually brings the same ids in the same order, finds them here without hashing.
     std::vector<int> lastPushOrder;
-    // The channel of each column of the layout pushed last (-2 not looked up yet, -1 left out),
-    // valid while the layout, the channel table and the registry revision stay.
+    // The channel of each column of a layout pushed lately (-2 not looked up yet, -1 left out),
+    // valid while the layout, the channels' places and the registry revision stay. A source may
+    // push rows of a few layouts into one buffer (the hands: one per hand and one for both), so
+    // a few are kept.
     struct RowLayout
     {
         std::uint64_t number = 0;
-        std::uint32_t channelTable = 0;
+        std::uint32_t channelMoves = 0;
         std::uint64_t revision = 0;
         Ids ids = Ids::Any;
         std::vector<int> channels;
+        std::uint32_t used = 0;
+        // Once a push brought every column and they all share one block of their own, the
+        // block and each column's place in it, valid while the block's layout stays: the next
+        // push of only finite values writes its row there without looking at any channel.
+        int block = -1;
+        std::uint32_t blockLayout = 0;
+        std::vector<std::uint32_t> blockColumns;
+        int roleColumn[4] = {-1, -1, -1, -1}; // the layout's column of each paired id, or -1
     };
-    RowLayout rowLayout;
+    static constexpr std::size_t keptRowLayouts = 4;
+    std::vector<RowLayout> rowLayouts;
+    std::uint32_t rowLayoutUse = 0;
+    // The kept record of a layout, made or started again when missing or stale.
+    RowLayout& rowLayoutFor(const SourceLayout& layout, std::uint64_t revision, Ids ids);
+    // Writes a row of only finite values straight into the layout's block; false, having
+    // changed nothing, when the row or the block does not allow it.
+    bool appendWhole(std::int64_t time, const SourceRow& row, float weight, RowLayout& known);
+    // Keeps the layout's block after a push that brought all its columns, when they share one.
+    void noteWhole(RowLayout& known);
+    // Changes whenever channels move to other places (not when one is added).
+    std::uint32_t channelMoves = 1;
     // The channels of the mouth's ids (or -1), kept while the channel table is unchanged.
     mutable int mouthChannels[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     mutable std::uint32_t mouthChannelsOf = 0;

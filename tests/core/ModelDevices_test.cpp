@@ -77,7 +77,7 @@ TEST_F(ModelDevicesTest, HandValuesArePushedPerHandWeightedByTheirFoundValue)
                                             {"Yaw", 20.0f}}; // no hand value: dropped
             if (c.rightPresent)
                 set.insert("HandRightFound", c.rightFound);
-            emit hands()->parametersChanged(set);
+            hands()->publishHandValues(set);
             model->pushSourceValuesNow("Other", {{"HandLeftOpen", 0.0f}, {"HandRightOpen", 0.0f}});
         });
         EXPECT_NEAR(value("HandLeftOpen"), c.leftOpen, 0.01f);

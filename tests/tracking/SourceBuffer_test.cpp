@@ -10,9 +10,11 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include "tracking/HandsParameters.h"
 #include "tracking/SourceBufferSet.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/TrackingTestSupport.h"
+#include "tracking/TrackingTuning.h"
 
 namespace {
 
@@ -475,6 +477,108 @@ TEST(SourceBuffer, RowsByALayoutAreKeptAsTheirNamedSetsAre)
     }
     if (SourceAttributes::isRegistered(joining))
         SourceAttributes::remove(joining);
+}
+
+// A source may push rows of several layouts into one buffer (the hands: one row per hand and
+// one for both), rows that bring every column and rows that leave some out, at new times and
+// again at the time of the last push. Whatever the mix, the buffer keeps exactly what the named
+// sets of the same values would keep, the paired eye and brow values synced alike.
+TEST(SourceBuffer, RowsOfSeveralLayoutsInOneBufferAreKeptAsTheirNamedSetsAre)
+{
+    FakeClock clock;
+    const std::vector<std::shared_ptr<const SourceLayout>> layouts = {
+        std::make_shared<const SourceLayout>(
+            QList<QString>{"EyeOpenLeft", "EyeOpenRight", "BrowYLeft", "BrowYRight", "Yaw"}),
+        HandsParameters::layout(HandsParameters::LeftHand),
+        HandsParameters::layout(HandsParameters::RightHand),
+        HandsParameters::layout(HandsParameters::BothHands),
+        std::make_shared<const SourceLayout>(QList<QString>{"Pitch", "Roll"}),
+        // Shares an id with the one before: the two part their blocks.
+        std::make_shared<const SourceLayout>(QList<QString>{"Roll", "PositionX"}),
+    };
+    QList<QString> ids;
+    for (const auto& layout : layouts)
+        for (const QString& id : layout->ids())
+            if (!ids.contains(id))
+                ids.append(id);
+    const float keptSync = TrackingTuning::blinkSyncRange;
+    for (const float sync : {0.0f, 0.3f, 1.0f}) {
+        TrackingTuning::blinkSyncRange = sync;
+        SourceBuffer named, byRow;
+        for (int push = 0; push < 240; ++push) {
+            SCOPED_TRACE(testing::Message() << "sync " << sync << " push " << push);
+            // Mostly the hands' three rows in turn, now and then the other layouts; every ninth
+            // push comes at the time of the one before.
+            constexpr std::size_t others[] = {0, 4, 0, 0, 5};
+            const std::size_t which = push % 5 == 4 ? others[push / 5 % 5] : 1 + std::size_t(push % 3);
+            if (push % 9 != 0)
+                clock.advance(push % 4 == 0 ? 33 : 16);
+            SourceRow row(layouts[which]);
+            for (qsizetype column = 0; column < row.size(); ++column)
+                row.set(column, 0.5f + 0.5f * std::sin(0.37f * float(push) + float(column)));
+            // Later on, now and then a row leaves one of its values out (and its blocks part).
+            if (push >= 160 && push % 7 == 3)
+                row.set(push % row.size(), nan);
+            const float weight = 0.25f + 0.05f * float(push % 11);
+            named.append(clock.now(), row.toParameters(), weight, SourceBuffer::Ids::RegisteredOnly);
+            byRow.append(clock.now(), row, weight, SourceBuffer::Ids::RegisteredOnly);
+            for (const QString& id : ids) {
+                const QList<SourceBuffer::Sample> expected = named.samplesOf(id), got = byRow.samplesOf(id);
+                ASSERT_EQ(got.size(), expected.size()) << id.toStdString();
+                for (qsizetype i = 0; i < got.size(); ++i) {
+                    ASSERT_EQ(got[i].time, expected[i].time) << id.toStdString();
+                    ASSERT_EQ(got[i].weight, expected[i].weight) << id.toStdString();
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i].value),
+                              std::bit_cast<std::uint32_t>(expected[i].value))
+                        << id.toStdString();
+                }
+            }
+            ASSERT_EQ(byRow.lastTime, named.lastTime);
+            ASSERT_EQ(byRow.resumed, named.resumed);
+        }
+        EXPECT_EQ(byRow.evaluate(clock.now()), named.evaluate(clock.now()));
+    }
+    TrackingTuning::blinkSyncRange = keptSync;
+}
+
+// Forgetting the ids a source no longer sends moves the other ids' places; a layout's rows that
+// come afterwards still land on their own ids.
+TEST(SourceBuffer, RowsLandOnTheirIdsAfterForgottenIdsAreDropped)
+{
+    FakeClock clock;
+    const auto layout = std::make_shared<const SourceLayout>(QList<QString>{"Yaw", "Pitch", "Roll"});
+    SourceBuffer named, byRow;
+    const auto pushRow = [&](float value, bool whole = true) {
+        SourceRow row(layout);
+        for (qsizetype column = whole ? 0 : 1; column < row.size(); ++column)
+            row.set(column, value + float(column));
+        named.append(clock.now(), row.toParameters(), 1.0f);
+        byRow.append(clock.now(), row, 1.0f);
+    };
+    for (int round = 0; round < 3; ++round) {
+        // Ids sent once each, between the layout's rows, then a silence that outlasts them all.
+        for (int i = 0; i < 150; ++i) {
+            clock.advance(5);
+            const SourceParameters once{{QStringLiteral("Once%1_%2").arg(round).arg(i), 1.0f}};
+            named.append(clock.now(), once, 1.0f);
+            byRow.append(clock.now(), once, 1.0f);
+            if (i % 10 == 0)
+                pushRow(float(i));
+        }
+        clock.advance(1500);
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(16);
+            pushRow(100.0f + float(round * 3 + i), i != 0);
+        }
+        for (const QString& id : layout->ids()) {
+            const QList<SourceBuffer::Sample> expected = named.samplesOf(id), got = byRow.samplesOf(id);
+            ASSERT_EQ(got.size(), expected.size()) << id.toStdString();
+            for (qsizetype i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i].value, expected[i].value) << id.toStdString();
+        }
+        EXPECT_EQ(byRow.evaluate(clock.now()), named.evaluate(clock.now()));
+    }
+    EXPECT_LE(byRow.idsKept(), 2 * 3 + 64) << "the ids sent once are forgotten";
 }
 
 TEST(SourceBuffer, MemoryStaysBoundedForFastSources)

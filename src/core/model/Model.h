@@ -466,7 +466,7 @@ private:
     void forgetMissingCamera();
     void lookForMissingCamera();
     void connectDevices(VizaCore* core);
-    void receiveHandValues(const Framework::SourceParameters& values);
+    void receiveHandRow(const Framework::SourceRow& row);
     void receiveMicrophoneValues(const Framework::SourceParameters& values);
     void feedRizadeZiza(const QByteArray& buffer);
 };

@@ -20,9 +20,8 @@ namespace Vexalo::Orvena::Viza {
 
 namespace {
 // A hand that is not found still weighs a little, so its values fade instead of snapping.
-float foundWeight(const Framework::SourceParameters& values, const QString& name)
+float foundWeight(float found)
 {
-    const float found = values.value(name);
     return found > 0.1f ? found : 0.1f;
 }
 // The token lets its plug-in speak for the user, so the log shows only a fingerprint of it:
@@ -42,7 +41,7 @@ void Model::connectDevices(VizaCore* core)
     d->handsSource = new HandsAnalyzerSource(settings, this);
     if (core)
         d->handsSource->setAnalyzer(core->hands());
-    connect(d->handsSource, &AbstractTrackingSource::parametersChanged, this, &Model::receiveHandValues);
+    connect(d->handsSource, &AbstractTrackingSource::rowChanged, this, &Model::receiveHandRow);
     connect(d->handsSource, &AbstractTrackingSource::errorOccurred, this, [this](const QString& message) {
         setHandTrackingDeviceId(QString());
         emit sourceErrorOccured(Camera, message);
@@ -62,28 +61,17 @@ void Model::connectDevices(VizaCore* core)
         connect(lipSync, &LipSyncManager::sourceParametersChanged, this, &Model::receiveMicrophoneValues);
 }
 
-void Model::receiveHandValues(const Framework::SourceParameters& values)
+void Model::receiveHandRow(const Framework::SourceRow& row)
 {
-    Framework::SourceParameters left;
-    Framework::SourceParameters right;
-    Framework::SourceParameters both;
-    const QHash<QString, float>& data = values.data();
-    for (auto it = data.cbegin(); it != data.cend(); ++it) {
-        const QString group = Framework::SourceAttributes::attribute(it.key()).group;
-        if (group == QLatin1String("HandLeft"))
-            left.insert(it.key(), it.value());
-        else if (group == QLatin1String("HandRight"))
-            right.insert(it.key(), it.value());
-        else if (group == QLatin1String("HandBoth"))
-            both.insert(it.key(), it.value());
+    // A hand's row and the row of both go in one buffer, each weighted by its found value, its
+    // first column (an absent one weighs as a lost hand).
+    if (row.size() == 0)
+        return;
+    if (d->handsKey.isEmpty() || d->handsKeyOf != handTrackingDeviceId()) {
+        d->handsKeyOf = handTrackingDeviceId();
+        d->handsKey = QStringLiteral("Hands%1").arg(d->handsKeyOf);
     }
-    const QString key = QStringLiteral("Hands%1").arg(handTrackingDeviceId());
-    pushSourceValues(key, left,
-                     {Framework::TrackingClock::nowTicks(), foundWeight(left, QStringLiteral("HandLeftFound")), {}});
-    pushSourceValues(key, right,
-                     {Framework::TrackingClock::nowTicks(), foundWeight(right, QStringLiteral("HandRightFound")), {}});
-    pushSourceValues(key, both,
-                     {Framework::TrackingClock::nowTicks(), foundWeight(both, QStringLiteral("HandBothFound")), {}});
+    pushSourceRow(d->handsKey, row, {Framework::TrackingClock::nowTicks(), foundWeight(row.value(0)), {}});
 }
 
 void Model::receiveMicrophoneValues(const Framework::SourceParameters& values)

@@ -92,6 +92,9 @@ struct Model::Impl
     bool cameraStartQuiet = false;
     QString cameraBeforePhone;
     QPointer<HandsAnalyzerSource> handsSource;
+    // The hands' source key and the camera it was made for, made again when the camera changes.
+    QString handsKey;
+    QString handsKeyOf;
     QPointer<MocopiSource> mocopiSource;
     QString pluginTrackingDeviceToken;
     int collaborationMode = 0;

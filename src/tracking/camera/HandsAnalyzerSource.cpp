@@ -1,5 +1,6 @@
 #include "tracking/camera/HandsAnalyzerSource.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -146,7 +147,15 @@ void HandsAnalyzerSource::setAnalysisResult(const Framework::SourceParameters& v
         return;
     d->currentValues = values;
     fillLostHands(d->currentValues, d->adjuster);
-    emit parametersChanged(adjustedParameters());
+    publishHandValues(adjustedParameters());
+}
+
+void HandsAnalyzerSource::publishHandValues(const Framework::SourceParameters& values)
+{
+    for (const Framework::SourceRow& row : H::toSourceRows(values))
+        emit rowChanged(row);
+    if (isSignalConnected(QMetaMethod::fromSignal(&AbstractTrackingSource::parametersChanged)))
+        emit parametersChanged(values);
 }
 
 void HandsAnalyzerSource::setDisplayInfo(const Framework::AnalyzerDisplayInfo& left,
@@ -164,7 +173,7 @@ void HandsAnalyzerSource::setUndetected()
         {H::typeName(H::HandBothFound), 0.0f},
     };
     fillLostHands(d->currentValues, d->adjuster);
-    emit parametersChanged(adjustedParameters());
+    publishHandValues(adjustedParameters());
     if (d && d->displayInfoEnabled)
         emit displayInfoChanged({}, {});
 }

@@ -37,6 +37,10 @@ public:
     Framework::SourceParameters adjustedParameters() const;
     Framework::SourceParameters relativeParameters() const;
     void calibrate();
+    // Sends adjusted hand values on: as three rows by the hands' layouts (the left hand, the
+    // right hand, both), one rowChanged each in that order, and as the named set where that is
+    // listened to.
+    void publishHandValues(const Framework::SourceParameters& values);
 
 public slots:
     void setDisplayInfoEnabled(bool enabled);

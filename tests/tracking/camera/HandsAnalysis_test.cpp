@@ -144,11 +144,24 @@ TEST(HandsSource, WithoutACameraEveryHandPublishesItsNeutralValues)
     HandsAnalyzerSource source(nullptr);
     EXPECT_EQ(source.type(), AbstractTrackingSource::Hands);
     QSignalSpy published(&source, &AbstractTrackingSource::parametersChanged);
+    QSignalSpy rows(&source, &AbstractTrackingSource::rowChanged);
     EXPECT_FALSE(source.setCameraId(QString()));
     EXPECT_FALSE(source.isRunning());
     ASSERT_EQ(published.count(), 1);
     const SourceParameters values = published.last()[0].value<SourceParameters>();
     EXPECT_EQ(values.size(), 28);
+    // The same values as the rows of the left hand, the right hand and both, in that order.
+    ASSERT_EQ(rows.count(), 3);
+    SourceParameters fromRows;
+    for (int group = 0; group < H::GroupCount; ++group) {
+        const auto row = rows[group][0].value<Vexalo::Orvena::Framework::SourceRow>();
+        EXPECT_EQ(row.layout(), H::layout(H::Group(group)));
+        fromRows.merge(row.toParameters());
+    }
+    EXPECT_EQ(fromRows, values);
+    EXPECT_EQ(H::layout(H::LeftHand)->ids().first(), name(H::HandLeftFound));
+    EXPECT_EQ(H::layout(H::RightHand)->ids().first(), name(H::HandRightFound));
+    EXPECT_EQ(H::layout(H::BothHands)->ids().first(), name(H::HandBothFound));
     for (int side : {int(H::HandLeftFound), int(H::HandRightFound)}) {
         for (int i = 0; i <= 6; ++i)
             EXPECT_EQ(values.value(name(side + i)), 0.0f) << name(side + i).toStdString();
