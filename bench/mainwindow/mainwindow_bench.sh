@@ -8,7 +8,8 @@
 #   beside viza-scene, and the CPU the main window's GUI thread and its face tracker (on the
 #   synthetic turning head) spend per second; the main window also with the streaming-program
 #   link switched on and no reader, which must grab nothing (frame_grab_bench times a grab with
-#   a consumer);
+#   a consumer), and with a colour behind the model in place of the background picture: the
+#   pixels viza-scene draws (the picture is one more full-window pass);
 # - the same frame with effects: the colour correction on in all three targets, and with five
 #   shader layers on the whole picture above it;
 # - single catalogue effects on the whole picture, each alone, beside one pass-through layer (a
@@ -108,6 +109,12 @@ await() { # pattern, seconds
     done
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rc=$?; pid=
     grep -aq "$1" "$work/out" || fail "no \"$1\" in the output (${ended:+ended by itself, }exit $rc)"
+}
+# The stage's background, kept by the main window's own settings.
+set_background() { # image or color
+    config="$XDG_CONFIG_HOME/Vexalo/orvena VIZA.ini"
+    sed -i '/^backgroundState=/d' "$config"
+    sed -i "/^\[mainWindow\]/a backgroundState=$1" "$config"
 }
 set_general() { # key, value
     sed -i "/^$1=/d" "$settings"
@@ -219,6 +226,9 @@ for round in $(seq "$rounds"); do
     frame_time frame_link "$program"
     set_general obsPluginEnabled false
     frame_time frame_scene "$scene" --size 1920x1080 "$model"
+    set_background color
+    frame_time frame_color "$program"
+    set_background image
     set_effect correction
     frame_time frame_correction "$program"
     set_effect layers
@@ -281,6 +291,12 @@ tboth = f"{bm:.2f} ms/s ({min(both):.2f}-{max(both):.2f})" if both else "no figu
 print(f"start-up to the first frame: main window {tsp}, viza-scene {tss}: {sp / ss:.2f}x (goal <= 1.5x)")
 print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x (goal <= 1.05x)")
 print(f"  with the streaming link on and no reader: {tlc}: {lc / pc:.2f}x the frame without (no grab)")
+if "frame_color_cpu" in values:
+    cc, tcc = show("frame_color_cpu", "ms CPU")
+    ratios = [c / s for c, s in zip(values["frame_color_cpu"], values.get("frame_scene_cpu", []))]
+    spread = f" ({min(ratios):.2f}-{max(ratios):.2f} by round)" if ratios else ""
+    print(f"  with a colour behind the model (viza-scene's pixels, no background picture): {tcc}: "
+          f"{cc / sc:.2f}x{spread} viza-scene, the picture {pc - cc:.2f} ms CPU")
 print(f"main window's GUI thread {tgu}, face tracker {ttr}, together {tboth} (goal <= 30 ms/s)")
 print(f"frame at 1920x1080, wall time per frame: main window {tpw}, viza-scene {tsw}")
 print(f"  no effect: {pc / sc:.2f}x the scene renderer alone (goal <= 1.1x)")

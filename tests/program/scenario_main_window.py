@@ -1,7 +1,12 @@
 """The main window: the first start's tips, the stage as the offscreen renderer draws it, menus
 that slide away on a double click, the lock, dragging the model; ending and starting again
-(SIGTERM, a second instance, a crash, closing the last window) with the scene kept."""
+(SIGTERM, a second instance, a crash, closing the last window) with the scene kept; the stage
+draws the scene's picture once, with no copy of it and no empty scripts' layer over it."""
+import os
+import re
+
 import harness
+import layout_check
 
 CRASH_QUESTION = "(ログ送信のお願い|Request to send the log)"
 
@@ -45,7 +50,20 @@ def drag_model(h, locked: bool) -> None:
     h.expect(went > bw * bh // 10, "the drag did not bring the model where it went")
 
 
+def stage_items(h, within: str):
+    """The types of the shown items inside the main window's item WITHIN, read from the
+    program's layout hook."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if not re.search(h.MAIN_TITLE, window.get("title") or ""):
+            continue
+        items = window["items"]
+        return [item["type"] for index, item in enumerate(items) if layout_check.inside(items, index, within)]
+    return []
+
+
 def scenario(h: harness.Harness):
+    layout_check.hooks(h)
     h.start_signed_in(model=False)  # the tips cover the stage
     w, hh = h.size(h.main)
 
@@ -86,6 +104,19 @@ def scenario(h: harness.Harness):
         h.expect(differing is not None and differing * 50 < total,
                  "the main window's picture differs from the offscreen renderer's")
         h.matches_stored("main", "main-window", 20)
+
+    with h.step("the stage shows the scene's own picture: no layer copies it, no empty scripts' layer covers it"):
+        shown = []
+
+        def listed():
+            shown[:] = stage_items(h, "captureArea")
+            return any(kind.endswith("SceneTextureView") for kind in shown)
+        h.wait_for(listed, "the stage shows no view of the scene's picture", 20, 0.3)
+        copies = [kind for kind in shown if "ShaderEffectSource" in kind]
+        painted = [kind for kind in stage_items(h, "scriptLayer") if kind.endswith("PaintedItem")]
+        h.note(f"stage: {len(shown)} items shown, copies {copies}, scripts' layers {painted}")
+        h.expect(not copies, f"a layer copies the scene's picture each frame: {copies}")
+        h.expect(not painted, "the scripts' layer is shown with no script to draw")
 
     with h.step("a double click on the stage slides the menus away, another brings them back"):
         h.activate(h.main)

@@ -986,7 +986,7 @@ MainForm {
 
     Component.onCompleted: {
         if (mainCtx) {
-            mainCtx.createRhiTextureItem(modelScene)
+            mainCtx.createRhiTextureItem(modelScene, modelSceneCopy)
             mainCtx.setRenderSizeFixed(renderSizeFixed)
         }
         const scripts = gui.scriptContext

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 #include "script/ImagePainter.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptDelegateInterface.h"
@@ -80,8 +82,19 @@ void PaintedItem::refresh()
             images.append(painter->canvas());
         }
     }
-    m_images = images;
-    update();
+    // A repaint fills and uploads a window-sized texture: only for a canvas drawn on (a drawn
+    // canvas is a new image, with a key of its own) or another size.
+    const auto sameKeys = [](const QList<QImage>& a, const QList<QImage>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const QImage& x, const QImage& y) { return x.cacheKey() == y.cacheKey(); });
+    };
+    if (!sameKeys(images, m_images) || size != m_paintedSize) {
+        m_images = images;
+        m_paintedSize = size;
+        update();
+    }
+    // Without a canvas the layer has nothing to show, and so no window-sized quad to blend.
+    setVisible(!m_images.isEmpty());
 }
 
 void PaintedItem::timerEvent(QTimerEvent*)

@@ -9,7 +9,8 @@ namespace Vexalo::Orvena::Viza {
 // The scripts' drawings over a scene window's canvas, refreshed ten times a second. A script's
 // canvas has the size of the window of its own scene (a model script's model's scene, an
 // application script's current scene); the other windows show it scaled to theirs, so windows of
-// different sizes never clear each other's drawings.
+// different sizes never clear each other's drawings. It repaints only when a canvas changed and
+// shows nothing while there is no canvas.
 class PaintedItem : public Framework::ScriptPainterPanel
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ protected:
 private:
     int m_layer = 0;
     QList<QImage> m_images;
+    // The item's size when m_images were last painted.
+    QSizeF m_paintedSize;
 };
 
 } // namespace Vexalo::Orvena::Viza
