@@ -205,7 +205,8 @@ void mixVectorsDefault(const CombinationTable& table, const float* const* gather
     SourcePrefetcher prefetcher(table, gathered, pointCounts);
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
-        prefetcher.reach(i);
+        if (table.prefetchSources)
+            prefetcher.reach(i);
         if (!flags || flags[i])
             mixObjectVector(table, gathered, out[i], pointCounts[i], i, first);
         first += table.capacities[i];
