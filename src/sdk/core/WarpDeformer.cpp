@@ -392,7 +392,10 @@ template <bool Bilinear, bool FlipY>
 MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* banded,
                                         const WarpSpan* spans, std::int32_t spanCount)
 {
-    constexpr std::int32_t kChunk = 64;
+    // Each chunk's loops cost a few hundred instructions to start and to finish, which chunks of
+    // 64 points paid about once per 64; the arrays of a chunk of 256 (16 KB) still stay in the
+    // first-level cache.
+    constexpr std::int32_t kChunk = 256;
     const float fc = static_cast<float>(C), fr = static_cast<float>(R);
     const std::int32_t stride = C + 3;
     const Point o = grid.origin(), ex = grid.ex(), ey = grid.ey();

@@ -206,11 +206,20 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
     for (const float x : places)
         for (const float y : places)
             points.push_back({x, y});
-    // The points in the band or the grid first: the long meshes then start with whole chunks
-    // of those, go on with a chunk of both kinds and end with chunks of far points only.
-    std::stable_partition(points.begin(), points.end(), [](Point p) {
-        return -2.0f < p.x && p.x < 3.0f && -2.0f < p.y && p.y < 3.0f;
-    });
+    // The points in the band or the grid first, each kind three times over: the long meshes
+    // then start with whole chunks of those, go on with a chunk of both kinds and end with
+    // chunks of far points only. `single[k]` is the point that point k of a long mesh repeats.
+    const auto near = [](Point p) { return -2.0f < p.x && p.x < 3.0f && -2.0f < p.y && p.y < 3.0f; };
+    std::stable_partition(points.begin(), points.end(), near);
+    const std::size_t nearCount = static_cast<std::size_t>(std::count_if(points.begin(), points.end(), near));
+    std::vector<Point> longPoints;
+    std::vector<std::size_t> single;
+    for (const auto& [begin, end] : {std::pair{std::size_t{0}, nearCount}, std::pair{nearCount, points.size()}})
+        for (int copy = 0; copy < 3; ++copy)
+            for (std::size_t i = begin; i < end; ++i) {
+                longPoints.push_back(points[i]);
+                single.push_back(i);
+            }
 
     for (const bool bilinear : {false, true}) {
         for (const bool keepY : {true, false}) {
@@ -224,9 +233,9 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
             for (std::size_t k = 0; k < moved.size(); k += 2)
                 moved[k] += 5.0f;
             model.deformers.push_back(warpOf("Moved", columns, rows, moved, bilinear));
-            model.artMeshes.push_back(meshOf("Long", "Warp", points));
-            model.artMeshes.push_back(meshOf("LongMoved", "Moved", points));
-            model.artMeshes.push_back(meshOf("LongAgain", "Warp", points));
+            model.artMeshes.push_back(meshOf("Long", "Warp", longPoints));
+            model.artMeshes.push_back(meshOf("LongMoved", "Moved", longPoints));
+            model.artMeshes.push_back(meshOf("LongAgain", "Warp", longPoints));
             // Each single point between meshes of the other warp, so that it goes through its
             // warp on its own and not with the singles beside it.
             constexpr std::int32_t kSingles = 3;
@@ -237,9 +246,9 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
             const LoadedModel loaded(model, {.version = 2});
             mvxUpdateModel(loaded.model());
             const mvxVector2* const* positions = mvxGetDrawableVertexPositions(loaded.model());
-            for (std::size_t i = 0; i < points.size(); ++i) {
-                SCOPED_TRACE("point (" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ")");
-                const mvxVector2 alone = positions[kSingles + 2 * i][0];
+            for (std::size_t i = 0; i < longPoints.size(); ++i) {
+                SCOPED_TRACE("point (" + std::to_string(longPoints[i].x) + ", " + std::to_string(longPoints[i].y) + ")");
+                const mvxVector2 alone = positions[kSingles + 2 * single[i]][0];
                 for (const std::int32_t d : {0, 2}) {
                     EXPECT_EQ(std::bit_cast<std::uint32_t>(positions[d][i].X), std::bit_cast<std::uint32_t>(alone.X));
                     EXPECT_EQ(std::bit_cast<std::uint32_t>(positions[d][i].Y), std::bit_cast<std::uint32_t>(alone.Y));
