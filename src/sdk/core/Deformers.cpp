@@ -63,6 +63,7 @@ void initializeDeformers(ModelInstance& m)
             warp.colorBegin = v4 ? mocArray<std::int32_t>(m, Moc3::warpDeformerKeyformColorBegins)[w] : 0;
             m.warpTable.capacities[w] = warp.keyformBinding ? warp.keyformBinding->capacity : 0;
         }
+        m.warpTable.prefetchSources = keyformsOutgrowCaches(m) ? 1 : 0;
     }
     {
         const std::int32_t* rotationBindings = mocArray<std::int32_t>(m, Moc3::rotationDeformerKeyformBindingIndices);

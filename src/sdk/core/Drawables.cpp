@@ -62,6 +62,7 @@ void initializeDrawables(ModelInstance& m)
         setColor(m.screenColors[d], 0.0f, 0.0f, 0.0f, 1.0f);
         m.drawableTable.capacities[d] = drawable.keyformBinding ? drawable.keyformBinding->capacity : 0;
     }
+    m.drawableTable.prefetchSources = keyformsOutgrowCaches(m) ? 1 : 0;
 }
 
 void updateDrawableEnabledFlags(ModelInstance& m)
@@ -113,6 +114,19 @@ void deformDrawables(ModelInstance& m, bool flipY)
 {
     BandedGridCache warpTable;
     RotationFrameCache rotationFrame;
+    // The drawables under one warp go through it together, however drawables under other kinds
+    // of deformer lie between them: each drawable is moved on its own, so the order of the
+    // moves changes nothing, and the warp's setup is paid once per run instead of once per
+    // drawable.
+    constexpr std::int32_t kMaxRun = 64;
+    WarpSpan run[kMaxRun];
+    std::int32_t runLength = 0;
+    std::int32_t runWarp = -1;
+    const auto moveRun = [&] {
+        if (runLength > 0)
+            deformByWarp(m, runWarp, run, runLength, flipY, warpTable);
+        runLength = 0;
+    };
     for (std::int32_t d = 0; d < m.drawableCount; ++d) {
         if (!m.drawableEnabled[d])
             continue;
@@ -123,7 +137,11 @@ void deformDrawables(ModelInstance& m, bool flipY)
             // The transform turns y as it writes, instead of another pass over the vertices.
             const DeformerTransform transform = m.deformers[deformer].transform;
             if (transform == transformByWarp) {
-                deformByWarp(m, deformer, vertices, m.drawables[d].vertexCount, flipY, warpTable);
+                if (deformer != runWarp || runLength == kMaxRun) {
+                    moveRun();
+                    runWarp = deformer;
+                }
+                run[runLength++] = {vertices, vertices, m.drawables[d].vertexCount};
                 continue;
             }
             if (transform == transformByRotation) {
@@ -140,6 +158,7 @@ void deformDrawables(ModelInstance& m, bool flipY)
                 vertices[2 * v + 1] *= -1.0f;
         }
     }
+    moveRun();
 }
 
 void applyDrawablePartOpacities(ModelInstance& m)

@@ -205,7 +205,8 @@ void mixVectorsDefault(const CombinationTable& table, const float* const* gather
     SourcePrefetcher prefetcher(table, gathered, pointCounts);
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < table.objectCount; ++i) {
-        prefetcher.reach(i);
+        if (table.prefetchSources)
+            prefetcher.reach(i);
         if (!flags || flags[i])
             mixObjectVector(table, gathered, out[i], pointCounts[i], i, first);
         first += table.capacities[i];
@@ -268,8 +269,47 @@ void initializeKeyformBindings(ModelInstance& m, ParameterBinding** bindingPool,
 
 void updateCombinations(ModelInstance& m)
 {
+    // Offsets grow by the key counts of the bindings before; saturate for absurd
+    // files so the gather's bounds check rejects them instead of wrapping.
+    const auto add = [](std::int32_t offset, std::int64_t amount) {
+        const std::int64_t sum = std::int64_t{offset} + amount;
+        return sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum);
+    };
     for (std::int32_t b = 0; b < m.keyformBindingCount; ++b) {
         KeyformBinding& kb = m.keyformBindings[b];
+        // Most objects follow one parameter: the general steps below, worked out for one
+        // binding without their loops, with the same products in the same order.
+        if (kb.bindingCount == 1 && kb.bindings[0]) {
+            const ParameterBinding& binding = *kb.bindings[0];
+            if (binding.outOfRange) {
+                kb.outOfRange = 1;
+                kb.indexChanged = 0;
+                kb.weightChanged = 0;
+                continue;
+            }
+            const bool indexChanged = m.fullUpdate || binding.indexChanged != 0;
+            const bool weightChanged = m.fullUpdate || binding.weightChanged != 0;
+            kb.indexChanged = indexChanged ? 1 : 0;
+            kb.weightChanged = weightChanged ? 1 : 0;
+            kb.outOfRange = 0;
+            if (!indexChanged && !weightChanged)
+                continue;
+            const std::int32_t keyIndex = binding.keyIndex;
+            const float t = binding.weight;
+            const float one = 1.0f;
+            if (t != 0.0f) {
+                kb.keyformOffsets[1] = add(0, std::int64_t{keyIndex} + 1);
+                kb.weights[1] = one * t;
+                kb.keyformOffsets[0] = add(0, keyIndex);
+                kb.weights[0] = one * (1.0f - t);
+                kb.combinationCount = 2;
+            } else {
+                kb.keyformOffsets[0] = add(0, keyIndex);
+                kb.weights[0] = one;
+                kb.combinationCount = 1;
+            }
+            continue;
+        }
         bool indexChanged = false, weightChanged = false, outOfRange = false;
         std::int32_t weighted = 0;
         for (std::int32_t k = 0; k < kb.bindingCount; ++k) {
@@ -308,13 +348,7 @@ void updateCombinations(ModelInstance& m)
         kb.keyformOffsets[0] = 0;
         kb.weights[0] = 1.0f;
         std::int32_t made = 1;
-        // Offsets grow by the key counts of the bindings before; saturate for absurd
-        // files so the gather's bounds check rejects them instead of wrapping.
         std::int64_t stride = 1;
-        const auto add = [](std::int32_t offset, std::int64_t amount) {
-            const std::int64_t sum = std::int64_t{offset} + amount;
-            return sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum);
-        };
         for (std::int32_t k = 0; k < kb.bindingCount; ++k) {
             const ParameterBinding* binding = kb.bindings[k];
             const std::int32_t keyIndex = binding ? binding->keyIndex : 0;

@@ -20,6 +20,8 @@ struct CombinationTable {
     float* scratch;
     std::int32_t* counts;
     float* weights;
+    // Whether mixing asks for the gathered sources a few objects ahead (see keyformsOutgrowCaches).
+    std::int32_t prefetchSources;
 };
 
 struct ParameterBinding {

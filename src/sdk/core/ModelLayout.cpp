@@ -94,6 +94,7 @@ void placeTable(Placer& placer, CombinationTable& table, std::int32_t objects, s
     table.scratch = placer.array<float>(slots);
     table.counts = placer.array<std::int32_t>(objects);
     table.weights = placer.array<float>(slots);
+    table.prefetchSources = 0;
 }
 
 // Walks every array of the instance in its fixed order. In the placing pass the model's

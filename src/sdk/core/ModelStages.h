@@ -63,6 +63,17 @@ inline float clampFloat(float value, float low, float high)
     return value < low ? low : (value > high ? high : value);
 }
 
+// Keyform positions beyond this many bytes outgrow the caches between two updates, and the
+// mixing asks for its sources ahead. Below it they mostly stay cached, and the requests would
+// cost more than they save.
+constexpr std::int64_t kPrefetchKeyformBytes = std::int64_t{2} << 20;
+
+inline bool keyformsOutgrowCaches(const ModelInstance& model)
+{
+    return std::int64_t{mocCount(model.moc, Moc3::keyformPositionCount)} * std::int64_t{sizeof(float)} >
+           kPrefetchKeyformBytes;
+}
+
 // Process-wide mixing kernels and the y flip, bound once by the first revival.
 struct UpdateRoutines {
     void (*mixFloats)(const CombinationTable& table, const float* gathered, float* out, const std::int32_t* flags);
@@ -201,9 +212,15 @@ struct BandedGridCache {
     std::int32_t deformer = -1;
     float points[2 * kMaxBandedPoints];
 };
-// transformByWarp in place, through the cache.
-void deformByWarp(ModelInstance& model, std::int32_t deformer, float* points, std::int32_t pointCount, bool flipY,
-                  BandedGridCache& cache);
+// A run of points a warp moves from `source` to `destination` (which may be the same).
+struct WarpSpan {
+    const float* source;
+    float* destination;
+    std::int32_t pointCount;
+};
+// transformByWarp for several runs of points at once, through the cache.
+void deformByWarp(ModelInstance& model, std::int32_t deformer, const WarpSpan* spans, std::int32_t spanCount,
+                  bool flipY, BandedGridCache& cache);
 void updateRotationDeformer(ModelInstance& model, std::int32_t deformer);
 // How a rotation moves a point: x' = y * xy + x * xx + originX, y' = y * yy + x * yx + originY.
 struct RotationFrame {

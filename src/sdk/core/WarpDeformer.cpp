@@ -390,9 +390,12 @@ inline __attribute__((always_inline)) void gatherCorners(const float* banded, st
 // out bit for bit as mixed on its own.
 template <bool Bilinear, bool FlipY>
 MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* banded,
-                                        const float* source, float* destination, std::int32_t pointCount)
+                                        const WarpSpan* spans, std::int32_t spanCount)
 {
-    constexpr std::int32_t kChunk = 64;
+    // Each chunk's loops cost a few hundred instructions to start and to finish, which chunks of
+    // 64 points paid about once per 64; the arrays of a chunk of 256 (16 KB) still stay in the
+    // first-level cache.
+    constexpr std::int32_t kChunk = 256;
     const float fc = static_cast<float>(C), fr = static_cast<float>(R);
     const std::int32_t stride = C + 3;
     const Point o = grid.origin(), ex = grid.ex(), ey = grid.ey();
@@ -402,96 +405,102 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
     // The corners' x and y, one array each: 00, 10 on the cell's low line, 01, 11 on its high one.
     float corners[8][kChunk];
     float outX[kChunk], outY[kChunk];
-    for (std::int32_t base = 0; base < pointCount; base += kChunk) {
-        const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
-        const float* from = source + 2 * base;
-        // Most chunks lie wholly inside the grid, and a place inside the grid needs no band:
-        // such a chunk is found first and placed the short way, with the same results.
-        // A point is inside when both its coordinates are, so the coordinates are tested as
-        // they lie, x and y alike.
-        std::int32_t anyOutside = 0, anyFar = 0;
-        for (std::int32_t k = 0; k < 2 * count; ++k)
-            anyOutside |= !((0.0f <= from[k]) & (from[k] < 1.0f));
-        if (!anyOutside) {
-            for (std::int32_t j = 0; j < count; ++j) {
-                const BandedPlace column = placeInsideGrid(from[2 * j], C, fc);
-                const BandedPlace row = placeInsideGrid(from[2 * j + 1], R, fr);
-                tu[j] = column.t, tv[j] = row.t;
-                first[j] = 2 * (row.line * stride + column.line);
-            }
-        } else {
-            for (std::int32_t j = 0; j < count; ++j) {
-                const float x = from[2 * j];
-                const float y = from[2 * j + 1];
-                const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
-                const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
-                const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
-                const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
-                const std::int32_t outsideKind = band ? 1 : 2;
-                px[j] = x, py[j] = y;
-                tu[j] = column.t, tv[j] = row.t;
-                first[j] = 2 * (row.line * stride + column.line);
-                kind[j] = in ? 0 : outsideKind;
-                anyFar |= !in & !band;
-            }
-        }
-        gatherCorners(banded, 2 * stride, first, count, corners);
-        // The band is worked out only for chunks with a point outside the grid, and the affine
-        // map only for those with a point beyond the band.
-        const auto mixChunk = [&]<int Reach>() __attribute__((always_inline))
-        {
-            for (std::int32_t j = 0; j < count; ++j) {
-                const float u = tu[j], v = tv[j];
-                const float x00 = corners[0][j], y00 = corners[1][j], x10 = corners[2][j], y10 = corners[3][j];
-                const float x01 = corners[4][j], y01 = corners[5][j], x11 = corners[6][j], y11 = corners[7][j];
-                float cellX, cellY;
-                if constexpr (Bilinear) {
-                    const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
-                    const float w01 = (1.0f - u) * v, w11 = u * v;
-                    cellX = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
-                    cellY = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
-                } else {
-                    const float a = 1.0f - u - v, b = u - 1.0f + v;
-                    const bool lower = u + v <= 1.0f;
-                    const float lowerX = u * x10 + a * x00 + v * x01;
-                    const float lowerY = u * y10 + a * y00 + v * y01;
-                    const float upperX = (1.0f - u) * x01 + b * x11 + (1.0f - v) * x10;
-                    const float upperY = (1.0f - u) * y01 + b * y11 + (1.0f - v) * y10;
-                    cellX = lower ? lowerX : upperX;
-                    cellY = lower ? lowerY : upperY;
+    // Each run of points in turn, the constants above made once for all of them.
+    for (std::int32_t span = 0; span < spanCount; ++span) {
+        const float* source = spans[span].source;
+        float* destination = spans[span].destination;
+        const std::int32_t pointCount = spans[span].pointCount;
+        for (std::int32_t base = 0; base < pointCount; base += kChunk) {
+            const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
+            const float* from = source + 2 * base;
+            // Most chunks lie wholly inside the grid, and a place inside the grid needs no band:
+            // such a chunk is found first and placed the short way, with the same results.
+            // A point is inside when both its coordinates are, so the coordinates are tested as
+            // they lie, x and y alike.
+            std::int32_t anyOutside = 0, anyFar = 0;
+            for (std::int32_t k = 0; k < 2 * count; ++k)
+                anyOutside |= !((0.0f <= from[k]) & (from[k] < 1.0f));
+            if (!anyOutside) {
+                for (std::int32_t j = 0; j < count; ++j) {
+                    const BandedPlace column = placeInsideGrid(from[2 * j], C, fc);
+                    const BandedPlace row = placeInsideGrid(from[2 * j + 1], R, fr);
+                    tu[j] = column.t, tv[j] = row.t;
+                    first[j] = 2 * (row.line * stride + column.line);
                 }
-                if constexpr (Reach == kInside) {
-                    outX[j] = cellX;
-                    outY[j] = cellY;
-                } else {
-                    const bool lowerBand = u + v <= 1.0f;
-                    const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
-                    const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
-                    const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
-                    const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
-                    const float bandX = lowerBand ? bandLowerX : bandUpperX;
-                    const float bandY = lowerBand ? bandLowerY : bandUpperY;
-                    float outsideX = bandX, outsideY = bandY;
-                    if constexpr (Reach == kFar) {
-                        const float farX = o.x + ex.x * px[j] + ey.x * py[j];
-                        const float farY = o.y + ex.y * px[j] + ey.y * py[j];
-                        outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
+            } else {
+                for (std::int32_t j = 0; j < count; ++j) {
+                    const float x = from[2 * j];
+                    const float y = from[2 * j + 1];
+                    const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
+                    const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
+                    const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
+                    const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
+                    const std::int32_t outsideKind = band ? 1 : 2;
+                    px[j] = x, py[j] = y;
+                    tu[j] = column.t, tv[j] = row.t;
+                    first[j] = 2 * (row.line * stride + column.line);
+                    kind[j] = in ? 0 : outsideKind;
+                    anyFar |= !in & !band;
+                }
+            }
+            gatherCorners(banded, 2 * stride, first, count, corners);
+            // The band is worked out only for chunks with a point outside the grid, and the affine
+            // map only for those with a point beyond the band.
+            const auto mixChunk = [&]<int Reach>() __attribute__((always_inline))
+            {
+                for (std::int32_t j = 0; j < count; ++j) {
+                    const float u = tu[j], v = tv[j];
+                    const float x00 = corners[0][j], y00 = corners[1][j], x10 = corners[2][j], y10 = corners[3][j];
+                    const float x01 = corners[4][j], y01 = corners[5][j], x11 = corners[6][j], y11 = corners[7][j];
+                    float cellX, cellY;
+                    if constexpr (Bilinear) {
+                        const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
+                        const float w01 = (1.0f - u) * v, w11 = u * v;
+                        cellX = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
+                        cellY = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
+                    } else {
+                        const float a = 1.0f - u - v, b = u - 1.0f + v;
+                        const bool lower = u + v <= 1.0f;
+                        const float lowerX = u * x10 + a * x00 + v * x01;
+                        const float lowerY = u * y10 + a * y00 + v * y01;
+                        const float upperX = (1.0f - u) * x01 + b * x11 + (1.0f - v) * x10;
+                        const float upperY = (1.0f - u) * y01 + b * y11 + (1.0f - v) * y10;
+                        cellX = lower ? lowerX : upperX;
+                        cellY = lower ? lowerY : upperY;
                     }
-                    outX[j] = kind[j] == 0 ? cellX : outsideX;
-                    outY[j] = kind[j] == 0 ? cellY : outsideY;
+                    if constexpr (Reach == kInside) {
+                        outX[j] = cellX;
+                        outY[j] = cellY;
+                    } else {
+                        const bool lowerBand = u + v <= 1.0f;
+                        const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
+                        const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
+                        const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
+                        const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
+                        const float bandX = lowerBand ? bandLowerX : bandUpperX;
+                        const float bandY = lowerBand ? bandLowerY : bandUpperY;
+                        float outsideX = bandX, outsideY = bandY;
+                        if constexpr (Reach == kFar) {
+                            const float farX = o.x + ex.x * px[j] + ey.x * py[j];
+                            const float farY = o.y + ex.y * px[j] + ey.y * py[j];
+                            outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
+                        }
+                        outX[j] = kind[j] == 0 ? cellX : outsideX;
+                        outY[j] = kind[j] == 0 ? cellY : outsideY;
+                    }
                 }
+            };
+            if (!anyOutside)
+                mixChunk.template operator()<kInside>();
+            else if (!anyFar)
+                mixChunk.template operator()<kBand>();
+            else
+                mixChunk.template operator()<kFar>();
+            float* to = destination + 2 * base;
+            for (std::int32_t j = 0; j < count; ++j) {
+                to[2 * j] = outX[j];
+                to[2 * j + 1] = FlipY ? outY[j] * -1.0f : outY[j];
             }
-        };
-        if (!anyOutside)
-            mixChunk.template operator()<kInside>();
-        else if (!anyFar)
-            mixChunk.template operator()<kBand>();
-        else
-            mixChunk.template operator()<kFar>();
-        float* to = destination + 2 * base;
-        for (std::int32_t j = 0; j < count; ++j) {
-            to[2 * j] = outX[j];
-            to[2 * j + 1] = FlipY ? outY[j] * -1.0f : outY[j];
         }
     }
 }
@@ -500,15 +509,21 @@ MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, st
 
 namespace {
 
-void transformThroughWarp(ModelInstance& m, std::int32_t d, const float* source, float* destination,
-                          std::int32_t pointCount, bool flipY, BandedGridCache& cache)
+// The spans of points through one warp: its grid's frame and banded table are made once for
+// all of them, and the kernel is entered once.
+void transformSpansThroughWarp(ModelInstance& m, std::int32_t d, const WarpSpan* spans, std::int32_t spanCount,
+                               bool flipY, BandedGridCache& cache)
 {
     const WarpDeformer& warp = m.warps[m.deformers[d].specificIndex];
     const std::int32_t w = m.deformers[d].specificIndex;
     if (warp.columns < 1 || warp.rows < 1) {
-        for (std::int32_t i = 0; i < pointCount; ++i) {
-            destination[2 * i] = source[2 * i];
-            destination[2 * i + 1] = flipY ? source[2 * i + 1] * -1.0f : source[2 * i + 1];
+        for (std::int32_t span = 0; span < spanCount; ++span) {
+            const float* source = spans[span].source;
+            float* destination = spans[span].destination;
+            for (std::int32_t i = 0; i < spans[span].pointCount; ++i) {
+                destination[2 * i] = source[2 * i];
+                destination[2 * i + 1] = flipY ? source[2 * i + 1] * -1.0f : source[2 * i + 1];
+            }
         }
         return;
     }
@@ -517,39 +532,48 @@ void transformThroughWarp(ModelInstance& m, std::int32_t d, const float* source,
     // A few points (a child deformer's origin and its direction) are cheaper on their own than
     // the table is to build.
     constexpr std::int32_t kFewPoints = 4;
-    if (pointCount > kFewPoints && (std::int64_t{C} + 3) * (std::int64_t{R} + 3) <= kMaxBandedPoints) {
+    const bool tableFits = (std::int64_t{C} + 3) * (std::int64_t{R} + 3) <= kMaxBandedPoints;
+    std::int64_t points = 0;
+    for (std::int32_t span = 0; span < spanCount; ++span)
+        points += spans[span].pointCount;
+    if (points > kFewPoints && tableFits) {
         float* banded = cache.points;
         if (cache.deformer != d) {
             buildBandedGrid(grid, C, R, banded);
             cache.deformer = d;
         }
         if (warp.bilinear)
-            flipY ? warpPointsBanded<true, true>(grid, C, R, banded, source, destination, pointCount)
-                  : warpPointsBanded<true, false>(grid, C, R, banded, source, destination, pointCount);
+            flipY ? warpPointsBanded<true, true>(grid, C, R, banded, spans, spanCount)
+                  : warpPointsBanded<true, false>(grid, C, R, banded, spans, spanCount);
         else
-            flipY ? warpPointsBanded<false, true>(grid, C, R, banded, source, destination, pointCount)
-                  : warpPointsBanded<false, false>(grid, C, R, banded, source, destination, pointCount);
+            flipY ? warpPointsBanded<false, true>(grid, C, R, banded, spans, spanCount)
+                  : warpPointsBanded<false, false>(grid, C, R, banded, spans, spanCount);
         return;
     }
-    if (warp.bilinear)
-        warpPointsOneByOne<true>(grid, C, R, source, destination, pointCount, flipY);
-    else
-        warpPointsOneByOne<false>(grid, C, R, source, destination, pointCount, flipY);
+    for (std::int32_t span = 0; span < spanCount; ++span) {
+        if (warp.bilinear)
+            warpPointsOneByOne<true>(grid, C, R, spans[span].source, spans[span].destination, spans[span].pointCount,
+                                     flipY);
+        else
+            warpPointsOneByOne<false>(grid, C, R, spans[span].source, spans[span].destination, spans[span].pointCount,
+                                      flipY);
+    }
 }
 
 } // namespace
 
-void transformByWarp(ModelInstance& m, std::int32_t d, const float* source, float* destination,
-                     std::int32_t pointCount, bool flipY)
+void transformByWarp(ModelInstance& m, std::int32_t d, const float* source, float* destination, std::int32_t pointCount,
+                     bool flipY)
 {
     BandedGridCache table;
-    transformThroughWarp(m, d, source, destination, pointCount, flipY, table);
+    const WarpSpan span{source, destination, pointCount};
+    transformSpansThroughWarp(m, d, &span, 1, flipY, table);
 }
 
-void deformByWarp(ModelInstance& m, std::int32_t d, float* points, std::int32_t pointCount, bool flipY,
+void deformByWarp(ModelInstance& m, std::int32_t d, const WarpSpan* spans, std::int32_t spanCount, bool flipY,
                   BandedGridCache& cache)
 {
-    transformThroughWarp(m, d, points, points, pointCount, flipY, cache);
+    transformSpansThroughWarp(m, d, spans, spanCount, flipY, cache);
 }
 
 } // namespace Vexalo::Morvex::Core

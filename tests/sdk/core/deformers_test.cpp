@@ -188,10 +188,9 @@ TEST(WarpDeformer, AnAffineGridMapsLongMixedPointListsByItsMap)
     }
 }
 
-// Long meshes go through the grid in vectorised chunks, meshes of a few points one by one; a
-// point must come out bit for bit the same either way, on a grid that is not affine and at
-// every kind of place: inside, on the edges and grid lines, in the band, on its outer edges
-// and far out.
+// Long meshes go through the grid in vectorised chunks, a few points one by one; a point must
+// come out bit for bit the same either way, on a grid that is not affine and at every kind of
+// place: inside, on the edges and grid lines, in the band, on its outer edges and far out.
 TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
 {
     const int columns = 4, rows = 3;
@@ -207,11 +206,20 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
     for (const float x : places)
         for (const float y : places)
             points.push_back({x, y});
-    // The points in the band or the grid first: the long meshes then start with whole chunks
-    // of those, go on with a chunk of both kinds and end with chunks of far points only.
-    std::stable_partition(points.begin(), points.end(), [](Point p) {
-        return -2.0f < p.x && p.x < 3.0f && -2.0f < p.y && p.y < 3.0f;
-    });
+    // The points in the band or the grid first, each kind three times over: the long meshes
+    // then start with whole chunks of those, go on with a chunk of both kinds and end with
+    // chunks of far points only. `single[k]` is the point that point k of a long mesh repeats.
+    const auto near = [](Point p) { return -2.0f < p.x && p.x < 3.0f && -2.0f < p.y && p.y < 3.0f; };
+    std::stable_partition(points.begin(), points.end(), near);
+    const std::size_t nearCount = static_cast<std::size_t>(std::count_if(points.begin(), points.end(), near));
+    std::vector<Point> longPoints;
+    std::vector<std::size_t> single;
+    for (const auto& [begin, end] : {std::pair{std::size_t{0}, nearCount}, std::pair{nearCount, points.size()}})
+        for (int copy = 0; copy < 3; ++copy)
+            for (std::size_t i = begin; i < end; ++i) {
+                longPoints.push_back(points[i]);
+                single.push_back(i);
+            }
 
     for (const bool bilinear : {false, true}) {
         for (const bool keepY : {true, false}) {
@@ -225,18 +233,22 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
             for (std::size_t k = 0; k < moved.size(); k += 2)
                 moved[k] += 5.0f;
             model.deformers.push_back(warpOf("Moved", columns, rows, moved, bilinear));
-            model.artMeshes.push_back(meshOf("Long", "Warp", points));
-            model.artMeshes.push_back(meshOf("LongMoved", "Moved", points));
-            model.artMeshes.push_back(meshOf("LongAgain", "Warp", points));
+            model.artMeshes.push_back(meshOf("Long", "Warp", longPoints));
+            model.artMeshes.push_back(meshOf("LongMoved", "Moved", longPoints));
+            model.artMeshes.push_back(meshOf("LongAgain", "Warp", longPoints));
+            // Each single point between meshes of the other warp, so that it goes through its
+            // warp on its own and not with the singles beside it.
             constexpr std::int32_t kSingles = 3;
-            for (std::size_t i = 0; i < points.size(); ++i)
+            for (std::size_t i = 0; i < points.size(); ++i) {
                 model.artMeshes.push_back(meshOf("Single" + std::to_string(i), "Warp", {points[i]}));
+                model.artMeshes.push_back(meshOf("Between" + std::to_string(i), "Moved", {{0.5f, 0.5f}}));
+            }
             const LoadedModel loaded(model, {.version = 2});
             mvxUpdateModel(loaded.model());
             const mvxVector2* const* positions = mvxGetDrawableVertexPositions(loaded.model());
-            for (std::size_t i = 0; i < points.size(); ++i) {
-                SCOPED_TRACE("point (" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ")");
-                const mvxVector2 alone = positions[i + kSingles][0];
+            for (std::size_t i = 0; i < longPoints.size(); ++i) {
+                SCOPED_TRACE("point (" + std::to_string(longPoints[i].x) + ", " + std::to_string(longPoints[i].y) + ")");
+                const mvxVector2 alone = positions[kSingles + 2 * single[i]][0];
                 for (const std::int32_t d : {0, 2}) {
                     EXPECT_EQ(std::bit_cast<std::uint32_t>(positions[d][i].X), std::bit_cast<std::uint32_t>(alone.X));
                     EXPECT_EQ(std::bit_cast<std::uint32_t>(positions[d][i].Y), std::bit_cast<std::uint32_t>(alone.Y));
@@ -245,6 +257,74 @@ TEST(WarpDeformer, APointMapsTheSameInALongMeshAsOnItsOwn)
                 EXPECT_NEAR(positions[1][i].Y, alone.Y, 1e-3f);
             }
         }
+    }
+}
+
+// The meshes under one warp go through it together, whatever lies between them (here meshes
+// under a rotation), in runs of at most 64 meshes: each must come out bit for bit as when it
+// goes through the warp on its own (each one then followed by a mesh under another warp),
+// whatever its size (one point, fewer than a vector, a few vectors and a remainder, more than
+// a chunk) and wherever its points lie.
+TEST(WarpDeformer, MeshesUnderOneWarpComeOutAsEachOnItsOwn)
+{
+    const int columns = 3, rows = 4;
+    std::vector<float> grid;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c) {
+            const float x = static_cast<float>(c) / columns, y = static_cast<float>(r) / rows;
+            grid.insert(grid.end(),
+                        {6.0f * x + 0.5f * std::cos(2.0f * y + c), 9.0f * y + 0.6f * std::sin(3.0f * x + r)});
+        }
+    const std::vector<int> sizes = {1, 3, 4, 5, 7, 8, 9, 15, 17, 36, 63, 64, 65, 70, 129, 2, 6};
+    std::vector<std::vector<Point>> meshes;
+    for (std::size_t i = 0; i < 80; ++i) {
+        std::vector<Point> points;
+        const int size = sizes[i % sizes.size()];
+        for (int k = 0; k < size; ++k) {
+            // Mostly inside, some meshes reaching into the band and beyond it.
+            const float t = static_cast<float>((k * 7 + static_cast<int>(i) * 3) % 23) / 22.0f;
+            const float reach = i % 3 == 0 ? 1.6f : (i % 5 == 0 ? 7.0f : 1.0f);
+            points.push_back(
+                {reach * t - (reach - 1.0f) * 0.3f, static_cast<float>((k * 5 + static_cast<int>(i)) % 19) / 19.0f});
+        }
+        meshes.push_back(std::move(points));
+    }
+    for (const bool bilinear : {false, true}) {
+        SCOPED_TRACE(bilinear ? "bilinear" : "two triangles");
+        const auto modelOf = [&](bool alone) {
+            moc3::Model model = baseModel();
+            model.canvas.flags = 0x00; // y turned down while deforming
+            model.deformers.push_back(warpOf("Warp", columns, rows, grid, bilinear));
+            model.deformers.push_back(warpOf("Other", columns, rows, grid, bilinear));
+            moc3::RotationDeformer turn{.id = "Turn", .parentPart = "Root"};
+            turn.keyforms.push_back({.angle = 30.0f, .originX = 1.0f, .originY = 2.0f});
+            model.deformers.push_back(turn);
+            for (std::size_t i = 0; i < meshes.size(); ++i) {
+                model.artMeshes.push_back(meshOf("Mesh" + std::to_string(i), "Warp", meshes[i]));
+                model.artMeshes.push_back(meshOf(std::string(alone ? "Other" : "Turn") + std::to_string(i),
+                                                 alone ? "Other" : "Turn", {{0.25f, 0.5f}}));
+            }
+            return model;
+        };
+        const LoadedModel together(modelOf(false), {.version = 2});
+        const LoadedModel alone(modelOf(true), {.version = 2});
+        mvxUpdateModel(together.model());
+        mvxUpdateModel(alone.model());
+        for (std::size_t i = 0; i < meshes.size(); ++i) {
+            SCOPED_TRACE("mesh " + std::to_string(i) + " of " + std::to_string(meshes[i].size()) + " points");
+            const auto a = together.vertices(static_cast<std::int32_t>(2 * i));
+            const auto b = alone.vertices(static_cast<std::int32_t>(2 * i));
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(a[k].X), std::bit_cast<std::uint32_t>(b[k].X)) << "point " << k;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(a[k].Y), std::bit_cast<std::uint32_t>(b[k].Y)) << "point " << k;
+            }
+        }
+        // The meshes under the rotation in between are turned about its origin, y down.
+        const auto turned = together.vertices(1);
+        const float angle = 30.0f * 3.14159265f / 180.0f;
+        EXPECT_NEAR(turned[0].X, 1.0f + 0.25f * std::cos(angle) - 0.5f * std::sin(angle), kTolerance);
+        EXPECT_NEAR(turned[0].Y, -(2.0f + 0.25f * std::sin(angle) + 0.5f * std::cos(angle)), kTolerance);
     }
 }
 
