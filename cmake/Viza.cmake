@@ -46,7 +46,15 @@ function(viza_test name)
   if(ARG_RESOURCE_LOCK)
     list(APPEND fixtures RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}" ${fixtures})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit ${fixtures})
+  # Further labels are set on the discovered tests by a file read after the discovered list: passed
+  # with the discovery's properties, a second label would be read as a property name and dropped.
+  if(ARG_LABELS)
+    set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${labels_file}"
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"unit;${ARG_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+  endif()
 endfunction()
 
 # viza_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n] [MALLOC_LIMIT_MB n])
