@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QMultiHash>
+#include <QSet>
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -54,6 +55,10 @@ struct CollaborationReceiveSource::Impl
     QPointer<Model> model;
     // The participant's item link ids and the scene items that stand for them.
     QHash<int, QPointer<Item>> items;
+    // Link ids a complete state has named. A received item whose files came after the last
+    // state naming it (or whose state had not completed by then) was never matched, yet the
+    // participant has dropped it when a later state no longer names it.
+    QSet<int> namedLinkIds;
     int userNo = -1;
     bool enabled = true;
     Collaboration::ReceivedPlacement placement;
@@ -206,8 +211,10 @@ void CollaborationReceiveSource::applyModelState(const VexaloData& state, qint64
 
     auto* scene = qobject_cast<Scene*>(model->scene());
     QList<QPointer<Item>> unmentioned = d->items.values();
+    QSet<int> named;
     for (const VexaloData::ItemState& entry : state.items) {
         const int key = entry.id;
+        named.insert(key);
         if (!d->items.contains(key) && scene) {
             // Only a search for a link id never matched: an item the user deleted stays gone.
             for (Item* item : scene->items()) {
@@ -242,6 +249,19 @@ void CollaborationReceiveSource::applyModelState(const VexaloData& state, qint64
             item->pushPartOpacitySample(itemOpacities, ticks);
         }
     }
+
+    // Unmatched items of this model that an earlier state named and this one does not: the
+    // participant dropped them before they could be matched. An item never named may still be
+    // on its way and stays.
+    if (scene) {
+        for (Item* item : scene->items()) {
+            const std::optional<int> linkId = item->collaborationLinkId();
+            if (linkId && item->ownerModelId() == ModelId(model->id()) && !d->items.contains(*linkId) &&
+                d->namedLinkIds.contains(*linkId) && !named.contains(*linkId) && !unmentioned.contains(item))
+                unmentioned.append(item);
+        }
+    }
+    d->namedLinkIds.unite(named);
 
     // Items matched before that this state no longer mentions: the participant removed them.
     for (const QPointer<Item>& item : std::as_const(unmentioned)) {

@@ -353,6 +353,58 @@ TEST_F(ReceiveSource, ItemsAreMatchedByLinkIdShownAndRemovedWhenTheStateDropsThe
     EXPECT_FALSE(again->isVisible());
 }
 
+// A received item's files may come after the states that named it: one that a state named
+// and a later state no longer names was dropped by the participant, matched or not; one no
+// state has named yet may still be on its way.
+TEST_F(ReceiveSource, AnItemNamedBeforeItArrivedGoesWhenTheStatesNoLongerNameIt)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QList<qint16>> before; // the link ids of each state applied before the item arrives
+        QList<QList<qint16>> after;  // and after
+        bool stays;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"named, dropped, then arrives", {{4}, {}}, {{}}, false, false},
+        {"named, arrives, then dropped", {{4}}, {{}}, false, false},
+        {"named, arrives, named again", {{4}}, {{4}}, true, true},
+        {"named, dropped, arrives, named again", {{4}, {}}, {{4}}, true, true},
+        {"never named", {{3}}, {{3}, {}}, true, false},
+        {"arrives before any state", {}, {{3}}, true, false},
+    };
+    int revision = 0;
+    const auto apply = [&](const QList<QList<qint16>>& states) {
+        for (const QList<qint16>& ids : states) {
+            VexaloData data;
+            fill(data, 0);
+            for (const qint16 id : ids)
+                data.items.append(entry(id));
+            // Each change of the item list is a revision of its own, as the sender makes it.
+            data.revision = ++revision;
+            send(data);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh copy each time, with a source that has seen nothing yet.
+        model = load();
+        ASSERT_NE(model, nullptr);
+        model->setupCollaborationModel(user, QMatrix4x4());
+        apply(c.before);
+        QPointer<Item> item = received(4);
+        ASSERT_TRUE(item);
+        apply(c.after);
+        EXPECT_EQ(bool(item) && scene->items().contains(item.data()), c.stays);
+        if (item)
+            EXPECT_EQ(item->isVisible(), c.visible);
+        if (item)
+            scene->removeItem(item);
+        scene->removeModel(model);
+    }
+}
+
 TEST_F(ReceiveSource, ADestroyedSourceReportsItsItemsAndIsServedNoMore)
 {
     QPointer<Item> item = received(3);
