@@ -250,14 +250,27 @@ void CollaborationReceiveSource::applyModelState(const VexaloData& state, qint64
         }
     }
 
-    // Unmatched items of this model that an earlier state named and this one does not: the
-    // participant dropped them before they could be matched. An item never named may still be
-    // on its way and stays.
+    // Unmatched items of this model that this state does not name, though the participant has
+    // dropped them before they could be matched: an earlier state named them, or the room
+    // announced them before this state's last frame came. A participant names an item in its
+    // state before it announces it, and the room keeps a sender's messages in order, so a state
+    // completed after the announcement that leaves it out was taken after the participant
+    // dropped it. Any other item may still be on its way and stays.
     if (scene) {
+        QObject* manager = nullptr;
+        if (VizaCore* core = model->vizaCore())
+            manager = core->collaborationManagerPort();
         for (Item* item : scene->items()) {
             const std::optional<int> linkId = item->collaborationLinkId();
-            if (linkId && item->ownerModelId() == ModelId(model->id()) && !d->items.contains(*linkId) &&
-                d->namedLinkIds.contains(*linkId) && !named.contains(*linkId) && !unmentioned.contains(item))
+            if (!linkId || item->ownerModelId() != ModelId(model->id()) || d->items.contains(*linkId) ||
+                named.contains(*linkId) || unmentioned.contains(item))
+                continue;
+            bool announced = false;
+            // The manager lies above this library; without one nothing was announced.
+            if (manager)
+                QMetaObject::invokeMethod(manager, "hasReceivedItem", Qt::DirectConnection,
+                                          Q_RETURN_ARG(bool, announced), Q_ARG(int, d->userNo), Q_ARG(int, *linkId));
+            if (announced || d->namedLinkIds.contains(*linkId))
                 unmentioned.append(item);
         }
     }

@@ -1,5 +1,6 @@
 #include "online/rooms/CollaborationManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -561,6 +562,15 @@ void CollaborationManager::removeReceivedItem(int userNo, int collaborationLinkI
             item.downloader->deleteLater();
         return true;
     });
+}
+
+bool CollaborationManager::hasReceivedItem(int userNo, int collaborationLinkId) const
+{
+    const UserInfo* user = findUser(userNo);
+    return user && std::any_of(user->receivedItems.cbegin(), user->receivedItems.cend(),
+                               [collaborationLinkId](const ItemDownload& item) {
+                                   return item.itemLinkId == collaborationLinkId;
+                               });
 }
 
 CollaborationManager::UserInfo* CollaborationManager::findUser(int userNo) const

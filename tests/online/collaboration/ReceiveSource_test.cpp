@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -405,6 +406,93 @@ TEST_F(ReceiveSource, AnItemNamedBeforeItArrivedGoesWhenTheStatesNoLongerNameIt)
     }
 }
 
+// The room's manager as far as a receive source asks it: which of a participant's items were
+// announced here, and which the source told it to forget.
+class AnnouncingManager : public CollaborationManagerPort
+{
+    Q_OBJECT
+public:
+    using CollaborationManagerPort::CollaborationManagerPort;
+    void setNetworkFrameInterval(std::chrono::milliseconds) override {}
+    void removeReceivedItem(int userNo, int collaborationLinkId) override
+    {
+        forgotten.append({userNo, collaborationLinkId});
+        announced.remove(collaborationLinkId);
+    }
+    Q_INVOKABLE bool hasReceivedItem(int userNo, int collaborationLinkId) const
+    {
+        return userNo == participant && announced.contains(collaborationLinkId);
+    }
+    int participant = -1;
+    QSet<int> announced;
+    QList<std::pair<int, int>> forgotten;
+};
+
+// A participant names an item in its state before the room announces it, so a complete state
+// after the announcement that leaves the item out was taken after the participant dropped it,
+// even though no complete state ever named it here.
+TEST_F(ReceiveSource, AnAnnouncedItemThatACompleteStateLeavesOutGoes)
+{
+    AnnouncingManager* manager = nullptr;
+    core.reset();
+    CoreParts parts;
+    parts.collaborationReceiveSource = &createCollaborationReceiveSource;
+    parts.collaborationManager = [&manager](QNetworkAccessManager*, ModelUploader::FileApiManager*, VizaCore* owner) {
+        manager = new AnnouncingManager(owner);
+        return UpperPart<CollaborationManagerPort, CollaborationManager>{manager, nullptr};
+    };
+    CoreParts::install(parts);
+    core = std::make_unique<VizaCore>(&network);
+    scene = new Scene(core->sceneManager());
+    model = load();
+    ASSERT_TRUE(model && manager);
+    model->setupCollaborationModel(user, QMatrix4x4());
+    manager->participant = user;
+
+    struct Case
+    {
+        const char* name;
+        bool announced;
+        QList<qint16> named; // the link ids of the complete state applied after it arrives
+        bool stays;
+        bool visible;
+    };
+    const Case cases[] = {
+        // First: no state of this source may have named 4 yet.
+        {"not announced, left out", false, {3}, true, false},
+        {"announced, left out", true, {3}, false, false},
+        {"announced, named", true, {4}, true, true},
+    };
+    int revision = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->forgotten.clear();
+        if (c.announced)
+            manager->announced.insert(4);
+        QPointer<Item> item = received(4);
+        ASSERT_TRUE(item);
+        VexaloData data;
+        fill(data, 0);
+        for (const qint16 id : c.named)
+            data.items.append(entry(id));
+        data.revision = ++revision;
+        send(data);
+        EXPECT_EQ(bool(item) && scene->items().contains(item.data()), c.stays);
+        EXPECT_EQ(manager->forgotten.contains(std::pair{user, 4}), !c.stays);
+        if (!item)
+            continue;
+        EXPECT_EQ(item->isVisible(), c.visible);
+        // The next case starts without the item, matched or not.
+        VexaloData without;
+        fill(without, 0);
+        without.revision = ++revision;
+        send(without);
+        if (item)
+            scene->removeItem(item);
+        manager->announced.clear();
+    }
+}
+
 TEST_F(ReceiveSource, ADestroyedSourceReportsItsItemsAndIsServedNoMore)
 {
     QPointer<Item> item = received(3);
@@ -472,3 +560,5 @@ TEST_F(ReceiveSource, AnyRecordSequenceIsSafe)
 }
 
 } // namespace
+
+#include "ReceiveSource_test.moc"
