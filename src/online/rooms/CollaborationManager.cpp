@@ -541,11 +541,19 @@ void CollaborationManager::dispatchFrame(int userNo, const Photon::FrameData& fr
 
 void CollaborationManager::unshareItem(const SceneObjectId& target)
 {
-    d->share.uploaders.removeIf([&target](const UploaderEntry& entry) {
+    d->share.uploaders.removeIf([this, &target](const UploaderEntry& entry) {
         if (!(entry.target == target))
             return false;
-        if (ModelUploader::SplitUploader* uploader = entry.uploader; uploader && uploader->isUploaded())
+        ModelUploader::SplitUploader* uploader = entry.uploader;
+        if (uploader && uploader->isUploaded()) {
             uploader->removeUploadedData();
+        } else if (uploader && uploader->isUploading()) {
+            // Still on its way: the item is gone, so its links go to nobody when the upload
+            // ends, and the parts it stored leave the storage then.
+            disconnect(uploader, &ModelUploader::SplitUploader::uploaded, this, nullptr);
+            connect(uploader, &ModelUploader::SplitUploader::uploaded, uploader,
+                    [uploader] { uploader->removeUploadedData(); });
+        }
         return true;
     });
 }
