@@ -772,6 +772,25 @@ TEST_F(SceneTest, AParticipantsModelTakesItsItemsAlongWhenItGoes)
     EXPECT_FALSE(attached->isAttached());
 }
 
+// A participant's item waits hidden until the participant's state shows it and places it on
+// their model: a picture as well as a model.
+TEST_F(SceneTest, AParticipantsItemArrivesHidden)
+{
+    Model* peer = *scene->addCollaborationModel(demoZip(), 9, QMatrix4x4());
+    QTemporaryDir pictureFolder;
+    ASSERT_TRUE(pictureFolder.isValid());
+    QImage picture(8, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QDir(pictureFolder.path()).filePath(QStringLiteral("pin.png"))));
+    for (const QByteArray& zip : {zipOf(pictureFolder.path()), demoZip()}) {
+        auto received = scene->addCollaborationItem(zip, 42, peer);
+        ASSERT_TRUE(received.has_value());
+        EXPECT_FALSE((*received)->isVisible()) << ((*received)->isImage() ? "picture" : "model");
+        (*received)->setVisible(true);
+        EXPECT_TRUE((*received)->isVisible());
+    }
+}
+
 TEST_F(SceneTest, AParticipantsRequestRemovesTheirListedItems)
 {
     Model* peer = *scene->addCollaborationModel(demoZip(), 2, QMatrix4x4());

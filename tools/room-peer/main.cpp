@@ -3,10 +3,12 @@
 //
 //   viza-room-peer [--server HOST:PORT] [--app-id GUID] [--name NAME] [--share] [--region CODE]
 //                  [--download-base URL] [--timeout MS] [--manager] [--core] [--storage URL]
-//                  [STEP ...]
+//                  [--landmarks DIR] [STEP ...]
 //
 // --storage is the file storage's address (the key its uploads carry comes from the environment
-// variable VIZA_STORAGE_KEY, so that it shows in no process list).
+// variable VIZA_STORAGE_KEY, so that it shows in no process list). --landmarks is the folder
+// whose mediapipe/ holds the landmark library and its configurations, in place of the
+// program's own folder.
 //
 // The steps of the command line run in order; then steps are read from standard input, one a
 // line, until it closes. Steps that wait end when their answer arrives or after the timeout:
@@ -32,8 +34,20 @@
 //                       "model.collaborationExpired")
 //   hold ID FRACTION (keeps every parameter of model ID but the physics outputs at FRACTION
 //                     of its range, over its settings and motions)
-//   attach ID PATH (adds the picture at PATH to the current scene, pinned to model ID)
+//   attach ID PATH (adds the picture at PATH to the current scene, pinned to model ID; prints
+//                   the item's id)
+//   detach ITEM | delete ITEM (unpins item ITEM from its model, or removes it from the scene)
+//   move ID DX DY (moves model ID by DX, DY in the view)
 //   wait-items N (until the current scene holds N items)
+//   where user N (prints the local matrix of this scene's copy of user N's model and, for each
+//                 item received from user N, its link id, visibility and transform matrix)
+//   start-camera CAMERA [ROOM] (a camera session that sends the face the camera of id CAMERA
+//                               shows; waits as start does)
+//   track ID CAMERA | follow ID N (model ID takes its face from the camera of id CAMERA, or
+//                                  from user N, without idle motions)
+//   record ID PARAMETER MS | record user N PARAMETER MS (prints the value of the parameter, of
+//                           model ID or of this scene's copy of user N's model, after each frame
+//                           for MS milliseconds, each with the wall clock's milliseconds)
 //   values ID | values user N (prints the parameter values, with their ranges and whether
 //                              physics writes them, of model ID or of this scene's copy of user
 //                              N's model)
@@ -66,6 +80,7 @@
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "framework/model/Parameter.h"
+#include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "framework/FrameworkStartup.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
@@ -73,6 +88,8 @@
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/PhotonServer.h"
 #include "online/rooms/RoomService.h"
+#include "tracking/capture/CameraInfoModel.h"
+#include "tracking/mediapipe/ModelFiles.h"
 
 using Vexalo::Orvena::Photon::FrameData;
 using Vexalo::Orvena::Photon::PhotonServer;
@@ -166,6 +183,8 @@ public:
                 core->update(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count());
+                if (afterFrame)
+                    afterFrame();
             });
             frames.start();
         }
@@ -521,8 +540,97 @@ private:
                 return finish(false, QStringLiteral("item not loaded"));
             // Pinned where the user would drop it: the middle of the view, on the model.
             const QString drawable = model->attachAt(*added, QVector2D(0.0f, 0.0f));
-            print({{"attached", drawable}});
+            print({{"attached", drawable}, {"item", static_cast<qint64>((*added)->sceneObjectId().id)}});
             finish(!drawable.isEmpty(), drawable.isEmpty() ? QStringLiteral("nothing to attach to") : QString());
+        } else if (core && (verb == QLatin1String("detach") || verb == QLatin1String("delete"))) {
+            Vexalo::Orvena::Viza::Item* item = itemById(words.value(1).toLongLong());
+            if (!item)
+                return finish(false, QStringLiteral("no such item"));
+            finish(verb == QLatin1String("detach") ? item->detach() : core->currentScene()->removeItem(item));
+        } else if (core && verb == QLatin1String("move")) {
+            Vexalo::Orvena::Viza::Model* model = modelById(words.value(1).toLongLong());
+            if (!model)
+                return finish(false, QStringLiteral("no such model"));
+            QMatrix4x4 by;
+            by.translate(words.value(2).toFloat(), words.value(3).toFloat());
+            model->setLocalMatrix(by * model->localMatrix());
+            finish(true);
+        } else if (core && verb == QLatin1String("where")) {
+            const int no = words.value(2).toInt();
+            Vexalo::Orvena::Viza::Model* model = modelNamed(words, 1);
+            if (!model)
+                return finish(false, QStringLiteral("no such model"));
+            QJsonArray items;
+            for (Vexalo::Orvena::Viza::Item* item : core->currentScene()->items()) {
+                if (!item->collaborationLinkId() || item->ownerModel() != model)
+                    continue;
+                items.append(QJsonObject{{"linkId", *item->collaborationLinkId()},
+                                         {"visible", item->isVisible()},
+                                         {"matrix", matrixArray(item->transformMatrix())}});
+            }
+            print({{"where", current},
+                   {"no", no},
+                   {"model", matrixArray(model->localMatrix())},
+                   {"items", items}});
+            finish(true);
+        } else if (core && verb == QLatin1String("start-camera")) {
+            sessionEnded.clear();
+            // The device list is enumerated again at most every half second and may not hold
+            // the camera yet; the session starts once it does.
+            auto started = std::make_shared<bool>(false);
+            waitFor(
+                [this, started, camera = words.value(1), room = words.value(2)] {
+                    if (!*started) {
+                        Vexalo::Orvena::Viza::CameraInfoModel::refresh();
+                        const int index = Vexalo::Orvena::Viza::CameraInfoModel::indexOf(camera);
+                        if (index < 0)
+                            return false;
+                        *started = true;
+                        // Not from within this check: the start's own signals check again.
+                        QTimer::singleShot(0, this, [this, index, room] {
+                            const int session = manager->startSession();
+                            manager->startCameraCollaboration(index, name, room, QUrl());
+                            print({{"session", session}, {"camera", index}});
+                        });
+                        return false;
+                    }
+                    return !sessionEnded.isEmpty();
+                },
+                [this] { return sessionEnded == QLatin1String("manager.started"); });
+        } else if (core && (verb == QLatin1String("track") || verb == QLatin1String("follow"))) {
+            Vexalo::Orvena::Viza::Model* model = modelById(words.value(1).toLongLong());
+            if (!model)
+                return finish(false, QStringLiteral("no such model"));
+            // Idle motions would move each end on its own clock.
+            model->setIdleMotionEnabled(false);
+            if (verb == QLatin1String("track"))
+                model->setCameraDeviceId(words.value(2));
+            else
+                model->setCollaborationUserNo(words.value(2).toInt());
+            finish(true);
+        } else if (core && verb == QLatin1String("record")) {
+            const bool copy = words.value(1) == QLatin1String("user");
+            QPointer<Vexalo::Orvena::Viza::Model> model = modelNamed(words, 1);
+            const QString parameterId = words.value(copy ? 3 : 2);
+            const int ms = words.value(copy ? 4 : 3).toInt();
+            if (!model)
+                return finish(false, QStringLiteral("no such model"));
+            auto series = std::make_shared<QJsonArray>();
+            afterFrame = [model, parameterId, series] {
+                if (!model)
+                    return;
+                for (int i = 0; i < model->parameterCount(); ++i) {
+                    if (const auto* parameter = model->parameterAt(i); parameter && parameter->id() == parameterId) {
+                        series->append(QJsonArray{QDateTime::currentMSecsSinceEpoch(), parameter->value()});
+                        return;
+                    }
+                }
+            };
+            QTimer::singleShot(ms, this, [this, series] {
+                afterFrame = nullptr;
+                print({{"record", current}, {"series", *series}});
+                finish(!series->isEmpty(), series->isEmpty() ? QStringLiteral("nothing recorded") : QString());
+            });
         } else if (core && verb == QLatin1String("wait-items")) {
             const int items = words.value(1).toInt();
             waitFor(
@@ -654,6 +762,31 @@ private:
         }
     }
 
+    // "user N" (this scene's copy of user N's model) or a model id, from words[at].
+    Vexalo::Orvena::Viza::Model* modelNamed(const QStringList& words, qsizetype at) const
+    {
+        if (words.value(at) == QLatin1String("user")) {
+            const Vexalo::Orvena::Viza::Scene* scene = core->currentScene();
+            const QList<Vexalo::Orvena::Viza::Model*> copies =
+                scene ? scene->collaborationModels(words.value(at + 1).toInt()) : QList<Vexalo::Orvena::Viza::Model*>{};
+            return copies.isEmpty() ? nullptr : copies.last();
+        }
+        bool number = false;
+        const qint64 id = words.value(at).toLongLong(&number);
+        return number ? modelById(id) : nullptr;
+    }
+
+    Vexalo::Orvena::Viza::Item* itemById(qint64 id) const
+    {
+        if (const Vexalo::Orvena::Viza::Scene* scene = core->currentScene()) {
+            for (Vexalo::Orvena::Viza::Item* item : scene->items()) {
+                if (static_cast<qint64>(item->sceneObjectId().id) == id)
+                    return item;
+            }
+        }
+        return nullptr;
+    }
+
     Vexalo::Orvena::Viza::Model* modelById(qint64 id) const
     {
         if (const Vexalo::Orvena::Viza::Scene* scene = core->currentScene()) {
@@ -676,6 +809,8 @@ private:
     QHash<int, CollaborationReceiveSource*> receivers;
     QSet<const QObject*> watchedCopies;
     QTimer frames;
+    // Runs after each of the core's frames while a step records.
+    std::function<void()> afterFrame;
     QString sessionEnded;
     QTimer ticker;
     QTimer deadline;
@@ -741,6 +876,8 @@ int main(int argc, char** argv)
             timeoutMs = value().toInt();
         else if (arg == QLatin1String("--storage"))
             Vexalo::Orvena::ModelUploader::storageService().productionUrl = value();
+        else if (arg == QLatin1String("--landmarks"))
+            Vexalo::Orvena::MediaPipe::setProgramDirectory(QFileInfo(value()).absoluteFilePath());
         else
             steps << arg;
     }

@@ -23,6 +23,9 @@ Scene::ItemResult Scene::addCollaborationItem(const QByteArray& zipData, int col
     item->setDrawOrder(nextDrawOrder());
     item->setCollaboration(collaborationLinkId, owner);
     insertItem(item);
+    // Its drawing comes with the insertion, shown: it waits hidden until the participant's state
+    // shows it and places it on their model.
+    item->setVisible(false);
     return item;
 }
 

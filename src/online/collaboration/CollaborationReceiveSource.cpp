@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QMultiHash>
+#include <QSet>
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -54,6 +55,10 @@ struct CollaborationReceiveSource::Impl
     QPointer<Model> model;
     // The participant's item link ids and the scene items that stand for them.
     QHash<int, QPointer<Item>> items;
+    // Link ids a complete state has named. A received item whose files came after the last
+    // state naming it (or whose state had not completed by then) was never matched, yet the
+    // participant has dropped it when a later state no longer names it.
+    QSet<int> namedLinkIds;
     int userNo = -1;
     bool enabled = true;
     Collaboration::ReceivedPlacement placement;
@@ -206,8 +211,10 @@ void CollaborationReceiveSource::applyModelState(const VexaloData& state, qint64
 
     auto* scene = qobject_cast<Scene*>(model->scene());
     QList<QPointer<Item>> unmentioned = d->items.values();
+    QSet<int> named;
     for (const VexaloData::ItemState& entry : state.items) {
         const int key = entry.id;
+        named.insert(key);
         if (!d->items.contains(key) && scene) {
             // Only a search for a link id never matched: an item the user deleted stays gone.
             for (Item* item : scene->items()) {
@@ -242,6 +249,32 @@ void CollaborationReceiveSource::applyModelState(const VexaloData& state, qint64
             item->pushPartOpacitySample(itemOpacities, ticks);
         }
     }
+
+    // Unmatched items of this model that this state does not name, though the participant has
+    // dropped them before they could be matched: an earlier state named them, or the room
+    // announced them before this state's last frame came. A participant names an item in its
+    // state before it announces it, and the room keeps a sender's messages in order, so a state
+    // completed after the announcement that leaves it out was taken after the participant
+    // dropped it. Any other item may still be on its way and stays.
+    if (scene) {
+        QObject* manager = nullptr;
+        if (VizaCore* core = model->vizaCore())
+            manager = core->collaborationManagerPort();
+        for (Item* item : scene->items()) {
+            const std::optional<int> linkId = item->collaborationLinkId();
+            if (!linkId || item->ownerModelId() != ModelId(model->id()) || d->items.contains(*linkId) ||
+                named.contains(*linkId) || unmentioned.contains(item))
+                continue;
+            bool announced = false;
+            // The manager lies above this library; without one nothing was announced.
+            if (manager)
+                QMetaObject::invokeMethod(manager, "hasReceivedItem", Qt::DirectConnection,
+                                          Q_RETURN_ARG(bool, announced), Q_ARG(int, d->userNo), Q_ARG(int, *linkId));
+            if (announced || d->namedLinkIds.contains(*linkId))
+                unmentioned.append(item);
+        }
+    }
+    d->namedLinkIds.unite(named);
 
     // Items matched before that this state no longer mentions: the participant removed them.
     for (const QPointer<Item>& item : std::as_const(unmentioned)) {

@@ -1,5 +1,6 @@
 #include "online/rooms/CollaborationManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -540,11 +541,19 @@ void CollaborationManager::dispatchFrame(int userNo, const Photon::FrameData& fr
 
 void CollaborationManager::unshareItem(const SceneObjectId& target)
 {
-    d->share.uploaders.removeIf([&target](const UploaderEntry& entry) {
+    d->share.uploaders.removeIf([this, &target](const UploaderEntry& entry) {
         if (!(entry.target == target))
             return false;
-        if (ModelUploader::SplitUploader* uploader = entry.uploader; uploader && uploader->isUploaded())
+        ModelUploader::SplitUploader* uploader = entry.uploader;
+        if (uploader && uploader->isUploaded()) {
             uploader->removeUploadedData();
+        } else if (uploader && uploader->isUploading()) {
+            // Still on its way: the item is gone, so its links go to nobody when the upload
+            // ends, and the parts it stored leave the storage then.
+            disconnect(uploader, &ModelUploader::SplitUploader::uploaded, this, nullptr);
+            connect(uploader, &ModelUploader::SplitUploader::uploaded, uploader,
+                    [uploader] { uploader->removeUploadedData(); });
+        }
         return true;
     });
 }
@@ -561,6 +570,15 @@ void CollaborationManager::removeReceivedItem(int userNo, int collaborationLinkI
             item.downloader->deleteLater();
         return true;
     });
+}
+
+bool CollaborationManager::hasReceivedItem(int userNo, int collaborationLinkId) const
+{
+    const UserInfo* user = findUser(userNo);
+    return user && std::any_of(user->receivedItems.cbegin(), user->receivedItems.cend(),
+                               [collaborationLinkId](const ItemDownload& item) {
+                                   return item.itemLinkId == collaborationLinkId;
+                               });
 }
 
 CollaborationManager::UserInfo* CollaborationManager::findUser(int userNo) const

@@ -259,6 +259,9 @@ public:
     // Sets NetworkUpdater::frameInterval.
     void setNetworkFrameInterval(std::chrono::milliseconds interval) override;
     void removeReceivedItem(int userNo, int collaborationLinkId) override;
+    // Whether the user's item of that link id has been announced to this user and not forgotten
+    // since (the receive sources ask it by name, from below this library).
+    Q_INVOKABLE bool hasReceivedItem(int userNo, int collaborationLinkId) const;
 
 signals:
     void roomIdChanged(const QString& roomId);

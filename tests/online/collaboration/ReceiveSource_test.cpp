@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -353,6 +354,145 @@ TEST_F(ReceiveSource, ItemsAreMatchedByLinkIdShownAndRemovedWhenTheStateDropsThe
     EXPECT_FALSE(again->isVisible());
 }
 
+// A received item's files may come after the states that named it: one that a state named
+// and a later state no longer names was dropped by the participant, matched or not; one no
+// state has named yet may still be on its way.
+TEST_F(ReceiveSource, AnItemNamedBeforeItArrivedGoesWhenTheStatesNoLongerNameIt)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QList<qint16>> before; // the link ids of each state applied before the item arrives
+        QList<QList<qint16>> after;  // and after
+        bool stays;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"named, dropped, then arrives", {{4}, {}}, {{}}, false, false},
+        {"named, arrives, then dropped", {{4}}, {{}}, false, false},
+        {"named, arrives, named again", {{4}}, {{4}}, true, true},
+        {"named, dropped, arrives, named again", {{4}, {}}, {{4}}, true, true},
+        {"never named", {{3}}, {{3}, {}}, true, false},
+        {"arrives before any state", {}, {{3}}, true, false},
+    };
+    int revision = 0;
+    const auto apply = [&](const QList<QList<qint16>>& states) {
+        for (const QList<qint16>& ids : states) {
+            VexaloData data;
+            fill(data, 0);
+            for (const qint16 id : ids)
+                data.items.append(entry(id));
+            // Each change of the item list is a revision of its own, as the sender makes it.
+            data.revision = ++revision;
+            send(data);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh copy each time, with a source that has seen nothing yet.
+        model = load();
+        ASSERT_NE(model, nullptr);
+        model->setupCollaborationModel(user, QMatrix4x4());
+        apply(c.before);
+        QPointer<Item> item = received(4);
+        ASSERT_TRUE(item);
+        apply(c.after);
+        EXPECT_EQ(bool(item) && scene->items().contains(item.data()), c.stays);
+        if (item)
+            EXPECT_EQ(item->isVisible(), c.visible);
+        if (item)
+            scene->removeItem(item);
+        scene->removeModel(model);
+    }
+}
+
+// The room's manager as far as a receive source asks it: which of a participant's items were
+// announced here, and which the source told it to forget.
+class AnnouncingManager : public CollaborationManagerPort
+{
+    Q_OBJECT
+public:
+    using CollaborationManagerPort::CollaborationManagerPort;
+    void setNetworkFrameInterval(std::chrono::milliseconds) override {}
+    void removeReceivedItem(int userNo, int collaborationLinkId) override
+    {
+        forgotten.append({userNo, collaborationLinkId});
+        announced.remove(collaborationLinkId);
+    }
+    Q_INVOKABLE bool hasReceivedItem(int userNo, int collaborationLinkId) const
+    {
+        return userNo == participant && announced.contains(collaborationLinkId);
+    }
+    int participant = -1;
+    QSet<int> announced;
+    QList<std::pair<int, int>> forgotten;
+};
+
+// A participant names an item in its state before the room announces it, so a complete state
+// after the announcement that leaves the item out was taken after the participant dropped it,
+// even though no complete state ever named it here.
+TEST_F(ReceiveSource, AnAnnouncedItemThatACompleteStateLeavesOutGoes)
+{
+    AnnouncingManager* manager = nullptr;
+    core.reset();
+    CoreParts parts;
+    parts.collaborationReceiveSource = &createCollaborationReceiveSource;
+    parts.collaborationManager = [&manager](QNetworkAccessManager*, ModelUploader::FileApiManager*, VizaCore* owner) {
+        manager = new AnnouncingManager(owner);
+        return UpperPart<CollaborationManagerPort, CollaborationManager>{manager, nullptr};
+    };
+    CoreParts::install(parts);
+    core = std::make_unique<VizaCore>(&network);
+    scene = new Scene(core->sceneManager());
+    model = load();
+    ASSERT_TRUE(model && manager);
+    model->setupCollaborationModel(user, QMatrix4x4());
+    manager->participant = user;
+
+    struct Case
+    {
+        const char* name;
+        bool announced;
+        QList<qint16> named; // the link ids of the complete state applied after it arrives
+        bool stays;
+        bool visible;
+    };
+    const Case cases[] = {
+        // First: no state of this source may have named 4 yet.
+        {"not announced, left out", false, {3}, true, false},
+        {"announced, left out", true, {3}, false, false},
+        {"announced, named", true, {4}, true, true},
+    };
+    int revision = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->forgotten.clear();
+        if (c.announced)
+            manager->announced.insert(4);
+        QPointer<Item> item = received(4);
+        ASSERT_TRUE(item);
+        VexaloData data;
+        fill(data, 0);
+        for (const qint16 id : c.named)
+            data.items.append(entry(id));
+        data.revision = ++revision;
+        send(data);
+        EXPECT_EQ(bool(item) && scene->items().contains(item.data()), c.stays);
+        EXPECT_EQ(manager->forgotten.contains(std::pair{user, 4}), !c.stays);
+        if (!item)
+            continue;
+        EXPECT_EQ(item->isVisible(), c.visible);
+        // The next case starts without the item, matched or not.
+        VexaloData without;
+        fill(without, 0);
+        without.revision = ++revision;
+        send(without);
+        if (item)
+            scene->removeItem(item);
+        manager->announced.clear();
+    }
+}
+
 TEST_F(ReceiveSource, ADestroyedSourceReportsItsItemsAndIsServedNoMore)
 {
     QPointer<Item> item = received(3);
@@ -420,3 +560,5 @@ TEST_F(ReceiveSource, AnyRecordSequenceIsSafe)
 }
 
 } // namespace
+
+#include "ReceiveSource_test.moc"

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
@@ -327,6 +328,34 @@ TEST_F(CollaborationShareTest, SharedItemsGoToEveryoneWithTheirMatrixAndRequeste
     peer->shareFiles(QUrl::fromLocalFile(home.filePath("gone.png")), Vexalo::Orvena::Viza::imageObjectId(20005), {});
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0][0].value<ModelError>(), ModelError::ModelLogicError);
+}
+
+// An item that leaves the scene while its upload still runs is announced to nobody once the
+// upload ends, and its parts leave the storage then.
+TEST_F(CollaborationShareTest, AnItemThatLeavesDuringItsUploadIsAnnouncedToNobodyAndLeavesTheStorage)
+{
+    ASSERT_NO_FATAL_FAILURE(meet());
+    PhotonServer* room = local->findChild<PhotonServer*>();
+    ASSERT_NE(room, nullptr);
+    int announced = 0;
+    QObject::connect(room, &PhotonServer::itemUrlReceived, [&](int, int, const QList<QUrl>&, const QMatrix4x4&) {
+        ++announced;
+    });
+    const SceneObjectId item = Vexalo::Orvena::Viza::imageObjectId(20006);
+    peer->shareFiles(QUrl::fromLocalFile(itemFile), item, placed);
+    peer->unshareItem(item);
+    ASSERT_TRUE(until([&] { return stored("DELETE").size() == 2; })) << "the parts stay in the storage";
+    EXPECT_EQ(stored().size(), 2);
+    // What the peer sent when its upload ended is here before a frame it sends after.
+    QSignalSpy frames(local, &CollaborationManager::frameDataReceived);
+    Vexalo::Orvena::Photon::FrameData frame;
+    frame.time = QDateTime::currentMSecsSinceEpoch();
+    frame.type = 1;
+    frame.floatChanges = QBitArray(78, true);
+    frame.floatValues = QList<float>(78, 0.0f);
+    ASSERT_TRUE(peer->sendFrameData(frame));
+    ASSERT_TRUE(until([&] { return !frames.isEmpty(); }));
+    EXPECT_EQ(announced, 0);
 }
 
 TEST_F(CollaborationShareTest, StartArgumentsAreCheckedBeforeAnythingChanges)
