@@ -36,9 +36,35 @@ QtObject {
     property var ids: []
 
     function idList() { return ids }
-    function record(id) { return effectMap[id] || null }
+    // An effect's record, with what only its component tells: the component itself and the
+    // instance's name, icon and beta mark. Made at the first question about the effect, not at
+    // start: most effects are never drawn, and making one is making its whole editor.
+    function record(id) {
+        const r = effectMap[id] || null
+        if (r && !r.described) {
+            r.described = true
+            if (builtComponents.indexOf(id) >= 0) {
+                const component = Qt.createComponent(Qt.resolvedUrl("../shader/" + id + ".qml"))
+                const instance = component.status === Component.Ready ? component.createObject(null) : null
+                if (instance) {
+                    r.Component = component
+                    describe(r, instance)
+                    instance.destroy()
+                } else {
+                    console.warn("Effect component not ready:", id, component.errorString())
+                }
+            }
+        }
+        return r
+    }
+    function describe(r, instance) {
+        r.Name = XWDictionary.effectName[instance.shaderId] || instance.name
+        r.Icon = instance.icon
+        r.Beta = instance.beta
+    }
     function layerName(id) { const r = record(id); return r ? r.Name : "" }
-    function layerTargetList(id) { const r = record(id); return r ? r.TargetList : [] }
+    // The targets are the list's own: no component needs to be made for them.
+    function layerTargetList(id) { const r = effectMap[id]; return r ? r.TargetList : [] }
     function layerIcon(id) { const r = record(id); return r ? r.Icon : "" }
     function layerIsBeta(id) { const r = record(id); return r ? r.Beta : false }
 
@@ -59,24 +85,9 @@ QtObject {
         const order = []
         for (let i = 0; i < publicList.length; ++i) {
             const id = publicList[i][0]
-            const entry = {Component: null, Name: XWDictionary.effectName[id] || id,
-                           TargetList: publicList[i].length > 1 ? publicList[i][1] : allTargets,
-                           Icon: "../images/effect.svg", Beta: false}
-            if (builtComponents.indexOf(id) >= 0) {
-                const component = Qt.createComponent(Qt.resolvedUrl("../shader/" + id + ".qml"))
-                const instance = component.status === Component.Ready ? component.createObject(null) : null
-                if (instance) {
-                    entry.Component = component
-                    entry.Name = XWDictionary.effectName[instance.shaderId] || instance.name
-                    entry.TargetList = instance.targetList
-                    entry.Icon = instance.icon
-                    entry.Beta = instance.beta
-                    instance.destroy()
-                } else {
-                    console.warn("Effect component not ready:", id, component.errorString())
-                }
-            }
-            map[id] = entry
+            map[id] = {Component: null, Name: XWDictionary.effectName[id] || id,
+                       TargetList: publicList[i].length > 1 ? publicList[i][1] : allTargets,
+                       Icon: "../images/effect.svg", Beta: false, described: false}
             order.push(id)
         }
         effectMap = map
