@@ -16,7 +16,7 @@
 #   colorize that changes nothing): the blur at radius 16 and 64, the lens blur, the glow and the
 #   fisheye; and the snow, the rain, two of the user's particle systems at their editors' highest
 #   and the mirror ball. VIZA_BENCH_ONLY=catalogue runs these alone, VIZA_BENCH_ONLY=window all
-#   but these.
+#   but these, VIZA_BENCH_ONLY=startup the start-up alone.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
 # lowest and highest round beside them. Both draw without a depth buffer (Qt Quick's
 # QSG_NO_DEPTH_BUFFER, which the program sets for itself). Run it inside isolated-session.sh
@@ -209,7 +209,7 @@ field() { sed -n "s/.*$1=\([0-9.x]*\).*/\1/p"; }
 for round in $(seq "$rounds"); do
     set_general obsPluginEnabled false
     for layer in $catalogue; do
-        [ "$only" = window ] && break
+        [ "$only" = window ] || [ "$only" = startup ] && break
         set_effect "$layer"
         frame_time "frame_$layer" "$program"
     done
@@ -221,6 +221,10 @@ for round in $(seq "$rounds"); do
     fi
     startup startup_program "$program"
     startup startup_scene "$scene" --size 1920x1080 "$model"
+    if [ "$only" = startup ]; then
+        echo "round $round done" >&2
+        continue
+    fi
     frame_time frame_program "$program"
     set_general obsPluginEnabled true
     frame_time frame_link "$program"
@@ -238,7 +242,7 @@ for round in $(seq "$rounds"); do
 done
 
 # The windows' sizes: the main window's holds its title bar above the 1920 x 1080 stage.
-sort -u "$work/sizes" | sed 's/^/window size: /'
+[ -f "$work/sizes" ] && sort -u "$work/sizes" | sed 's/^/window size: /'
 python3 - "$work/results" <<'PY'
 import statistics, sys
 values = {}
@@ -253,7 +257,8 @@ def show(name, unit):
     m = statistics.median(v)
     return m, f"{m:.2f} {unit} ({min(v):.2f}-{max(v):.2f}, {len(v)} rounds)"
 pc, tpc = show("frame_program_cpu", "ms CPU")
-print(f"frame at 1920x1080 without effects: {tpc}")
+if "frame_program_cpu" in values:
+    print(f"frame at 1920x1080 without effects: {tpc}")
 # The catalogue, where it ran (VIZA_BENCH_ONLY=window leaves it out).
 if "frame_passthrough_cpu" in values:
     pt, tpt = show("frame_passthrough_cpu", "ms CPU")
@@ -289,6 +294,8 @@ both = [g + t for g, t in zip(values.get("frame_program_gui", []), values.get("f
 bm = statistics.median(both) if both else float("nan")
 tboth = f"{bm:.2f} ms/s ({min(both):.2f}-{max(both):.2f})" if both else "no figures"
 print(f"start-up to the first frame: main window {tsp}, viza-scene {tss}: {sp / ss:.2f}x (goal <= 1.5x)")
+if "frame_program_cpu" not in values:
+    sys.exit(0)
 print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x (goal <= 1.05x)")
 print(f"  with the streaming link on and no reader: {tlc}: {lc / pc:.2f}x the frame without (no grab)")
 if "frame_color_cpu" in values:

@@ -13,6 +13,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -558,6 +559,63 @@ TEST_F(MainWindowTest, TheCameraWindowsShortcutOpensItBeforeTheMenuEverOpened)
         }
         return camera != nullptr;
     }));
+}
+
+// What the first frame does not show is made when it is first opened: the camera menu's
+// contents, and the colour pickers behind the effect layers' swatches.
+TEST_F(MainWindowTest, TheCameraMenuAndTheColourPickersAreMadeWhenFirstOpened)
+{
+    start();
+    QQuickWindow* window = newWindow();
+    ASSERT_NE(window, nullptr);
+    // Every object under the window, through the object tree (popups that never opened are in
+    // no item tree) and the item tree.
+    const auto named = [&](const QString& name) {
+        QSet<QObject*> seen;
+        QList<QObject*> pending{window};
+        int count = 0;
+        while (!pending.isEmpty()) {
+            QObject* object = pending.takeFirst();
+            if (seen.contains(object))
+                continue;
+            seen.insert(object);
+            count += object->objectName() == name ? 1 : 0;
+            pending.append(object->children());
+            if (auto* item = qobject_cast<QQuickItem*>(object))
+                for (QQuickItem* child : item->childItems())
+                    pending.append(child);
+        }
+        return count;
+    };
+    EXPECT_GT(named(QStringLiteral("swatch")), 0);
+    EXPECT_EQ(named(QStringLiteral("picker")), 0);
+    EXPECT_EQ(named(QStringLiteral("cameraSettings")), 0);
+    // The effect registry knows every effect by its list; it made only the colour correction's
+    // layers, which every stack draws, and none of the effects no stack has.
+    QQmlComponent probe(engine.get());
+    probe.setData("import QtQml\nimport \"qrc:/qml/effect\"\nQtObject {\n"
+                  "    function made(id) { return LayerFactory.effectMap[id].described }\n}\n",
+                  QUrl(QStringLiteral("qrc:/test/Probe.qml")));
+    std::unique_ptr<QObject> registry(probe.create());
+    ASSERT_TRUE(registry) << probe.errorString().toStdString();
+    const auto made = [&](const char* id) {
+        QVariant result;
+        QMetaObject::invokeMethod(registry.get(), "made", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, QString::fromLatin1(id)));
+        return result.toBool();
+    };
+    EXPECT_TRUE(made("Colorize"));
+    for (const char* id : {"Glow", "Snow", "EditableParticle", "MirrorBall"})
+        EXPECT_FALSE(made(id)) << id;
+
+    auto* button = control(window, "cameraButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked", Q_ARG(QVariant, QVariant())));
+    EXPECT_TRUE(waitFor([&] { return named(QStringLiteral("cameraSettings")) == 1; }));
+    QQuickItem* menu = control(window, "cameraSettings");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_GT(menu->height(), 100);
+    EXPECT_EQ(menu->height(), menu->implicitHeight());
 }
 
 } // namespace

@@ -4,13 +4,15 @@ import "../component"
 
 // A labelled colour swatch (a checkerboard shows through transparency). A click opens the
 // colour picker in a popup; the colour follows the picker live, "変更" keeps it and any other
-// way of closing puts back the colour from before.
+// way of closing puts back the colour from before. The picker is made when the popup first
+// opens: every effect layer holds swatches like this one, most of them never opened, and a
+// picker is some hundred items.
 Item {
     id: root
 
     property string name: qsTr("カラー")
-    property alias color: picker.color
-    property alias opacityEnabled: picker.opacityEnabled
+    property color color: "#ffffffff"
+    property bool opacityEnabled: true
     property int radius: 8
     property color textColor: XWStyle.mainTextColor
     property alias popup: popup
@@ -72,6 +74,7 @@ Item {
             border.color: XWStyle.popupBorderColor
         }
         onAboutToShow: {
+            content.active = true
             // Centred over the window.
             const window = root.Window.window
             if (window) {
@@ -79,37 +82,49 @@ Item {
                 x = place.x
                 y = place.y
             }
-            root.lastColor = picker.color
+            root.lastColor = root.color
             root.colorPickerAccepted = false
         }
-        onClosed: if (!root.colorPickerAccepted) picker.color = root.lastColor
+        onClosed: if (!root.colorPickerAccepted) root.color = root.lastColor
 
-        XWColorPicker {
-            id: picker
-            objectName: "picker"
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: footer.top
-            color: "#ffffffff"
-        }
-        XWFooterButtonBox {
-            id: footer
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            cancelButton.text: qsTr("キャンセル")
-            acceptButton.text: qsTr("変更")
-        }
-        Connections {
-            target: footer.cancelButton
-            function onClicked() { popup.close() }
-        }
-        Connections {
-            target: footer.acceptButton
-            function onClicked() {
-                root.colorPickerAccepted = true
-                popup.close()
+        Loader {
+            id: content
+            anchors.fill: parent
+            active: false
+            sourceComponent: Item {
+                XWColorPicker {
+                    id: picker
+                    objectName: "picker"
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: footer.top
+                    color: root.color
+                    opacityEnabled: root.opacityEnabled
+                    // The picker writes its own colour as the user edits it, which ends the
+                    // binding above: the button's colour keeps reaching it through this one.
+                    Binding { target: picker; property: "color"; value: root.color }
+                    onColorChanged: if (!Qt.colorEqual(root.color, color)) root.color = color
+                }
+                XWFooterButtonBox {
+                    id: footer
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    cancelButton.text: qsTr("キャンセル")
+                    acceptButton.text: qsTr("変更")
+                }
+                Connections {
+                    target: footer.cancelButton
+                    function onClicked() { popup.close() }
+                }
+                Connections {
+                    target: footer.acceptButton
+                    function onClicked() {
+                        root.colorPickerAccepted = true
+                        popup.close()
+                    }
+                }
             }
         }
     }

@@ -790,26 +790,31 @@ MainForm {
     tipsOverlay.invisibleNextTime: tipsInvisible
     tipsOverlay.onInvisibleNextTimeChanged: tipsInvisible = tipsOverlay.invisibleNextTime
 
-    // The camera menu, to the right of the main menu and aligned with its top.
+    // The camera menu, to the right of the main menu and aligned with its top. Its contents
+    // (a submenu of devices per kind) are made when it first opens and kept from then on.
     XWPopup {
         id: cameraMenu
         objectName: "trackingPopup"
         x: root.mainMenu.x + root.mainMenu.width + 8
         y: root.mainMenu.y
         width: 260
-        height: cameraSettings.implicitHeight
+        height: cameraSettings.item ? cameraSettings.item.implicitHeight : 0
         modal: false
-        CameraSettings {
+        onAboutToShow: cameraSettings.active = true
+        Loader {
             id: cameraSettings
-            objectName: "cameraSettings"
             anchors.fill: parent
-            mainCtx: root.mainCtx
-            mainWindow: root.mainWindow
-            onClose: cameraMenu.close()
-            onLipSyncSettingsRequested: {
-                const w = root.openWindow("parameter", root.parameterWindowAvailable, true)
-                if (w && typeof w.showLipsyncSettings === "function")
-                    w.showLipsyncSettings()
+            active: false
+            sourceComponent: CameraSettings {
+                objectName: "cameraSettings"
+                mainCtx: root.mainCtx
+                mainWindow: root.mainWindow
+                onClose: cameraMenu.close()
+                onLipSyncSettingsRequested: {
+                    const w = root.openWindow("parameter", root.parameterWindowAvailable, true)
+                    if (w && typeof w.showLipsyncSettings === "function")
+                        w.showLipsyncSettings()
+                }
             }
         }
     }
@@ -946,7 +951,10 @@ MainForm {
         function onOpenMotionExpWindowExecuted() { root.showMotionListWindow() }
         function onOpenParameterWindowExecuted() { root.showParameterWindow() }
         function onOpenSceneWindowExecuted() { root.showSceneWindow() }
-        function onOpenCameraWindowExecuted() { cameraSettings.openCameraWindow() }
+        function onOpenCameraWindowExecuted() {
+            cameraSettings.active = true
+            cameraSettings.item.openCameraWindow()
+        }
         function onOpenAccountWindowExecuted() { root.showSettingsWindow("account") }
         function onOpenOptionWindowExecuted() { root.showSettingsWindow("option") }
         function onOpenPluginWindowExecuted() { root.showSettingsWindow("plugin") }

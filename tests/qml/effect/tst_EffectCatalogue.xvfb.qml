@@ -162,6 +162,19 @@ Item {
             b.layer.destroy()
         }
 
+        // The registry offers each effect on the targets it lists, without making the effect:
+        // they are the targets the effect's own component names.
+        function test_eachEffectIsOfferedOnTheTargetsItsComponentNames() {
+            for (const id of catalogue) {
+                const layer = LayerFactory.createLayer(root, id, true)
+                verify(layer, id)
+                compare(LayerFactory.layerTargetList(id), layer.targetList, id)
+                compare(LayerFactory.layerIcon(id), layer.icon, id)
+                compare(LayerFactory.layerIsBeta(id), layer.beta, id)
+                layer.destroy()
+            }
+        }
+
         function test_theTargetsOfTheEffectsOfferedOnFewer() {
             compare(LayerFactory.layerTargetList("AfterImage"), ["model"])
             compare(LayerFactory.layerTargetList("AreaScaling"), ["model"])

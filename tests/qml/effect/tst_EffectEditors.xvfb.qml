@@ -101,6 +101,33 @@ Item {
             verify(Qt.colorEqual(button.color, "#ff00ff00"))
         }
 
+        // The picker is made when the popup first opens and edits the button's colour both
+        // ways from then on, also after the picker wrote its own colour.
+        function test_thePickerIsMadeOnFirstOpenAndFollowsTheButton() {
+            const button = createTemporaryObject(colorButton, root)
+            compare(findChild(button.popup.contentItem, "picker"), null)
+            button.color = "#ff405060"
+            mouseClick(findChild(button, "swatch"))
+            tryCompare(button.popup, "opened", true)
+            const picker = findChild(button.popup.contentItem, "picker")
+            verify(picker !== null)
+            verify(Qt.colorEqual(picker.color, "#ff405060"))
+            picker.color = "#ff0000ff"
+            verify(Qt.colorEqual(button.color, "#ff0000ff"))
+            button.colorPickerAccepted = true
+            button.popup.close()
+            tryCompare(button.popup, "visible", false)
+            button.color = "#ff00ff00"
+            verify(Qt.colorEqual(picker.color, "#ff00ff00"))
+            button.opacityEnabled = false
+            compare(picker.opacityEnabled, false)
+            mouseClick(findChild(button, "swatch"))
+            tryCompare(button.popup, "opened", true)
+            compare(findChild(button.popup.contentItem, "picker"), picker)
+            button.popup.close()
+            tryCompare(button.popup, "visible", false)
+        }
+
         function test_theEyedropperSamplesTheLastColumnAtTheRightEdge() {
             const scene = createTemporaryObject(pickerScene, root)
             const dropper = scene.dropper
