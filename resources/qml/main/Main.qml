@@ -994,7 +994,7 @@ MainForm {
 
     Component.onCompleted: {
         if (mainCtx) {
-            mainCtx.createRhiTextureItem(modelScene, modelSceneCopy)
+            mainCtx.createRhiTextureItem(modelScene)
             mainCtx.setRenderSizeFixed(renderSizeFixed)
         }
         const scripts = gui.scriptContext
