@@ -151,10 +151,16 @@ def scenario(h: harness.Harness):
             return edge_strength(h, middle(h, "pane-1")) * 10 < sharp * 7
         h.expect(h.within(fogged, 10, 0.2), "the rain on the window did not fog the character")
         h.pause(1)
-        h.shot("pane-2")
+
+        # On a loaded machine a second can pass with hardly a frame drawn: the drops are given
+        # a few seconds to be seen running.
+        def ran() -> bool:
+            h.shot("pane-2")
+            return h.differing(middle(h, "pane-1"), middle(h, "pane-2"), fuzz=3) > 20
+        h.within(ran, 10, 0.5)
         moved = h.differing(middle(h, "pane-1"), middle(h, "pane-2"), fuzz=3)
         h.note(f"edge strength {sharp} sharp, {edge_strength(h, middle(h, 'pane-1'))} behind the pane; "
-               f"{moved} pixels changed in a second")
+               f"{moved} pixels changed")
         h.expect(moved > 20, "the drops on the window pane did not run")
 
     with h.step("snow on the whole picture puts moving white flakes over the stage; off, the sky empties"):
