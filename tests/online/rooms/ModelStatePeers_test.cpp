@@ -35,18 +35,7 @@ protected:
         modelFile = home.filePath("Nori/" + found.first());
     }
 
-    QProcessEnvironment homeOf(const QString& who)
-    {
-        QProcessEnvironment own = environment;
-        const QString dir = home.filePath(who);
-        QDir(home.path()).mkpath(who);
-        own.insert(QStringLiteral("HOME"), dir);
-        own.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + "/.config");
-        own.insert(QStringLiteral("XDG_DATA_HOME"), dir + "/.local/share");
-        own.insert(QStringLiteral("XDG_CACHE_HOME"), dir + "/.cache");
-        own.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return own;
-    }
+    QProcessEnvironment homeOf(const QString& who) const { return peerHome(environment, home.path(), who); }
     QStringList options() const
     {
         return {QStringLiteral("--storage"), stub.url(), QStringLiteral("--timeout"), QStringLiteral("60000"),

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,20 @@
 
 // Included by one test file each: the anonymous namespace keeps the copies apart.
 namespace {
+
+// ENVIRONMENT with a home of WHO's own under the folder ROOT (made here): a peer's settings,
+// data and caches stay apart from the other peers'.
+inline QProcessEnvironment peerHome(QProcessEnvironment environment, const QString& root, const QString& who)
+{
+    const QString dir = QDir(root).filePath(who);
+    QDir(root).mkpath(who);
+    environment.insert(QStringLiteral("HOME"), dir);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + "/.config");
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir + "/.local/share");
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir + "/.cache");
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
 
 // One viza-room-peer process: another user of the room, whose JSON lines the test reads.
 class PeerProcess

@@ -78,17 +78,7 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
     // in its scene, beside the model the user works on.
     copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.filePath("Other"));
     const QString otherFile = home.filePath("Other/" + found.first());
-    const auto homeOf = [&](const QString& who) {
-        QProcessEnvironment own = environment;
-        const QString dir = home.filePath(who);
-        QDir(home.path()).mkpath(who);
-        own.insert(QStringLiteral("HOME"), dir);
-        own.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + "/.config");
-        own.insert(QStringLiteral("XDG_DATA_HOME"), dir + "/.local/share");
-        own.insert(QStringLiteral("XDG_CACHE_HOME"), dir + "/.cache");
-        own.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return own;
-    };
+    const auto homeOf = [&](const QString& who) { return peerHome(environment, home.path(), who); };
     const QProcessEnvironment sharerEnvironment = homeOf(QStringLiteral("sharer"));
     PeerProcess sharer(RoomServer::shared().address(), QStringLiteral("Ren"),
                        {QStringLiteral("load ") + modelFile, QStringLiteral("load ") + otherFile,
