@@ -96,14 +96,19 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
             auto* result = new QRhiReadbackResult;
             const bool flip = rhi->isYUpInFramebuffer();
             result->completed = [result, flip, size, shared] {
-                const QImage::Format format = imageFormatOf(result->format);
+                // Freeing the result frees this function and its captures with it, so what is
+                // needed afterwards is taken out first and the result goes last; reading a
+                // capture after it wrote through freed memory that other threads had taken.
+                const std::shared_ptr<Shared> kept = shared;
+                const std::unique_ptr<QRhiReadbackResult> done(result);
+                const QImage::Format format = imageFormatOf(done->format);
                 QImage image;
-                if (format != QImage::Format_Invalid && !result->pixelSize.isEmpty()) {
+                if (format != QImage::Format_Invalid && !done->pixelSize.isEmpty()) {
                     // The one copy: the bytes stay the read-back's until here. A layer of device
                     // pixels on a scaled screen is brought to the item's own size, the size the
                     // outputs have always been given.
-                    const QImage view(reinterpret_cast<const uchar*>(result->data.constData()),
-                                      result->pixelSize.width(), result->pixelSize.height(), format);
+                    const QImage view(reinterpret_cast<const uchar*>(done->data.constData()),
+                                      done->pixelSize.width(), done->pixelSize.height(), format);
                     if (size.isEmpty() || size == view.size())
                         image = flip ? view.mirrored(false, true) : view.copy();
                     else if (flip)
@@ -113,13 +118,12 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
                 } else {
                     qWarning() << "ItemReadback: a texture of an unexpected format was read back";
                 }
-                delete result;
-                if (image.isNull())
-                    return;
-                std::lock_guard lock(shared->mutex);
-                if (ItemReadback* owner = shared->owner.data())
-                    QMetaObject::invokeMethod(owner, [owner, image] { emit owner->frameReady(image); },
-                                              Qt::QueuedConnection);
+                if (!image.isNull()) {
+                    std::lock_guard lock(kept->mutex);
+                    if (ItemReadback* owner = kept->owner.data())
+                        QMetaObject::invokeMethod(owner, [owner, image] { emit owner->frameReady(image); },
+                                                  Qt::QueuedConnection);
+                }
             };
             QRhiResourceUpdateBatch* batch = rhi->nextResourceUpdateBatch();
             batch->readBackTexture(QRhiReadbackDescription(rhiTexture), result);
