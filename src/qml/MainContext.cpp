@@ -143,6 +143,8 @@ void MainContext::close()
         return;
     d->closedOnce = true;
     qDebug() << "Close Scene" << sceneName();
+    if (d->sceneView)
+        delete d->sceneView.data();
     if (d->sceneItem)
         delete d->sceneItem.data();
     // Before the scene goes: who hears of the close still asks what the scene showed (the

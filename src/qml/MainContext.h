@@ -205,8 +205,9 @@ public:
 
     // --- The canvas (MainContextCanvas.cpp, MainContextCapture.cpp) ---
     // Puts the scene's picture into the container, filling it; it follows the container's size,
-    // gives the scene its rendered size as viewport and is drawn again after every frame.
-    Q_INVOKABLE void createRhiTextureItem(QQuickItem* container);
+    // gives the scene its rendered size as viewport and is drawn again after every frame. With
+    // `shownIn` the picture is shown there instead, filling it, and the container shows nothing.
+    Q_INVOKABLE void createRhiTextureItem(QQuickItem* container, QQuickItem* shownIn = nullptr);
     Q_INVOKABLE void setViewportWidth(int width);
     Q_INVOKABLE void setViewportHeight(int height);
     Q_INVOKABLE void setRenderSizeFixed(bool fixed);

@@ -22,6 +22,7 @@
 #include "framework/model/Drawable.h"
 #include "framework/rendering/RhiTextureItem.h"
 #include "framework/rendering/SceneRenderer.h"
+#include "framework/rendering/SceneTextureView.h"
 #include "framework/transform/InterpolatedTransform2D.h"
 #include "tracking/SourceParameters.h"
 #include "tracking/TrackingClock.h"
@@ -121,7 +122,7 @@ void MainContext::setUpCanvas()
 
 // --- The display item ---
 
-void MainContext::createRhiTextureItem(QQuickItem* container)
+void MainContext::createRhiTextureItem(QQuickItem* container, QQuickItem* shownIn)
 {
     Scene* scene = this->scene();
     if (!scene) {
@@ -156,6 +157,15 @@ void MainContext::createRhiTextureItem(QQuickItem* container)
     else
         qWarning() << "Failed to setup RhiTextureItem! SceneRenderer is not set!";
     d->sceneItem = item;
+    if (!shownIn)
+        return;
+    // The picture shown where the effect stacks take it, without a copy of its own each frame.
+    auto* view = new Rendering::SceneTextureView(shownIn);
+    connect(shownIn, &QQuickItem::widthChanged, view, [view, shownIn] { view->setWidth(shownIn->width()); });
+    connect(shownIn, &QQuickItem::heightChanged, view, [view, shownIn] { view->setHeight(shownIn->height()); });
+    view->setSize(shownIn->size());
+    view->setSource(item);
+    d->sceneView = view;
 }
 
 void MainContext::setViewportWidth(int width)

@@ -42,6 +42,8 @@ struct MainContext::Impl
     bool currentModelIsAi = false;
     bool closedOnce = false;
     QPointer<QQuickItem> sceneItem;
+    // Where the scene's picture is shown when not in the scene item's own place.
+    QPointer<QQuickItem> sceneView;
     // The item whose picture goes to the outputs (setCaptureItems).
     QPointer<QQuickItem> grabbedItem;
     // Reads the grabbed item's picture back from its own texture while a consumer wants frames.

@@ -1,7 +1,7 @@
 """The main window: the first start's tips, the stage as the offscreen renderer draws it, menus
 that slide away on a double click, the lock, dragging the model; ending and starting again
-(SIGTERM, a second instance, a crash, closing the last window) with the scene kept; no empty
-scripts' layer over the stage."""
+(SIGTERM, a second instance, a crash, closing the last window) with the scene kept; the stage
+draws the scene's picture once, with no copy of it and no empty scripts' layer over it."""
 import os
 import re
 
@@ -105,9 +105,17 @@ def scenario(h: harness.Harness):
                  "the main window's picture differs from the offscreen renderer's")
         h.matches_stored("main", "main-window", 20)
 
-    with h.step("no empty scripts' layer covers the stage while no script draws"):
-        h.wait_for(lambda: stage_items(h, "captureArea"), "the layout hook lists nothing on the stage", 20, 0.3)
+    with h.step("the stage shows the scene's own picture: no layer copies it, no empty scripts' layer covers it"):
+        shown = []
+
+        def listed():
+            shown[:] = stage_items(h, "captureArea")
+            return any(kind.endswith("SceneTextureView") for kind in shown)
+        h.wait_for(listed, "the stage shows no view of the scene's picture", 20, 0.3)
+        copies = [kind for kind in shown if "ShaderEffectSource" in kind]
         painted = [kind for kind in stage_items(h, "scriptLayer") if kind.endswith("PaintedItem")]
+        h.note(f"stage: {len(shown)} items shown, copies {copies}, scripts' layers {painted}")
+        h.expect(not copies, f"a layer copies the scene's picture each frame: {copies}")
         h.expect(not painted, "the scripts' layer is shown with no script to draw")
 
     with h.step("a double click on the stage slides the menus away, another brings them back"):

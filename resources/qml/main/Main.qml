@@ -994,7 +994,7 @@ MainForm {
 
     Component.onCompleted: {
         if (mainCtx) {
-            mainCtx.createRhiTextureItem(modelScene)
+            mainCtx.createRhiTextureItem(modelScene, modelSceneCopy)
             mainCtx.setRenderSizeFixed(renderSizeFixed)
         }
         const scripts = gui.scriptContext

@@ -85,9 +85,10 @@ Item {
             objectName: "captureArea"
             anchors.fill: parent
 
-            // The background picture feeds the background stack; a live copy of the scene
-            // renderer's picture (the renderer's own item stays where it is made) feeds the
-            // model stack; the overall stack composes both, and its output is the picture.
+            // The background picture feeds the background stack; the scene renderer's picture,
+            // shown in modelSceneCopy from the texture it is drawn into (the renderer's own item
+            // stays where it is made and shows nothing), feeds the model stack; the overall
+            // stack composes both, and its output is the picture.
             BackgroundScene {
                 id: backgroundScene
                 objectName: "backgroundScene"
@@ -106,13 +107,10 @@ Item {
                 objectName: "modelScene"
                 anchors.fill: parent
             }
-            ShaderEffectSource {
+            Item {
                 id: modelSceneCopy
                 objectName: "modelSceneCopy"
                 anchors.fill: parent
-                sourceItem: modelScene
-                hideSource: true
-                live: true
             }
             LayerManager {
                 id: modelLayerManager

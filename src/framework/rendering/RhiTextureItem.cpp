@@ -11,6 +11,7 @@
 
 #include "framework/rendering/RhiD3D11.h"
 #include "framework/rendering/SceneRenderer.h"
+#include "framework/rendering/SceneTextureShare.h"
 #include "framework/rendering/WindowRhi.h"
 
 namespace Vexalo::Orvena::Framework::Rendering {
@@ -49,52 +50,50 @@ bool showsTexture(const QSGSimpleTextureNode* node, QRhiTexture* sceneTexture)
 }
 
 // Draws the scene's recorded frame in the window's frame preparation, before its render pass:
-// the GUI thread, which waits only while the frame is recorded, is free by then.
+// the GUI thread, which waits only while the frame is recorded, is free by then. A view that
+// shows the texture elsewhere may have drawn it already, earlier in the same preparation.
 class FrameNode final : public QSGRenderNode
 {
 public:
-    explicit FrameNode(QQuickWindow* window)
-        : m_window(window)
+    explicit FrameNode(std::shared_ptr<SceneTextureShare> share)
+        : m_share(std::move(share))
     {}
 
-    void setFrame(QRhi* rhi, RecordedFrame frame)
-    {
-        m_rhi = rhi;
-        m_frame = std::move(frame);
-    }
-
-    void prepare() override
-    {
-        if (!m_frame.isEmpty())
-            m_frame.draw(m_rhi, commandBufferOf(m_window));
-    }
+    void prepare() override { m_share->drawFrame(); }
     // The pixels were made in prepare; the texture node beside this one shows them.
     void render(const RenderState*) override {}
     RenderingFlags flags() const override { return NoExternalRendering; }
     // A frame left undrawn (the window did not render) goes with the node, on the drawing thread.
-    void releaseResources() override { m_frame.reset(); }
+    void releaseResources() override { m_share->dropFrame(); }
 
 private:
-    // The window whose scene graph holds the node, and so outlives it.
-    QQuickWindow* m_window;
-    QRhi* m_rhi = nullptr;
-    RecordedFrame m_frame;
+    std::shared_ptr<SceneTextureShare> m_share;
 };
 
 // The scene's texture, with the node that draws into it as its one child.
 class SceneNode final : public QSGSimpleTextureNode
 {
 public:
-    explicit SceneNode(QQuickWindow* window)
-        : m_frameNode(new FrameNode(window))
+    explicit SceneNode(std::shared_ptr<SceneTextureShare> share)
+        : m_share(share)
     {
         setOwnsTexture(true);
-        appendChildNode(m_frameNode);
+        appendChildNode(new FrameNode(std::move(share)));
     }
-    FrameNode* frameNode() const { return m_frameNode; }
+    ~SceneNode() override
+    {
+        // The views show the texture this node owns; with the node it goes.
+        if (m_share->shown() == texture())
+            m_share->setShown(nullptr);
+    }
+    void setSceneTexture(QSGTexture* texture)
+    {
+        setTexture(texture);
+        m_share->setShown(texture);
+    }
 
 private:
-    FrameNode* m_frameNode;
+    std::shared_ptr<SceneTextureShare> m_share;
 };
 
 } // namespace
@@ -106,6 +105,10 @@ struct RhiTextureItem::Impl
     // Render-thread state, touched only in updatePaintNode while the GUI thread waits: an
     // item without pixels is reported once until it has some again.
     bool emptyReported = false;
+    // Shared with the views; made with the item, so a view may take it before the first frame.
+    std::shared_ptr<SceneTextureShare> share = std::make_shared<SceneTextureShare>();
+    // While views show the picture elsewhere, the item's own place shows nothing.
+    int views = 0;
 };
 
 RhiTextureItem::RhiTextureItem(QQuickItem* parent) : QQuickItem(parent), d(std::make_unique<Impl>())
@@ -142,6 +145,23 @@ bool RhiTextureItem::setSceneRenderer(SceneRenderer* renderer)
     connect(this, &QQuickItem::heightChanged, renderer, follow);
     connect(this, &RhiTextureItem::renderSizeFixedChanged, renderer, follow);
     return true;
+}
+
+std::shared_ptr<SceneTextureShare> RhiTextureItem::textureShare() const
+{
+    return d->share;
+}
+
+void RhiTextureItem::addView()
+{
+    ++d->views;
+    update();
+}
+
+void RhiTextureItem::removeView()
+{
+    --d->views;
+    update();
 }
 
 SceneRenderer* RhiTextureItem::sceneRenderer() const
@@ -212,16 +232,17 @@ QSGNode* RhiTextureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     if (!node) {
         // No mirroring even where the framebuffer is y-up: the scene is drawn with Direct3D
         // conventions, its first row at the top, as a picture uploaded from an image.
-        node = new SceneNode(w);
+        node = new SceneNode(d->share);
     }
-    node->frameNode()->setFrame(rhi, std::move(frame));
-    node->setRect(QRectF(QPointF(0, 0), size().toSize()));
+    d->share->setFrame(w, rhi, std::move(frame));
+    d->share->markViewsChanged();
+    node->setRect(d->views > 0 ? QRectF() : QRectF(QPointF(0, 0), size().toSize()));
     node->markDirty(QSGNode::DirtyGeometry);
 
     if (showsTexture(node, sceneTexture))
         return node;
     if (QSGTexture* texture = wrapTexture(rhi, sceneTexture)) {
-        node->setTexture(texture);
+        node->setSceneTexture(texture);
         node->setFiltering(QSGTexture::Linear);
     } else {
         qWarning() << "Failed to create QSGTexture from QRhiTexture";

@@ -2,6 +2,7 @@
 // The Qt Quick item that shows a scene: on every repaint, on the render thread, it has its
 // scene renderer draw the scene at the item's size in device pixels and shows the texture
 // drawn into. It keeps the renderer's QRhi and viewport size in step with its window and size.
+// While a SceneTextureView shows the picture elsewhere, the item's own place shows nothing.
 
 #include <QQuickItem>
 
@@ -10,6 +11,8 @@
 namespace Vexalo::Orvena::Framework::Rendering {
 
 class SceneRenderer;
+class SceneTextureShare;
+class SceneTextureView;
 
 class RhiTextureItem : public QQuickItem
 {
@@ -36,6 +39,11 @@ protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:
+    friend class SceneTextureView;
+    std::shared_ptr<SceneTextureShare> textureShare() const;
+    void addView();
+    void removeView();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

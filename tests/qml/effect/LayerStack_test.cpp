@@ -186,7 +186,8 @@ TEST_F(LayerStackTest, EachTargetOffersTheEffectsMadeForIt)
 TEST_F(LayerStackTest, WithEveryEffectOffTheWindowShowsTheSceneOverItsBackground)
 {
     PixelScene window(QSize(32, 24));
-    // The model's picture where the renderer's item stands: opaque left, transparent right.
+    // The model's picture where the view of the scene's texture stands: opaque left,
+    // transparent right.
     QImage model = cornersPicture(32, 24);
     window.addPicture("model", model);
     ASSERT_TRUE(window.load(R"(
@@ -197,7 +198,7 @@ MainForm {
     Component.onCompleted: {
         backgroundScene.color = "#204060"
         backgroundScene.backgroundState = "color"
-        modelPicture.createObject(modelScene)
+        modelPicture.createObject(modelSceneCopy)
     }
     property Component modelPicture: Image { anchors.fill: parent; source: "image://fixture/model" }
 })"));

@@ -22,6 +22,7 @@
 #include "framework/loading/Archive.h"
 #include "framework/rendering/RhiTextureItem.h"
 #include "framework/rendering/SceneRenderer.h"
+#include "framework/rendering/SceneTextureView.h"
 #include "framework/scene/Scene.h"
 #include "sdk/rendering/MorvexRenderer_D3D11.h"
 
@@ -138,6 +139,49 @@ TEST_F(SceneWindowTest, TheWindowShowsTheScenesPicture)
     const QImage expected = read(offscreen.offscreenTexture());
     EXPECT_LT(meanDifference(grabbed, expected), 2.0);
     offscreen.releaseRhi();
+}
+
+// A view shows the item's picture elsewhere from the texture the scene is drawn into, also
+// inside an offscreen layer (as in an effect stack), and the item's own place shows nothing
+// meanwhile: the picture is not drawn twice. Without a view the item shows it again.
+TEST_F(SceneWindowTest, AViewShowsTheItemsPictureInsideALayerAndTheItemsPlaceShowsNothing)
+{
+    SceneWindow shown;
+    ASSERT_TRUE(shown.exposed);
+    QTest::qWait(100);
+    const QImage inPlace = shown.grab();
+    ASSERT_GT(coveredPixels(inPlace), kSide * kSide / 10);
+
+    auto* holder = new QQuickItem(shown.window->contentItem());
+    holder->setSize(QSizeF(kSide, kSide));
+    QObject* layer = holder->property("layer").value<QObject*>();
+    ASSERT_TRUE(layer);
+    layer->setProperty("enabled", true);
+    auto* view = new SceneTextureView(holder);
+    view->setSize(QSizeF(kSide, kSide));
+    view->setSource(shown.item);
+    EXPECT_EQ(view->source(), shown.item.data());
+    EXPECT_EQ(shown.grab(), inPlace) << "the picture through the view and its layer";
+
+    holder->setVisible(false);
+    EXPECT_EQ(coveredPixels(shown.grab()), 0) << "the item's place shows nothing while a view shows it";
+    holder->setVisible(true);
+
+    // Later frames reach the view: a background colour set now shows through it.
+    shown.renderer->setBackgroundColor(QColor(200, 40, 40));
+    const QImage red = shown.grab();
+    EXPECT_NE(red, inPlace);
+
+    delete view;
+    EXPECT_EQ(shown.grab(), red) << "without a view the item shows its picture in place";
+
+    // A view whose item goes shows nothing, and a view on no item draws nothing.
+    auto* orphan = new SceneTextureView(holder);
+    orphan->setSize(QSizeF(kSide, kSide));
+    orphan->setSource(shown.item);
+    delete shown.item.data();
+    EXPECT_EQ(orphan->source(), nullptr);
+    EXPECT_EQ(coveredPixels(shown.window->grabWindow().convertToFormat(QImage::Format_RGBA8888_Premultiplied)), 0);
 }
 
 // The model renderer's programs are made on the window's device once its first frame is shown,
