@@ -35,6 +35,16 @@ namespace {
 
 constexpr QEasingCurve::Type moveEasing = QEasingCurve::OutQuad;
 
+// Keeps the item at the container's size, from now on.
+void fillContainer(QQuickItem* item, QQuickItem* container)
+{
+    QObject::connect(container, &QQuickItem::widthChanged, item,
+                     [item, container] { item->setWidth(container->width()); });
+    QObject::connect(container, &QQuickItem::heightChanged, item,
+                     [item, container] { item->setHeight(container->height()); });
+    item->setSize(container->size());
+}
+
 QVector2D vec(QPointF p)
 {
     return QVector2D(static_cast<float>(p.x()), static_cast<float>(p.y()));
@@ -139,8 +149,6 @@ void MainContext::createRhiTextureItem(QQuickItem* container, QQuickItem* shownI
         return;
     auto* item = new Rendering::RhiTextureItem();
     item->setParent(container);
-    connect(container, &QQuickItem::widthChanged, item, [item, container] { item->setWidth(container->width()); });
-    connect(container, &QQuickItem::heightChanged, item, [item, container] { item->setHeight(container->height()); });
     connect(this, &MainContext::renderSizeFixedChanged, item, &Rendering::RhiTextureItem::setRenderSizeFixed);
     connect(item, &QQuickItem::widthChanged, this,
             [this, item] { setViewportWidth(static_cast<int>(item->renderSize().width())); });
@@ -151,7 +159,7 @@ void MainContext::createRhiTextureItem(QQuickItem* container, QQuickItem* shownI
         setViewportHeight(static_cast<int>(item->renderSize().height()));
     });
     item->setParentItem(container);
-    item->setSize(container->size());
+    fillContainer(item, container);
     if (item->setSceneRenderer(renderer))
         connect(d->core, &VizaCore::updated, item, &QQuickItem::update);
     else
@@ -161,9 +169,7 @@ void MainContext::createRhiTextureItem(QQuickItem* container, QQuickItem* shownI
         return;
     // The picture shown where the effect stacks take it, without a copy of its own each frame.
     auto* view = new Rendering::SceneTextureView(shownIn);
-    connect(shownIn, &QQuickItem::widthChanged, view, [view, shownIn] { view->setWidth(shownIn->width()); });
-    connect(shownIn, &QQuickItem::heightChanged, view, [view, shownIn] { view->setHeight(shownIn->height()); });
-    view->setSize(shownIn->size());
+    fillContainer(view, shownIn);
     view->setSource(item);
     d->sceneView = view;
 }
