@@ -360,7 +360,11 @@ void DeviceContext::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* p
     count(D3D11_CALL_COPY_RESOURCE);
     const ResourceRef dst = resourceOf(device_, pDstResource);
     const ResourceRef src = resourceOf(device_, pSrcResource);
-    applyCopyClears(dst, src);
+    // The destination's put-off clear waits: a copy between GL textures replaces all of it,
+    // and one that is refused leaves it as it was.
+    if (src.texture != nullptr) {
+        src.texture->applyPendingClear();
+    }
     GLShared& gl = device_.gl();
     gl.makeCurrent();
     // Copies bind framebuffers and switch the scissor test outside the draw state.
@@ -409,6 +413,7 @@ void DeviceContext::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* p
     if (d.name == 0 && s.name == 0) {
         d.memory = s.memory;
     } else if (s.name == 0) {
+        d.applyPendingClear();
         std::vector<unsigned char> data = s.memory;
         if (depth) {
             swapDepthStencilPacking(data.data(), pixels, true);
@@ -432,6 +437,7 @@ void DeviceContext::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* p
             swapDepthStencilPacking(d.memory.data(), pixels, false);
         }
     } else {
+        d.dropPendingClear();
         glDisable(GL_SCISSOR_TEST);
         for (UINT level = 0; level < (depth ? 1u : d.desc.MipLevels); ++level) {
             const GLuint from = depth ? gl.framebufferFor(0, 0, s.name) : gl.framebufferFor(s.name, static_cast<GLint>(level), 0);

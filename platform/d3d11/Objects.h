@@ -58,6 +58,8 @@ public:
     // rather than on its own before the surfaces drawn in between. Issues it now.
     void clearLater(GLint level, const FLOAT color[4]);
     void applyPendingClear();
+    // Forgets the put-off clear: what is about to be written covers every pixel it would set.
+    void dropPendingClear();
 
     const std::shared_ptr<GLShared> gl;
     const D3D11_TEXTURE2D_DESC desc;

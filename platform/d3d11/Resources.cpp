@@ -221,6 +221,14 @@ void Texture2D::applyPendingClear()
     glClearBufferfv(GL_COLOR, 0, clearColor);
 }
 
+void Texture2D::dropPendingClear()
+{
+    if (clearPending) {
+        clearPending = false;
+        std::erase(gl->pendingClears, this);
+    }
+}
+
 void Texture2D::GetType(D3D11_RESOURCE_DIMENSION* dimension)
 {
     if (dimension != nullptr) {

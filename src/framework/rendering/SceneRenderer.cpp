@@ -522,7 +522,7 @@ bool SceneRenderer::draw(const QSize& targetSize)
         qWarning() << "Failed to switch render target";
         return false;
     }
-    d->backgroundRenderer->draw(targetSize);
+    d->backgroundRenderer->drawOverClear(targetSize, d->backgroundColor);
 
     // The scene's objects by ascending draw order, equal ones in list order.
     const QList<Framework::SceneObject> objects = scene->objects();

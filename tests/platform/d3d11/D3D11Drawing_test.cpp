@@ -230,6 +230,24 @@ TEST_P(D3D11Drawing, AClearLandsBeforeWhateverUsesTheTextureNext)
              return pixels();
          },
          {kRed, kGreen, kRed, kRed}},
+        {"copied over whole",
+         [&](d3d11test::RenderTarget& cleared) {
+             target(2, 2);
+             draw(kTopHalf, {0, 1, 0, 1});
+             context->CopyResource(cleared.texture.get(), rt.texture.get());
+             rt = std::move(cleared);
+             return pixels();
+         },
+         {kGreen, kGreen, kClear, kClear}},
+        {"copied into from a texture of another size, which is refused",
+         [&](d3d11test::RenderTarget& cleared) {
+             target(3, 2);
+             draw(kTopHalf, {0, 1, 0, 1});
+             context->CopyResource(cleared.texture.get(), rt.texture.get());
+             rt = std::move(cleared);
+             return pixels();
+         },
+         {kRed, kRed, kRed, kRed}},
         {"cleared again",
          [&](d3d11test::RenderTarget& cleared) {
              context->ClearRenderTargetView(cleared.view.get(), blue);
