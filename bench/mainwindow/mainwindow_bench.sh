@@ -305,6 +305,8 @@ if "frame_color_cpu" in values:
     print(f"  with a colour behind the model (viza-scene's pixels, no background picture): {tcc}: "
           f"{cc / sc:.2f}x{spread} viza-scene, the picture {pc - cc:.2f} ms CPU")
 print(f"main window's GUI thread {tgu}, face tracker {ttr}, together {tboth} (goal <= 30 ms/s)")
+# The GUI thread's share grows with the frame rate, which the bench lets run up to 60 a second.
+print(f"  at {1000 / pw:.1f} frames a second: the GUI thread {gu * pw / 1000:.2f} ms a frame")
 print(f"frame at 1920x1080, wall time per frame: main window {tpw}, viza-scene {tsw}")
 print(f"  no effect: {pc / sc:.2f}x the scene renderer alone (goal <= 1.1x)")
 cc, tcc = show("frame_correction_cpu", "ms CPU")
