@@ -226,6 +226,10 @@ for round in $(seq "$rounds"); do
         continue
     fi
     frame_time frame_program "$program"
+    # What a person gets at the frame rate the program starts with.
+    set_general animationFps 30
+    frame_time frame_default "$program"
+    set_general animationFps 60
     set_general obsPluginEnabled true
     frame_time frame_link "$program"
     set_general obsPluginEnabled false
@@ -308,6 +312,12 @@ print(f"main window's GUI thread {tgu}, face tracker {ttr}, together {tboth} (go
 # The GUI thread's share grows with the frame rate, which the bench lets run up to 60 a second.
 print(f"  at {1000 / pw:.1f} frames a second: the GUI thread {gu * pw / 1000:.2f} ms a frame")
 print(f"frame at 1920x1080, wall time per frame: main window {tpw}, viza-scene {tsw}")
+if "frame_default_wall" in values:
+    dw, tdw = show("frame_default_wall", "ms")
+    print(f"  at the default 30 frames a second: {tdw}, {1000 / dw:.1f} frames a second")
+    dg, tdg = show("frame_default_gui", "ms/s")
+    dt, tdt = show("frame_default_tracker", "ms/s")
+    print(f"    the GUI thread {tdg}, the face tracker {tdt}, together {dg + dt:.2f} ms/s (goal <= 30 ms/s)")
 print(f"  no effect: {pc / sc:.2f}x the scene renderer alone (goal <= 1.1x)")
 cc, tcc = show("frame_correction_cpu", "ms CPU")
 yc, tyc = show("frame_layers_cpu", "ms CPU")
