@@ -1173,9 +1173,9 @@ class Harness:
             kept.mkdir(parents=True, exist_ok=True)
             for picture in self.work.glob("*.png"):
                 shutil.copy(picture, kept)
-            for text in ["program.out", "services.out"] + [f"{o['program_label']}.out" for o in self.programs.values()]:
-                if (self.work / text).exists():
-                    shutil.copy(self.work / text, kept)
+            # Every process's output: the programs', the services' and the helper servers'.
+            for text in self.work.glob("*.out"):
+                shutil.copy(text, kept)
             if self.log.exists():
                 shutil.copy(self.log, kept)
             for name, other in self.programs.items():
