@@ -109,7 +109,7 @@ private:
         std::uint64_t registeredRevision = 0;
         bool registered = false;
         // The id's merge record in the buffer set, valid for one generation of its table.
-        std::uint32_t mergeGeneration = 0;
+        std::uint64_t mergeGeneration = 0;
         std::uint32_t merge = 0;
         // Which of the ids that a push syncs in pairs this is (eyeLeftRole …), or 0.
         std::uint8_t role = 0;

@@ -89,7 +89,14 @@ std::uint32_t SourceBufferSet::recordOf(const QString& id)
     const auto index = std::uint32_t(merges.size());
     merges.push_back({id, {}});
     mergeOf.insert(id, index);
+    recordsMade = true;
     return index;
+}
+
+std::uint64_t SourceBufferSet::newGeneration()
+{
+    static std::atomic<std::uint64_t> generations{0};
+    return ++generations;
 }
 
 SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
@@ -131,21 +138,24 @@ std::optional<float> SourceBufferSet::cyclicValue(const Merge& merge, bool known
     float x = merge.x;
     float y = merge.y;
     const float mean = (x == 0.0f && y == 0.0f) ? 0.0f : std::atan2(y, x);
+    bool predicted = false;
     if (known) {
         const float a0 = (older - merge.min) * twoPi / range;
         const float a1 = (newer - merge.min) * twoPi / range;
-        const float predicted = interpolateAngle(a0, a1, 1.5f);
-        const float difference = predicted - mean;
+        const float trend = interpolateAngle(a0, a1, 1.5f);
+        const float difference = trend - mean;
         const float d = std::abs(difference - twoPi * std::floor((difference + pi) / twoPi)) / twoPi;
         if (theta > d) {
             const float u = std::min((theta / d - 1.0f) * (theta / d - 1.0f), 100.0f);
-            x += u * std::cos(predicted);
-            y += u * std::sin(predicted);
+            x += u * std::cos(trend);
+            y += u * std::sin(trend);
+            predicted = true;
         }
     }
     if (x == 0.0f && y == 0.0f)
         return std::nullopt;
-    const float angle = wrapAngle(std::atan2(y, x));
+    // Without a prediction added the sums are the mean's, whose angle is known.
+    const float angle = wrapAngle(predicted ? std::atan2(y, x) : mean);
     return angle / twoPi * range + merge.min;
 }
 
@@ -168,7 +178,8 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     // Each source is read and merged in one pass over the sources; those whose last push is more
     // than 500 ms old take no part and go afterwards.
     bool anyExpired = false;
-    for (SourceBuffer& source : buffers) {
+    for (SourceBuffer* const each : buffers.inOrder()) {
+        SourceBuffer& source = *each;
         if (expired(source)) {
             anyExpired = true;
             continue;
@@ -185,34 +196,32 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         source.evaluateInto(now - std::int64_t(source.lag));
 
         const std::uint32_t evaluation = source.evaluation;
-        // The records' count and place, taken again only when a record is made.
-        std::size_t records = merges.size();
+        // The records' place, taken again only when a record is made.
         Entry* table = merges.data();
         for (SourceBuffer::Channel& channel : source.channels) {
             if (channel.evaluated.read != evaluation)
                 continue;
-            // The channel keeps the place of its id's record while the table keeps its places.
-            if (channel.mergeGeneration != generation || channel.merge >= records ||
-                !sameId(table[channel.merge].id, channel.id)) {
+            // The channel keeps the place of its id's record while the table keeps its content.
+            if (channel.mergeGeneration != generation) {
                 channel.merge = recordOf(channel.id);
                 channel.mergeGeneration = generation;
-                records = merges.size();
                 table = merges.data();
             }
-            Entry& entry = table[channel.merge];
-            Merge& merge = entry.merge;
+            Merge& merge = table[channel.merge].merge;
+            const WeightedValue& v = channel.evaluated.value;
             if (merge.read != reads) {
-                merge.sum = 0.0f;
-                merge.total = 0.0f;
-                merge.x = 0.0f;
-                merge.y = 0.0f;
                 merge.read = reads;
                 if (merge.revision != registryRevision)
-                    start(entry);
+                    start(table[channel.merge]);
+                // The first source's part, added to sums of 0 as every later one is.
+                merge.sum = 0.0f + v.weight * v.value;
+                merge.total = 0.0f + v.weight;
+                merge.x = 0.0f;
+                merge.y = 0.0f;
+            } else {
+                merge.sum += v.weight * v.value;
+                merge.total += v.weight;
             }
-            const WeightedValue& v = channel.evaluated.value;
-            merge.sum += v.weight * v.value;
-            merge.total += v.weight;
             // Cyclic attributes are merged as angles.
             if (merge.repeat) {
                 const float a = (v.value - merge.min) * twoPi / (merge.max - merge.min);
@@ -233,37 +242,13 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     float* const outputs = pendingValues.data();
     std::size_t pending = 0;
     const auto records = std::uint32_t(merges.size());
-    for (std::uint32_t index = 0; index < records; ++index) {
-        Entry& entry = merges[index];
-        Merge& merge = entry.merge;
-        if (merge.read != reads) {
-            if (!ownHistory || merge.newerRead != reads - 1)
-                continue;
-            start(entry);
-        }
-        // The id's two previous outputs, each found once.
-        float older = 0.0f;
-        float newer = 0.0f;
-        bool known = false;
-        if (predicting && ownHistory) {
-            known = merge.newerRead == reads - 1 && merge.olderRead == reads - 2;
-            older = merge.older;
-            newer = merge.newer;
-        } else if (predicting) {
-            const auto first = history[0].data().constFind(entry.id);
-            const auto second = history[1].data().constFind(entry.id);
-            known = first != history[0].data().cend() && second != history[1].data().cend();
-            if (known) {
-                older = first.value();
-                newer = second.value();
-            }
-        }
-
-        float value;
+    Entry* const table = merges.data();
+    // An id's output with its sums and, when known, its last two outputs; false for none.
+    const auto valueOf = [theta](const Merge& merge, bool known, float older, float newer, float& value) {
         if (merge.repeat) {
             const std::optional<float> angle = cyclicValue(merge, known, older, newer, theta);
             if (!angle)
-                continue;
+                return false;
             value = *angle;
         } else {
             float sum = merge.sum;
@@ -278,15 +263,58 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
                 }
             }
             if (total == 0.0f)
-                continue;
+                return false;
             value = sum / total;
         }
-        if (std::isnan(value))
-            continue;
-        order[pending] = index;
-        outputs[pending] = value;
-        ++pending;
-        merge.remember(value, reads);
+        return !std::isnan(value);
+    };
+    if (ownHistory) {
+        // Every id keeps its last two outputs in its record: the frame walks the records alone.
+        const std::uint32_t last = reads - 1;
+        const std::uint32_t beforeLast = reads - 2;
+        for (std::uint32_t index = 0; index < records; ++index) {
+            Merge& merge = table[index].merge;
+            if (merge.read != reads) {
+                if (merge.newerRead != last)
+                    continue;
+                start(table[index]);
+            }
+            const bool known = predicting && merge.newerRead == last && merge.olderRead == beforeLast;
+            float value;
+            if (!valueOf(merge, known, merge.older, merge.newer, value))
+                continue;
+            order[pending] = index;
+            outputs[pending] = value;
+            ++pending;
+            merge.remember(value, reads);
+        }
+    } else {
+        for (std::uint32_t index = 0; index < records; ++index) {
+            Entry& entry = table[index];
+            Merge& merge = entry.merge;
+            if (merge.read != reads)
+                continue;
+            // The id's two previous outputs, each found once.
+            float older = 0.0f;
+            float newer = 0.0f;
+            bool known = false;
+            if (predicting) {
+                const auto first = history[0].data().constFind(entry.id);
+                const auto second = history[1].data().constFind(entry.id);
+                known = first != history[0].data().cend() && second != history[1].data().cend();
+                if (known) {
+                    older = first.value();
+                    newer = second.value();
+                }
+            }
+            float value;
+            if (!valueOf(merge, known, older, newer, value))
+                continue;
+            order[pending] = index;
+            outputs[pending] = value;
+            ++pending;
+            merge.remember(value, reads);
+        }
     }
     pendingOrder.resize(pending);
     pendingValues.resize(pending);
@@ -302,7 +330,11 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         mergeOf.clear();
         for (std::uint32_t i = 0; i < merges.size(); ++i)
             mergeOf.insert(merges[i].id, i);
-        ++generation;
+        recordsMade = true;
+    }
+    if (recordsMade) {
+        generation = newGeneration();
+        recordsMade = false;
     }
     return output;
 }
