@@ -265,6 +265,9 @@ SourceParameters& SourceBufferSet::fill(Table& table, const Table& previous)
     const bool sameIds = previous.generation == generation.value && previous.order == pendingOrder
                          && previous.values.m_keySet != 0;
     table.values.m_keySet = sameIds ? previous.values.m_keySet : ++keySets;
+    // The values of later reads are written into this table in place: its entries stay.
+    static std::atomic<std::uint64_t> layouts{0};
+    table.values.m_layout = ++layouts;
     return table.values;
 }
 
