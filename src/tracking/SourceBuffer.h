@@ -239,6 +239,7 @@ private:
         int block = -1;
         std::uint32_t blockLayout = 0;
         std::vector<std::uint32_t> blockColumns;
+        bool inOrder = false; // each column at its own place in the block
         int roleColumn[4] = {-1, -1, -1, -1}; // the layout's column of each paired id, or -1
     };
     static constexpr std::size_t keptRowLayouts = 4;

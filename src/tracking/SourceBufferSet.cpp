@@ -344,6 +344,10 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
     const bool ownHistory = !history.isEmpty() && history.last().data().isSharedWith(ownOutputs[1])
                             && (history.size() == 1 || history.first().data().isSharedWith(ownOutputs[0]));
 
+    // Every record's sums start at 0 for this read; a record counts as part of it once touched.
+    for (std::vector<float>* field : {&records.sum, &records.total, &records.x, &records.y})
+        std::fill(field->begin(), field->end(), 0.0f);
+
     // The union of ids: those of the newest output and those of every source. The ids of this
     // set's own last output are those whose records hold it; they join below.
     if (!ownHistory && !history.isEmpty()) {
@@ -388,22 +392,15 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             }
             const std::uint32_t index = channel.merge;
             const WeightedValue& v = channel.evaluated.value;
-            const bool first = read[index] != reads;
-            if (first) {
-                read[index] = reads;
-                // The first source's part, added to sums of 0 as every later one is.
-                sums[index] = 0.0f + v.weight * v.value;
-                totals[index] = 0.0f + v.weight;
-            } else {
-                sums[index] += v.weight * v.value;
-                totals[index] += v.weight;
-            }
+            read[index] = reads;
+            sums[index] += v.weight * v.value;
+            totals[index] += v.weight;
             // Cyclic attributes are merged as angles.
             if (records.cyclic[index] != 0) {
                 const float min = records.min[index];
                 const float a = (v.value - min) * twoPi / (records.max[index] - min);
-                records.x[index] = (first ? 0.0f : records.x[index]) + v.weight * std::cos(a);
-                records.y[index] = (first ? 0.0f : records.y[index]) + v.weight * std::sin(a);
+                records.x[index] += v.weight * std::cos(a);
+                records.y[index] += v.weight * std::sin(a);
             }
         }
     }
