@@ -1112,6 +1112,10 @@ void SourceBuffer::put(int mouthId, WeightedValue value)
 
 void SourceBuffer::completeMouth()
 {
+    // A buffer without any of the mouth's ids has nothing to complete.
+    holds(mouthOpen);
+    if (std::all_of(std::begin(mouthChannels), std::end(mouthChannels), [](int channel) { return channel < 0; }))
+        return;
     const bool mo = holds(mouthOpen);
     const bool ms = holds(mouthSpread);
     const bool lo = holds(lipSyncOpen);
