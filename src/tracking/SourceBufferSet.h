@@ -33,9 +33,11 @@ public:
     // The buffer of a key, created when missing.
     SourceBuffer& operator[](const QString& key)
     {
+        // A table shared with a copy is copied here, and its buffers move with it.
+        const bool moves = !m_table.isDetached();
         const qsizetype before = m_table.size();
         SourceBuffer& buffer = m_table[key];
-        if (m_table.size() != before)
+        if (moves || m_table.size() != before)
             ++m_changes;
         return buffer;
     }
