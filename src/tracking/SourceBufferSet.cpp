@@ -186,9 +186,9 @@ void SourceBufferSet::Records::keepRead(std::uint32_t reads)
     // The rows past the kept ones are padding again.
     const std::size_t rows = lanesFor(kept);
     for (std::vector<float>* field : {&sum, &total, &x, &y, &min, &max, &older, &newer})
-        field->assign(field->begin(), field->begin() + std::ptrdiff_t(rows));
+        field->resize(rows);
     for (std::vector<std::uint32_t>* field : {&read, &olderRead, &newerRead})
-        field->assign(field->begin(), field->begin() + std::ptrdiff_t(rows));
+        field->resize(rows);
     cyclic.resize(rows);
     std::fill(cyclic.begin() + std::ptrdiff_t(kept), cyclic.end(), -1);
 }
@@ -327,6 +327,31 @@ bool SourceBufferSet::outputOf(std::uint32_t index, bool known, float older, flo
     return !std::isnan(value);
 }
 
+namespace {
+
+// The merge records' fields a source's part goes into, held apart from the records so that
+// they stay in registers across the calls of a cyclic id.
+struct Fields
+{
+    float* sum;
+    float* total;
+    float* x;
+    float* y;
+    std::uint32_t* read;
+    const float* min;
+    const float* max;
+    const std::int32_t* cyclic;
+};
+
+template <typename Records>
+Fields fieldsOf(Records& records)
+{
+    return {records.sum.data(), records.total.data(), records.x.data(),   records.y.data(),
+            records.read.data(), records.min.data(),  records.max.data(), records.cyclic.data()};
+}
+
+} // namespace
+
 SourceParameters SourceBufferSet::read(std::int64_t now)
 {
     ++reads;
@@ -375,32 +400,29 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         source.evaluateInto(now - std::int64_t(source.lag));
 
         const std::uint32_t evaluation = source.evaluation;
+        const std::uint64_t current = generation.value;
         // The records' fields, taken again only when a record is made.
-        float* sums = records.sum.data();
-        float* totals = records.total.data();
-        std::uint32_t* read = records.read.data();
+        Fields fields = fieldsOf(records);
         for (SourceBuffer::Channel& channel : source.channels) {
             if (channel.evaluated.read != evaluation)
                 continue;
             // The channel keeps the place of its id's record while the table keeps its content.
-            if (channel.mergeGeneration != generation.value) {
+            if (channel.mergeGeneration != current) {
                 channel.merge = recordOf(channel.id);
-                channel.mergeGeneration = generation.value;
-                sums = records.sum.data();
-                totals = records.total.data();
-                read = records.read.data();
+                channel.mergeGeneration = current;
+                fields = fieldsOf(records);
             }
             const std::uint32_t index = channel.merge;
             const WeightedValue& v = channel.evaluated.value;
-            read[index] = reads;
-            sums[index] += v.weight * v.value;
-            totals[index] += v.weight;
+            fields.read[index] = reads;
+            fields.sum[index] += v.weight * v.value;
+            fields.total[index] += v.weight;
             // Cyclic attributes are merged as angles.
-            if (records.cyclic[index] != 0) {
-                const float min = records.min[index];
-                const float a = (v.value - min) * twoPi / (records.max[index] - min);
-                records.x[index] += v.weight * std::cos(a);
-                records.y[index] += v.weight * std::sin(a);
+            if (fields.cyclic[index] != 0) {
+                const float min = fields.min[index];
+                const float a = (v.value - min) * twoPi / (fields.max[index] - min);
+                fields.x[index] += v.weight * std::cos(a);
+                fields.y[index] += v.weight * std::sin(a);
             }
         }
     }

@@ -17,6 +17,22 @@ class SourceParameters
 {
 public:
     SourceParameters() = default;
+    SourceParameters(const SourceParameters&) = default;
+    SourceParameters& operator=(const SourceParameters&) = default;
+    // What a set is moved from vouches for nothing any more: it may hold no table, or another.
+    SourceParameters(SourceParameters&& other) noexcept
+        : m_values(std::move(other.m_values))
+        , m_keySet(std::exchange(other.m_keySet, 0))
+        , m_layout(std::exchange(other.m_layout, 0))
+    {
+    }
+    SourceParameters& operator=(SourceParameters&& other) noexcept
+    {
+        m_values = std::move(other.m_values);
+        m_keySet = std::exchange(other.m_keySet, 0);
+        m_layout = std::exchange(other.m_layout, 0);
+        return *this;
+    }
     // Every pair is stored unchanged, NaN included; a later pair with the same id wins.
     SourceParameters(std::initializer_list<std::pair<QString, float>> pairs);
 

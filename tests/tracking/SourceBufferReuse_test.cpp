@@ -171,6 +171,36 @@ TEST(SourceBufferReuse, ACopiedSetReadsOnAsItsOriginalAndEachCopyGoesItsOwnWay)
     }
 }
 
+// Once the ids of a source that stopped clearly outnumber the live ones their records go, and
+// the records that stay move up: the live ids read on as they would have without the others.
+TEST(SourceBufferReuse, IdsThatStayReadOnAlikeOnceTheRecordsOfManyGoneOnesAreDropped)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBufferSet busy, alone;
+    for (int frame = 0; frame < 100; ++frame) {
+        // A hundred ids come first, for three frames only, so the face's records lie behind them.
+        if (frame < 3) {
+            SourceParameters burst;
+            for (int id = 0; id < 100; ++id)
+                burst.insert(QStringLiteral("BurstValue%1").arg(id), float(id + frame));
+            busy.buffer("Burst").append(clock.now(), burst, 1.0f);
+        }
+        if (frame >= 3) {
+            const SourceParameters face{{"Yaw", 20.0f * std::sin(0.2f * float(frame))},
+                                        {"HandLeftAngleX", std::fmod(11.0f * float(frame), 360.0f) - 180.0f}};
+            busy.buffer("Face").append(clock.now(), face, 1.0f);
+            alone.buffer("Face").append(clock.now(), face, 1.0f);
+        }
+        clock.advance(16);
+        const SourceParameters a = busy.read(clock.now());
+        const SourceParameters b = alone.read(clock.now());
+        if (frame >= 40)
+            ASSERT_EQ(a.data(), b.data()) << "frame " << frame;
+    }
+    EXPECT_FALSE(busy.buffers.contains("Burst"));
+}
+
 } // namespace
 
 // A read refills the table of an output every holder let go of; it must hold this frame's ids
