@@ -134,6 +134,47 @@ bool needsLimits(const float* last, const float* mins, const float* maxs, const 
     return any != 0;
 }
 
+// The smoothed value of each plain column of a block from its sums, eight at a time, with the
+// operations and in the order of one id worked out on its own. A value whose last sample
+// reaches a limit is pulled onto it despite the smoothing; an eye (`eyes` all bits set) snaps to
+// a limit where more than a quarter of the window lies at that limit alone. Lanes whose limit
+// sums were not made this frame never take them.
+LANE_SUMS
+void plainMeans(const float* valueSums, const float* lows, const float* highs, const float* last, const float* mins,
+                const float* maxs, const std::int32_t* eyes, std::size_t stride, float kernel, float* means)
+{
+    const Lanes kernels = Lanes{} + kernel;
+    const Lanes quarter = Lanes{} + 0.25f;
+    for (std::size_t column = 0; column < stride; column += laneCount) {
+        Lanes sum, low, high, lastValue, min, max;
+        LaneMasks eye;
+        std::memcpy(&sum, valueSums + column, sizeof sum);
+        std::memcpy(&low, lows + column, sizeof low);
+        std::memcpy(&high, highs + column, sizeof high);
+        std::memcpy(&lastValue, last + column, sizeof lastValue);
+        std::memcpy(&min, mins + column, sizeof min);
+        std::memcpy(&max, maxs + column, sizeof max);
+        std::memcpy(&eye, eyes + column, sizeof eye);
+        const Lanes mean = sum / kernels;
+        low = low / kernels;
+        high = high / kernels;
+
+        const LaneMasks lowPull = (lastValue <= min) & (mean > min);
+        const Lanes pulledLow = lowPull ? mean + low * low * (min - mean) : mean;
+        const LaneMasks highPull = (lastValue >= max) & (pulledLow < max);
+        const Lanes pulled = highPull ? pulledLow + high * high * (max - pulledLow) : pulledLow;
+
+        const LaneMasks atLow = (low > quarter) & ~(high > quarter);
+        const LaneMasks atHigh = ~atLow & (low <= quarter) & (high > quarter);
+        const Lanes towardLow = mean < min ? mean : min;
+        const Lanes towardHigh = max < mean ? mean : max;
+        const Lanes snapped = atLow ? towardLow : (atHigh ? towardHigh : mean);
+
+        const Lanes result = eye ? snapped : pulled;
+        std::memcpy(means + column, &result, sizeof result);
+    }
+}
+
 // The cosine and sine sums of a block's cyclic ids, side by side as their angles are kept, over
 // the rows of a window whose kernel is not 0; each lane adds as one id summed on its own does.
 LANE_SUMS
@@ -152,6 +193,48 @@ void sumAngles(const float* kernels, const float* angles, std::size_t width, std
         }
         std::memcpy(sums + lane, &sum, sizeof sum);
     }
+}
+
+// Whether every value is finite, eight at a time.
+LANE_SUMS
+bool allFinite(const float* values, std::size_t count)
+{
+    const Lanes largest = Lanes{} + std::numeric_limits<float>::max();
+    LaneMasks bad = {};
+    std::size_t i = 0;
+    for (; i + laneCount <= count; i += laneCount) {
+        Lanes value;
+        std::memcpy(&value, values + i, sizeof value);
+        const Lanes magnitude = (Lanes)((LaneMasks)value & 0x7fffffff);
+        bad |= ~(LaneMasks)(magnitude <= largest);
+    }
+    std::uint64_t words[sizeof bad / sizeof(std::uint64_t)];
+    std::memcpy(words, &bad, sizeof bad);
+    for (const std::uint64_t word : words)
+        if (word != 0)
+            return false;
+    for (; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+// The values held within [-limit, limit] as clampFloat holds each, eight at a time.
+LANE_SUMS
+void copyClamped(const float* from, std::size_t count, float limit, float* to)
+{
+    const Lanes low = Lanes{} - limit;
+    const Lanes high = Lanes{} + limit;
+    std::size_t i = 0;
+    for (; i + laneCount <= count; i += laneCount) {
+        Lanes value;
+        std::memcpy(&value, from + i, sizeof value);
+        const Lanes raised = value < low ? low : value;
+        const Lanes held = high < raised ? high : raised;
+        std::memcpy(to + i, &held, sizeof held);
+    }
+    for (; i < count; ++i)
+        to[i] = clampFloat(from[i], -limit, limit);
 }
 
 } // namespace
@@ -211,7 +294,8 @@ void SourceBuffer::Block::appendRow(std::int64_t time, float weight)
 {
     times.push_back(time);
     weights.push_back(weight);
-    values.resize(values.size() + stride, 0.0f);
+    // Zeros, written by value-initialising the row rather than filling it value by value.
+    values.resize(values.size() + stride);
 }
 
 int SourceBuffer::freshBlock(std::size_t columns)
@@ -498,9 +582,8 @@ bool SourceBuffer::appendWhole(std::int64_t time, const SourceRow& row, float we
     }
     const float* const values = row.values();
     const std::size_t columns = known.channels.size();
-    for (std::size_t column = 0; column < columns; ++column)
-        if (!std::isfinite(values[column]))
-            return false;
+    if (!allFinite(values, columns))
+        return false;
 
     // What storePush does for a push of every column into one block of their own, in its order.
     if (lastTime != 0 && float(time - lastTime) > gapAfter(rate))
@@ -530,8 +613,12 @@ bool SourceBuffer::appendWhole(std::int64_t time, const SourceRow& row, float we
     block.appendRow(time, weight);
     float* const to = block.values.data() + (block.end() - 1) * block.stride;
     const std::uint32_t* const places = known.blockColumns.data();
-    for (std::size_t column = 0; column < columns; ++column)
-        to[places[column]] = clamped(values[column]);
+    if (known.inOrder) {
+        copyClamped(values, columns, maxSampleMagnitude, to);
+    } else {
+        for (std::size_t column = 0; column < columns; ++column)
+            to[places[column]] = clamped(values[column]);
+    }
     const auto put = [&](std::uint8_t left, std::uint8_t right, float value) {
         to[places[role[left - 1]]] = value;
         to[places[role[right - 1]]] = value;
@@ -566,6 +653,9 @@ void SourceBuffer::noteWhole(RowLayout& known)
     }
     known.block = first;
     known.blockLayout = blocks[std::size_t(first)].layout;
+    known.inOrder = true;
+    for (std::size_t column = 0; column < columns; ++column)
+        known.inOrder = known.inOrder && known.blockColumns[column] == column;
 }
 
 void SourceBuffer::append(std::int64_t time, const SourceRow& row, float weight, Ids ids)
@@ -947,7 +1037,7 @@ void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, flo
         // weight of the result.
         const float weight = shared.weight / shared.kernel * fading * history;
         const float* const rows = block.values.data() + first * stride;
-        columnSums.resize(3 * std::size_t(stride));
+        columnSums.resize(4 * std::size_t(stride));
         float* const valueSums = columnSums.data();
         float* const lows = valueSums + stride;
         float* const highs = lows + stride;
@@ -960,32 +1050,11 @@ void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, flo
         for (std::uint32_t column = 0; column < stride; column += laneCount)
             if (needsLimits(last, mins, maxs, block.plainMask.data(), block.alwaysMask.data(), column))
                 sumLimits(ks, rows, stride, count, column, mins, maxs, lows, highs);
+        float* const means = highs + stride;
+        plainMeans(valueSums, lows, highs, last, mins, maxs, block.alwaysMask.data(), stride, shared.kernel, means);
         for (const std::uint32_t column : block.plainColumns) {
-            Channel& channel = channels[std::size_t(block.members[column])];
-            Evaluated& slot = channel.evaluated;
-            const float min = mins[column];
-            const float max = maxs[column];
-            float mean = valueSums[column] / shared.kernel;
-            if (!slot.eye) {
-                // A value that reaches its limit is pulled onto it despite the smoothing.
-                const float lastValue = last[column];
-                if (lastValue <= min && mean > min) {
-                    const float low = lows[column] / shared.kernel;
-                    mean = mean + low * low * (min - mean);
-                }
-                if (lastValue >= max && mean < max) {
-                    const float high = highs[column] / shared.kernel;
-                    mean = mean + high * high * (max - mean);
-                }
-            } else {
-                const float low = lows[column] / shared.kernel;
-                const float high = highs[column] / shared.kernel;
-                if (low > 0.25f && !(high > 0.25f))
-                    mean = std::min(min, mean);
-                else if (low <= 0.25f && high > 0.25f)
-                    mean = std::max(max, mean);
-            }
-            slot.value = {weight, mean};
+            Evaluated& slot = channels[std::size_t(block.members[column])].evaluated;
+            slot.value = {weight, means[column]};
             slot.read = evaluation;
         }
     }
@@ -996,7 +1065,7 @@ void SourceBuffer::evaluateBlock(Block& block, std::int64_t t, float fading, flo
     const std::size_t angles = block.trigColumns.size();
     const std::size_t width = block.trigStride;
     if (block.trigRows < block.end()) {
-        block.trig.resize(block.end() * width, 0.0f);
+        block.trig.resize(block.end() * width);
         for (std::size_t row = std::max(block.trigRows, block.first); row < block.end(); ++row) {
             float* const out = block.trig.data() + row * width;
             for (std::size_t j = 0; j < angles; ++j) {
@@ -1043,6 +1112,10 @@ void SourceBuffer::put(int mouthId, WeightedValue value)
 
 void SourceBuffer::completeMouth()
 {
+    // A buffer without any of the mouth's ids has nothing to complete.
+    holds(mouthOpen);
+    if (std::all_of(std::begin(mouthChannels), std::end(mouthChannels), [](int channel) { return channel < 0; }))
+        return;
     const bool mo = holds(mouthOpen);
     const bool ms = holds(mouthSpread);
     const bool lo = holds(lipSyncOpen);

@@ -109,7 +109,7 @@ private:
         std::uint64_t registeredRevision = 0;
         bool registered = false;
         // The id's merge record in the buffer set, valid for one generation of its table.
-        std::uint32_t mergeGeneration = 0;
+        std::uint64_t mergeGeneration = 0;
         std::uint32_t merge = 0;
         // Which of the ids that a push syncs in pairs this is (eyeLeftRole …), or 0.
         std::uint8_t role = 0;
@@ -239,6 +239,7 @@ private:
         int block = -1;
         std::uint32_t blockLayout = 0;
         std::vector<std::uint32_t> blockColumns;
+        bool inOrder = false; // each column at its own place in the block
         int roleColumn[4] = {-1, -1, -1, -1}; // the layout's column of each paired id, or -1
     };
     static constexpr std::size_t keptRowLayouts = 4;

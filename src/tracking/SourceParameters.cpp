@@ -18,6 +18,7 @@ void SourceParameters::insert(const QString& id, float value)
         return;
     m_values.insert(id, value);
     m_keySet = 0;
+    m_layout = 0;
 }
 
 namespace {
@@ -52,6 +53,7 @@ void SourceParameters::merge(const SourceParameters& other)
                 || std::none_of(other.m_values.cbegin(), other.m_values.cend(), [](float v) { return std::isnan(v); })))) {
         m_values = other.m_values;
         m_keySet = other.m_keySet;
+        m_layout = other.m_layout;
         return;
     }
     for (auto it = other.m_values.cbegin(); it != other.m_values.cend(); ++it)

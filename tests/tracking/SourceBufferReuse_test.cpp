@@ -1,6 +1,7 @@
 // What a frame's read keeps from one read to the next (kernel values by sample time, each id's
 // part of the last two outputs) must give what working everything out afresh gives, bit for bit.
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,82 @@ TEST(SourceBufferReuse, TrendPredictionFromItsOwnOutputsEqualsThatFromAGivenHist
         const SourceParameters b = given.read(clock.now());
         ASSERT_EQ(a.data(), b.data()) << "frame " << frame;
     }
+}
+
+// A copy of a set reads on as the set it was copied from, and from then on each goes its own
+// way: new ids take places in each copy's own records, and a buffer taken from one set into the
+// other lands on the other's records, not on the places its ids had where it came from.
+TEST(SourceBufferReuse, ACopiedSetReadsOnAsItsOriginalAndEachCopyGoesItsOwnWay)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBufferSet original, kept, apart;
+    std::optional<SourceBufferSet> copy;
+    const auto face = [](int frame, const char* extra) {
+        SourceParameters values{{"Yaw", 20.0f * std::sin(0.2f * float(frame))},
+                                {"HandLeftAngleX", std::fmod(9.0f * float(frame), 360.0f) - 180.0f}};
+        if (extra)
+            values.insert(extra, 0.1f * float(frame % 7));
+        return values;
+    };
+    for (int frame = 0; frame < 90; ++frame) {
+        if (frame == 30)
+            copy.emplace(original);
+        // After the copy the original and its copy each make a record of an id of its own.
+        const bool split = frame >= 30;
+        for (SourceBufferSet* set : {&original, &kept})
+            set->buffer("Face").append(clock.now(), face(frame, split ? "Pitch" : nullptr), 1.0f);
+        if (copy)
+            copy->buffer("Face").append(clock.now(), face(frame, "Roll"), 1.0f);
+        if (!split)
+            apart.buffer("Face").append(clock.now(), face(frame, nullptr), 1.0f);
+        else
+            apart.buffer("Face").append(clock.now(), face(frame, "Roll"), 1.0f);
+        if (frame == 50) {
+            copy->buffers["Taken"] = original.buffer("Face");
+            apart.buffers["Taken"] = kept.buffer("Face");
+        }
+        clock.advance(16);
+        const SourceParameters a = original.read(clock.now());
+        ASSERT_EQ(a.data(), kept.read(clock.now()).data()) << "frame " << frame;
+        if (copy) {
+            const SourceParameters b = copy->read(clock.now());
+            ASSERT_EQ(b.data(), apart.read(clock.now()).data()) << "frame " << frame;
+            EXPECT_EQ(b.contains("Pitch"), frame >= 50 && frame < 50 + 500 / 16) << frame;
+        } else {
+            apart.read(clock.now());
+        }
+    }
+}
+
+// Once the ids of a source that stopped clearly outnumber the live ones their records go, and
+// the records that stay move up: the live ids read on as they would have without the others.
+TEST(SourceBufferReuse, IdsThatStayReadOnAlikeOnceTheRecordsOfManyGoneOnesAreDropped)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBufferSet busy, alone;
+    for (int frame = 0; frame < 100; ++frame) {
+        // A hundred ids come first, for three frames only, so the face's records lie behind them.
+        if (frame < 3) {
+            SourceParameters burst;
+            for (int id = 0; id < 100; ++id)
+                burst.insert(QStringLiteral("BurstValue%1").arg(id), float(id + frame));
+            busy.buffer("Burst").append(clock.now(), burst, 1.0f);
+        }
+        if (frame >= 3) {
+            const SourceParameters face{{"Yaw", 20.0f * std::sin(0.2f * float(frame))},
+                                        {"HandLeftAngleX", std::fmod(11.0f * float(frame), 360.0f) - 180.0f}};
+            busy.buffer("Face").append(clock.now(), face, 1.0f);
+            alone.buffer("Face").append(clock.now(), face, 1.0f);
+        }
+        clock.advance(16);
+        const SourceParameters a = busy.read(clock.now());
+        const SourceParameters b = alone.read(clock.now());
+        if (frame >= 40)
+            ASSERT_EQ(a.data(), b.data()) << "frame " << frame;
+    }
+    EXPECT_FALSE(busy.buffers.contains("Burst"));
 }
 
 } // namespace

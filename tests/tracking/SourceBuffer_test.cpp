@@ -479,6 +479,44 @@ TEST(SourceBuffer, RowsByALayoutAreKeptAsTheirNamedSetsAre)
         SourceAttributes::remove(joining);
 }
 
+// A wide row of finite values is checked and held eight values at a time on its way into the
+// layout's own block: values beyond the sample limit, and values that are not finite, early in
+// the row or among its last few, are kept exactly as the named sets of the same values keep them.
+TEST(SourceBuffer, WideRowsAreCheckedAndHeldAsTheirNamedSetsAre)
+{
+    FakeClock clock;
+    QList<QString> ids;
+    for (const SourceAttributes::Attribute& attribute : SourceAttributes::attributes().mid(0, 19))
+        ids.append(attribute.id);
+    const auto layout = std::make_shared<const SourceLayout>(ids);
+    const float huge = 3e12f;
+    const std::vector<std::pair<int, float>> changes = {
+        {-1, 0.0f}, {3, huge}, {17, -huge}, {5, nan}, {-1, 0.0f}, {18, inf}, {-1, 0.0f}, {9, -inf}, {-1, 0.0f},
+    };
+    SourceBuffer named, byRow;
+    for (std::size_t push = 0; push < changes.size(); ++push) {
+        clock.advance(16);
+        SourceRow row(layout);
+        for (qsizetype column = 0; column < row.size(); ++column)
+            row.set(column, 0.05f * float(column) + 0.01f * float(push));
+        if (changes[push].first >= 0)
+            row.set(changes[push].first, changes[push].second);
+        named.append(clock.now(), row.toParameters(), 0.75f);
+        byRow.append(clock.now(), row, 0.75f);
+        for (const QString& id : ids) {
+            const QList<SourceBuffer::Sample> expected = named.samplesOf(id), got = byRow.samplesOf(id);
+            ASSERT_EQ(got.size(), expected.size()) << id.toStdString() << " push " << push;
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].time, expected[i].time) << id.toStdString();
+                EXPECT_EQ(got[i].value, expected[i].value) << id.toStdString() << " push " << push;
+            }
+        }
+        EXPECT_EQ(byRow.evaluate(clock.now()), named.evaluate(clock.now())) << push;
+    }
+    EXPECT_EQ(byRow.samplesOf(ids[3]).at(1).value, SourceBuffer::maxSampleMagnitude);
+    EXPECT_EQ(byRow.samplesOf(ids[17]).at(2).value, -SourceBuffer::maxSampleMagnitude);
+}
+
 // A source may push rows of several layouts into one buffer (the hands: one row per hand and
 // one for both), rows that bring every column and rows that leave some out, at new times and
 // again at the time of the last push. Whatever the mix, the buffer keeps exactly what the named

@@ -125,6 +125,20 @@ const EvaluationPlan& VizaSettings::Impl::currentPlan()
     return plan;
 }
 
+const float* const* VizaSettings::Impl::sourcePlacesIn(const SourceParameters& values)
+{
+    for (const SourcePlaces& kept : sourcePlaces)
+        if (kept.layout == values.layout() && kept.plan == plan.serial)
+            return kept.places.data();
+    SourcePlaces& fresh = sourcePlaces[sourcePlacesUse++ % keptSourcePlaces];
+    fresh.layout = values.layout();
+    fresh.plan = plan.serial;
+    fresh.places.resize(plan.tracking.size());
+    for (std::size_t i = 0; i < plan.tracking.size(); ++i)
+        fresh.places[i] = values.find(plan.tracking[i].sourceId);
+    return fresh.places.data();
+}
+
 QHash<QString, float> VizaSettings::evaluate(std::int64_t elapsed, const SourceParameters& values, float timeOfDay)
 {
     QHash<QString, float> result;
@@ -169,12 +183,13 @@ void VizaSettings::Impl::evaluatePlan(std::int64_t elapsed, const SourceParamete
         if (std::isfinite(value))
             store(control, value);
     };
-    const QHash<QString, float>& sourceValues = values.data();
-    for (const EvaluationPlan::Tracking& entry : plan.tracking) {
-        const auto found = sourceValues.constFind(entry.sourceId);
-        if (found == sourceValues.cend())
+    const float* const* const places = values.layout() != 0 ? sourcePlacesIn(values) : nullptr;
+    for (std::size_t i = 0; i < plan.tracking.size(); ++i) {
+        const EvaluationPlan::Tracking& entry = plan.tracking[i];
+        const float* const found = places ? places[i] : values.find(entry.sourceId);
+        if (!found)
             continue;
-        finite(entry.control, evaluateTracking(*entry.connection, entry.attribute, *entry.state, found.value()));
+        finite(entry.control, evaluateTracking(*entry.connection, entry.attribute, *entry.state, *found));
     }
     for (const EvaluationPlan::Automation& entry : plan.automation) {
         *entry.time += elapsed;

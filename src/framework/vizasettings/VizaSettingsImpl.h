@@ -152,6 +152,18 @@ struct VizaSettings::Impl
     // Bumped by every mutable access to the document: edits made through it bypass the revision.
     std::uint64_t documentAccesses = 0;
     EvaluationPlan plan;
+    // Where the plan's tracking connections find their source values in the tables of a few
+    // recent frames, by the tables' layouts (a frame's values come from one of a few tables that
+    // keep their entries in place); null for an id a table lacks.
+    struct SourcePlaces
+    {
+        std::uint64_t layout = 0;
+        std::uint64_t plan = 0;
+        std::vector<const float*> places;
+    };
+    static constexpr std::size_t keptSourcePlaces = 4;
+    SourcePlaces sourcePlaces[keptSourcePlaces];
+    std::uint32_t sourcePlacesUse = 0;
     ConnectionIndex connectionIndex;
 
     TrackingState& trackingState(const QString& controlId) { return trackingStates[controlId]; }
@@ -161,6 +173,8 @@ struct VizaSettings::Impl
     // in the order of the connections: tracking, automation, then time.
     template <typename Store>
     void evaluatePlan(std::int64_t elapsed, const SourceParameters& values, float timeOfDay, Store store);
+    // The places of the plan's source values in a table that vouches for its layout.
+    const float* const* sourcePlacesIn(const SourceParameters& values);
     const ConnectionIndex& currentConnectionIndex();
     // The control's first tracking connection, or null.
     const TrackingConnection* trackingConnection(const QString& controlId);

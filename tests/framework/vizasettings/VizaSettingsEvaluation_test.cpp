@@ -6,6 +6,8 @@
 
 #include "framework/vizasettings/VizaSettings.h"
 #include "tracking/SourceAttributes.h"
+#include "tracking/SourceBufferSet.h"
+#include "tracking/TrackingClock.h"
 
 namespace {
 
@@ -314,6 +316,52 @@ TEST_F(EvaluationTest, ValuesByPlaceAreThoseOfTheTable)
     EXPECT_NE(places.serial, serial);
     EXPECT_FALSE(places.controls.contains("B"));
     EXPECT_TRUE(places.controls.contains("R"));
+}
+
+// The buffer read's tables vouch for their layout and take the values of later frames in place:
+// read through the places kept for them, they give what the same values in a set of their own
+// give, as ids come and go and tables are refilled, and a changed copy of such a table, which
+// no longer vouches for it, is read for what it holds.
+TEST_F(EvaluationTest, TablesThatKeepTheirPlacesReadAsAnyOtherSet)
+{
+    const auto ownSet = [](const SourceParameters& values) {
+        SourceParameters copy;
+        for (auto it = values.data().cbegin(); it != values.data().cend(); ++it)
+            copy.insert(it.key(), it.value());
+        return copy;
+    };
+    VizaSettings byName;
+    byName.setParameterSettings({});
+    for (VizaSettings* s : {&settings, &byName}) {
+        s->addConnection(tracking("Yaw", "A"));
+        s->addConnection(tracking("Pitch", "B"));
+        TrackingConnection blended = tracking("MouthOpen", "C");
+        blended.weight = 0.5f;
+        s->addConnection(blended);
+    }
+    std::int64_t ms = 1'700'000'000'000;
+    const TrackingClock::Source previous = TrackingClock::setSource([&ms] { return ms * 10000; });
+    SourceBufferSet buffers;
+    for (int i = 0; i < 60; ++i) {
+        SourceParameters pushed{{"Yaw", 10.0f * std::sin(0.3f * float(i))}};
+        if (i % 10 < 6)
+            pushed.insert("Pitch", float(i % 4));
+        if (i >= 20)
+            pushed.insert("MouthOpen", 0.05f * float(i % 9));
+        buffers.buffer("Face").append(ms, pushed, 1.0f);
+        ms += 16;
+        const SourceParameters values = buffers.read(ms);
+        ASSERT_NE(values.layout(), 0u);
+        ASSERT_EQ(settings.evaluate(16, values, 0.0f), byName.evaluate(16, ownSet(values), 0.0f)) << i;
+        if (i == 40) {
+            SourceParameters changed = values;
+            changed.insert("Yaw", 30.0f);
+            EXPECT_EQ(changed.layout(), 0u);
+            EXPECT_NE(values.layout(), 0u) << "the table it was copied from still vouches for itself";
+            ASSERT_EQ(settings.evaluate(16, changed, 0.0f), byName.evaluate(16, ownSet(changed), 0.0f));
+        }
+    }
+    TrackingClock::setSource(previous);
 }
 
 } // namespace
