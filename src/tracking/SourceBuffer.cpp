@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "tracking/Lanes.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/TrackingClock.h"
 #include "tracking/TrackingTuning.h"
@@ -55,18 +56,6 @@ float clampFloat(float value, float low, float high)
     return std::min(std::max(value, low), high);
 }
 
-// The sums run over eight columns side by side, one per lane.
-constexpr std::uint32_t laneCount = 8;
-typedef float Lanes __attribute__((vector_size(4 * laneCount)));
-typedef std::int32_t LaneMasks __attribute__((vector_size(4 * laneCount)));
-
-// The lane sums have an AVX2 clone beside the baseline one, both without fused multiply-add.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define LANE_SUMS __attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
-#else
-#define LANE_SUMS
-#endif
-
 std::uint32_t columnsFor(std::size_t ids)
 {
     return std::uint32_t((std::max<std::size_t>(ids, 1) + laneCount - 1) / laneCount * laneCount);
@@ -75,7 +64,7 @@ std::uint32_t columnsFor(std::size_t ids)
 // The value sums of every column of a block over the rows of a window. Each column adds in the
 // order and with the operations of one id summed on its own, so every sum is the same bit for
 // bit; neither build brings a fused multiply-add.
-LANE_SUMS
+VIZA_LANES
 void sumValues(const float* kernels, const float* values, std::size_t stride, std::size_t count, float* sums)
 {
     for (std::size_t column = 0; column < stride; column += laneCount) {
@@ -92,7 +81,7 @@ void sumValues(const float* kernels, const float* values, std::size_t stride, st
 }
 
 // The kernel of the rows at or beyond each limit, for the lanes of columns from `column` on.
-LANE_SUMS
+VIZA_LANES
 void sumLimits(const float* kernels, const float* values, std::size_t stride, std::size_t count, std::size_t column,
                const float* mins, const float* maxs, float* lows, float* highs)
 {
@@ -114,7 +103,7 @@ void sumLimits(const float* kernels, const float* values, std::size_t stride, st
 
 // Whether any plain id among the eight columns from `column` on needs the share of the window
 // at its limits: an eye always, another id while its last value stands at a limit.
-LANE_SUMS
+VIZA_LANES
 bool needsLimits(const float* last, const float* mins, const float* maxs, const std::int32_t* plain,
                  const std::int32_t* always, std::size_t column)
 {
@@ -139,7 +128,7 @@ bool needsLimits(const float* last, const float* mins, const float* maxs, const 
 // reaches a limit is pulled onto it despite the smoothing; an eye (`eyes` all bits set) snaps to
 // a limit where more than a quarter of the window lies at that limit alone. Lanes whose limit
 // sums were not made this frame never take them.
-LANE_SUMS
+VIZA_LANES
 void plainMeans(const float* valueSums, const float* lows, const float* highs, const float* last, const float* mins,
                 const float* maxs, const std::int32_t* eyes, std::size_t stride, float kernel, float* means)
 {
@@ -177,7 +166,7 @@ void plainMeans(const float* valueSums, const float* lows, const float* highs, c
 
 // The cosine and sine sums of a block's cyclic ids, side by side as their angles are kept, over
 // the rows of a window whose kernel is not 0; each lane adds as one id summed on its own does.
-LANE_SUMS
+VIZA_LANES
 void sumAngles(const float* kernels, const float* angles, std::size_t width, std::size_t count, float* sums)
 {
     for (std::size_t lane = 0; lane < width; lane += laneCount) {
@@ -196,7 +185,7 @@ void sumAngles(const float* kernels, const float* angles, std::size_t width, std
 }
 
 // Whether every value is finite, eight at a time.
-LANE_SUMS
+VIZA_LANES
 bool allFinite(const float* values, std::size_t count)
 {
     const Lanes largest = Lanes{} + std::numeric_limits<float>::max();
@@ -220,7 +209,7 @@ bool allFinite(const float* values, std::size_t count)
 }
 
 // The values held within [-limit, limit] as clampFloat holds each, eight at a time.
-LANE_SUMS
+VIZA_LANES
 void copyClamped(const float* from, std::size_t count, float limit, float* to)
 {
     const Lanes low = Lanes{} - limit;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "tracking/Lanes.h"
 #include "tracking/SourceAttributes.h"
 #include "tracking/TrackingTuning.h"
 
@@ -29,18 +30,6 @@ float interpolateAngle(float a, float b, float t)
         b += twoPi;
     return wrapAngle(a + t * (b - a));
 }
-
-// The outputs run over eight ids side by side, one per lane.
-constexpr std::uint32_t laneCount = 8;
-typedef float Lanes __attribute__((vector_size(4 * laneCount)));
-typedef std::int32_t LaneMasks __attribute__((vector_size(4 * laneCount)));
-
-// The lanes have an AVX2 clone beside the baseline one, both without fused multiply-add.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define LANE_OUTPUTS __attribute__((target_clones("avx2", "default"), optimize("fp-contract=off")))
-#else
-#define LANE_OUTPUTS
-#endif
 
 std::uint32_t lanesFor(std::size_t count)
 {
@@ -66,7 +55,7 @@ struct LaneInputs
     std::uint32_t* newerRead;
 };
 
-LANE_OUTPUTS
+VIZA_LANES
 void plainOutputs(const LaneInputs& in, std::uint32_t count, std::uint32_t reads, bool predicting, float theta,
                   float* values, std::int32_t* taken)
 {
