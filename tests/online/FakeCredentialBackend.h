@@ -26,17 +26,24 @@ public:
         int delayMs = 0;
         // Every access fails as it does where no session bus runs.
         bool unreachable = false;
+        // Answers this access ("read key", "write key", "delete key") as a service that did not
+        // answer in time.
+        std::function<bool(const QString& operation)> timeOut;
+        // Runs before each access, outside the lock: a test may hold the store's thread here.
+        std::function<void(const QString& operation)> onAccess;
     };
 
     explicit FakeCredentialBackend(std::shared_ptr<Shared> shared) : shared(std::move(shared)) {}
 
     StoreResult read(const QString&, const QString& key) override
     {
-        pause();
+        pause(QStringLiteral("read ") + key);
         std::lock_guard lock(shared->mutex);
         shared->operations.append(QStringLiteral("read ") + key);
         if (shared->unreachable)
             return away();
+        if (shared->timeOut && shared->timeOut(QStringLiteral("read ") + key))
+            return silent();
         if (shared->failRead && shared->failRead(key))
             return {StoreError::Other, QStringLiteral("locked"), {}};
         if (!shared->entries.contains(key))
@@ -46,11 +53,13 @@ public:
 
     StoreResult write(const QString&, const QString& key, const QByteArray& data, bool) override
     {
-        pause();
+        pause(QStringLiteral("write ") + key);
         std::lock_guard lock(shared->mutex);
         shared->operations.append(QStringLiteral("write ") + key);
         if (shared->unreachable)
             return away();
+        if (shared->timeOut && shared->timeOut(QStringLiteral("write ") + key))
+            return silent();
         if (shared->failWrite && shared->failWrite(key))
             return {StoreError::Other, QStringLiteral("locked"), {}};
         shared->entries.insert(key, data);
@@ -59,11 +68,13 @@ public:
 
     StoreResult remove(const QString&, const QString& key) override
     {
-        pause();
+        pause(QStringLiteral("delete ") + key);
         std::lock_guard lock(shared->mutex);
         shared->operations.append(QStringLiteral("delete ") + key);
         if (shared->unreachable)
             return away();
+        if (shared->timeOut && shared->timeOut(QStringLiteral("delete ") + key))
+            return silent();
         if (!shared->entries.remove(key))
             return {StoreError::EntryNotFound, QStringLiteral("not found"), {}};
         return {};
@@ -75,8 +86,15 @@ private:
         return {StoreError::Other, QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY"), {}};
     }
 
-    void pause()
+    static StoreResult silent()
     {
+        return {StoreError::Unavailable, QStringLiteral("The secret service did not answer"), {}};
+    }
+
+    void pause(const QString& operation)
+    {
+        if (shared->onAccess)
+            shared->onAccess(operation);
         if (shared->delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(shared->delayMs));
     }
@@ -95,6 +113,12 @@ struct FakeCredentialStore
         previous = Vexalo::Orvena::Viza::Keychain::setCredentialBackend(std::make_unique<FakeCredentialBackend>(shared));
     }
     ~FakeCredentialStore() { Vexalo::Orvena::Viza::Keychain::setCredentialBackend(std::move(previous)); }
+
+    QStringList operations()
+    {
+        std::lock_guard lock(shared->mutex);
+        return shared->operations;
+    }
 
     QMap<QString, QByteArray> entries()
     {

@@ -1,17 +1,22 @@
 #include "online/account/CredentialStore.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include "online/account/CredentialBackend.h"
 #include "online/account/CredentialFile.h"
@@ -31,6 +36,30 @@ bool isGuiThread()
     return false;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// When the store's thread last got on with its work: the start of an operation and the end of
+// each entry access.
+std::atomic<Clock::rep> progressedAt{0};
+
+void progressed()
+{
+    progressedAt = Clock::now().time_since_epoch().count();
+}
+
+// Each call of the secret service ends by its time-out; a wait well beyond it with no progress
+// means a call that blocks outside it.
+std::chrono::milliseconds stallLimit()
+{
+    return 2 * secretServiceTimeout() + std::chrono::seconds(1);
+}
+
+bool stalledSince(Clock::time_point asked)
+{
+    const Clock::time_point last = std::max(asked, Clock::time_point(Clock::duration(progressedAt.load())));
+    return Clock::now() - last > stallLimit();
+}
+
 // Store operations run one at a time on a thread of their own. The GUI thread waits for its
 // operation in a local event loop, so events keep being dispatched; an operation asked for from
 // one of those events queues behind the running one instead of cutting into it between two of
@@ -39,53 +68,94 @@ class StoreThread : public QObject
 {
 public:
     StoreThread()
+        : thread(new QThread)
+        , context(new QObject)
     {
-        thread.setObjectName(QStringLiteral("credential store"));
-        context.moveToThread(&thread);
-        thread.start();
+        thread->setObjectName(QStringLiteral("credential store"));
+        context->moveToThread(thread);
+        thread->start();
     }
     ~StoreThread() override
     {
-        thread.quit();
-        thread.wait();
+        // Ending the thread ends a job's wait at once, and the operation goes on to the file.
+        thread->quit();
+        if (thread->wait(QDeadlineTimer(stallLimit()))) {
+            delete context;
+            delete thread;
+            return;
+        }
+        // A call that blocks for good holds the thread; it ends with the process.
+        qWarning() << "Keychain: the credential store's thread is stuck in a call and is left behind";
     }
 
-    void run(std::function<void()> operation)
+    // Runs the operation on the store's thread and waits for it, as long as it gets on; false
+    // when it was given up. The operation owns everything it works on.
+    bool run(std::function<void()> operation)
     {
-        struct Waiting
-        {
-            QPointer<QEventLoop> loop;
-            std::mutex mutex;
-            std::condition_variable finished;
-            bool done = false;
-        };
+        if (abandoned) {
+            std::lock_guard lock(abandoned->mutex);
+            if (!abandoned->done) {
+                qWarning() << "Keychain: the credential store is still stuck in an earlier call";
+                return false;
+            }
+        }
+        abandoned.reset();
+        const Clock::time_point asked = Clock::now();
         QEventLoop loop;
         auto waiting = std::make_shared<Waiting>();
         waiting->loop = &loop;
         QObject* gui = this;
-        QMetaObject::invokeMethod(&context, [operation = std::move(operation), waiting, gui] {
+        QMetaObject::invokeMethod(context, [operation = std::move(operation), waiting, gui] {
+            progressed();
             operation();
-            {
-                std::lock_guard lock(waiting->mutex);
-                waiting->done = true;
-            }
+            std::lock_guard lock(waiting->mutex);
+            waiting->done = true;
             waiting->finished.notify_all();
-            QMetaObject::invokeMethod(gui, [waiting] {
-                if (waiting->loop)
-                    waiting->loop->quit();
-            }, Qt::QueuedConnection);
+            // A waiter that gave up may be gone with its object; one that waits is still there.
+            if (!waiting->givenUp) {
+                QMetaObject::invokeMethod(gui, [waiting] {
+                    if (waiting->loop)
+                        waiting->loop->quit();
+                }, Qt::QueuedConnection);
+            }
         }, Qt::QueuedConnection);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, asked] {
+            if (stalledSince(asked))
+                loop.quit();
+        });
+        watch.start(200);
         loop.exec();
         // The application's exit or quit ends every event loop of the GUI thread, this one too,
-        // and a loop started after it returns at once; the operation still works on its
-        // caller's values, so it is waited for here until it has finished.
+        // and a loop started after it returns at once; the operation is waited for here.
         std::unique_lock lock(waiting->mutex);
-        waiting->finished.wait(lock, [&waiting] { return waiting->done; });
+        while (!waiting->done) {
+            if (stalledSince(asked)) {
+                qWarning() << "Keychain: a credential store call got no answer; the secret service is no longer asked";
+                setCredentialBackendGaveOut();
+                waiting->givenUp = true;
+                abandoned = waiting;
+                return false;
+            }
+            waiting->finished.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        return true;
     }
 
 private:
-    QThread thread;
-    QObject context;
+    struct Waiting
+    {
+        QPointer<QEventLoop> loop;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool givenUp = false;
+    };
+
+    QThread* thread;
+    QObject* context;
+    // An operation given up while it still runs: later calls do not queue behind it.
+    std::shared_ptr<Waiting> abandoned;
 };
 
 StoreThread* storeThread()
@@ -106,24 +176,54 @@ QString service()
 
 // The store the running operation works on; set for each whole operation on the store's thread.
 CredentialBackend* activeStore = nullptr;
+// Set when an entry access of the running operation found the secret service unusable, and why.
+bool lostService = false;
+QString lostReason;
 
 CredentialBackend& active()
 {
     return activeStore ? *activeStore : credentialBackend();
 }
 
+bool failed(StoreError error)
+{
+    return error != StoreError::NoError && error != StoreError::EntryNotFound;
+}
+
+StoreResult noted(StoreResult result)
+{
+    progressed();
+    if (result.error == StoreError::Unavailable) {
+        setCredentialBackendGaveOut();
+        lostService = true;
+        lostReason = result.errorString;
+    }
+    return result;
+}
+
+// One entry access of the running operation. Once the secret service gave out, the rest of the
+// operation does not wait for it again.
+template <typename Call>
+StoreResult access(Call&& call)
+{
+    if (lostService)
+        return {StoreError::Unavailable, lostReason, {}};
+    return noted(call(active()));
+}
+
 // The single-entry operations, as they run on the store's thread.
 QByteArray readEntry(const QString& key)
 {
-    StoreResult result = active().read(service(), key);
-    if (result.error == StoreError::Other)
+    StoreResult result = access([&key](CredentialBackend& store) { return store.read(service(), key); });
+    if (failed(result.error))
         qWarning("Restoring password failed: %s", result.errorString.toLocal8Bit().constData());
     return result.error == StoreError::NoError ? result.data : QByteArray();
 }
 
 bool writeEntry(const QString& key, const QByteArray& bytes, bool isText)
 {
-    StoreResult result = active().write(service(), key, bytes, isText);
+    StoreResult result =
+        access([&](CredentialBackend& store) { return store.write(service(), key, bytes, isText); });
     if (result.error != StoreError::NoError) {
         qWarning("Storing password failed: %s", result.errorString.toLocal8Bit().constData());
         return false;
@@ -133,7 +233,7 @@ bool writeEntry(const QString& key, const QByteArray& bytes, bool isText)
 
 bool deleteEntry(const QString& key)
 {
-    StoreResult result = active().remove(service(), key);
+    StoreResult result = access([&key](CredentialBackend& store) { return store.remove(service(), key); });
     if (result.error != StoreError::NoError) {
         qWarning("Deleting password failed: %s", result.errorString.toLocal8Bit().constData());
         return false;
@@ -143,7 +243,7 @@ bool deleteEntry(const QString& key)
 
 StoreError deleteEntryStatus(const QString& key)
 {
-    return active().remove(service(), key).error;
+    return access([&key](CredentialBackend& store) { return store.remove(service(), key); }).error;
 }
 
 // Every slot from `first` on is cleared: a chunk behind a gap left by an interrupted write
@@ -153,7 +253,7 @@ bool deleteChunks(const QString& key, int first)
     bool ok = true;
     for (int i = first; i < maxChunks; ++i) {
         const StoreError code = deleteEntryStatus(chunkKey(key, i));
-        if (code == StoreError::Other)
+        if (failed(code))
             ok = false;
     }
     return ok;
@@ -207,7 +307,7 @@ bool deleteChunked(const QString& key)
 {
     const StoreError code = deleteEntryStatus(key);
     const bool ok = deleteChunks(key, 0);
-    return code != StoreError::Other && ok;
+    return !failed(code) && ok;
 }
 
 bool writeChunked(const QString& key, const QString& value)
@@ -278,11 +378,21 @@ public:
     OperationStore(const QString& key, bool changes)
         : file(credentialFilePath())
     {
+        lostService = false;
         CredentialBackend& secretService = credentialBackend();
-        const StoreResult probe = secretService.read(service(), QStringLiteral("orvena VIZA probe"));
-        const bool reachable = probe.error != StoreError::Other;
+        // A service that did not answer or was locked is not asked again in this process: each
+        // probe would cost its whole time-out, or prompt once more.
+        StoreResult probe{StoreError::Unavailable, lostReason, {}};
+        if (!credentialBackendGaveOut()) {
+            activeStore = &secretService;
+            probe = access([](CredentialBackend& store) {
+                return store.read(service(), QStringLiteral("orvena VIZA probe"));
+            });
+        }
+        const bool reachable = !failed(probe.error);
         if (reachable && (file.isEmpty() || moveIntoService(file, secretService))) {
             activeStore = &secretService;
+            lostService = false;
             return;
         }
         static bool told = false;
@@ -295,6 +405,7 @@ public:
                 qUtf8Printable(file.path()));
         }
         activeStore = &file;
+        lostService = false;
         QString error;
         if (changes && !file.markOutdated(key, &error))
             qWarning("Keychain: %s", qUtf8Printable(error));
@@ -303,19 +414,32 @@ public:
     OperationStore(const OperationStore&) = delete;
     OperationStore& operator=(const OperationStore&) = delete;
 
+    bool onFile() const { return activeStore == &file; }
+
 private:
     CredentialFile file;
 };
 
+// Runs one whole operation on the store's thread. Everything it works on is its own: a call
+// given up returns while the operation may still run.
 template <typename Result>
-Result serialised(const QString& key, bool changes, const std::function<Result()>& operation)
+Result serialised(const QString& key, bool changes, std::function<Result()> operation)
 {
-    Result result{};
-    storeThread()->run([&result, &operation, &key, changes] {
+    auto outcome = std::make_shared<Result>();
+    const bool finished = storeThread()->run([outcome, key, changes, operation = std::move(operation)] {
+        {
+            const OperationStore store(key, changes);
+            *outcome = operation();
+            if (store.onFile() || !lostService)
+                return;
+        }
+        // The secret service gave out halfway: the whole operation goes to the file, as if the
+        // service had been away from its start, and what it changes there replaces the
+        // service's copy at a later start that reaches it.
         const OperationStore store(key, changes);
-        result = operation();
+        *outcome = operation();
     });
-    return result;
+    return finished ? *outcome : Result{};
 }
 
 } // namespace
@@ -340,56 +464,56 @@ QString readPassword(const QString& key)
 {
     if (!isGuiThread())
         return {};
-    return serialised<QString>(key, false, [&] { return QString::fromUtf8(readEntry(key)); });
+    return serialised<QString>(key, false, [key] { return QString::fromUtf8(readEntry(key)); });
 }
 
 QByteArray readPasswordBytes(const QString& key)
 {
     if (!isGuiThread())
         return {};
-    return serialised<QByteArray>(key, false, [&] { return readEntry(key); });
+    return serialised<QByteArray>(key, false, [key] { return readEntry(key); });
 }
 
 bool writePassword(const QString& key, const QString& value)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>(key, true, [&] { return writeEntry(key, value.toUtf8(), true); });
+    return serialised<bool>(key, true, [key, value] { return writeEntry(key, value.toUtf8(), true); });
 }
 
 bool writePasswordBytes(const QString& key, const QByteArray& value)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>(key, true, [&] { return writeEntry(key, value, false); });
+    return serialised<bool>(key, true, [key, value] { return writeEntry(key, value, false); });
 }
 
 bool deletePassword(const QString& key)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>(key, true, [&] { return deleteEntry(key); });
+    return serialised<bool>(key, true, [key] { return deleteEntry(key); });
 }
 
 QString readChunkedPassword(const QString& key)
 {
     if (!isGuiThread())
         return {};
-    return serialised<QString>(key, false, [&] { return readChunked(key); });
+    return serialised<QString>(key, false, [key] { return readChunked(key); });
 }
 
 bool writeChunkedPassword(const QString& key, const QString& value)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>(key, true, [&] { return writeChunked(key, value); });
+    return serialised<bool>(key, true, [key, value] { return writeChunked(key, value); });
 }
 
 bool deleteChunkedPassword(const QString& key)
 {
     if (!isGuiThread())
         return false;
-    return serialised<bool>(key, true, [&] { return deleteChunked(key); });
+    return serialised<bool>(key, true, [key] { return deleteChunked(key); });
 }
 
 } // namespace Vexalo::Orvena::Viza::Keychain

@@ -1,11 +1,14 @@
+#include <future>
 #include <thread>
 
 #include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -324,4 +327,67 @@ TEST(CredentialStore, AFileThatCannotMoveStaysTheStore)
     EXPECT_EQ(readPassword(key), QStringLiteral("kept-in-the-file"));
     EXPECT_FALSE(QFile::exists(credentialFilePath()));
     EXPECT_EQ(store.entries().value(key), "kept-in-the-file");
+}
+
+// A secret service that stops answering (a time-out, a locked collection) is not asked again in
+// the process: the whole operation it failed goes to the file, so does every later one, and the
+// next start (a back-end installed anew) moves them into the service.
+TEST(CredentialStore, ASecretServiceThatStopsAnsweringIsLeftForTheFile)
+{
+    const QString apiKeyName = QStringLiteral("orvena VIZA aiApiKey");
+    const QString token = valueOf(5000, 't');
+    for (const QString& silentAt : {QStringLiteral("read orvena VIZA probe"), QStringLiteral("write ") + chunkKey(key, 1),
+                                    QStringLiteral("write ") + key}) {
+        SCOPED_TRACE(silentAt.toStdString());
+        UnreachableStore store;
+        store.setUnreachable(false);
+        store.shared->timeOut = [silentAt](const QString& operation) { return operation == silentAt; };
+        EXPECT_TRUE(writeChunkedPassword(key, token));
+        EXPECT_EQ(readChunkedPassword(key), token);
+        EXPECT_TRUE(writePassword(apiKeyName, QStringLiteral("sk-key")));
+        const QStringList asked = store.operations();
+        EXPECT_EQ(asked.indexOf(silentAt), asked.size() - 1) << asked.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(modeOf(credentialFilePath()), 0600u);
+        EXPECT_EQ(modeOf(QFileInfo(credentialFilePath()).absolutePath()), 0700u);
+
+        store.shared->timeOut = {};
+        setCredentialBackend(std::make_unique<FakeCredentialBackend>(store.shared));
+        EXPECT_EQ(readChunkedPassword(key), token);
+        EXPECT_FALSE(QFile::exists(credentialFilePath()));
+        const auto entries = store.entries();
+        EXPECT_EQ(entries.value(key), "XWCHUNK:1:3");
+        EXPECT_EQ(entries.value(apiKeyName), "sk-key");
+    }
+}
+
+// A call that blocks beyond every time-out (outside the store's own wait) is given up: the
+// caller gets a failure instead of waiting for good, later calls do not queue behind it, and
+// once it has ended the store works on in the file.
+TEST(CredentialStore, ACallThatNeverReturnsIsGivenUp)
+{
+    UnreachableStore store;
+    store.setUnreachable(false);
+    const auto timeout = secretServiceTimeout();
+    setSecretServiceTimeout(std::chrono::milliseconds(100));
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    store.shared->onAccess = [released](const QString& operation) {
+        if (operation == QStringLiteral("write ") + key)
+            released.wait_for(std::chrono::seconds(60));
+    };
+    EXPECT_FALSE(writePassword(key, QStringLiteral("blocked")));
+    EXPECT_TRUE(readPassword(QStringLiteral("orvena VIZA aiApiKey")).isEmpty());
+    release->set_value();
+
+    const QString apiKeyName = QStringLiteral("orvena VIZA aiApiKey");
+    QElapsedTimer waited;
+    waited.start();
+    bool written = false;
+    while (!(written = writePassword(apiKeyName, QStringLiteral("sk-key"))) && waited.elapsed() < 30000)
+        QThread::msleep(20);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readPassword(apiKeyName), QStringLiteral("sk-key"));
+    EXPECT_FALSE(store.entries().contains(apiKeyName));
+    EXPECT_TRUE(QFile::exists(credentialFilePath()));
+    setSecretServiceTimeout(timeout);
 }

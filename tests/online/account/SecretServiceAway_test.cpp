@@ -1,0 +1,323 @@
+#include <csignal>
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include "online/account/CredentialBackend.h"
+#include "online/account/CredentialStore.h"
+
+using namespace Vexalo::Orvena::Viza::Keychain;
+
+// The credential store where the secret service cannot serve it: a service that owns its name
+// on the bus and never answers, and no session bus at all, as on a first start in a plain X
+// session. Each start of the program is a child process of the test (the store leaves a
+// service that gave out alone for the rest of its process); the test itself runs on a session
+// bus with an unlocked keyring, the one a later start finds.
+namespace {
+
+const QString key = QStringLiteral("orvena VIZA refreshToken");
+const QString apiKeyName = QStringLiteral("orvena VIZA aiApiKey");
+const QString startVariable = QStringLiteral("VIZA_CREDENTIAL_START");
+
+QString token()
+{
+    QString value;
+    for (int i = 0; i < 3000; ++i)
+        value += QLatin1Char("0123456789abcdef"[i % 16]);
+    return value;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
+}
+
+void removeCredentialFile()
+{
+    QDir(QFileInfo(credentialFilePath()).absolutePath()).removeRecursively();
+}
+
+// A service that takes every call and answers none.
+class SilentService final : public QDBusVirtualObject
+{
+public:
+    int calls = 0;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        if (message.type() == QDBusMessage::MethodCallMessage)
+            ++calls;
+        return true;
+    }
+};
+
+struct Finished
+{
+    bool finished = false;
+    int code = -1;
+    QByteArray output;
+};
+
+// Runs one start of the program (this test again, in the child's role) and waits for its end
+// while this process's event loop runs, so the silent service takes its calls meanwhile.
+Finished start(const QString& test, const QString& role, const QProcessEnvironment& environment)
+{
+    QProcess child;
+    QProcessEnvironment childEnvironment = environment;
+    childEnvironment.insert(startVariable, role);
+    child.setProcessEnvironment(childEnvironment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QEventLoop loop;
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    if (child.waitForStarted(30000))
+        loop.exec();
+    Finished result;
+    result.finished = child.state() == QProcess::NotRunning;
+    if (!result.finished) {
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    result.code = child.exitCode();
+    result.output = child.readAll();
+    return result;
+}
+
+void expectPassed(const Finished& run)
+{
+    EXPECT_TRUE(run.finished) << "the start hangs:\n" << run.output.toStdString();
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+}
+
+// What a start does with the credentials, by its role.
+void playStart(const QString& role)
+{
+    setSecretServiceTimeout(std::chrono::milliseconds(1500));
+    if (role == QLatin1String("sign-in")) {
+        // As the account manager's first start and sign-in, then the AI chat's key.
+        EXPECT_TRUE(deleteChunkedPassword(key));
+        EXPECT_TRUE(readChunkedPassword(key).isEmpty());
+        EXPECT_TRUE(writeChunkedPassword(key, token()));
+        EXPECT_EQ(readChunkedPassword(key), token());
+        EXPECT_TRUE(writePassword(apiKeyName, QStringLiteral("sk-key")));
+    } else if (role == QLatin1String("one-call")) {
+        EXPECT_TRUE(readChunkedPassword(key).isEmpty());
+    } else if (role == QLatin1String("next-start")) {
+        EXPECT_EQ(readChunkedPassword(key), token());
+        EXPECT_EQ(readPassword(apiKeyName), QStringLiteral("sk-key"));
+    } else if (role == QLatin1String("guarded")) {
+        // As the program's start: the guard first, then Qt's own users of the bus.
+        preventSessionBusAutolaunch();
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));
+        EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
+        EXPECT_TRUE(writeChunkedPassword(key, token()));
+        EXPECT_EQ(readChunkedPassword(key), token());
+    } else {
+        ADD_FAILURE() << "unknown start " << role.toStdString();
+    }
+}
+
+// The processes whose environment carries the mark: those this test's starts left behind.
+QList<qint64> processesMarked(const QByteArray& mark)
+{
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
+            found.append(pid);
+    }
+    return found;
+}
+
+QString commandOf(qint64 pid)
+{
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return command.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(command.readAll().replace('\0', ' ')) : QString();
+}
+
+// A process this test started, ended with it.
+struct Helper
+{
+    QProcess process;
+    ~Helper()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(10000)) {
+                process.kill();
+                process.waitForFinished(10000);
+            }
+        }
+    }
+    // The first line the helper prints, within the limit.
+    QByteArray firstLine()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!process.canReadLine() && waited.elapsed() < 30000 && process.state() != QProcess::NotRunning)
+            process.waitForReadyRead(1000);
+        return process.readLine().trimmed();
+    }
+};
+
+} // namespace
+
+TEST(SecretServiceAway, ASilentServiceLeavesTheTokenInTheOwnerOnlyFileForTheNextStart)
+{
+    const QString test = QStringLiteral("SecretServiceAway.ASilentServiceLeavesTheTokenInTheOwnerOnlyFileForTheNextStart");
+    if (qEnvironmentVariableIsSet("VIZA_CREDENTIAL_START"))
+        return playStart(qEnvironmentVariable("VIZA_CREDENTIAL_START"));
+    removeCredentialFile();
+
+    Helper bus;
+    bus.process.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    const QString address = QString::fromUtf8(bus.firstLine());
+    ASSERT_FALSE(address.isEmpty()) << "no bus of the test's own";
+    QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("silent secret service"));
+    ASSERT_TRUE(connection.isConnected());
+    SilentService silent;
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+
+    QProcessEnvironment silentSession = QProcessEnvironment::systemEnvironment();
+    silentSession.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    // What one call that never gets an answer costs the service, for the comparison below.
+    expectPassed(start(test, QStringLiteral("one-call"), silentSession));
+    QCoreApplication::processEvents();
+    const int callsOfOne = silent.calls;
+    EXPECT_GT(callsOfOne, 0) << "the silent service was never asked";
+
+    // The first start signs in: each of its operations returns, the first after the time-out,
+    // the others without asking the service again.
+    expectPassed(start(test, QStringLiteral("sign-in"), silentSession));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(silent.calls, 2 * callsOfOne);
+    const QString file = credentialFilePath();
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(QFileInfo(file).absolutePath()), 0700u);
+
+    // The next start, the service as silent as before, reads the token without a sign-in.
+    expectPassed(start(test, QStringLiteral("next-start"), silentSession));
+    EXPECT_TRUE(QFile::exists(file));
+
+    // A later start that reaches a keyring that answers moves everything into it.
+    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    expectPassed(start(test, QStringLiteral("next-start"), QProcessEnvironment::systemEnvironment()));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(readChunkedPassword(key), token());
+    EXPECT_TRUE(deleteChunkedPassword(key));
+    EXPECT_TRUE(deletePassword(apiKeyName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("silent secret service"));
+}
+
+// Without a session bus (none named, none at $XDG_RUNTIME_DIR/bus) in an X session whose
+// dbus-launch would start one, the credentials go to the file and nothing is launched, with and
+// without the guard the program starts with.
+TEST(SecretServiceAway, WithoutASessionBusNothingIsLaunched)
+{
+    const QString test = QStringLiteral("SecretServiceAway.WithoutASessionBusNothingIsLaunched");
+    if (qEnvironmentVariableIsSet("VIZA_CREDENTIAL_START"))
+        return playStart(qEnvironmentVariable("VIZA_CREDENTIAL_START"));
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty());
+
+    Helper display;
+    display.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-screen"), QStringLiteral("0"),
+                                                   QStringLiteral("64x64x24")});
+    const QByteArray number = display.firstLine();
+    ASSERT_FALSE(number.isEmpty()) << "no X server";
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray mark = "VIZA_BUS_TEST_MARK=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+
+    for (const QString& role : {QStringLiteral("sign-in"), QStringLiteral("guarded")}) {
+        SCOPED_TRACE(role.toStdString());
+        removeCredentialFile();
+        QProcessEnvironment plainX = QProcessEnvironment::systemEnvironment();
+        plainX.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        plainX.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number));
+        plainX.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // The store alone: the test's application draws nowhere.
+        plainX.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        plainX.insert(QString::fromLatin1(mark.split('=').first()), QString::fromLatin1(mark.split('=').last()));
+        expectPassed(start(test, role, plainX));
+        EXPECT_EQ(modeOf(credentialFilePath()), 0600u);
+        // A bus launched through X stays as long as the X server; the start has ended by now.
+        const QList<qint64> left = processesMarked(mark);
+        for (const qint64 pid : left) {
+            ADD_FAILURE() << "left behind: " << pid << " " << commandOf(pid).toStdString();
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+        }
+    }
+    removeCredentialFile();
+}
+
+// The guard keeps an address already named, names the user's bus at its standard place (escaped
+// as bus addresses are, so the bus libraries connect to it), and otherwise one that fails at once.
+TEST(SecretServiceAway, TheGuardNamesTheUsersBusOrNone)
+{
+    const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString runtime = root.path() + QStringLiteral("/run time,=%");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/somewhere/else");
+    preventSessionBusAutolaunch();
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("unix:path=/somewhere/else"));
+
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(sessionBusConfigured());
+    preventSessionBusAutolaunch();
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));
+    EXPECT_FALSE(sessionBusConfigured());
+
+    Helper bus;
+    const QString socket = runtime + QStringLiteral("/bus");
+    bus.process.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                       QStringLiteral("--address=unix:path=") +
+                           QString::fromLatin1(QFile::encodeName(socket).toPercentEncoding("/"))});
+    ASSERT_FALSE(bus.firstLine().isEmpty()) << "no bus at " << socket.toStdString();
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_TRUE(sessionBusConfigured());
+    preventSessionBusAutolaunch();
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_TRUE(address.startsWith("unix:path=")) << address.constData();
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("guarded"));
+        EXPECT_TRUE(connection.isConnected()) << address.constData();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("guarded"));
+
+    qputenv("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
