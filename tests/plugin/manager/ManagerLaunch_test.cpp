@@ -63,12 +63,11 @@ TEST_F(ManagerTest, ListeningStartsTheEnabledAutoStartProgramsWithTheAdoptedPort
     noProgram.enabled = true;
     noProgram.autoStart = true;
     manager->addPlugin(noProgram);
-    // One byte of the last program changes after it was registered.
+    // The last program gains a line after it was registered; it would still run.
     {
         QFile file(changed);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(3);
-        file.write("X");
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("true\n");
     }
     LogCapture log;
     listen();
