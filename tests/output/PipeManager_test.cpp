@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -237,6 +240,68 @@ TEST(PipeManager, ScenesHaveSocketsOfTheirOwnAndANegativeIdHasNone)
     EXPECT_TRUE(log.has(QtWarningMsg, "Couldn't create NamedPipe(-1)."));
     EXPECT_FALSE(negative.isRunning());
     negative.sendImage(picture(4, 4, Qt::white));
+}
+
+// The socket folder as an earlier run or another program may have left it, each in a runtime
+// folder of its own.
+TEST(PipeManager, TheSocketFolderIsARealFolderClosedToOthersAndOnlyAStaleSocketIsReplaced)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
+    const auto inRuntime = [](const QTemporaryDir& runtime) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        return runtime.filePath(QStringLiteral("orvenaVIZA"));
+    };
+
+    // A folder left open to everyone is closed before a socket goes in.
+    {
+        QTemporaryDir runtime;
+        const QString folder = inRuntime(runtime);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        PipeManager pipe(7);
+        EXPECT_TRUE(pipe.isRunning());
+        struct stat info
+        {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        ASSERT_EQ(::lstat(QFile::encodeName(folder + QStringLiteral("/7")).constData(), &info), 0);
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    }
+
+    // A link in the folder's place is not followed, even to a private folder of this user.
+    {
+        QTemporaryDir runtime;
+        QTemporaryDir elsewhere;
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
+        const QString folder = inRuntime(runtime);
+        ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+        CaptureLog log;
+        EXPECT_TRUE(PipeManager::socketPath(7).isEmpty());
+        PipeManager pipe(7);
+        EXPECT_FALSE(pipe.isRunning());
+        EXPECT_TRUE(log.has(QtWarningMsg, "Couldn't create NamedPipe(7)."));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        EXPECT_TRUE(QFileInfo(folder).isSymLink());
+    }
+
+    // A plain file at the socket's name is somebody's: kept whole, and no socket made.
+    {
+        QTemporaryDir runtime;
+        const QString folder = inRuntime(runtime);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString name = folder + QStringLiteral("/7");
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+        file.close();
+        CaptureLog log;
+        PipeManager pipe(7);
+        EXPECT_FALSE(pipe.isRunning());
+        EXPECT_TRUE(log.has(QtWarningMsg, "Couldn't create NamedPipe(7)."));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("keep"));
+    }
 }
 
 TEST(PipeManager, APictureTooLargeForARecordIsSkippedWithOneWarning)
