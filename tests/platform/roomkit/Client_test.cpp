@@ -2,11 +2,18 @@
 #include <memory>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include "LoopbackHttp.h"
 #include "roomkit/LoadBalancing.h"
 #include "support/RoomServer.h"
 
@@ -39,6 +46,7 @@ struct Recorder : Listener
     QString region;
     QString cluster;
     int errorCode = 0;
+    QString errorText;
     int localNumber = -1;
     std::vector<int> joinedNumbers;
     std::vector<int> lastPlayerNrs;
@@ -73,9 +81,10 @@ struct Recorder : Listener
         note(QStringLiteral("connect %1").arg(code));
     }
     void disconnectReturn() override { note(QStringLiteral("disconnect")); }
-    void createRoomReturn(int local, const Hashtable&, const Hashtable&, int code, const QString&) override
+    void createRoomReturn(int local, const Hashtable&, const Hashtable&, int code, const QString& text) override
     {
         errorCode = code;
+        errorText = text;
         localNumber = local;
         note(QStringLiteral("create %1").arg(code));
     }
@@ -365,6 +374,139 @@ TEST_F(RoomKit, CallbacksWaitForService)
     a.service();
     EXPECT_EQ(a.recorder.calls, QStringList({"disconnect"}));
     EXPECT_EQ(a.client.getState(), PeerState::Disconnected);
+}
+
+// A room service of the test's own on loopback: the connect steps answered as the real one
+// answers them, the matchmaking call with the seat the test sets (or a body without end), and
+// every other request (the room's socket) written down and refused.
+class FakeRoomService
+{
+public:
+    FakeRoomService()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        serveHttpRequests(&server, &context, [this](QTcpSocket* socket, const HttpRequest& request) {
+            answer(socket, request);
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
+
+    QJsonObject seat;
+    bool endlessSeat = false;
+    QStringList roomRequests;
+
+private:
+    void answer(QTcpSocket* socket, const HttpRequest& request)
+    {
+        const QString path = request.url.path();
+        if (path == QLatin1String("/viza/nameserver"))
+            return respondHttp(socket, 200, R"({"regions":["jp"],"servers":[""]})");
+        if (path == QLatin1String("/viza/region"))
+            return respondHttp(socket, 200, R"({"region":"jp","cluster":"default"})");
+        if (!path.startsWith(QLatin1String("/matchmake/"))) {
+            roomRequests << request.url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+            return respondHttp(socket, 404, {});
+        }
+        if (!endlessSeat)
+            return respondHttp(socket, 200, QJsonDocument(seat).toJson(QJsonDocument::Compact));
+        // A seat whose text never ends, at a steady pace, for longer than any test waits.
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                      "{\"sessionId\":\"");
+        auto* pace = new QTimer(socket);
+        QObject::connect(pace, &QTimer::timeout, socket, [socket, pace, sent = 0]() mutable {
+            if (socket->bytesToWrite() < 256 * 1024)
+                socket->write(QByteArray(16 * 1024, 'a'));
+            if (++sent > 6000)
+                pace->stop();
+        });
+        pace->start(10);
+    }
+
+    QObject context;
+    QTcpServer server;
+};
+
+// Creates a room at the fake service; true once the kit answered the create.
+bool createAt(Peer& peer, const FakeRoomService& service)
+{
+    if (!connectPeer(peer, QStringLiteral("Aki"), service.address()))
+        return false;
+    peer.recorder.calls.clear();
+    if (!peer.client.opCreateRoom(QStringLiteral("room1")))
+        return false;
+    return pump({&peer}, [&] { return !peer.recorder.calls.isEmpty(); }, 20000);
+}
+
+TEST(RoomKitSeats, ASeatIsUsedOnlyWhenItsIdsAndAddressArePlainPathParts)
+{
+    FakeRoomService service;
+    const QString here = service.address();
+    struct Case
+    {
+        const char* name;
+        QString sessionId;
+        QString roomId;
+        QString processId;
+        QString publicAddress;
+        QString refusal;
+    };
+    const QString seatError = QStringLiteral("malformed seat reservation");
+    const QString addressError = QStringLiteral("malformed room address");
+    const Case cases[] = {
+        {"a climbing session", "../x", "r1", "p1", "", seatError},
+        {"a session with a query", "s1&roomId=x", "r1", "p1", "", seatError},
+        {"a room id with a path and a query", "s1", "a/b?c", "p1", "", seatError},
+        {"a climbing room id", "s1", "../x", "p1", "", seatError},
+        {"a climbing process", "s1", "r1", "../x", "", seatError},
+        {"a process with a slash", "s1", "r1", "a/b", "", seatError},
+        {"an empty room id", "s1", "", "p1", "", seatError},
+        {"a session id of 129 characters", QString(129, 'a'), "r1", "p1", "", seatError},
+        {"an address with a path", "s1", "r1", "p1", here + "/evil", addressError},
+        {"a host with a path", "s1", "r1", "p1", "host:1234/evil", addressError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.roomRequests.clear();
+        QJsonObject room{{"roomId", c.roomId}, {"processId", c.processId}};
+        if (!c.publicAddress.isEmpty())
+            room.insert("publicAddress", c.publicAddress);
+        service.seat = {{"sessionId", c.sessionId}, {"room", room}};
+        Peer peer;
+        ASSERT_TRUE(createAt(peer, service));
+        EXPECT_NE(peer.recorder.errorCode, 0);
+        EXPECT_EQ(peer.recorder.calls, QStringList({QStringLiteral("create %1").arg(peer.recorder.errorCode)}));
+        EXPECT_EQ(peer.recorder.errorText, c.refusal);
+        EXPECT_EQ(peer.client.getState(), PeerState::Authenticated);
+        QTest::qWait(50);
+        EXPECT_TRUE(service.roomRequests.isEmpty()) << service.roomRequests.join(' ').toStdString();
+    }
+
+    // A good seat, here and at the address of the process holding the room: the room's socket
+    // is asked for at exactly that path.
+    for (const QString& publicAddress : {QString(), here}) {
+        SCOPED_TRACE(publicAddress.toStdString());
+        service.roomRequests.clear();
+        QJsonObject room{{"roomId", "r-1_A"}, {"processId", "p_2-B"}};
+        if (!publicAddress.isEmpty())
+            room.insert("publicAddress", publicAddress);
+        service.seat = {{"sessionId", "s-3_C"}, {"room", room}};
+        Peer peer;
+        ASSERT_TRUE(connectPeer(peer, QStringLiteral("Aki"), here));
+        ASSERT_TRUE(peer.client.opCreateRoom(QStringLiteral("room1")));
+        ASSERT_TRUE(pump({&peer}, [&] { return !service.roomRequests.isEmpty(); }));
+        EXPECT_EQ(service.roomRequests.first(), QStringLiteral("/p_2-B/r-1_A?sessionId=s-3_C"));
+    }
+}
+
+TEST(RoomKitSeats, AnAnswerPastTheSizeLimitIsCutOff)
+{
+    FakeRoomService service;
+    service.endlessSeat = true;
+    Peer peer;
+    ASSERT_TRUE(createAt(peer, service));
+    EXPECT_NE(peer.recorder.errorCode, 0);
+    EXPECT_EQ(peer.recorder.errorText, QStringLiteral("no answer from the room service"));
+    EXPECT_EQ(peer.client.getState(), PeerState::Authenticated);
 }
 
 TEST(RoomKitSwitches, FaultSwitchesOfTheServer)

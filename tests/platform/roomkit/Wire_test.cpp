@@ -139,6 +139,34 @@ TEST(RoomWire, NothingAboveTheMessageLimitIsWrittenOrRead)
     EXPECT_FALSE(Wire::decode(large).has_value());
 }
 
+// The count of targets is one byte, and the server reads 0 as "everyone": a list it cannot
+// hold is not written.
+TEST(RoomWire, ARaiseNamesAtMost255Targets)
+{
+    const QByteArray content = hex("c3");
+    struct Case
+    {
+        std::size_t targets;
+        bool written;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{255, true}, Case{256, false}, Case{257, false}}) {
+        SCOPED_TRACE(c.targets);
+        std::vector<int> targets(c.targets);
+        for (std::size_t i = 0; i < c.targets; ++i)
+            targets[i] = int(i) + 1;
+        const QByteArray raise = Wire::writeRaise(nByte(4), true, targets, content);
+        if (!c.written) {
+            EXPECT_TRUE(raise.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(raise.size(), qsizetype(3 + 4 * c.targets) + content.size());
+        EXPECT_EQ(quint8(raise[2]), c.targets);
+        if (c.targets > 0)
+            EXPECT_EQ(raise.mid(3 + 4 * qsizetype(c.targets - 1), 4), hex("000000") + char(c.targets));
+        EXPECT_EQ(raise.right(content.size()), content);
+    }
+}
+
 TEST(RoomWire, ByteValuesAcceptEveryIntegerFormThatHoldsThem)
 {
     // Other MessagePack writers pick their own integer widths for small numbers.
