@@ -364,6 +364,28 @@ TEST(AdapterTest, AConnectionWithTooManyUnansweredRequestsIsClosed)
     EXPECT_EQ(server.adapter.findChildren<QTimer*>().size(), 0);
 }
 
+// The bound counts requests still waiting, not requests ever made: a plug-in that is answered
+// may go on asking for as long as it runs.
+TEST(AdapterTest, AnsweredRequestsNoLongerCountAgainstTheConnection)
+{
+    Server server;
+    ScenesHandler handler(server.adapter);
+    auto client = server.connect();
+    ASSERT_TRUE(client);
+    // Batches well below the bound, each answered before the next goes out.
+    constexpr int batch = 100;
+    const int total = (Adapter::maxPendingPerConnection / batch + 2) * batch;
+    for (int sent = 0; sent < total; sent += batch) {
+        for (int i = 0; i < batch; ++i)
+            client->send(request(QStringLiteral("GetScenes")));
+        ASSERT_TRUE(client->waitFrames(sent + batch, 10000)) << sent;
+    }
+    settle(50);
+    EXPECT_FALSE(client->closed);
+    EXPECT_EQ(handler.ids.size(), total);
+    EXPECT_EQ(client->last().value(QStringLiteral("Type")).toString(), QStringLiteral("Response"));
+}
+
 TEST(AdapterTest, RegistrationsAreBoundedPerConnectionAndPerMinute)
 {
     Server server;
@@ -400,8 +422,15 @@ TEST(AdapterTest, RegistrationsAreBoundedPerConnectionAndPerMinute)
     EXPECT_EQ(late->closeCode(), 1008);
     EXPECT_EQ(issued, Adapter::maxRegistrationsPerMinute);
 
-    // A minute later registration works again; other requests were never limited.
-    now += std::chrono::minutes(1);
+    // Still refused a second short of a minute; a minute later registration works again.
+    now += std::chrono::seconds(59);
+    auto early = server.connect();
+    ASSERT_TRUE(early);
+    early->send(registration);
+    ASSERT_TRUE(early->waitClosed());
+    EXPECT_EQ(early->closeCode(), 1008);
+    EXPECT_EQ(issued, Adapter::maxRegistrationsPerMinute);
+    now += std::chrono::seconds(1);
     auto next = server.connect();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->ask(registration).value(QStringLiteral("Type")).toString(), QStringLiteral("Response"));

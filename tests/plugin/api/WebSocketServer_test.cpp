@@ -1,4 +1,5 @@
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
@@ -107,6 +108,26 @@ TEST(WebSocketServerTest, ATakenPortGivesWayToOneTheSystemChooses)
 
     Client client;
     EXPECT_TRUE(client.open(server->serverPort()));
+}
+
+// Only the loopback address when asked: another address of this machine (127.0.0.2 stands for
+// one, as it needs no network) reaches the port only when every address listens.
+TEST(WebSocketServerTest, LocalHostOnlyListensOnTheLoopbackAddressAlone)
+{
+    const auto reaches = [](quint16 port, const char* address) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QString::fromLatin1(address)), port);
+        return socket.waitForConnected(5000);
+    };
+    for (const bool localHostOnly : {true, false}) {
+        SCOPED_TRACE(localHostOnly ? "local host only" : "every address");
+        Adapter adapter;
+        auto* server = new WebSocketServer(&adapter);
+        server->listen(0, localHostOnly);
+        ASSERT_TRUE(server->isListening());
+        EXPECT_TRUE(reaches(server->serverPort(), "127.0.0.1"));
+        EXPECT_EQ(reaches(server->serverPort(), "127.0.0.2"), !localHostOnly);
+    }
 }
 
 TEST(WebSocketServerTest, ListenWhileListeningChangesNothing)
