@@ -10,6 +10,9 @@ enum ExitCode : int {
     ExitOtherException = 3,
     ExitAnotherInstance = 4,
     ExitNullMainContext = 5,
+    // A quit signal ended the process without the orderly shutdown: it did not come in time
+    // after the signal, or a second signal came during it.
+    ExitForcedByQuitSignal = 6,
 };
 
 // Runs the guarded part of the main routine and gives its result, or 2 for a standard exception

@@ -1,9 +1,7 @@
 #include "app/main/Startup.h"
 
-#include <csignal>
+#include <atomic>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -20,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QWindow>
+#include <spdlog/spdlog.h>
 
 #include "app/ApplicationSetup.h"
 #include "app/CustomApplication.h"
@@ -30,6 +29,7 @@
 #include "app/GpuPriority.h"
 #include "app/ImageProvider.h"
 #include "app/LayoutReport.h"
+#include "app/QuitSignals.h"
 #include "app/ScreenFit.h"
 #include "app/StartupInformation.h"
 #include "app/TranslationLoader.h"
@@ -46,6 +46,7 @@
 #include "core/settings/SettingsIni.h"
 #include "develop/DevTools.h"
 #include "framework/FrameworkStartup.h"
+#include "framework/rendering/RenderLoop.h"
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
@@ -79,33 +80,14 @@ QString appDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-// SIGTERM and SIGINT end the event loop as a quit does, so the program shuts down in order and
-// removes running.lock. The handler only writes a byte; the loop does the rest.
-int quitSignalPipe[2] = {-1, -1};
+// A forced end after a quit signal lets the log write out what it holds, as its own timer does
+// every few seconds; not once the log is shut down and the logging library's state may be going.
+std::atomic<bool> logFileOpen = false;
 
-void onQuitSignal(int)
+void flushLogFile()
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(quitSignalPipe[1], &byte, 1);
-}
-
-std::unique_ptr<QSocketNotifier> watchQuitSignals()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0)
-        return nullptr;
-    struct sigaction action = {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    auto notifier = std::make_unique<QSocketNotifier>(quitSignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(quitSignalPipe[0], &byte, 1);
-        QCoreApplication::quit();
-    });
-    return notifier;
+    if (logFileOpen)
+        spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
 }
 
 // The maker's services may be pointed elsewhere (a local stand-in) in the default settings
@@ -229,6 +211,7 @@ void setUpLogging()
         qSetMessagePattern(QStringLiteral(
             "[%{time MM-dd HH:mm:ss}] [%{type}]%{if-category} [%{category}]%{endif} %{message}"));
         setFileLogger(std::make_shared<FileLogger>());
+        logFileOpen = true;
         installMessageHandler();
     } catch (const std::exception&) {
         MessageBoxManager::showInitializationFailed();
@@ -426,6 +409,7 @@ int runMainBody(CustomApplication& app, const StartState& start)
     qCDebug(lcMain) << "前回の認証情報をチェック開始(非同期)";
     account.startupCheck();
 
+    blockGuiThreadIfAsked();
     const int result = app.exec();
     qInfo() << "Close Application: " << result;
     return result;
@@ -452,6 +436,7 @@ int runApplication(int argc, char** argv)
         auto interceptor = std::make_unique<ExposeEventInterceptor>();
         {
             CustomApplication app(argc, argv);
+            Framework::Rendering::chooseRenderLoop();
             // A lock that goes with its process: a crashed instance never keeps the next one out.
             // running.lock, which must outlive a crash, is a separate file.
             QDir().mkpath(appDataFolder());
@@ -462,7 +447,14 @@ int runApplication(int argc, char** argv)
                 anotherInstance = true;
                 return int(ExitAnotherInstance);
             }
-            const std::unique_ptr<QSocketNotifier> quitSignals = watchQuitSignals();
+            // A quit signal ends the program in order; a watchdog ends it when its GUI thread is
+            // stuck. Settings are not saved then: they are the GUI thread's, and each change is
+            // saved a second after it was made.
+            QuitSignalOptions quit;
+            quit.runningLock = runningLockPath();
+            quit.logFile = QDir::cleanPath(appDataFolder() + QStringLiteral("/log/log.txt"));
+            quit.flushLog = &flushLogFile;
+            const std::unique_ptr<QSocketNotifier> quitSignals = watchQuitSignals(quit);
             const StartState start = detectUncleanShutdown(app);
             code = runMainBody(app, start);
             instance.reset();
@@ -478,6 +470,7 @@ int runApplication(int argc, char** argv)
     if (endedByException(result))
         resetSettingsIni();
     qDebug() << "End Log";
+    logFileOpen = false;
     shutDownLogging();
     return result;
 }
