@@ -47,7 +47,7 @@ public:
 
     bool isStarted() const;
     // The start callback of every active script; later activations start at once.
-    void start();
+    virtual void start();
 
     // The frame ticks: update of the active application scripts (model scripts get theirs from
     // their model), then paint of every active script.

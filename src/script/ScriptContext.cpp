@@ -19,6 +19,7 @@
 #include "script/FrameworkScriptManager.h"
 #include "script/ImagePainter.h"
 #include "script/ScriptDelegateInterface.h"
+#include "script/ScriptEntryMark.h"
 #include "script/ScriptLogPool.h"
 #include "script/ScriptModel.h"
 #include "script/ScriptScene.h"
@@ -123,6 +124,13 @@ struct ScriptContext::Impl
         return lookups.emplace_back(Lookup{name, {}, {}, 0});
     }
 
+    // The path as the entry mark writes it, made when the path is set.
+    QByteArray markedPath;
+    // Timers of the script that have yet to fire or that tick, and whether the script was told
+    // that it holds as many as it may.
+    int timers = 0;
+    bool timerLimitTold = false;
+
     // Calls of this context's own that are running (waiting in a nested event loop).
     int busy = 0;
     bool deleteAfterCalls = false;
@@ -139,7 +147,8 @@ public:
     ScriptEntry(ScriptContext* context, std::chrono::milliseconds limit)
         : context(context),
           outer(depth++ > 0 ? currentContext.data() : nullptr),
-          watch(context->d->engine, limit)
+          mark(context->d->markedPath),
+          watch(context->d->engine, limit, context->d->filePath)
     {
         if (currentContext.data() != context)
             currentContext = context;
@@ -179,7 +188,11 @@ public:
         if (!watch.finish())
             return result;
         wasInterrupted = true;
-        return interruptedError(context->d->engine, result);
+        QJSEngine* engine = context->d->engine;
+        // What an entry cut off for its size made and no longer holds goes at once.
+        if (watch.overMemory() && engine)
+            engine->collectGarbage();
+        return interruptedError(engine, result);
     }
 
     bool interrupted() const { return wasInterrupted; }
@@ -188,6 +201,8 @@ private:
     static inline int depth = 0;
     ScriptContext* context;
     QPointer<ScriptContext> outer;
+    // Marked before the watchdog is armed, so an entry it ends is always named.
+    ScriptEntryMark::Scope mark;
     ScriptWatchdog::Entry watch;
     bool wasInterrupted = false;
 };
@@ -263,6 +278,7 @@ QString ScriptContext::filePath() const
 void ScriptContext::setFilePath(const QString& path)
 {
     d->filePath = path;
+    d->markedPath = path.toUtf8();
     if (d->name.isEmpty())
         d->name = QFileInfo(path).fileName();
 }
@@ -414,6 +430,38 @@ bool ScriptContext::isActive() const
 bool ScriptContext::isBusy() const
 {
     return d->busy > 0;
+}
+
+bool ScriptContext::takeTimer(const QString& method)
+{
+    if (d->timers < maxTimers) {
+        ++d->timers;
+        return true;
+    }
+    if (!d->timerLimitTold) {
+        d->timerLimitTold = true;
+        const QString text = QStringLiteral("[%1] %2 already has %3 timers waiting; no more are started")
+                                 .arg(method, objectName())
+                                 .arg(maxTimers);
+        qWarning().noquote() << text << d->filePath;
+        ScriptLogPool::LogItem line;
+        line.type = QtWarningMsg;
+        line.message = text;
+        line.fileName = d->filePath;
+        ScriptLogPool::instance()->append(line);
+    }
+    return false;
+}
+
+void ScriptContext::releaseTimer()
+{
+    if (d->timers > 0)
+        --d->timers;
+}
+
+int ScriptContext::timerCount() const
+{
+    return d->timers;
 }
 
 void ScriptContext::activate()

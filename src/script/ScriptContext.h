@@ -78,6 +78,15 @@ public:
     // Whether one of this context's own calls is running (and waits in a nested event loop).
     bool isBusy() const;
 
+    // Timers of the script that have yet to fire or that tick: a script that starts them in a
+    // chain would otherwise hold the event loop and grow without end.
+    static constexpr int maxTimers = 256;
+    // One more timer for the script; false at the limit, which the log and the script console
+    // are told once per script.
+    bool takeTimer(const QString& method);
+    void releaseTimer();
+    int timerCount() const;
+
     // Rereads a changed file, evaluates a pending source, then onEnable.
     void activate();
     // onDisable.

@@ -1,19 +1,29 @@
 #include "script/ScriptManager.h"
 
+#include <utility>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
 #include "core/settings/DataFolders.h"
+#include "core/settings/Settings.h"
 #include "online/content/DownloadManager.h"
 #include "script/AppScriptEventHandler.h"
 #include "script/ImagePainter.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptDelegateInterface.h"
 #include "script/ScriptDownloadList.h"
+#include "script/ScriptEntryMark.h"
 #include "script/ScriptGlobalObject.h"
+#include "script/ScriptLogPool.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -29,6 +39,12 @@ struct ScriptManager::Impl
     QStringList enabledPaths;
     QPointer<VizaCore> core;
     QPointer<ScriptDownloadList> downloadList;
+    // The script the previous run ended inside; whether it was taken off the enabled paths and
+    // the stored settings still list it; what the main window is to show once it is up.
+    QString leftOff;
+    bool leftOffApplied = false;
+    bool storeEnabledPaths = false;
+    QString notice;
 };
 
 ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
@@ -45,12 +61,27 @@ ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
         global->setSceneRoot(core);
     Framework::ImagePainter::setImageBaseDir(appScriptsDir());
     currentManager = this;
+    d->leftOff = Framework::ScriptEntryMark::open(entryMarkPath(), this);
 }
 
 ScriptManager::~ScriptManager()
 {
+    // The run ends in order: no script is to blame for it.
+    Framework::ScriptEntryMark::close(this);
     if (currentManager == this)
         currentManager = nullptr;
+}
+
+QString ScriptManager::entryMarkPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("script-entry.mark"));
+}
+
+QString ScriptManager::scriptLeftOff() const
+{
+    return d->leftOff;
 }
 
 ScriptManager* ScriptManager::instance()
@@ -68,6 +99,27 @@ void ScriptManager::setEnabledScriptPaths(const QStringList& paths)
     d->pathsToEnable = paths;
     d->enabledPaths = paths;
     d->enabledPaths.removeDuplicates();
+    if (d->leftOff.isEmpty() || d->leftOffApplied)
+        return;
+    // A script that took the program down would do so at every start: it waits for the user.
+    d->leftOffApplied = true;
+    const QString& path = d->leftOff;
+    if (!d->pathsToEnable.contains(path)) {
+        qWarning().noquote() << "[ScriptManager] the previous run ended inside" << path << "which is not switched on";
+        return;
+    }
+    d->pathsToEnable.removeAll(path);
+    d->enabledPaths.removeAll(path);
+    d->storeEnabledPaths = true;
+    qWarning().noquote() << "[ScriptManager] the previous run ended inside the script" << path
+                         << "; it stays off until it is switched on again";
+    d->notice = tr("スクリプト「%1」の実行中に前回アプリが終了したため、このスクリプトをオフにしました")
+                    .arg(QFileInfo(path).fileName());
+    Framework::ScriptLogPool::LogItem line;
+    line.type = QtCriticalMsg;
+    line.message = d->notice;
+    line.fileName = path;
+    Framework::ScriptLogPool::instance()->append(line);
 }
 
 QStringList ScriptManager::enabledScriptPaths() const
@@ -127,6 +179,27 @@ void ScriptManager::initialize()
     d->eventHandler = handler;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(handler);
+    // Stored before the first script runs: should another script end this run too, the next
+    // start still finds the first one off.
+    VizaCore* core = d->core;
+    Settings* settings = core ? core->settings() : nullptr;
+    if (d->storeEnabledPaths && settings) {
+        d->storeEnabledPaths = false;
+        settings->setEnabledScriptPaths(d->enabledPaths);
+        settings->save();
+    }
+}
+
+void ScriptManager::start()
+{
+    Framework::ScriptManager::start();
+    if (d->notice.isEmpty())
+        return;
+    // The main window of the first scene is made with it; the message waits for its loop.
+    QTimer::singleShot(0, this, [text = std::exchange(d->notice, QString())] {
+        if (Framework::ScriptDelegateInterface* delegate = Framework::ScriptDelegateInterface::instance())
+            delegate->showMessage(text);
+    });
 }
 
 } // namespace Vexalo::Orvena::Viza

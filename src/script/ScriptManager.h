@@ -16,7 +16,10 @@ class VizaCore;
 
 // The application's one live script manager: which scripts are switched on (kept across runs),
 // the key filter of the scene windows, one reload of every script, and the list of official
-// scripts fed from the download manager.
+// scripts fed from the download manager. It keeps the entry mark of the data folder: a script
+// the previous run ended inside (a crash, a script the watchdog had to end the program for) is
+// left off, in the settings too, until the user switches it on again, and the log, the script
+// console and the main window say so.
 class ScriptManager : public ScriptManagerPort
 {
     Q_OBJECT
@@ -41,8 +44,15 @@ public:
     // The list from the download manager's script catalogue; an empty catalogue keeps the rows.
     void updateDownloadList();
 
-    // Installs the scene windows' key filter, once, before the first context.
+    // Installs the scene windows' key filter, once, before the first context; a script left off
+    // for the previous run's end is off in the stored settings before any script runs.
     void initialize() override;
+    // Also shows the main window why a script was left off.
+    void start() override;
+    // The script the previous run ended inside, empty when none; what the start reads.
+    QString scriptLeftOff() const;
+    // The entry mark's file in the data folder.
+    static QString entryMarkPath();
     // Registers the context and enables it when its path is among the paths to switch on.
     void addContext(Framework::ScriptContext* context) override;
     // The application scripts folder scanned again, then every model's scripts folder.

@@ -3,17 +3,62 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QJSEngine>
+#include <QLoggingCategory>
+#include <spdlog/spdlog.h>
 
 namespace Vexalo::Orvena::Framework {
 
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The process's resident bytes from /proc/self/statm (its second field, in pages); 0 when it
+// cannot be read, which turns the memory check off.
+class ResidentSize
+{
+public:
+    ResidentSize()
+        : fd(::open("/proc/self/statm", O_RDONLY | O_CLOEXEC)),
+          pageSize(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)))
+    {}
+    ~ResidentSize()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ResidentSize(const ResidentSize&) = delete;
+    ResidentSize& operator=(const ResidentSize&) = delete;
+
+    std::size_t read() const
+    {
+        if (fd < 0)
+            return 0;
+        char text[128];
+        const ssize_t got = ::pread(fd, text, sizeof(text) - 1, 0);
+        if (got <= 0)
+            return 0;
+        text[got] = '\0';
+        unsigned long long size = 0;
+        unsigned long long resident = 0;
+        if (std::sscanf(text, "%llu %llu", &size, &resident) != 2)
+            return 0;
+        return static_cast<std::size_t>(resident) * pageSize;
+    }
+
+private:
+    int fd;
+    std::size_t pageSize;
+};
 
 // The armed entries and the thread that watches them. The thread wakes at a fraction of the
 // shortest limit instead of being woken at every entry, and starts an entry's time when it first
@@ -42,7 +87,9 @@ public:
     ScriptTimeLimits limits() const
     {
         return {std::chrono::milliseconds(callLimit.load(std::memory_order_relaxed)),
-                std::chrono::milliseconds(evaluationLimit.load(std::memory_order_relaxed))};
+                std::chrono::milliseconds(evaluationLimit.load(std::memory_order_relaxed)),
+                std::chrono::milliseconds(escalationLimit.load(std::memory_order_relaxed)),
+                memoryLimit.load(std::memory_order_relaxed)};
     }
 
     void setLimits(const ScriptTimeLimits& limits)
@@ -51,6 +98,8 @@ public:
             const std::lock_guard lock(mutex);
             callLimit = limits.call.count();
             evaluationLimit = limits.evaluation.count();
+            escalationLimit = limits.escalation.count();
+            memoryLimit = limits.memoryGrowth;
         }
         wake.notify_all();
     }
@@ -100,6 +149,8 @@ public:
             if (--record->paused == 0) {
                 record->deadline = now + record->left;
                 record->stamped = true;
+                // What other entries made meanwhile is not this one's.
+                record->sized = false;
             }
         }
     }
@@ -113,21 +164,68 @@ private:
             const auto shortest = std::min(current.call, current.evaluation);
             const auto step = std::clamp(shortest / 20, std::chrono::milliseconds(2), std::chrono::milliseconds(100));
             wake.wait_for(lock, step);
+            if (armed.empty())
+                continue;
             const Clock::time_point now = Clock::now();
+            const std::size_t size = residentSize.read();
+            std::vector<QString> warnings;
             for (ScriptWatchdog::Record* record : armed) {
-                if (record->fired || record->paused > 0 || !record->engine)
+                if (record->paused > 0 || !record->engine)
                     continue;
+                if (record->fired) {
+                    if (now - record->firedAt >= current.escalation)
+                        endProcess(*record, now);
+                    continue;
+                }
+                if (!record->sized) {
+                    record->sized = true;
+                    record->startSize = size;
+                }
                 if (!record->stamped) {
                     record->stamped = true;
                     record->deadline = now + record->limit;
                     continue;
                 }
-                if (now < record->deadline)
-                    continue;
-                record->fired = true;
-                record->engine->setInterrupted(true);
+                if (now >= record->deadline) {
+                    fire(*record, now);
+                } else if (size > record->startSize && size - record->startSize > current.memoryGrowth) {
+                    warnings.push_back(QStringLiteral("[ScriptWatchdog] %1 grew the program by %2 MiB in one call; "
+                                                      "interrupted")
+                                           .arg(record->name)
+                                           .arg((size - record->startSize) / (1024 * 1024)));
+                    record->overMemory = true;
+                    fire(*record, now);
+                }
+            }
+            if (!warnings.empty()) {
+                // The log's handler is no business of the entries' lock.
+                lock.unlock();
+                for (const QString& warning : warnings)
+                    qWarning().noquote() << warning;
+                lock.lock();
             }
         }
+    }
+
+    static void fire(ScriptWatchdog::Record& record, Clock::time_point now)
+    {
+        record.fired = true;
+        record.firedAt = now;
+        record.engine->setInterrupted(true);
+    }
+
+    // The GUI thread is still inside the engine, in a loop that does not look at the
+    // interruption: nothing on it can be unwound or saved any more. The entry mark already names
+    // the script, so the next start leaves it off; the log gets its line to disk first.
+    [[noreturn]] static void endProcess(const ScriptWatchdog::Record& record, Clock::time_point now)
+    {
+        const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(now - record.firedAt).count();
+        qCritical().noquote().nospace() << "[ScriptWatchdog] " << record.name << " did not stop " << late
+                                        << " ms after it was interrupted; ending the program (status "
+                                        << ScriptWatchdog::runawayExitCode << ")";
+        spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
+        std::fflush(nullptr);
+        std::_Exit(ScriptWatchdog::runawayExitCode);
     }
 
     std::mutex mutex;
@@ -136,6 +234,9 @@ private:
     bool stopping = false;
     std::atomic<long long> callLimit{ScriptTimeLimits().call.count()};
     std::atomic<long long> evaluationLimit{ScriptTimeLimits().evaluation.count()};
+    std::atomic<long long> escalationLimit{ScriptTimeLimits().escalation.count()};
+    std::atomic<std::size_t> memoryLimit{ScriptTimeLimits().memoryGrowth};
+    ResidentSize residentSize;
     std::vector<ScriptWatchdog::Record*> armed;
     // Per pause, the entries it holds, innermost last.
     std::vector<std::vector<ScriptWatchdog::Record*>> pauses;
@@ -153,9 +254,10 @@ void ScriptWatchdog::setLimits(const ScriptTimeLimits& limits)
     Watchdog::instance().setLimits(limits);
 }
 
-ScriptWatchdog::Entry::Entry(QJSEngine* engine, std::chrono::milliseconds limit)
+ScriptWatchdog::Entry::Entry(QJSEngine* engine, std::chrono::milliseconds limit, const QString& name)
 {
     record.engine = engine;
+    record.name = name;
     Watchdog::instance().arm(&record, limit);
 }
 
@@ -170,6 +272,11 @@ bool ScriptWatchdog::Entry::finish()
         return false;
     armed = false;
     return Watchdog::instance().disarm(&record);
+}
+
+bool ScriptWatchdog::Entry::overMemory() const
+{
+    return !armed && record.overMemory;
 }
 
 ScriptWatchdog::Pause::Pause()

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
@@ -22,6 +24,7 @@
 #include "script/ScriptLogPool.h"
 #include "script/ScriptModel.h"
 #include "script/ScriptScene.h"
+#include "script/ScriptWatchdog.h"
 #include "support/CaptureLog.h"
 
 namespace ScriptTest {
@@ -370,7 +373,7 @@ TEST_F(ScriptContextTest, ASavedFileIsEvaluatedAnewAndAThrowingUpdateRunsAgain)
     folder.write("a.js", "function update() { throw new Error('second') }");
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluated.size() == 1; }, 10000));
     manager.applicationUpdate();
-    EXPECT_EQ(errors.size(), 2);
+    ASSERT_EQ(errors.size(), 2);
     EXPECT_EQ(ScriptContext::shortErrorString(errors.last().at(0).value<QJSValue>()), "Error : second");
 }
 
@@ -518,6 +521,49 @@ TEST_F(ScriptContextTest, AScriptThatNeverEndsIsCutOffWithOneConsoleLineAndTheOt
         manager.removeContext(good);
         runDeferredDeletes();
     }
+}
+
+// The process's resident bytes.
+std::size_t residentBytes()
+{
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%llu %llu", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(ScriptContextTest, AScriptThatGrowsTheProgramPastTheLimitIsInterruptedLongBeforeItsTime)
+{
+    const Fw::ScriptTimeLimits previous = Fw::ScriptWatchdog::limits();
+    Fw::ScriptTimeLimits limits = previous;
+    limits.call = std::chrono::seconds(120);
+    limits.evaluation = std::chrono::seconds(120);
+    limits.memoryGrowth = std::size_t(256) << 20;
+    Fw::ScriptWatchdog::setLimits(limits);
+    CaptureLog log;
+    const QString growing = folder.write("growing.js", "var kept = [];"
+                                                       "function update() { for (;;) kept.push('x'.repeat(1e6) + Math.random()) }");
+    ScriptContext* context = running(growing);
+    const std::size_t before = residentBytes();
+    QElapsedTimer clock;
+    clock.start();
+    manager.applicationUpdate();
+    const std::size_t after = residentBytes();
+    const std::size_t grown = after > before ? after - before : 0;
+    Fw::ScriptWatchdog::setLimits(previous);
+    EXPECT_LT(clock.elapsed(), 60000);
+    // Cut off near the limit: the watchdog samples a few times a second.
+    EXPECT_LT(grown, 4 * limits.memoryGrowth);
+    EXPECT_TRUE(log.has(QtWarningMsg, "growing.js grew the program by"));
+    ASSERT_EQ(Fw::ScriptLogPool::instance()->count(), 1);
+    EXPECT_EQ(Fw::ScriptLogPool::instance()->at(0).message, "Error : Script interrupted");
+    EXPECT_EQ(context->engine()->evaluate("1 + 1").toInt(), 2);
+    context->engine()->evaluate("kept = null");
+    context->engine()->collectGarbage();
 }
 
 TEST_F(ScriptContextTest, TimeSpentWaitingForTheUserDoesNotCountAndTheWaitingScriptIsNotEnteredAgain)

@@ -1,0 +1,151 @@
+// A script that takes its program down, run in starts of a program of its own
+// (script_guard_peer): the start it ends is followed by one that leaves that script off and the
+// others on, and it stays off.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "script/ScriptWatchdog.h"
+
+namespace {
+
+struct Start
+{
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int code = -1;
+    QJsonObject report;
+    QByteArray errors;
+};
+
+class ScriptGuardTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+    Start start(const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QDir root(home.path());
+        for (const char* folder : {"data", "config", "cache", "run"})
+            root.mkpath(folder);
+        QFile::setPermissions(root.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", root.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        environment.insert("XDG_CACHE_HOME", root.filePath("cache"));
+        environment.insert("XDG_RUNTIME_DIR", root.filePath("run"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("LP_NUM_THREADS", "1");
+        QProcess peer;
+        peer.setProcessEnvironment(environment);
+        peer.start(QStringLiteral(SCRIPT_GUARD_PEER), arguments);
+        Start result;
+        // Far beyond the watchdog's limits, for a loaded machine.
+        result.finished = peer.waitForStarted(30000) && peer.waitForFinished(120000);
+        if (!result.finished) {
+            peer.kill();
+            peer.waitForFinished(10000);
+        }
+        result.status = peer.exitStatus();
+        result.code = peer.exitCode();
+        result.errors = peer.readAllStandardError();
+        for (const QByteArray& line : peer.readAllStandardOutput().split('\n')) {
+            if (line.startsWith('{'))
+                result.report = QJsonDocument::fromJson(line).object();
+        }
+        return result;
+    }
+
+    static bool enabled(const QJsonObject& report, const QString& name)
+    {
+        for (const QJsonValue& context : report.value("contexts").toArray()) {
+            if (context.toObject().value("name").toString() == name)
+                return context.toObject().value("enabled").toBool();
+        }
+        ADD_FAILURE() << "no script " << name.toStdString();
+        return false;
+    }
+
+    QTemporaryDir home;
+};
+
+TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileTheOthersRun)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        // Ended by a fault, or by the watchdog with its status.
+        bool fault;
+    };
+    const char* const hugeLength = "{length: Math.pow(2, 53) - 1}";
+    const Case cases[] = {
+        {"a fault in a native call at the top level", "hooks.segfault();\n", true},
+        {"a fault in a timer's callback", "Viza.setTimeout(0, function () { hooks.segfault() });\n", true},
+        {"a copy over a huge length", "Array.prototype.copyWithin.call(%1, 0, 1);\n", true},
+        {"a search that does not stop when interrupted", "Array.prototype.includes.call(%1, 1);\n", false},
+        {"the same search in start", "function start() { Array.prototype.includes.call(%1, 1) }\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home.path()));
+
+        const Start prepared = start({"prepare", "bad.js", "good.js"});
+        ASSERT_TRUE(prepared.finished);
+        ASSERT_EQ(prepared.code, 0) << prepared.errors.toStdString();
+        const QDir scripts(prepared.report.value("scriptsDir").toString());
+        QString bad = QString::fromLatin1(c.script);
+        if (bad.contains("%1"))
+            bad = bad.arg(hugeLength);
+        for (const auto& [name, text] :
+             {std::pair{"bad.js", bad}, std::pair{"good.js", QStringLiteral("frames = 0; function update() { ++frames }\n")}}) {
+            QFile file(scripts.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        const Start ended = start({"run", "1000"});
+        ASSERT_TRUE(ended.finished) << "the start never ended";
+        if (c.fault) {
+            EXPECT_EQ(ended.status, QProcess::CrashExit) << ended.errors.toStdString();
+        } else {
+            EXPECT_EQ(ended.status, QProcess::NormalExit);
+            EXPECT_EQ(ended.code, Vexalo::Orvena::Framework::ScriptWatchdog::runawayExitCode)
+                << ended.errors.toStdString();
+            EXPECT_TRUE(ended.errors.contains("bad.js did not stop")) << ended.errors.toStdString();
+        }
+
+        const Start next = start({"run"});
+        ASSERT_TRUE(next.finished);
+        ASSERT_EQ(next.code, 0) << next.errors.toStdString();
+        EXPECT_TRUE(next.report.value("leftOff").toString().endsWith("/bad.js"));
+        EXPECT_FALSE(enabled(next.report, "bad.js"));
+        EXPECT_TRUE(enabled(next.report, "good.js"));
+        const QStringList paths = next.report.value("enabledPaths").toVariant().toStringList();
+        EXPECT_EQ(paths, QStringList{scripts.filePath("good.js")});
+        bool told = false;
+        for (const QJsonValue& line : next.report.value("console").toArray())
+            told = told || line.toString().contains("bad.js");
+        EXPECT_TRUE(told) << "the script console does not say why";
+
+        const Start later = start({"run"});
+        ASSERT_TRUE(later.finished);
+        ASSERT_EQ(later.code, 0) << later.errors.toStdString();
+        EXPECT_TRUE(later.report.value("leftOff").toString().isEmpty());
+        EXPECT_FALSE(enabled(later.report, "bad.js"));
+        EXPECT_TRUE(enabled(later.report, "good.js"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// One start of the live core with its scripts, as the program makes it, for the tests of a script
+// that takes its process down: the test runs it in a home of its own, once per start.
+//   script_guard_peer prepare <name>...   switch scripting and the named scripts of the
+//                                         application scripts folder on; print the folder
+//   script_guard_peer run [limit-ms]      load the scripts, make the first scene, run 30 frames,
+//                                         print what became of the scripts as one JSON line, end
+// The scripts see `hooks`, whose segfault() faults at once, as a fault inside the engine would.
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/crash/CrashHandler.h"
+#include "core/CoreParts.h"
+#include "core/VizaCore.h"
+#include "core/scene/Scene.h"
+#include "core/settings/DataFolders.h"
+#include "framework/FrameworkStartup.h"
+#include "online/collaboration/CollaborationReceiveSource.h"
+#include "online/rooms/CollaborationManager.h"
+#include "plugin/ApiPluginManager.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptLogPool.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptWatchdog.h"
+
+using namespace Vexalo::Orvena;
+using namespace Vexalo::Orvena::Viza;
+
+namespace {
+
+class Hooks : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void segfault() { std::raise(SIGSEGV); }
+};
+
+CoreParts upperParts()
+{
+    CoreParts parts;
+    parts.collaborationManager = &createCollaborationManager;
+    parts.apiPluginManager = &createApiPluginManager;
+    parts.scriptManager = &createScriptManager;
+    parts.collaborationReceiveSource = &createCollaborationReceiveSource;
+    return parts;
+}
+
+void print(const QJsonObject& report)
+{
+    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int prepare(int count, char** names)
+{
+    QNetworkAccessManager network;
+    VizaCore core(&network);
+    ScriptManagerPort* scripts = core.scriptManagerPort();
+    if (!scripts)
+        return 3;
+    QDir().mkpath(appScriptsDir());
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths.append(QDir(appScriptsDir()).filePath(QString::fromLocal8Bit(names[i])));
+    // Kept by the core at its end, as the program keeps them.
+    scripts->setEnabled(true);
+    scripts->setEnabledScriptPaths(paths);
+    print({{"scriptsDir", appScriptsDir()}});
+    return 0;
+}
+
+int run(QApplication& app, int limitMs)
+{
+    if (limitMs > 0)
+        Framework::ScriptWatchdog::setLimits(
+            {std::chrono::milliseconds(limitMs), std::chrono::milliseconds(limitMs)});
+    QNetworkAccessManager network;
+    VizaCore core(&network);
+    ScriptManagerPort* scripts = core.scriptManagerPort();
+    if (!scripts)
+        return 3;
+    Hooks hooks;
+    QJSEngine::setObjectOwnership(&hooks, QJSEngine::CppOwnership);
+    QObject::connect(scripts, &Framework::ScriptManager::appended, &hooks, [&hooks](Framework::ScriptContext* c) {
+        if (QJSEngine* engine = c->engine())
+            engine->globalObject().setProperty(QStringLiteral("hooks"), engine->newQObject(&hooks));
+    });
+    core.initialLoad();
+    core.createInitialScene();
+
+    int frames = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
+        core.update(clock.nsecsElapsed());
+        if (++frames >= 30)
+            app.quit();
+    });
+    ticks.start(16);
+    app.exec();
+
+    QJsonArray contexts;
+    for (const QPointer<Framework::ScriptContext>& c : scripts->contexts()) {
+        if (c)
+            contexts.append(QJsonObject{{"name", c->name()}, {"enabled", c->isEnabled()}});
+    }
+    QJsonArray console;
+    Framework::ScriptLogPool* pool = Framework::ScriptLogPool::instance();
+    for (int i = 0; i < pool->count(); ++i)
+        console.append(pool->at(i).message);
+    const auto* live = qobject_cast<ScriptManager*>(scripts);
+    print({{"contexts", contexts},
+           {"enabledPaths", QJsonArray::fromStringList(scripts->enabledScriptPaths())},
+           {"leftOff", live ? live->scriptLeftOff() : QString()},
+           {"console", console}});
+    for (Scene* scene : core.scenes())
+        core.removeScene(scene);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("script_guard"));
+    std::setlocale(LC_NUMERIC, "C");
+    // The program's own crash handler, which a fault passes through before the process ends.
+    const QString crashes = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("crash");
+    QDir().mkpath(crashes);
+    setCrashDirectory(QFile::encodeName(crashes).constData());
+    installCrashHandler();
+    Framework::startFramework();
+    CoreParts::install(upperParts());
+    int status = 2;
+    if (argc >= 2 && std::strcmp(argv[1], "prepare") == 0)
+        status = prepare(argc - 2, argv + 2);
+    else if (argc >= 2 && std::strcmp(argv[1], "run") == 0)
+        status = run(app, argc >= 3 ? std::atoi(argv[2]) : 0);
+    Framework::disposeFramework();
+    return status;
+}
+
+#include "script_guard_peer.moc"
