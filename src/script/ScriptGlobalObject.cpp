@@ -435,10 +435,19 @@ void ScriptGlobalObject::insertParameter(const QJSValue& json)
 int ScriptGlobalObject::setInterval(int intervalMs, const QJSValue& callback, const QJSValue& arg0,
                                     const QJSValue& arg1, const QJSValue& arg2, const QJSValue& arg3)
 {
+    ScriptContext* context = ScriptContext::current();
+    // Over its limit a script's interval is refused as the toolkit refuses one: id 0, no ticks.
+    if (context && !context->takeTimer(QStringLiteral("Viza.setInterval")))
+        return 0;
     const int id = startTimer(intervalMs, Qt::CoarseTimer);
     if (!d->timerCallbacks)
         d->timerCallbacks = std::make_unique<QHash<int, ScriptTimerCallback>>();
-    d->timerCallbacks->insert(id, {callback, arg0, arg1, arg2, arg3, ScriptContext::current()});
+    // An entry replaced (id 0 twice) no longer holds its script's timer.
+    if (const auto replaced = d->timerCallbacks->constFind(id); replaced != d->timerCallbacks->cend()) {
+        if (ScriptContext* owner = replaced->context)
+            owner->releaseTimer();
+    }
+    d->timerCallbacks->insert(id, {callback, arg0, arg1, arg2, arg3, context});
     return id;
 }
 
@@ -446,15 +455,26 @@ void ScriptGlobalObject::clearInterval(int id)
 {
     if (id == -1) {
         if (d->timerCallbacks) {
-            for (auto it = d->timerCallbacks->cbegin(); it != d->timerCallbacks->cend(); ++it)
+            for (auto it = d->timerCallbacks->cbegin(); it != d->timerCallbacks->cend(); ++it) {
                 killTimer(it.key());
+                if (ScriptContext* owner = it->context)
+                    owner->releaseTimer();
+            }
         }
         d->timerCallbacks.reset();
         return;
     }
     // Only the table's ids are timers of this object; 0 stands for an interval the toolkit
     // refused, which runs nothing.
-    if (d->timerCallbacks && d->timerCallbacks->remove(id) && id != 0)
+    if (!d->timerCallbacks)
+        return;
+    const auto found = d->timerCallbacks->constFind(id);
+    if (found == d->timerCallbacks->cend())
+        return;
+    if (ScriptContext* owner = found->context)
+        owner->releaseTimer();
+    d->timerCallbacks->erase(found);
+    if (id != 0)
         killTimer(id);
 }
 
@@ -464,9 +484,10 @@ int ScriptGlobalObject::setTimeout(int intervalMs, const QJSValue& callback, con
     // The timer goes with the script that started it: a callback never runs against an engine
     // that is gone.
     ScriptContext* context = ScriptContext::current();
-    if (!context)
+    if (!context || !context->takeTimer(QStringLiteral("Viza.setTimeout")))
         return 0;
     QTimer::singleShot(intervalMs, context, [context, callback, args = QJSValueList{arg0, arg1, arg2, arg3}] {
+        context->releaseTimer();
         if (context->isActive())
             context->callFunction(callback, args, false);
     });

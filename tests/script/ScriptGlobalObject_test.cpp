@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "RecordingScriptDelegate.h"
@@ -26,6 +27,7 @@
 #include "script/FrameworkScriptManager.h"
 #include "script/ImagePainter.h"
 #include "script/ScriptDialogs.h"
+#include "script/ScriptLogPool.h"
 #include "script/ScriptScene.h"
 #include "script/templates/ScriptTemplates.h"
 #include "support/CaptureLog.h"
@@ -483,6 +485,54 @@ TEST_F(ScriptGlobalObjectTest, AnIntervalThatThrowsGoesOnSilentlyAndARefusedOneN
     EXPECT_FALSE(log.has(QtWarningMsg, "tick"));
 }
 
+TEST_F(ScriptGlobalObjectTest, TimersThatEachStartTwoMoreStayAtTheLimitWhileFramesGoOn)
+{
+    Fw::ScriptLogPool::instance()->clear();
+    ScriptContext* context = script("fired = 0; function f() { ++fired; Viza.setTimeout(0, f); Viza.setTimeout(0, f) }"
+                                    " function start() { f() }");
+    context->start();
+    int frames = 0;
+    int most = 0;
+    QTimer frame;
+    QObject::connect(&frame, &QTimer::timeout, [&] {
+        ++frames;
+        most = std::max(most, context->timerCount());
+    });
+    frame.start(16);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 20; }, 60000));
+    EXPECT_EQ(most, ScriptContext::maxTimers);
+    // The chain goes on at the limit, one timer in place of each that fired.
+    EXPECT_GT(global(context, "fired").toInt(), ScriptContext::maxTimers);
+    EXPECT_EQ(context->timerCount(), ScriptContext::maxTimers);
+    int told = 0;
+    for (int i = 0; i < Fw::ScriptLogPool::instance()->count(); ++i)
+        told += Fw::ScriptLogPool::instance()->at(i).message.contains("256 timers waiting") ? 1 : 0;
+    EXPECT_EQ(told, 1);
+    manager.setEnabled(false);
+}
+
+TEST_F(ScriptGlobalObjectTest, AnIntervalPastTheLimitIsRefusedUntilAnotherIsCleared)
+{
+    ScriptContext* context = script("ids = []; function start() {"
+                                    " for (var i = 0; i < 300; ++i) ids.push(Viza.setInterval(60000, function () {})) }");
+    ScriptContext* other = script("function start() { otherId = Viza.setInterval(60000, function () {}) }");
+    context->start();
+    other->start();
+    EXPECT_NE(global(context, "ids").property(255).toInt(), 0);
+    EXPECT_EQ(global(context, "ids").property(256).toInt(), 0);
+    EXPECT_EQ(global(context, "ids").property(299).toInt(), 0);
+    // One script's limit is no other's.
+    EXPECT_NE(global(other, "otherId").toInt(), 0);
+    EXPECT_EQ(context->timerCount(), ScriptContext::maxTimers);
+    context->callFunction(context->engine()->evaluate("(function () { Viza.clearInterval(ids[0]);"
+                                                      " again = Viza.setInterval(60000, function () {}) })"),
+                          {}, false);
+    EXPECT_NE(global(context, "again").toInt(), 0);
+    viza()->clearInterval(-1);
+    EXPECT_EQ(context->timerCount(), 0);
+    EXPECT_EQ(other->timerCount(), 0);
+}
+
 TEST_F(ScriptGlobalObjectTest, TimersOfAScriptThatIsOffOrGoneCallNothing)
 {
     ScriptContext* off = script("n = 0; function start() { Viza.setInterval(5, function () { ++n }) }");
@@ -544,6 +594,9 @@ TEST_F(ScriptGlobalObjectTest, AFileIsOpenedOnlyFromAUserInputCallbackAfterTheUs
     const Case cases[] = {
         {document, false, QMessageBox::Yes, "false", false},
         {document, true, QMessageBox::No, "false", true},
+        // A box that went without the user choosing Yes.
+        {document, true, QMessageBox::NoButton, "false", true},
+        {document, true, QMessageBox::Cancel, "false", true},
         {document, true, QMessageBox::Yes, "true", true},
         {folder.path("missing.txt"), true, QMessageBox::Yes, "false", false},
         {program, true, QMessageBox::Yes, "false", false},
