@@ -548,7 +548,8 @@ bool ScriptGlobalObject::openFile(const QString& path)
             const ScriptWatchdog::Pause pause;
             answer = QtEx::showMessageBox(question);
         }
-        if (answer == QMessageBox::No)
+        // Only a Yes opens it: a box closed any other way is no consent.
+        if (answer != QMessageBox::Yes)
             return false;
         return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
     });
