@@ -15,8 +15,9 @@
 // and count is checked against the bytes received before anything is built for it.
 namespace ExitGames::Common::Wire {
 
-// No message is sent or read above this size.
-inline constexpr qsizetype MaxMessageSize = 1024 * 1024;
+// No message is sent or read above this size (platform/roomkit/limits.json, which the room
+// server reads as well).
+inline constexpr qsizetype MaxMessageSize = VIZA_ROOMKIT_MAX_MESSAGE;
 // Tables nest at most this deep.
 inline constexpr int MaxDepth = 8;
 

@@ -13,12 +13,23 @@ export const Codes = {
     GameDoesNotExist: 32758,
     MaxCcuReached: 32757,
     InvalidRegion: 32756,
+    GameFull: 32765,
     InvalidOperation: -2,
 };
 
 const GUID = /^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$/;
 const ROOM_NAME = /^[0-9a-zA-Z]{12}$/;
 const MAX_PROPERTIES = 64 * 1024;
+// A newcomer's own entry in the list of players at its largest: the longest name and the
+// largest properties it may join with.
+const NEWCOMER_ENTRY = 10 + 0xffff + Math.ceil(MAX_PROPERTIES / 4) * 3;
+// The welcome a newcomer gets lists every player with its properties, in one message of the
+// kit. The players' entries together stay below this, which leaves room for one more player
+// in the largest welcome; a change of properties that would pass it is refused.
+export const PLAYERS_LIMIT = wire.MAX_MESSAGE - wire.welcomeSize("x".repeat(255), 0) - NEWCOMER_ENTRY;
+// Refusals are logged at most this many times per room and window, then counted.
+const REFUSED_LINES = 20;
+const REFUSED_WINDOW_MS = 10000;
 
 export function validApplication(options) {
     return typeof options?.appId === "string" && GUID.test(options.appId) &&
@@ -60,7 +71,7 @@ function claimKey(roomId) {
 
 export class VizaRoom extends Room {
     // Set by the start script: the switches and the event log.
-    static switches = { dropUnreliable: false, delay: 0 };
+    static switches = { dropUnreliable: false, delay: 0, logEvents: false };
     static log = () => {};
     static instances = new Set();
 
@@ -89,7 +100,43 @@ export class VizaRoom extends Room {
         if (options.appId.toLowerCase() !== this.application.appId.toLowerCase() ||
             options.appVersion !== this.application.appVersion)
             throw new ServerError(Codes.GameDoesNotExist, "Game does not exist");
-        return { name: options.userName, properties: readProperties(options) };
+        const properties = readProperties(options);
+        const propertiesBytes = wire.encodeValue(properties).length;
+        const entries = this.entriesSize() + wire.playerEntrySize(options.userName, propertiesBytes);
+        if (wire.welcomeSize(this.gameName, entries) > wire.MAX_MESSAGE)
+            throw new ServerError(Codes.GameFull, "Game full");
+        return { name: options.userName, properties, propertiesBytes };
+    }
+
+    // The bytes every player's entry takes in a welcome or a join.
+    entriesSize() {
+        let size = 0;
+        for (const actor of this.actors.values())
+            size += wire.playerEntrySize(actor.name, actor.propertiesBytes);
+        return size;
+    }
+
+    // Nothing larger than the kit takes is ever sent: such a message would drop its receiver.
+    send(receiver, type, bytes) {
+        if (bytes.length > wire.MAX_MESSAGE) {
+            this.refused(receiver, `a message of ${bytes.length} bytes not sent`);
+            return false;
+        }
+        receiver.client.sendBytes(type, bytes);
+        return true;
+    }
+
+    refused(actor, reason) {
+        const now = Date.now();
+        if (!this.refusals || now - this.refusals.since >= REFUSED_WINDOW_MS) {
+            if (this.refusals?.skipped)
+                VizaRoom.log({ event: "refused", room: this.gameName, skipped: this.refusals.skipped });
+            this.refusals = { since: now, lines: 0, skipped: 0 };
+        }
+        if (this.refusals.lines++ < REFUSED_LINES)
+            VizaRoom.log({ event: "refused", room: this.gameName, actor: actor?.number, reason });
+        else
+            ++this.refusals.skipped;
     }
 
     players() {
@@ -97,13 +144,17 @@ export class VizaRoom extends Room {
     }
 
     onJoin(client, options, auth) {
-        const actor = { number: this.nextActor++, name: auth.name, properties: auth.properties, client };
+        const actor = { number: this.nextActor++, name: auth.name, properties: auth.properties,
+            propertiesBytes: auth.propertiesBytes, client };
         this.actors.set(client.sessionId, actor);
         // The joiner's own answer comes first, then everybody, the joiner included, hears of it.
-        client.sendBytes(wire.ToClient.Welcome, wire.writeWelcome(actor.number, this.gameName, this.players()));
+        if (!this.send(actor, wire.ToClient.Welcome, wire.writeWelcome(actor.number, this.gameName, this.players()))) {
+            client.leave();
+            return;
+        }
         const join = wire.writeJoin(actor.number, this.players());
         for (const other of this.actors.values())
-            other.client.sendBytes(wire.ToClient.Join, join);
+            this.send(other, wire.ToClient.Join, join);
         VizaRoom.log({ event: "join", room: this.gameName, actor: actor.number, name: actor.name, players: this.actors.size });
     }
 
@@ -126,7 +177,7 @@ export class VizaRoom extends Room {
     receive(client, type, message) {
         const actor = this.actors.get(client.sessionId);
         if (!actor || !Buffer.isBuffer(message)) {
-            VizaRoom.log({ event: "refused", room: this.gameName, actor: actor?.number, reason: "not a byte message" });
+            this.refused(actor, "not a byte message");
             return;
         }
         try {
@@ -135,33 +186,48 @@ export class VizaRoom extends Room {
             else throw new wire.WireError(`unknown message type ${type}`);
         } catch (e) {
             if (!(e instanceof wire.WireError)) throw e;
-            VizaRoom.log({ event: "refused", room: this.gameName, actor: actor.number, reason: e.message });
+            this.refused(actor, e.message);
         }
     }
 
     raise(actor, raise, size) {
         const relayed = raise.reliable || !VizaRoom.switches.dropUnreliable;
-        VizaRoom.log({ event: "raise", room: this.gameName, actor: actor.number, code: raise.code, reliable: raise.reliable,
-            targets: raise.targets, bytes: size, relayed });
+        // One line per event only when asked for, or for what a fault switch dropped.
+        if (VizaRoom.switches.logEvents || !relayed)
+            VizaRoom.log({ event: "raise", room: this.gameName, actor: actor.number, code: raise.code,
+                reliable: raise.reliable, targets: raise.targets, bytes: size, relayed });
         if (!relayed) return;
         const receivers = raise.targets.length === 0
             ? [...this.actors.values()].filter((a) => a !== actor)
             : [...this.actors.values()].filter((a) => raise.targets.includes(a.number));
         const event = wire.writeEvent(actor.number, raise.code, raise.content);
+        if (event.length > wire.MAX_MESSAGE) throw new wire.WireError(`an event of ${event.length} bytes`);
         this.later(() => {
             for (const receiver of receivers)
-                receiver.client.sendBytes(wire.ToClient.Event, event);
+                this.send(receiver, wire.ToClient.Event, event);
         });
     }
 
     setProperties(actor, message) {
         const update = wire.decodeValue(message);
         if (update.t !== "table") throw new wire.WireError("properties that are not a table");
-        actor.properties = wire.mergeTables(actor.properties, update);
+        const merged = wire.mergeTables(actor.properties, update);
+        const bytes = wire.encodeValue(merged).length;
+        const entries = this.entriesSize() - wire.playerEntrySize(actor.name, actor.propertiesBytes) +
+            wire.playerEntrySize(actor.name, bytes);
+        if (entries > PLAYERS_LIMIT) {
+            // Kept, they would make the room's welcome too large for the kit.
+            actor.client.error(Codes.InvalidOperation, "player properties too large for the room");
+            this.refused(actor, `properties of ${bytes} bytes: the room's players would take ${entries} bytes`);
+            return;
+        }
+        actor.properties = merged;
+        actor.propertiesBytes = bytes;
         const change = wire.writeProperties(actor.number, actor.properties);
         for (const other of this.actors.values())
-            if (other !== actor) other.client.sendBytes(wire.ToClient.Properties, change);
-        VizaRoom.log({ event: "properties", room: this.gameName, actor: actor.number });
+            if (other !== actor) this.send(other, wire.ToClient.Properties, change);
+        if (VizaRoom.switches.logEvents)
+            VizaRoom.log({ event: "properties", room: this.gameName, actor: actor.number, bytes });
     }
 
     later(send) {

@@ -1,9 +1,11 @@
 // viza-roomd: the room server of co-streaming sessions on one address, printing "port N" once it
 // listens. With --redis URL several such processes, on one machine or many, serve one set of
-// rooms. Every event is written to standard output as one JSON line.
+// rooms. Connections, rooms, joins, leaves and refusals (at most a few a room every ten seconds)
+// are written to standard output as one JSON line each; relayed events and property changes
+// only with --log-events.
 //
 //   --port N (0: a free one)  --host ADDRESS (127.0.0.1)  --public-address HOST:PORT
-//   --regions jp,asia,eu,us  --cluster NAME  --redis URL
+//   --regions jp,asia,eu,us  --cluster NAME  --redis URL  --log-events
 // Fault switches, also settable while running through "/_rooms/set?name=value" from loopback:
 //   --refuse CODE       the name-server step answers every connection with this error (1023, 32757)
 //   --drop-unreliable   unreliable events are not relayed
@@ -19,7 +21,7 @@ import { MAX_MESSAGE } from "./wire.mjs";
 
 function parseArguments(argv) {
     const options = { port: 0, host: "127.0.0.1", regions: ["jp", "asia", "eu", "us"], cluster: "default",
-        redis: "", publicAddress: "", refuse: 0, dropUnreliable: false, delay: 0 };
+        redis: "", publicAddress: "", refuse: 0, dropUnreliable: false, delay: 0, logEvents: false };
     for (let i = 0; i < argv.length; ++i) {
         const arg = argv[i];
         const value = () => {
@@ -36,6 +38,7 @@ function parseArguments(argv) {
         case "--refuse": options.refuse = Number(value()); break;
         case "--drop-unreliable": options.dropUnreliable = true; break;
         case "--delay": options.delay = Number(value()); break;
+        case "--log-events": options.logEvents = true; break;
         default: throw new Error(`unknown argument ${arg}`);
         }
     }
@@ -92,7 +95,8 @@ function answer(res, status, body) {
 
 async function main() {
     const options = parseArguments(process.argv.slice(2));
-    const switches = { refuse: options.refuse, dropUnreliable: options.dropUnreliable, delay: options.delay };
+    const switches = { refuse: options.refuse, dropUnreliable: options.dropUnreliable, delay: options.delay,
+        logEvents: options.logEvents };
     VizaRoom.switches = switches;
     VizaRoom.log = log;
 
@@ -135,6 +139,7 @@ async function main() {
                         if (name === "refuse") switches.refuse = Number(value);
                         else if (name === "dropUnreliable") switches.dropUnreliable = value === "1" || value === "true";
                         else if (name === "delay") switches.delay = Number(value);
+                        else if (name === "logEvents") switches.logEvents = value === "1" || value === "true";
                         else return answer(res, 400, { error: `unknown switch ${name}` });
                     }
                     presence.publish("viza:switches", switches);
@@ -177,7 +182,12 @@ async function main() {
         try {
             return await invoke(method, scopedRoomId(clientOptions, roomName), clientOptions, authOptions);
         } catch (e) {
-            if (e.code === 4212) throw new ServerError(Codes.GameDoesNotExist, "Game does not exist");
+            // 4212: no such room; 4213: the room is listed but its process no longer answers (it
+            // went away without taking its listing along). Either way the room is gone.
+            if (e.code === 4212 || e.code === 4213) {
+                if (e.code === 4213) log({ event: "gone", room: roomName, reason: String(e.message ?? e).slice(0, 200) });
+                throw new ServerError(Codes.GameDoesNotExist, "Game does not exist");
+            }
             throw e;
         }
     };

@@ -8,7 +8,16 @@
 // { t: "byte" | "short" | "int" | "long" | "bool" | "string" | "bytes" | "shorts" | "floats" |
 // "table", v }, a table's v an array of [key, value] pairs in wire order.
 
-export const MAX_MESSAGE = 1024 * 1024;
+import fs from "node:fs";
+
+// The kit's largest message, from the one file that states it (platform/roomkit/limits.json,
+// which the build puts beside this file): nothing larger is read or sent.
+export const MAX_MESSAGE = (() => {
+    const limits = JSON.parse(fs.readFileSync(new URL("./limits.json", import.meta.url), "utf8"));
+    if (!Number.isSafeInteger(limits?.maxMessageSize) || limits.maxMessageSize < 64 * 1024)
+        throw new Error("limits.json: maxMessageSize is no usable size");
+    return limits.maxMessageSize;
+})();
 export const MAX_DEPTH = 8;
 
 const EXT_SHORT = 1;
@@ -215,6 +224,16 @@ export function writeEvent(sender, code, contentBytes) {
     head.writeInt32BE(sender, 0);
     head[4] = code;
     return Buffer.concat([head, contentBytes]);
+}
+
+// The bytes one player takes in a list of players, its properties already written.
+export function playerEntrySize(name, propertiesBytes) {
+    return 10 + Buffer.byteLength(name, "utf8") + propertiesBytes;
+}
+
+// The size of a welcome into `roomName` listing players whose entries take `entries` bytes.
+export function welcomeSize(roomName, entries) {
+    return 4 + 1 + Buffer.byteLength(roomName, "utf8") + 2 + entries;
 }
 
 // Players: u16 count, then per player i32 number, u16 name length, name, u32 properties length,
