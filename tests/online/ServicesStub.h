@@ -74,7 +74,7 @@ public:
         waitUntil([reply] { return reply->isFinished(); });
         const bool stored = reply->isFinished() && reply->error() == QNetworkReply::NoError;
         delete reply;
-        return stored ? QUrl(url() + QStringLiteral("/objects/") + folder + QLatin1Char('/') + name) : QUrl();
+        return stored ? QUrl(url() + QStringLiteral("/storage/") + folder + QLatin1Char('/') + name) : QUrl();
     }
 
     // The requests seen so far, oldest first.

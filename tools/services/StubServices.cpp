@@ -265,7 +265,7 @@ HttpResponse StubServices::handle(const HttpRequest& request)
         return account(request);
     if (path == QLatin1String("/storage"))
         return storage(request);
-    if (path.startsWith(QLatin1String("/objects/")))
+    if (path.startsWith(QLatin1String("/objects/")) || path.startsWith(QLatin1String("/storage/")))
         return object(request);
     if (path == QLatin1String("/info") && request.method == "GET")
         return info(request);
@@ -503,7 +503,8 @@ HttpResponse StubServices::storage(const HttpRequest& request)
         return response;
     } else if (request.method == "POST") {
         objects.insert(key, fields.value("filebin"));
-        QUrl url(base() + QStringLiteral("/objects/"));
+        // Objects are handed out below the storage's endpoint, as the program expects them.
+        QUrl url(base() + QStringLiteral("/storage/"));
         url.setPath(url.path() + QString::fromLatin1(QUrl::toPercentEncoding(folder)) + QLatin1Char('/')
                         + QString::fromLatin1(QUrl::toPercentEncoding(file)),
                     QUrl::StrictMode);
@@ -543,7 +544,8 @@ HttpResponse StubServices::storageTransfer(HttpResponse response)
 
 HttpResponse StubServices::object(const HttpRequest& request)
 {
-    const QString key = request.url.path(QUrl::FullyDecoded).mid(QStringLiteral("/objects/").size());
+    const QString path = request.url.path(QUrl::FullyDecoded);
+    const QString key = path.mid(path.indexOf(QLatin1Char('/'), 1) + 1);
     if (!objects.contains(key))
         return page(404, "No such object.");
     HttpResponse response;

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 
 #include "app/logging/LoggingCategories.h"
 #include "online/model_uploader/FileApiManager.h"
@@ -37,20 +38,50 @@ SplitDownloader::~SplitDownloader()
         QObject::disconnect(handler);
 }
 
-bool SplitDownloader::isStorageUrl(const QUrl& url, const QUrl& storageBase)
+bool SplitDownloader::isBelowPrefix(const QUrl& url, const QUrl& prefix)
+{
+    if (!url.isValid() || !prefix.isValid() || !url.userInfo().isEmpty() || url.host().isEmpty())
+        return false;
+    const auto defaultPort = [](const QUrl& u) { return u.scheme() == QLatin1String("https") ? 443 : 80; };
+    if (url.scheme() != prefix.scheme() || url.host().toLower() != prefix.host().toLower() ||
+        url.port(defaultPort(url)) != prefix.port(defaultPort(prefix)))
+        return false;
+    QString root = prefix.path(QUrl::FullyDecoded);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(root) || path.size() == root.size())
+        return false;
+    // Servers differ in which separators they read and when they decode: any dot segment,
+    // however it was written, could name something outside the prefix.
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    for (const QString& segment : path.split(separators)) {
+        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+bool SplitDownloader::isStorageUrl(const QUrl& url, const QUrl& storageEndpoint)
 {
     if (!url.isValid() || !url.userInfo().isEmpty() || url.host().isEmpty())
         return false;
     const QString host = url.host().toLower();
-    const QString baseHost = storageBase.host().toLower();
+    const QString baseHost = storageEndpoint.host().toLower();
+    QUrl prefix = storageEndpoint;
     if (url.scheme() == QLatin1String("https")) {
-        if (host == baseHost)
-            return url.port(443) == storageBase.port(443);
-        return url.port(443) == 443 && storageService().downloadHosts.contains(host, Qt::CaseInsensitive);
+        if (host != baseHost) {
+            if (!storageService().downloadHosts.contains(host, Qt::CaseInsensitive))
+                return false;
+            prefix.setScheme(QStringLiteral("https"));
+            prefix.setHost(host);
+            prefix.setPort(-1);
+        }
+        return isBelowPrefix(url, prefix);
     }
     // Plain links only for a storage on this machine, as the tests run it.
-    return url.scheme() == QLatin1String("http") && storageBase.scheme() == QLatin1String("http") &&
-           isLoopbackHost(baseHost) && host == baseHost && url.port(80) == storageBase.port(80);
+    return url.scheme() == QLatin1String("http") && storageEndpoint.scheme() == QLatin1String("http") &&
+           isLoopbackHost(baseHost) && isBelowPrefix(url, prefix);
 }
 
 bool SplitDownloader::download(const QList<QUrl>& urls)
@@ -58,7 +89,7 @@ bool SplitDownloader::download(const QList<QUrl>& urls)
     if (urls.isEmpty())
         throw std::invalid_argument("Empty URLs!");
     FileApiManager* api = files;
-    const QUrl base = api ? QUrl(api->baseUrl()) : QUrl();
+    const QUrl base = api ? api->storageUrl() : QUrl();
     for (const QUrl& url : urls) {
         if (!url.isValid() || (api && !isStorageUrl(url, base))) {
             qCWarning(lcApiDownloader) << "Invalid URL!" << url;

@@ -38,9 +38,14 @@ public:
     bool isDownloading() const;
     // Drops the parts held; the downloader stays usable.
     void clear();
-    // A link the storage could have handed out: https on the storage's host or one of its
-    // download hosts; plain http only while the storage itself is on loopback.
-    static bool isStorageUrl(const QUrl& url, const QUrl& storageBase);
+    // A link the storage could have handed out for an object: https on the storage's host or
+    // one of its download hosts, plain http only while the storage itself is on loopback, and
+    // always below the path of its endpoint (FileApiManager::storageUrl).
+    static bool isStorageUrl(const QUrl& url, const QUrl& storageEndpoint);
+    // The same scheme, host and port as `prefix`, no user part, and a path below the prefix's
+    // path that names something: read decoded, so that no "..", no "%2e%2e" and no encoded
+    // slash climbs out of it.
+    static bool isBelowPrefix(const QUrl& url, const QUrl& prefix);
 
     friend QDebug operator<<(QDebug debug, const SplitDownloader& downloader);
 

@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include "app/logging/LoggingCategories.h"
+#include "online/model_uploader/SplitDownloader.h"
 
 namespace Vexalo::Orvena::Photon {
 
@@ -63,21 +64,6 @@ bool readTable(const Common::Hashtable& table, FrameDataKey sizeKey, FrameDataKe
     }
     values = QList<Value>(received->begin(), received->begin() + set);
     return true;
-}
-
-bool underBase(const QUrl& url, const QUrl& base)
-{
-    if (base.isEmpty() || url.scheme() != base.scheme() || url.host() != base.host() ||
-        url.port(url.scheme() == QLatin1String("https") ? 443 : 80) !=
-            base.port(base.scheme() == QLatin1String("https") ? 443 : 80) ||
-        !url.userInfo().isEmpty())
-        return false;
-    QString prefix = base.path();
-    if (!prefix.endsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
-    // Compared with "." and ".." resolved, so that no link climbs out of the prefix.
-    const QString path = url.adjusted(QUrl::NormalizePathSegments).path();
-    return path == base.path() || path.startsWith(prefix);
 }
 
 } // namespace
@@ -175,7 +161,7 @@ DownloadEventData readDownloadEvent(const Common::Hashtable& table, const QUrl& 
         for (const QString& part : parts) {
             const QUrl url(part, QUrl::TolerantMode);
             const bool valid = url.isValid();
-            if (valid && underBase(url, allowedBase)) {
+            if (valid && ModelUploader::SplitDownloader::isBelowPrefix(url, allowedBase)) {
                 data.urls.append(url);
                 continue;
             }

@@ -228,26 +228,65 @@ TEST_F(SplitTransfer, LinksOnLoopbackAreRefusedWhileTheStorageIsElsewhere)
 {
     start();
     storageService().productionUrl = QStringLiteral("https://storage.example.test");
-    const QUrl base(files.baseUrl());
+    const QUrl base(files.storageUrl());
     struct Case
     {
         const char* url;
         bool accepted;
     };
     const Case cases[] = {
-        {"https://storage.example.test/objects/room/a_1_0", true},
-        {"https://storage.orvena.app/objects/room/a_1_0", true},
-        {"http://storage.example.test/objects/room/a_1_0", false},
-        {"https://storage.example.test:8443/objects/room/a_1_0", false},
-        {"http://127.0.0.1:8080/objects/room/a_1_0", false},
-        {"https://localhost/objects/room/a_1_0", false},
-        {"https://user@storage.example.test/objects/room/a_1_0", false},
+        {"https://storage.example.test/storage/room/a_1_0", true},
+        {"https://storage.orvena.app/storage/room/a_1_0", true},
+        {"http://storage.example.test/storage/room/a_1_0", false},
+        {"https://storage.example.test:8443/storage/room/a_1_0", false},
+        {"http://127.0.0.1:8080/storage/room/a_1_0", false},
+        {"https://localhost/storage/room/a_1_0", false},
+        {"https://user@storage.example.test/storage/room/a_1_0", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitDownloader::isStorageUrl(QUrl(QString::fromLatin1(c.url)), base), c.accepted) << c.url;
     SplitDownloader downloader(&network, &files);
-    EXPECT_THROW(downloader.download({QUrl(stub->url() + QStringLiteral("/objects/room/a_1_0"))}),
+    EXPECT_THROW(downloader.download({QUrl(stub->url() + QStringLiteral("/storage/room/a_1_0"))}),
                  std::invalid_argument);
+}
+
+// Only the storage's objects are fetched: nothing else of its host, however the path is written.
+TEST_F(SplitTransfer, OnlyLinksBelowTheStoragesEndpointAreObjects)
+{
+    start();
+    const QString host = stub->url();
+    struct Case
+    {
+        QString url;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {host + QStringLiteral("/storage/room/a_1_0"), true},
+        {host + QStringLiteral("/storage/room/model%201_1_0"), true},
+        {host + QStringLiteral("/storage/room/a_1_0?v=2"), true},
+        {host + QStringLiteral("/storage"), false},
+        {host + QStringLiteral("/storage/"), false},
+        {host + QStringLiteral("/storage/../../../etc/passwd"), false},
+        {host + QStringLiteral("/storage/%2e%2e/%2E%2E/etc/passwd"), false},
+        {host + QStringLiteral("/storage/room/%2e%2e%2f%2e%2e%2f_stub/set"), false},
+        {host + QStringLiteral("/storage/room/..%5c..%5cnothing"), false},
+        {host + QStringLiteral("/storage/./room/a_1_0"), false},
+        {host + QStringLiteral("/storagex/room/a_1_0"), false},
+        {host + QStringLiteral("/nothing"), false},
+        {host + QStringLiteral("/_stub/set?storage-status=500"), false},
+        {host + QStringLiteral("/objects/room/a_1_0"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitDownloader::isStorageUrl(QUrl(c.url), files.storageUrl()), c.accepted) << c.url.toStdString();
+
+    // None of the refused ones reaches the storage's host.
+    SplitDownloader downloader(&network, &files);
+    const qsizetype before = stub->requests().size();
+    for (const Case& c : cases) {
+        if (!c.accepted)
+            EXPECT_THROW(downloader.download({QUrl(c.url)}), std::invalid_argument) << c.url.toStdString();
+    }
+    EXPECT_EQ(stub->requests().size(), before);
 }
 
 TEST_F(SplitTransfer, MoreLinksThanAnyArchiveHasFailTheDownload)
@@ -258,10 +297,10 @@ TEST_F(SplitTransfer, MoreLinksThanAnyArchiveHasFailTheDownload)
     QSignalSpy failed(&downloader, &SplitDownloader::downloadFailed);
     QList<QUrl> many;
     for (int i = 0; i < 22; ++i)
-        many << QUrl(stub->url() + QStringLiteral("/objects/room/x_1_%1").arg(i));
+        many << QUrl(stub->url() + QStringLiteral("/storage/room/x_1_%1").arg(i));
     EXPECT_FALSE(downloader.download(many));
     EXPECT_EQ(failed.count(), 1);
-    EXPECT_TRUE(stub->requestsTo(QStringLiteral("/objects/room/x_1_0")).isEmpty());
+    EXPECT_TRUE(stub->requestsTo(QStringLiteral("/storage/room/x_1_0")).isEmpty());
 }
 
 TEST_F(SplitTransfer, APartOverTheStoragesLimitFailsTheDownload)
