@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QMetaEnum>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <exception>
 
@@ -32,9 +33,22 @@ namespace Vexalo::Orvena::Viza::Qml {
 
 namespace {
 
+// Failures are reported from inside the room's servicing: a box opened there would hold the
+// room, unserviced, until it is closed. The notice waits for the event loop instead, and while
+// one is waiting or shown further failures add no box of their own.
+bool transferNoticeOpen = false;
+
 void showTransferFailure(const QString& text)
 {
-    QtEx::showMessageBox({QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok});
+    if (transferNoticeOpen) {
+        qWarning().noquote() << "[Collaboration] transfer failure while its notice is open:" << text;
+        return;
+    }
+    transferNoticeOpen = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [text] {
+        QtEx::showMessageBox({QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok});
+        transferNoticeOpen = false;
+    });
 }
 
 } // namespace

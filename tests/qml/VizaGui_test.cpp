@@ -2,6 +2,8 @@
 // files, the main contexts of new scenes, the contexts it publishes, the transfer failure boxes,
 // the account's sign-out that waits for the scene windows, and who holds the keyboard.
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -386,22 +388,47 @@ protected:
     FullGuiTest() { withUpperParts(); }
 };
 
-// Failed transfers of the room each show their own box with only an OK button.
-TEST_F(FullGuiTest, FailedRoomTransfersShowTheirBoxes)
+// Failed transfers of the room show their box, with only an OK button, after the call that
+// reported them has returned (the room is serviced inside such calls); failures while the box
+// waits or is open add no box of their own.
+TEST_F(FullGuiTest, FailedRoomTransfersShowOneBoxAfterTheReportingCall)
 {
     VizaGui gui(core.get(), nullptr, false);
     Viza::CollaborationManager* collaboration = core->collaborationManager();
     ASSERT_NE(collaboration, nullptr);
-    emit collaboration->uploadFailed(Viza::CollaborationManager::ModelError::ModelServerError);
-    emit collaboration->downloadFailed(3, Viza::CollaborationManager::ModelError::ModelLogicError);
-    emit core->collaborationSceneFailed();
-    ASSERT_EQ(boxes.size(), 3u);
-    const char* codes[] = {"[C500]", "[C400]", "[C401]"};
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        EXPECT_EQ(boxes[i].icon, QMessageBox::Critical);
-        EXPECT_EQ(boxes[i].title, QStringLiteral("Error"));
-        EXPECT_EQ(boxes[i].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        EXPECT_TRUE(boxes[i].text.startsWith(QString::fromLatin1(codes[i]))) << boxes[i].text.toStdString();
+    using Error = Viza::CollaborationManager::ModelError;
+    struct Case
+    {
+        const char* code;
+        std::function<void()> fail;
+    };
+    const std::vector<Case> cases{
+        {"[C500]", [&] { emit collaboration->uploadFailed(Error::ModelServerError); }},
+        {"[C400]", [&] { emit collaboration->downloadFailed(3, Error::ModelLogicError); }},
+        {"[C401]", [&] { emit core->collaborationSceneFailed(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        boxes.clear();
+        std::function<void()> whileOpen = c.fail;
+        QtEx::setMessageBoxPresenter([&](const QtEx::MessageBoxRequest& request) {
+            boxes.push_back(request);
+            if (auto fail = std::exchange(whileOpen, nullptr)) {
+                fail();
+                QCoreApplication::processEvents();
+            }
+            return QMessageBox::Ok;
+        });
+        for (int i = 0; i < 8; ++i)
+            c.fail();
+        EXPECT_TRUE(boxes.empty()) << "no box inside the reporting call";
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_TRUE(boxes[0].text.startsWith(QString::fromLatin1(c.code))) << boxes[0].text.toStdString();
     }
 }
 

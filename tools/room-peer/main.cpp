@@ -10,6 +10,8 @@
 // whose mediapipe/ holds the landmark library and its configurations, in place of the
 // program's own folder.
 //
+// SIGTERM quits as the program does (shared parts are removed on the way out).
+//
 // The steps of the command line run in order; then steps are read from standard input, one a
 // line, until it closes. Steps that wait end when their answer arrives or after the timeout:
 //   connect | create [ID] | join ID | leave | disconnect | force-disconnect
@@ -53,6 +55,7 @@
 //                              N's model)
 // put models into the core's scenes and show those of others.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -61,6 +64,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -72,6 +77,7 @@
 #include <QMetaEnum>
 #include <QSaveFile>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <QNetworkAccessManager>
@@ -825,6 +831,16 @@ private:
     bool failed = false;
 };
 
+// SIGTERM ends the peer as quitting does, through the event loop: what it shared leaves the
+// storage on the way out, as in the program.
+int termPipe[2] = {-1, -1};
+
+void terminateRequested(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(termPipe[1], &byte, 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -909,6 +925,11 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(&peer, [&peer] { peer.inputClosed(); });
     });
     reader.detach();
+    if (::pipe(termPipe) == 0) {
+        auto* terminate = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(terminate, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+        std::signal(SIGTERM, &terminateRequested);
+    }
     peer.start();
     const int status = app.exec();
     // The reader may still wait on standard input; nothing is left to tidy.

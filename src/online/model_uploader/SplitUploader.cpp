@@ -34,10 +34,16 @@ SplitUploader::~SplitUploader()
     }
     // The storage client or the network may already be gone at the program's end: the parts
     // then stay in the storage, which is no reason to end the program.
+    QStringList names;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts[i])
+            names << folder + QLatin1Char('/') + partName(i);
+    }
     try {
         removeUploadedDataAndWait(3000);
     } catch (const std::exception& error) {
-        qCWarning(lcApiUploader).noquote() << "[SplitUploader] parts not removed:" << error.what();
+        qCWarning(lcApiUploader).noquote() << "[SplitUploader] parts not removed:" << error.what()
+                                           << names.join(QLatin1String(", "));
     }
 }
 
@@ -70,6 +76,7 @@ bool SplitUploader::upload(const QString& toFolder, int user, const QByteArray& 
     baseName = name;
     userNo = user;
     failed = false;
+    removalAsked = false;
     const int current = ++generation;
     uploading = true;
     for (int i = 0; i < count; ++i) {
@@ -97,7 +104,14 @@ bool SplitUploader::upload(const QString& toFolder, int user, const QByteArray& 
 void SplitUploader::partUploaded(int of, int index, const QString& f, const QString& file, const QUrl& url)
 {
     qCDebug(lcApiUploader) << "uploaded" << f << file;
-    if (of != generation || f != folder || file != partName(index) || index >= parts.size())
+    if (of != generation || f != folder || file != partName(index))
+        return;
+    // The parts were removed while this one was on its way: it follows them.
+    if (removalAsked) {
+        removePart(index);
+        return;
+    }
+    if (index >= parts.size())
         return;
     qCDebug(lcApiUploader) << "userNo:" << userNo << " i:" << index;
     parts[index] = url;
@@ -173,15 +187,45 @@ bool SplitUploader::removeUploadedData()
         throw std::logic_error("No Network Manager");
     bool result = true;
     for (int i = 0; i < parts.size(); ++i) {
-        if (!parts[i])
-            continue;
-        if (!api->remove(network, folder, partName(i))) {
-            qCWarning(lcApiUploader) << "Failed to remove";
+        if (parts[i] && !removePart(i))
             result = false;
-        }
     }
     parts.clear();
+    // Parts still on their way are removed as they arrive.
+    removalAsked = uploading;
+    uploading = false;
     return result;
+}
+
+bool SplitUploader::removePart(int index)
+{
+    FileApiManager* api = files;
+    if (!api || !network)
+        return false;
+    const QString name = partName(index);
+    if (!api->remove(network, folder, name)) {
+        qCWarning(lcApiUploader) << "Failed to remove" << folder << name;
+        return false;
+    }
+    if (!removalWatched) {
+        // What the storage refuses to delete stays there: its name goes to the log.
+        removalWatched = true;
+        connect(api, &FileApiManager::removed, this, [this](const QString& f, const QString& n, const QString&) {
+            if (f == folder)
+                removing.remove(n);
+        });
+        connect(api, &FileApiManager::removeFailed, this,
+                [this](const QString& f, const QString& n, int status, const QString& message) {
+                    if (f != folder || !removing.remove(n))
+                        return;
+                    qCWarning(lcApiUploader).noquote() << QStringLiteral("[SplitUploader] part not removed: %1/%2 (%3 %4)")
+                                                              .arg(f, n)
+                                                              .arg(status)
+                                                              .arg(message.left(200));
+                });
+    }
+    removing.insert(name);
+    return true;
 }
 
 bool SplitUploader::removeUploadedDataAndWait(qint64 timeoutMs)
@@ -196,6 +240,12 @@ bool SplitUploader::removeUploadedDataAndWait(qint64 timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     } while (clock.elapsed() <= timeoutMs);
     qCWarning(lcApiUploader) << "Failed to delete API for timeout.";
+    if (!removing.isEmpty()) {
+        QStringList names(removing.begin(), removing.end());
+        names.sort();
+        qCWarning(lcApiUploader).noquote() << "[SplitUploader] parts not removed in time:" << folder
+                                           << names.join(QLatin1String(", "));
+    }
     return result;
 }
 

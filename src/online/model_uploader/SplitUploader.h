@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 #include <QUrl>
 
 class QDebug;
@@ -54,6 +56,7 @@ signals:
 private:
     void partUploaded(int generation, int index, const QString& folder, const QString& file, const QUrl& url);
     void partFailed(int generation, int index, const QString& folder, const QString& file);
+    bool removePart(int index);
 
     QPointer<QNetworkAccessManager> network;
     QPointer<FileApiManager> files;
@@ -67,6 +70,11 @@ private:
     // Numbers each upload, so that replies of an earlier one never land in a later part list.
     int generation = 0;
     QList<QMetaObject::Connection> handlers;
+    // The removal came while parts were on their way; those go as they arrive.
+    bool removalAsked = false;
+    // Part names asked to be removed and not yet answered.
+    QSet<QString> removing;
+    bool removalWatched = false;
 };
 
 } // namespace Vexalo::Orvena::ModelUploader

@@ -4,11 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
+#include <QSet>
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -34,6 +37,9 @@ namespace Vexalo::Orvena::Viza {
 using Photon::PhotonServer;
 
 namespace {
+
+// How long the program's end waits for the storage to confirm that the shared parts are gone.
+constexpr qint64 quitRemovalTimeoutMs = 2000;
 
 // Never reset, so that no number is handed out twice in one process, by any manager.
 SessionId sessionCounter = 0;
@@ -86,6 +92,10 @@ struct CollaborationManager::Private
     QString roomId;
     // The one-shot load of the latest showUserModel of each user still waiting for its model.
     QHash<int, QMetaObject::Connection> pendingShows;
+    // Participants whose links this user never asked for, each told of in the log once.
+    QSet<int> unaskedSenders;
+    // Participants this user asked for their items.
+    QSet<int> itemsAskedOf;
 };
 
 void CollaborationManager::ShareState::clear(QObject* owner)
@@ -97,14 +107,21 @@ void CollaborationManager::ShareState::clear(QObject* owner)
         qDebug().noquote() << "delete later uploader";
         if (uploader->parent() == owner)
             uploader->setParent(nullptr);
-        if (uploader->isUploaded())
-            uploader->removeUploadedData();
     }
-    for (const UploaderEntry& entry : std::as_const(uploaders)) {
-        if (ModelUploader::SplitUploader* uploader = entry.uploader; uploader && uploader->isUploaded())
-            uploader->removeUploadedData();
-    }
+    removeStoredParts();
     uploaders.clear();
+}
+
+void CollaborationManager::ShareState::removeStoredParts()
+{
+    // Finished, failed halfway or still on their way: whatever reached the storage leaves it.
+    QList<ModelUploader::SplitUploader*> all{modelUploader};
+    for (const UploaderEntry& entry : std::as_const(uploaders))
+        all.append(entry.uploader);
+    for (ModelUploader::SplitUploader* uploader : std::as_const(all)) {
+        if (uploader && uploader->isUploadStarted())
+            guarded("removeUploadedData", [uploader] { uploader->removeUploadedData(); });
+    }
 }
 
 CollaborationManager::CollaborationManager(QNetworkAccessManager* network, ModelUploader::FileApiManager* files,
@@ -117,11 +134,10 @@ CollaborationManager::CollaborationManager(QNetworkAccessManager* network, Model
     resetShareUploader();
     auto* server = new PhotonServer(this);
     d->photonServer = server;
-    // Download links are kept only under the storage's own address: the links come from other
-    // participants and this program fetches them. The storage hands out object links below its
-    // base address, beside its API path, so the base is the bound.
+    // Download links are kept only below the storage's endpoint, where it hands out its objects:
+    // the links come from other participants and this program fetches them.
     if (files)
-        server->setAllowedDownloadBase(QUrl(files->baseUrl()));
+        server->setAllowedDownloadBase(files->storageUrl());
     d->networkUpdater = new NetworkUpdater(
         [server = QPointer<PhotonServer>(server)] {
             if (server)
@@ -129,6 +145,25 @@ CollaborationManager::CollaborationManager(QNetworkAccessManager* network, Model
         },
         this);
     connectSignals();
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this,
+                [this] { guarded("aboutToQuit", [this] { removeSharedPartsBeforeQuit(); }); });
+    }
+}
+
+void CollaborationManager::removeSharedPartsBeforeQuit()
+{
+    d->share.removeStoredParts();
+    const ModelUploader::FileApiManager* files = d->fileApiManager;
+    QElapsedTimer clock;
+    clock.start();
+    while (files && files->outstandingRemoves() > 0 && clock.elapsed() < quitRemovalTimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        files = d->fileApiManager;
+    }
+    if (files && files->outstandingRemoves() > 0)
+        qWarning().noquote() << "[Collaboration] storage did not answer every removal before the end:"
+                             << files->outstandingRemoves();
 }
 
 CollaborationManager::~CollaborationManager()
@@ -312,6 +347,11 @@ void CollaborationManager::roomError(int error)
         d->finishReason = FinishReason::AutoFinishForMaxUser;
     } else if (value == PhotonServer::PhotonTimeoutError) {
         emit updateFailed(d->sessionId, UpdateError::PhotonTimeOutError);
+        // The room client has lost the room and reports nothing more: the session ends here,
+        // with its list of the room's users and the parts it stored.
+        const PhotonServer* server = d->photonServer;
+        if (server && server->state() == PhotonServer::Disconnected)
+            disconnected();
     } else {
         qWarning().noquote() << "Unknown Error" << keyOf(value);
     }
@@ -374,6 +414,8 @@ void CollaborationManager::clearSession()
     for (const QMetaObject::Connection& pending : std::as_const(d->pendingShows))
         QObject::disconnect(pending);
     d->pendingShows.clear();
+    d->unaskedSenders.clear();
+    d->itemsAskedOf.clear();
     for (UserInfo& user : d->users) {
         if (ModelUploader::SplitDownloader* downloader = user.modelDownloader)
             downloader->clear();
@@ -452,14 +494,28 @@ void CollaborationManager::wireModelDownloader(int no)
     });
 }
 
+bool CollaborationManager::linksAskedFor(const UserInfo* user, int playerNo, bool model)
+{
+    // Links nobody here asked for are fetched for nobody: any participant can send them, and
+    // neither a download nor a failure notice of them is this user's business.
+    // A model is asked for until it arrives or fails; items come with a model that was asked
+    // for, or after asking for them.
+    if (user && (model ? user->busy : user->visible || d->itemsAskedOf.contains(playerNo)))
+        return true;
+    if (!d->unaskedSenders.contains(playerNo)) {
+        d->unaskedSenders.insert(playerNo);
+        qWarning().noquote() << QStringLiteral("[Collaboration] %1 links of participant %2 not asked for: ignored")
+                                    .arg(model ? QLatin1String("Model") : QLatin1String("Item"))
+                                    .arg(playerNo);
+    }
+    return false;
+}
+
 void CollaborationManager::modelUrlsArrived(int playerNo, const QList<QUrl>& urls, const QMatrix4x4& matrix)
 {
     UserInfo* user = findUser(playerNo);
-    if (!user) {
-        qWarning().noquote() << "No Request";
-        emit downloadFailed(playerNo, ModelError::UnknownError);
+    if (!linksAskedFor(user, playerNo, true))
         return;
-    }
     user->modelMatrix = matrix;
     user->uploadProgress = 1.0f;
     emit receiveModelStarted(playerNo);
@@ -497,11 +553,8 @@ void CollaborationManager::itemUrlsArrived(int playerNo, int itemLinkId, const Q
 {
     qDebug() << "item url received" << urls;
     UserInfo* user = findUser(playerNo);
-    if (!user) {
-        qWarning().noquote() << "Failed to receive item!! Unknown user." << playerNo;
-        emit downloadFailed(playerNo, ModelError::UnknownError);
+    if (!linksAskedFor(user, playerNo, false))
         return;
-    }
     for (const ItemDownload& item : std::as_const(user->receivedItems)) {
         if (item.itemLinkId == itemLinkId) {
             qDebug().noquote() << "item has already downloaded.";
@@ -1174,6 +1227,7 @@ void CollaborationManager::requestModel(int userNo)
 
 bool CollaborationManager::requestUserItems(int userNo)
 {
+    d->itemsAskedOf.insert(userNo);
     PhotonServer* server = d->photonServer;
     return server && server->requestItemUrls(userNo);
 }

@@ -132,6 +132,8 @@ public:
         bool uploadModelData(const QString& roomName, int userNo, const QByteArray& bytes);
         // Forgets what is offered; parts already in the storage are deleted from it.
         void clear(QObject* owner);
+        // Asks the storage to delete every part of every uploader, also those still arriving.
+        void removeStoredParts();
     };
 
     // One completed item download of another user.
@@ -301,6 +303,9 @@ private:
 
     void connectSignals();
     void clearSession();
+    // At the program's end, while the network is still there: the shared parts are deleted,
+    // waiting a short while for the storage's answers.
+    void removeSharedPartsBeforeQuit();
     void installSendSource(CollaborationSendSource* source);
     void checkModelUrl(const QUrl& modelUrl) const;
     void shareModelRequested(int playerNo);
@@ -321,6 +326,7 @@ private:
     void roomError(int error);
     void disconnected();
     void wireModelDownloader(int userNo);
+    bool linksAskedFor(const UserInfo* user, int playerNo, bool model);
     void modelUrlsArrived(int playerNo, const QList<QUrl>& urls, const QMatrix4x4& matrix);
     void itemUrlsArrived(int playerNo, int itemLinkId, const QList<QUrl>& urls, const QMatrix4x4& matrix);
     void dispatchFrame(int userNo, const Photon::FrameData& frame);

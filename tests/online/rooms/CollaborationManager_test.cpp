@@ -323,7 +323,9 @@ TEST_F(CollaborationManagerTest, TheNinthUserFailsToStartAndIsFinishedForTheFull
     EXPECT_EQ(manager.seen.value(0), QStringLiteral("finished(%1,UnknownFinishReason)").arg(session));
 }
 
-TEST_F(CollaborationManagerTest, ATimeOutWhileRunningReportsOnlyAnUpdateFailure)
+// The room client reports nothing after a lost connection: the session ends with the time-out,
+// so that no list of the room's users, no network tick and no stored part outlives it.
+TEST_F(CollaborationManagerTest, ATimeOutWhileRunningReportsAnUpdateFailureAndEndsTheSession)
 {
     Manager manager(nullptr, nullptr);
     manager.record();
@@ -333,10 +335,13 @@ TEST_F(CollaborationManagerTest, ATimeOutWhileRunningReportsOnlyAnUpdateFailure)
     ASSERT_TRUE(clock.until([&] { return manager.isCollaborating(); }, {&manager}));
     manager.seen.clear();
     ASSERT_TRUE(RoomServer::shared().drop(name));
-    ASSERT_TRUE(clock.until([&] { return !manager.seen.isEmpty(); }, {&manager}, {}, 40000));
-    // Some more ticks: nothing else follows.
+    ASSERT_TRUE(clock.until([&] { return manager.seen.size() >= 3; }, {&manager}, {}, 40000));
     clock.until([] { return false; }, {&manager}, {}, 300);
-    EXPECT_EQ(manager.seen, QStringList{QStringLiteral("updateFailed(%1,PhotonTimeOutError)").arg(session)});
+    EXPECT_EQ(manager.seen, (QStringList{QStringLiteral("updateFailed(%1,PhotonTimeOutError)").arg(session),
+                                         QStringLiteral("finished(%1,UnknownFinishReason)").arg(session),
+                                         QStringLiteral("collaboratingChanged(0)")}));
+    EXPECT_FALSE(manager.isCollaborating());
+    EXPECT_TRUE(manager.canStart());
 }
 
 TEST_F(CollaborationManagerTest, UsersComeFromTheRoomAndALeavingUserKeepsItsRecord)
@@ -469,18 +474,58 @@ TEST_F(CollaborationManagerTest, ItemLinksAreKeptOnlyUnderTheStoragesAddress)
     QStringList failures;
     QObject::connect(&manager, &CollaborationManager::downloadFailed,
                      [&](int, CollaborationManager::ModelError e) { failures << key(e); });
+    QUrl ours = files.storageUrl();
+    ours.setPath(ours.path() + QStringLiteral("/room/item1_0"));
+    // Items come with a model this user asked for: here it was not.
+    manager.requestModel(other.localPlayerNo());
     // A link elsewhere is dropped on arrival: the item comes with no link at all.
     ASSERT_TRUE(other.sendItemUrls(5, {QUrl(QStringLiteral("http://127.0.0.1:1/secret"))}, QMatrix4x4()));
     ASSERT_TRUE(clock.until([&] { return !failures.isEmpty(); }, {&manager}, {&other}));
     EXPECT_EQ(failures, QStringList{QStringLiteral("ModelLogicError")});
     // A link of the storage is fetched (here the part transfer itself fails).
-    QUrl ours = files.storageUrl();
-    ours.setPath(ours.path() + QStringLiteral("/room/item1_0"));
     CaptureLog log;
     ASSERT_TRUE(other.sendItemUrls(6, {ours}, QMatrix4x4()));
     ASSERT_TRUE(clock.until([&] { return log.has(QtDebugMsg, "item url received"); }, {&manager}, {&other}));
     clock.until([] { return false; }, {&manager}, {&other}, 200);
     EXPECT_EQ(failures.size(), 1) << "the transfer started: an item's own failure is not reported";
+    EXPECT_TRUE(manager.hasReceivedItem(other.localPlayerNo(), 6));
+    Vexalo::Orvena::ModelUploader::storageService().productionUrl = production;
+}
+
+// Links nobody here asked for, good or bad, start no download and report no failure: any
+// participant can send them. The log says so once.
+TEST_F(CollaborationManagerTest, LinksNotAskedForAreIgnored)
+{
+    const QString production = Vexalo::Orvena::ModelUploader::storageService().productionUrl;
+    Vexalo::Orvena::ModelUploader::storageService().productionUrl = QStringLiteral("http://127.0.0.1:9");
+    QNetworkAccessManager network;
+    FileApiManager files;
+    Manager manager(&network, &files);
+    PhotonServer other;
+    openRoom(other, QStringLiteral("Ren"), manager);
+    manager.startSession();
+    manager.startNetwork(QStringLiteral("Aki"), other.roomName(), {});
+    ASSERT_TRUE(clock.until([&] { return manager.otherUserCount() == 1 && other.otherUserCount() == 1; },
+                            {&manager}, {&other}));
+    const int otherNo = other.localPlayerNo();
+    QUrl ours = files.storageUrl();
+    ours.setPath(ours.path() + QStringLiteral("/room/model1_0"));
+    QSignalSpy failed(&manager, &CollaborationManager::downloadFailed);
+    QSignalSpy started(&manager, &CollaborationManager::receiveModelStarted);
+    CaptureLog log;
+    const QList<int> me{manager.localUserNo()};
+    const QList<QList<QUrl>> lists{{ours}, {}, {QUrl(QStringLiteral("http://127.0.0.1:1/secret"))}};
+    for (const QList<QUrl>& urls : lists) {
+        ASSERT_TRUE(other.sendModelUrls(-1, urls, me, QMatrix4x4()));
+        ASSERT_TRUE(other.sendItemUrls(7, urls, QMatrix4x4()));
+    }
+    ASSERT_TRUE(clock.until([&] { return log.count(QtDebugMsg, "item url received") == 3; }, {&manager}, {&other}));
+    clock.until([] { return false; }, {&manager}, {&other}, 200);
+    EXPECT_EQ(failed.size(), 0);
+    EXPECT_EQ(started.size(), 0);
+    EXPECT_FALSE(manager.isUserModelDownloading(otherNo));
+    EXPECT_FALSE(manager.hasReceivedItem(otherNo, 7));
+    EXPECT_EQ(log.count(QtWarningMsg, "not asked for"), 1);
     Vexalo::Orvena::ModelUploader::storageService().productionUrl = production;
 }
 

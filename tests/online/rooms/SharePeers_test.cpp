@@ -1,12 +1,18 @@
 #include <cmath>
+#include <csignal>
+#include <functional>
+#include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -14,6 +20,9 @@
 #include "framework/FrameworkStartup.h"
 #include "framework/files/ModelFileFunctions.h"
 #include "online/ServicesStub.h"
+#include "online/rooms/PhotonEvents.h"
+#include "online/rooms/RoomService.h"
+#include "roomkit/LoadBalancing.h"
 #include "support/CopyFolder.h"
 #include "support/RoomServer.h"
 
@@ -174,6 +183,200 @@ TEST_F(SharePeers, AModelAndItsItemCrossProcessesAsPackedAndLeaveTheStorageWithT
     sharer.closeInput();
     EXPECT_TRUE(sharer.waitForExit(60000));
     viewer.closeInput();
+}
+
+// A participant on the bare kit, sending what our own client never would.
+struct Hostile : ExitGames::LoadBalancing::Listener
+{
+    Hostile()
+        : client(*this, Vexalo::Orvena::Photon::roomService().applicationId, QStringLiteral("1.5"),
+                 ExitGames::LoadBalancing::ClientConstructOptions(0, false, 1, false, 1))
+    {}
+    void onAvailableRegions(const std::vector<QString>& regions, const std::vector<QString>&) override
+    {
+        client.selectRegion(regions.front());
+    }
+    void connectReturn(int code, const QString&, const QString&, const QString&) override { connected = code == 0; }
+    void joinRoomReturn(int, const ExitGames::Common::Hashtable&, const ExitGames::Common::Hashtable&, int code,
+                        const QString&) override
+    {
+        joined = code == 0;
+    }
+    // Runs the kit for a while, or until the condition holds.
+    bool pump(const std::function<bool()>& condition, int ms = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < ms) {
+            QTest::qWait(10);
+            client.service();
+        }
+        return condition();
+    }
+    ExitGames::LoadBalancing::Client client;
+    bool connected = false;
+    bool joined = false;
+};
+
+// Download events that nobody asked for, and bad ones, from another participant: nothing is
+// fetched, no failure is reported (so no notice waits for a click), and the room goes on: a
+// newcomer shows in the list as soon as it is in.
+TEST_F(SharePeers, DownloadEventsNotAskedForOrBadFetchNothingAndTheRoomGoesOn)
+{
+    ASSERT_TRUE(RoomServer::shared().isRunning());
+    ServicesStub stub;
+    ASSERT_TRUE(stub.isRunning());
+    PeerProcess a(RoomServer::shared().address(), QStringLiteral("Aki"), {QStringLiteral("start")}, false,
+                  PeerProcess::Manager, {QStringLiteral("--storage"), stub.url(), QStringLiteral("--timeout"),
+                                         QStringLiteral("60000")});
+    const auto started = a.waitFor(signal("manager.started"), 60000);
+    ASSERT_TRUE(started.has_value());
+    const QString room = started->value(QStringLiteral("room")).toString();
+
+    Hostile hostile;
+    ExitGames::LoadBalancing::ConnectOptions options({}, QString(), RoomServer::shared().address(), 0, false);
+    options.setUsername(QStringLiteral("Mal"));
+    ASSERT_TRUE(hostile.client.connect(options));
+    ASSERT_TRUE(hostile.pump([&] { return hostile.connected; }));
+    ASSERT_TRUE(hostile.client.opJoinRoom(room));
+    ASSERT_TRUE(hostile.pump([&] { return hostile.joined; }));
+    ASSERT_TRUE(a.waitFor(signal("manager.otherUsersChanged",
+                                 {{"users", QJsonArray{QJsonObject{{"no", 2}, {"name", "Mal"}}}}}),
+                          60000));
+
+    using Vexalo::Orvena::Photon::DownloadKey;
+    using Vexalo::Orvena::Photon::DownloadType;
+    using ExitGames::Common::nByte;
+    using ExitGames::Common::Object;
+    const auto key = [](DownloadKey k) { return static_cast<nByte>(k); };
+    const QString host = stub.url();
+    const QString object = host + QStringLiteral("/storage/") + room + QStringLiteral("/model1_2_0");
+    struct Case
+    {
+        const char* name;
+        std::optional<Object> urls;
+    };
+    const std::vector<Case> cases{
+        {"a link of the storage", Object(object)},
+        {"another host", Object(QStringLiteral("http://127.0.0.2:1/storage/r/model1_2_0"))},
+        {"no links", std::nullopt},
+        {"links as bytes", Object(object.toUtf8())},
+        {"climbing out", Object(host + QStringLiteral("/storage/../../../etc/passwd"))},
+        {"climbing out, encoded", Object(host + QStringLiteral("/storage/%2e%2e/%2E%2E/nothing"))},
+        {"outside the objects", Object(host + QStringLiteral("/_stub/set?storage-status=500"))},
+        {"beside the objects", Object(host + QStringLiteral("/nothing"))},
+    };
+    const int target = 1;
+    const auto raise = [&](const std::optional<Object>& urls, DownloadType type) {
+        ExitGames::Common::Hashtable table;
+        if (urls)
+            table.put(key(DownloadKey::Urls), *urls);
+        table.put(key(DownloadKey::Size), std::int16_t(1));
+        table.put(key(DownloadKey::Type), static_cast<nByte>(type));
+        table.put(key(DownloadKey::LinkId), std::int16_t(7));
+        table.put(key(DownloadKey::Matrix), std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        table.put(key(DownloadKey::Order), std::int16_t(0));
+        ExitGames::LoadBalancing::RaiseEventOptions to;
+        to.setTargetPlayers(&target, 1);
+        return hostile.client.opRaiseEvent(true, ExitGames::Common::tableObject(table),
+                                           static_cast<nByte>(Vexalo::Orvena::Photon::EventCode::Download), to);
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(raise(c.urls, DownloadType::Model)) << c.name;
+            EXPECT_TRUE(raise(c.urls, DownloadType::Item)) << c.name;
+        }
+    }
+    hostile.pump([] { return false; }, 300);
+
+    // A newcomer comes after them all: by the time it is on A's list, every event above was read.
+    PeerProcess newcomer(RoomServer::shared().address(), QStringLiteral("Ben"),
+                         {QStringLiteral("connect"), QStringLiteral("join ") + room});
+    EXPECT_TRUE(newcomer.waitFor({{"step", QStringLiteral("join ") + room}, {"ok", true}}, 60000));
+    QElapsedTimer listed;
+    listed.start();
+    const auto both = [](const QJsonObject& line) {
+        return line.value(QStringLiteral("signal")) == QStringLiteral("manager.otherUsersChanged") &&
+               line.value(QStringLiteral("users")).toArray().size() == 2;
+    };
+    bool seen = false;
+    while (!seen && listed.elapsed() < 30000) {
+        a.waitFor({{"never", true}}, 50);
+        for (const QJsonObject& line : a.lines())
+            seen = seen || both(line);
+        hostile.client.service();
+    }
+    EXPECT_TRUE(seen) << "the newcomer never reached A's list";
+
+    // Asked for, a bad list is one failure; still nothing is fetched.
+    a.send(QStringLiteral("request-model 2"));
+    ASSERT_TRUE(a.waitFor({{"step", QStringLiteral("request-model 2")}, {"ok", true}}, 60000));
+    EXPECT_TRUE(raise(Object(host + QStringLiteral("/storage/../../../etc/passwd")), DownloadType::Model));
+    EXPECT_TRUE(hostile.pump([&] { return a.waitFor(signal("manager.downloadFailed"), 0).has_value(); }, 60000));
+    hostile.pump([] { return false; }, 300);
+
+    int fetched = 0;
+    for (const QJsonValue& entry : stub.requests())
+        fetched += !entry.toObject().value(QStringLiteral("path")).toString().startsWith(QLatin1String("/_stub/"));
+    EXPECT_EQ(fetched, 0);
+    int failures = 0;
+    int receiving = 0;
+    for (const QJsonObject& line : a.lines()) {
+        failures += line.value(QStringLiteral("signal")) == QStringLiteral("manager.downloadFailed");
+        receiving += line.value(QStringLiteral("signal")) == QStringLiteral("manager.receiveModelStarted");
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(receiving, 1) << "only the model asked for";
+    a.closeInput();
+    newcomer.closeInput();
+}
+
+// However the sharer goes, dropped by the network or ended by SIGTERM, every part it stored
+// leaves the storage.
+TEST_F(SharePeers, TheSharersPartsLeaveTheStorageWhenItIsDroppedOrEnded)
+{
+    ASSERT_TRUE(RoomServer::shared().isRunning());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.filePath("Nori"));
+    const QStringList found = QDir(home.filePath("Nori")).entryList({QStringLiteral("*.model3.json")});
+    ASSERT_FALSE(found.isEmpty());
+    const QString modelFile = home.filePath("Nori/" + found.first());
+    enum class Way { Dropped, Terminated };
+    for (const Way way : {Way::Dropped, Way::Terminated}) {
+        SCOPED_TRACE(way == Way::Dropped ? "dropped" : "terminated");
+        ServicesStub stub;
+        ASSERT_TRUE(stub.isRunning());
+        const QString name = (way == Way::Dropped ? QStringLiteral("Drop") : QStringLiteral("Term")) +
+                             QString::number(QCoreApplication::applicationPid() % 100000);
+        PeerProcess sharer(RoomServer::shared().address(), name, {QStringLiteral("share ") + modelFile}, false,
+                           PeerProcess::Manager,
+                           {QStringLiteral("--storage"), stub.url(), QStringLiteral("--timeout"), QStringLiteral("60000")});
+        const auto started = sharer.waitFor(signal("manager.started"), 60000);
+        ASSERT_TRUE(started.has_value());
+        const QString room = started->value(QStringLiteral("room")).toString();
+        PeerProcess viewer(RoomServer::shared().address(), QStringLiteral("Aki"),
+                           {QStringLiteral("connect"), QStringLiteral("join ") + room, QStringLiteral("request-model 1")});
+        ASSERT_TRUE(viewer.waitFor(signal("modelUrlReceived", {{"no", 1}}), 60000));
+        const QStringList uploads = stored(stub, "POST");
+        ASSERT_FALSE(uploads.isEmpty());
+
+        if (way == Way::Dropped) {
+            ASSERT_TRUE(RoomServer::shared().drop(name));
+            EXPECT_TRUE(sharer.waitFor(signal("manager.finished"), 60000));
+        } else {
+            ASSERT_EQ(::kill(static_cast<pid_t>(sharer.pid()), SIGTERM), 0);
+            EXPECT_TRUE(sharer.waitForExit(60000));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (stored(stub, "DELETE").size() < uploads.size() && clock.elapsed() < 60000)
+            QThread::msleep(100);
+        const QStringList removed = stored(stub, "DELETE");
+        EXPECT_EQ(QSet<QString>(removed.begin(), removed.end()), QSet<QString>(uploads.begin(), uploads.end()));
+        viewer.closeInput();
+        sharer.closeInput();
+    }
 }
 
 } // namespace
