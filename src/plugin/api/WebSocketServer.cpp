@@ -16,6 +16,7 @@ struct WebSocketServer::Impl
     QPointer<Adapter> adapter;
     QPointer<QWebSocketServer> server;
     QList<QPointer<Connection>> connections;
+    WebSocketConnection::Clock clock;
 };
 
 WebSocketServer::WebSocketServer(Adapter* adapter)
@@ -33,6 +34,7 @@ WebSocketServer::WebSocketServer(Adapter* adapter)
             if (!socket->isValid())
                 continue;
             auto* connection = new WebSocketConnection(d->adapter, socket);
+            connection->setClock(d->clock);
             d->connections.append(connection);
             connect(socket, &QWebSocket::disconnected, this, [this, connection] {
                 d->connections.removeAll(connection);
@@ -87,6 +89,15 @@ Connection* WebSocketServer::findConnection(const QString& token) const
             return connection;
     }
     return nullptr;
+}
+
+void WebSocketServer::setClock(std::function<std::chrono::milliseconds()> clock)
+{
+    d->clock = std::move(clock);
+    for (const QPointer<Connection>& connection : d->connections) {
+        if (auto* socketConnection = qobject_cast<WebSocketConnection*>(connection.data()))
+            socketConnection->setClock(d->clock);
+    }
 }
 
 } // namespace Vexalo::Orvena::PluginApi

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -28,6 +30,9 @@ public:
 
     // The first open connection, in acceptance order, that holds exactly this token.
     Connection* findConnection(const QString& token) const;
+
+    // The clock of every connection's output limits, those accepted later too (tests step it).
+    void setClock(std::function<std::chrono::milliseconds()> clock);
 
 private:
     struct Impl;
