@@ -15,6 +15,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "online/stt/SpeechLibrary.h"
+#include "qml/NetworkRecorder.h"
 #include "qml/TestVizaGui.h"
 #include "qtex/Dialogs.h"
 #include "support/IsolatedHome.h"
@@ -41,11 +42,14 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testVideoUrl"),
                                                   QUrl::fromLocalFile(QStringLiteral(VIZA_TEST_VIDEO)));
         qmlRegisterSingletonInstance("XWContext", 1, 0, "VizaGui", &gui);
+        engine->setNetworkAccessManagerFactory(&network);
+        engine->rootContext()->setContextProperty(QStringLiteral("networkRequests"), &network);
         Vexalo::Orvena::QtEx::setAboutQtPresenter([this] { gui.countAboutQt(); });
     }
 
 private:
     QmlTest::TestVizaGui gui;
+    QmlTest::NetworkRecorder network;
 };
 
 int main(int argc, char** argv)

@@ -31,6 +31,14 @@ Item {
         id: windowComponent
         PluginWindow { coolDownInterval: 300 }
     }
+    // Rich text of the test's own: its picture is fetched, so the recorder is seen to work.
+    Component {
+        id: controlComponent
+        Text {
+            textFormat: Text.RichText
+            text: "<img src=\"http://127.0.0.1:9/control.png\">"
+        }
+    }
 
     function installed(fields) {
         const row = { pluginName: "Tracker", pluginIcon: "", pluginDeveloper: "Dev", pluginVersion: "1.0",
@@ -215,6 +223,95 @@ Item {
             compare(window.ctx.calls, [data.downloaded ? "downloads 0" : "download 0"])
             mouseClick(findChild(window.contentItem, "downloadBarArea"))
             verify(!view.visible)
+        }
+
+        // Outside text as a plug-in or the catalogue might give it: markup, a link, a picture
+        // from a server, and a name far longer than any box.
+        function test_outsideTextIsShownAsItIs_data() {
+            return [{ tag: "bold font and picture",
+                      name: "<b><font color=\"#00ff00\" size=\"6\">OBS Studio</font></b><img src=\"http://127.0.0.1:9/ping-name.png\">",
+                      developer: "<a href=\"http://127.0.0.1:9/\">Official</a><img src=http://127.0.0.1:9/ping-developer.png>" },
+                    { tag: "unquoted picture", name: "<img src=http://127.0.0.1:9/bare.png>", developer: "<i>Dev</i>" },
+                    { tag: "2000 characters", name: "W".repeat(2000), developer: "D".repeat(2000) }]
+        }
+        function test_outsideTextIsShownAsItIs(data) {
+            networkRequests.clear()
+            const window = open([installed({ pluginName: data.name, pluginDeveloper: data.developer,
+                                             pluginVersion: data.name, apiVersion: data.developer })],
+                                [offered({ pluginName: data.name, developer: data.developer,
+                                           description: data.name, version: data.developer })])
+            const card = cards(window, "pluginView")[0]
+            card.folded = false
+            tryVerify(function () { return findChild(card, "pluginDeveloper").visible })
+            checkShown(card, card, [data.name, data.developer], ["pluginName", "pluginDeveloper",
+                                                                  "pluginVersion", "apiVersion"])
+
+            // The approval question: literal, one line each, its buttons inside the box.
+            mouseClick(findChild(card, "enableSwitch"))
+            const popupItem = findChild(window, "approvalPopup")
+            tryVerify(function () { return popupItem.opened })
+            const box = popupItem.contentItem
+            checkShown(box, box, [data.name, data.developer], ["approvalName", "approvalDeveloper"])
+            for (const button of ["approvalNo", "approvalYes"])
+                verifyInside(findChild(box, button), box, button)
+            mouseClick(findChild(box, "approvalNo"))
+            tryVerify(function () { return !popupItem.opened })
+
+            // The download card.
+            mouseClick(findChild(window.contentItem, "downloadBarArea"))
+            const downloads = findChild(window.contentItem, "downloadView")
+            tryVerify(function () { return downloads.height > 100 && downloads.count === 1 })
+            const offer = cards(window, "downloadView")[0]
+            tryVerify(function () { return offer.height > 0 })
+            offer.folded = false
+            tryVerify(function () { return findChild(offer, "downloadDescription").visible })
+            checkShown(offer, offer, [data.name, data.developer],
+                       ["pluginName", "downloadDeveloper", "downloadVersion", "downloadDescription"])
+            waitForRendering(window.contentItem)
+
+            // The pictures load in order: once the control's is asked for, any the outside text
+            // had named would have been asked for too.
+            createTemporaryObject(controlComponent, window.contentItem)
+            tryVerify(function () { return networkRequests.urls().length > 0 }, 10000)
+            compare(networkRequests.urls(), ["http://127.0.0.1:9/control.png"])
+        }
+        // Every text under `root` that shows one of `values` is plain and kept within `box`; the
+        // named ones show their value exactly.
+        function checkShown(root, box, values, names) {
+            for (const name of names) {
+                const item = findChild(root, name)
+                verify(item, name)
+                verify(values.some(function (v) { return item.text.endsWith(v) }), name + " shows the text as given")
+                compare(item.textFormat, Text.PlainText, name)
+                verifyInside(item, box, name)
+            }
+            let checked = 0
+            const walk = function (item) {
+                if (item.textFormat !== undefined && typeof item.text === "string" &&
+                        values.some(function (v) { return v !== "" && item.text.indexOf(v) >= 0 })) {
+                    compare(item.textFormat, Text.PlainText, "every text showing outside text: " + item.objectName)
+                    ++checked
+                }
+                const children = item.children || []
+                for (let i = 0; i < children.length; ++i)
+                    walk(children[i])
+            }
+            walk(root)
+            verify(checked >= names.length)
+        }
+        // Waits out an unfolding card's animation.
+        function verifyInside(item, box, what) {
+            const shown = function () {
+                return item.paintedWidth !== undefined ? Math.min(item.width, item.paintedWidth) : item.width
+            }
+            tryVerify(function () {
+                const at = item.mapToItem(box, 0, 0)
+                return at.x >= -0.5 && at.x + shown() <= box.width + 0.5
+            }, 5000, what + " keeps within the box's width")
+            tryVerify(function () {
+                const at = item.mapToItem(box, 0, 0)
+                return at.y >= -0.5 && at.y + item.height <= box.height + 0.5
+            }, 5000, what + " keeps within the box's height")
         }
     }
 }

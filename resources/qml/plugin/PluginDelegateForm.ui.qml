@@ -84,6 +84,7 @@ XWFoldablePanel {
                 width: 160
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.pluginName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: XWStyle.fontMedium
                 color: XWStyle.mainTextColor
@@ -165,6 +166,7 @@ XWFoldablePanel {
                 width: root.width - 250
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.programPath
+                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
@@ -191,7 +193,9 @@ XWFoldablePanel {
             Text {
                 width: root.width - 250
                 anchors.verticalCenter: parent.verticalCenter
+                objectName: "pluginDeveloper"
                 text: root.pluginDeveloper
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
@@ -213,7 +217,11 @@ XWFoldablePanel {
                 color: XWStyle.disabledTextColor
             }
             Text {
+                objectName: "pluginVersion"
+                width: root.width - 130
                 text: root.pluginVersion
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }
@@ -229,9 +237,13 @@ XWFoldablePanel {
                 color: XWStyle.disabledTextColor
             }
             Text {
+                objectName: "apiVersion"
                 x: 98
+                width: parent.width - 98 - 88
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.apiVersion
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }

@@ -70,6 +70,7 @@ XWFoldablePanel {
                 width: 170
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.pluginName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: XWStyle.fontMedium
                 color: XWStyle.mainTextColor
@@ -84,6 +85,7 @@ XWFoldablePanel {
                     visible: nameText.truncated && nameArea.containsMouse
                     delay: 500
                     text: root.pluginName
+                    textFormat: Text.PlainText
                 }
             }
             XWNewBadge {
@@ -138,8 +140,12 @@ XWFoldablePanel {
             width: parent.width
             height: 24
             Text {
+                objectName: "downloadDeveloper"
+                width: parent.width - 88
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Developer:  " + root.developer
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }
@@ -158,8 +164,12 @@ XWFoldablePanel {
             width: parent.width
             height: 24
             Text {
+                objectName: "downloadVersion"
+                width: parent.width - 88
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Version:  " + root.version
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }
@@ -185,8 +195,10 @@ XWFoldablePanel {
             color: XWStyle.disabledTextColor
         }
         Text {
+            objectName: "downloadDescription"
             width: parent.width
             text: root.description
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: XWStyle.fontSmall
             color: XWStyle.mainTextColor

@@ -247,29 +247,45 @@ Window {
         onClosed: root.approvalTarget = null
 
         Column {
+            id: approvalColumn
+            objectName: "approvalColumn"
             anchors.centerIn: parent
+            width: approvalPopup.availableWidth
             spacing: 8
 
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 10
                 Image {
+                    id: approvalIcon
                     width: 40
                     height: 40
                     visible: root.approvalTarget !== null && root.approvalTarget.pluginIcon !== ""
                     source: visible ? "image://livecore/" + root.approvalTarget.pluginIcon : ""
                     fillMode: Image.PreserveAspectFit
                 }
+                // One line each, cut to the box: the buttons stay inside it whatever a plug-in
+                // calls itself.
                 Column {
+                    readonly property real room: approvalColumn.width - (approvalIcon.visible ? 50 : 0)
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
                         objectName: "approvalName"
+                        width: Math.min(implicitWidth, parent.room)
                         text: root.approvalTarget ? root.approvalTarget.pluginName : ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         font.pixelSize: XWStyle.fontXBig
                         color: XWStyle.mainTextColor
                     }
                     Text {
+                        objectName: "approvalDeveloper"
+                        width: Math.min(implicitWidth, parent.room)
                         text: root.approvalTarget ? root.approvalTarget.pluginDeveloper : ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         font.pixelSize: XWStyle.fontSmall
                         color: XWStyle.disabledTextColor
                     }
@@ -279,7 +295,7 @@ Window {
             Text {
                 objectName: "approvalOrigin"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 320
+                width: approvalColumn.width
                 horizontalAlignment: Text.AlignHCenter
                 visible: text !== ""
                 text: root.approvalTarget && root.approvalTarget.pluginOrigin !== ""
