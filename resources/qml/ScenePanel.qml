@@ -97,6 +97,7 @@ Item {
                 XWText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.displayName
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, panel.width - 200)
                 }
@@ -122,6 +123,7 @@ Item {
                                 id: chipText
                                 anchors.centerIn: parent
                                 text: modelData
+                                textFormat: Text.PlainText
                             }
                         }
                     }
@@ -158,6 +160,7 @@ Item {
                 XWText {
                     Layout.fillWidth: true
                     text: root.cpp ? root.cpp.relativeFile : ""
+                    textFormat: Text.PlainText
                     color: XWStyle.noteTextColor
                     elide: Text.ElideLeft
                 }

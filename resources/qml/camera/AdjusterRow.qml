@@ -38,6 +38,7 @@ Item {
             elide: Text.ElideRight
             readonly property string id: root.adjuster ? root.adjuster.id : ""
             text: XWDictionary.parameterName[id] !== undefined ? XWDictionary.parameterName[id] : id
+            textFormat: Text.PlainText
             MouseArea {
                 id: nameArea
                 anchors.fill: parent
@@ -46,6 +47,7 @@ Item {
             XWToolTip {
                 visible: nameArea.containsMouse && name.truncated
                 text: name.text
+                textFormat: Text.PlainText
             }
         }
         XWButton {

@@ -154,6 +154,7 @@ Item {
             XWText {
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 text: deviceItem.label
+                textFormat: Text.PlainText
                 color: deviceItem.active ? XWStyle.activeDeviceColor : XWStyle.mainTextColor
             }
         }

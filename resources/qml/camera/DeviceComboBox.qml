@@ -53,6 +53,7 @@ ComboBox {
             anchors.rightMargin: 28
             anchors.verticalCenter: parent.verticalCenter
             text: root.selectedName !== "" ? root.selectedName : "OFF"
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: XWStyle.mainTextColor
         }

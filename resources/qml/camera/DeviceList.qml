@@ -141,6 +141,7 @@ Item {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: root.oneLine(entry.name)
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: XWStyle.mainTextColor
         }
@@ -155,6 +156,7 @@ Item {
             visible: area.containsMouse && label.truncated
             delay: 500
             text: entry.name
+            textFormat: Text.PlainText
         }
     }
 }

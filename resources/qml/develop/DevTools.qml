@@ -118,7 +118,7 @@ ApplicationWindow {
                     required property string average100Duration
                     required property string maximum100Duration
                     required property string maximumDuration
-                    Label { objectName: "performanceName"; width: 80; height: 24; text: name }
+                    Label { objectName: "performanceName"; width: 80; height: 24; text: name; textFormat: Text.PlainText }
                     Repeater {
                         model: [frequency, lastDuration, average10Duration, average100Duration, maximum100Duration,
                                 maximumDuration]
@@ -230,6 +230,7 @@ ApplicationWindow {
                     required property string display
                     width: ListView.view.width
                     text: display
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                 }
             }

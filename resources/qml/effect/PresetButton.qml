@@ -88,6 +88,7 @@ Rectangle {
         anchors.leftMargin: 6
         anchors.rightMargin: 6
         text: root.name
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2

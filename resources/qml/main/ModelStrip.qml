@@ -79,6 +79,7 @@ Item {
             XWToolTip {
                 visible: area.containsMouse && entry.userName !== ""
                 text: entry.userName
+                textFormat: Text.PlainText
                 y: -height - 4
             }
             MouseArea {

@@ -68,6 +68,7 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.message
+            textFormat: Text.PlainText
             color: root.link !== "" ? XWStyle.lightThemeColor : XWStyle.mainTextColor
             font.pixelSize: XWStyle.fontMedium
         }

@@ -195,6 +195,7 @@ Window {
                 width: 320
                 elide: Text.ElideRight
                 text: root.ctx ? root.ctx.modelName : ""
+                textFormat: Text.PlainText
                 color: XWStyle.mainTextColor
                 font.pixelSize: XWStyle.fontMedium
             }

@@ -181,6 +181,7 @@ SplitView {
                     XWText {
                         objectName: "timeSourceName"
                         text: root.selectedTimeSource ? root.selectedTimeSource.label : ""
+                        textFormat: Text.PlainText
                         color: XWStyle.noteTextColor
                         font.pixelSize: XWStyle.fontBig
                         font.bold: true

@@ -340,7 +340,7 @@ SceneObjectListForm {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 8
-            XWText { text: colorPopup.targetName; elide: Text.ElideRight; width: parent.width }
+            XWText { text: colorPopup.targetName; elide: Text.ElideRight; width: parent.width; textFormat: Text.PlainText }
             Row {
                 spacing: 12
                 XWRadioButton {

@@ -183,6 +183,7 @@ Rectangle {
                             anchors.right: marker.left
                             anchors.verticalCenter: groupIcon.verticalCenter
                             text: panel.scriptGroupName
+                            textFormat: Text.PlainText
                             font.weight: 700
                             elide: Text.ElideRight
                         }
@@ -248,6 +249,7 @@ Rectangle {
                                     anchors.rightMargin: 16
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: scriptRow.model.scriptName
+                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     opacity: scriptSwitch.enabled ? 1 : 0.3
 
@@ -260,6 +262,7 @@ Rectangle {
                                     XWToolTip {
                                         visible: nameArea.containsMouse && scriptName.truncated
                                         text: scriptName.text
+                                        textFormat: Text.PlainText
                                         delay: 100
                                         timeout: 5000
                                     }

@@ -99,6 +99,7 @@ Window {
                 XWToolTip {
                     visible: lineHover.hovered && !wrapBox.checked && lineText.contentWidth > lineText.width
                     text: lineText.text
+                    textFormat: Text.PlainText
                     delay: 100
                     timeout: 5000
                 }
@@ -109,6 +110,7 @@ Window {
                 anchors.leftMargin: 10
                 y: 2
                 text: line.model.location !== undefined ? line.model.location : "---"
+                textFormat: Text.PlainText
                 font.italic: true
                 font.pixelSize: XWStyle.fontSmall
             }

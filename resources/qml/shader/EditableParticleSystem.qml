@@ -268,6 +268,7 @@ Item {
                         width: parent.width
                         elide: Text.ElideMiddle
                         text: root.location.split(/[\/\\]/).pop()
+                        textFormat: Text.PlainText
                     }
                     XWButton {
                         objectName: "chooseImage"

@@ -115,6 +115,7 @@ EffectLayer {
                 elide: Text.ElideMiddle
                 text: root.bound && typeof root.cpp.securedFileName === "function" ? root.cpp.securedFileName(root.location)
                                                                                    : root.location
+                textFormat: Text.PlainText
             }
             XWButton {
                 id: chooseButton

@@ -75,6 +75,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: root.name
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         color: root.highlighted ? XWStyle.lightThemeColor : XWStyle.mainTextColor
     }

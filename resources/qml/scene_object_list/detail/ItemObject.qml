@@ -75,6 +75,7 @@ Rectangle {
             width: root.width - 27 * 2 - 20 - 6 - 42 - 10 - 24 - 100
             elide: Text.ElideRight
             text: root.rowData && root.rowData.name !== "" ? root.rowData.name : qsTr("(item name)")
+            textFormat: Text.PlainText
         }
         Image {
             anchors.verticalCenter: parent.verticalCenter

@@ -52,6 +52,7 @@ Item {
                 width: parent.width
                 elide: Text.ElideRight
                 text: root.rowData && root.rowData.name !== "" ? root.rowData.name : qsTr("(model name)")
+                textFormat: Text.PlainText
             }
             XWButton {
                 objectName: "selectAttachedItemsButton"

@@ -59,6 +59,7 @@ Item {
         anchors.rightMargin: 8
         anchors.verticalCenter: modes.verticalCenter
         text: root.targetName
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         color: XWStyle.mainTextColor
         HoverHandler { id: targetHover }
@@ -67,6 +68,7 @@ Item {
             delay: 100
             timeout: 5000
             text: root.targetName
+            textFormat: Text.PlainText
         }
     }
     XWButton {

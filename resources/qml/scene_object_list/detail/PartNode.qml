@@ -115,6 +115,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: root.name
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font.bold: root.current
             color: root.editable ? XWStyle.mainTextColor : XWStyle.disabledTextColor
