@@ -30,6 +30,10 @@ namespace {
 constexpr qint64 maxIncomingBytes = 16 * 1024 * 1024;
 // How long the parameter history reaches back.
 constexpr qint64 historyMs = 5000;
+// Unsent bytes past which the requests sent over and over (the parameter stream, the approval
+// poll) are left out until the editor reads again: one that stops reading must not make the
+// program keep every frame for it. A reading editor never has this much waiting.
+constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
 
 const QJsonObject enabled{{QStringLiteral("Enabled"), true}};
 
@@ -63,6 +67,12 @@ struct MorvexContext::Impl
     {
         if (socket->isValid())
             socket->sendTextMessage(QString::fromUtf8(Morvex::request(method, data)));
+    }
+    // A request that the next frame or poll sends again anyway.
+    void sendRepeated(const QString& method, const QJsonObject& data = {})
+    {
+        if (socket->bytesToWrite() < maxUnsentBytes)
+            send(method, data);
     }
 
     void open()
@@ -142,9 +152,9 @@ struct MorvexContext::Impl
     {
         if (!socket->isValid())
             return;
-        send(QStringLiteral("GetIsApproval"));
+        sendRepeated(QStringLiteral("GetIsApproval"));
         if (approved)
-            send(QStringLiteral("GetCurrentModelUID"));
+            sendRepeated(QStringLiteral("GetCurrentModelUID"));
     }
 
     void approve(bool result)
@@ -210,8 +220,8 @@ struct MorvexContext::Impl
 
     void sendParameters(const QJsonArray& parameters)
     {
-        send(QStringLiteral("SetParameterValues"),
-             {{QStringLiteral("ModelUID"), modelUid}, {QStringLiteral("Parameters"), parameters}});
+        sendRepeated(QStringLiteral("SetParameterValues"),
+                     {{QStringLiteral("ModelUID"), modelUid}, {QStringLiteral("Parameters"), parameters}});
     }
 
     void exported(const QString& path)
