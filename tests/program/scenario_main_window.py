@@ -1,7 +1,8 @@
 """The main window: the first start's tips, the stage as the offscreen renderer draws it, menus
 that slide away on a double click, the lock, dragging the model; ending and starting again
-(SIGTERM, a second instance, a crash, closing the last window) with the scene kept; the stage
-draws the scene's picture once, with no copy of it and no empty scripts' layer over it."""
+(SIGTERM, also to a program whose GUI thread is stuck, a second instance, a crash, closing the last
+window) with the scene kept; the stage draws the scene's picture once, with no copy of it and no
+empty scripts' layer over it."""
 import os
 import re
 
@@ -197,7 +198,22 @@ def scenario(h: harness.Harness):
         h.expect(code == 0, f"closing the last window ended the program with {code}")
         h.expect(not lock.exists(), "running.lock stays after the last window closed")
 
-    with h.step("the next start shows the scene as it was, and takes no normal end for a crash"):
+    with h.step("SIGTERM ends a program whose GUI thread is stuck, with 6 and without running.lock"):
+        # The test hook puts the GUI thread to sleep as soon as the event loop runs: nothing is
+        # loaded or saved, so the next step still finds the scene the closed window left.
+        os.environ["VIZA_TEST_BLOCK_GUI_MS"] = "120000"
+        try:
+            h.start()
+        finally:
+            del os.environ["VIZA_TEST_BLOCK_GUI_MS"]
+        h.expect(h.in_log(r"\[blockGuiThreadIfAsked\] The GUI thread sleeps", 30), "the GUI thread does not sleep")
+        h.expect(lock.exists(), "no running.lock while the program runs")
+        code = h.stop()
+        h.expect(code == 6, f"SIGTERM to the stuck program ended it with {code}, not 6")
+        h.expect(not lock.exists(), "running.lock stays after the end the watchdog forced on SIGTERM")
+        h.expect(h.in_log(r"\[watchQuitSignals\] Not ended 3000 ms after SIGTERM", 5), "no log line of the forced end")
+
+    with h.step("the next start shows the scene as it was, and takes neither end for a crash"):
         h.start()
         h.main_window()
         h.wait_drawn(h.main)
@@ -205,7 +221,7 @@ def scenario(h: harness.Harness):
         if not h.within(lambda: h.stage_box(h.shot("after_close")), 30, 0.3):
             h.fail("the next start shows no character: the scene was not restored")
         h.wait_model()
-        h.expect(not h.windows(f"^{CRASH_QUESTION}$"), "a normal end was taken for a crash")
+        h.expect(not h.windows(f"^{CRASH_QUESTION}$"), "a normal or a forced end after SIGTERM was taken for a crash")
         h.shot("after_close")
         before, after = h.stage_box("before_close"), h.stage_box("after_close")
         h.expect(before and after, "no character on the stage before or after closing the last window")
