@@ -232,12 +232,17 @@ ScriptContext::ScriptContext(ScriptType type, QJSEngine* engine, QObject* parent
     }
 
     // Whoever reports an error of this context, the script window's log shows one line of it.
-    connect(this, &ScriptContext::errorOccurred, this, [](const QJSValue& result) {
+    connect(this, &ScriptContext::errorOccurred, this, [this](const QJSValue& result) {
         ScriptLogPool::LogItem item;
         item.type = QtCriticalMsg;
-        item.message = shortErrorString(result);
-        item.fileName = result.property(QStringLiteral("fileName")).toString();
-        item.lineNumber = result.property(QStringLiteral("lineNumber")).toInt();
+        {
+            // The error's fields may be getters of the script's.
+            ScriptEntry entry(this, ScriptWatchdog::limits().call);
+            item.message = shortErrorString(result);
+            item.fileName = result.property(QStringLiteral("fileName")).toString();
+            item.lineNumber = result.property(QStringLiteral("lineNumber")).toInt();
+            entry.finish(QJSValue());
+        }
         item.consoleLog = false;
         ScriptLogPool::instance()->append(item);
     });
@@ -387,7 +392,7 @@ QJSValue ScriptContext::evaluate()
         result = entry.finish(engine->evaluate(QString::fromUtf8(d->source), d->filePath, 1));
     }
     if (result.isError()) {
-        qWarning().noquote().nospace() << "Error!! " << int(result.errorType()) << ' ' << errorString(result);
+        qWarning().noquote().nospace() << "Error!! " << int(result.errorType()) << ' ' << errorText(result);
         emit errorOccurred(result);
     } else {
         d->source.clear();
@@ -687,6 +692,14 @@ QString ScriptContext::errorString(const QJSValue& value)
              value.property(QStringLiteral("fileName")).toString().replace(QLatin1Char(' '), QStringLiteral("%20")))
         .arg(value.property(QStringLiteral("lineNumber")).toInt())
         .arg(value.property(QStringLiteral("stack")).toString());
+}
+
+QString ScriptContext::errorText(const QJSValue& value)
+{
+    ScriptEntry entry(this, ScriptWatchdog::limits().call);
+    const QString text = errorString(value);
+    entry.finish(QJSValue());
+    return text;
 }
 
 QString ScriptContext::shortErrorString(const QJSValue& value)

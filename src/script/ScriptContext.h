@@ -133,6 +133,9 @@ public:
     static QString errorString(const QJSValue& value);
     // "%1 : %2" with the error's name and message; empty for anything else.
     static QString shortErrorString(const QJSValue& value);
+    // errorString of a value of this script's, read as an entry of its engine: the error's
+    // fields may be getters the script wrote, which must not run unwatched.
+    QString errorText(const QJSValue& value);
 
     // The context that entered its engine last; not reset afterwards, null once it is gone.
     static ScriptContext* current();

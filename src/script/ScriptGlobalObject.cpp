@@ -44,7 +44,7 @@ void callDialogCallback(const QPointer<ScriptContext>& context, const QJSValue& 
     bool interrupted = false;
     const QJSValue result = script->callFunction(callback, args, true, &interrupted);
     if (result.isError() && !interrupted)
-        qWarning() << ScriptContext::errorString(result);
+        qWarning() << script->errorText(result);
 }
 
 QJSValueList colorArguments(const QColor& color)

@@ -523,6 +523,31 @@ TEST_F(ScriptContextTest, AScriptThatNeverEndsIsCutOffWithOneConsoleLineAndTheOt
     }
 }
 
+TEST_F(ScriptContextTest, AnErrorWhoseFieldsNeverEndIsReadUnderTheWatchdog)
+{
+    ShortLimits limits;
+    const char* const endlessMessage =
+        "var e = new Error('x'); Object.defineProperty(e, 'message', {get: function () { for (;;) {} }}); throw e;";
+    const QByteArray cases[] = {
+        QByteArray("function update() { ") + endlessMessage + " }",
+        QByteArray(endlessMessage),
+    };
+    for (const QByteArray& text : cases) {
+        SCOPED_TRACE(text.constData());
+        Fw::ScriptLogPool::instance()->clear();
+        const QString path = folder.write("getter.js", text);
+        QElapsedTimer clock;
+        clock.start();
+        ScriptContext* context = running(path);
+        manager.applicationUpdate();
+        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_EQ(Fw::ScriptLogPool::instance()->count(), 1);
+        EXPECT_EQ(context->engine()->evaluate("1 + 1").toInt(), 2);
+        manager.removeContext(path);
+        runDeferredDeletes();
+    }
+}
+
 // The process's resident bytes.
 std::size_t residentBytes()
 {
