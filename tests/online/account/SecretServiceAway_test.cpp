@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QElapsedTimer>
@@ -320,4 +322,29 @@ TEST(SecretServiceAway, TheGuardNamesTheUsersBusOrNone)
 
     qputenv("DBUS_SESSION_BUS_ADDRESS", savedAddress);
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+// A keyring whose collection is locked, with no prompt to unlock it, refuses to take the token:
+// it goes to the file as where no keyring runs, and the next start reads it from there.
+TEST(SecretServiceAway, ALockedKeyringLeavesTheTokenInTheFile)
+{
+    const QString test = QStringLiteral("SecretServiceAway.ALockedKeyringLeavesTheTokenInTheFile");
+    if (qEnvironmentVariableIsSet("VIZA_CREDENTIAL_START"))
+        return playStart(qEnvironmentVariable("VIZA_CREDENTIAL_START"));
+    removeCredentialFile();
+    QDBusMessage lock = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+    lock << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(lock, QDBus::Block, 30000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+
+    QProcessEnvironment locked = QProcessEnvironment::systemEnvironment();
+    // No display for the unlock prompt.
+    locked.remove(QStringLiteral("DISPLAY"));
+    locked.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    expectPassed(start(test, QStringLiteral("sign-in"), locked));
+    EXPECT_EQ(modeOf(credentialFilePath()), 0600u);
+    expectPassed(start(test, QStringLiteral("next-start"), locked));
+    removeCredentialFile();
 }
