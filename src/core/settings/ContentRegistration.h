@@ -1,4 +1,6 @@
 #pragma once
+#include <expected>
+
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -20,5 +22,37 @@ QImage cropIconImage(const QImage& image, float x, float y, float width, float h
 // Whether a name given for a content folder stays one folder directly in its data folder: not
 // empty, no separator, not "." or "..", no control character.
 bool isPlainFolderName(const QString& name);
+
+// Whether a model's name may become its folder in the library: a plain folder name that neither
+// begins nor ends with a dot or a space, so it is never "." or "..", never hidden and never
+// changed by the file system.
+bool isModelFolderName(const QString& name);
+
+// A .model3.json that may be copied into the library, and the folder name it takes there.
+struct RegistrableModel
+{
+    QString modelFile; // absolute
+    QString name;
+};
+
+// The one check in front of every registration of a model (the library's windows, plug-ins,
+// the model editor's exports): a regular file, no link, ending ".model3.json" (letter case
+// ignored) whose name without that ending, trimmed, passes isModelFolderName; not lying in the
+// home folder or a filesystem's root; reading as model settings that name a moc found in its
+// folder; every file they name (and the file itself) lying inside its folder, also after
+// resolving links. Otherwise the reason, for the log.
+std::expected<RegistrableModel, QString> checkRegistrableModel(const QString& path);
+
+// Where a registration of the model file `modelFileName` under `name` goes in the models
+// folder `modelsFolder`: `name` itself when nothing has that name, or when it is a real folder
+// holding a model file of that name already (the same model registered before, which is
+// updated); else the first free "name (n)". Never a folder another model or anything else has.
+struct RegistrationTarget
+{
+    QString folder;
+    bool updates = false;
+};
+RegistrationTarget modelRegistrationTarget(const QString& modelsFolder, const QString& name,
+                                           const QString& modelFileName);
 
 } // namespace Vexalo::Orvena::Viza

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include "core/settings/ContentRegistration.h"
 #include "core/settings/CopyFile.h"
@@ -19,6 +21,10 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsPrivate.h"
 #include "framework/files/ModelFileFunctions.h"
+#include "framework/files/PathContainment.h"
+#include "framework/loading/LoadLimits.h"
+#include "framework/model/ModelFiles.h"
+#include "sdk/framework/RizadeZiza/MorvexModelRizadeZizaSettingJson.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -73,20 +79,31 @@ public:
     StagingFolder& operator=(const StagingFolder&) = delete;
 
     // Moves the copied content to the target: the whole folder in one rename when the target
-    // is new, else file by file, each replacing its namesake in one step.
+    // is new, else file by file, each replacing its namesake in one step. Every place is checked
+    // before the first file moves, so an update never writes through a link, never replaces a
+    // folder and never stops half-way for a place it could have known.
     void moveTo(const QString& target)
     {
-        if (!QFileInfo::exists(target)) {
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
             if (!QDir().rename(path, target))
                 throw std::runtime_error("Failed to make path!");
             path.clear();
             return;
         }
+        const QFileInfo folder(target);
+        if (folder.isSymLink() || !folder.isDir())
+            throw std::runtime_error("Failed to copy file!");
+        QList<std::pair<QString, QString>> moves;
         QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         const QDir from(path);
         while (files.hasNext()) {
             const QString source = files.next();
-            const QString destination = QDir(target).filePath(from.relativeFilePath(source));
+            const auto destination = Framework::containedWritePath(target, from.relativeFilePath(source));
+            if (!destination || QFileInfo(*destination).isDir())
+                throw std::runtime_error("Failed to copy file!");
+            moves.append({source, *destination});
+        }
+        for (const auto& [source, destination] : moves) {
             if (!QDir().mkpath(QFileInfo(destination).path())
                 || ::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0)
                 throw std::runtime_error("Failed to copy file!");
@@ -127,6 +144,86 @@ bool isPlainFolderName(const QString& name)
             return false;
     }
     return true;
+}
+
+bool isModelFolderName(const QString& name)
+{
+    if (!isPlainFolderName(name))
+        return false;
+    const auto edge = [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); };
+    return !edge(name.front()) && !edge(name.back());
+}
+
+std::expected<RegistrableModel, QString> checkRegistrableModel(const QString& path)
+{
+    if (path.isEmpty())
+        return std::unexpected(QStringLiteral("No path"));
+    const QFileInfo file(path);
+    // The file itself, not what a link makes of it: a link to another file would be read as
+    // the model and its folder mistaken for the model's.
+    if (file.isSymLink())
+        return std::unexpected(QStringLiteral("A link, not a model file"));
+    if (!Framework::isModelJsonFile(file))
+        return std::unexpected(QStringLiteral("Not a .model3.json file"));
+    const QString name = Framework::modelNameFromModelJson(path).trimmed();
+    if (!isModelFolderName(name))
+        return std::unexpected(QStringLiteral("The model's name cannot name a folder"));
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    // What the model names is copied out of its folder: never the home folder or a root's.
+    if (folder.isEmpty() || folder == home || QDir(folder).isRoot()
+        || folder == QFileInfo(QStorageInfo(folder).rootPath()).canonicalFilePath())
+        return std::unexpected(QStringLiteral("In the home folder or a filesystem root"));
+    if (file.size() > Framework::LoadLimits{}.maxSideFileSize)
+        return std::unexpected(QStringLiteral("Too large for model settings"));
+    QFile in(file.absoluteFilePath());
+    if (!in.open(QIODevice::ReadOnly))
+        return std::unexpected(QStringLiteral("Cannot be read"));
+    const QByteArray bytes = in.read(Framework::LoadLimits{}.maxSideFileSize);
+    ::Vexalo::Morvex::Framework::VedoveRazo::MorvexModelRizadeZizaSettingJson setting(bytes.constData(), int(bytes.size()));
+    if (!setting.Document() || setting.Document()->GetParseError())
+        return std::unexpected(QStringLiteral("Not readable as model settings"));
+    const char* moc = setting.GetMocPath();
+    if (!moc || !*moc)
+        return std::unexpected(QStringLiteral("Names no moc"));
+
+    QStringList names = Framework::modelSettingFiles(setting);
+    names.prepend(file.fileName());
+    for (const QString& named : names) {
+        if (!QDir::isRelativePath(named) || !Framework::containedReadPath(folder, named))
+            return std::unexpected(QStringLiteral("Names a file outside its folder: %1").arg(named));
+    }
+    // Found as the loader finds it, also where only the letter case differs.
+    const QString mocName = QString::fromUtf8(moc);
+    const QDir mocFolder(QFileInfo(QDir(folder).filePath(mocName)).path());
+    const auto found = Framework::resolveModelFileName(
+        mocName, [&](const QString& candidate) { return QFileInfo(QDir(folder).filePath(candidate)).isFile(); },
+        [&] {
+            QStringList listed;
+            const QString prefix = QDir(folder).relativeFilePath(mocFolder.path());
+            for (const QString& entry : mocFolder.entryList(QDir::Files | QDir::NoSymLinks))
+                listed.append(prefix.isEmpty() || prefix == QLatin1String(".") ? entry : prefix + QLatin1Char('/') + entry);
+            return listed;
+        });
+    if (!found)
+        return std::unexpected(QStringLiteral("Its moc is missing: %1").arg(mocName));
+    return RegistrableModel{QDir(folder).filePath(file.fileName()), name};
+}
+
+RegistrationTarget modelRegistrationTarget(const QString& modelsFolder, const QString& name,
+                                           const QString& modelFileName)
+{
+    const QDir base(modelsFolder);
+    QString folder = base.filePath(name);
+    for (int n = 1;; ++n) {
+        const QFileInfo entry(folder);
+        if (!entry.exists() && !entry.isSymLink())
+            return {folder, false};
+        const QFileInfo model(QDir(folder).filePath(modelFileName));
+        if (!entry.isSymLink() && entry.isDir() && !model.isSymLink() && model.isFile())
+            return {folder, true};
+        folder = base.filePath(QStringLiteral("%1 (%2)").arg(name).arg(n));
+    }
 }
 
 int copyImageFiles(const QDir& source, const QDir& destination)
@@ -357,18 +454,24 @@ QString Settings::registerModel(const QString& src, const QString& dirName, bool
         throw std::invalid_argument("Invalid Path!");
     const QString base = modelsDirOf(kind);
     const QString fileName = Framework::modelNameFromModelJson(src).trimmed();
-    QString folder;
-    if (dirName.isEmpty()) {
-        if (fileName.isEmpty())
-            throw std::runtime_error("Invalid FileName!");
-        folder = QDir(base).filePath(fileName);
-    } else {
-        // The name comes from the caller (also from plug-ins): one folder of the models folder.
-        if (!isPlainFolderName(dirName))
-            throw std::invalid_argument("Invalid dirName!");
-        folder = QDir(base).filePath(dirName);
+    if (dirName.isEmpty() && !isModelFolderName(fileName)) {
+        qWarning() << "[RegisterModel] Refused, the model's name cannot name a folder:" << src;
+        throw std::runtime_error("Invalid FileName!");
     }
-    if (QFileInfo::exists(folder) && sameFolder(source.absolutePath(), folder))
+    // The name comes from the caller (also from plug-ins): one folder of the models folder.
+    if (!dirName.isEmpty() && !isModelFolderName(dirName))
+        throw std::invalid_argument("Invalid dirName!");
+    const auto checked = checkRegistrableModel(src);
+    if (!checked) {
+        qWarning().noquote() << "[RegisterModel] Refused:" << checked.error() << src;
+        throw std::invalid_argument("Invalid Path!");
+    }
+    // The same model registered before is updated in its folder; a name another model or
+    // anything else holds gives a new folder.
+    const RegistrationTarget target =
+        modelRegistrationTarget(base, dirName.isEmpty() ? fileName : dirName, source.fileName());
+    const QString folder = target.folder;
+    if (target.updates && sameFolder(source.absolutePath(), folder))
         throw std::invalid_argument("Source and Destination dirs are same!");
     qInfo() << "[RegisterModel] Copy files. src:" << source.absolutePath() << "dst:" << folder
             << "filesInSource:" << source.absoluteDir().entryList(QDir::Files).size();
@@ -376,7 +479,7 @@ QString Settings::registerModel(const QString& src, const QString& dirName, bool
         throw std::runtime_error("Failed to mkpath!");
     {
         StagingFolder staging(base);
-        Framework::copyModelJsonRelativeFiles(source, staging.path);
+        Framework::copyModelJsonRelativeFiles(QFileInfo(checked->modelFile), staging.path);
         staging.moveTo(folder);
     }
     qInfo() << "[RegisterModel] Copy complete. filesInDest:" << QDir(folder).entryList(QDir::Files).size();
