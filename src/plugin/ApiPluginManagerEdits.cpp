@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
-#include <QStorageInfo>
 
 #include "actions/ModelActions.h"
 #include "core/VizaCore.h"
@@ -16,6 +15,7 @@
 #include "core/model/SampleStamp.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
+#include "core/settings/ContentRegistration.h"
 #include "core/settings/Settings.h"
 #include "framework/files/ModelFileFunctions.h"
 #include "framework/loading/LoadErrors.h"
@@ -62,26 +62,19 @@ void applyColor(Framework::Drawable* drawable, const PluginApi::DrawableColor& c
         drawable->resetScreenColor();
 }
 
-// The model file a plug-in may have copied into the library: an absolute path to a readable
-// model settings file in a folder of its own. The library copies what the file names from its
-// folder, so a stray model file in the home folder or at a filesystem's root would take that
-// whole folder's files with it.
-bool isRegistrableModelFile(const QString& path)
+// The model file a plug-in may have copied into the library: an absolute path (a relative one
+// would be read against the program's own folder) that the library's check of every
+// registration accepts.
+bool isRegistrableModelFile(const QString& path, QString* reason)
 {
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.isAbsolute() || !Framework::isModelJsonFile(file))
-        return false;
-    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
-    if (folder.isEmpty() || folder == home || QDir(folder).isRoot() ||
-        folder == QFileInfo(QStorageInfo(folder).rootPath()).canonicalFilePath())
-        return false;
-    try {
-        Framework::modelJsonRelativeFiles(file);
-    } catch (const std::exception&) {
+    if (!QDir::isAbsolutePath(path)) {
+        *reason = QStringLiteral("Not an absolute path");
         return false;
     }
-    return true;
+    const auto checked = checkRegistrableModel(path);
+    if (!checked)
+        *reason = checked.error();
+    return checked.has_value();
 }
 
 // The name a motion or expression is shown by: its own, else its file's name up to the first dot.
@@ -217,8 +210,9 @@ void ApiPluginManager::handleRegisterModel(int id, const QString& token, const Q
         return;
     VizaCore* core = d->core;
     Settings* settings = core ? core->settings() : nullptr;
-    if (!settings || !isRegistrableModelFile(path)) {
-        qWarning().noquote() << "[ApiPluginManager] RegisterModel: not a model file of its own folder:" << path;
+    QString reason;
+    if (!settings || !isRegistrableModelFile(path, &reason)) {
+        qWarning().noquote() << "[ApiPluginManager] RegisterModel: refused:" << reason << path;
         d->adapter->sendInvalidModelPathError(id, path);
         return;
     }

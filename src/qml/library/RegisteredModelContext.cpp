@@ -9,6 +9,7 @@
 
 #include "core/VizaCore.h"
 #include "core/scene/Scene.h"
+#include "core/settings/ContentRegistration.h"
 #include "core/settings/Settings.h"
 #include "framework/files/ModelFileFunctions.h"
 #include "online/account/UrlOpener.h"
@@ -206,10 +207,11 @@ QString RegisteredModelContext::selectModel()
 
 bool RegisteredModelContext::existModel(const QString& path) const
 {
-    const QString name = Framework::modelNameFromModelJson(path);
-    if (name.isEmpty())
-        return false;
-    return QFileInfo::exists(QDir::cleanPath(libraryFolder() + QDir::separator() + name));
+    // Asked before registering: true only where the registration would replace the model
+    // registered before; any other name taken gives a new folder.
+    const QString name = Framework::modelNameFromModelJson(path).trimmed();
+    return isModelFolderName(name)
+           && modelRegistrationTarget(libraryFolder(), name, QFileInfo(path).fileName()).updates;
 }
 
 QString RegisteredModelContext::registerModel(const QString& path)

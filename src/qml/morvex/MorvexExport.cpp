@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <exception>
 
+#include "core/settings/ContentRegistration.h"
 #include "framework/files/ModelFileFunctions.h"
 
 namespace Vexalo::Orvena::Viza::Qml::Morvex {
@@ -37,27 +37,21 @@ bool isAcceptableExport(const QString& mocPath, QString* reason)
         return fail(reason, "Not a .moc3 file");
     if (!QFileInfo(mocPath).isFile())
         return fail(reason, "No such .moc3 file");
-    try {
-        Framework::modelJsonRelativeFiles(QFileInfo(modelJson));
-    } catch (const std::exception&) {
-        return fail(reason, "No readable .model3.json beside it");
+    // Registering copies the files the settings name out of this folder, as for every model.
+    const auto checked = checkRegistrableModel(modelJson);
+    if (!checked) {
+        if (reason)
+            *reason = checked.error();
+        return false;
     }
-    // Registering copies the files the settings name out of this folder.
-    const QDir folder(QFileInfo(mocPath).canonicalPath());
-    if (folder.isRoot())
-        return fail(reason, "In a filesystem root");
-    if (folder.canonicalPath() == QDir(QDir::homePath()).canonicalPath())
-        return fail(reason, "In the home folder");
     return true;
 }
 
 bool exportOverwrites(const QString& mocPath, const QString& modelsFolder)
 {
-    const QString fileName = QFileInfo(mocPath).fileName();
-    if (!fileName.endsWith(mocEnding))
-        return false;
-    const QString name = fileName.chopped(mocEnding.size());
-    return !name.isEmpty() && QFileInfo::exists(QDir(modelsFolder).filePath(name));
+    const QString modelJson = modelJsonOfMoc(QFileInfo(mocPath).fileName());
+    const QString name = Framework::modelNameFromModelJson(modelJson).trimmed();
+    return isModelFolderName(name) && modelRegistrationTarget(modelsFolder, name, modelJson).updates;
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml::Morvex

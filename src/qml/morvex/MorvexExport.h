@@ -10,12 +10,12 @@ namespace Vexalo::Orvena::Viza::Qml::Morvex {
 QString modelJsonOfMoc(const QString& mocPath);
 
 // True for an absolute path of an existing ".moc3" file whose model settings file beside it
-// reads as one, in a folder that is neither the home folder nor a filesystem root. Otherwise
-// false, with the reason in `reason`.
+// passes the library's check of every registration (checkRegistrableModel). Otherwise false,
+// with the reason in `reason`.
 bool isAcceptableExport(const QString& mocPath, QString* reason = nullptr);
 
-// Whether registering the export would replace a registered model: the file's name without
-// ".moc3" already names an entry of the models folder.
+// Whether registering the export would replace a registered model: the folder its name without
+// ".moc3" takes in the models folder holds that model already (modelRegistrationTarget).
 bool exportOverwrites(const QString& mocPath, const QString& modelsFolder);
 
 } // namespace Vexalo::Orvena::Viza::Qml::Morvex

@@ -2,9 +2,11 @@
 // loopback port.
 #include <filesystem>
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
@@ -354,8 +356,13 @@ TEST_F(MorvexTest, ExportNoticesAskOnlyWhileSwitchedOnAndTellWhetherTheyReplace)
     editor.notifyExported(moc);
     ASSERT_TRUE(asked.wait(2000));
     EXPECT_EQ(asked.takeFirst(), (QVariantList{moc, false}));
-    // Once a model of that name is registered, the export would replace it.
+    // A folder of that name holding something else gets no model put into it: a new one.
     QDir(modelsDir()).mkpath("Nori");
+    editor.notifyExported(moc);
+    ASSERT_TRUE(asked.wait(2000));
+    EXPECT_EQ(asked.takeFirst(), (QVariantList{moc, false}));
+    // Once that model is registered, the export would replace it.
+    QFile::copy(demoJson, QDir(modelsDir()).filePath("Nori/Nori.model3.json"));
     editor.notifyExported(moc);
     ASSERT_TRUE(asked.wait(2000));
     EXPECT_EQ(asked.takeFirst(), (QVariantList{moc, true}));
@@ -468,10 +475,57 @@ TEST_F(MorvexTest, OnlyExportsThatRegisteringCannotHarmAreAccepted)
 
     QTemporaryDir models;
     QDir(models.path()).mkpath("Demo");
+    QFile(QDir(models.path()).filePath("Demo/Demo.model3.json")).open(QIODevice::WriteOnly);
+    QDir(models.path()).mkpath("Other");
     EXPECT_TRUE(Morvex::exportOverwrites("/x/Demo.moc3", models.path()));
-    EXPECT_FALSE(Morvex::exportOverwrites("/x/Other.moc3", models.path()));
+    EXPECT_FALSE(Morvex::exportOverwrites("/x/Other.moc3", models.path())) << "a folder without that model";
+    EXPECT_FALSE(Morvex::exportOverwrites("/x/New.moc3", models.path()));
     EXPECT_FALSE(Morvex::exportOverwrites("/x/Demo", models.path()));
-    EXPECT_FALSE(Morvex::exportOverwrites("/x/.moc3", models.path()));
+    for (const char* name : {"/x/.moc3", "/x/..moc3", "/x/...moc3"})
+        EXPECT_FALSE(Morvex::exportOverwrites(name, models.path())) << name;
+}
+
+// An export whose name is no folder name ("..." gives the name ".."): neither offered nor
+// registered, and the data folder stays as it was.
+TEST_F(MorvexTest, AnExportNamedWithDotsIsRefusedAndWritesNothing)
+{
+    Model* model = loadDemo();
+    ASSERT_NE(model, nullptr);
+    Scene* scene = qobject_cast<Scene*>(model->scene());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(approvedLink());
+    settings->setMorvexNotifyExported(true);
+    QSignalSpy asked(link.get(), &MorvexContext::modelExported);
+    const QString folder = QFileInfo(demoJson).absolutePath();
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir(modelsDir()).mkpath(".");
+    const auto files = [](const QString& root) {
+        QStringList listed;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            listed << it.next();
+        listed.sort();
+        return listed;
+    };
+    for (const QString& name : {QStringLiteral(".."), QStringLiteral("..."), QStringLiteral("....")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString moc = QDir(folder).filePath(name + "moc3");
+        ASSERT_TRUE(QFile::copy(mocOf(demoJson), moc));
+        ASSERT_TRUE(QFile::copy(demoJson, QDir(folder).filePath(name + "model3.json")));
+        const QStringList before = files(data);
+        QString reason;
+        EXPECT_FALSE(Morvex::isAcceptableExport(moc, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        link->importFile(moc);
+        // Exports arrive in order: once the good one behind it is offered, the bad one was not.
+        editor.notifyExported(moc);
+        editor.notifyExported(mocOf(demoJson));
+        ASSERT_TRUE(asked.wait(5000) || asked.count() > 0);
+        EXPECT_EQ(asked.takeFirst().at(0).toString(), mocOf(demoJson));
+        EXPECT_EQ(asked.count(), 0);
+        EXPECT_EQ(files(data), before);
+        EXPECT_EQ(scene->models().size(), 1);
+    }
 }
 
 TEST_F(MorvexTest, TheLockKeepsTheModelUntilItIsDeleted)
