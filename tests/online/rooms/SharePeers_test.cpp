@@ -379,4 +379,48 @@ TEST_F(SharePeers, TheSharersPartsLeaveTheStorageWhenItIsDroppedOrEnded)
     }
 }
 
+// A shared model's frames reach the others at the send source's tick, about 30 a second, while
+// the model moves by itself (breath, blinks, physics). The rate is taken over the time the
+// frames were actually counted; the band is wide, for a loaded machine.
+TEST_F(SharePeers, ASharedModelsFramesArriveAtTheSendersTick)
+{
+    ASSERT_TRUE(RoomServer::shared().isRunning());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), home.filePath("Nori"));
+    const QStringList found = QDir(home.filePath("Nori")).entryList({QStringLiteral("*.model3.json")});
+    ASSERT_FALSE(found.isEmpty());
+    const QString modelFile = home.filePath("Nori/" + found.first());
+    PeerProcess sharer(RoomServer::shared().address(), QStringLiteral("Ren"),
+                       {QStringLiteral("load ") + modelFile, QStringLiteral("share ") + modelFile}, false,
+                       PeerProcess::Manager, {QStringLiteral("--core"), QStringLiteral("--timeout"), QStringLiteral("60000")},
+                       peerHome(QProcessEnvironment::systemEnvironment(), home.path(), QStringLiteral("sharer")));
+    const auto started = sharer.waitFor(signal("manager.started"), 60000);
+    ASSERT_TRUE(started.has_value());
+    const QString room = started->value(QStringLiteral("room")).toString();
+    PeerProcess viewer(RoomServer::shared().address(), QStringLiteral("Aki"),
+                       {QStringLiteral("connect"), QStringLiteral("join ") + room});
+    const auto frame = signal("frameDataReceived", {{"no", 1}, {"type", 0}});
+    ASSERT_TRUE(viewer.waitFor(frame, 60000));
+    const auto frames = [&] {
+        qsizetype n = 0;
+        for (const QJsonObject& line : viewer.lines()) {
+            n += line.value(QStringLiteral("signal")) == QStringLiteral("frameDataReceived") &&
+                 line.value(QStringLiteral("no")).toInt() == 1;
+        }
+        return n;
+    };
+    const qsizetype first = frames();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 4000)
+        viewer.waitFor({{"never", true}}, 50);
+    const qsizetype counted = frames() - first;
+    const double perSecond = 1000.0 * static_cast<double>(counted) / static_cast<double>(clock.elapsed());
+    EXPECT_GE(perSecond, 22.0);
+    EXPECT_LE(perSecond, 45.0);
+    viewer.closeInput();
+    sharer.closeInput();
+}
+
 } // namespace
