@@ -46,7 +46,7 @@
 #include "core/settings/SettingsIni.h"
 #include "develop/DevTools.h"
 #include "framework/FrameworkStartup.h"
-#include "framework/rendering/RenderLoop.h"
+#include "framework/rendering/FrameGate.h"
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
@@ -436,7 +436,7 @@ int runApplication(int argc, char** argv)
         auto interceptor = std::make_unique<ExposeEventInterceptor>();
         {
             CustomApplication app(argc, argv);
-            Framework::Rendering::chooseRenderLoop();
+            Framework::Rendering::serialiseWindowFramesOnSoftwareRenderer();
             // A lock that goes with its process: a crashed instance never keeps the next one out.
             // running.lock, which must outlive a crash, is a separate file.
             QDir().mkpath(appDataFolder());

@@ -10,6 +10,7 @@
 
 #include "framework/loading/ModelLoadManager.h"
 #include "framework/model/Model.h"
+#include "framework/rendering/FrameGate.h"
 #include "framework/rendering/ModelRenderer.h"
 #include "framework/rendering/RenderBackend.h"
 #include "framework/rendering/RhiD3D11.h"
@@ -77,12 +78,15 @@ SingleFrameRenderer::SingleFrameRenderer() : d(std::make_unique<Impl>()) {}
 
 SingleFrameRenderer::~SingleFrameRenderer()
 {
+    const FrameGateScope gate;
     d->rhi.reset();
     d->surface.reset();
 }
 
 QImage SingleFrameRenderer::render(const QString& path, const SingleFrameOptions& options)
 {
+    // Declared first, so that it is given back after everything below has freed its GL objects.
+    const FrameGateScope gate;
     qInfo() << "[renderSingleFrame] Start. path:" << path;
     QRhi* rhi = d->ensureRhi();
     if (!rhi)

@@ -1,0 +1,70 @@
+#pragma once
+// One window draws at a time on a renderer without a GPU.
+//
+// There every window's drawing goes through the software rasteriser the GL driver shares
+// between all of its contexts, and that rasteriser does not hold up to several windows'
+// render threads drawing at once: with a second window open it crashed now and then, on a
+// loaded machine, at its check of which pending frames use a resource. There each window's
+// frame, from its synchronisation to its swap, and each offscreen drawing of the GUI thread, waits
+// for the gate; with a GPU the windows draw side by side as before.
+
+#include <QByteArray>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class QQuickWindow;
+
+namespace Vexalo::Orvena::Framework::Rendering {
+
+// A lock that its holder's thread takes again without waiting and that only its holder's
+// thread gives back. A wait has a limit, so no path the gate does not know of can hold the
+// others for good: past it the waiting side draws anyway.
+class FrameGate
+{
+public:
+    // Whether the calling thread holds the gate afterwards (false: the wait ran out).
+    bool acquire(std::chrono::milliseconds limit);
+    // Gives the gate back if the calling thread holds it.
+    void release();
+    bool heldByThisThread() const;
+
+    // The program's gate, which every window and offscreen drawing on a software renderer
+    // passes; open (acquire returns at once) until serialiseWindowFrames switched it on.
+    static FrameGate& windows();
+    static bool windowsSerialised();
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable opened;
+    std::thread::id holder;
+    bool held = false;
+};
+
+// How long a frame waits for another window's before it draws anyway.
+inline constexpr std::chrono::milliseconds kFrameGateLimit{2000};
+
+// Holds the program's gate for a scope: a frame's drawing on the GUI thread.
+class FrameGateScope
+{
+public:
+    FrameGateScope();
+    ~FrameGateScope();
+    FrameGateScope(const FrameGateScope&) = delete;
+    FrameGateScope& operator=(const FrameGateScope&) = delete;
+
+private:
+    bool taken = false;
+};
+
+// Makes the window's frames pass the program's gate; a window passed twice is hooked once.
+void gateFramesOf(QQuickWindow* window);
+
+// Asks a GL context of the default format which renderer draws; on a software renderer every
+// Qt Quick window made from now on passes the gate. Call with the application object made and
+// before the first window. Returns the renderer's name (empty where no context could be made).
+QByteArray serialiseWindowFramesOnSoftwareRenderer();
+
+} // namespace Vexalo::Orvena::Framework::Rendering
