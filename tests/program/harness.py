@@ -72,6 +72,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "run"))
 import run_program  # noqa: E402  (the program folder and services keys `./dev run` uses)
 
 PICTURES = Path(__file__).resolve().parent / "pictures"
+# The software rasteriser makes one thread per core for each program unless told otherwise;
+# scenarios run side by side, so each of their programs gets two.
+os.environ.setdefault("LP_NUM_THREADS", "2")
 
 
 class Failure(Exception):
