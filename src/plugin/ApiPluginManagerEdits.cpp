@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include "actions/ModelActions.h"
@@ -115,15 +116,31 @@ void ApiPluginManager::handleAddModel(int id, const QString& token, qulonglong s
         return;
     VizaCore* core = d->core;
     const QUrl url = QUrl::fromLocalFile(path);
+    Scene* scene = core && sceneId < 10000 ? core->scene(SceneId(sceneId)) : nullptr;
+    if (scene) {
+        // The files are read on a load thread and the model built here when they are in, so the
+        // window keeps drawing meanwhile; the answer goes out when the load ends.
+        QPointer<PluginApi::Adapter> adapter = d->adapter;
+        scene->addModelAsync(url).then(this, [adapter, id, path](const Scene::ModelResult& result) {
+            PluginApi::Adapter* answer = adapter;
+            if (!answer)
+                return;
+            if (result && *result)
+                answer->respondAddModel(id, qulonglong((*result)->id()));
+            else
+                answer->sendInvalidModelPathError(id, path);
+        }).onCanceled(this, [adapter, id, path] {
+            // The scene went while its model loaded.
+            if (PluginApi::Adapter* answer = adapter)
+                answer->sendInvalidModelPathError(id, path);
+        });
+        return;
+    }
     Model* added = nullptr;
     try {
-        if (Scene* scene = core && sceneId < 10000 ? core->scene(SceneId(sceneId)) : nullptr) {
-            const Scene::ModelResult result = scene->addModel(url);
-            added = result ? *result : nullptr;
-        } else if (core) {
-            // Any other scene id means the current scene; AddModel never answers InvalidSceneId.
+        // Any other scene id means the current scene; AddModel never answers InvalidSceneId.
+        if (core)
             added = core->loadModelFromUrl(url).first;
-        }
     } catch (const std::exception& error) {
         qWarning().noquote() << "[ApiPluginManager] AddModel:" << error.what();
         added = nullptr;

@@ -67,3 +67,34 @@ TEST_F(RegistrationTest, EachModelGoesIntoAFolderOfItsOwnOrIsAnsweredInvalidMode
     }
 }
 
+// A model added to a scene loads while the window keeps running: each answer goes out when its
+// load ends, to the request it belongs to.
+TEST_F(RegistrationTest, ModelsAddedToASceneAreAnsweredWhenTheirLoadsEnd)
+{
+    auto plugin = served();
+    const QString text = QDir(folder.path()).filePath("notes.txt");
+    ASSERT_TRUE(cases::writeAll(text, "not a model"));
+    const qsizetype before = plugin->frames.size();
+    const qsizetype models = scene->models().size();
+    const QString sceneId = QString::number(scene->id());
+    plugin->send(request("AddModel", {{"SceneId", sceneId}, {"ModelPath", demoModelJson()}}, "good"));
+    plugin->send(request("AddModel", {{"SceneId", sceneId}, {"ModelPath", text}}, "bad"));
+    QMap<QString, QJsonObject> answers;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = before; i < plugin->frames.size(); ++i) {
+                const QJsonObject message = plugin->message(i);
+                if (message.value("Type").toString() != "Event")
+                    answers.insert(message.value("Id").toString(), message);
+            }
+            return answers.size() == 2;
+        },
+        60000));
+    const QJsonObject good = answers.value("good");
+    ASSERT_EQ(good.value("Type").toString(), "Response") << QJsonDocument(good).toJson().toStdString();
+    const QJsonValue modelId = data(good).value("ModelId");
+    const qulonglong id = modelId.isString() ? modelId.toString().toULongLong() : qulonglong(modelId.toDouble());
+    EXPECT_NE(scene->findModel(ModelId(id)), nullptr);
+    EXPECT_EQ(scene->models().size(), models + 1);
+    EXPECT_EQ(errorType(answers.value("bad")), "InvalidModelPath");
+}
