@@ -1,11 +1,29 @@
 """Signing in: the first start's sign-in window, the log-out from the account window and the
-sign-in again, the silent sign-in of a restart, the sign-in window's notice when the services
-are out of reach, and a version the server calls expired."""
+sign-in again, the silent sign-in of a restart, a first start in a plain X session without a
+session bus, the sign-in window's notice when the services are out of reach, and a version the
+server calls expired."""
+import os
 import re
+import uuid
+from pathlib import Path
 
 import harness
 
 ERROR_COLOUR = "#d3464e"
+
+
+def marked_processes(mark: str):
+    """The processes whose environment carries MARK (NAME=VALUE), with their commands."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if mark.encode() in (entry / "environ").read_bytes().split(b"\0"):
+                found.append((int(entry.name), (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")))
+        except OSError:
+            continue
+    return found
 
 
 def error_pixels(h, window) -> int:
@@ -57,6 +75,33 @@ def scenario(h: harness.Harness):
         h.main_window()
         h.expect(not h.windows(f"^{h.SIGN_IN_TITLE}$"), "the restart asked to sign in again")
         h.expect(h.stop() == 0, "the program did not end with 0 after the silent sign-in")
+
+    with h.step("a first start without a session bus signs in, keeps the token in its file and leaves no bus"):
+        # A plain X session: no bus named, none at the runtime folder's standard place, and the
+        # bus launcher on the path, which would start one through the X server.
+        h.add_program("plain")
+        mark_name, mark_value = "VIZA_PLAIN_X_SESSION", uuid.uuid4().hex
+        address = os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        os.environ[mark_name] = mark_value
+        try:
+            with h.as_program("plain"):
+                h.start()
+                h.sign_in(h.sign_in_window())
+                h.main_window()
+                h.expect(h.stop() == 0, "the program without a session bus did not end with 0")
+        finally:
+            os.environ.pop(mark_name, None)
+            if address is not None:
+                os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        credentials = h.programs["plain"]["data"] / "credentials" / "credentials.json"
+        h.expect(credentials.exists() and credentials.stat().st_mode & 0o777 == 0o600,
+                 "the token is not in the credential file only its owner reads")
+        # The browser stand-in's page loads may still run; a bus must not.
+        left = [(pid, command) for pid, command in marked_processes(f"{mark_name}={mark_value}")
+                if "dbus-launch" in command or "dbus-daemon" in command]
+        for pid, _ in left:
+            os.kill(pid, 15)
+        h.expect(not left, f"bus processes left behind by the program: {left}")
 
     with h.step("with the services out of reach a week after the last sign-in, the window says why"):
         h.stop_services()
