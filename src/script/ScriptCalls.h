@@ -5,15 +5,18 @@
 #include <QLoggingCategory>
 
 #include "script/ScriptDelegateInterface.h"
+#include "script/ScriptWatchdog.h"
 
 // What every script object does at its boundary: no failure of the live side is thrown into a
 // script. A failure is written as "Internal Script Error!!" with its text and the operation
-// answers its neutral value.
+// answers its neutral value. The time spent on the live side is the program's, not the script's
+// own (the watchdog does not end the program for it).
 namespace Vexalo::Orvena::Framework {
 
 template <class T, class Work>
 T scriptGuarded(T fallback, Work work)
 {
+    const ScriptWatchdog::Native native;
     try {
         return work();
     } catch (const std::exception& e) {
@@ -26,6 +29,7 @@ T scriptGuarded(T fallback, Work work)
 template <class T, class Work>
 T memberGuarded(T fallback, Work work)
 {
+    const ScriptWatchdog::Native native;
     try {
         return work();
     } catch (const std::exception&) {

@@ -22,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// How deep the GUI thread is in the program's own code called from the innermost entry.
+std::atomic<int> nativeDepth{0};
+
 // The process's resident bytes from /proc/self/statm (its second field, in pages); 0 when it
 // cannot be read, which turns the memory check off.
 class ResidentSize
@@ -173,8 +176,13 @@ private:
                 if (record->paused > 0 || !record->engine)
                     continue;
                 if (record->fired) {
-                    if (now - record->firedAt >= current.escalation)
-                        endProcess(*record, now);
+                    // Time in the program's code, which the innermost entry runs and every outer
+                    // one waits for, does not count.
+                    if (nativeDepth.load(std::memory_order_relaxed) == 0)
+                        record->runAfterFiring += now - record->firedAt;
+                    record->firedAt = now;
+                    if (record->runAfterFiring >= current.escalation)
+                        endProcess(*record);
                     continue;
                 }
                 if (!record->sized) {
@@ -211,15 +219,16 @@ private:
     {
         record.fired = true;
         record.firedAt = now;
+        record.runAfterFiring = {};
         record.engine->setInterrupted(true);
     }
 
     // The GUI thread is still inside the engine, in a loop that does not look at the
     // interruption: nothing on it can be unwound or saved any more. The entry mark already names
     // the script, so the next start leaves it off; the log gets its line to disk first.
-    [[noreturn]] static void endProcess(const ScriptWatchdog::Record& record, Clock::time_point now)
+    [[noreturn]] static void endProcess(const ScriptWatchdog::Record& record)
     {
-        const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(now - record.firedAt).count();
+        const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(record.runAfterFiring).count();
         qCritical().noquote().nospace() << "[ScriptWatchdog] " << record.name << " did not stop " << late
                                         << " ms after it was interrupted; ending the program (status "
                                         << ScriptWatchdog::runawayExitCode << ")";
@@ -255,6 +264,7 @@ void ScriptWatchdog::setLimits(const ScriptTimeLimits& limits)
 }
 
 ScriptWatchdog::Entry::Entry(QJSEngine* engine, std::chrono::milliseconds limit, const QString& name)
+    : outerNative(nativeDepth.exchange(0, std::memory_order_relaxed))
 {
     record.engine = engine;
     record.name = name;
@@ -271,7 +281,19 @@ bool ScriptWatchdog::Entry::finish()
     if (!armed)
         return false;
     armed = false;
-    return Watchdog::instance().disarm(&record);
+    const bool fired = Watchdog::instance().disarm(&record);
+    nativeDepth.store(outerNative, std::memory_order_relaxed);
+    return fired;
+}
+
+ScriptWatchdog::Native::Native()
+{
+    nativeDepth.fetch_add(1, std::memory_order_relaxed);
+}
+
+ScriptWatchdog::Native::~Native()
+{
+    nativeDepth.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool ScriptWatchdog::Entry::overMemory() const

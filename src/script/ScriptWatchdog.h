@@ -55,7 +55,10 @@ public:
         bool sized = false;
         std::size_t startSize = 0;
         bool overMemory = false;
+        // When the watching thread last looked at the interrupted entry, and how long it has run
+        // script code since the interruption.
         std::chrono::steady_clock::time_point firedAt;
+        std::chrono::steady_clock::duration runAfterFiring{};
     };
 
     // One entry into an engine, armed for its lifetime.
@@ -76,6 +79,21 @@ public:
     private:
         Record record;
         bool armed = true;
+        // The program's code the entry was made from, given back when it ends.
+        int outerNative = 0;
+    };
+
+    // While a script's call runs the program's own code (a model loaded for it), the time after
+    // an interruption does not count towards ending the program: the engine looks at the
+    // interruption again once that code returns. An entry made meanwhile (a callback of a dialog
+    // the code opened) runs script code again and counts.
+    class Native
+    {
+    public:
+        Native();
+        ~Native();
+        Native(const Native&) = delete;
+        Native& operator=(const Native&) = delete;
     };
 
     // While a script waits for the user (a modal dialog it opened runs its own event loop), its

@@ -2,7 +2,6 @@
 // (script_guard_peer): the start it ends is followed by one that leaves that script off and the
 // others on, and it stays off.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,20 +78,22 @@ protected:
 
 TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileTheOthersRun)
 {
+    enum End { Fault, Watchdog, Lives };
     struct Case
     {
         const char* name;
         const char* script;
-        // Ended by a fault, or by the watchdog with its status.
-        bool fault;
+        End end;
     };
     const char* const hugeLength = "{length: Math.pow(2, 53) - 1}";
     const Case cases[] = {
-        {"a fault in a native call at the top level", "hooks.segfault();\n", true},
-        {"a fault in a timer's callback", "Viza.setTimeout(0, function () { hooks.segfault() });\n", true},
-        {"a copy over a huge length", "Array.prototype.copyWithin.call(%1, 0, 1);\n", true},
-        {"a search that does not stop when interrupted", "Array.prototype.includes.call(%1, 1);\n", false},
-        {"the same search in start", "function start() { Array.prototype.includes.call(%1, 1) }\n", false},
+        {"a fault in a native call at the top level", "hooks.segfault();\n", Fault},
+        {"a fault in a timer's callback", "Viza.setTimeout(0, function () { hooks.segfault() });\n", Fault},
+        {"a copy over a huge length", "Array.prototype.copyWithin.call(%1, 0, 1);\n", Fault},
+        {"a search that does not stop when interrupted", "Array.prototype.includes.call(%1, 1);\n", Watchdog},
+        {"the same search in start", "function start() { Array.prototype.includes.call(%1, 1) }\n", Watchdog},
+        // Cut off, but the program's own code it waited for is no script that never stops.
+        {"a wait in the program's code past every limit", "function start() { hooks.busy(6000) }\n", Lives},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,25 +114,31 @@ TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileThe
             file.write(text.toUtf8());
         }
 
-        QElapsedTimer clock;
-        clock.start();
         const Start ended = start({"run", "1000"});
         ASSERT_TRUE(ended.finished) << "the start never ended";
-        if (c.fault) {
+        if (c.end == Fault) {
             EXPECT_EQ(ended.status, QProcess::CrashExit) << ended.errors.toStdString();
-        } else {
+        } else if (c.end == Watchdog) {
             EXPECT_EQ(ended.status, QProcess::NormalExit);
             EXPECT_EQ(ended.code, Vexalo::Orvena::Framework::ScriptWatchdog::runawayExitCode)
                 << ended.errors.toStdString();
             EXPECT_TRUE(ended.errors.contains("bad.js did not stop")) << ended.errors.toStdString();
+        } else {
+            EXPECT_EQ(ended.status, QProcess::NormalExit);
+            EXPECT_EQ(ended.code, 0) << ended.errors.toStdString();
         }
 
         const Start next = start({"run"});
         ASSERT_TRUE(next.finished);
         ASSERT_EQ(next.code, 0) << next.errors.toStdString();
+        EXPECT_TRUE(enabled(next.report, "good.js"));
+        if (c.end == Lives) {
+            EXPECT_TRUE(next.report.value("leftOff").toString().isEmpty());
+            EXPECT_TRUE(enabled(next.report, "bad.js"));
+            continue;
+        }
         EXPECT_TRUE(next.report.value("leftOff").toString().endsWith("/bad.js"));
         EXPECT_FALSE(enabled(next.report, "bad.js"));
-        EXPECT_TRUE(enabled(next.report, "good.js"));
         const QStringList paths = next.report.value("enabledPaths").toVariant().toStringList();
         EXPECT_EQ(paths, QStringList{scripts.filePath("good.js")});
         bool told = false;

@@ -4,7 +4,8 @@
 //                                         application scripts folder on; print the folder
 //   script_guard_peer run [limit-ms]      load the scripts, make the first scene, run 30 frames,
 //                                         print what became of the scripts as one JSON line, end
-// The scripts see `hooks`, whose segfault() faults at once, as a fault inside the engine would.
+// The scripts see `hooks`, whose segfault() faults at once, as a fault inside the engine would,
+// and whose busy(ms) holds the script in the program's own code, as a slow load would.
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include "app/crash/CrashHandler.h"
@@ -33,6 +35,7 @@
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/rooms/CollaborationManager.h"
 #include "plugin/ApiPluginManager.h"
+#include "script/ScriptCalls.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptLogPool.h"
 #include "script/ScriptManager.h"
@@ -49,6 +52,10 @@ class Hooks : public QObject
 public:
     using QObject::QObject;
     Q_INVOKABLE void segfault() { std::raise(SIGSEGV); }
+    Q_INVOKABLE void busy(int ms)
+    {
+        Framework::scriptGuardedDo([ms] { QThread::msleep(static_cast<unsigned long>(ms)); });
+    }
 };
 
 CoreParts upperParts()
