@@ -949,10 +949,12 @@ XWSplitIndexView {
                     width: parent.width - subtitleCopyButton.width - parent.spacing
                     elide: Text.ElideMiddle
                     text: root.subtitleFolderPath
+                    textFormat: Text.PlainText
                     HoverHandler { id: folderHover }
                     XWToolTip {
                         visible: folderHover.hovered && subtitleFolderText.truncated
                         text: root.subtitleFolderPath
+                        textFormat: Text.PlainText
                     }
                 }
                 XWIconButton {

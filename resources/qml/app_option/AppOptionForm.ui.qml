@@ -234,6 +234,7 @@ XWSplitIndexView {
             XWText {
                 Layout.fillWidth: true
                 text: folderRow.path
+                textFormat: Text.PlainText
                 color: XWStyle.noteTextColor
                 elide: Text.ElideLeft
             }

@@ -60,6 +60,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, chevron.x - x - 24)
         text: root.text
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: root.pixelSize
         font.bold: root.bold

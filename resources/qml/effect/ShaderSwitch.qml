@@ -62,6 +62,7 @@ Item {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: root.text + (root.beta ? " (β)" : "")
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: XWStyle.fontMedium
         color: XWStyle.mainTextColor

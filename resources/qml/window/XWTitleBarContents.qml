@@ -75,6 +75,7 @@ Item {
             objectName: "titleText"
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
+            textFormat: Text.PlainText
             color: root.titleTextColor
             font.pixelSize: 12
             opacity: root.windowActive ? 1 : 0.7
