@@ -98,3 +98,28 @@ TEST_F(RegistrationTest, ModelsAddedToASceneAreAnsweredWhenTheirLoadsEnd)
     EXPECT_EQ(scene->models().size(), models + 1);
     EXPECT_EQ(errorType(answers.value("bad")), "InvalidModelPath");
 }
+
+// A plug-in waits for its answer: it comes also when the scene goes while the model loads (or,
+// should the load have ended first, as the answer of a load that ended).
+TEST_F(RegistrationTest, AModelWhoseSceneGoesWhileItLoadsIsStillAnswered)
+{
+    auto plugin = served();
+    const qsizetype before = plugin->frames.size();
+    plugin->send(request("AddModel", {{"SceneId", QString::number(empty->id())}, {"ModelPath", demoModelJson()}},
+                         "gone"));
+    // The request is taken in (its load started) before the scene goes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return empty->findChildren<Model*>().size() == 1; }, 30000));
+    ASSERT_TRUE(core->removeScene(empty));
+    QJsonObject answered;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = before; i < plugin->frames.size(); ++i) {
+                if (plugin->message(i).value("Id").toString() == "gone")
+                    answered = plugin->message(i);
+            }
+            return !answered.isEmpty();
+        },
+        30000));
+    if (answered.value("Type").toString() != "Response")
+        EXPECT_EQ(errorType(answered), "InvalidModelPath");
+}
