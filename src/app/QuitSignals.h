@@ -11,8 +11,10 @@ namespace Vexalo::Orvena::Viza {
 // What a quit signal's forced end keeps of the run, when the orderly shutdown does not come.
 struct QuitSignalOptions
 {
-    // How long the orderly shutdown has after the first signal before it is cut short.
-    std::chrono::milliseconds grace{3000};
+    // How long the orderly shutdown has after the first signal before it is cut short: an
+    // orderly end takes under a second, several on a loaded two-core machine, which must still
+    // end in order and keep what the teardown saves.
+    std::chrono::milliseconds grace{8000};
     // Removed at a forced end: the user asked the program to end, which is no crash, so the next
     // start must not ask to send a crash log. Empty: nothing is removed.
     QString runningLock;

@@ -49,6 +49,7 @@
 #include "framework/rendering/FrameGate.h"
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
+#include "online/account/CredentialBackend.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/content/DownloadManager.h"
 #include "online/model_uploader/FileApiManager.h"
@@ -429,6 +430,8 @@ QString instanceLockPath()
 
 int runApplication(int argc, char** argv)
 {
+    // Before any thread or bus connection: without a session bus nothing of ours may start one.
+    Keychain::preventSessionBusAutolaunch();
     preApplicationSetup();
     bool anotherInstance = false;
     const int result = exitCodeOfGuardedRun([&] {

@@ -21,9 +21,16 @@ std::atomic<bool> serialised = false;
 
 const char* const hookedProperty = "_vizaFrameGate";
 
-void takeGate(const char* what)
+// The GUI thread's offscreen drawing holds the gate for its thread.
+const void* thisThread()
 {
-    if (!FrameGate::windows().acquire(kFrameGateLimit))
+    static thread_local const char mark = 0;
+    return &mark;
+}
+
+void takeGate(const void* holder, const char* what)
+{
+    if (!FrameGate::windows().acquire(holder, kFrameGateLimit))
         qWarning() << "[FrameGate] a frame waited" << kFrameGateLimit.count() << "ms for another window's and draws"
                    << "anyway:" << what;
 }
@@ -68,35 +75,32 @@ QByteArray probeRenderer()
 
 } // namespace
 
-bool FrameGate::acquire(std::chrono::milliseconds limit)
+bool FrameGate::acquire(const void* who, std::chrono::milliseconds limit)
 {
-    const std::thread::id self = std::this_thread::get_id();
     std::unique_lock lock(mutex);
-    if (held && holder == self)
+    if (holder == who)
         return true;
-    if (!opened.wait_for(lock, limit, [this] { return !held; }))
+    if (!opened.wait_for(lock, limit, [this] { return holder == nullptr; }))
         return false;
-    held = true;
-    holder = self;
+    holder = who;
     return true;
 }
 
-void FrameGate::release()
+void FrameGate::release(const void* who)
 {
     {
         std::lock_guard lock(mutex);
-        if (!held || holder != std::this_thread::get_id())
+        if (holder == nullptr || holder != who)
             return;
-        held = false;
-        holder = {};
+        holder = nullptr;
     }
     opened.notify_one();
 }
 
-bool FrameGate::heldByThisThread() const
+bool FrameGate::heldBy(const void* who) const
 {
     std::lock_guard lock(mutex);
-    return held && holder == std::this_thread::get_id();
+    return holder != nullptr && holder == who;
 }
 
 FrameGate& FrameGate::windows()
@@ -112,16 +116,16 @@ bool FrameGate::windowsSerialised()
 
 FrameGateScope::FrameGateScope()
 {
-    if (!FrameGate::windowsSerialised() || FrameGate::windows().heldByThisThread())
+    if (!FrameGate::windowsSerialised() || FrameGate::windows().heldBy(thisThread()))
         return;
-    takeGate("an offscreen drawing");
-    taken = FrameGate::windows().heldByThisThread();
+    takeGate(thisThread(), "an offscreen drawing");
+    taken = FrameGate::windows().heldBy(thisThread());
 }
 
 FrameGateScope::~FrameGateScope()
 {
     if (taken)
-        FrameGate::windows().release();
+        FrameGate::windows().release(thisThread());
 }
 
 void gateFramesOf(QQuickWindow* window)
@@ -129,19 +133,19 @@ void gateFramesOf(QQuickWindow* window)
     if (!window || window->property(hookedProperty).toBool())
         return;
     window->setProperty(hookedProperty, true);
-    // All on the window's render thread: from the frame's synchronisation (or its rendering,
-    // for a frame without one) to its swap, and from the start of its teardown to its end. A
-    // frame whose beginning failed goes no further than that, so it never takes the gate.
-    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [] { takeGate("a window's frame"); },
-                     Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::beforeRendering, window, [] { takeGate("a window's frame"); },
-                     Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::afterFrameEnd, window, [] { FrameGate::windows().release(); },
-                     Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::sceneGraphAboutToStop, window,
-                     [] { takeGate("a window's teardown"); }, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [] { FrameGate::windows().release(); },
-                     Qt::DirectConnection);
+    // On the window's render thread: from the frame's synchronisation (or its rendering, for a
+    // frame without one) to its swap, and from the start of its teardown to its end. A frame
+    // whose beginning failed goes no further than that, so it never takes the gate; a window
+    // that goes while it holds the gate gives it back.
+    const void* holder = window;
+    auto take = [holder] { takeGate(holder, "a window's frame"); };
+    auto give = [holder] { FrameGate::windows().release(holder); };
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, take, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::beforeRendering, window, take, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterFrameEnd, window, give, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::sceneGraphAboutToStop, window, take, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, give, Qt::DirectConnection);
+    QObject::connect(window, &QObject::destroyed, give);
 }
 
 QByteArray serialiseWindowFramesOnSoftwareRenderer()

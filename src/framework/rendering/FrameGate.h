@@ -13,23 +13,24 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 class QQuickWindow;
 
 namespace Vexalo::Orvena::Framework::Rendering {
 
-// A lock that its holder's thread takes again without waiting and that only its holder's
-// thread gives back. A wait has a limit, so no path the gate does not know of can hold the
-// others for good: past it the waiting side draws anyway.
+// A lock held for a holder: a window, or a thread for the GUI thread's offscreen drawing. Its
+// holder takes it again without waiting, and only its holder gives it back, from any thread: a
+// window gone while its render thread held it gives it back as it goes. A wait has a limit, so
+// no path the gate does not know of can hold the others for good: past it the waiting side
+// draws anyway.
 class FrameGate
 {
 public:
-    // Whether the calling thread holds the gate afterwards (false: the wait ran out).
-    bool acquire(std::chrono::milliseconds limit);
-    // Gives the gate back if the calling thread holds it.
-    void release();
-    bool heldByThisThread() const;
+    // Whether HOLDER holds the gate afterwards (false: the wait ran out).
+    bool acquire(const void* holder, std::chrono::milliseconds limit);
+    // Gives the gate back if HOLDER holds it.
+    void release(const void* holder);
+    bool heldBy(const void* holder) const;
 
     // The program's gate, which every window and offscreen drawing on a software renderer
     // passes; open (acquire returns at once) until serialiseWindowFrames switched it on.
@@ -39,8 +40,7 @@ public:
 private:
     mutable std::mutex mutex;
     std::condition_variable opened;
-    std::thread::id holder;
-    bool held = false;
+    const void* holder = nullptr;
 };
 
 // How long a frame waits for another window's before it draws anyway.

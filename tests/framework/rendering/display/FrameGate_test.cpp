@@ -61,10 +61,14 @@ TEST(FrameGateOnADisplay, TwoWindowsFramesNeverOverlap)
         windows[w] = std::move(window);
     }
     const bool drew = QTest::qWaitFor([&] { return frames.count(0) >= 20 && frames.count(1) >= 20; }, 120000);
+    const void* gone[2] = {windows[0].get(), windows[1].get()};
     for (auto& window : windows)
         window->hide();
     windows[0].reset();
     windows[1].reset();
+    // Gone, neither window holds the gate any longer, whatever its render thread was doing.
+    EXPECT_FALSE(FrameGate::windows().heldBy(gone[0]));
+    EXPECT_FALSE(FrameGate::windows().heldBy(gone[1]));
     ASSERT_TRUE(drew) << "frames drawn: " << frames.count(0) << " and " << frames.count(1);
 
     std::lock_guard lock(frames.mutex);
@@ -74,7 +78,6 @@ TEST(FrameGateOnADisplay, TwoWindowsFramesNeverOverlap)
             ASSERT_TRUE(apart) << "a frame of each window drew at the same time";
         }
     }
-    EXPECT_FALSE(FrameGate::windows().heldByThisThread());
 }
 
 } // namespace
