@@ -122,7 +122,10 @@ TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileThe
             EXPECT_EQ(ended.status, QProcess::NormalExit);
             EXPECT_EQ(ended.code, Vexalo::Orvena::Framework::ScriptWatchdog::runawayExitCode)
                 << ended.errors.toStdString();
-            EXPECT_TRUE(ended.errors.contains("bad.js did not stop")) << ended.errors.toStdString();
+            // On disk before the end, though the log is flushed only every few seconds.
+            QFile log(QDir(scripts.filePath("..")).filePath("log/log.txt"));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(log.readAll().contains("bad.js did not stop")) << ended.errors.toStdString();
         } else {
             EXPECT_EQ(ended.status, QProcess::NormalExit);
             EXPECT_EQ(ended.code, 0) << ended.errors.toStdString();

@@ -4,6 +4,7 @@
 //                                         application scripts folder on; print the folder
 //   script_guard_peer run [limit-ms]      load the scripts, make the first scene, run 30 frames,
 //                                         print what became of the scripts as one JSON line, end
+// Each start logs to the program's log file, log/log.txt of the data folder.
 // The scripts see `hooks`, whose segfault() faults at once, as a fault inside the engine would,
 // and whose busy(ms) holds the script in the program's own code, as a slow load would.
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +29,8 @@
 #include <QTimer>
 
 #include "app/crash/CrashHandler.h"
+#include "app/logging/FileLogger.h"
+#include "app/logging/MessageRouting.h"
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/scene/Scene.h"
@@ -158,6 +162,9 @@ int main(int argc, char** argv)
     QDir().mkpath(crashes);
     setCrashDirectory(QFile::encodeName(crashes).constData());
     installCrashHandler();
+    // The program's log file and message handler, which also feeds the script console.
+    setFileLogger(std::make_shared<FileLogger>());
+    installMessageHandler();
     Framework::startFramework();
     CoreParts::install(upperParts());
     int status = 2;
@@ -166,6 +173,7 @@ int main(int argc, char** argv)
     else if (argc >= 2 && std::strcmp(argv[1], "run") == 0)
         status = run(app, argc >= 3 ? std::atoi(argv[2]) : 0);
     Framework::disposeFramework();
+    shutDownLogging();
     return status;
 }
 
