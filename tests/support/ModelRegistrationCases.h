@@ -21,15 +21,15 @@ namespace registration_cases {
 enum class Trap
 {
     None,
-    LinkToText,      // the .model3.json is a link to a file that is no model
-    LinkToModel,     // the .model3.json is a link to a model elsewhere
-    TextureOutside,  // a texture named "../outside.png", which exists
-    TextureAbsolute, // a texture named by the absolute path of an existing picture
+    LinkToText,       // the .model3.json is a link to a file that is no model
+    LinkToModel,      // the .model3.json is a link to a model elsewhere
+    TextureOutside,   // a texture named "../outside.png", which exists
+    TextureAbsolute,  // a texture named by the absolute path of an existing picture
     TextureLinkedOut, // a texture inside the folder that is a link to a picture outside
     NotJson,
-    NoMoc,           // model settings that name no moc
-    TakenByOther,    // the library has a folder of that name holding another model
-    TakenByLink,     // the library has a link of that name to a folder holding this model
+    NoMoc,            // model settings that name no moc
+    TakenByOther,     // the library has a folder of that name holding another model
+    TakenByLink,      // the library has a link of that name to a folder holding this model
     RegisteredBefore, // the library holds this model under its name already
 };
 

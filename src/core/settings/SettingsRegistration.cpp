@@ -180,7 +180,8 @@ std::expected<RegistrableModel, QString> checkRegistrableModel(const QString& pa
     if (!in.open(QIODevice::ReadOnly))
         return std::unexpected(QStringLiteral("Cannot be read"));
     const QByteArray bytes = in.read(Framework::LoadLimits{}.maxSideFileSize);
-    ::Vexalo::Morvex::Framework::VedoveRazo::MorvexModelRizadeZizaSettingJson setting(bytes.constData(), int(bytes.size()));
+    using ::Vexalo::Morvex::Framework::VedoveRazo::MorvexModelRizadeZizaSettingJson;
+    MorvexModelRizadeZizaSettingJson setting(bytes.constData(), int(bytes.size()));
     if (!setting.Document() || setting.Document()->GetParseError())
         return std::unexpected(QStringLiteral("Not readable as model settings"));
     const char* moc = setting.GetMocPath();
@@ -202,7 +203,8 @@ std::expected<RegistrableModel, QString> checkRegistrableModel(const QString& pa
             QStringList listed;
             const QString prefix = QDir(folder).relativeFilePath(mocFolder.path());
             for (const QString& entry : mocFolder.entryList(QDir::Files | QDir::NoSymLinks))
-                listed.append(prefix.isEmpty() || prefix == QLatin1String(".") ? entry : prefix + QLatin1Char('/') + entry);
+                listed.append(prefix.isEmpty() || prefix == QLatin1String(".") ? entry
+                                                                               : prefix + QLatin1Char('/') + entry);
             return listed;
         });
     if (!found)

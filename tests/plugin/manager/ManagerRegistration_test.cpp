@@ -31,7 +31,8 @@ TEST_F(RegistrationTest, EachModelGoesIntoAFolderOfItsOwnOrIsAnsweredInvalidMode
     const QString templateJson = demoModelJson();
     const QString moc = cases::fileReferences(cases::readAll(templateJson)).value("Moc").toString();
     ASSERT_FALSE(moc.isEmpty());
-    const QString dataFolder = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absoluteFilePath();
+    const QString dataFolder =
+        QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absoluteFilePath();
     QDir().mkpath(modelsDir());
     // The settings file is the store's to write, later: here it must stay as it is.
     core->settings()->save();
