@@ -186,13 +186,14 @@ TEST(RoomPeers, TwoServerProcessesOverRedisServeOneSetOfRooms)
     ASSERT_TRUE(redisOut.contains("Ready to accept connections")) << redisOut.toStdString();
 
     const QString url = QStringLiteral("redis://127.0.0.1:%1").arg(redisPort);
-    RoomServer one({QStringLiteral("--redis"), url});
-    RoomServer two({QStringLiteral("--redis"), url});
-    ASSERT_TRUE(one.isRunning());
+    auto one = std::make_unique<RoomServer>(QStringList{QStringLiteral("--redis"), url});
+    auto other = std::make_unique<RoomServer>(QStringList{QStringLiteral("--redis"), url});
+    RoomServer& two = *other;
+    ASSERT_TRUE(one->isRunning());
     ASSERT_TRUE(two.isRunning());
-    ASSERT_NE(one.port(), two.port());
+    ASSERT_NE(one->port(), two.port());
 
-    PeerProcess first(one.address(), QStringLiteral("East"), {QStringLiteral("connect"), QStringLiteral("create")});
+    PeerProcess first(one->address(), QStringLiteral("East"), {QStringLiteral("connect"), QStringLiteral("create")});
     const QString room = createdRoom(first);
     ASSERT_TRUE(first.waitFor({{"step", "create"}, {"ok", true}}));
     PeerProcess second(two.address(), QStringLiteral("West"),
@@ -208,6 +209,24 @@ TEST(RoomPeers, TwoServerProcessesOverRedisServeOneSetOfRooms)
     PeerProcess third(two.address(), QStringLiteral("Late"),
                       {QStringLiteral("connect"), QStringLiteral("create ") + room, QStringLiteral("quit")});
     EXPECT_TRUE(third.waitFor(signal("roomJoiningFailed", {{"error", "PhotonGameIdAlreadyExists"}})));
+
+    // The process holding the room goes without a word, its listing left behind: a join through
+    // the other process hears that the room does not exist.
+    const auto hosts = [&room](RoomServer& server) {
+        for (const QJsonObject& line : server.events()) {
+            if (line.value(QStringLiteral("event")) == QStringLiteral("create") &&
+                line.value(QStringLiteral("room")) == room)
+                return true;
+        }
+        return false;
+    };
+    std::unique_ptr<RoomServer>& host = hosts(*one) ? one : other;
+    std::unique_ptr<RoomServer>& survivor = hosts(*one) ? other : one;
+    ASSERT_TRUE(hosts(*host));
+    host.reset();
+    PeerProcess late(survivor->address(), QStringLiteral("Gone"),
+                     {QStringLiteral("connect"), QStringLiteral("join ") + room, QStringLiteral("quit")});
+    EXPECT_TRUE(late.waitFor(signal("roomJoiningFailed", {{"error", "PhotonGameIdDoesNotExist"}}), 60000));
 
     redis.terminate();
     redis.waitForFinished(5000);
