@@ -36,6 +36,7 @@ Window {
         text: root.overwrite
               ? qsTr("Vexalo Morvex Editor で %1 が書き出されました。orvena VIZA のモデルを上書きして再読み込みしますか？").arg(root.fileName)
               : qsTr("Vexalo Morvex Editor で %1 が書き出されました。orvena VIZA に登録してウィンドウに追加しますか？").arg(root.fileName)
+        textFormat: Text.PlainText
     }
 
     XWFooterButtonBox {
