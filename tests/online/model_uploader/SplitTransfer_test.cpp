@@ -188,6 +188,38 @@ TEST_F(SplitTransfer, TwoFailingPartsFailOnceAndAPartialUploadRemovesOnlyItsStor
         EXPECT_TRUE(kept.contains(name)) << name.toStdString();
 }
 
+// Parts still on their way when the removal comes leave the storage as they arrive; what the
+// storage refuses to delete is named in the log.
+TEST_F(SplitTransfer, PartsArrivingAfterTheRemovalGoTooAndRefusedRemovalsAreNamed)
+{
+    start({QStringLiteral("--storage-delay-ms"), QStringLiteral("300")});
+    {
+        SplitUploader uploader(&network, &files);
+        QSignalSpy uploaded(&uploader, &SplitUploader::uploaded);
+        ASSERT_TRUE(uploader.upload(QStringLiteral("room"), 2, archive(3000), QStringLiteral("item9")));
+        ASSERT_TRUE(uploader.isUploading());
+        uploader.removeUploadedData();
+        EXPECT_FALSE(uploader.isUploading());
+        ASSERT_TRUE(waitUntil([&] { return stored("DELETE").size() == 2; }));
+        QStringList removed = stored("DELETE");
+        QStringList sent = stored();
+        removed.sort();
+        sent.sort();
+        EXPECT_EQ(removed, sent);
+        EXPECT_EQ(uploaded.count(), 0) << "links of removed parts go to nobody";
+    }
+
+    ASSERT_TRUE(stub->set({{QStringLiteral("storage-delay-ms"), QStringLiteral("0")}}));
+    SplitUploader kept(&network, &files);
+    ASSERT_TRUE(kept.upload(QStringLiteral("room"), 2, archive(3000), QStringLiteral("item8")));
+    ASSERT_TRUE(waitUntil([&] { return kept.isUploaded(); }));
+    ASSERT_TRUE(stub->set({{QStringLiteral("storage-status"), QStringLiteral("500")}}));
+    CaptureLog log;
+    kept.removeUploadedDataAndWait(10000);
+    EXPECT_TRUE(log.has(QtWarningMsg, "part not removed: room/item8_2_0"));
+    EXPECT_TRUE(log.has(QtWarningMsg, "part not removed: room/item8_2_1"));
+}
+
 TEST_F(SplitTransfer, ALaterDownloadIgnoresTheEarliersRepliesAndForeignLinksSendNothing)
 {
     start({QStringLiteral("--storage-delay-ms"), QStringLiteral("200")});
