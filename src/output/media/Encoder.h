@@ -37,9 +37,12 @@ public:
     // Opens the file and begins; a failure comes as failed().
     virtual void start(const EncoderSettings& settings) = 0;
     // Takes a picture whose start and end times (microseconds from the start) say how long it
-    // shows; false while the queue is full (readyForFrame() tells when it has room again).
+    // shows: pictures follow one another, each showing from where the one before ended until
+    // its end time, and the video lasts until the last one's end. False while the queue is full
+    // (readyForFrame() tells when it has room again).
     virtual bool offerFrame(const VideoFrame& frame) = 0;
-    // Interleaved 16-bit samples at the settings' rate and channel count.
+    // Interleaved 16-bit samples at the settings' rate and channel count, the first taken at
+    // the start.
     virtual void offerAudio(const QByteArray& samples) = 0;
     // Ends the file after what was taken; finished() follows once it is complete.
     virtual void finish() = 0;

@@ -17,6 +17,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -55,6 +56,20 @@ struct FrameDeleter
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// A converted picture and the frame of the video it shows until (exclusive).
+struct Converted
+{
+    FramePtr yuv;
+    int64_t endFrame = 0;
+};
+
+// The rate frames are written at: a rate the time base can hold, whatever the settings say.
+AVRational videoRate(qreal fps)
+{
+    const qreal rate = std::isfinite(fps) ? std::clamp<qreal>(fps, 1, 1000) : 30;
+    return av_d2q(rate, 1000);
+}
+
 } // namespace
 
 // What the encoder's thread shares with the caller's.
@@ -63,7 +78,9 @@ struct FfmpegEncoder::State
     std::mutex lock;
     std::condition_variable wake;
     std::deque<VideoFrame> pending;
-    std::deque<FramePtr> converted;
+    std::deque<Converted> converted;
+    // Frames of the converted pictures not yet handed to the encoder.
+    int64_t backlogFrames = 0;
     QByteArray audio;
     bool finishing = false;
     bool stopping = false;
@@ -127,7 +144,7 @@ bool FfmpegEncoder::offerFrame(const VideoFrame& frame)
     {
         const std::lock_guard guard(state->lock);
         if (state->finishing || state->failed || int(state->pending.size()) >= kPendingPictures ||
-            int(state->converted.size()) >= kConvertedPictures) {
+            state->backlogFrames >= kConvertedFrames) {
             state->wantReady = true;
             return false;
         }
@@ -174,10 +191,20 @@ void FfmpegEncoder::run(EncoderSettings settings)
     AVPacket* packet = av_packet_alloc();
     FramePtr audioFrame;
     QString failure;
-    int64_t lastVideoPts = -1;
+    // The video's frames: how many the converted pictures cover, and how many are encoded.
+    int64_t queuedFrames = 0;
+    int64_t encodedFrames = 0;
+    Converted current;
+    // The sound: taken from the microphone and not yet resampled, resampled so far, and encoded.
+    QByteArray heldAudio;
+    int64_t audioFed = 0;
     int64_t audioSamples = 0;
+    int audioFrameSize = 0;
     bool headerWritten = false;
     const QByteArray path = settings.path.toUtf8();
+    const AVRational frameRate = videoRate(settings.frameRate);
+    const AVRational frameTime = av_inv_q(frameRate);
+    constexpr AVRational microseconds{1, 1'000'000};
 
     const auto check = [&](int result, const char* what) {
         if (result < 0 && failure.isEmpty())
@@ -192,35 +219,59 @@ void FfmpegEncoder::run(EncoderSettings settings)
                 return true;
             if (!check(result, "Encoding failed"))
                 return false;
+            // Each video frame lasts one frame time; the file's last frame would otherwise get a
+            // length of the muxer's guess.
+            if (codec == video && packet->duration <= 0)
+                packet->duration = 1;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if (!check(av_interleaved_write_frame(file, packet), "Writing the file failed"))
                 return false;
         }
     };
-    const auto encodeAudio = [&](const QByteArray& bytes, bool last) {
-        const int channels = settings.audioChannelCount;
-        const int bytesPerFrame = 2 * channels;
-        const auto* input = reinterpret_cast<const uint8_t*>(bytes.constData());
-        int inputFrames = int(bytes.size() / bytesPerFrame);
-        bool ok = check(swr_convert(resampler, nullptr, 0, &input, inputFrames), "Resampling failed");
-        while (ok) {
-            const int available = swr_get_out_samples(resampler, 0);
-            if (available < audio->frame_size && !(last && available > 0))
-                break;
-            ok = check(av_frame_make_writable(audioFrame.get()), "Audio frame");
-            if (!ok)
-                break;
-            const int got = swr_convert(resampler, audioFrame->data, audio->frame_size, nullptr, 0);
-            if (got <= 0)
-                break;
-            audioFrame->nb_samples = got;
-            audioFrame->pts = audioSamples;
-            audioSamples += got;
-            ok = check(avcodec_send_frame(audio, audioFrame.get()), "Audio encoding failed") &&
-                 drain(audio, audioStream);
+    // Sends one frame of sound of COUNT samples: what the resampler holds, then silence.
+    const auto sendAudioFrame = [&](int count) {
+        audioFrame->nb_samples = audioFrameSize;
+        if (!check(av_frame_make_writable(audioFrame.get()), "Audio frame"))
+            return false;
+        const int got = std::max(0, swr_convert(resampler, audioFrame->data, count, nullptr, 0));
+        if (got < count)
+            av_samples_set_silence(audioFrame->data, got, count - got, settings.audioChannelCount,
+                                   AVSampleFormat(audioFrame->format));
+        audioFrame->nb_samples = count;
+        audioFrame->pts = audioSamples;
+        audioSamples += count;
+        return check(avcodec_send_frame(audio, audioFrame.get()), "Audio encoding failed") &&
+               drain(audio, audioStream);
+    };
+    // Encodes the sound the video has reached. Sample n of the microphone belongs at n / rate
+    // from the start, as frame k of the video at k / frame rate. At the end the sound is cut or
+    // filled with silence to the video's length, so both end together.
+    const auto encodeAudio = [&](bool last) {
+        const int bytesPerFrame = 2 * settings.audioChannelCount;
+        const AVRational sampleTime{1, settings.audioSampleRate};
+        const int64_t videoEnd = av_rescale_q(queuedFrames, frameTime, sampleTime);
+        const int64_t held = heldAudio.size() / bytesPerFrame;
+        int64_t feed = std::min(held, std::max<int64_t>(0, videoEnd - audioFed));
+        if (!last)
+            feed = std::max(feed, held - int64_t(settings.audioSampleRate) * kAudioLeadMs / 1000);
+        if (feed > 0) {
+            const auto* input = reinterpret_cast<const uint8_t*>(heldAudio.constData());
+            if (!check(swr_convert(resampler, nullptr, 0, &input, int(feed)), "Resampling failed"))
+                return false;
+            heldAudio.remove(0, qsizetype(feed * bytesPerFrame));
+            audioFed += feed;
         }
-        return ok;
+        // Whole frames while the sound stays within the video (or has run too far ahead of it);
+        // the last one may be shorter.
+        const int64_t limit = last ? videoEnd : std::max(videoEnd, audioFed);
+        while (swr_get_out_samples(resampler, 0) >= audioFrameSize && audioSamples + audioFrameSize <= limit)
+            if (!sendAudioFrame(audioFrameSize))
+                return false;
+        while (last && audioSamples < videoEnd)
+            if (!sendAudioFrame(int(std::min<int64_t>(audioFrameSize, videoEnd - audioSamples))))
+                return false;
+        return true;
     };
 
     bool ok = check(avformat_alloc_output_context2(&file, nullptr, "mp4", path.constData()), "No MPEG-4 writer");
@@ -235,8 +286,9 @@ void FfmpegEncoder::run(EncoderSettings settings)
             video->width = settings.videoSize.width() & ~1;
             video->height = settings.videoSize.height() & ~1;
             video->pix_fmt = AV_PIX_FMT_YUV420P;
-            video->time_base = {1, 1000};
-            video->framerate = av_d2q(settings.frameRate, 1000);
+            // One tick a frame: frame k shows at k / frame rate.
+            video->time_base = frameTime;
+            video->framerate = frameRate;
             if (settings.encodingMode == QMediaRecorder::ConstantBitRateEncoding ||
                 settings.encodingMode == QMediaRecorder::AverageBitRateEncoding)
                 video->bit_rate = settings.videoBitRate;
@@ -248,9 +300,10 @@ void FfmpegEncoder::run(EncoderSettings settings)
             ok = video->width > 0 && video->height > 0 &&
                  check(avcodec_open2(video, codec, nullptr), "H.264 encoder") &&
                  check(avcodec_parameters_from_context(videoStream->codecpar, video), "H.264 stream");
-            if (ok)
+            if (ok) {
                 videoStream->time_base = video->time_base;
-            else if (failure.isEmpty())
+                videoStream->avg_frame_rate = frameRate;
+            } else if (failure.isEmpty())
                 failure = QStringLiteral("The video size %1 x %2 cannot be encoded")
                               .arg(settings.videoSize.width())
                               .arg(settings.videoSize.height());
@@ -286,7 +339,8 @@ void FfmpegEncoder::run(EncoderSettings settings)
             audioFrame->format = audio->sample_fmt;
             audioFrame->sample_rate = audio->sample_rate;
             av_channel_layout_copy(&audioFrame->ch_layout, &audio->ch_layout);
-            audioFrame->nb_samples = audio->frame_size > 0 ? audio->frame_size : 1152;
+            audioFrameSize = audio->frame_size > 0 ? audio->frame_size : 1152;
+            audioFrame->nb_samples = audioFrameSize;
             ok = ok && check(av_frame_get_buffer(audioFrame.get(), 0), "Audio frame");
         }
     }
@@ -298,39 +352,51 @@ void FfmpegEncoder::run(EncoderSettings settings)
 
     while (ok) {
         VideoFrame picture;
-        FramePtr next;
+        bool encodeFrame = false;
         QByteArray samples;
         bool done = false;
         bool announce = false;
         {
             std::unique_lock guard(state->lock);
-            state->wake.wait(guard, [this] {
+            state->wake.wait(guard, [&] {
                 return state->finishing || !state->pending.empty() || !state->converted.empty() ||
-                       !state->audio.isEmpty();
+                       encodedFrames < current.endFrame || !state->audio.isEmpty();
             });
             if (state->discardAfter && std::chrono::steady_clock::now() > *state->discardAfter) {
                 state->pending.clear();
                 state->converted.clear();
+                state->backlogFrames = 0;
+                current.endFrame = encodedFrames;
             }
             if (!state->pending.empty()) {
                 picture = std::move(state->pending.front());
                 state->pending.pop_front();
-            } else if (!state->converted.empty()) {
-                next = std::move(state->converted.front());
-                state->converted.pop_front();
+            } else {
+                if (encodedFrames >= current.endFrame && !state->converted.empty()) {
+                    current = std::move(state->converted.front());
+                    state->converted.pop_front();
+                }
+                encodeFrame = encodedFrames < current.endFrame;
+                if (encodeFrame)
+                    --state->backlogFrames;
             }
             samples = std::exchange(state->audio, QByteArray());
-            done =
-                state->finishing && state->pending.empty() && state->converted.empty() && !picture.isValid() && !next;
-            announce = state->wantReady && (picture.isValid() || next);
+            done = state->finishing && state->pending.empty() && state->converted.empty() && !picture.isValid() &&
+                   !encodeFrame;
+            announce = state->wantReady && (picture.isValid() || encodeFrame);
             if (announce)
                 state->wantReady = false;
         }
         if (announce)
             emit readyForFrame();
-        if (!samples.isEmpty() && audio)
-            ok = encodeAudio(samples, false);
-        if (ok && picture.isValid()) {
+        if (audio)
+            heldAudio.append(samples);
+        if (picture.isValid()) {
+            // The frames this picture shows: from where the video has got to, up to the first
+            // frame at or after its end. One that ends before the next frame's time shows in none.
+            const int64_t endFrame = av_rescale_q_rnd(picture.endTime(), microseconds, frameTime, AV_ROUND_UP);
+            if (endFrame <= queuedFrames)
+                continue;
             // Turned into YUV at once: the full picture goes, the smaller one waits its turn.
             FramePtr yuv(av_frame_alloc());
             yuv->format = video->pix_fmt;
@@ -354,23 +420,31 @@ void FfmpegEncoder::run(EncoderSettings settings)
                 const int strides[1] = {int(image.bytesPerLine())};
                 if (scaler)
                     sws_scale(scaler, planes, strides, 0, image.height(), yuv->data, yuv->linesize);
-                // Times come in microseconds; the stream counts milliseconds, each frame later
-                // than the one before.
-                yuv->pts = std::max<int64_t>(lastVideoPts + 1, picture.startTime() / 1000);
-                lastVideoPts = yuv->pts;
-                state->durationMs = std::max<qint64>(picture.endTime() / 1000, yuv->pts);
+                const int64_t frames = endFrame - queuedFrames;
+                queuedFrames = endFrame;
+                state->durationMs = av_rescale_q(queuedFrames, frameTime, {1, 1000});
                 const std::lock_guard guard(state->lock);
-                state->converted.push_back(std::move(yuv));
+                state->converted.push_back({std::move(yuv), endFrame});
+                state->backlogFrames += frames;
             }
             continue;
         }
-        if (ok && next)
-            ok = check(avcodec_send_frame(video, next.get()), "Video encoding failed") && drain(video, videoStream);
+        if (ok && audio && !heldAudio.isEmpty())
+            ok = encodeAudio(false);
+        if (ok && encodeFrame) {
+            // The same picture again for each frame it lasts; the encoder keeps its own reference
+            // to what it was sent.
+            current.yuv->pts = encodedFrames++;
+            ok = check(avcodec_send_frame(video, current.yuv.get()), "Video encoding failed") &&
+                 drain(video, videoStream);
+            if (encodedFrames >= current.endFrame)
+                current.yuv.reset();
+        }
         if (done)
             break;
     }
     if (ok && audio)
-        ok = encodeAudio({}, true) && check(avcodec_send_frame(audio, nullptr), "Audio encoding failed") &&
+        ok = encodeAudio(true) && check(avcodec_send_frame(audio, nullptr), "Audio encoding failed") &&
              drain(audio, audioStream);
     if (ok)
         ok = check(avcodec_send_frame(video, nullptr), "Video encoding failed") && drain(video, videoStream);
@@ -389,6 +463,7 @@ void FfmpegEncoder::run(EncoderSettings settings)
         state->failed = !ok;
         state->pending.clear();
         state->converted.clear();
+        state->backlogFrames = 0;
     }
     if (ok)
         emit finished();

@@ -12,6 +12,11 @@ namespace Vexalo::Orvena::Viza::Media {
 // pictures turned into YUV 4:2:0 by libswscale (scaled to the video size when they differ) and
 // sound resampled by libswresample. Everything runs on the encoder's own thread; a picture
 // handed over is turned into YUV as soon as the thread takes it, so few full pictures wait.
+//
+// The video has the settings' frame rate whatever the pictures' rate: each frame shows the
+// picture whose time covers the frame's time, so a picture that lasts long is repeated and one
+// overtaken before the next frame is left out. The video lasts until the last picture's end; the
+// sound is held to the same length, with silence where the microphone gave too little.
 class FfmpegEncoder : public Encoder
 {
     Q_OBJECT
@@ -30,11 +35,14 @@ public:
     static bool canEncodeH264();
     static bool canEncodeMp3();
 
-    // Pictures waiting for their turn to YUV, and converted ones waiting for the encoder: a
-    // second of video, which a stop still encodes well within the recorder's recovery time. A
-    // longer backlog waits in the recorder's pool.
+    // Pictures waiting for their turn to YUV, and frames of converted ones waiting for the
+    // encoder: a second of video at 30 frames a second, which a stop still encodes well within
+    // the recorder's recovery time. A longer backlog waits in the recorder's pool.
     static constexpr int kPendingPictures = 2;
-    static constexpr int kConvertedPictures = 30;
+    static constexpr int kConvertedFrames = 30;
+    // Sound that runs ahead of the video waits for it, so that sound taken after the last picture
+    // can be left out; beyond this much it is encoded anyway.
+    static constexpr int kAudioLeadMs = 10'000;
 
 private:
     struct State;
