@@ -16,6 +16,9 @@ namespace Vexalo::Orvena::Viza {
 namespace {
 
 constexpr int kDrainIntervalMs = 200;
+// How long the window may draw nothing before its last picture is handed on again: the encoder
+// writes a held picture as time passes, and a stop is left little to write.
+constexpr int kHoldIntervalMs = 200;
 constexpr int kSendWatchdogMs = 3000;
 constexpr int kStopRecoveryMs = 5000;
 
@@ -50,6 +53,7 @@ Recorder::Recorder(QObject* core, qint64 sceneId, QObject* parent)
       id(sceneId)
 {
     drainTimer.setInterval(kDrainIntervalMs);
+    holdTimer.setInterval(kHoldIntervalMs);
     sendWatchdog.setInterval(kSendWatchdogMs);
     sendWatchdog.setSingleShot(true);
     stopRecoveryTimer.setInterval(kStopRecoveryMs);
@@ -62,6 +66,17 @@ Recorder::Recorder(QObject* core, qint64 sceneId, QObject* parent)
                     finish();
             });
     connect(&drainTimer, &QTimer::timeout, this, &Recorder::drainStep);
+    // Only while the window draws nothing: a picture refused by a full pool lengthens the next
+    // accepted one instead.
+    connect(&holdTimer, &QTimer::timeout, this, [this] {
+        if (currentState != Recording || lastPicture.isNull())
+            return;
+        const qint64 now = elapsedMs();
+        if (now - std::max(lastFrameEndMs, lastOfferMs) < kHoldIntervalMs)
+            return;
+        holdLastPicture(now);
+        sendNextFrame();
+    });
     connect(&sendWatchdog, &QTimer::timeout, this, &Recorder::watchdog);
     connect(&stopRecoveryTimer, &QTimer::timeout, this, &Recorder::recover);
 }
@@ -193,8 +208,12 @@ void Recorder::start()
 
     framePool.clear();
     lastFrameEndMs = 0;
+    lastOfferMs = 0;
     dropped = 0;
+    lastPicture = QImage();
+    videoSize = resolution;
     clock.restart();
+    holdTimer.start();
     mediaRecorder.record();
     emit recordingStarted();
 }
@@ -203,6 +222,7 @@ void Recorder::addFrame(const QImage& image)
 {
     if (currentState != Recording || image.isNull())
         return;
+    lastOfferMs = elapsedMs();
     if (framePool.size() >= kPoolSize) {
         if (dropped == 0)
             qWarning() << "Recorder: encoder lagging, dropping frames. pool size =" << framePool.size();
@@ -214,6 +234,7 @@ void Recorder::addFrame(const QImage& image)
     lastFrameEndMs = elapsedMs();
     frame.setEndTime(lastFrameEndMs * 1000);
     framePool.append(frame);
+    lastPicture = image;
     sendNextFrame();
 }
 
@@ -233,10 +254,37 @@ void Recorder::stop()
     if (currentState != Recording)
         return;
     setState(Stopping);
+    holdTimer.stop();
+    holdLastPicture(elapsedMs());
     clock.invalidate();
     sendWatchdog.start();
     drainTimer.start();
     drainStep();
+}
+
+void Recorder::holdLastPicture(qint64 untilMs)
+{
+    // The video lasts as long as the recording: the last picture shows on until the window draws
+    // again or the stop comes, however long ago it was drawn. A window that drew nothing at all
+    // records black.
+    if (untilMs <= lastFrameEndMs)
+        return;
+    if (!framePool.isEmpty()) {
+        framePool.last().setEndTime(untilMs * 1000);
+    } else {
+        QImage picture = lastPicture;
+        if (picture.isNull() && !videoSize.isEmpty()) {
+            picture = QImage(videoSize, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::black);
+        }
+        if (picture.isNull())
+            return;
+        Media::VideoFrame frame(picture);
+        frame.setStartTime(lastFrameEndMs * 1000);
+        frame.setEndTime(untilMs * 1000);
+        framePool.append(frame);
+    }
+    lastFrameEndMs = untilMs;
 }
 
 void Recorder::drainStep()
@@ -276,6 +324,7 @@ void Recorder::recover()
     qWarning() << "Recorder: stop() did not reach StoppedState within" << kStopRecoveryMs << "ms, forcing recovery.";
     framePool.clear();
     lastFrameEndMs = 0;
+    lastPicture = QImage();
     setState(Idle);
     emit errorOccurred(RecordingError, QString());
 }
@@ -291,6 +340,7 @@ void Recorder::finish()
     qDebug() << "Record Duration" << lastFrameEndMs / 1000.0 << "sec";
     qDebug() << "Dropped frames:" << dropped;
     const QUrl folder = actual.adjusted(QUrl::RemoveFilename);
+    lastPicture = QImage();
     setState(Idle);
     emit recordingFinished(folder.toString());
 }
@@ -301,12 +351,14 @@ void Recorder::mediaError(QMediaRecorder::Error error, const QString& text)
         return;
     setState(Idle);
     clock.invalidate();
+    holdTimer.stop();
     drainTimer.stop();
     sendWatchdog.stop();
     stopRecoveryTimer.stop();
     mediaRecorder.stop();
     framePool.clear();
     lastFrameEndMs = 0;
+    lastPicture = QImage();
     qWarning() << "Recorder error" << error << text;
     emit errorOccurred(RecordingError, text);
 }

@@ -20,8 +20,10 @@ namespace Vexalo::Orvena::Viza {
 class RecorderHost;
 
 // The video recorder of one scene window: pictures go through a bounded pool to the encoder,
-// timed by the real-time clock; a stop drains the pool, a watchdog ends a stop whose encoder
-// takes nothing, and a recovery ends one whose encoder never says it has stopped.
+// timed by the real-time clock. The last picture is held on while the window draws nothing and
+// until the stop, so the video lasts as long as the recording however few pictures the window
+// drew. A stop drains the pool, a watchdog ends a stop whose encoder takes nothing, and a
+// recovery ends one whose encoder never says it has stopped.
 class Recorder : public QObject
 {
     Q_OBJECT
@@ -78,6 +80,7 @@ signals:
 private:
     void setState(RecorderState state);
     void sendNextFrame();
+    void holdLastPicture(qint64 untilMs);
     void drainStep();
     void finalize();
     void watchdog();
@@ -97,9 +100,16 @@ private:
     QTimer drainTimer;
     QTimer sendWatchdog;
     QTimer stopRecoveryTimer;
+    QTimer holdTimer;
     QElapsedTimer clock;
     Clock testClock;
     qint64 lastFrameEndMs = 0;
+    // When the window last offered a picture, accepted or not.
+    qint64 lastOfferMs = 0;
+    // The latest accepted picture, shown on while the window draws nothing and until the stop,
+    // and the video's size.
+    QImage lastPicture;
+    QSize videoSize;
     QPointer<QObject> vizaCore;
     qint64 id;
 };

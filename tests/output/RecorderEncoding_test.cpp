@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "output/MediaProbe.h"
 #include "output/RecorderFixture.h"
 #include "support/CaptureLog.h"
 
@@ -31,32 +32,14 @@ QImage frameOf(int n, QSize size)
     return image;
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // "codec_type,codec_name,width,height,sample_rate,channels,nb_frames" per stream.
 QStringList streams(const QString& file)
 {
-    return run(QStringLiteral("ffprobe"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                QStringLiteral("-show_entries"),
-                QStringLiteral("stream=codec_type,codec_name,width,height,sample_rate,channels,nb_read_frames"),
-                QStringLiteral("-of"), QStringLiteral("csv=p=0"), file})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return mediaprobe::probe(
+        file, QStringLiteral("stream=codec_type,codec_name,width,height,sample_rate,channels,nb_read_frames"), true);
 }
 
-double duration(const QString& file)
-{
-    return run(QStringLiteral("ffprobe"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file})
-        .toDouble();
-}
+using mediaprobe::duration;
 
 class RecorderEncoding : public ::testing::Test
 {
@@ -65,7 +48,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         host.rendererSize = QSize(320, 240);
-        host.settings.setRecordDir(folder.filePath(QStringLiteral("videos")));
+        recordInto(QStringLiteral("videos"));
         recorder = std::make_unique<Recorder>(&host, host.sceneId);
         recorder->setClockForTesting([this] { return nowMs; });
     }
@@ -78,20 +61,25 @@ protected:
             QCoreApplication::processEvents();
         }
     }
+    void recordInto(const QString& name)
+    {
+        videos = folder.filePath(name);
+        host.settings.setRecordDir(videos);
+    }
     QString stopAndWait()
     {
         QSignalSpy finished(recorder.get(), &Recorder::recordingFinished);
         recorder->stop();
         if (finished.isEmpty() && !finished.wait(30000))
             return {};
-        const QStringList files = QDir(folder.filePath(QStringLiteral("videos"))).entryList({QStringLiteral("*.mp4")});
-        return files.size() == 1 ? folder.filePath(QStringLiteral("videos/") + files[0]) : QString();
+        const QStringList files = QDir(videos).entryList({QStringLiteral("*.mp4")});
+        return files.size() == 1 ? QDir(videos).filePath(files[0]) : QString();
     }
     // The recording's first frame, decoded by ffmpeg, shows the quadrants of `given`.
     void expectFirstFrameIs(const QString& file, const QImage& given)
     {
         const QString first = folder.filePath(QStringLiteral("first.png"));
-        run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+        mediaprobe::output(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
                                        QStringLiteral("-frames:v"), QStringLiteral("1"), first});
         const QImage decoded(first);
         ASSERT_EQ(decoded.size(), given.size());
@@ -105,6 +93,7 @@ protected:
     QTemporaryDir folder;
     FakeHost host;
     std::unique_ptr<Recorder> recorder;
+    QString videos;
     qint64 nowMs = 0;
 };
 
@@ -129,6 +118,81 @@ TEST_F(RecorderEncoding, TwoSecondsBecomeAnH264StreamOfTheRenderersSizeWhoseFirs
     EXPECT_NEAR(duration(file), 2.0, 0.2);
 
     expectFirstFrameIs(file, frameOf(0, QSize(320, 240)));
+}
+
+// When the window's pictures arrive, in milliseconds of the recording's clock, and when the stop
+// comes: the video lasts from the start to the stop at its own frame rate, whatever the window
+// managed to draw.
+struct Timing
+{
+    const char* name;
+    int fps;
+    std::vector<qint64> picturesMs;
+    qint64 stopMs;
+};
+
+std::vector<qint64> every(qint64 stepMs, qint64 fromMs, qint64 untilMs)
+{
+    std::vector<qint64> times;
+    for (qint64 t = fromMs; t <= untilMs; t += stepMs)
+        times.push_back(t);
+    return times;
+}
+
+TEST_F(RecorderEncoding, TheVideoLastsFromStartToStopAtItsFrameRateHoweverThePicturesCame)
+{
+    const Timing cases[] = {
+        // One picture read back as the key was pressed and one more on a loaded machine.
+        {"two pictures", 30, {1, 1500}, 2000},
+        {"a burst, then nothing", 30, every(5, 1, 100), 2000},
+        {"the first picture just before the stop", 30, {1900}, 2000},
+        {"no picture at all", 30, {}, 2000},
+        {"faster than the video", 60, every(4, 4, 2000), 2000},
+        {"slow and uneven", 60, {90, 95, 400, 1210, 1215, 1216, 1800}, 2500},
+    };
+    int n = 0;
+    for (const Timing& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.settings.setAnimationFps(c.fps);
+        recordInto(QStringLiteral("case-%1").arg(n++));
+        nowMs = 0;
+        recorder->start();
+        ASSERT_EQ(recorder->state(), Recorder::Recording);
+        int i = 0;
+        for (const qint64 t : c.picturesMs) {
+            nowMs = t;
+            recorder->addFrame(frameOf(i++, QSize(320, 240)));
+            QCoreApplication::processEvents();
+        }
+        nowMs = c.stopMs;
+        const QString file = stopAndWait();
+        ASSERT_FALSE(file.isEmpty());
+        const double seconds = double(c.stopMs) / 1000, frame = 1.0 / c.fps;
+        EXPECT_NEAR(duration(file), seconds, frame + 0.002);
+        const mediaprobe::Stream video = mediaprobe::stream(file, "v:0");
+        EXPECT_EQ(video.rate.toStdString(), std::to_string(c.fps) + "/1");
+        EXPECT_NEAR(video.frames, seconds * c.fps, 1.0);
+    }
+}
+
+TEST_F(RecorderEncoding, EachFrameShowsThePictureOfItsTimeAndTheLastIsHeldToTheStop)
+{
+    // Red covers the first half second, green the rest until 1.5 s and, held, the stop at 2 s.
+    QImage red(320, 240, QImage::Format_ARGB32_Premultiplied), green(red.size(), red.format());
+    red.fill(Qt::red);
+    green.fill(Qt::green);
+    recorder->start();
+    nowMs = 500;
+    recorder->addFrame(red);
+    nowMs = 1500;
+    recorder->addFrame(green);
+    nowMs = 2000;
+    const QString file = stopAndWait();
+    ASSERT_FALSE(file.isEmpty());
+    std::string shown;
+    for (const QColor& c : mediaprobe::frameColours(file))
+        shown += c.red() > 128 && c.green() < 128 ? 'r' : c.green() > 128 && c.red() < 128 ? 'g' : '?';
+    EXPECT_EQ(shown, std::string(15, 'r') + std::string(45, 'g'));
 }
 
 TEST_F(RecorderEncoding, PicturesReadBackRedFirstKeepTheirColours)

@@ -158,6 +158,87 @@ TEST_F(RecorderTest, AFullPoolRefusesPicturesAndTheNextFrameStartsWhereTheLastAc
     EXPECT_EQ(recorder->droppedFrames(), 5);
 }
 
+TEST_F(RecorderTest, AStopHoldsTheLastPictureUntilItsTimeAndAWindowThatDrewNoneRecordsBlack)
+{
+    struct Shown
+    {
+        qint64 startMs, endMs;
+        QRgb colour;
+    };
+    struct Case
+    {
+        const char* name;
+        // Whether the encoder takes pictures as they come, or only once the stop drains the pool.
+        bool encoderKeepsUp;
+        std::vector<std::pair<qint64, QColor>> pictures;
+        std::vector<Shown> expected;
+    };
+    const Case cases[] = {
+        {"a window that keeps up", true, {{100, Qt::red}, {400, Qt::green}},
+         {{0, 100, qRgb(255, 0, 0)}, {100, 400, qRgb(0, 255, 0)}, {400, 2000, qRgb(0, 255, 0)}}},
+        // The pool stays at the pictures it has: its last one lasts longer.
+        {"an encoder that lags", false, {{100, Qt::red}, {400, Qt::green}},
+         {{0, 100, qRgb(255, 0, 0)}, {100, 2000, qRgb(0, 255, 0)}}},
+        {"a window that drew nothing", true, {}, {{0, 2000, qRgb(0, 0, 0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        encoding.accepting = c.encoderKeepsUp;
+        // The encoder stays until the test has seen what it took.
+        encoding.confirms = false;
+        nowMs = 0;
+        recorder->start();
+        for (const auto& [ms, colour] : c.pictures) {
+            nowMs = ms;
+            recorder->addFrame(picture(colour));
+        }
+        nowMs = 2000;
+        QSignalSpy finished(recorder.get(), &Recorder::recordingFinished);
+        CaptureLog log;
+        recorder->stop();
+        if (!c.encoderKeepsUp) {
+            EXPECT_EQ(recorder->pendingFrames(), int(c.pictures.size()));
+            encoding.encoder->open();
+            emit encoding.encoder->readyForFrame();
+        }
+        // The drain's next step finds the pool empty and ends the file.
+        FakeEncoder* encoder = encoding.encoder;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return encoder->finishCalls == 1; }, 10000));
+        const std::vector<Media::VideoFrame> taken = encoder->taken;
+        emit encoder->finished();
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_TRUE(log.has(QtDebugMsg, "Record Duration 2 sec"));
+        ASSERT_EQ(taken.size(), c.expected.size());
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            EXPECT_EQ(taken[i].startTime(), c.expected[i].startMs * 1000) << i;
+            EXPECT_EQ(taken[i].endTime(), c.expected[i].endMs * 1000) << i;
+            EXPECT_EQ(taken[i].image().size(), QSize(64, 48)) << i;
+            EXPECT_EQ(taken[i].image().pixel(0, 0), c.expected[i].colour) << i;
+        }
+    }
+}
+
+TEST_F(RecorderTest, WhileTheWindowDrawsNothingItsLastPictureIsHandedOnAgainAsTimePasses)
+{
+    recorder->start();
+    FakeEncoder* encoder = encoding.encoder;
+    nowMs = 100;
+    recorder->addFrame(picture(Qt::red));
+    nowMs = 1000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder->taken.size() == 2; }, 10000));
+    EXPECT_EQ(encoder->taken[1].startTime(), 100'000);
+    EXPECT_EQ(encoder->taken[1].endTime(), 1'000'000);
+    EXPECT_EQ(encoder->taken[1].image().pixel(0, 0), qRgb(255, 0, 0));
+
+    // The next picture goes on from there.
+    nowMs = 1100;
+    recorder->addFrame(picture(Qt::green));
+    ASSERT_EQ(encoder->taken.size(), 3u);
+    EXPECT_EQ(encoder->taken[2].startTime(), 1'000'000);
+    EXPECT_EQ(encoder->taken[2].endTime(), 1'100'000);
+    EXPECT_EQ(recorder->droppedFrames(), 0);
+}
+
 TEST_F(RecorderTest, EncoderErrorsEndARecordingButNotAnIdleRecorder)
 {
     QSignalSpy errors(recorder.get(), &Recorder::errorOccurred);

@@ -3,6 +3,7 @@
 #include "output/Recorder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 
+#include "output/MediaProbe.h"
 #include "output/RecorderFixture.h"
 #include "support/CaptureLog.h"
 #include "tracking/audio/manager/PulseServer.h"
@@ -82,6 +84,50 @@ TEST_P(RecorderAudio, TheMicrophoneBecomesAnMp3StreamAtItsRateAndChannels)
     const QStringList found = streams(folder.filePath(QStringLiteral("videos/") + files[0]));
     EXPECT_TRUE(found.contains(QStringLiteral("h264,video"))) << found.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(found.contains(QString::fromLatin1(c.expected))) << found.join(QLatin1Char('|')).toStdString();
+    // Sound and pictures end together, however the microphone's pieces fell.
+    const QString file = folder.filePath(QStringLiteral("videos/") + files[0]);
+    EXPECT_NEAR(mediaprobe::stream(file, "a:0").seconds, mediaprobe::stream(file, "v:0").seconds, 1.0 / 30);
+}
+
+TEST(RecorderAudioTiming, AMicrophoneThatGivesNothingRecordsSilenceAsLongAsTheRecordingRan)
+{
+    // A source nobody writes into delivers no samples at all.
+    PulseServer::PipeSource microphone("silent_mic", 48000, 2);
+    ASSERT_FALSE(microphone.device().isNull());
+    QTemporaryDir folder;
+    FakeHost host;
+    host.rendererSize = QSize(160, 120);
+    host.settings.setRecordDir(folder.filePath(QStringLiteral("videos")));
+    host.settings.setRecordAudioInputDeviceId(microphone.id());
+    Recorder recorder(&host, host.sceneId);
+    QImage picture(160, 120, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkCyan);
+    // The recording's own clock starts within start(): between these two.
+    QElapsedTimer beforeStart;
+    beforeStart.start();
+    recorder.start();
+    QElapsedTimer afterStart;
+    afterStart.start();
+    ASSERT_EQ(recorder.state(), Recorder::Recording);
+    // Two pictures, as a machine too loaded to draw more gives them.
+    recorder.addFrame(picture);
+    QTest::qWait(700);
+    recorder.addFrame(picture);
+    QTest::qWait(500);
+    const double longest = beforeStart.elapsed() / 1000.0;
+    QSignalSpy finished(&recorder, &Recorder::recordingFinished);
+    recorder.stop();
+    const double shortest = afterStart.elapsed() / 1000.0;
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(30000));
+    const QStringList files = QDir(folder.filePath(QStringLiteral("videos"))).entryList({QStringLiteral("*.mp4")});
+    ASSERT_EQ(files.size(), 1);
+    const QString file = folder.filePath(QStringLiteral("videos/") + files[0]);
+    const double frame = 1.0 / 30;
+    const mediaprobe::Stream video = mediaprobe::stream(file, "v:0");
+    EXPECT_GE(video.seconds, shortest - frame);
+    EXPECT_LE(video.seconds, longest + frame);
+    EXPECT_NEAR(video.frames, video.seconds * 30, 1.0);
+    EXPECT_NEAR(mediaprobe::stream(file, "a:0").seconds, video.seconds, frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RecorderAudio,
