@@ -97,6 +97,38 @@ void BM_RecorderEncode300(benchmark::State& state)
 }
 BENCHMARK(BM_RecorderEncode300)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// A window that drew one full-HD picture and nothing more for ten seconds of real time: that
+// picture is written again for every frame at 60 a second as the time passes, so the stop that
+// follows has little left to write and ends well within the recorder's recovery time of five
+// seconds. Timed from the stop to the finished file.
+void BM_RecorderStopAfterAHeldPicture(benchmark::State& state)
+{
+    ensureBenchApplication();
+    const QImage picture = frames().front();
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        BenchHost host;
+        host.settings.setAnimationFps(60);
+        host.settings.setRecordDir(folder.path());
+        Recorder recorder(&host, 0);
+        recorder.start();
+        recorder.addFrame(picture);
+        const auto held = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < held)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        bool finished = false;
+        QObject::connect(&recorder, &Recorder::recordingFinished, [&] { finished = true; });
+        const auto start = std::chrono::steady_clock::now();
+        recorder.stop();
+        while (!finished && recorder.state() != Recorder::Idle)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!finished)
+            state.SkipWithError("the stop did not finish the file");
+    }
+}
+BENCHMARK(BM_RecorderStopAfterAHeldPicture)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 void BM_FfmpegProgramEncode300(benchmark::State& state)
 {
     const std::vector<QImage> pictures = frames();
