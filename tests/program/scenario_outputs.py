@@ -96,9 +96,12 @@ def scenario(h: harness.Harness):
         h.pointer(h.main, 700, 400)
         h.pause(4)  # the banner of the model settings' save has gone
         h.shot("before-record")
+        # How long the recording runs, from key to key, for its video's length below.
+        pressed = time.monotonic()
         h.key("F10", window=h.main)
         h.pause(2)
         h.xdotool("windowfocus", "--sync", h.main, timeout=5)
+        ran = time.monotonic() - pressed
         h.key("F10", window=h.main)
 
         def probe(path, entries: str) -> str:
@@ -123,18 +126,19 @@ def scenario(h: harness.Harness):
             h.shot("recorded")
             return h.differing("before-record-banner", banner("recorded")) > 200
         h.expect(h.within(told, 10, 0.25), "no banner told of the saved video")
-    with h.step("the video is H.264 of the stage's size and lasts the 2 s recorded"):
+    with h.step("the video is H.264 of the stage's size and lasts as long as the recording ran"):
         stream = probe(video, "-select_streams v:0 -show_entries stream=codec_name,width,height")
         length = float(probe(video, "-show_entries format=duration") or 0)
         w, hh = h.size(h.main)
-        h.note(f"recording: {stream}, {length} s, the stage {w}x{hh}")
+        h.note(f"recording: {stream}, {length} s for {ran:.2f} s from key to key, the stage {w}x{hh}")
         h.expect(stream == f"h264,{w},{hh}", f"the video is not H.264 of the stage's size: {stream}")
-        # The video's length runs from the first frame the stage draws after the key to the last
-        # before the stop; a heavily loaded machine draws fewer (1.4 s seen at a load of 33 on 15
-        # cores), so the lower bound is loose; the key's poll can take the stop a few hundred
-        # milliseconds late there too (2.7 s seen at a load of 40). A video of a frame or two, or
-        # one that goes on long past the stop, still fails.
-        h.expect(1.0 < length < 3.5, f"the video lasts {length} s, not 2 s")
+        # The video runs from the start to the stop however few pictures a loaded machine draws.
+        # Each key waits for the hotkeys' poll, which a loaded machine can take a few hundred
+        # milliseconds late, and the start sets the encoder up before its clock runs: the band
+        # allows for both, while a video of a frame or two, or one that goes on long past the
+        # stop, still fails.
+        h.expect(ran - 1.0 < length < ran + 0.75,
+                 f"the video lasts {length} s, not the {ran:.2f} s the recording ran")
         h.expect(h.stop() == 0, "the program did not end with 0 with its outputs on")
 
 
