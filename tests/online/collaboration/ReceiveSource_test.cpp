@@ -1,5 +1,6 @@
 // A participant's frames played back here: the receive records of the senders, the sources
 // that follow a participant, and a shared model's state applied to its copy and its items.
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -529,6 +530,7 @@ TEST_F(ReceiveSource, AnyRecordSequenceIsSafe)
             mask.setBit(i, all || random.bounded(2));
         return mask;
     };
+    int unplayable = 0;
     for (int round = 0; round < 3000; ++round) {
         if (random.bounded(40) == 0)
             CollaborationReceiveSource::disableUser(user);
@@ -551,12 +553,23 @@ TEST_F(ReceiveSource, AnyRecordSequenceIsSafe)
         CollaborationReceiveSource::dispatchFrameData(random.bounded(5) ? user : int(random.generate()), frame,
                                                       random.bounded(2));
         play();
+        for (int i = 0; i < model->parameterCount(); ++i) {
+            const float value = model->parameterAt(i)->value();
+            if (!std::isfinite(value))
+                ++unplayable;
+        }
         for (int linkId = 0; linkId < 2; ++linkId) {
             if (!items[linkId])
                 items[linkId] = received(linkId);
         }
     }
-    SUCCEED();
+    EXPECT_EQ(unplayable, 0) << "parameter values that are no number after a round";
+
+    // The participant's next whole frame is played as it would have been without the noise.
+    CollaborationReceiveSource::dispatchFrameData(user, encode(32767), false);
+    play();
+    for (int i = 0; i < model->parameterCount(); ++i)
+        EXPECT_FLOAT_EQ(base(i), maximum(i)) << i;
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "online/collaboration/CommonDataReceiver.h"
 #include "online/collaboration/TrackingData.h"
 #include "online/collaboration/VexaloData.h"
+#include "support/CaptureLog.h"
 #include "support/CopyFolder.h"
 #include "tracking/mobile/MobileIndex.h"
 #include "tracking/mobile/MobileManager.h"
@@ -141,9 +142,14 @@ TEST_F(PhoneSource, AGoneManagerDropsTheFrame)
     CollaborationMobileSource orphan(room2.get(), &mobile);
     orphan.setAddress(QStringLiteral("10.0.0.2"));
     room2.reset();
+    CaptureLog log;
     chosen.handleMessage(angles(0.5f));
+    // The living source's frame reaches its room; the orphan's goes nowhere, not even to a
+    // call that fails.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !room.frames.isEmpty(); }, 1000));
     ticks();
-    SUCCEED();
+    EXPECT_EQ(room.frames.size(), 1);
+    EXPECT_FALSE(log.has(QtWarningMsg, "the manager takes no frames"));
 }
 
 // --- Shared model ---
