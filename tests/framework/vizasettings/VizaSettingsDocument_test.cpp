@@ -102,7 +102,7 @@ TEST(ParameterSettings, KindsAreIndependentAndControlIdsUniqueWithinOne)
     ParameterSettings settings;
     settings.add(automation("ParamAngleX"));
     settings.add(tracking("Yaw", "ParamAngleX"));
-    EXPECT_EQ(settings.trackingConnections.size(), 1);
+    ASSERT_EQ(settings.trackingConnections.size(), 1);
     EXPECT_EQ(settings.automationConnections.size(), 1);
     EXPECT_EQ(thrown<std::runtime_error>([&] { settings.add(tracking("Pitch", "ParamAngleX")); }),
               "Failed to add connection! Already exist!!");

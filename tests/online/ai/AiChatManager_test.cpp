@@ -170,7 +170,7 @@ TEST_F(ManagerTest, TheConversationIsTrimmedAbove5000Characters)
         ASSERT_TRUE(chat.send(QString(total - 4500, QLatin1Char('4'))));
         ASSERT_TRUE(answers(3));
         const QList<Llm::ChatMessage> carried = completed.at(2).at(0).value<QList<Llm::ChatMessage>>();
-        EXPECT_EQ(carried.size(), total > 5000 ? 6 : 7);
+        ASSERT_EQ(carried.size(), total > 5000 ? 6 : 7);
         EXPECT_EQ(carried.last().content.size(), total - 4500);
         ASSERT_TRUE(answers(4));
     }

@@ -256,6 +256,7 @@ TEST_F(LlamaServerTest, StoppingEndsTheChildWithOrWithoutAnnouncement)
     manager.requestStop();
     EXPECT_TRUE(states.isEmpty());
     ASSERT_TRUE(startAndListen());
+    ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states.first(), ServerState::Starting);
     states.clear();
     CaptureLog log;

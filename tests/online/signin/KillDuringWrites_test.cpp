@@ -30,6 +30,7 @@ void expectCleanStart(ServicesStub& stub, const char* when)
         EXPECT_EQ(tokens.size(), before) << "a refresh token that no sign-in issued was sent";
     } else {
         EXPECT_TRUE(next.said(QStringLiteral("signedIn")));
+        ASSERT_FALSE(tokens.isEmpty());
         EXPECT_EQ(tokens.last()[QStringLiteral("status")].toInt(), 200);
     }
     QSettings ini(driverAccountIni(), QSettings::IniFormat);

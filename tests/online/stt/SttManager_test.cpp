@@ -312,7 +312,7 @@ TEST_F(SttManagerTest, PushToTalkRecordsWhileHeldAndRecognisesOnRelease)
     // No gate: a single loud frame is enough, and a key press while held changes nothing.
     feed(stt, {tone(), silence()});
     stt.startPushToTalk();
-    EXPECT_EQ(state.size(), 2);
+    ASSERT_EQ(state.size(), 2);
     EXPECT_FALSE(state.at(0).at(1).toBool());
     stt.stopPushToTalk();
     EXPECT_FALSE(stt.isRunning());

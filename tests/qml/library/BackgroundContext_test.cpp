@@ -168,6 +168,7 @@ TEST_F(BackgroundContextTest, FilesPickedInTheDialogAreJudgedByTheirType)
 
     answer = picture; // through "All (*)": a PNG under another name
     context->registerBackground();
+    ASSERT_FALSE(captions.isEmpty());
     EXPECT_EQ(captions.last(), "Open Image file");
     EXPECT_EQ(registered.size(), 1);
     EXPECT_EQ(reset.size(), 1);
@@ -179,12 +180,14 @@ TEST_F(BackgroundContextTest, FilesPickedInTheDialogAreJudgedByTheirType)
     answer.clear();
     context->registerBackground();
     context->registerVideo();
+    ASSERT_EQ(captions.size(), 4);
     EXPECT_EQ(captions.last(), "Open Video file");
     EXPECT_EQ(registered.size(), 1);
-    EXPECT_EQ(boxes.size(), 1);
+    ASSERT_EQ(boxes.size(), 1);
 
     answer = picture;
     context->registerVideo();
+    ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes.last(), "動画ファイルではありません");
 }
 

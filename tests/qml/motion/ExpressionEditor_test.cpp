@@ -265,7 +265,7 @@ TEST_F(Editor, TheFolderListWalksRealFoldersOnly)
     for (int i = 0; i < ExpressionEditor::maxDirectoryCount + 5; ++i)
         ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("many/f%1").arg(i))));
     const QStringList many = editor->directoryList();
-    EXPECT_EQ(many.size(), ExpressionEditor::maxDirectoryCount + 1);
+    ASSERT_EQ(many.size(), ExpressionEditor::maxDirectoryCount + 1);
     EXPECT_EQ(many.first(), QStringLiteral("modelA"));
 }
 

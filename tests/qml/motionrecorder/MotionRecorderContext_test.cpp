@@ -137,7 +137,7 @@ TEST_F(RecorderContextTest, EachFrameIsSampledAndAPlateauKeepsTwoPoints)
     // Ten seconds of a constant RecC and a RecA that alternates.
     for (int i = 0; i < 625; ++i)
         frame(rec, {{"RecA", i % 2 ? 5.0f : -5.0f}, {"RecC", 0.25f}});
-    EXPECT_EQ(hasData.count(), 1) << "the first sample";
+    ASSERT_EQ(hasData.count(), 1) << "the first sample";
     EXPECT_EQ(hasData.at(0).at(0).toBool(), true);
     const auto& c = curve("RecC");
     ASSERT_EQ(c.points.size(), 2u);

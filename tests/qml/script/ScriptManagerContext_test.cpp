@@ -389,7 +389,7 @@ TEST_F(ScriptManagerContextTest, AModelsScriptsRunOnlyOnceTheUserApprovedThem)
     ASSERT_FALSE(model->areScriptsApproved());
     answer = QMessageBox::No;
     EXPECT_FALSE(scripts()->setData(row(), true, ScriptList::scriptEnabled));
-    EXPECT_EQ(boxes.size(), 3);
+    ASSERT_EQ(boxes.size(), 3);
     EXPECT_TRUE(boxes[2].text.contains("added.js")) << boxes[2].text.toStdString();
     EXPECT_FALSE(row().data(ScriptList::scriptEnabled).toBool());
 }
