@@ -47,6 +47,8 @@ public:
 
     // Remove requests sent and not yet answered, by every user of this client.
     int outstandingRemoves() const { return removeCount; }
+    // Upload requests sent and not yet answered, by every user of this client.
+    int outstandingUploads() const { return uploadCount; }
 
     QString baseUrl() const;
     QUrl storageUrl() const;

@@ -125,6 +125,9 @@ void SplitUploader::partFailed(int of, int index, const QString& f, const QStrin
 {
     if (of != generation || f != folder || file != partName(index))
         return;
+    // An upload given up is nobody's failure.
+    if (removalAsked)
+        return;
     uploading = false;
     if (failed)
         return;

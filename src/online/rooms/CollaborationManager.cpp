@@ -154,13 +154,16 @@ CollaborationManager::CollaborationManager(QNetworkAccessManager* network, Model
 void CollaborationManager::removeSharedPartsBeforeQuit()
 {
     d->share.removeStoredParts();
-    const ModelUploader::FileApiManager* files = d->fileApiManager;
+    // Parts still on their way are removed as they arrive, so their uploads are waited for too.
+    const auto pending = [this] {
+        const ModelUploader::FileApiManager* files = d->fileApiManager;
+        return files && (files->outstandingRemoves() > 0 || files->outstandingUploads() > 0);
+    };
     QElapsedTimer clock;
     clock.start();
-    while (files && files->outstandingRemoves() > 0 && clock.elapsed() < quitRemovalTimeoutMs) {
+    while (pending() && clock.elapsed() < quitRemovalTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        files = d->fileApiManager;
-    }
+    const ModelUploader::FileApiManager* files = d->fileApiManager;
     if (files && files->outstandingRemoves() > 0)
         qWarning().noquote() << "[Collaboration] storage did not answer every removal before the end:"
                              << files->outstandingRemoves();
