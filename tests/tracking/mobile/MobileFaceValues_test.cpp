@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QScopeGuard>
+
 #include "tracking/SourceAttributes.h"
 #include "tracking/mobile/MobileFaceValues.h"
 #include "tracking/mobile/MobileManager.h"
@@ -94,15 +96,25 @@ TEST(MobileFaceValues, CalculatedValuesTakeTheStandardNames)
 
 TEST(MobileFaceValues, TheArkitIdsAreRegisteredOnceWithTheirGroups)
 {
+    // The registry is the process's: an earlier test's manager may have registered the ids
+    // already. They start unregistered here, and are left as a manager leaves them.
+    for (int i = 0; i < Mobile::Index::blendShapes; ++i)
+        SourceAttributes::remove("ARKit" + Mobile::Index::blendShapeKey(i));
+    const auto restore = qScopeGuard([] {
+        SourceAttributes::remove("ARKitTongueOut");
+        registerArkitAttributes();
+    });
+
     // Another part of the program got there first: its record stays.
     SourceAttributes::Attribute earlier{"ARKitTongueOut", "elsewhere", "Custom", 2.0f, -1.0f, 0.0f, false};
-    SourceAttributes::append(earlier);
+    ASSERT_TRUE(SourceAttributes::append(earlier));
 
-    MobileManager first;
+    registerArkitAttributes();
     const qsizetype count = SourceAttributes::attributes().size();
+    MobileManager first;
     MobileManager second;
     registerArkitAttributes();
-    EXPECT_EQ(SourceAttributes::attributes().size(), count) << "a second manager registers nothing more";
+    EXPECT_EQ(SourceAttributes::attributes().size(), count) << "managers and a second registration add nothing";
 
     EXPECT_EQ(SourceAttributes::attribute("ARKitTongueOut"), earlier);
     QHash<QString, int> groups;
