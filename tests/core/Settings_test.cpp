@@ -440,19 +440,59 @@ TEST(TempFolder, IsPrivateAndGoesAtExitWithWhatItHolds)
     }
 }
 
-// What stands at the folder's place when the program exits is not what it made: left alone.
-TEST(TempFolder, AFolderSwappedForALinkIsLeftAlone)
+// What stands at the folder's place when the program exits is not what it made: left alone,
+// whether a link or another private folder of this user.
+TEST(TempFolder, AFolderSwappedAtItsPlaceIsLeftAlone)
 {
-    Victim victim;
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a real folder");
+        Victim victim;
+        QString folder;
+        {
+            Settings settings(nullptr);
+            folder = appTempDir();
+            ASSERT_FALSE(folder.isEmpty());
+            if (link) {
+                ASSERT_TRUE(QDir(folder).removeRecursively());
+                ASSERT_TRUE(QFile::link(victim.dir.path(), folder));
+            } else {
+                // Moved aside rather than removed, so the new folder cannot get the old one's inode.
+                ASSERT_TRUE(QDir().rename(folder, folder + ".made"));
+                ASSERT_TRUE(QDir().mkdir(folder));
+                ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+                writeFile(folder + "/kept.txt", "x");
+            }
+        }
+        EXPECT_EQ(victim.files(), 2);
+        if (link) {
+            EXPECT_TRUE(QFileInfo(folder).isSymLink());
+            QFile::remove(folder);
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(folder + "/kept.txt"));
+            QDir(folder).removeRecursively();
+            QDir(folder + ".made").removeRecursively();
+        }
+    }
+}
+
+// A leftover "orvenaViza" in the runtime folder that others may enter is not taken over: the
+// run makes a fresh private folder elsewhere and leaves the leftover as it was.
+TEST(TempFolder, ALeftoverFolderOpenToOthersIsNotTakenOver)
+{
+    const QString leftover = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/orvenaViza";
+    ASSERT_TRUE(QDir().mkdir(leftover));
+    ASSERT_EQ(chmod(QFile::encodeName(leftover).constData(), 0777), 0);
+    writeFile(leftover + "/planted.txt", "x");
     QString folder;
     {
         Settings settings(nullptr);
         folder = appTempDir();
         ASSERT_FALSE(folder.isEmpty());
-        ASSERT_TRUE(QDir(folder).removeRecursively());
-        ASSERT_TRUE(QFile::link(victim.dir.path(), folder));
+        EXPECT_NE(QFileInfo(folder).absoluteFilePath(), QFileInfo(leftover).absoluteFilePath());
+        EXPECT_EQ(modeOf(folder) & 0777, 0700u);
     }
-    EXPECT_EQ(victim.files(), 2);
-    EXPECT_TRUE(QFileInfo(folder).isSymLink());
-    QFile::remove(folder);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(modeOf(leftover) & 0777, 0777u);
+    EXPECT_TRUE(QFileInfo::exists(leftover + "/planted.txt"));
+    QDir(leftover).removeRecursively();
 }
