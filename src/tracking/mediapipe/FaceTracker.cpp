@@ -149,6 +149,9 @@ void FaceTracker::process(const std::uint8_t* rgb, int width, int height)
     }
     if (width <= 0 || height <= 0 || !rgb)
         return;
+    // The head frame and the ratios are measured with y in picture widths like x and z, so a
+    // face reads the same on every frame shape.
+    m_heightPerWidth = float(height) / float(width);
     const std::int64_t now = m_clock();
     if (m_timerRunning)
         m_frameTime = std::clamp(float(now - m_lastFrameMs) / 1000.0f, 0.001f, 0.5f);
@@ -181,7 +184,7 @@ Landmark FaceTracker::landmark(std::uint64_t index) const
 FaceTracker::Vec3 FaceTracker::point(int index) const
 {
     const Landmark l = landmark(std::uint64_t(index));
-    return {l.x, l.y, l.z};
+    return {l.x, l.y * m_heightPerWidth, l.z};
 }
 
 void FaceTracker::measureHead()
@@ -277,7 +280,7 @@ Framework::FaceParameters FaceTracker::parameters()
     values[FaceParameters::Pitch] = m_pitch * kDegrees;
     values[FaceParameters::Roll] = m_roll * kDegrees;
     values[FaceParameters::PositionX] = 0.5f - m_centre.x;
-    values[FaceParameters::PositionY] = 0.5f - m_centre.y;
+    values[FaceParameters::PositionY] = 0.5f - m_centre.y / m_heightPerWidth;
     const float d = (distance(p(UpperSideL), p(JawL)) + distance(p(UpperSideR), p(JawR))) * 0.5f;
     values[FaceParameters::PositionZ] = d == 0.0f ? -3.0f : -1.0f / d;
 

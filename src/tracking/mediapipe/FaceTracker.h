@@ -21,9 +21,10 @@ struct LandmarkLibrary;
 namespace Vexalo::Orvena::MediaPipe {
 
 // One camera image to the fifteen face values: the landmark library's face mesh, a head frame
-// built from it, brows, eyes and mouth as ratios of landmark distances, less the neutral levels
-// the calibration samplers learn from the same measures. One tracker per tracker index; its
-// owner serialises every call, so the tracker has no lock. A frame allocates nothing.
+// built from it, brows, eyes and mouth as ratios of landmark distances (measured in picture
+// widths on both axes, so angles, levels and thresholds hold on every frame shape), less the
+// neutral levels the calibration samplers learn from the same measures. One tracker per tracker
+// index; its owner serialises every call, so the tracker has no lock. A frame allocates nothing.
 class FaceTracker
 {
 public:
@@ -104,6 +105,7 @@ private:
     bool m_found = false;
     const Landmark* m_landmarks = nullptr;
     std::uint64_t m_landmarkCount = 0;
+    float m_heightPerWidth = 1;
     Vec3 m_centre, m_up, m_across;
     float m_pitch = 0, m_yaw = 0, m_roll = 0;
     std::unique_ptr<Samplers> m_samplers;

@@ -54,8 +54,8 @@ TEST(FaceTracker, HeadAnglesFollowThePoseOfTheProjectedHead)
         const FaceParameters values = valuesAfterNeutral(c.pose, c.width, c.height, 0);
         EXPECT_EQ(values[FaceParameters::FaceFound], 1.0f);
         EXPECT_NEAR(values[FaceParameters::Yaw], trackedYaw(c.pose.yawDegrees), 1.5);
-        EXPECT_NEAR(values[FaceParameters::Pitch], planeAngleInFractions(c.pose.pitchDegrees, c.width, c.height), 1.5);
-        EXPECT_NEAR(values[FaceParameters::Roll], planeAngleInFractions(c.pose.rollDegrees, c.width, c.height), 1.0);
+        EXPECT_NEAR(values[FaceParameters::Pitch], c.pose.pitchDegrees, 1.5);
+        EXPECT_NEAR(values[FaceParameters::Roll], c.pose.rollDegrees, 1.0);
     }
 }
 
@@ -213,8 +213,8 @@ TEST(FaceTracker, FiducialBackendReadsTheDrawnDotsAtEverySize)
         ASSERT_GE(tracker->landmarkCount(), 474u);
         const FaceParameters v = tracker->parameters();
         EXPECT_NEAR(v[FaceParameters::Yaw], trackedYaw(c.pose.yawDegrees), 3.0);
-        EXPECT_NEAR(v[FaceParameters::Pitch], planeAngleInFractions(c.pose.pitchDegrees, c.width, c.height), 3.0);
-        EXPECT_NEAR(v[FaceParameters::Roll], planeAngleInFractions(c.pose.rollDegrees, c.width, c.height), 2.0);
+        EXPECT_NEAR(v[FaceParameters::Pitch], c.pose.pitchDegrees, 3.0);
+        EXPECT_NEAR(v[FaceParameters::Roll], c.pose.rollDegrees, 2.0);
         // Every landmark lies on its dot.
         const auto dots = platform::landmarks::projectHead(c.pose, c.width, c.height);
         const float radius = platform::landmarks::kDotRadiusAt640 * float(c.width) / 640.0f;

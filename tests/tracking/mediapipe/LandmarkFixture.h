@@ -76,10 +76,3 @@ inline QImage drawnHead(const HeadPose& pose, int width, int height, std::uint64
     platform::camera::synthetic::drawPose(pose, number, width, height, image.bits(), int(image.bytesPerLine()));
     return image;
 }
-
-// The angle a tilt in the picture's plane shows in image fractions: the landmark library
-// measures x in widths and y in heights, so a width x height picture narrows such angles.
-inline float planeAngleInFractions(float degrees, int width, int height)
-{
-    return float(std::atan(std::tan(degrees / 57.29578) * double(height) / double(width)) * 57.29578);
-}
