@@ -220,6 +220,10 @@ TEST(RoomPeers, TwoServerProcessesOverRedisServeOneSetOfRooms)
         }
         return false;
     };
+    QElapsedTimer logged;
+    logged.start();
+    while (!hosts(*one) && !hosts(*other) && logged.elapsed() < 20000)
+        QTest::qWait(50);
     std::unique_ptr<RoomServer>& host = hosts(*one) ? one : other;
     std::unique_ptr<RoomServer>& survivor = hosts(*one) ? other : one;
     ASSERT_TRUE(hosts(*host));
