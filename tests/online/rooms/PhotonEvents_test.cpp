@@ -206,6 +206,20 @@ TEST(RoomEvents, DownloadLinksTravelJoinedAndAListWithALinkOutsideTheStorageIsRe
         links.put(k(DownloadKey::Urls), c.links);
         EXPECT_EQ(readDownloadEvent(links, storage).urls, c.kept);
     }
+    // A storage named without its closing "/" holds its folder's files, not those of a folder
+    // whose name only begins like it.
+    const QUrl bare(QStringLiteral("https://storage.example.test/storage"));
+    const QString inside = QStringLiteral("https://storage.example.test/storage/a");
+    const Case bareCases[] = {
+        {"inside the folder", inside, {QUrl(inside)}},
+        {"a sibling folder", inside + "<>https://storage.example.test/storage-x/b", {}},
+    };
+    for (const Case& c : bareCases) {
+        SCOPED_TRACE(c.name);
+        Hashtable links = *table;
+        links.put(k(DownloadKey::Urls), c.links);
+        EXPECT_EQ(readDownloadEvent(links, bare).urls, c.kept);
+    }
 
     // A short matrix keeps the identity.
     Hashtable shortMatrix = *table;
