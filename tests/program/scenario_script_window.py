@@ -104,10 +104,19 @@ def open_script_window(h) -> int:
     h.press(h.settings_entry(5))
     window = h.window(WINDOW, what="the extra menu's script entry opened no script manager")
     notice = h.window(NOTICE, what="no notice on the use of models came with the script manager")
-    h.close(notice)
-    h.expect(h.gone(NOTICE), "the notice on the use of models did not close")
+    close_notice_above(h, notice, WINDOW)
     h.activate(window)
     return window
+
+
+def close_notice_above(h, notice: int, below: str) -> None:
+    """Closes the notice on the use of models with a click on its own Close button, which only
+    reaches the button while the notice lies above the window BELOW that brought it (the two
+    overlap); that window stays open."""
+    h.wait_drawn(notice, "the notice on the use of models")
+    h.click(notice, *layout_check.item_centre(h, "closeButton", NOTICE))
+    h.expect(h.gone(NOTICE), "a click on the notice's Close did not close it: the notice lies under another window")
+    h.expect(h.windows(f"^{below}$"), "the window under the notice went with it")
 
 
 def scenario(h: harness.Harness):

@@ -241,7 +241,7 @@ MainForm {
         window.expressionContext = Qt.binding(() => root.mainCtx ? (item ? root.mainCtx.itemExpressionContext : root.mainCtx.expressionContext) : null)
         window.title = Qt.binding(() => root.motionWindowTitle(window.motionContext, item))
         if (!item)
-            window.createExpressionButtonClicked.connect(() => root.showModelCopyrightHelp(false))
+            window.createExpressionButtonClicked.connect(() => root.showModelCopyrightHelp(false, window))
     }
     function createWindow(kind) {
         const url = windowUrls[kind] || "qrc:/qml/main/PlaceholderWindow.qml"
@@ -376,8 +376,9 @@ MainForm {
     }
     function showAiWindow() { openWindow("ai", true, true) }
     function showEffectWindow() {
-        if (openWindow("effect", effectWindowAvailable, false, (w) => rightOf(w, 30, true)))
-            showModelCopyrightHelp(false)
+        const window = openWindow("effect", effectWindowAvailable, false, (w) => rightOf(w, 30, true))
+        if (window)
+            showModelCopyrightHelp(false, window)
     }
     // The join window is made once; after a start the room window it opened becomes this
     // screen's collaboration window, and the join window comes back for the next room.
@@ -441,7 +442,7 @@ MainForm {
         editor.visibleChanged.connect(() => {
             if (!editor.visible)
                 return
-            root.showModelCopyrightHelp(root.firstUseDrawableEditor)
+            root.showModelCopyrightHelp(root.firstUseDrawableEditor, window)
             root.firstUseDrawableEditor = false
         })
     }
@@ -452,10 +453,10 @@ MainForm {
     function showSceneWindow() { openWindow("scene", true, true) }
     // The settings menu's windows.
     function showSettingsWindow(kind) {
-        openWindow(kind, true, true, kind === "update" ? placeUpdateWindow : null)
+        const window = openWindow(kind, true, true, kind === "update" ? placeUpdateWindow : null)
         settingsMenu.close()
         if (kind === "plugin" || kind === "script")
-            showModelCopyrightHelp(false)
+            showModelCopyrightHelp(false, window)
     }
 
     // The update window belongs to the main window unless it was given an owner. Skipping
@@ -502,7 +503,9 @@ MainForm {
         }
     }
 
-    function showModelCopyrightHelp(force) {
+    // The notice belongs to the window that brought it (the main window where none did), so the
+    // window manager keeps it above that window, which was raised and activated just before.
+    function showModelCopyrightHelp(force, owner) {
         if (modelCopyrightHelpDisabled && !force)
             return
         if (!copyrightHelpWindow) {
@@ -515,10 +518,15 @@ MainForm {
             copyrightHelpWindow.disabledNextTime = modelCopyrightHelpDisabled
             copyrightHelpWindow.disabledNextTimeChanged.connect(() => root.modelCopyrightHelpDisabled = copyrightHelpWindow.disabledNextTime)
         }
+        const above = owner || mainWindow
+        if (copyrightHelpWindow.visible && copyrightHelpWindow.transientParent !== above)
+            copyrightHelpWindow.hide()
+        copyrightHelpWindow.transientParent = above
         if (!copyrightHelpWindow.visible)
             XWFunctions.putInCenter(copyrightHelpWindow, mainWindow)
         copyrightHelpWindow.show()
         copyrightHelpWindow.raise()
+        copyrightHelpWindow.requestActivate()
     }
 
     // --- Reset questions ---

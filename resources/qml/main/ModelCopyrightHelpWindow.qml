@@ -39,6 +39,7 @@ Window {
             onClicked: root.disabledNextTime = checked
         }
         XWButton {
+            objectName: "closeButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 120
             height: 36
