@@ -298,10 +298,14 @@ Item {
             tryVerify(function () { return !popup.visible })
         }
 
+        // Clicks ITEM until CONDITION holds: a page just shown may still be laying out its
+        // items, so a click aimed where an item stood a moment ago can land beside it.
         function clickUntil(item, condition, what) {
-            for (let attempt = 0; attempt < 5 && !condition(); ++attempt) {
+            const deadline = Date.now() + 20000
+            while (!condition() && Date.now() < deadline) {
                 mouseClick(item)
-                wait(20)
+                if (!condition())
+                    wait(100)
             }
             verify(condition(), what)
         }
@@ -433,19 +437,22 @@ Item {
             mouseClick(list.aiTab)
             tryCompare(list.stack, "currentIndex", 2)
             tryCompare(list.aiPanel.repeater, "count", 2)
-            waitForRendering(list)
-            mouseClick(list.aiPanel.repeater.itemAt(0))
+            const panel = list.aiPanel
+            function select(index) {
+                clickUntil(panel.repeater.itemAt(index), function () { return panel.lastIndex === index },
+                           "the AI tab's card " + index + " takes the click")
+            }
+            select(0)
             main.aiModelExists = data.exists
             main.sceneHasAiModel = data.inScene
             main.sceneModelContext.addable = data.addable
-            // The selection's click is taken once the panel has laid out its cards.
-            tryCompare(list.aiButton, "text", data.text)
-            tryCompare(list.aiButton, "enabled", data.enabled)
-            mouseClick(list.aiPanel.repeater.itemAt(1))
+            compare(list.aiButton.text, data.text)
+            compare(list.aiButton.enabled, data.enabled)
+            select(1)
             verify(!list.aiButton.enabled, "an official AI model")
             if (!data.enabled)
                 return
-            mouseClick(list.aiPanel.repeater.itemAt(0))
+            select(0)
             mouseClick(list.aiButton)
             tryVerify(function () { return !window.visible })
             compare(main.calls, ["setAiModel file:///models/Helper/Helper.model3.json"])
