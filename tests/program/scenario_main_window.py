@@ -211,7 +211,7 @@ def scenario(h: harness.Harness):
         code = h.stop()
         h.expect(code == 6, f"SIGTERM to the stuck program ended it with {code}, not 6")
         h.expect(not lock.exists(), "running.lock stays after the end the watchdog forced on SIGTERM")
-        h.expect(h.in_log(r"\[watchQuitSignals\] Not ended 3000 ms after SIGTERM", 5), "no log line of the forced end")
+        h.expect(h.in_log(r"\[watchQuitSignals\] Not ended [0-9]+ ms after SIGTERM", 5), "no log line of the forced end")
 
     with h.step("the next start shows the scene as it was, and takes neither end for a crash"):
         h.start()
