@@ -343,6 +343,14 @@ TEST_F(OptionContextTest, RemoveLogFileDeletesOnlyInsideTheLogFolder)
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to remove \".*outside.txt\"$"));
     Viza::Qml::removeLogFile(outside);
     EXPECT_TRUE(QFileInfo::exists(outside));
+    // A folder beside it whose name begins like the log folder's is outside too.
+    ASSERT_TRUE(QDir().mkpath(logFolder() + "-old"));
+    const QString sibling = logFolder() + "-old/x.txt";
+    writeFile(sibling, "keep");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to remove \".*log-old/x.txt\"$"));
+    Viza::Qml::removeLogFile(sibling);
+    EXPECT_TRUE(QFileInfo::exists(sibling));
+    QDir(logFolder() + "-old").removeRecursively();
     Viza::Qml::removeLogFile(QDir(logFolder()).filePath("gone.txt"));
     EXPECT_FALSE(QFileInfo::exists(QDir(logFolder()).filePath("gone.txt")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to remove. File does not exist:"));
@@ -423,6 +431,41 @@ TEST_F(LogArchiveTest, TheZipHoldsTheLogsTheReportAndTheSettingsWithoutTokensAtT
     EXPECT_FALSE(QFileInfo::exists(QDir(logFolder()).filePath("settings.ini")));
     // The folder of the archive is shown.
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QFileInfo(zip).absolutePath()));
+    QFile::remove(zip);
+}
+
+TEST_F(LogArchiveTest, TheStoreGoesWithoutTheServicesSecretsAndTheZipIsTheOwnersAlone)
+{
+    {
+        QSettings store;
+        store.setValue("services/storage", "http://127.0.0.1:9/storage");
+        store.setValue("services/storageKey", "storage-secret");
+        store.setValue("services/signIn", "https://someone:address-secret@127.0.0.1:9/");
+        store.setValue("rooms/nameServer", "127.0.0.1:2567");
+    }
+    // A zip of that name from before, readable by everyone, is replaced by one that is not.
+    saveTo = QUrl::fromLocalFile(QDir(logFolder()).filePath("../support.zip"));
+    const QString zip = saveTo.toLocalFile();
+    writeFile(zip, "old");
+    QFile::setPermissions(zip, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ReadOther);
+    const QString storeName = QFileInfo(QSettings().fileName()).fileName();
+    options->createLogZip();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(QDir(logFolder()).filePath("environment.log")); }, 10000));
+
+    const auto entries = Framework::readZipEntriesFromFile(zip);
+    const QByteArray store = entry(entries, storeName);
+    ASSERT_FALSE(store.isEmpty()) << storeName.toStdString();
+    EXPECT_FALSE(store.contains("storage-secret"));
+    EXPECT_FALSE(store.contains("address-secret"));
+    EXPECT_TRUE(store.contains("http://127.0.0.1:9/storage"));
+    EXPECT_TRUE(store.contains("127.0.0.1:2567"));
+    EXPECT_EQ(QFile::permissions(zip) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The store itself keeps its key; its copy in the log folder goes.
+    EXPECT_EQ(QSettings().value("services/storageKey").toString(), "storage-secret");
+    EXPECT_FALSE(QFileInfo::exists(QDir(logFolder()).filePath(storeName)));
     QFile::remove(zip);
 }
 
