@@ -84,6 +84,14 @@ TEST(ColorCorrectionTest, TheSwitchAndTheBlendColourOptionChooseTheLayers)
     EXPECT_FALSE(colors.colorize()->enabled());
     EXPECT_FALSE(colors.blendColor()->enabled());
     EXPECT_FALSE(colors.brightness()->subGroupEnabled());
+
+    // The option changed while the correction is off switches neither layer on.
+    colors.setBlendColorEnabled(false);
+    EXPECT_FALSE(colors.colorize()->enabled());
+    EXPECT_FALSE(colors.blendColor()->enabled());
+    colors.setBlendColorEnabled(true);
+    EXPECT_FALSE(colors.colorize()->enabled());
+    EXPECT_FALSE(colors.blendColor()->enabled());
 }
 
 TEST(ColorCorrectionTest, ExportHasThreeLayersWithoutSwitchesAndImportFollowsTheIds)
