@@ -174,6 +174,22 @@ TEST_F(KeyCapture, HotkeysAreSilentWhileATextFieldHasTheFocus)
     EXPECT_EQ(fired.count(), 1);
 }
 
+// The capture belongs to the input settings, not to the focus: a holder folded away gives it
+// up even while the keyboard is elsewhere.
+TEST_F(KeyCapture, AHolderFoldedAwayWhileTheFocusIsElsewhereEndsTheCapture)
+{
+    field->forceActiveFocus();
+    field->setFocus(false);
+    ASSERT_FALSE(selector->hasActiveFocus());
+    gui->input()->setActiveKeySelector(selector);
+    ASSERT_EQ(gui->input()->activeObject(), selector);
+    ASSERT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::KeySelector);
+
+    selector->setVisible(false);
+    EXPECT_EQ(gui->input()->activeObject(), nullptr);
+    EXPECT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::Normal);
+}
+
 // However the selector goes, the keyboard goes back to the shortcuts.
 struct SelectorGoes
 {
