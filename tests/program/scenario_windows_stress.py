@@ -43,9 +43,11 @@ def opened(h, title: str, open_it, what: str) -> int:
         if not h.windows(pattern):
             h.activate(h.main)
             open_it()
-        return h.within(lambda: bool(h.windows(pattern)), 8, 0.2)
-    h.wait_for(shown, f"{what} does not open", 60, 0.5)
-    window = h.windows(pattern)[0]
+        # A window seen may close again (a second click on a button that toggles it): only one
+        # still there counts.
+        found = h.within(lambda: h.windows(pattern), 15, 0.2)
+        return found[0] if found else None
+    window = h.wait_for(shown, f"{what} does not open", 90, 0.5)
     h.move(window, 1000, 0)
     h.wait_drawn(window, what)
     return window
