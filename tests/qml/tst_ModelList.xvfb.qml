@@ -300,10 +300,10 @@ Item {
 
         // Clicks ITEM until CONDITION holds: a page just shown may still be laying out its
         // items, so a click aimed where an item stood a moment ago can land beside it.
-        function clickUntil(item, condition, what) {
+        function clickUntil(item, condition, what, x, y) {
             const deadline = Date.now() + 20000
             while (!condition() && Date.now() < deadline) {
-                mouseClick(item)
+                mouseClick(item, x, y)
                 if (!condition())
                     wait(100)
             }
@@ -537,9 +537,8 @@ Item {
             const opened = []
             list.market.urlOpener = function (url) { opened.push(url) }
             const thumbnail = findChild(list.market.repeater.itemAt(0), "thumbnailArea")
-            mouseClick(thumbnail)
             const move = list.market.moveWindow
-            tryVerify(function () { return move.visible })
+            clickUntil(thumbnail, function () { return move.visible }, "the thumbnail takes the click")
             const expected = "https://market.test/items/1?ref=x&utm_source=orvenalive&utm_medium=app"
                              + "&utm_campaign=orvenaDetailItem_model#top"
             compare(move.url, expected)
@@ -569,8 +568,8 @@ Item {
 
         function test_aFailedSearchShowsTheErrorViewAndWaitsForTheRetry() {
             openMarket()
-            mouseClick(list.market.repeater.itemAt(0), 100, 200)
-            verify(list.market.selectedItem !== null)
+            clickUntil(list.market.repeater.itemAt(0), function () { return list.market.selectedItem !== null },
+                       "the card takes the click", 100, 200)
             const searches = market.searches.length
             market.fail("InternalServerError")
             verify(list.market.errorView.visible)
