@@ -799,6 +799,17 @@ class Harness:
         time.sleep(seconds)
         self.xdotool("keyup", key)
 
+    def hold_until_logged(self, key: str, pattern: str, what: str, timeout: float = 60.0) -> None:
+        """Holds KEY until the log has a line matching PATTERN more than before: a heavily loaded
+        machine's hotkey poll can miss a whole hold. The log reaches its file every few seconds,
+        so each hold is given a while to show there."""
+        before = self.log_count(pattern)
+
+        def taken():
+            self.hold(key)
+            return self.within(lambda: self.log_count(pattern) > before, 15, 0.2)
+        self.wait_for(taken, what, timeout, 0)
+
     def type(self, text: str) -> None:
         self.xdotool("type", text)
 
