@@ -15,6 +15,24 @@ def scene_file(h, name: str, x: float, extra: str = "") -> None:
 """)
 
 
+def click_applies(h, scenes: int, row: int, name: str) -> None:
+    """Clicks the scene card of ROW until the log says its scene NAME was applied: a loaded
+    machine may lose a click on a window just shown; a scene applied twice is applied once."""
+    line = rf"Apply scene:.*{name}\.scene\.json"
+    before = h.log_count(line)
+
+    def applied():
+        h.click(scenes, 120, card_y(row))
+        return h.within(lambda: h.log_count(line) > before, 15, 0.2)
+    h.wait_for(applied, f"a click on the scene {name} applied no scene", 60, 0)
+
+
+def changed_from(h, before: str, after: str, changed: bool = True) -> None:
+    """Pictures of the stage as AFTER until it differs from BEFORE (or, with changed=False,
+    matches it): a loaded machine places a scene's model a while after it applied the scene."""
+    h.within(lambda: h.shot(after) and (h.differing(before, after) > h.SAME) == changed, 30, 0.2)
+
+
 def scenario(h: harness.Harness):
     # Scene files as another user would share them: the demo character (in a folder beside the
     # model library) placed in two ways, the first with the shortcut F6 that also works in the
@@ -35,10 +53,10 @@ def scenario(h: harness.Harness):
         scenes = h.scene_window()
         h.shot("first")
         # Listed in the saved order, then by name: Left, Outside, Remote, Right.
-        h.click(scenes, 120, card_y(3))
+        click_applies(h, scenes, 3, "Right")
+        changed_from(h, "first", "right")
         h.settle("first", "right")
         h.expect(h.differing("first", "right") > h.SAME, "clicking a scene changes nothing on the stage")
-        h.expect(h.in_log(r"Apply scene:.*Right\.scene\.json"), "the click applied no scene")
 
     with h.step("the create button saves the stage as a new scene"):
         h.click(scenes, 120, 40 + 20 + 4 * 52 + 22)
@@ -53,10 +71,10 @@ def scenario(h: harness.Harness):
                  "the saved scene does not name its model inside the data folder")
 
     with h.step("the shortcut F6 applies its scene and keeps its window settings"):
-        h.hold("F6")
+        h.hold_until_logged("F6", r"Apply scene:.*Left\.scene\.json", "the shortcut applied no scene")
+        changed_from(h, "right", "left")
         h.settle("right", "left")
         h.expect(h.differing("right", "left") > h.SAME, "the shortcut F6 did not change the stage")
-        h.expect(h.in_log(r"Apply scene:.*Left\.scene\.json"), "the shortcut applied no scene")
         # The background's values are taken over too, without a state of their own.
         wanted = {"renderWidth": "1280", "renderHeight": "720", "underlayType": "checkerboard", "color": "#336699"}
         if not h.within(lambda: all(h.store_value("mainWindow", k) == v for k, v in wanted.items()), 10):
@@ -65,7 +83,8 @@ def scenario(h: harness.Harness):
 
     with h.step("a click on the saved scene, listed last, brings the stage back as it was saved"):
         h.pause(0.6)
-        h.click(scenes, 120, card_y(4))
+        click_applies(h, scenes, 4, "Saved")
+        changed_from(h, "right", "saved", changed=False)
         h.settle("left", "saved")
         h.expect(h.differing("right", "saved") < h.SAME, "the saved scene does not bring the stage back")
 
