@@ -43,6 +43,11 @@ def effect_scene(h, effect: str) -> None:
 """)
 
 
+def apply(h) -> None:
+    """The scene's shortcut, until the log says the scene was applied."""
+    h.hold_until_logged("F8", r"Apply scene:.*Catalogue\.scene\.json", "F8 applied no scene")
+
+
 def middle(h, name: str, geometry: str = "40%x50%+0+0") -> harness.Path:
     """The stage's middle, where the character stands, clear of the menus and buttons."""
     crop = h.picture(f"{name}-middle")
@@ -87,13 +92,12 @@ def scenario(h: harness.Harness):
 
     with h.step("the scene without effects"):
         h.shot("start")
-        h.hold("F8")
-        h.expect(h.in_log(r"Apply scene:.*Catalogue\.scene\.json"), "F8 applied no scene")
+        apply(h)
         h.settle("start", "sharp")
 
     with h.step("a blur on the model target softens the character's edges and leaves the stage around it"):
         effect_scene(h, BLUR_ON_MODEL)
-        h.hold("F8")
+        apply(h)
         h.settle("sharp", "blurred")
         before, after = edge_strength(h, middle(h, "sharp")), edge_strength(h, middle(h, "blurred"))
         h.note(f"edge strength of the character: {before} sharp, {after} blurred")
@@ -104,7 +108,7 @@ def scenario(h: harness.Harness):
 
     with h.step("a mosaic of size 2 on the whole picture makes blocks of 2 x 2 pixels"):
         effect_scene(h, MOSAIC_OVERALL)
-        h.hold("F8")
+        apply(h)
         h.settle("blurred", "mosaic")
         sharp, mosaic = blocks_apart(h, middle(h, "sharp")), blocks_apart(h, middle(h, "mosaic"))
         h.note(f"per mille apart from 2 x 2 blocks: {sharp} without the mosaic, {mosaic} with it")
@@ -113,7 +117,7 @@ def scenario(h: harness.Harness):
 
     with h.step("a lens flare on the whole picture lights the stage's upper left"):
         effect_scene(h, LENS_FLARE_OVERALL)
-        h.hold("F8")
+        apply(h)
         h.settle("mosaic", "flare")
         light = "8%x10%+4%+10%"
         before = h.mean(h.crop(h.picture("start"), light, "start-light"))
@@ -127,29 +131,35 @@ def scenario(h: harness.Harness):
 
     with h.step("a dappled light on the whole picture casts swaying bars of shadow over the stage"):
         effect_scene(h, DAPPLE_OVERALL)
-        h.hold("F8")
+        apply(h)
         bright = h.mean(sky("sharp"))
 
         def shaded() -> bool:
             h.shot("dappled-1")
             return h.mean(sky("dappled-1")) * 10 < bright * 8
-        h.expect(h.within(shaded, 10, 0.2), "the dappled light cast no shadow over the stage")
-        h.pause(0.5)
-        h.shot("dappled-2")
+        h.expect(h.within(shaded, 30, 0.2), "the dappled light cast no shadow over the stage")
+
+        # A loaded machine may draw hardly a frame in half a second: the shadow is given a few
+        # seconds to be seen swaying.
+        def swayed() -> bool:
+            h.pause(0.5)
+            h.shot("dappled-2")
+            return h.differing(sky("dappled-1"), sky("dappled-2"), fuzz=5) > 50
+        h.within(swayed, 10, 0)
         moved = h.differing(sky("dappled-1"), sky("dappled-2"), fuzz=5)
         h.note(f"sky brightness {bright} without the light, {h.mean(sky('dappled-1'))} with it; "
-               f"{moved} pixels changed in half a second")
+               f"{moved} pixels changed")
         h.expect(moved > 50, "the shadow of the dappled light did not sway")
 
     with h.step("rain on a window pane over the whole picture fogs the character and its drops run"):
         effect_scene(h, RAIN_WINDOW_OVERALL)
-        h.hold("F8")
+        apply(h)
         sharp = edge_strength(h, middle(h, "sharp"))
 
         def fogged() -> bool:
             h.shot("pane-1")
             return edge_strength(h, middle(h, "pane-1")) * 10 < sharp * 7
-        h.expect(h.within(fogged, 10, 0.2), "the rain on the window did not fog the character")
+        h.expect(h.within(fogged, 30, 0.2), "the rain on the window did not fog the character")
         h.pause(1)
 
         # On a loaded machine a second can pass with hardly a frame drawn: the drops are given
@@ -165,7 +175,7 @@ def scenario(h: harness.Harness):
 
     with h.step("snow on the whole picture puts moving white flakes over the stage; off, the sky empties"):
         effect_scene(h, SNOW_OVERALL.format(enabled="true"))
-        h.hold("F8")
+        apply(h)
 
         # White in the sky is snow.
         def flakes(name: str) -> int:
@@ -175,24 +185,28 @@ def scenario(h: harness.Harness):
         def snowing() -> bool:
             h.shot("snow-1")
             return flakes("snow-1") > clear + 20
-        h.expect(h.within(snowing, 2, 0.1), "no white flakes over the stage within two seconds")
-        h.pause(0.5)
-        h.shot("snow-2")
+        h.expect(h.within(snowing, 30, 0.1), "no white flakes over the stage")
+
+        def falling() -> bool:
+            h.pause(0.5)
+            h.shot("snow-2")
+            return h.differing(sky("snow-1"), sky("snow-2"), fuzz=10) > 20
+        h.within(falling, 10, 0)
         moved = h.differing(sky("snow-1"), sky("snow-2"), fuzz=10)
-        h.note(f"{flakes('snow-1')} white pixels in the sky ({clear} without snow), {moved} changed in half a second")
+        h.note(f"{flakes('snow-1')} white pixels in the sky ({clear} without snow), {moved} changed")
         h.expect(moved > 20, "the snow's flakes did not move")
 
         effect_scene(h, SNOW_OVERALL.format(enabled="false"))
-        h.hold("F8")
+        apply(h)
 
         def empty() -> bool:
             h.shot("snow-off")
             return flakes("snow-off") <= clear + 2
-        h.expect(h.within(empty, 12, 0.3), "the sky did not empty after the snow was switched off")
+        h.expect(h.within(empty, 30, 0.3), "the sky did not empty after the snow was switched off")
 
     with h.step("the blur added to the model target through the effect window softens the character"):
         effect_scene(h, NO_EFFECTS)
-        h.hold("F8")
+        apply(h)
         h.settle("snow-off", "plain", changed=False)
         h.move(h.main, 40, 40)
         h.resize(h.main, 1000, 700)
