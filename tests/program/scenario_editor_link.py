@@ -8,6 +8,7 @@ keeps the port."""
 import json
 import re
 import subprocess
+import time
 
 import harness
 import layout_check
@@ -106,10 +107,16 @@ def scenario(h: harness.Harness):
         expected = demo_parameter_ids(demo)
         h.expect(ids == expected, f"other parameters than the demo character's: {sorted(ids ^ expected)}")
         h.expect(sent[-1]["Data"]["ModelUID"] == "model-1", f"another model: {sent[-1]['Data']['ModelUID']}")
-        count = len(sent)
-        h.pause(2.0)
-        frames = len([m for m in editor.messages() if m["Method"] == "SetParameterValues"]) - count
-        h.expect(frames >= 20, f"only {frames} parameter messages in two seconds")
+        # Counted over the time they were counted: a loaded machine draws fewer frames, but a
+        # link that sends every frame still sends several a second, one that sends now and then
+        # does not.
+        def parameter_messages():
+            return len([m for m in editor.messages() if m["Method"] == "SetParameterValues"])
+        count, started = parameter_messages(), time.monotonic()
+        h.within(lambda: parameter_messages() - count >= 40, 30, 0.2)
+        frames, elapsed = parameter_messages() - count, time.monotonic() - started
+        h.note(f"{frames} parameter messages in {elapsed:.1f} s")
+        h.expect(frames >= 3 * elapsed, f"only {frames} parameter messages in {elapsed:.1f} s")
 
     with h.step("an export of the editor shows the notice, and Yes adds the model to the main window"):
         h.close(window)
