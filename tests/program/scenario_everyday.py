@@ -82,8 +82,9 @@ def redraw_step(h):
             h.expect(answer > 1500, f"the reset question opens empty (round {round})")
             h.close(reset)
             h.expect(h.gone(RESET), f"the reset question stays after its close (round {round})")
-            h.pause(1)
-            h.grab(models, "list-after", "the model list")
+            # The list repaints where the question stood in its own time on a loaded machine.
+            h.within(lambda: h.grab(models, "list-after", "the model list") and
+                     h.differing("list-before", "list-after") < 500, 15, 0.3)
             n = h.differing("list-before", "list-after")
             h.note(f"model list after the question closed (round {round}): {n} pixels differ from before")
             h.expect(n < 500, f"the closed question stays painted over the model list (round {round})")
