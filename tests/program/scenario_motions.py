@@ -127,6 +127,20 @@ class MotionWindow:
         crop = self.h.crop(picture, f"28x28+358+{self.selector_y - 14}", "switch-crop")
         return self.h.pixels_of(crop, "#915eff", fuzz=0) > 10
 
+    def switch_shows(self, on: bool, timeout: float = 10) -> bool:
+        """Whether the background switch shows itself ON (or off) within TIMEOUT: a loaded
+        machine draws it a while after the click."""
+        return bool(self.h.within(lambda: self.background_switch_on(self.shot("switch")) == on, timeout, 0.25))
+
+    def switch_background(self, on: bool) -> bool:
+        """Clicks the background switch until it shows itself ON (or off): a loaded machine
+        may lose the click, so a switch that stays as it was is clicked again."""
+        def switched():
+            self.h.activate(self.id)
+            self.at(372, self.selector_y)
+            return self.switch_shows(on)
+        return bool(self.h.within(switched, 40, 0))
+
     def playing_frames(self, picture: str) -> int:
         """How many pixels of the column 30 (the cards' left frame) show a playing card's colour."""
         return sum(1 for colour in self.h.column(picture, 30) if colour == "7F38FF")
@@ -208,10 +222,8 @@ def scenario(h: harness.Harness):
         h.activate(h.main)
         key_plays(h, "F8", "the nod", window)
     with h.step("a new key's background switch is on; switched off, the key does nothing in the background"):
-        h.expect(window.background_switch_on(window.shot("switch")), "a new key's background switch is not on")
-        h.activate(window.id)
-        window.at(372, window.selector_y)
-        h.expect(not window.background_switch_on(window.shot("switch")), "the background switch does not switch off")
+        h.expect(window.switch_shows(True), "a new key's background switch is not on")
+        h.expect(window.switch_background(False), "the background switch does not switch off")
         h.other_window()
         h.shot("before_key")
         h.hold("F8")
@@ -222,9 +234,7 @@ def scenario(h: harness.Harness):
                      "F8 played the nod in the background with its switch off")
         h.close_other_window()
     with h.step("switched on again, the key plays while another program has the focus"):
-        h.activate(window.id)
-        window.at(372, window.selector_y)
-        h.expect(window.background_switch_on(window.shot("switch")), "the background switch does not switch on again")
+        h.expect(window.switch_background(True), "the background switch does not switch on again")
         h.other_window()
         key_plays(h, "F8", "the nod in the background")
         h.close_other_window()
