@@ -2,6 +2,7 @@
 another program has the focus); the screenshot button shows the picture in its preview, which
 saves it or not, after the countdown the settings ask for."""
 import re
+import time
 
 import harness
 
@@ -73,14 +74,29 @@ def scenario(h: harness.Harness):
         h.activate(h.main)
         h.shot("before_countdown")
         before = len(screenshots(h))
-        h.press(h.quick_button(1))
-        h.pause(1)
-        h.shot("countdown")
-        h.expect(not h.windows(f"^{PREVIEW}$"), "the preview opened before the countdown ended")
+        ring_before = h.crop("before_countdown", ring, "ring-before")
+        # Pictures of the ring's place until one shows the ring or the preview opens; a loaded
+        # machine may lose the click, which is given again (a second one would only start the
+        # countdown anew).
+        first, pressed, opened, most = time.monotonic(), None, None, 0
+        while opened is None:
+            now = time.monotonic()
+            if pressed is None or (most <= 3000 and now - pressed > 15):
+                h.expect(now - first < 60, "the screenshot button shows no countdown")
+                pressed = time.monotonic()
+                h.press(h.quick_button(1))
+            h.expect(now - pressed < 60, "no preview window after the countdown")
+            if h.windows(f"^{PREVIEW}$"):
+                opened = time.monotonic()
+            else:
+                h.shot("countdown")
+                most = max(most, h.differing(ring_before, h.crop("countdown", ring, "ring")))
         preview = h.window(PREVIEW, what="no preview window after the countdown")
-        n = h.differing(h.crop("before_countdown", ring, "ring-before"), h.crop("countdown", ring, "ring"))
-        h.note(f"countdown: {n} pixels of the ring's place changed while it ran")
-        h.expect(n > 3000, "the screenshot button shows no countdown")
+        h.note(f"countdown: up to {most} pixels of the ring's place changed while it ran; the preview opened "
+               f"{opened - pressed:.1f} s after the click")
+        h.expect(most > 3000, "the screenshot button shows no countdown")
+        # The countdown starts once the click is taken, which is after it was sent.
+        h.expect(opened - pressed > 2, "the preview opened before the countdown ended")
     with h.step("the preview's other button closes it and writes nothing"):
         h.wait_drawn(preview, "the preview window")
         h.click(preview, *preview_button(h, preview, save=False))
