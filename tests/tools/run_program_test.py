@@ -95,6 +95,19 @@ class SettingsKeys(unittest.TestCase):
             self.assertIsNone(run_program.ini_value(ini, "General", "screenshotTimer"))
 
 
+class RunFiles(unittest.TestCase):
+    def test_what_a_run_writes_lies_beside_its_home_and_its_services_log(self):
+        cases = [
+            ("/b/run-home", "/b/run-services.out", "/b/run-home-content", "/b/run-rooms.out"),
+            ("/t/one/home", "/t/one/first run-services.out", "/t/one/home-content", "/t/one/first run-rooms.out"),
+            ("/t/two/home", "/t/two/log.txt", "/t/two/home-content", "/t/two/log-rooms.out"),
+        ]
+        for home, services, content, rooms in cases:
+            with self.subTest(home=home, services=services):
+                self.assertEqual(run_program.content_folder(Path(home)), Path(content))
+                self.assertEqual(run_program.rooms_log(Path(services)), Path(rooms))
+
+
 class ProgramFolder(unittest.TestCase):
     def test_the_engine_is_a_real_file_inside_and_the_rest_links_to_the_build(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -293,6 +293,20 @@ def exit_status(returncode: int) -> int:
     return 128 - returncode if returncode < 0 else returncode
 
 
+def content_folder(home: Path) -> Path:
+    """The official content the run's stand-in offers, beside the run's home."""
+    home = Path(home).resolve()
+    return home.with_name(home.name + "-content")
+
+
+def rooms_log(services_log: Path) -> Path:
+    """The room server's output, beside the services stand-in's and named after it."""
+    services_log = Path(services_log).resolve()
+    name = services_log.name
+    return services_log.with_name(name.replace("services", "rooms") if "services" in name
+                                  else services_log.stem + "-rooms.out")
+
+
 def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) -> int:
     build = Path(build).resolve()
     built = build / "src" / "app"
@@ -303,8 +317,10 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
     data_folder(home).mkdir(parents=True, exist_ok=True)
     first_run_settings(home, built)
     # The stand-in keeps the refresh tokens it issued in the run's home, so that a later run
-    # signs in silently, as it does against the real services.
-    content = publish_demo_content(built, build / "run-content")
+    # signs in silently, as it does against the real services. What the run writes besides
+    # lies beside its home and its services log, so that runs with homes of their own side by
+    # side overwrite nothing of each other's.
+    content = publish_demo_content(built, content_folder(home))
     services, port = start_services(build / "tools" / "services" / "viza-services", services_log,
                                     "--grants-file", str(home / ".viza-services-grants"),
                                     "--voice-data-file", str(build / "voice-data" / "voicevox_data.zip"),
@@ -313,7 +329,7 @@ def run(build: Path, home: Path, folder: Path, services_log: Path, arguments) ->
     # The room server of co-streaming: one process, no Redis.
     rooms = None
     try:
-        rooms, rooms_port = start_services(build / "tools" / "rooms" / "viza-roomd", build / "run-rooms.out")
+        rooms, rooms_port = start_services(build / "tools" / "rooms" / "viza-roomd", rooms_log(services_log))
         set_ini_keys(settings_store(home), "rooms", {"nameServer": f"127.0.0.1:{rooms_port}"})
     except (RuntimeError, OSError) as error:
         print(f"[dev run] the room server does not start, rooms stay unreachable: {error}", file=sys.stderr)
