@@ -796,7 +796,8 @@ void writeZipFile(const QStringList& filePaths, const QString& zipPath)
 {
     const Utf8Names names;
     QSaveFile file(zipPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // What is packed here (logs, settings) is the user's own: others on the machine read none of it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(ArchiveFault::Unreadable, "Failed to open zip");
     Writer writer(archive_write_new());
     if (!writer || archive_write_set_format_zip(writer.get()) != ARCHIVE_OK ||

@@ -129,8 +129,8 @@ QStringList listUnsafeEntries(const QByteArray& bytes, const ArchiveLimits& limi
 void extractZipToFolder(const QString& archivePath, const QString& folder,
                         const ArchiveLimits& limits = ArchiveLimits::extraction());
 
-// Writes a zip file of the files, each entry named by its file name alone. The zip file
-// appears complete or not at all.
+// Writes a zip file of the files, each entry named by its file name alone, readable by its
+// owner alone. The zip file appears complete or not at all.
 void writeZipFile(const QStringList& filePaths, const QString& zipPath);
 
 // A zip archive of the files, each entry named by exactly the path given. Relative paths are

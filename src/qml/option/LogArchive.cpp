@@ -10,12 +10,14 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTextStream>
+#include <QUrl>
 
 #include "app/CrashEvents.h"
 
@@ -231,7 +233,12 @@ void removeLogFile(const QString& path)
         qWarning() << "Failed to remove" << path;
 }
 
-bool writeTokenFreeSettings(const QString& source, const QString& target)
+namespace {
+
+// Copies `source` to `target`, readable by its owner alone, and empties every value `secret`
+// names (by its full key and that key's value); false when the copy could not be made.
+template <class Secret>
+bool writeCleanedCopy(const QString& source, const QString& target, Secret secret)
 {
     QFile::remove(target);
     if (!QFile::copy(source, target))
@@ -240,14 +247,38 @@ bool writeTokenFreeSettings(const QString& source, const QString& target)
     QSettings ini(target, QSettings::IniFormat);
     const QStringList keys = ini.allKeys();
     for (const QString& key : keys) {
-        const QStringList parts = key.split(QLatin1Char('/'));
-        const QString& last = parts.last();
-        const bool pluginToken = parts.size() == 3 && parts.first() == u"ApiPlugin" && last == u"token";
-        if (pluginToken || last == u"pluginTrackingDeviceToken" || key == u"morvexToken")
+        if (secret(key, ini.value(key)))
             ini.setValue(key, QString());
     }
     ini.sync();
     return ini.status() == QSettings::NoError;
+}
+
+} // namespace
+
+bool writeTokenFreeSettings(const QString& source, const QString& target)
+{
+    return writeCleanedCopy(source, target, [](const QString& key, const QVariant&) {
+        const QStringList parts = key.split(QLatin1Char('/'));
+        const QString& last = parts.last();
+        const bool pluginToken = parts.size() == 3 && parts.first() == u"ApiPlugin" && last == u"token";
+        return pluginToken || last == u"pluginTrackingDeviceToken" || key == u"morvexToken";
+    });
+}
+
+bool writeSecretFreeStore(const QString& source, const QString& target)
+{
+    static const QRegularExpression secretName(QStringLiteral("(key|token|password|secret)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return writeCleanedCopy(source, target, [](const QString& key, const QVariant& value) {
+        if (!key.startsWith(u"services/"))
+            return false;
+        if (secretName.match(key).hasMatch())
+            return true;
+        // An address may carry its own user name and password.
+        const QUrl url(value.toString(), QUrl::StrictMode);
+        return url.isValid() && !url.password().isEmpty();
+    });
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

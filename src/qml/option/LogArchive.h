@@ -26,7 +26,12 @@ QStringList expandLogFileList(const QStringList& entries);
 void removeLogFile(const QString& path);
 
 // Writes a copy of the settings file without its tokens (those of the plug-ins, the tracking
-// devices and the editor link) to `target`; false when it could not.
+// devices and the editor link) to `target`, readable by its owner alone; false when it could not.
 bool writeTokenFreeSettings(const QString& source, const QString& target);
+
+// Writes a copy of the default settings store without the secrets of its "services" group
+// (keys named as keys, tokens, passwords or secrets, and addresses that carry a password) to
+// `target`, readable by its owner alone; false when it could not.
+bool writeSecretFreeStore(const QString& source, const QString& target);
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -475,7 +475,14 @@ void OptionContext::requestUserMessage(const QString& message, const QString& li
 
 namespace {
 
-// The files of both archives, the token-free settings copy in the log folder included.
+// Where the secret-free copy of the default settings store goes, under the store's own name.
+QString storeCopyPath(const QDir& logFolder)
+{
+    return logFolder.filePath(QFileInfo(QSettings().fileName()).fileName());
+}
+
+// The files of both archives, the secret-free copies of the settings and of the default
+// settings store in the log folder included.
 QStringList archiveEntries(const QDir& logFolder, QStringList names)
 {
     QStringList entries;
@@ -484,7 +491,9 @@ QStringList archiveEntries(const QDir& logFolder, QStringList names)
     const QString copy = logFolder.filePath(QLatin1String(settingsCopyName));
     if (writeTokenFreeSettings(settingsIniPath(), copy))
         entries << copy;
-    entries << QSettings().fileName();
+    const QString store = QSettings().fileName();
+    if (QFileInfo::exists(store) && writeSecretFreeStore(store, storeCopyPath(logFolder)))
+        entries << storeCopyPath(logFolder);
     return expandLogFileList(entries);
 }
 
@@ -492,9 +501,10 @@ QStringList archiveEntries(const QDir& logFolder, QStringList names)
 void removeReport(const QDir& logFolder)
 {
     removeLogFile(logFolder.filePath(QStringLiteral("environment.log")));
-    const QString copy = logFolder.filePath(QLatin1String(settingsCopyName));
-    if (QFileInfo::exists(copy))
-        removeLogFile(copy);
+    for (const QString& copy : {logFolder.filePath(QLatin1String(settingsCopyName)), storeCopyPath(logFolder)}) {
+        if (QFileInfo::exists(copy))
+            removeLogFile(copy);
+    }
 }
 
 const QStringList logNames{"log.txt",   "log.1.txt", "log.2.txt", "log.3.txt",
