@@ -45,10 +45,24 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 exec 3>&-
 [ -s "$work/display" ] || fail "no X server"
 export DISPLAY=":$(cat "$work/display")"
-openbox > "$work/openbox.log" 2>&1 &
-wm_pid=$!
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 30 managed || fail "the window manager does not start"
+# A window manager that ends at its start (seen now and then on a loaded machine) is started
+# again.
+# The root names the manager's check window, which is there while the manager runs.
+managed() {
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK > /dev/null 2>&1
+}
+started_or_ended() { managed || ! kill -0 "$wm_pid" 2>/dev/null; }
+for _ in 1 2 3; do
+    openbox >> "$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_until 30 started_or_ended
+    managed && kill -0 "$wm_pid" 2>/dev/null && break
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    wm_pid=
+done
+[ -n "$wm_pid" ] || { cat "$work/openbox.log"; fail "the window manager does not start"; }
 
 state="$work/state"
 "$gallery" "$state" > "$work/gallery.out" 2> "$work/gallery.err" &
