@@ -65,19 +65,28 @@ public:
             m_posed = false;
             return true;
         }
-        const cv::Matx33d rotation = rotationMatrix();
         const double focal = double(kFocalPerWidth) * width;
         const double cx = width / 2.0, cy = height / 2.0;
+        // The head's pose against the camera's ray to it, not its optical axis: a face that looks
+        // into the lens from a corner of the picture is frontal. The head-frame points are the
+        // generic face at that pose, as seen on the axis at the head's distance, moved to where
+        // the head is seen.
+        const double distance = cv::norm(m_translation);
+        const cv::Matx33d rotation = rotationMatrix();
+        const cv::Matx33d pose = rayRotation().t() * rotation;
+        const double originX = focal * m_translation[0] / m_translation[2] + cx;
+        const double originY = focal * m_translation[1] / m_translation[2] + cy;
         std::array<mp_landmark, kFiducials.size()> points{};
         for (std::size_t i = 0; i < points.size(); ++i) {
             const generic::MeshPoint& mesh = generic::kMeshPoints[i];
-            const cv::Vec3d at = rotation * cv::Vec3d(cameraAxes(mesh.at)) + m_translation;
-            // Depth from the head's origin, in picture widths at the head's distance.
-            const float z = float((at[2] - m_translation[2]) * focal / (m_translation[2] * width));
+            const cv::Vec3d at = pose * cv::Vec3d(cameraAxes(mesh.at));
+            // Depth from the head's origin along the ray, in picture widths at the head's distance.
+            const float z = float(at[2] * focal / (distance * width));
             Point seen;
             switch (mesh.source) {
             case generic::Source::Model:
-                seen = {float(focal * at[0] / at[2] + cx), float(focal * at[1] / at[2] + cy)};
+                seen = {float(focal * at[0] / (at[2] + distance) + originX),
+                        float(focal * at[1] / (at[2] + distance) + originY)};
                 break;
             case generic::Source::Shape:
                 seen = mesh.b < 0 ? m_shape[std::size_t(mesh.a)]
@@ -100,6 +109,19 @@ private:
         cv::Matx33d rotation;
         cv::Rodrigues(m_rotation, rotation);
         return rotation;
+    }
+
+    // The turn that takes the camera's optical axis onto its ray to the head.
+    cv::Matx33d rayRotation() const
+    {
+        const cv::Vec3d ray = m_translation / cv::norm(m_translation);
+        const cv::Vec3d axis(-ray[1], ray[0], 0); // (0, 0, 1) x ray
+        const double sine = cv::norm(axis);
+        if (sine < 1e-9)
+            return cv::Matx33d::eye();
+        cv::Matx33d turn;
+        cv::Rodrigues(axis * (std::atan2(sine, ray[2]) / sine), turn);
+        return turn;
     }
 
     // The fitted face is in front of the camera and turned towards it.
