@@ -39,6 +39,22 @@ constexpr int kFarSearchEvery = 10;
 // is given up after this many looks in a row that do not find it.
 constexpr int kConfirmEvery = 5;
 constexpr int kMissesBeforeLost = 2;
+// The shape predictor places a shape on anything, so every frame the picture under the shape is
+// compared with the one the detector last confirmed: a patch of this many samples a side around
+// the eyes and nose, this many eye distances wide, turned with the eyes.
+constexpr int kPatchSide = 20;
+constexpr double kPatchEyes = 2.2;
+// Below this correlation with the confirmed patch, or after a jump in size or place, the detector
+// must find the face near the shape on that frame, or the face is lost.
+constexpr double kSimilar = 0.6;
+// A patch with less contrast than this (grey levels, standard deviation) shows no face: the
+// camera went dark or was covered.
+constexpr double kFlatPatch = 3.0;
+// A patch more than this part of which lies outside the picture: the face left it.
+constexpr double kOutsidePart = 0.3;
+// The side of the upright picture the shape predictor reads a followed face in, its box half
+// of it: fine enough that the predictor's whole-pixel points measure lids and lips finely.
+constexpr long kChipSide = 400;
 
 std::mutex modelsMutex;
 std::map<std::string, std::weak_ptr<const ShapeModel>>& loadedModels()
@@ -106,6 +122,7 @@ struct FaceFinder::Impl
     dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
     dlib::array2d<unsigned char> grey;
     dlib::array2d<unsigned char> search;
+    dlib::array2d<unsigned char> chip;
     std::vector<std::pair<double, dlib::rectangle>> detections;
 
     bool following = false;
@@ -117,6 +134,12 @@ struct FaceFinder::Impl
     // eye distances, turned with the eyes.
     double boxScale = 0, boxOffsetX = 0, boxOffsetY = 0;
     Shape last{};
+    // Where the followed box is, from a recent shape (see hold).
+    ShapeFrame held;
+    // The confirmed patch, less its mean and scaled to unit length, and the one of this frame.
+    using Patch = std::array<float, kPatchSide * kPatchSide>;
+    Patch reference{};
+    Patch patch{};
 
     void toGrey(const std::uint8_t* rgb, int width, int height)
     {
@@ -184,11 +207,64 @@ struct FaceFinder::Impl
             shape[i] = {float(found.part(i).x()), float(found.part(i).y())};
     }
 
+    // The part of the picture around `box` turned by `angle` (the slope of the eyes), so a tilted
+    // head stands upright in it, `cells` pixels a side for `side` pixels of the picture.
+    dlib::chip_details uprightChip(const Box& box, double angle, double side, long cells)
+    {
+        const dlib::chip_details details(dlib::centered_drect(dlib::dpoint(box.cx, box.cy), side, side),
+                                         dlib::chip_dims(cells, cells), angle);
+        dlib::extract_image_chip(grey, details, chip);
+        return details;
+    }
+
+    // The shape in `box` of a head whose eyes slope by `angle`, placed upright, where the
+    // predictor knows faces.
+    void predictUpright(const Box& box, double angle, Shape& shape)
+    {
+        const double side = 2.0 * box.size;
+        const long cells = kChipSide;
+        const dlib::chip_details details = uprightChip(box, angle, side, cells);
+        const double scale = double(cells) / side, middle = (cells - 1) / 2.0, half = box.size * scale / 2.0;
+        const dlib::rectangle rect(std::lround(middle - half), std::lround(middle - half), std::lround(middle + half),
+                                   std::lround(middle + half));
+        const dlib::full_object_detection found = model->predictor(chip, rect);
+        const dlib::point_transform_affine back = dlib::inv(dlib::get_mapping_to_chip(details));
+        for (unsigned long i = 0; i < found.num_parts() && i < shape.size(); ++i) {
+            const dlib::dpoint at = back(dlib::dpoint(found.part(i)));
+            shape[i] = {float(at.x()), float(at.y())};
+        }
+    }
+
+    // The face the detector finds near `box` in the picture turned upright by `angle`, the
+    // nearest one when it finds several.
+    std::optional<Box> detectNear(const Box& box, double angle)
+    {
+        const double side = 2.2 * box.size;
+        const long cells = std::max(80L, std::lround(side * kDetectorFace / (0.7 * box.size)));
+        const dlib::chip_details details = uprightChip(box, angle, side, cells);
+        detections.clear();
+        detector(chip, detections, 0.0);
+        if (detections.empty())
+            return std::nullopt;
+        const double middle = (cells - 1) / 2.0;
+        auto centre = [](const dlib::rectangle& r) {
+            return dlib::dpoint((r.left() + r.right()) / 2.0, (r.top() + r.bottom()) / 2.0);
+        };
+        const auto nearest = std::min_element(detections.begin(), detections.end(), [&](const auto& a, const auto& b) {
+            return dlib::length(centre(a.second) - dlib::dpoint(middle, middle)) <
+                   dlib::length(centre(b.second) - dlib::dpoint(middle, middle));
+        });
+        const dlib::dpoint at = dlib::inv(dlib::get_mapping_to_chip(details))(centre(nearest->second));
+        const double size = (nearest->second.width() + nearest->second.height()) / 2.0 * side / double(cells);
+        return Box{at.x(), at.y(), size};
+    }
+
     void anchor(const Box& box, const Shape& shape)
     {
         const ShapeFrame frame = frameOf(shape);
         if (frame.eyes <= 0)
             return;
+        held = frame;
         const double dx = box.cx - frame.cx, dy = box.cy - frame.cy;
         const double c = std::cos(frame.angle), s = std::sin(frame.angle);
         boxOffsetX = (dx * c + dy * s) / frame.eyes;
@@ -196,9 +272,20 @@ struct FaceFinder::Impl
         boxScale = box.size / frame.eyes;
     }
 
+    // The box follows a shape that moved more than a little: a box that followed every small
+    // change would give a still face a slightly different shape on each frame, and the values
+    // would never come to rest.
+    void hold(const Shape& shape)
+    {
+        const ShapeFrame now = frameOf(shape);
+        if (std::hypot(now.cx - held.cx, now.cy - held.cy) > 0.1 * held.eyes ||
+            std::abs(now.eyes - held.eyes) > 0.05 * held.eyes || std::abs(now.angle - held.angle) > 0.05)
+            held = now;
+    }
+
     Box followedBox() const
     {
-        const ShapeFrame frame = frameOf(last);
+        const ShapeFrame& frame = held;
         const double c = std::cos(frame.angle), s = std::sin(frame.angle);
         return {frame.cx + frame.eyes * (boxOffsetX * c - boxOffsetY * s),
                 frame.cy + frame.eyes * (boxOffsetX * s + boxOffsetY * c), frame.eyes * boxScale};
@@ -210,44 +297,109 @@ struct FaceFinder::Impl
         framesSinceSearch = kSearchEvery;
     }
 
-    // A shape that jumped in size or left the picture is no face that was followed.
-    bool plausible(const Shape& shape) const
+    // The patch under a shape into `out`, less its mean and scaled to unit length; false when
+    // too much of it lies outside the picture or it is too flat to show a face.
+    bool samplePatch(const Shape& shape, Patch& out) const
+    {
+        const ShapeFrame frame = frameOf(shape);
+        const double step = kPatchEyes * frame.eyes / kPatchSide;
+        const double c = std::cos(frame.angle) * step, s = std::sin(frame.angle) * step;
+        const long w = grey.nc(), h = grey.nr();
+        int outside = 0;
+        double sum = 0;
+        for (int row = 0; row < kPatchSide; ++row) {
+            for (int column = 0; column < kPatchSide; ++column) {
+                const double u = column - (kPatchSide - 1) / 2.0, v = row - (kPatchSide - 1) / 2.0;
+                const double x = frame.cx + u * c - v * s, y = frame.cy + u * s + v * c;
+                float value = 0;
+                if (x >= 0 && y >= 0 && x <= double(w - 1) && y <= double(h - 1)) {
+                    const long x0 = std::min(long(x), w - 2), y0 = std::min(long(y), h - 2);
+                    const double fx = x - double(x0), fy = y - double(y0);
+                    const double top = grey[y0][x0] * (1 - fx) + grey[y0][x0 + 1] * fx;
+                    const double bottom = grey[y0 + 1][x0] * (1 - fx) + grey[y0 + 1][x0 + 1] * fx;
+                    value = float(top * (1 - fy) + bottom * fy);
+                } else {
+                    ++outside;
+                }
+                out[std::size_t(row * kPatchSide + column)] = value;
+                sum += value;
+            }
+        }
+        const double n = double(out.size());
+        if (outside > kOutsidePart * n)
+            return false;
+        const double mean = sum / n;
+        double squares = 0;
+        for (float& value : out) {
+            value = float(value - mean);
+            squares += double(value) * value;
+        }
+        if (std::sqrt(squares / n) < kFlatPatch)
+            return false;
+        const float scale = float(1.0 / std::sqrt(squares));
+        for (float& value : out)
+            value *= scale;
+        return true;
+    }
+
+    double similarity() const
+    {
+        double sum = 0;
+        for (std::size_t i = 0; i < patch.size(); ++i)
+            sum += double(patch[i]) * reference[i];
+        return sum;
+    }
+
+    // A shape whose eyes are no larger than a few pixels or lie outside the picture is no face.
+    bool inPicture(const Shape& shape) const
+    {
+        const ShapeFrame now = frameOf(shape);
+        return now.eyes > 2.0 && now.cx >= 0 && now.cy >= 0 && now.cx < grey.nc() && now.cy < grey.nr();
+    }
+
+    // A shape that jumped in size or place since the last frame.
+    bool jumped(const Shape& shape) const
     {
         const ShapeFrame now = frameOf(shape), before = frameOf(last);
-        if (!(now.eyes > 2.0) || now.eyes < 0.6 * before.eyes || now.eyes > 1.6 * before.eyes)
-            return false;
-        return now.cx >= 0 && now.cy >= 0 && now.cx < grey.nc() && now.cy < grey.nr();
+        return now.eyes < 0.8 * before.eyes || now.eyes > 1.25 * before.eyes ||
+               std::hypot(now.cx - before.cx, now.cy - before.cy) > 0.5 * before.eyes;
     }
 
     bool follow(Shape& shape)
     {
         Box box = followedBox();
-        bool moved = false;
-        if (++framesSinceConfirm >= kConfirmEvery) {
+        const double angle = held.angle;
+        predictUpright(box, angle, shape);
+        const bool seen = inPicture(shape) && samplePatch(shape, patch);
+        if (!seen) {
+            lose();
+            return false;
+        }
+        const bool doubtful = jumped(shape) || similarity() < kSimilar;
+        if (doubtful || ++framesSinceConfirm >= kConfirmEvery) {
             framesSinceConfirm = 0;
-            const double reach = 1.1 * box.size;
-            if (auto seen = detect(box.cx - reach, box.cy - reach, box.cx + reach, box.cy + reach, 0.7 * box.size,
-                                   std::pair{box.cx, box.cy})) {
+            if (auto detected = detectNear(box, angle)) {
                 misses = 0;
                 // The followed box stays while the detector agrees with it, so the points do not
                 // jump with the detector's coarser boxes.
-                const double ratio = seen->size / box.size;
-                if (std::hypot(seen->cx - box.cx, seen->cy - box.cy) > 0.25 * box.size || ratio < 0.8 || ratio > 1.25) {
-                    box = *seen;
-                    moved = true;
+                const double ratio = detected->size / box.size;
+                if (std::hypot(detected->cx - box.cx, detected->cy - box.cy) > 0.25 * box.size || ratio < 0.8 ||
+                    ratio > 1.25) {
+                    box = *detected;
+                    predictUpright(box, angle, shape);
+                    if (!inPicture(shape) || !samplePatch(shape, patch)) {
+                        lose();
+                        return false;
+                    }
+                    anchor(box, shape);
                 }
-            } else if (++misses >= kMissesBeforeLost) {
+                reference = patch;
+            } else if (doubtful || ++misses >= kMissesBeforeLost) {
                 lose();
                 return false;
             }
         }
-        predict(box, shape);
-        if (!plausible(shape)) {
-            lose();
-            return false;
-        }
-        if (moved)
-            anchor(box, shape);
+        hold(shape);
         last = shape;
         return true;
     }
@@ -266,7 +418,7 @@ struct FaceFinder::Impl
         if (!found)
             return false;
         predict(*found, shape);
-        if (!(frameOf(shape).eyes > 2.0))
+        if (!inPicture(shape) || !samplePatch(shape, reference))
             return false;
         anchor(*found, shape);
         last = shape;
