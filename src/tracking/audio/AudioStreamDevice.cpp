@@ -39,6 +39,7 @@ qint64 AudioStreamDevice::readData(char* data, qint64 maxSize)
     const qint64 n = std::min<qint64>(maxSize, m_data.size() - m_position);
     std::memcpy(data, m_data.constData() + m_position, std::size_t(n));
     m_position += n;
+    m_taken += n;
     return n;
 }
 

@@ -16,8 +16,11 @@ public:
     bool isSequential() const override;
     qint64 bytesAvailable() const override;
 
+    // The next bytes to give; what was not read of the earlier ones is dropped.
     void setData(const QByteArray& bytes);
     void clear();
+    // Every byte read from the device since it was made.
+    qint64 taken() const { return m_taken; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -26,6 +29,7 @@ protected:
 private:
     QByteArray m_data;
     qint64 m_position = 0;
+    qint64 m_taken = 0;
 };
 
 } // namespace Vexalo::Orvena::Audio

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include <QAudioSink>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTimer>
 
@@ -14,60 +16,89 @@
 
 namespace Vexalo::Orvena::Audio {
 
-void SpeakerPlayback::queued(bool sinkActive)
+void SpeakerPlayback::queued(qint64 begin, qint64 end, qint64 slack)
 {
-    m_pending = true;
+    m_begin = begin;
+    m_end = end;
+    m_slack = slack;
+    m_started = false;
     m_awaiting = true;
-    // A sink that already runs reports no new active state: the sound counts as started only
-    // when it does.
-    if (!sinkActive)
-        m_started = false;
 }
 
 void SpeakerPlayback::stopped()
 {
-    m_pending = false;
     m_awaiting = false;
 }
 
-SpeakerPlayback::Effect SpeakerPlayback::onState(QAudio::State state, QAudio::Error error)
+SpeakerPlayback::Effect SpeakerPlayback::update(QAudio::State state, QAudio::Error error, qint64 taken, qint64 played,
+                                                bool overdue)
 {
     Effect effect;
-    switch (state) {
-    case QAudio::ActiveState:
-        m_pending = false;
-        effect.started = m_awaiting && !m_started;
-        if (m_awaiting)
-            m_started = true;
-        break;
-    case QAudio::IdleState:
-        m_pending = false;
-        // An idle sink that never became active still ends the utterance, and a second idle
-        // after one play ends nothing more.
-        effect.finished = m_awaiting;
-        m_awaiting = false;
-        break;
-    case QAudio::StoppedState:
-        m_pending = false;
+    if (!m_awaiting)
+        return effect;
+    if (state == QAudio::StoppedState) {
+        // The sink ended on its own (a failure, or a device that went): the utterance ends here,
+        // announced as started only if it was.
         effect.error = error != QAudio::NoError;
-        effect.finished = m_awaiting;
+        effect.finished = true;
         m_awaiting = false;
-        break;
-    case QAudio::SuspendedState:
-        break;
+        return effect;
+    }
+    const bool done = taken >= m_end && (played + m_slack >= m_end || overdue);
+    if (!m_started && (played > m_begin || done)) {
+        m_started = true;
+        effect.started = true;
+    }
+    if (done) {
+        effect.finished = true;
+        m_awaiting = false;
     }
     return effect;
 }
 
-// How long a sink may run past its utterance's length before the play is taken as stalled.
+SpeakerSink::~SpeakerSink() = default;
+
+namespace {
+
+// How long a sink may go without taking or playing anything of its utterance before the play
+// is taken as stalled.
 constexpr int stallGraceMs = 5000;
+// How often the sink's progress is read while an utterance plays: within a display frame.
+constexpr int progressIntervalMs = 10;
+// The played time a sink reports trails the sound by a little; within this the sound is out.
+constexpr qint64 playedSlackUs = 10000;
+// How long past the time its last bytes take to play a sink may report less than all of them.
+constexpr int drainGraceMs = 500;
+
+class QtSpeakerSink final : public SpeakerSink
+{
+public:
+    QtSpeakerSink(const QAudioDevice& device, const QAudioFormat& format)
+        : sink(device, format)
+    {
+        connect(&sink, &QAudioSink::stateChanged, this, &SpeakerSink::stateChanged);
+    }
+    void start(QIODevice* source) override { sink.start(source); }
+    void stop() override { sink.stop(); }
+    QAudio::State state() const override { return sink.state(); }
+    QAudio::Error error() const override { return sink.error(); }
+    qint64 processedUSecs() const override { return sink.processedUSecs(); }
+    void setVolume(float volume) override { sink.setVolume(volume); }
+
+private:
+    QAudioSink sink;
+};
+
+} // namespace
 
 struct Speaker::Impl
 {
-    QAudioSink* sink = nullptr;
+    SpeakerSink* sink = nullptr;
+    SinkFactory factory;
     // A sink whose device goes away mid-play can stay active for ever without playing: the
     // utterance is then ended by this timer, so whoever waits for it goes on.
     QTimer* watchdog = nullptr;
+    QTimer* progress = nullptr;
     AudioStreamDevice* stream = nullptr;
     std::optional<QAudioFormat> sinkFormat;
     SpeakerPlayback playback;
@@ -75,6 +106,10 @@ struct Speaker::Impl
     QAudioDevice device;
     QByteArray sinkDeviceId;
     double volume = 1.0;
+    qint64 lastTaken = -1;
+    qint64 lastPlayed = -1;
+    QElapsedTimer drainClock;
+    qint64 drainLimitMs = 0;
 
     void createSink(Speaker* owner, const QAudioDevice& output, const QAudioFormat& format)
     {
@@ -82,8 +117,8 @@ struct Speaker::Impl
         sinkDeviceId = output.id();
         stream = new AudioStreamDevice();
         stream->open(QIODevice::ReadOnly);
-        sink = new QAudioSink(output, format);
-        QObject::connect(sink, &QAudioSink::stateChanged, owner, &Speaker::onSinkStateChanged);
+        sink = factory ? factory(output, format) : new QtSpeakerSink(output, format);
+        QObject::connect(sink, &SpeakerSink::stateChanged, owner, &Speaker::onSinkStateChanged);
         sink->setVolume(float(volume));
     }
 
@@ -104,6 +139,11 @@ struct Speaker::Impl
         sinkDeviceId.clear();
     }
 
+    qint64 playedBytes() const
+    {
+        return sinkFormat ? sinkFormat->bytesForDuration(sink->processedUSecs()) : 0;
+    }
+
     QAudioDevice output() const { return device.isNull() ? QMediaDevices::defaultAudioOutput() : device; }
 };
 
@@ -117,12 +157,16 @@ Speaker::Speaker(QObject* parent)
         if (!d->playback.awaiting())
             return;
         qWarning().noquote() << QStringLiteral("Speaker: 再生エラー wav.size=%1 出力が進まないため停止").arg(d->wavSize);
-        if (d->sink)
-            d->sink->stop();
-        // A sink that reports nothing on stop still ends the utterance here, once.
-        if (d->playback.awaiting())
-            onSinkStateChanged(QAudio::StoppedState);
+        d->progress->stop();
+        d->playback.stopped();
         d->releaseSink();
+        emit finished();
+    });
+    d->progress = new QTimer(this);
+    d->progress->setInterval(progressIntervalMs);
+    connect(d->progress, &QTimer::timeout, this, [this] {
+        if (d->sink)
+            checkProgress(d->sink->state());
     });
 }
 
@@ -190,10 +234,7 @@ bool Speaker::play(const QByteArray& wav)
         const bool sameFormat = d->sinkFormat && d->sinkFormat->sampleRate() == format.sampleRate()
                                 && d->sinkFormat->channelCount() == format.channelCount()
                                 && d->sinkFormat->sampleFormat() == format.sampleFormat();
-        // A warm-up sink that still runs on its empty stream would take the sound without a new
-        // active state, so its start would go unannounced: such a sink is made anew too.
-        const bool warmingUp = d->sink->state() == QAudio::ActiveState && !d->playback.awaiting();
-        if (!sameFormat || d->sinkDeviceId != output.id() || d->sink->state() == QAudio::StoppedState || warmingUp) {
+        if (!sameFormat || d->sinkDeviceId != output.id() || d->sink->state() == QAudio::StoppedState) {
             qDebug().noquote() << "Speaker: sink 再作成（フォーマット/デバイス変更 または 停止済み）";
             d->releaseSink();
         }
@@ -201,22 +242,34 @@ bool Speaker::play(const QByteArray& wav)
     const bool created = !d->sink;
     if (created)
         d->createSink(this, output, format);
-    d->playback.queued(!created && d->sink->state() == QAudio::ActiveState);
+    // The utterance is the span of the stream's bytes that comes next: what the sink took
+    // before is behind it, whether it was played yet or not.
+    const qint64 begin = d->stream->taken();
+    d->playback.queued(begin, begin + pcm.size(), format.bytesForDuration(playedSlackUs));
+    d->lastTaken = d->lastPlayed = -1;
+    d->drainClock.invalidate();
     d->stream->setData(pcm);
     if (created)
         d->sink->start(d->stream);
-    d->watchdog->start(int(format.durationForBytes(qint32(pcm.size())) / 1000) + stallGraceMs);
+    d->watchdog->start(stallGraceMs);
+    d->progress->start();
     return true;
 }
 
 void Speaker::stop()
 {
     d->watchdog->stop();
+    d->progress->stop();
     d->playback.stopped();
     if (d->stream)
         d->stream->clear();
     if (d->sink)
         d->sink->stop();
+}
+
+void Speaker::setSinkFactory(SinkFactory factory)
+{
+    d->factory = std::move(factory);
 }
 
 void Speaker::warmup()
@@ -276,13 +329,38 @@ bool Speaker::isPlaying() const
 bool Speaker::isBusy() const
 {
     // Busy with a sound accepted and not yet ended; a warm-up sink running on nothing is not.
-    return d->playback.awaiting() || d->playback.pending();
+    return d->playback.awaiting();
 }
 
 void Speaker::onSinkStateChanged(QAudio::State state)
 {
-    const QAudio::Error error = d->sink ? d->sink->error() : QAudio::NoError;
-    const SpeakerPlayback::Effect effect = d->playback.onState(state, error);
+    checkProgress(state);
+}
+
+void Speaker::checkProgress(QAudio::State state)
+{
+    if (!d->sink || !d->playback.awaiting())
+        return;
+    const QAudio::Error error = d->sink->error();
+    const qint64 taken = d->stream->taken();
+    const qint64 played = d->playedBytes();
+    if (taken != d->lastTaken || played != d->lastPlayed) {
+        // Still moving: a sink fed late by a busy thread is not stalled.
+        d->lastTaken = taken;
+        d->lastPlayed = played;
+        d->watchdog->start(stallGraceMs);
+    }
+    bool overdue = false;
+    if (taken >= d->playback.end()) {
+        if (!d->drainClock.isValid()) {
+            d->drainClock.start();
+            const qint64 left = std::max<qint64>(0, d->playback.end() - played);
+            d->drainLimitMs = d->sinkFormat->durationForBytes(qint32(std::min<qint64>(left, INT32_MAX))) / 1000
+                              + drainGraceMs;
+        }
+        overdue = d->drainClock.elapsed() > d->drainLimitMs;
+    }
+    const SpeakerPlayback::Effect effect = d->playback.update(state, error, taken, played, overdue);
     if (effect.started) {
         qDebug().noquote() << QStringLiteral("Speaker: 再生開始 wav.size=%1").arg(d->wavSize);
         emit started();
@@ -294,7 +372,8 @@ void Speaker::onSinkStateChanged(QAudio::State state)
     }
     if (effect.finished) {
         d->watchdog->stop();
-        if (state == QAudio::IdleState)
+        d->progress->stop();
+        if (!effect.error)
             qDebug().noquote() << QStringLiteral("Speaker: 再生終了 wav.size=%1").arg(d->wavSize);
         emit finished();
     }

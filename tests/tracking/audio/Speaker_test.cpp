@@ -69,46 +69,58 @@ TEST(SpeakerAdaptation, TriesTheVariantsOfMonoSpeechInOrder)
     EXPECT_EQ(bytes, monoToStereo(upsample2x(pcm)));
 }
 
-// What the sink reports, in any order, and the signals that follow.
-TEST(SpeakerPlayback, EveryQueuedPlayEndsInOneFinished)
+// An utterance of bytes [100, 200) on a sink that took and played 100 bytes before it: what the
+// sink reports, step by step, and the signals that follow.
+TEST(SpeakerPlayback, StartsWhenItsSoundIsPlayedAndEndsWhenAllOfItIs)
 {
     using S = QAudio::State;
     struct Step
     {
         S state;
-        QAudio::Error error;
+        qint64 taken;
+        qint64 played;
+        bool overdue;
         bool started;
         bool finished;
     };
     struct Case
     {
         const char* name;
+        QAudio::Error error;
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"active then idle", {{S::ActiveState, QAudio::NoError, true, false}, {S::IdleState, QAudio::NoError, false, true}}},
-        {"idle before active", {{S::IdleState, QAudio::NoError, false, true}, {S::ActiveState, QAudio::NoError, false, false},
-                                {S::IdleState, QAudio::NoError, false, false}}},
-        {"idle twice", {{S::ActiveState, QAudio::NoError, true, false}, {S::IdleState, QAudio::NoError, false, true},
-                        {S::IdleState, QAudio::NoError, false, false}}},
-        {"active twice", {{S::ActiveState, QAudio::NoError, true, false}, {S::SuspendedState, QAudio::NoError, false, false},
-                          {S::ActiveState, QAudio::NoError, false, false}, {S::IdleState, QAudio::NoError, false, true}}},
-        {"stopped before active", {{S::StoppedState, QAudio::NoError, false, true}}},
-        {"error while playing", {{S::ActiveState, QAudio::NoError, true, false},
-                                 {S::StoppedState, QAudio::IOError, false, true}}},
+        {"taken, played, drained", QAudio::NoError,
+         {{S::ActiveState, 150, 100, false, false, false},
+          {S::ActiveState, 200, 120, false, true, false},
+          {S::IdleState, 200, 190, false, false, false},
+          {S::IdleState, 200, 196, false, false, true}}},
+        {"a buffer that runs dry is no end", QAudio::NoError,
+         {{S::ActiveState, 130, 110, false, true, false},
+          {S::IdleState, 130, 130, false, false, false},
+          {S::IdleState, 130, 130, true, false, false},
+          {S::ActiveState, 200, 150, false, false, false},
+          {S::IdleState, 200, 200, false, false, true},
+          {S::IdleState, 200, 200, false, false, false}}},
+        {"a sink that reports no time ends once overdue", QAudio::NoError,
+         {{S::IdleState, 200, 0, false, false, false}, {S::IdleState, 200, 0, true, true, true}}},
+        {"stopped before it played", QAudio::NoError, {{S::StoppedState, 120, 100, false, false, true}}},
+        {"error while playing", QAudio::IOError,
+         {{S::ActiveState, 150, 120, false, true, false}, {S::StoppedState, 150, 120, false, false, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SpeakerPlayback playback;
-        playback.queued(false);
+        playback.queued(100, 200, 5);
         EXPECT_TRUE(playback.pending());
         for (const Step& step : c.steps) {
-            const SpeakerPlayback::Effect effect = playback.onState(step.state, step.error);
-            EXPECT_EQ(effect.started, step.started);
-            EXPECT_EQ(effect.finished, step.finished);
-            EXPECT_EQ(effect.error, step.error != QAudio::NoError);
+            const QAudio::Error error = step.state == S::StoppedState ? c.error : QAudio::NoError;
+            const SpeakerPlayback::Effect effect = playback.update(step.state, error, step.taken, step.played, step.overdue);
+            EXPECT_EQ(effect.started, step.started) << int(step.state) << " " << step.taken << " " << step.played;
+            EXPECT_EQ(effect.finished, step.finished) << int(step.state) << " " << step.taken << " " << step.played;
+            EXPECT_EQ(effect.error, error != QAudio::NoError);
         }
-        EXPECT_FALSE(playback.pending());
+        EXPECT_FALSE(playback.awaiting());
     }
 }
 
@@ -116,19 +128,15 @@ TEST(SpeakerPlayback, StopEndsSilentlyAndAWarmUpSinkReportsNothing)
 {
     SpeakerPlayback playback;
     // The warm-up sink goes active and idle on its empty stream before any play.
-    EXPECT_FALSE(playback.onState(QAudio::ActiveState, QAudio::NoError).started);
-    EXPECT_FALSE(playback.onState(QAudio::IdleState, QAudio::NoError).finished);
-    playback.queued(false);
-    EXPECT_TRUE(playback.onState(QAudio::ActiveState, QAudio::NoError).started);
+    EXPECT_FALSE(playback.update(QAudio::ActiveState, QAudio::NoError, 0, 0).started);
+    EXPECT_FALSE(playback.update(QAudio::IdleState, QAudio::NoError, 0, 0).finished);
+    playback.queued(0, 100);
+    EXPECT_TRUE(playback.update(QAudio::ActiveState, QAudio::NoError, 50, 10).started);
     playback.stopped();
-    EXPECT_FALSE(playback.pending());
-    const SpeakerPlayback::Effect effect = playback.onState(QAudio::StoppedState, QAudio::NoError);
+    EXPECT_FALSE(playback.awaiting());
+    const SpeakerPlayback::Effect effect = playback.update(QAudio::StoppedState, QAudio::NoError, 50, 10);
     EXPECT_FALSE(effect.finished);
     EXPECT_FALSE(effect.error);
-    // A second play on a sink still active starts again once it reports active.
-    playback.queued(false);
-    EXPECT_TRUE(playback.onState(QAudio::ActiveState, QAudio::NoError).started);
-    EXPECT_TRUE(playback.onState(QAudio::IdleState, QAudio::NoError).finished);
 }
 
 TEST(Speaker, VolumeIsClampedAndNoNumberIsIgnored)
