@@ -2,7 +2,8 @@
 through its register tile (the file dialog typed as a person types) becomes a card, whose name
 and smoothing are set in the editor; "Add items" puts it into the scene beside the character;
 after a restart the item keeps its name and smoothing; an official animated item of the
-catalogue downloads from the services stand-in and becomes a local card; the market tab lists
+catalogue (the character and an animated one) downloads from the services stand-in and becomes a
+local card that keeps its name, description and icon; the market tab lists
 the stand-in's streaming assets."""
 import json
 import os
@@ -15,6 +16,7 @@ import run_program
 WINDOW = "(アイテム一覧|Item list)"
 MANAGEMENT = "(アイテム操作|Item management)"
 TEAL = "#20C0A0"
+STAR = "#FFD23C"  # the official items' icon
 
 
 def publish_content(h, model):
@@ -38,6 +40,36 @@ def layout_items():
 def shows_item(name: str) -> bool:
     """Whether the item list window shows the item NAME now."""
     return any(item.get("name") == name for item in layout_items())
+
+
+def card_parts(name: str, card: str):
+    """The shown items NAME inside the card CARD of the item list window."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    return [item for window in layout.get("windows", []) if re.search(WINDOW, window.get("title") or "")
+            for index, item in enumerate(window["items"])
+            if item.get("name") == name and item["visibleRect"][2] > 0 and layout_check.inside(window["items"], index, card)]
+
+
+def text_within(container: str):
+    """The text of the first text item inside CONTAINER of the item list window, None when none shows one."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if not re.search(WINDOW, window.get("title") or ""):
+            continue
+        for index, item in enumerate(window["items"]):
+            if "text" in item and layout_check.inside(window["items"], index, container):
+                return item["text"]
+    return None
+
+
+def shown_within(name: str, card: str) -> bool:
+    return bool(card_parts(name, card))
+
+
+def rect_within(name: str, card: str):
+    """The window's rectangle (x, y, width, height) of the item NAME inside CARD, None while none shows."""
+    parts = card_parts(name, card)
+    return [int(v) for v in parts[0]["visibleRect"]] if parts else None
 
 
 def text_of(name: str):
@@ -147,18 +179,34 @@ def scenario(h: harness.Harness):
               "the renamed card is not shown in the property view")
         h.wait_for(lambda: text_of("viewSmoothingField") == "40", "the smoothing was not kept across the restart")
 
-    with h.step("an official animated item downloads from the stand-in and becomes a local card"):
-        until(h, lambda: click("animatedTab"), lambda: shows_item("card_Spark"), "the animated tab shows no official item")
-        x, y = layout_check.item_centre(h, "card_Spark", WINDOW)
-        installed = h.data / "items" / "orvena_official_spark_animated" / "spark.gif"
+    def download_official(tab: str, title: str, installed) -> None:
+        """Downloads the official item TITLE of the tab TAB; its card becomes a local one that
+        keeps the catalogue's name, its description and its icon (the package's star)."""
+        card = f"card_{title}"
+        until(h, lambda: click(tab), lambda: shows_item(card), f"the {tab} shows no official {title}")
+        x, y = layout_check.item_centre(h, card, WINDOW)
 
         def download():
             h.pointer(window, x, y)
             h.pause(0.3)
-            click("downloadArea", within="card_Spark")
-        until(h, download, installed.exists, "the official item was not installed", 90)
-        h.wait_for(lambda: shows_item("card_spark.gif"), "the downloaded item shows no local card")
-        h.expect(not shows_item("card_Spark"), "the official card stays beside the downloaded one")
+            click("downloadArea", within=card)
+        until(h, download, installed.exists, f"the official {title} was not installed", 90)
+        h.wait_for(lambda: shows_item(card) and not shown_within("downloadArea", card),
+                   f"the downloaded {title} shows no local card of that name")
+        h.expect(not any(str(item.get("name", "")).startswith("card_orvena_official_") for item in layout_items()),
+                 "a card is named after the installed folder")
+        until(h, lambda: click(card), lambda: text_of("viewNameField") == title,
+              f"the downloaded {title} is not shown by its name in the property view")
+        description = text_within("viewDescriptionArea")
+        h.expect(description == f"The official {title} item", f"the downloaded {title} is described as {description!r}")
+        rect = h.wait_for(lambda: rect_within("thumbnail", card), f"the {title} card shows no thumbnail")
+        picture = h.crop(h.grab(window, f"{title}-card"), "{2}x{3}+{0}+{1}".format(*rect), f"{title}-thumbnail")
+        stars = h.pixels_of(picture, STAR, fuzz=8)
+        h.expect(stars * 5 > rect[2] * rect[3], f"the downloaded {title}'s card shows no icon ({stars} star pixels)")
+
+    with h.step("official items download from the stand-in and become local cards that keep their names"):
+        download_official("vexaloTab", "Nori", h.data / "items" / "orvena_official_Nori_item" / "Nori.model3.json")
+        download_official("animatedTab", "Spark", h.data / "items" / "orvena_official_spark_animated" / "spark.gif")
 
     with h.step("the market tab lists the stub's streaming assets"):
         # The market tab is offered in the Japanese interface only.

@@ -217,11 +217,20 @@ def publish_demo_items(model: Path, folder: Path) -> list:
         }
         entries = []
         for name, (kind, title, files) in packages.items():
+            names = {"ja": title, "en": title}
+            descriptions = {"ja": f"{title} の公式アイテム", "en": f"The official {title} item"}
+            # As the service's packages do, each carries its live settings with its name, its
+            # descriptions and its icon, which the installed item shows.
+            settings = {"major": 3, "minor": 0,
+                        "item": {"name": title, "description": descriptions["en"], "icon": "ico_item.png",
+                                 "names": names, "descriptions": descriptions,
+                                 "fps": 10 if kind == "animated" else 30, "moveWeight": 1.0}}
             with zipfile.ZipFile(items / f"{name}.zip", "w", zipfile.ZIP_DEFLATED) as archive:
                 for path, inside in files:
                     archive.write(path, f"{name}/{inside}")
-            entries.append({"name": title, "names": {"ja": title, "en": title},
-                            "descriptions": {"ja": f"{title} の公式アイテム", "en": f"The official {title} item"},
+                archive.writestr(f"{name}/{name}.viza.json", json.dumps(settings, ensure_ascii=False, indent=2))
+                archive.write(still, f"{name}/ico_item.png")
+            entries.append({"name": title, "names": names, "descriptions": descriptions,
                             "version": "1.0.0", "file": f"{name}.zip", "icon": icon, "date": "20261201",
                             "type": kind})
     finally:

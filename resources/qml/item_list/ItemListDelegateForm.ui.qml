@@ -77,6 +77,7 @@ Rectangle {
         opacity: 0.3
     }
     Rectangle {
+        id: downloadButton
         objectName: "downloadButton"
         anchors.centerIn: parent
         width: downloadText.implicitWidth + 16
@@ -90,13 +91,16 @@ Rectangle {
             text: qsTr("ダウンロード")
             font.pixelSize: XWStyle.fontSmall
         }
-        MouseArea {
-            id: downloadArea
-            objectName: "downloadArea"
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-        }
+    }
+    // The button's area stays while the button hides, so that hiding it changes nothing of the
+    // hover the button's own visibility follows.
+    MouseArea {
+        id: downloadArea
+        objectName: "downloadArea"
+        anchors.fill: downloadButton
+        visible: !root.local
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
     }
     XWRemoveButton {
         id: removeButton

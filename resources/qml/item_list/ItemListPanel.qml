@@ -118,22 +118,17 @@ ItemListPanelForm {
             return ""
         }
     }
-    // Shows the kind's last item again (the cards are new after a reload); none clears the view.
+    // Shows the kind's last item again (the cards are new after a reload); none clears the view,
+    // as does an item that went (removed, or an official entry its installed copy replaced).
     function reselect() {
         const path = lastPath()
-        if (path === "") {
-            viewItem = null
-            return
-        }
-        if (!selectByPath(path))
+        if (path === "" || !selectByPath(path))
             viewItem = null
     }
     function selectByPath(path) {
         const index = list ? list.itemIndex(path) : -1
-        if (index < 0) {
-            console.warn("Invalid item index,", index)
+        if (index < 0)
             return false
-        }
         const card = repeater.itemAt(index)
         if (!card)
             return false
