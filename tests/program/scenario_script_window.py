@@ -113,7 +113,7 @@ def close_notice_above(h, notice: int, below: str) -> None:
     """Closes the notice on the use of models with a click on its own Close button, which only
     reaches the button while the notice lies above the window BELOW that brought it (the two
     overlap); that window stays open."""
-    h.wait_drawn(notice, "the notice on the use of models")
+    h.wait_drawn(notice, "the notice on the use of models (covered by another window?)")
     h.click(notice, *layout_check.item_centre(h, "closeButton", NOTICE))
     h.expect(h.gone(NOTICE), "a click on the notice's Close did not close it: the notice lies under another window")
     h.expect(h.windows(f"^{below}$"), "the window under the notice went with it")
