@@ -7,11 +7,16 @@ is missing, empty or still marked unfinished is named, so a new screen cannot re
 users in Japanese. With --update the merged file replaces tr_en.ts (new texts enter it
 unfinished, texts no source has any more leave it), ready for their translations.
 
+A Japanese text written into a QML file outside qsTr (and its kin) never reaches lupdate: each
+such string literal is named too, unless the table of texts meant to show in every language
+(LITERALS_FOR_EVERY_LANGUAGE) holds it. Comments and the log's console calls are left alone.
+
 usage: check_translations.py [--lupdate PATH] [--update] [SOURCE_ROOT]
 """
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -22,6 +27,80 @@ import xml.etree.ElementTree as ET
 SOURCE_FOLDERS = ("resources/qml", "src")
 EXTENSIONS = "qml,js,cpp,h"
 ENGLISH = "resources/translation/tr_en.ts"
+
+
+# Japanese letters: kana, the half-width kana and the ideographs.
+JAPANESE = re.compile(r"[\u3040-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uff66-\uff9f]")
+# The literal is the (first or, after a context, second) argument of a translating call.
+TRANSLATED = re.compile(r"\b(qsTr|qsTranslate|qsTrId|QT_TR_NOOP|QT_TRANSLATE_NOOP)\s*\(\s*(\"[^\"]*\"\s*,\s*)?$")
+# Japanese literals of the QML files that every language shows as they are, and why.
+LITERALS_FOR_EVERY_LANGUAGE = {
+    "言語 / Language": "the language setting's label reads in both, whatever language is chosen",
+    "日本語": "each language is named in itself in the language box",
+    "中文（简体）": "each language is named in itself in the language box",
+    "中文（繁體）（自動翻譯）": "each language is named in itself in the language box",
+    "( あ / A )": "the vowel sliders name each vowel in kana and letters",
+    "( い / I )": "the vowel sliders name each vowel in kana and letters",
+    "( う / U )": "the vowel sliders name each vowel in kana and letters",
+    "( え / E )": "the vowel sliders name each vowel in kana and letters",
+    "( お / O )": "the vowel sliders name each vowel in kana and letters",
+    "( 縦 / Mouth Open )": "the mouth sliders name each shape in both",
+    "( 横 / Mouth Width )": "the mouth sliders name each shape in both",
+    "シーン": "the Japanese interface's own file-name stem, chosen by language beside \"Scene\"",
+}
+
+
+def string_literals(text):
+    """(line, offset, text) of every string literal of QML or JavaScript TEXT outside comments."""
+    found = []
+    i, line, end = 0, 1, len(text)
+    while i < end:
+        if text.startswith("//", i):
+            stop = text.find("\n", i)
+            i = end if stop < 0 else stop
+        elif text.startswith("/*", i):
+            stop = text.find("*/", i + 2)
+            stop = end if stop < 0 else stop + 2
+            line += text.count("\n", i, stop)
+            i = stop
+        elif text[i] in "\"'`":
+            quote, j, chars = text[i], i + 1, []
+            while j < end and text[j] != quote and (quote == "`" or text[j] != "\n"):
+                if text[j] == "\\" and j + 1 < end:
+                    chars.append(text[j + 1])
+                    j += 2
+                    continue
+                chars.append(text[j])
+                j += 1
+            found.append((line, i, "".join(chars)))
+            line += text.count("\n", i, j)
+            i = j + 1
+        else:
+            if text[i] == "\n":
+                line += 1
+            i += 1
+    return found
+
+
+def untranslated_literals(root):
+    """(path, line, text) of every Japanese string literal of the QML files left out of lupdate."""
+    found = []
+    qml = os.path.join(root, "resources", "qml")
+    for folder, _, names in sorted(os.walk(qml)):
+        for name in sorted(names):
+            if not name.endswith((".qml", ".js")):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as file:
+                text = file.read()
+            for line, offset, literal in string_literals(text):
+                if not JAPANESE.search(literal) or literal in LITERALS_FOR_EVERY_LANGUAGE:
+                    continue
+                before = text[text.rfind("\n", 0, offset) + 1:offset]
+                if TRANSLATED.search(before) or "console." in before:
+                    continue
+                found.append((os.path.relpath(path, root), line, literal))
+    return found
 
 
 def find_lupdate(given):
@@ -80,14 +159,21 @@ def main(argv=None):
         missing = untranslated(merged)
         if args.update:
             shutil.copyfile(merged, english)
-    if not missing:
+    literals = untranslated_literals(root)
+    if not missing and not literals:
         return 0
-    print(f"These texts have no finished English translation in {ENGLISH}"
-          f"{' (added as unfinished)' if args.update else ''}:")
-    for context, source in missing:
-        print(f"  [{context}] {source!r}")
-    if not args.update:
-        print("Add them with: python3 tools/check_translations.py --update, then translate them.")
+    if missing:
+        print(f"These texts have no finished English translation in {ENGLISH}"
+              f"{' (added as unfinished)' if args.update else ''}:")
+        for context, source in missing:
+            print(f"  [{context}] {source!r}")
+        if not args.update:
+            print("Add them with: python3 tools/check_translations.py --update, then translate them.")
+    if literals:
+        print("These Japanese texts of the QML files are shown outside qsTr, so no language translates them:")
+        for path, line, literal in literals:
+            print(f"  {path}:{line}: {literal!r}")
+        print("Wrap them in qsTr, or add a text meant for every language to LITERALS_FOR_EVERY_LANGUAGE.")
     return 1
 
 

@@ -4764,7 +4764,7 @@ If it is not recognized despite being installed, launch the app above and then t
     </message>
     <message>
         <source>orvena VIZA TRACKERにポートとIPアドレスを入力してください。</source>
-        <translation>Please enter port and IP address in orvena VIZA.</translation>
+        <translation>Please enter the port and IP address in the orvena VIZA TRACKER app.</translation>
     </message>
     <message>
         <source>PCとiPhoneをUSBケーブルでつなげ、iPhoneアプリorvena VIZA TRACKERで PC接続 &gt; USBタブ &gt; USBで接続 をタップ後、PC側で USBで接続 をクリックしてください。</source>
@@ -4788,7 +4788,7 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     <name>MocopiWindow</name>
     <message>
         <source>mocopi 設定 【%1】</source>
-        <translation>mocopi settings 【%1】</translation>
+        <translation>mocopi settings {%1}</translation>
     </message>
 </context>
 <context>
@@ -5129,6 +5129,13 @@ Are you sure you want to proceed?</translation>
     <message>
         <source>大きさ</source>
         <translation>Size</translation>
+    </message>
+</context>
+<context>
+    <name>MotionCanvas</name>
+    <message>
+        <source>データがありません</source>
+        <translation>No data</translation>
     </message>
 </context>
 <context>

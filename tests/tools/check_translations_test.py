@@ -146,6 +146,33 @@ class CheckTranslations(unittest.TestCase):
             '<translation type="unfinished"></translation>', "<translation>New screen</translation>"))
         self.assertEqual(tree.check(), (0, ""))
 
+    def test_a_japanese_literal_shown_outside_qstr_fails(self):
+        english = ts({
+            "Panel.ui": [message("パネル", "Panel"), message("閉じる", "Close")],
+            "Shown": [message("パネル", "Panel")],
+            "Viza::Context": [message("保存に失敗しました", "Failed to save")],
+        })
+        # Each case: a QML file's text, and the literal the check names (None: it passes).
+        cases = {
+            "a planted literal": ('Text { text: "データがありません" }\n', "データがありません"),
+            "one drawn on a canvas": ('Item { function paint(g) { g.fillText(\'データ\', 0, 0) } }\n', "データ"),
+            "one in a template": ('Text { text: `名前: ${name}` }\n', "名前: ${name}"),
+            "one meant for every language": ('Text { text: "言語 / Language" }\n', None),
+            "one inside qsTr": ('Text { text: qsTr("パネル") }\n', None),
+            "one inside qsTranslate": ('Text { text: qsTranslate("Panel.ui", "閉じる") }\n', None),
+            "one in comments": ('// "データ"\n/* "データ" */\nText { }\n', None),
+            "one for the log": ('Item { Component.onCompleted: console.warn("データ") }\n', None),
+        }
+        for name, (text, named) in cases.items():
+            with self.subTest(name):
+                tree = self.tree(english, {**SOURCES, "resources/qml/sub/Shown.qml": "import QtQuick\n" + text})
+                status, out = tree.check()
+                if named is None:
+                    self.assertEqual((status, out), (0, ""))
+                else:
+                    self.assertEqual(status, 1)
+                    self.assertIn(f"resources/qml/sub/Shown.qml:2: {named!r}", out)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -131,7 +131,7 @@ MotionCanvasForm {
             g.fillStyle = "#888"
             g.font = "14px sans-serif"
             g.textAlign = "center"
-            g.fillText("データがありません", w / 2, h / 2)
+            g.fillText(qsTr("データがありません"), w / 2, h / 2)
             return
         }
         const range = timeRange()
