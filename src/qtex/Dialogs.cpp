@@ -1,6 +1,7 @@
 #include "qtex/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace Vexalo::Orvena::QtEx {
 
@@ -22,6 +23,19 @@ OpenFolderPresenter& openFolderPresenter()
 {
     static OpenFolderPresenter presenter;
     return presenter;
+}
+
+// Where a dialog opens: the folder or file given, or the nearest folder above it that exists.
+// Given a path that does not exist, the dialog takes its last part for the file's name (a
+// missing Desktop folder is offered as the file "Desktop").
+QString existingStart(const QString& folder)
+{
+    if (folder.isEmpty() || QFileInfo::exists(folder))
+        return folder;
+    QString path = QFileInfo(folder).absolutePath();
+    while (!QFileInfo(path).isDir() && QFileInfo(path).absolutePath() != path)
+        path = QFileInfo(path).absolutePath();
+    return path;
 }
 
 SaveFileUrlPresenter& saveFileUrlPresenter()
@@ -78,14 +92,14 @@ QString openFileName(const QString& caption, const QString& folder, const QStrin
 {
     if (openFilePresenter())
         return openFilePresenter()(caption, folder);
-    return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+    return QFileDialog::getOpenFileName(nullptr, caption, existingStart(folder), filter);
 }
 
 QString openFolderName(const QString& caption, const QString& folder)
 {
     if (openFolderPresenter())
         return openFolderPresenter()(caption, folder);
-    return QFileDialog::getExistingDirectory(nullptr, caption, folder, QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(nullptr, caption, existingStart(folder), QFileDialog::ShowDirsOnly);
 }
 
 QUrl saveFileUrl(const QString& caption, const QUrl& proposed, const QString& filter)

@@ -1,5 +1,9 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -46,6 +50,62 @@ TEST(MessageBox, AQuestionShutWithoutAChoiceAnswersNo)
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         EXPECT_EQ(QtEx::showMessageBox(question), QMessageBox::No);
         EXPECT_TRUE(shut);
+    }
+}
+
+// The real file and folder dialogs open where they are asked to, and a folder that does not
+// exist (a desktop without a Desktop folder) opens the nearest one above it, with no file name
+// made of the missing folder's name.
+TEST(FileDialogs, AMissingFolderOpensTheNearestOneAboveWithoutAFileName)
+{
+    QtEx::setOpenFilePresenter({});
+    QtEx::setOpenFolderPresenter({});
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath("models"));
+    QFile file(home.filePath("models/Nori.model3.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case
+    {
+        QString given;
+        QString folder;
+        QString name;
+    };
+    const Case cases[] = {
+        {home.filePath("Desktop"), home.path(), ""},
+        {home.filePath("gone/and/deeper"), home.path(), ""},
+        {home.filePath("models/gone.model3.json"), home.filePath("models"), ""},
+        {home.filePath("models"), home.filePath("models"), ""},
+        {home.filePath("models/Nori.model3.json"), home.filePath("models"), "Nori.model3.json"},
+    };
+    for (const bool folders : {false, true}) {
+        for (const Case& c : cases) {
+            if (folders && !c.name.isEmpty())
+                continue;
+            SCOPED_TRACE((folders ? "folder dialog at " : "file dialog at ") + c.given.toStdString());
+            QString folder;
+            QString name = "(not seen)";
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    auto* dialog = qobject_cast<QFileDialog*>(widget);
+                    if (!dialog || !dialog->isVisible())
+                        continue;
+                    folder = dialog->directory().absolutePath();
+                    const auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    name = edit ? edit->text() : QStringLiteral("(no name field)");
+                    dialog->reject();
+                }
+            });
+            poll.start(10);
+            const QString chosen = folders ? QtEx::openFolderName("Open", c.given)
+                                           : QtEx::openFileName("Open", c.given, "Model (*.model3.json)");
+            EXPECT_TRUE(chosen.isEmpty());
+            EXPECT_EQ(folder, QDir(c.folder).absolutePath());
+            if (!folders)
+                EXPECT_EQ(name, c.name);
+        }
     }
 }
 
