@@ -6496,6 +6496,19 @@ or select a template</translation>
     </message>
 </context>
 <context>
+    <name>ScriptManagerContext</name>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>フォルダを開けませんでした。次のフォルダをファイルマネージャーで開いてください。
+%1</source>
+        <translation>The folder could not be opened. Please open this folder in a file manager:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>ScriptWindow</name>
     <message>
         <source>スクリプトマネージャー</source>

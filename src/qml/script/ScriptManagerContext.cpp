@@ -1,5 +1,6 @@
 #include "qml/script/ScriptManagerContext.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -37,11 +38,21 @@ bool isInside(const QString& dir, const QString& root)
     return dir == root || dir.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
+// The folder in the desktop's file manager. Where none opens it, a box names the folder, so
+// that the user can still go there (and copy its path).
 void openFolder(const QString& path, const char* failure)
 {
     Oidc::openUrl(QUrl::fromLocalFile(path), nullptr, [path, failure](bool opened) {
-        if (!opened)
-            qWarning() << failure << path;
+        if (opened)
+            return;
+        qWarning() << failure << path;
+        QtEx::MessageBoxRequest box;
+        box.icon = QMessageBox::Information;
+        box.title = QCoreApplication::translate("ScriptManagerContext", "フォルダを開く");
+        box.text = QCoreApplication::translate("ScriptManagerContext", "フォルダを開けませんでした。次のフォルダをファイルマネージャーで開いてください。\n%1")
+                       .arg(QDir::toNativeSeparators(path));
+        box.textSelectable = true;
+        QtEx::showMessageBox(box);
     });
 }
 

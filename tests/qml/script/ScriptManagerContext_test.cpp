@@ -53,7 +53,7 @@ protected:
         });
         Oidc::setUrlOpener([this](const QUrl& url) {
             opened.append(url);
-            return true;
+            return opens;
         });
         context = std::make_unique<Qml::ScriptManagerContext>(core->scriptManager());
         for (QAbstractItemModel* list : {context->templateList(), context->dirList(), context->logList(),
@@ -117,6 +117,7 @@ protected:
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     QList<QtEx::MessageBoxRequest> boxes;
     QList<QUrl> opened;
+    bool opens = true;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     QTemporaryDir modelFolder;
 };
@@ -146,6 +147,38 @@ TEST_F(ScriptManagerContextTest, CreatingAnEmptyScriptMakesAnEmptyFileAndASwitch
     // The folder is shown to the user.
     ASSERT_FALSE(opened.isEmpty());
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(appDir()));
+}
+
+// Without a file manager that opens it, the folder's path is shown, ready to copy.
+TEST_F(ScriptManagerContextTest, AFolderNothingOpensIsNamedInABox)
+{
+    const QString templates = QDir(appDir()).filePath("template");
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        QString folder;
+    } cases[] = {
+        {"a script folder", [&] { context->openScriptDir(appDir()); }, appDir()},
+        {"the template folder", [&] { context->openTemplateDir(); }, templates},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool works : {true, false}) {
+            opens = works;
+            boxes.clear();
+            opened.clear();
+            c.open();
+            EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(c.folder)});
+            if (works) {
+                EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join('\n').toStdString();
+                continue;
+            }
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].text.endsWith("\n" + QDir::toNativeSeparators(c.folder))) << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].textSelectable);
+        }
+    }
 }
 
 TEST_F(ScriptManagerContextTest, CreateWritesOnlyNewFilesInListedFolders)
