@@ -31,10 +31,15 @@ Window {
         target: root.account
         ignoreUnknownSignals: true
         function onSignedIn() { root.close() }
-        function onSignInFailed(error) {
-            root.waiting = false
-            root.errorMessage = error
-        }
+        function onSignInFailed(error) { root.failed(error) }
+    }
+
+    // A failure that leaves the sign-in page's address is a browser that did not open: the
+    // attempt waits on for the page opened by hand from that address, which stays with the
+    // failure's message. Any other failure ends the attempt.
+    function failed(error) {
+        root.waiting = root.signInAddress !== ""
+        root.errorMessage = error
     }
 
     ColumnLayout {

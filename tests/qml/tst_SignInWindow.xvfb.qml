@@ -74,6 +74,24 @@ Item {
             compare(button.text, "もう一度ブラウザを開く")
         }
 
+        // A browser that did not open keeps the attempt waiting, its message shown with the
+        // address to open by hand; a failure that took the address away ends the attempt.
+        function test_aFailureKeepsTheWaitOnlyWhileItsAddressStays_data() {
+            return [
+                { tag: "no browser", address: "http://127.0.0.1:51000/connect/authorize?state=s", waiting: true },
+                { tag: "attempt ended", address: "", waiting: false },
+            ]
+        }
+        function test_aFailureKeepsTheWaitOnlyWhileItsAddressStays(data) {
+            const shown = open({ waiting: true, signInAddress: data.address })
+            const window = shown.window
+            window.failed("[N003] no browser")
+            compare(window.waiting, data.waiting)
+            compare(window.errorMessage, "[N003] no browser")
+            compare(findChild(window.contentItem, "signInAddress").visible, data.waiting)
+            compare(shown.button.text, data.waiting ? "もう一度ブラウザを開く" : "ブラウザでサインイン")
+        }
+
         // The notice showing grows the window; it keeps its least size when there is room.
         function test_theWindowFollowsItsContent() {
             const plain = open({}).window
