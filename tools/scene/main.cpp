@@ -28,6 +28,7 @@
 #include "framework/FrameworkStartup.h"
 #include "framework/loading/ModelLoadManager.h"
 #include "framework/model/Model.h"
+#include "framework/model/Motion.h"
 #include "framework/rendering/RhiTextureItem.h"
 #include "framework/rendering/SceneRenderer.h"
 #include "framework/scene/Scene.h"
@@ -120,6 +121,21 @@ QString modelFileOf(const QString& path)
     return found.isEmpty() ? path : QDir(path).filePath(found.first());
 }
 
+// Without live settings that give motions their events, the model file's "Idle" group is what
+// the scene plays while it shows the model.
+void giveIdleEvents(Fw::Model* model, const Fw::ModelFiles& files)
+{
+    const QString idle = QStringLiteral("Idle");
+    if (!model->motionsByEventName(idle).isEmpty())
+        return;
+    for (const Fw::MotionFileEntry& entry : files.motions) {
+        if (entry.group != idle.toStdString())
+            continue;
+        if (Fw::Motion* motion = model->findMotionByName(QString::fromStdString(entry.file)))
+            motion->setEventName(idle);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,6 +184,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "viza-scene: the model cannot be built: %s\n", e.what());
         return 1;
     }
+    giveIdleEvents(model, *files);
     model->setIdleMotionEnabled(true);
     model->update(0, 60.0f);
     scene.addModel(model);

@@ -392,6 +392,30 @@ TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
     EXPECT_GT(drawnPixels(picture), picture.width() * picture.height() / 10);
 }
 
+// The picture is taken after the frames asked for, while the model plays its idle motion: the
+// demo character's head turns between them. Three counts, so that one picture that meets the
+// motion's loop at its start pose cannot hide the turn.
+TEST(SceneProgram, LaterFramesShowTheIdleMotionPlaying)
+{
+    VIZA_SKIP_WITHOUT_SCENE_PROGRAM();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QList<QImage> pictures;
+    for (const int frames : {60, 90, 120}) {
+        SCOPED_TRACE(frames);
+        const QString out = folder.filePath(QStringLiteral("scene%1.png").arg(frames));
+        QProcess program;
+        program.start(QStringLiteral(VIZA_SCENE_PROGRAM), {QStringLiteral("--size"), QStringLiteral("240x270"),
+                                                           QStringLiteral("--frames"), QString::number(frames),
+                                                           QStringLiteral("--grab"), out});
+        ASSERT_TRUE(program.waitForFinished(120000));
+        ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        pictures.append(QImage(out).convertToFormat(QImage::Format_RGB32));
+        ASSERT_GT(drawnPixels(pictures.last()), 240 * 270 / 10);
+    }
+    EXPECT_FALSE(pictures[0] == pictures[1] && pictures[1] == pictures[2]) << "the three pictures are the same";
+}
+
 TEST(SceneProgram, OnADenseScreenTheSceneIsDrawnInDevicePixels)
 {
     VIZA_SKIP_WITHOUT_SCENE_PROGRAM();
