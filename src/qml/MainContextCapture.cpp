@@ -76,7 +76,10 @@ void MainContext::setCaptureItems(QQuickItem* scene, QQuickItem* captureArea)
     }
     const QString name = QStringLiteral("orvena VIZA %1").arg(id());
     Spout2::Manager* spout = d->core ? d->core->spout2Manager() : nullptr;
-    if (!spout || !spout->addSender(name, captureArea))
+    // Where the windows' graphics interface shares no textures, there is nothing to add: no fault.
+    if (spout && !Spout2::Manager::isAvailable())
+        qInfo() << "Texture sharing is not available here: the window's picture is not offered to Spout2.";
+    else if (!spout || !spout->addSender(name, captureArea))
         qWarning() << "Failed to add capture item to Spout2!";
     Syphon::Manager* syphon = d->core ? d->core->syphonManager() : nullptr;
     if (!syphon || !syphon->addSender(name, captureArea))

@@ -465,8 +465,9 @@ TEST_F(MainContextCanvasTest, TheCaptureAreaIsOfferedToTheTextureSendersUnderThe
     FrameworkTest::LogCapture log;
     context->setCaptureItems(nullptr, container);
     EXPECT_TRUE(log.has(QtWarningMsg, "Failed to set capture item!"));
-    // This platform shares no textures with other programs.
-    EXPECT_TRUE(log.has(QtWarningMsg, "Failed to add capture item to Spout2!"));
+    // This platform shares no textures with other programs, which is no fault.
+    EXPECT_FALSE(log.has(QtWarningMsg, "Failed to add capture item to Spout2!"));
+    EXPECT_TRUE(log.contains(QtInfoMsg, "Texture sharing is not available here"));
     EXPECT_FALSE(log.has(QtWarningMsg, "Failed to add capture item to Syphon!"));
 }
 
