@@ -87,7 +87,8 @@ def scenario(h: harness.Harness):
         x, y, w, hgt = window_geometry(h, WINDOW)
         h.note(f"main window {mx},{my} {mw}x{mh}; effect window {x},{y} {w}x{hgt}")
         h.expect(abs(hgt - (mh - 30)) <= 2, "the effect window is not 30 lower than the main window")
-        h.expect(abs(x - (mx + mw - max(481, w))) <= 2, "the effect window does not end at the main window's right edge")
+        # The screen has room right of the main window: the effect window begins there.
+        h.expect(mx + mw - 2 <= x <= mx + mw + 12, "the effect window does not begin at the main window's right edge")
         h.expect(abs(y - (my + 30)) <= 2, "the effect window is not 30 below the main window's top")
         h.wait_for(lambda: not effect_dot_shown(h), "the effect button's dot for new presets did not go")
         h.move(fx, 1100, 0)

@@ -313,6 +313,19 @@ MainForm {
         window.x = mainWindow.x + mainWindow.width - Math.max(window.minimumWidth || 0, window.width)
         window.y = mainWindow.y + dy
     }
+    // Beside the main window where its screen has room: right of it, else left of it; on a
+    // screen too small for either, inside its right edge.
+    function besideMainWindow(window, dy, fullHeight) {
+        rightOf(window, dy, fullHeight)
+        const screen = mainWindow ? mainWindow.screen : null
+        if (!screen)
+            return
+        const width = Math.max(window.minimumWidth || 0, window.width)
+        if (mainWindow.x + mainWindow.width + width <= screen.virtualX + screen.width)
+            window.x = mainWindow.x + mainWindow.width
+        else if (mainWindow.x - width >= screen.virtualX)
+            window.x = mainWindow.x - width
+    }
     function showModelListWindow() { openWindow("modelList", modelListWindowAvailable, true, prepareModelList) }
     // A new model list shows both libraries as they are now, with a model already selected.
     function prepareModelList(window) {
@@ -376,7 +389,7 @@ MainForm {
     }
     function showAiWindow() { openWindow("ai", true, true) }
     function showEffectWindow() {
-        const window = openWindow("effect", effectWindowAvailable, false, (w) => rightOf(w, 30, true))
+        const window = openWindow("effect", effectWindowAvailable, false, (w) => besideMainWindow(w, 30, true))
         if (window)
             showModelCopyrightHelp(false, window)
     }
