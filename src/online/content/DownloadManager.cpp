@@ -1,11 +1,13 @@
 #include "online/content/DownloadManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -17,6 +19,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/settings/ContentEntries.h"
 #include "core/settings/DataFolders.h"
@@ -35,6 +38,7 @@ struct ContentService
 {
     QString baseUrl = QStringLiteral("https://content.orvena-viza.app/viza");
     std::chrono::milliseconds transferTimeout{60000};
+    DownloadManager::TransferLimits limits;
     DownloadManager::FolderOpener folderOpener;
 };
 
@@ -99,7 +103,21 @@ bool moveInto(const QString& path, const QString& into)
     return QFile::rename(path, QDir(into).filePath(QFileInfo(path).fileName()));
 }
 
+// Qt's own buffer of a reply stays this small, so what a reply holds is what it kept.
+constexpr qint64 replyBufferBytes = 256 * 1024;
+
 } // namespace
+
+// What one reply has delivered so far and why it was cut off, if it was.
+struct DownloadManager::Transfer
+{
+    QByteArray data;
+    QString failure;
+    qint64 byteLimit = 0;
+    qint64 declared = 0;
+    bool catalogueText = false;
+    QElapsedTimer clock;
+};
 
 struct DownloadManager::Impl
 {
@@ -177,6 +195,16 @@ std::chrono::milliseconds DownloadManager::transferTimeout()
 void DownloadManager::setTransferTimeout(std::chrono::milliseconds timeout)
 {
     service().transferTimeout = timeout;
+}
+
+DownloadManager::TransferLimits DownloadManager::transferLimits()
+{
+    return service().limits;
+}
+
+void DownloadManager::setTransferLimits(const TransferLimits& limits)
+{
+    service().limits = limits;
 }
 
 DownloadManager::FolderOpener DownloadManager::setFolderOpener(FolderOpener opener)
@@ -429,32 +457,101 @@ void DownloadManager::requestInfo(const QString& fileName)
     if (!d->networkManager)
         return;
     qDebug() << "download:" << fileName;
-    startRequest(infoUrl(fileName));
+    startRequest(infoUrl(fileName), true);
 }
 
-QNetworkReply* DownloadManager::startRequest(const QUrl& url)
+QNetworkReply* DownloadManager::startRequest(const QUrl& url, bool catalogueText)
 {
     QNetworkAccessManager* network = d->networkManager;
     if (!network)
         return nullptr;
+    const TransferLimits limits = transferLimits();
+    auto transfer = std::make_shared<Transfer>();
+    transfer->catalogueText = catalogueText;
+    transfer->byteLimit = catalogueText ? limits.textBytes : limits.packageBytes;
+    transfer->clock.start();
+
     QNetworkRequest request(url);
     request.setTransferTimeout(int(transferTimeout().count()));
     QNetworkReply* reply = network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, url](qint64 received, qint64 total) {
-        if (!d->inBatch(reply))
+    reply->setReadBufferSize(replyBufferBytes);
+
+    const auto cutOff = [reply, transfer](QString why) {
+        if (!transfer->failure.isEmpty())
+            return;
+        transfer->failure = std::move(why);
+        reply->abort();
+    };
+    const auto keep = [reply, transfer, cutOff] {
+        if (!transfer->failure.isEmpty())
+            return;
+        const qint64 room = transfer->byteLimit - transfer->data.size();
+        const QByteArray chunk = reply->read(std::min(reply->bytesAvailable(), room + 1));
+        if (chunk.size() > room) {
+            cutOff(QStringLiteral("larger than the limit of %1 bytes").arg(transfer->byteLimit));
+            return;
+        }
+        transfer->data.append(chunk);
+    };
+    // A declared length over the limit is refused with the headers, before any of the body.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, transfer, cutOff] {
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (!known)
+            return;
+        if (declared > transfer->byteLimit) {
+            cutOff(
+                QStringLiteral("declares %1 bytes, over the limit of %2 bytes").arg(declared).arg(transfer->byteLimit));
+            return;
+        }
+        transfer->declared = std::max<qint64>(declared, 0);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, keep);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, url, transfer](qint64 received, qint64 total) {
+        if (transfer->failure.isEmpty() && !d->inBatch(reply))
             emit downloadProgress(url, received, total);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] { onReplyFinished(reply, url); });
+
+    // Beside the inactivity time-out, which a byte now and then keeps away.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    const auto allowed = [limits, transfer] {
+        if (transfer->catalogueText)
+            return limits.textDeadline;
+        const qint64 size = std::max(transfer->declared, qint64(transfer->data.size()));
+        const qint64 rate = std::max<qint64>(limits.packageBytesPerSecond, 1);
+        return limits.packageDeadline + std::chrono::milliseconds(size / rate * 1000 + size % rate * 1000 / rate);
+    };
+    connect(deadline, &QTimer::timeout, this, [deadline, transfer, allowed, cutOff] {
+        const std::chrono::milliseconds limit = allowed();
+        const std::chrono::milliseconds elapsed(transfer->clock.elapsed());
+        if (elapsed < limit) {
+            deadline->start(limit - elapsed);
+            return;
+        }
+        cutOff(QStringLiteral("not done within its deadline of %1 ms").arg(limit.count()));
+    });
+    deadline->start(allowed());
+
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, transfer, keep, deadline] {
+        deadline->stop();
+        if (reply->error() == QNetworkReply::NoError)
+            keep();
+        onReplyFinished(reply, url, *transfer);
+    });
     return reply;
 }
 
-void DownloadManager::onReplyFinished(QNetworkReply* reply, const QUrl& url)
+void DownloadManager::onReplyFinished(QNetworkReply* reply, const QUrl& url, Transfer& transfer)
 {
     QByteArray data;
-    if (reply->error() != QNetworkReply::NoError)
+    if (!transfer.failure.isEmpty())
+        qWarning() << "Download failed:" << url << transfer.failure;
+    else if (reply->error() != QNetworkReply::NoError)
         qWarning() << "Download failed:" << url << reply->errorString();
     else
-        data = reply->readAll();
+        data = std::move(transfer.data);
+    transfer.data.clear();
     reply->deleteLater();
 
     if (!d->inBatch(reply)) {

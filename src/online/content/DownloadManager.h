@@ -39,6 +39,20 @@ public:
     // batch for ever.
     static std::chrono::milliseconds transferTimeout();
     static void setTransferTimeout(std::chrono::milliseconds timeout);
+    // What one transfer may take beside that: a server sending without end or a byte at a time
+    // is cut off, since every reply is held in memory whole. A package may take its base time
+    // plus a second for each packageBytesPerSecond of the larger of its declared and received
+    // length, so a big package on a slow line still arrives.
+    struct TransferLimits
+    {
+        qint64 textBytes = qint64(8) << 20;
+        qint64 packageBytes = qint64(2) << 30;
+        std::chrono::milliseconds textDeadline{120000};
+        std::chrono::milliseconds packageDeadline{120000};
+        qint64 packageBytesPerSecond = 64 * 1024;
+    };
+    static TransferLimits transferLimits();
+    static void setTransferLimits(const TransferLimits& limits);
     // How an installed plug-in's folder is shown to the user; tests install their own. Returns
     // the opener it replaces; an empty one puts the desktop's back.
     using FolderOpener = std::function<bool(const QUrl&)>;
@@ -103,9 +117,11 @@ private:
     friend struct DownloadManagerProbe;
     struct Impl;
 
-    QNetworkReply* startRequest(const QUrl& url);
+    struct Transfer;
+    // A catalogue text is bounded as a text, anything else as a package.
+    QNetworkReply* startRequest(const QUrl& url, bool catalogueText = false);
     void requestInfo(const QString& fileName);
-    void onReplyFinished(QNetworkReply* reply, const QUrl& url);
+    void onReplyFinished(QNetworkReply* reply, const QUrl& url, Transfer& transfer);
     bool handleDownloaded(const QUrl& url, const QByteArray& data);
     bool installDownloaded(const QUrl& url, const QByteArray& data);
     bool readVersionInfo(const QByteArray& data);
