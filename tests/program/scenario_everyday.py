@@ -64,9 +64,13 @@ def redraw_step(h):
         models = h.window("(モデル一覧|Model list)", what="the main menu opens no model list")
         h.move(models, 900, 100)
         h.activate(models)
-        h.wait_drawn(models, "the model list")
-        h.pause(1.5)
-        h.grab(models, "list-before", "the model list")
+        # Drawn once its footer's button shows in the theme's colour (before, the window shows
+        # what lay under it) and two pictures in a row are alike.
+        def listed():
+            h.grab(models, "list-before", "the model list")
+            return (h.pixels_of("list-before", "#7f38ff") > 1500 and h.grab(models, "list-again", "the model list")
+                    and h.differing("list-before", "list-again") < 100)
+        h.wait_for(listed, "the model list shows no list", 40, 0.3)
         for round in (1, 2):
             h.key("Escape")
             reset = h.window(RESET, what=f"Esc in the model list asks nothing (round {round})")
