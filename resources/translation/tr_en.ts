@@ -1857,6 +1857,13 @@ Reinstalling orvena VIZA may fix this.</translation>
     </message>
 </context>
 <context>
+    <name>ChatBubbleDelegateForm.ui</name>
+    <message>
+        <source>（長すぎるため途中までを表示しています）</source>
+        <translation>(Too long: only the beginning is shown)</translation>
+    </message>
+</context>
+<context>
     <name>CollaborationJoin</name>
     <message>
         <source>エラー</source>
@@ -6979,6 +6986,14 @@ Please try again.</translation>
     <message>
         <source>応答が空でした</source>
         <translation>The reply was empty</translation>
+    </message>
+    <message>
+        <source>応答が長すぎるため途中で打ち切りました</source>
+        <translation>The answer was too long and was cut</translation>
+    </message>
+    <message>
+        <source>接続先が別の URL へ転送しようとしたため中止しました。接続先 URL をご確認ください</source>
+        <translation>The server redirected to another address, which is not followed. Check the endpoint URL</translation>
     </message>
     <message>
         <source>不明なエラーが発生しました</source>

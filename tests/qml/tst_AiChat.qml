@@ -160,6 +160,23 @@ Item {
             chat.messagesModel = null
         }
 
+        function test_a_runaway_answer_is_shown_cut_with_a_note() {
+            history.clear()
+            const line = "A sentence of an answer that goes on. "
+            history.append({ role: "assistant", content: line.repeat(1500), timestamp: new Date() })
+            chat.messagesModel = history
+            tryVerify(() => chat.chatList.count === 1)
+            const answer = findChild(chat.chatList, "chatBubbleText")
+            verify(answer)
+            verify(answer.text.length < 20100, "cut at what the view lays out at once")
+            compare(answer.text.slice(0, 20000), line.repeat(1500).slice(0, 20000))
+            verify(answer.text.slice(20000).indexOf("\n") >= 0, "a note follows the cut text")
+            // Up to the limit nothing is cut.
+            history.setProperty(0, "content", "x".repeat(20000))
+            tryCompare(answer, "text", "x".repeat(20000))
+            chat.messagesModel = null
+        }
+
         function test_chat_follows_a_growing_answer() {
             history.clear()
             for (let i = 0; i < 12; ++i)

@@ -35,6 +35,8 @@ bool LlmFixtureSwitches::set(const QString& name, const QString& value)
         stream = flag();
     else if (name == QLatin1String("answer"))
         answer = value;
+    else if (name == QLatin1String("answer-repeat"))
+        answerRepeat = std::max(1, number());
     else if (name == QLatin1String("script")) {
         const QJsonDocument document = QJsonDocument::fromJson(value.toUtf8());
         ok = document.isObject();
@@ -176,6 +178,7 @@ void LlmFixture::chat(QTcpSocket* socket, const Request& request)
     QString text = config.answer.isEmpty() ? QStringLiteral("echo: ") + lastUser : config.answer;
     if (config.script.contains(lastUser))
         text = config.script.value(lastUser).toString();
+    text = text.repeated(config.answerRepeat);
 
     if (!config.stream || !body.value(QLatin1String("stream")).toBool()) {
         QJsonObject answer{{QStringLiteral("object"), QStringLiteral("chat.completion")},

@@ -19,6 +19,7 @@ struct LlmFixtureSwitches
 {
     bool stream = true;        // honour "stream": true with server-sent events
     QString answer;            // the answer text; empty: "echo: " and the last user message
+    int answerRepeat = 1;      // the answer text this many times over (an answer too long to keep)
     QJsonObject script;        // answers by last user message (a JSON object of texts), before answer
     int chunkBytes = 0;        // the stream is written in pieces of this many bytes (0: one piece per event)
     int chunkDelayMs = 0;      // between pieces

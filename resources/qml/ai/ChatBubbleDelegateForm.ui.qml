@@ -15,6 +15,15 @@ Item {
     readonly property real rowWidth: ListView.view ? ListView.view.width : width
     readonly property real iconWidth: isUser ? 0 : 24 + 8
     readonly property real maxBubbleWidth: Math.max(48, rowWidth * 0.8 - iconWidth)
+    // A text is laid out whole at each change: a runaway answer is shown cut, at a length the
+    // view lays out at once, with a note.
+    readonly property int shownLength: 20000
+    readonly property bool cut: content.length > shownLength
+    readonly property string shownContent: cut ? content.slice(0, content.charCodeAt(shownLength - 1) >= 0xd800
+                                                                  && content.charCodeAt(shownLength - 1) < 0xdc00
+                                                                  ? shownLength - 1 : shownLength)
+                                                 + "…\n" + qsTr("（長すぎるため途中までを表示しています）")
+                                               : content
 
     width: rowWidth
     height: bubble.height + time.height + 4
@@ -35,7 +44,7 @@ Item {
     TextMetrics {
         id: metrics
         font: label.font
-        text: root.content
+        text: root.shownContent
     }
 
     Rectangle {
@@ -65,7 +74,7 @@ Item {
             width: bubble.width - 24
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: root.content
+            text: root.shownContent
         }
     }
 

@@ -25,6 +25,15 @@ namespace {
 constexpr const char* kApiKeyEntry = "orvena VIZA aiApiKey";
 constexpr qsizetype kConversationCharacters = 5000;
 constexpr qsizetype kConversationKept = 6;
+// The chat view shows at most this much of an answer, and says so when there is more; the row
+// and the subtitle hold one character beyond it. A view or subtitle that held all of a runaway
+// answer would copy the whole of it at every piece that arrives.
+constexpr qsizetype kShownCharacters = 20000;
+
+QString shown(const QString& text)
+{
+    return text.size() > kShownCharacters + 1 ? text.left(kShownCharacters + 1) : text;
+}
 
 } // namespace
 
@@ -83,15 +92,21 @@ struct AiChatManager::Impl
 
     void onDelta(const QString& delta, const QString& accumulated)
     {
-        history->setContent(answerRow(), accumulated);
         if (ttsEnabled)
             voice->speak(delta);
-        emit q->assistantTextUpdated(accumulated);
+        // Past what is shown nothing changes for the view.
+        if (accumulated.size() - delta.size() > kShownCharacters + 1)
+            return;
+        // A copy, never a share of the growing text: the next piece would copy it all again.
+        const QString text = accumulated.size() > kShownCharacters + 1 ? accumulated.left(kShownCharacters + 1)
+                                                                        : QString(accumulated.constData(), accumulated.size());
+        history->setContent(answerRow(), text);
+        emit q->assistantTextUpdated(text);
     }
 
     void onFinished(const QString& finalText)
     {
-        history->setContent(answerRow(), finalText);
+        history->setContent(answerRow(), shown(finalText));
         if (!awaitedRows.isEmpty())
             awaitedRows.removeFirst();
         if (ttsEnabled)
@@ -108,11 +123,13 @@ struct AiChatManager::Impl
         if (characters > kConversationCharacters && conversation.size() > kConversationKept)
             conversation = conversation.mid(conversation.size() - kConversationKept);
         emit q->turnCompleted(conversation);
-        emit q->assistantTextUpdated(finalText);
+        emit q->assistantTextUpdated(shown(finalText));
     }
 
     void onError(Llm::Error error)
     {
+        // What was said of a failed answer is not read on.
+        voice->stop();
         if (!awaitedRows.isEmpty())
             awaitedRows.removeFirst();
         setBusy(false);

@@ -47,6 +47,22 @@ void logFailure(const char* label, QNetworkReply* reply, const QByteArray& body,
                              << redactSecrets(QString::fromUtf8(body.left(kLoggedBodyBytes)), apiKey);
 }
 
+// Redirects are never followed (a key must not travel to where the server points): one is an
+// answer of its own, not an empty one.
+bool isRedirect(QNetworkReply* reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 300 && status < 400;
+}
+
+void logRedirect(const char* label, QNetworkReply* reply, const QString& apiKey)
+{
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    qWarning().noquote() << label << "refused: the server redirects to"
+                         << redactSecrets(target.toString(QUrl::RemoveUserInfo), apiKey)
+                         << "( HTTP" << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << ")";
+}
+
 QByteArray requestBody(const QList<ChatMessage>& messages, const QString& model, const RequestOptions& options,
                        const CompatibilityFlags& flags)
 {
@@ -222,6 +238,8 @@ struct LlmClient::Impl
         if (options.stream)
             request.setRawHeader("Accept", "text/event-stream");
         QNetworkReply* reply = manager->post(request, requestBody(messages, model, options, flags));
+        // What arrives waits in the connection until it is read, not in memory without bound.
+        reply->setReadBufferSize(2 * StreamParser::maxLineBytes);
         inFlight->reply = reply;
         armTimeout(reply, int(std::min<unsigned int>(options.timeoutMs, unsigned(std::numeric_limits<int>::max()))));
         connect(reply, &QNetworkReply::readyRead, q, [this, reply] {
@@ -250,14 +268,15 @@ struct LlmClient::Impl
         }
         if (!inFlight->stream.overflowed())
             return true;
-        qWarning().noquote() << "LLM response exceeds its size limits.";
+        qWarning().noquote() << "LLM response exceeds its size limits; kept" << inFlight->accumulated.size()
+                             << "characters.";
         std::unique_ptr<InFlight> ended = takeInFlight();
         if (QNetworkReply* reply = ended->reply.data()) {
             QObject::disconnect(reply, nullptr, q, nullptr);
             reply->abort();
             reply->deleteLater();
         }
-        emit q->errorOccurred(Error::RequestFailed);
+        emit q->errorOccurred(Error::ResponseTooLong);
         return false;
     }
 
@@ -312,6 +331,13 @@ struct LlmClient::Impl
             }
             qWarning().noquote() << "LLM request: retrying by" << fixText(fix);
             startRequest(messages, model, baseUrl, apiKey, options, retry);
+            return;
+        }
+        if (isRedirect(reply)) {
+            reply->deleteLater();
+            const QString key = takeInFlight()->apiKey;
+            logRedirect("LLM request", reply, key);
+            emit q->errorOccurred(Error::Redirected);
             return;
         }
         if (normalizeBaseUrl(baseUrl) == rememberedBaseUrl && model == rememberedModel)
@@ -401,6 +427,11 @@ struct LlmClient::Impl
                 return;
             }
             emit q->modelsFetchFailed(Error::RequestFailed);
+            return;
+        }
+        if (isRedirect(reply)) {
+            logRedirect("LLM models fetch", reply, key);
+            emit q->modelsFetchFailed(Error::Redirected);
             return;
         }
         const QJsonDocument document = QJsonDocument::fromJson(body);

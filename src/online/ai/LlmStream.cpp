@@ -12,12 +12,13 @@ QList<QJsonObject> StreamParser::feed(const QByteArray& bytes)
     QList<QJsonObject> objects;
     if (overflow)
         return objects;
-    if (raw.size() + bytes.size() > maxBodyBytes) {
+    // Past the limit nothing more is read; the lines that fit still count.
+    const qsizetype room = maxBodyBytes - raw.size();
+    const QByteArray fits = bytes.size() > room ? bytes.left(room) : bytes;
+    if (bytes.size() > room)
         overflow = true;
-        return objects;
-    }
-    raw.append(bytes);
-    lineBuffer.append(bytes);
+    raw.append(fits);
+    lineBuffer.append(fits);
     qsizetype start = 0;
     for (qsizetype end = lineBuffer.indexOf('\n'); end >= 0; end = lineBuffer.indexOf('\n', start)) {
         const QByteArray line = lineBuffer.mid(start, end - start).trimmed();
@@ -33,7 +34,7 @@ QList<QJsonObject> StreamParser::feed(const QByteArray& bytes)
     }
     lineBuffer.remove(0, start);
     // The server owes a newline: a line without one this long is no stream of ours.
-    if (lineBuffer.size() > maxLineBytes) {
+    if (overflow || lineBuffer.size() > maxLineBytes) {
         overflow = true;
         lineBuffer.clear();
     }

@@ -15,7 +15,8 @@ public:
     static constexpr qsizetype maxLineBytes = 1024 * 1024;
     static constexpr qsizetype maxBodyBytes = 16 * 1024 * 1024;
 
-    // The objects of the complete data lines in the bytes; none once overflowed.
+    // The objects of the complete data lines in the bytes, up to the body's limit; none once
+    // overflowed.
     QList<QJsonObject> feed(const QByteArray& bytes);
     bool overflowed() const { return overflow; }
     // Everything received, for a server that answers with one JSON document.

@@ -1,6 +1,7 @@
 #include "online/voice/VoiceOrchestrator.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QDebug>
 #include <QMediaDevices>
@@ -16,10 +17,28 @@ namespace Vexalo::Orvena::Viza {
 
 namespace {
 
-constexpr qsizetype kCutThreshold = 2000;
-constexpr qsizetype kCutLength = 1000;
+// The longest segment spoken at once: a few sentences, so that a sentence without an end mark
+// (or a runaway answer) neither holds the voice for minutes nor goes on long after a stop.
+constexpr qsizetype kPieceLength = 200;
+constexpr qsizetype kCutThreshold = 2 * kPieceLength;
 constexpr qsizetype kSegmentLength = 1000;
 constexpr qsizetype kQueueLimit = 64;
+
+// Where a piece of at most kPieceLength is cut off the front of a long text: after the last
+// sentence end, pause or space in its second half, else at the length.
+qsizetype pieceEnd(const QString& text)
+{
+    if (text.size() <= kPieceLength)
+        return text.size();
+    static const QString pauses = QStringLiteral(",.!?\u3001\u3002\uff0c\uff0e\uff01\uff1f");
+    for (qsizetype i = kPieceLength; i > kPieceLength / 2; --i) {
+        const QChar c = text.at(i - 1);
+        if (c.isSpace() || pauses.contains(c))
+            return i;
+    }
+    // A surrogate pair stays whole.
+    return text.at(kPieceLength - 1).isHighSurrogate() ? kPieceLength - 1 : kPieceLength;
+}
 
 struct SynthesisEntry
 {
@@ -84,6 +103,8 @@ struct VoiceOrchestrator::Impl
     QList<PlaybackItem> playbackQueue;
     QList<PhonemeEvent> currentTimeline;
     quint64 nextRequestId = 1;
+    bool speaking = false; // speechStarted was sent and speechFinished not yet
+    bool queueFullReported = false;
 
     SynthesisEntry* entry(qulonglong requestId)
     {
@@ -100,16 +121,27 @@ struct VoiceOrchestrator::Impl
             pendingText.clear();
             return;
         }
-        const QString cleaned = cleanSegment(segment);
-        if (cleaned.isEmpty())
-            return;
-        if (synthesisQueue.size() >= kQueueLimit) {
-            qWarning().noquote() << "[voice] 合成待ちキューが上限に達したため読み上げを破棄しました";
-            return;
+        for (const QString& piece : splitLong(cleanSegment(segment))) {
+            if (!queuePiece(piece))
+                return;
         }
+    }
+
+    // False when the rest of the segment goes too.
+    bool queuePiece(const QString& cleaned)
+    {
+        if (cleaned.isEmpty())
+            return true;
+        if (synthesisQueue.size() >= kQueueLimit) {
+            // Said once until there is room again: a runaway answer would flood the log.
+            if (!std::exchange(queueFullReported, true))
+                qWarning().noquote() << "[voice] 合成待ちキューが上限に達したため読み上げを破棄しました";
+            return false;
+        }
+        queueFullReported = false;
         if (!q->ensureInitialized()) {
             pendingText.clear();
-            return;
+            return false;
         }
         const quint64 id = nextRequestId++;
         synthesisQueue.append({id, std::nullopt, std::nullopt});
@@ -118,6 +150,7 @@ struct VoiceOrchestrator::Impl
         const int style = *styleId;
         synthesizer->requestTtv(cleaned, quint32(style), speedScale, id);
         synthesizer->requestTts(cleaned, quint32(style), speedScale, id);
+        return true;
     }
 
     void drainReadyEntries()
@@ -215,9 +248,14 @@ VoiceOrchestrator::VoiceOrchestrator(QObject* parent)
         qWarning().noquote() << "[voice] 音素列の生成に失敗しました error=" << int(error);
         d->onTimeline({}, id);
     });
-    connect(speaker, &Audio::Speaker::started, this, [this] { emit speechStarted(d->currentTimeline); });
+    connect(speaker, &Audio::Speaker::started, this, [this] {
+        d->speaking = true;
+        emit speechStarted(d->currentTimeline);
+    });
     connect(speaker, &Audio::Speaker::finished, this, [this] {
-        emit speechFinished();
+        // A sound that ended before it was heard (a failed sink) ends no speech.
+        if (std::exchange(d->speaking, false))
+            emit speechFinished();
         d->playNext();
     });
     QMetaObject::invokeMethod(
@@ -267,17 +305,33 @@ QString VoiceOrchestrator::cleanSegment(const QString& segment)
     return text;
 }
 
+QStringList VoiceOrchestrator::splitLong(const QString& segment)
+{
+    QStringList pieces;
+    QString rest = segment;
+    while (rest.size() > kPieceLength) {
+        const qsizetype end = pieceEnd(rest);
+        if (const QString piece = rest.left(end).trimmed(); !piece.isEmpty())
+            pieces.append(piece);
+        rest.remove(0, end);
+    }
+    if (const QString piece = rest.trimmed(); !piece.isEmpty())
+        pieces.append(piece);
+    return pieces;
+}
+
 void VoiceOrchestrator::speak(const QString& text)
 {
     if (!Voicevox::Synthesizer::isAvailable())
         return;
     d->pendingText.append(text);
     while (d->pendingText.size() > kCutThreshold) {
-        const QString piece = d->pendingText.left(kCutLength);
+        const qsizetype end = pieceEnd(d->pendingText);
+        const QString piece = d->pendingText.left(end);
         d->queueSegment(piece);
         if (d->pendingText.isEmpty())
             break;
-        d->pendingText.remove(0, kCutLength);
+        d->pendingText.remove(0, end);
     }
     for (const QString& segment : splitSegments(d->pendingText))
         d->queueSegment(segment);
@@ -297,6 +351,13 @@ void VoiceOrchestrator::stop()
     d->pendingText.clear();
     d->synthesisQueue.clear();
     d->playbackQueue.clear();
+    d->queueFullReported = false;
+    // The sound that plays is silenced too, and the mouth that follows it closes.
+    const bool speaking = d->speaking;
+    d->speaking = false;
+    d->speaker->stop();
+    if (speaking)
+        emit speechFinished();
 }
 
 bool VoiceOrchestrator::ensureInitialized()

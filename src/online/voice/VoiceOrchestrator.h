@@ -34,7 +34,8 @@ public:
     void speak(const QString& text);
     // The reply is complete: what waits is spoken too.
     void flush();
-    // Drops what waits and what is being synthesised; a sound already playing plays out.
+    // Drops what waits and what is being synthesised, and silences the sound that plays (its
+    // speech ends at once).
     void stop();
     // Opens the engine on the installed voice data, once per run: a failed attempt is final.
     bool ensureInitialized();
@@ -62,6 +63,9 @@ public:
     static QStringList splitSegments(QString& pendingText);
     // A segment as it is spoken: no list marker, emphasis asterisks or control characters.
     static QString cleanSegment(const QString& segment);
+    // A cleaned segment in pieces spoken one after another, each at most a few sentences long
+    // (200 characters), cut after a pause or space where there is one.
+    static QStringList splitLong(const QString& segment);
 
 signals:
     void speechStarted(const QList<Vexalo::Orvena::Viza::PhonemeEvent>& timeline);

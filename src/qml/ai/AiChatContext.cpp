@@ -83,6 +83,10 @@ QString AiChatContext::errorMessage(Llm::Error kind)
         return tr("応答がタイムアウトしました");
     case Llm::Error::EmptyResponse:
         return tr("応答が空でした");
+    case Llm::Error::ResponseTooLong:
+        return tr("応答が長すぎるため途中で打ち切りました");
+    case Llm::Error::Redirected:
+        return tr("接続先が別の URL へ転送しようとしたため中止しました。接続先 URL をご確認ください");
     }
     return tr("不明なエラーが発生しました");
 }

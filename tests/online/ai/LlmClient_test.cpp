@@ -182,6 +182,30 @@ TEST(LlmStream, AStreamSplitAnywhereGivesTheSameDeltas)
     }
 }
 
+// An answer of tens of megabytes: reading stops at the body's limit, the lines that fit are
+// kept, and the end names the limit.
+TEST_F(ClientTest, AnAnswerPastTheLimitIsCutThereAndSaysSo)
+{
+    const QString line = QStringLiteral("A sentence of the answer that never ends. ");
+    ASSERT_TRUE(fixture.set({{"answer", line}, {"answer-repeat", "600000"}, {"piece-chars", "2000"}}));
+    qsizetype kept = 0;
+    QObject context;
+    QObject::connect(&client, &LlmClient::deltaReceived, &context,
+                     [&](const QString&, const QString& accumulated) { kept = accumulated.size(); });
+    CaptureLog log;
+    Outcome outcome(client);
+    client.startRequest(kQuestion, QStringLiteral("model-a"), fixture.url() + QStringLiteral("/v1"), std::nullopt, {});
+    ASSERT_TRUE(waitFor([&] { return !outcome.ended().isEmpty(); }, 120000));
+    EXPECT_EQ(outcome.ended(), QStringLiteral("error"));
+    EXPECT_EQ(outcome.error(), Error::ResponseTooLong);
+    EXPECT_FALSE(client.isBusy());
+    // What fits is kept: nearly the whole limit of answer text, never more.
+    EXPECT_LE(kept, Llm::StreamParser::maxBodyBytes);
+    EXPECT_GT(kept, Llm::StreamParser::maxBodyBytes / 2);
+    EXPECT_LT(kept, line.size() * 600000);
+    EXPECT_TRUE(log.has(QtWarningMsg, "LLM response exceeds its size limits"));
+}
+
 TEST(LlmStream, AnEndlessLineOrBodyOverflows)
 {
     Llm::StreamParser line;
@@ -387,9 +411,15 @@ TEST_F(ClientTest, FailuresEndTheRequest)
     // Redirects are answers, never followed.
     ASSERT_TRUE(fixture.reset());
     ASSERT_TRUE(fixture.set({{"redirect", "http://198.51.100.7/steal"}}));
+    CaptureLog redirectLog;
     const Outcome redirected = ask(QStringLiteral("sk-secret-42"));
-    EXPECT_TRUE(redirected.error());
+    EXPECT_EQ(redirected.error(), Error::Redirected) << "a redirect is said to be one, not an empty answer";
     EXPECT_EQ(fixture.requests().size(), 1);
+    EXPECT_TRUE(redirectLog.has(QtWarningMsg, "LLM request refused: the server redirects to"));
+    QSignalSpy modelsFailed(&client, &LlmClient::modelsFetchFailed);
+    client.fetchModels(fixture.url() + QStringLiteral("/v1"), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return modelsFailed.count() == 1; }));
+    EXPECT_EQ(modelsFailed.at(0).at(0).value<Error>(), Error::Redirected);
 
     // Refused before sending.
     Outcome insecure(client);

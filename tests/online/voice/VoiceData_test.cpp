@@ -314,4 +314,43 @@ TEST(Segments, CleanedOfMarkdownAndControlCharacters)
     EXPECT_EQ(VoiceOrchestrator::cleanSegment(QString(1500, QLatin1Char('x'))).size(), 1000);
 }
 
+// A long segment is spoken in pieces of a few sentences, cut after a pause where there is one,
+// and nothing of it is lost.
+TEST(VoiceSegments, ALongSegmentIsSpokenInPiecesOfAFewSentences)
+{
+    const QString words = QStringLiteral("word ").repeated(100).trimmed();     // 499, spaces
+    const QString kana = QStringLiteral("あいうえお、").repeated(60);            // 360, commas
+    const QString solid = QString(450, QChar(u'あ'));                          // no pause at all
+    const QString pair = QString(199, QChar(u'x')) + QStringLiteral("\U0001F600") + QStringLiteral("yz");
+    const struct
+    {
+        const char* name;
+        QString text;
+        int pieces;
+    } rows[] = {{"short", QStringLiteral("Hello there."), 1},
+                {"words", words, 3},
+                {"kana with commas", kana, 2},
+                {"no pause", solid, 3},
+                {"a surrogate pair at the cut", pair, 2},
+                {"empty", QString(), 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QStringList pieces = VoiceOrchestrator::splitLong(row.text);
+        EXPECT_EQ(pieces.size(), row.pieces);
+        for (const QString& piece : pieces) {
+            EXPECT_LE(piece.size(), 200);
+            EXPECT_FALSE(piece.isEmpty());
+            EXPECT_FALSE(piece.front().isLowSurrogate()) << "a character is never split";
+        }
+        QString compact = row.text;
+        compact.remove(QLatin1Char(' '));
+        QString got = pieces.join(QString());
+        got.remove(QLatin1Char(' '));
+        EXPECT_EQ(got, compact);
+    }
+    // Pieces end after the pause they were cut at.
+    for (const QString& piece : VoiceOrchestrator::splitLong(kana).mid(0, 1))
+        EXPECT_TRUE(piece.endsWith(QChar(u'、'))) << piece.toStdString();
+}
+
 } // namespace

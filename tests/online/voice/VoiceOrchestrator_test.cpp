@@ -19,6 +19,7 @@
 #include "../ai/LlmFixtureProcess.h"
 #include "PulseServer.h"
 #include "VoiceDataFixture.h"
+#include "online/ai/AiChatHistoryModel.h"
 #include "online/ai/AiChatManager.h"
 #include "online/voice/Synthesizer.h"
 #include "online/voice/VvmDownloader.h"
@@ -206,6 +207,74 @@ TEST_F(VoiceOrchestratorTest, StopDropsTheResultsStillToCome)
     EXPECT_EQ(heard.events.size(), 2);
 }
 
+// Deleting the chat silences the voice at once: the sound that plays stops, the mouth closes
+// and nothing of the answer is spoken after it.
+TEST_F(VoiceOrchestratorTest, ClearingTheChatSilencesTheVoiceAtOnce)
+{
+    NullSink sink("voice_clear");
+    ASSERT_TRUE(VoiceData::install());
+    // Three sentences arrive, then the answer stalls with more to come.
+    LlmFixtureProcess llm({QStringLiteral("--answer"), QStringLiteral("あいうえおかきくけこ。さしすせそたちつてと。なにぬねの。はひふへほ。"),
+                           QStringLiteral("--piece-chars"), QStringLiteral("11"), QStringLiteral("--stall-after-deltas"),
+                           QStringLiteral("3")});
+    ASSERT_TRUE(llm.isRunning());
+    QNetworkAccessManager network;
+    Viza::AiChatManager chat(&network);
+    chat.setBaseUrl(llm.url());
+    chat.setTtsOutputDeviceId(QStringLiteral("voice_clear"));
+    chat.setTtsStyleId(3);
+    chat.setTtsEnabled(true);
+    Announcements heard(&chat);
+    ASSERT_TRUE(chat.send(QStringLiteral("話して")));
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 1; }, 60000));
+    ASSERT_TRUE(chat.voiceOrchestrator()->speaker()->isBusy());
+    chat.clearConversation();
+    EXPECT_EQ(heard.events, QStringList({"start", "end"})) << "the speech ended with the clearing";
+    EXPECT_FALSE(chat.voiceOrchestrator()->speaker()->isBusy());
+    QTest::qWait(2000);
+    EXPECT_EQ(heard.events, QStringList({"start", "end"})) << "nothing queued before was spoken after";
+}
+
+// An answer of tens of megabytes: the chat says it was too long, keeps only what the view shows,
+// and the voice goes silent with the failed answer.
+TEST_F(VoiceOrchestratorTest, AHugeAnswerIsCutAndItsSpeechStops)
+{
+    NullSink sink("voice_huge");
+    ASSERT_TRUE(VoiceData::install());
+    LlmFixtureProcess llm({QStringLiteral("--answer"), QStringLiteral("ながいこたえです。"),
+                           QStringLiteral("--answer-repeat"), QStringLiteral("700000"), QStringLiteral("--piece-chars"),
+                           QStringLiteral("3000")});
+    ASSERT_TRUE(llm.isRunning());
+    QNetworkAccessManager network;
+    Viza::AiChatManager chat(&network);
+    chat.setBaseUrl(llm.url());
+    chat.setTtsOutputDeviceId(QStringLiteral("voice_huge"));
+    chat.setTtsStyleId(3);
+    chat.setTtsEnabled(true);
+    Announcements heard(&chat);
+    QList<Llm::Error> errors;
+    QObject::connect(&chat, &Viza::AiChatManager::errorOccurred, &chat, [&](Llm::Error e) { errors.append(e); });
+    qsizetype longestShown = 0;
+    QObject::connect(&chat, &Viza::AiChatManager::assistantTextUpdated, &chat,
+                     [&](const QString& text) { longestShown = std::max(longestShown, text.size()); });
+    ASSERT_TRUE(chat.send(QStringLiteral("話して")));
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return !errors.isEmpty(); }, 120000));
+    EXPECT_EQ(errors, QList<Llm::Error>({Llm::Error::ResponseTooLong}));
+    EXPECT_FALSE(chat.busy());
+    // The answer's bubble holds what the view shows and a character more, to say it is cut.
+    Viza::AiChatHistoryModel* history = chat.historyModel();
+    ASSERT_EQ(history->rowCount(), 2);
+    const QString shown = history->data(history->index(1), Viza::AiChatHistoryModel::ContentRole).toString();
+    EXPECT_EQ(shown.size(), 20001);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("ながいこたえです。ながい")));
+    EXPECT_LE(longestShown, 20001);
+    EXPECT_FALSE(chat.voiceOrchestrator()->speaker()->isBusy());
+    EXPECT_EQ(heard.events.count(QStringLiteral("start")), heard.events.count(QStringLiteral("end")));
+    const qsizetype said = heard.events.size();
+    QTest::qWait(2000);
+    EXPECT_EQ(heard.events.size(), said) << "nothing more is said of the failed answer";
+}
+
 TEST_F(VoiceOrchestratorTest, AtMost64SegmentsWaitForSynthesis)
 {
     ASSERT_TRUE(VoiceData::install());
@@ -217,7 +286,8 @@ TEST_F(VoiceOrchestratorTest, AtMost64SegmentsWaitForSynthesis)
     for (int i = 0; i < 70; ++i)
         reply += QStringLiteral("あ。");
     voice.speak(reply);
-    EXPECT_EQ(log.count(QtWarningMsg, "[voice] 合成待ちキューが上限に達したため読み上げを破棄しました"), 6);
+    // Said once while the queue stays full, not once per segment.
+    EXPECT_EQ(log.count(QtWarningMsg, "[voice] 合成待ちキューが上限に達したため読み上げを破棄しました"), 1);
     voice.stop();
 }
 

@@ -48,6 +48,8 @@ TEST_F(AiChatContextTest, EachChatErrorBecomesItsTextOnceAndTheNextSendClearsIt)
         {2, "通信に失敗しました。接続先 URL・モデル名・API キーをご確認ください"},
         {3, "応答がタイムアウトしました"},
         {4, "応答が空でした"},
+        {5, "応答が長すぎるため途中で打ち切りました"},
+        {6, "接続先が別の URL へ転送しようとしたため中止しました。接続先 URL をご確認ください"},
         {7, "不明なエラーが発生しました"},
     };
     EXPECT_EQ(context->objectName(), QStringLiteral("AI Chat"));
