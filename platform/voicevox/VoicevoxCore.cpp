@@ -1,8 +1,11 @@
-// The text-to-speech engine library of this build: it speaks with espeak-ng's Japanese voice at
-// 24000 Hz, mono, 16-bit, and describes the text as one mora per kana (other characters are
-// pauses). The query's lengths come from the text alone, so two queries of one text agree, and
-// the sound is fitted to the query it is made from: it spans exactly the query's time. Voice model files are small text
-// files naming their style ids; the dictionary folder only has to exist.
+// The text-to-speech engine library of this build: it speaks with espeak-ng at 24000 Hz, mono,
+// 16-bit. Kana are described as one mora each, spoken by espeak-ng's Japanese voice (punctuation
+// between them is a pause); Latin text (English voice) and kanji (Japanese voice, which has no
+// readings for them) are measured by espeak-ng's own phonemes, so their moras last as long as
+// espeak-ng speaks them. The query's lengths come from the text alone, so two queries of one text
+// agree, and each phrase's sound is fitted to the query it is made from: the sound spans exactly
+// the query's time. Voice model files are small text files naming their style ids; the
+// dictionary folder only has to exist.
 //
 // VIZA_VOICEVOX_FAIL="name=code,..." makes the named calls (without the "voicevox_" prefix, e.g.
 // "synthesizer_synthesis=7") fail with that result code, for the failure paths of callers.
@@ -86,39 +89,71 @@ std::mutex& speechMutex()
     return mutex;
 }
 
+// A phoneme espeak-ng spoke: its name and where it starts in the sound, in milliseconds.
+struct SpokenPhoneme
+{
+    std::string name;
+    int startMs = 0;
+};
+
+struct Spoken
+{
+    std::vector<short> samples;
+    std::vector<SpokenPhoneme> phonemes;
+};
+
 int speechRate()
 {
     static const int rate = [] {
-        const int initialized = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+        const int initialized =
+            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_PHONEME_EVENTS);
         espeak_SetSynthCallback([](short* samples, int count, espeak_EVENT* events) -> int {
-            auto* out = static_cast<std::vector<short>*>(events->user_data);
-            if (out && samples && count > 0)
-                out->insert(out->end(), samples, samples + count);
+            auto* out = static_cast<Spoken*>(events->user_data);
+            if (!out)
+                return 0;
+            if (samples && count > 0)
+                out->samples.insert(out->samples.end(), samples, samples + count);
+            for (const espeak_EVENT* event = events; event->type != espeakEVENT_LIST_TERMINATED; ++event) {
+                if (event->type != espeakEVENT_PHONEME)
+                    continue;
+                // A switch of language shows in the name as "(en)"; only the phoneme is kept.
+                std::string name;
+                bool inSwitch = false;
+                for (size_t k = 0; k < sizeof event->id.string && event->id.string[k]; ++k) {
+                    const char c = event->id.string[k];
+                    if (c == '(' || c == ')')
+                        inSwitch = c == '(';
+                    else if (!inSwitch)
+                        name += c;
+                }
+                out->phonemes.push_back({name, event->audio_position});
+            }
             return 0;
         });
-        espeak_SetVoiceByName("ja");
         return initialized;
     }();
     return rate;
 }
 
-// espeak-ng's samples of the text at its own rate, spoken that much faster.
-std::vector<short> speak(const std::string& text, double speed, VoicevoxStyleId style, int* rate)
+// espeak-ng's samples of the text at its own rate in the voice named ("ja", "en"), spoken that
+// much faster, with the phonemes it spoke.
+Spoken speak(const std::string& text, double speed, VoicevoxStyleId style, const char* voice, int* rate)
 {
     std::lock_guard lock(speechMutex());
     *rate = speechRate();
-    std::vector<short> samples;
+    Spoken spoken;
     if (*rate <= 0 || text.empty())
-        return samples;
+        return spoken;
     // About a tenth of a second per byte of text at normal speed, so the buffer rarely grows.
-    samples.reserve(size_t(*rate) * (text.size() + 10) / 10);
+    spoken.samples.reserve(size_t(*rate) * (text.size() + 10) / 10);
+    espeak_SetVoiceByName(voice);
     const int wordsPerMinute =
         std::clamp(int(std::lround(espeakRATE_NORMAL * speed)), espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
     espeak_SetParameter(espeakPITCH, 35 + int(style % 40), 0);
-    espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
+    espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &spoken);
     espeak_Synchronize();
-    return samples;
+    return spoken;
 }
 
 std::vector<char32_t> decodeUtf8(const std::string& text)
@@ -173,21 +208,32 @@ constexpr Kana kanaTable[] = {
 #include "KanaTable.inc"
 };
 
+// Seconds at normal speed.
+constexpr double consonantSeconds = 0.05;
+constexpr double vowelSeconds = 0.09;
+constexpr double pauseSecondsPerCharacter = 0.12;
+constexpr double maxPauseSeconds = 1.0;
+
 struct MoraText
 {
     std::string text;
     std::string consonant;
     std::string vowel;
+    double consonantLength = consonantSeconds;
+    double vowelLength = vowelSeconds;
 };
 
 // What the text is made of: moras and, between them, pauses (every run of other characters).
+// A phrase is spoken by one voice as one piece.
 struct Phrase
 {
     std::vector<MoraText> moras;
     int pauseCharacters = 0; // the pause that ends the phrase, if any
+    const char* voice = "ja";
+    std::string spoken; // what the voice says; empty: the moras' kana
 };
 
-std::vector<Phrase> phrasesOf(const std::string& text)
+std::vector<Phrase> kanaPhrasesOf(const std::string& text)
 {
     std::vector<Phrase> phrases(1);
     auto previous = [&]() -> MoraText* {
@@ -243,13 +289,144 @@ std::vector<Phrase> phrasesOf(const std::string& text)
     return phrases;
 }
 
-// Seconds at normal speed.
-constexpr double consonantSeconds = 0.05;
-constexpr double vowelSeconds = 0.09;
-constexpr double pauseSecondsPerCharacter = 0.12;
-constexpr double maxPauseSeconds = 1.0;
+// The mouth's vowel of one of espeak-ng's phoneme names, "pau" for a pause, or empty for a
+// consonant.
+std::string vowelOfPhoneme(const std::string& name)
+{
+    const size_t at = name.find_first_not_of("'\",%=");
+    if (at == std::string::npos || name[at] == '_')
+        return "pau";
+    switch (name[at]) {
+    case 'a':
+    case 'A':
+    case 'V':
+    case '@':
+    case '3':
+        return "a";
+    case 'e':
+    case 'E':
+        return "e";
+    case 'i':
+    case 'I':
+        return "i";
+    case 'o':
+    case 'O':
+    case '0':
+        return "o";
+    case 'u':
+    case 'U':
+        return "u";
+    default:
+        return {};
+    }
+}
 
-void writeMora(rapidjson::Writer<rapidjson::StringBuffer>& out, const MoraText& mora, double vowelLength)
+// The text as espeak-ng speaks it in the voice, one mora per vowel (with the consonants before
+// it), lasting as long as espeak-ng's own phonemes do.
+Phrase measuredPhrase(const std::string& text, const char* voice, VoicevoxStyleId style)
+{
+    Phrase phrase;
+    phrase.voice = voice;
+    phrase.spoken = text;
+    int rate = 0;
+    const Spoken spoken = speak(text, 1.0, style, voice, &rate);
+    if (rate <= 0 || spoken.samples.empty())
+        return phrase;
+    const double total = double(spoken.samples.size()) / rate;
+    std::vector<SpokenPhoneme> phonemes;
+    for (const SpokenPhoneme& phoneme : spoken.phonemes) {
+        if (phoneme.startMs >= 0 && (phonemes.empty() || phoneme.startMs >= phonemes.back().startMs))
+            phonemes.push_back(phoneme);
+    }
+    double at = 0;
+    std::string consonant;
+    double consonantLength = 0;
+    auto add = [&](std::string moraVowel, double length) {
+        phrase.moras.push_back({"", consonant, std::move(moraVowel), consonantLength, length});
+        consonant.clear();
+        consonantLength = 0;
+    };
+    for (size_t i = 0; i <= phonemes.size(); ++i) {
+        const double start = i < phonemes.size() ? std::min(total, phonemes[i].startMs / 1000.0) : total;
+        const double length = std::max(0.0, start - at);
+        at = std::max(at, start);
+        // The stretch before phoneme i belongs to phoneme i - 1 (before the first: silence).
+        if (i == 0) {
+            if (length > 0)
+                add("pau", length);
+            continue;
+        }
+        const std::string& name = phonemes[i - 1].name;
+        const std::string moraVowel = vowelOfPhoneme(name);
+        if (moraVowel.empty()) {
+            consonant += name;
+            consonantLength += length;
+        } else if (moraVowel == "pau" && !consonant.empty()) {
+            add("cl", 0);
+            add("pau", length);
+        } else {
+            add(moraVowel, length);
+        }
+    }
+    if (!consonant.empty())
+        add("cl", 0);
+    return phrase;
+}
+
+enum class Script { Kana, Latin, Kanji, Other };
+
+Script scriptOf(char32_t point)
+{
+    if ((point >= 0x3041 && point <= 0x3096) || (point >= 0x30a1 && point <= 0x30fa) || point == U'ー')
+        return Script::Kana;
+    if ((point >= U'0' && point <= U'9') || (point >= U'A' && point <= U'Z') || (point >= U'a' && point <= U'z') ||
+        (point >= 0xc0 && point <= 0x24f && point != 0xd7 && point != 0xf7))
+        return Script::Latin;
+    if ((point >= 0x4e00 && point <= 0x9fff) || (point >= 0x3400 && point <= 0x4dbf) ||
+        (point >= 0xf900 && point <= 0xfaff) || point == U'々' || point == U'〆')
+        return Script::Kanji;
+    return Script::Other;
+}
+
+// Kana with the punctuation around them as before; a run of Latin text (its spaces and ASCII
+// punctuation inside it included) or of kanji as a phrase of its own, measured by espeak-ng.
+std::vector<Phrase> phrasesOf(const std::string& text, VoicevoxStyleId style)
+{
+    const std::vector<char32_t> points = decodeUtf8(text);
+    std::vector<Phrase> phrases;
+    std::string kana;
+    auto flushKana = [&] {
+        for (Phrase& phrase : kanaPhrasesOf(kana))
+            phrases.push_back(std::move(phrase));
+        kana.clear();
+    };
+    for (size_t i = 0; i < points.size();) {
+        const Script script = scriptOf(points[i]);
+        if (script == Script::Kana || script == Script::Other) {
+            kana += encodeUtf8(points[i++]);
+            continue;
+        }
+        size_t end = i + 1;
+        size_t last = i; // the run's last letter
+        for (; end < points.size(); ++end) {
+            const Script next = scriptOf(points[end]);
+            if (next == script)
+                last = end;
+            else if (!(script == Script::Latin && next == Script::Other && points[end] < 0x80))
+                break;
+        }
+        std::string run;
+        for (size_t k = i; k <= last; ++k)
+            run += encodeUtf8(points[k]);
+        flushKana();
+        phrases.push_back(measuredPhrase(run, script == Script::Latin ? "en" : "ja", style));
+        i = last + 1;
+    }
+    flushKana();
+    return phrases;
+}
+
+void writeMora(rapidjson::Writer<rapidjson::StringBuffer>& out, const MoraText& mora)
 {
     out.StartObject();
     out.Key("text");
@@ -263,19 +440,19 @@ void writeMora(rapidjson::Writer<rapidjson::StringBuffer>& out, const MoraText& 
     if (mora.consonant.empty())
         out.Null();
     else
-        out.Double(consonantSeconds);
+        out.Double(mora.consonantLength);
     out.Key("vowel");
     out.String(mora.vowel.c_str());
     out.Key("vowel_length");
-    out.Double(vowelLength);
+    out.Double(mora.vowelLength);
     out.Key("pitch");
     out.Double(mora.vowel == "pau" || mora.vowel == "cl" || mora.vowel == "N" ? 0.0 : 5.5);
     out.EndObject();
 }
 
-std::string audioQueryJson(const std::string& text)
+std::string audioQueryJson(const std::string& text, VoicevoxStyleId style)
 {
-    const std::vector<Phrase> phrases = phrasesOf(text);
+    const std::vector<Phrase> phrases = phrasesOf(text, style);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> out(buffer);
     out.StartObject();
@@ -285,19 +462,27 @@ std::string audioQueryJson(const std::string& text)
         out.StartObject();
         out.Key("moras");
         out.StartArray();
-        for (const MoraText& mora : phrase.moras)
-            writeMora(out, mora, vowelSeconds);
+        std::string kana;
+        for (const MoraText& mora : phrase.moras) {
+            writeMora(out, mora);
+            kana += mora.text;
+        }
         out.EndArray();
         out.Key("accent");
         out.Int(phrase.moras.empty() ? 0 : 1);
         out.Key("pause_mora");
         if (phrase.pauseCharacters > 0)
-            writeMora(out, {"、", "", "pau"},
-                      std::min(maxPauseSeconds, pauseSecondsPerCharacter * phrase.pauseCharacters));
+            writeMora(out, {"、", "", "pau", 0,
+                            std::min(maxPauseSeconds, pauseSecondsPerCharacter * phrase.pauseCharacters)});
         else
             out.Null();
         out.Key("is_interrogative");
         out.Bool(false);
+        // What the phrase's sound is made of, read back by the synthesis.
+        out.Key("voice");
+        out.String(phrase.voice);
+        out.Key("spoken");
+        out.String(phrase.spoken.empty() ? kana.c_str() : phrase.spoken.c_str());
         out.EndObject();
     }
     out.EndArray();
@@ -334,27 +519,53 @@ double nonNegative(double seconds)
     return std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
 }
 
-// The seconds of speech the query's moras and pauses take at normal speed.
-double moraSeconds(const rapidjson::Value& query)
+double moraLength(const rapidjson::Value& mora)
 {
-    double total = 0;
+    return mora.IsObject() ? nonNegative(number(mora, "consonant_length", 0) + number(mora, "vowel_length", 0)) : 0;
+}
+
+std::string text(const rapidjson::Value& object, const char* key)
+{
+    const auto member = object.FindMember(key);
+    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : "";
+}
+
+// A phrase of the query as it sounds at normal speed: the seconds its moras take, what is
+// spoken in them and by which voice, and the pause after them.
+struct PhraseSound
+{
+    double spokenSeconds = 0;
+    double pauseSeconds = 0;
+    std::string spoken;
+    const char* voice = "ja";
+};
+
+std::vector<PhraseSound> phraseSounds(const rapidjson::Value& query)
+{
+    std::vector<PhraseSound> sounds;
     const auto phrases = query.FindMember("accent_phrases");
     if (phrases == query.MemberEnd() || !phrases->value.IsArray())
-        return 0;
-    auto add = [&](const rapidjson::Value& mora) {
-        if (mora.IsObject())
-            total += nonNegative(number(mora, "consonant_length", 0) + number(mora, "vowel_length", 0));
-    };
+        return sounds;
     for (const rapidjson::Value& phrase : phrases->value.GetArray()) {
         if (!phrase.IsObject())
             continue;
-        if (const auto moras = phrase.FindMember("moras"); moras != phrase.MemberEnd() && moras->value.IsArray())
-            for (const rapidjson::Value& mora : moras->value.GetArray())
-                add(mora);
+        PhraseSound sound;
+        std::string kana;
+        if (const auto moras = phrase.FindMember("moras"); moras != phrase.MemberEnd() && moras->value.IsArray()) {
+            for (const rapidjson::Value& mora : moras->value.GetArray()) {
+                sound.spokenSeconds += moraLength(mora);
+                if (mora.IsObject())
+                    kana += text(mora, "text");
+            }
+        }
         if (const auto pause = phrase.FindMember("pause_mora"); pause != phrase.MemberEnd())
-            add(pause->value);
+            sound.pauseSeconds = moraLength(pause->value);
+        // A query written elsewhere names no voice: its kana are spoken in Japanese.
+        sound.spoken = phrase.HasMember("spoken") ? text(phrase, "spoken") : kana;
+        sound.voice = text(phrase, "voice") == "en" ? "en" : "ja";
+        sounds.push_back(std::move(sound));
     }
-    return total;
+    return sounds;
 }
 
 // Linear interpolation onto the number of samples asked for, as 16-bit little-endian PCM.
@@ -524,7 +735,7 @@ VOICEVOX_EXPORT VoicevoxResultCode voicevox_synthesizer_create_audio_query(const
         return failure;
     if (!styleLoaded(synthesizer, style_id))
         return VOICEVOX_RESULT_STYLE_NOT_LOADED;
-    const std::string json = audioQueryJson(text);
+    const std::string json = audioQueryJson(text, style_id);
     *output_audio_query_json = strdup(json.c_str());
     return *output_audio_query_json ? VOICEVOX_RESULT_OK : VOICEVOX_RESULT_SYNTHESIS_ERROR;
 }
@@ -552,28 +763,36 @@ VOICEVOX_EXPORT VoicevoxResultCode voicevox_synthesizer_synthesis(const Voicevox
     const double speed = number(query, "speedScale", 1.0);
     if (!std::isfinite(speed) || speed < 0.01 || speed > 100)
         return VOICEVOX_RESULT_INVALID_AUDIO_QUERY;
-    const auto kana = query.FindMember("kana");
-    const std::string text = kana != query.MemberEnd() && kana->value.IsString() ? kana->value.GetString() : "";
-    // The sound takes exactly the time the query gives, so a mouth driven by the query keeps
-    // pace with it.
+    // Each phrase's sound takes exactly the time the query gives it, so a mouth driven by the
+    // query keeps pace with it; pauses are silence.
+    const std::vector<PhraseSound> sounds = phraseSounds(query);
     const size_t lead = samplesOf(number(query, "prePhonemeLength", leadingSilence) / speed);
-    const size_t body = samplesOf(moraSeconds(query) / speed);
     const size_t tail = samplesOf(number(query, "postPhonemeLength", trailingSilence) / speed);
-    if (lead + body + tail > size_t(outputRate) * 600)
-        return VOICEVOX_RESULT_INVALID_AUDIO_QUERY;
-    int rate = 0;
-    const std::vector<short> spoken = speak(text, speed, style_id, &rate);
+    size_t count = lead + tail;
+    for (const PhraseSound& sound : sounds) {
+        count += samplesOf(sound.spokenSeconds / speed) + samplesOf(sound.pauseSeconds / speed);
+        if (count > size_t(outputRate) * 600)
+            return VOICEVOX_RESULT_INVALID_AUDIO_QUERY;
+    }
     const double volume = std::clamp(number(query, "volumeScale", 1.0), 0.0, 4.0);
     // The samples are written straight into the WAV file the caller frees.
-    const size_t count = lead + body + tail;
     auto* wav = static_cast<uint8_t*>(std::malloc(wavHeaderBytes + count * 2));
     if (!wav)
         return VOICEVOX_RESULT_SYNTHESIS_ERROR;
     writeWavHeader(wav, uint32_t(count * 2));
     uint8_t* data = wav + wavHeaderBytes;
     std::memset(data, 0, lead * 2);
-    stretchInto(data + lead * 2, spoken, body, volume);
-    std::memset(data + (lead + body) * 2, 0, tail * 2);
+    data += lead * 2;
+    for (const PhraseSound& sound : sounds) {
+        const size_t body = samplesOf(sound.spokenSeconds / speed);
+        const size_t pause = samplesOf(sound.pauseSeconds / speed);
+        int rate = 0;
+        const Spoken spoken = body > 0 ? speak(sound.spoken, speed, style_id, sound.voice, &rate) : Spoken{};
+        stretchInto(data, spoken.samples, body, volume);
+        std::memset(data + body * 2, 0, pause * 2);
+        data += (body + pause) * 2;
+    }
+    std::memset(data, 0, tail * 2);
     *output_wav = wav;
     *output_wav_length = wavHeaderBytes + count * 2;
     return VOICEVOX_RESULT_OK;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -194,6 +195,74 @@ TEST_F(SynthesizerTest, ATextBecomesSpeechAndAQueryThatSpansIt)
         EXPECT_NEAR(span(Viza::buildPhonemeTimeline(query)), wav.seconds(), 0.020) << speed;
     }
     EXPECT_LT(readWav(answers.wavs[16].wav).seconds(), readWav(answers.wavs[10].wav).seconds());
+}
+
+// How long espeak-ng itself speaks the text in the voice, in seconds; 0 when it cannot.
+double espeakSeconds(const QString& voice, const QString& text)
+{
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), voice, QStringLiteral("--stdout"), text});
+    if (!espeak.waitForFinished(60000) || espeak.exitCode() != 0)
+        return 0;
+    const QByteArray wav = espeak.readAllStandardOutput();
+    // Written as a stream: the header's sizes are not to be trusted, the sound follows it.
+    if (wav.size() <= 44 || !wav.startsWith("RIFF"))
+        return 0;
+    const int rate = int(qFromLittleEndian<quint32>(wav.constData() + 24));
+    return rate > 0 ? double(wav.size() - 44) / (2.0 * rate) : 0;
+}
+
+// Text that is not kana lasts as long as espeak-ng speaks it, in the voice of its language, and
+// the mouth's timeline lasts as long as the sound; kana keep their mora of fixed length.
+TEST_F(SynthesizerTest, TextThatIsNotKanaLastsAsLongAsItIsSpoken)
+{
+    ASSERT_TRUE(VoiceData::install());
+    Synthesizer synthesizer;
+    ASSERT_TRUE(synthesizer.initialize(VoiceData::root()));
+    Answers answers(synthesizer);
+    const struct
+    {
+        const char* name;
+        QString text;
+        QString voice;
+    } rows[] = {
+        {"English", QStringLiteral("The weather is lovely today, so let us take a long walk in the park."),
+         QStringLiteral("en")},
+        {"kanji", QStringLiteral("今日天気"), QStringLiteral("ja")},
+    };
+    qulonglong id = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double own = espeakSeconds(row.voice, row.text);
+        ASSERT_GT(own, 0.5);
+        ++id;
+        synthesizer.requestTts(row.text, 3, 1.0, id);
+        synthesizer.requestTtv(row.text, 3, 1.0, id);
+        ASSERT_TRUE(VoiceData::waitUntil([&] { return answers.wavs.contains(id) && answers.queries.contains(id); }));
+        const Wav wav = readWav(answers.wavs[id].wav);
+        EXPECT_NEAR(wav.seconds(), own, 0.2 * own);
+        EXPECT_GT(wav.rms(), 0.01);
+        EXPECT_NEAR(span(Viza::buildPhonemeTimeline(answers.queries[id])), wav.seconds(), 0.020);
+        // The mouth moves with the vowels espeak-ng spoke.
+        QStringList shapes;
+        for (const Viza::PhonemeEvent& event : Viza::buildPhonemeTimeline(answers.queries[id]))
+            if (event.phoneme != QLatin1String("sil"))
+                shapes.append(event.phoneme);
+        EXPECT_GE(shapes.size(), 4);
+    }
+    // At twice the speed the sound takes half the time.
+    synthesizer.requestTts(rows[0].text, 3, 2.0, 200);
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return answers.wavs.contains(200); }));
+    EXPECT_NEAR(readWav(answers.wavs[200].wav).seconds(), readWav(answers.wavs[101].wav).seconds() / 2, 0.05);
+
+    // Kana as before: a mora of fixed length each.
+    synthesizer.requestTtv(QStringLiteral("あいうえお"), 3, 1.0, 300);
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return answers.queries.contains(300); }));
+    ASSERT_EQ(answers.queries[300].accentPhrases.size(), 1);
+    const QList<Voicevox::Mora>& moras = answers.queries[300].accentPhrases[0].moras;
+    ASSERT_EQ(moras.size(), 5);
+    for (const Voicevox::Mora& mora : moras)
+        EXPECT_DOUBLE_EQ(mora.vowelLength, 0.09);
 }
 
 TEST_F(SynthesizerTest, RequestsInFlightAreAnsweredUnderTheirIds)

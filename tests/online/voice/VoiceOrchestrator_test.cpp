@@ -143,14 +143,14 @@ TEST_F(VoiceOrchestratorTest, AStreamedReplyIsHeardInOrderAndMovesTheMouth)
     Announcements heard(&chat);
     Recorder recorder(QStringLiteral("voice_reply"));
 
-    voice->speak(QStringLiteral("こんにちは。今日は"));
-    voice->speak(QStringLiteral("いい天気ですね！"));
+    voice->speak(QStringLiteral("こんにちは。きょうは"));
+    voice->speak(QStringLiteral("いいてんきですね！"));
     voice->flush();
     ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 4; }, 60000))
         << heard.events.join(' ').toStdString();
     EXPECT_EQ(heard.events, QStringList({"start", "end", "start", "end"}));
     EXPECT_EQ(shapes(heard.timelines[0]), QStringList({"oh", "ih", "ih", "aa"}));
-    EXPECT_EQ(shapes(heard.timelines[1]), QStringList({"aa", "ih", "ih", "E", "ou", "E"}));
+    EXPECT_EQ(shapes(heard.timelines[1]), QStringList({"oh", "ou", "aa", "ih", "ih", "E", "ih", "E", "ou", "E"}));
     EXPECT_EQ(voice->speaker()->device().id(), QByteArray("voice_reply"));
     EXPECT_GT(widest, 0.3f) << "the mouth opens while the voice speaks";
     ASSERT_TRUE(VoiceData::waitUntil([&] { return last == 0.0f; }, 2000)) << "and closes after it";
@@ -163,7 +163,7 @@ TEST_F(VoiceOrchestratorTest, AnAnswerOfTheChatIsSpokenSentenceBySentence)
     ASSERT_TRUE(VoiceData::install());
     // Streamed in pieces of 3 characters; the last sentence has no closing mark, so only the
     // flush at the end of the answer speaks it.
-    LlmFixtureProcess llm({QStringLiteral("--answer"), QStringLiteral("こんにちは。いい天気ですね"),
+    LlmFixtureProcess llm({QStringLiteral("--answer"), QStringLiteral("こんにちは。いいてんきですね"),
                            QStringLiteral("--piece-chars"), QStringLiteral("3")});
     ASSERT_TRUE(llm.isRunning());
     QNetworkAccessManager network;
@@ -177,7 +177,7 @@ TEST_F(VoiceOrchestratorTest, AnAnswerOfTheChatIsSpokenSentenceBySentence)
     ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 4; }, 60000))
         << heard.events.join(' ').toStdString();
     EXPECT_EQ(shapes(heard.timelines[0]), QStringList({"oh", "ih", "ih", "aa"}));
-    EXPECT_EQ(shapes(heard.timelines[1]), QStringList({"ih", "ih", "E", "ou", "E"}));
+    EXPECT_EQ(shapes(heard.timelines[1]), QStringList({"ih", "ih", "E", "ih", "E", "ou", "E"}));
 
     // Switched off: the next answer stays silent.
     chat.setTtsEnabled(false);
