@@ -1,4 +1,7 @@
 #pragma once
+#include <chrono>
+
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
@@ -38,6 +41,17 @@ public:
     // Nothing to do where the maintenance tool's updater does the update.
     Q_INVOKABLE void installUpdate();
 
+    // What fetching the notes may take: a page larger than this, or one that takes longer in
+    // all or leaves the line silent for longer, is given up (tests shorten them).
+    struct FetchLimits
+    {
+        qint64 bytes = qint64(8) << 20;
+        std::chrono::milliseconds deadline{120000};
+        std::chrono::milliseconds inactivity{60000};
+    };
+    static FetchLimits fetchLimits();
+    static void setFetchLimits(const FetchLimits& limits);
+
 public slots:
     void fetchLatestChangeHistory();
     void updateLatestChangeHistory(QNetworkReply* response);
@@ -49,6 +63,7 @@ signals:
 
 private:
     QString language() const;
+    void showChangeHistory(const QByteArray& page);
 
     QPointer<VizaCore> core;
     QPointer<Settings> settings;

@@ -7,6 +7,7 @@
 #include "online/update/UpdateServices.h"
 #include "qml/update/UpdaterContext.h"
 #include "support/CaptureLog.h"
+#include "support/EndlessHttpServer.h"
 
 using namespace Vexalo::Orvena::Viza;
 using Vexalo::Orvena::Viza::Qml::UpdaterContext;
@@ -102,4 +103,38 @@ TEST_F(UpdaterContextTest, ItRepublishesTheUpdateNotice)
     EXPECT_EQ(available.size(), 1);
     EXPECT_EQ(version.size(), 1);
     EXPECT_EQ(updater->latestVersion(), core->maintenanceTool()->latestVersion());
+}
+
+TEST_F(UpdaterContextTest, ANotesPageWithoutEndOrDrippingIsGivenUpAtItsLimit)
+{
+    using Mode = EndlessHttpServer::Mode;
+    struct SmallLimits
+    {
+        SmallLimits()
+        {
+            UpdaterContext::FetchLimits small;
+            small.bytes = 1 << 20;
+            small.deadline = std::chrono::milliseconds(1500);
+            UpdaterContext::setFetchLimits(small);
+        }
+        ~SmallLimits() { UpdaterContext::setFetchLimits({}); }
+    } small;
+    const struct
+    {
+        Mode mode;
+        const char* warning;
+    } cases[] = {
+        {Mode::Flood, "larger than the limit of 1048576 bytes"},
+        {Mode::Drip, "not done within its deadline of 1500 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        EndlessHttpServer server(c.mode);
+        ASSERT_TRUE(server.isListening());
+        updateServices().releaseNotes = server.url("/").toString();
+        CaptureLog capture;
+        auto updater = context(1);
+        EXPECT_EQ(updater->latestChangeHistory(), QString());
+        EXPECT_TRUE(capture.has(QtWarningMsg, c.warning));
+    }
 }
