@@ -1,6 +1,7 @@
 // The dlib back-end on real photographs that Debian ships (OpenCV's example pictures): the
-// portrait's face and its pose, the same picture turned, mirrored and made small, a picture
-// without a face and a black frame; and the configurations that name its model.
+// portrait's face and its pose, the same picture turned, mirrored and made small, the same
+// picture again and again, a picture without a face and a black frame; and the configurations
+// that name its model.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,31 @@ TEST(DlibBackend, TheHeadsPoseFollowsThePictureTurnedMirroredAndMadeSmall)
     cv::Mat small;
     cv::resize(portrait, small, cv::Size(320, 240), 0, 0, cv::INTER_AREA);
     EXPECT_EQ(DlibFace().process(small).size(), std::size_t(MP_FACE_LANDMARKS));
+}
+
+TEST(DlibBackend, AStillFaceGivesStillPoints)
+{
+    REQUIRE_PHOTOGRAPHS_AND_MODEL();
+    // The portrait's head at a webcam's size in a 640 x 480 frame, frame after frame the same.
+    cv::Mat frame(480, 640, CV_8UC3, cv::Scalar(0, 0, 0));
+    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(245, 112), 0, 3.0);
+    turn.at<double>(0, 2) += 320 - 245;
+    turn.at<double>(1, 2) += 240 - 112;
+    cv::warpAffine(photograph("messi5.jpg"), frame, turn, frame.size());
+    DlibFace face;
+    std::vector<std::vector<mp_landmark>> meshes;
+    for (int i = 0; i < 20; ++i) {
+        meshes.push_back(face.process(frame));
+        ASSERT_EQ(meshes.back().size(), std::size_t(MP_FACE_LANDMARKS)) << i;
+    }
+    // The followed box settles once the detector has confirmed it and then stays where it is.
+    for (std::size_t i = 9; i < meshes.size(); ++i) {
+        for (const auto& fiducial : platform::landmarks::kFiducials) {
+            const mp_landmark& a = meshes[8][std::size_t(fiducial.index)];
+            const mp_landmark& b = meshes[i][std::size_t(fiducial.index)];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "frame " << i << ", point " << fiducial.index;
+        }
+    }
 }
 
 TEST(DlibBackend, PicturesWithoutAFaceGiveNone)

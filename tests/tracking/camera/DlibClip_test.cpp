@@ -3,7 +3,10 @@
 // through the camera handler, the analysis thread, the face tracker and the face source.
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,7 +26,9 @@
 
 namespace {
 
+using Vexalo::Orvena::Framework::FaceParameters;
 using Vexalo::Orvena::Framework::SourceParameters;
+using Vexalo::Orvena::MediaPipe::FaceTracker;
 using Vexalo::Orvena::Viza::AbstractTrackingSource;
 using Vexalo::Orvena::Viza::FaceAnalyzerSource;
 using Vexalo::Orvena::Viza::MediaPipeFaceMesh;
@@ -43,22 +48,73 @@ QString dlibTask()
     if (!QFile::exists(kModel))                                                                  \
     GTEST_SKIP() << "the face shape predictor is missing: install the package libdlib-data"
 
-// One frame of the clip: the portrait's head, made larger in a square picture (so the picture's
-// aspect does not bend the angles), turned counter-clockwise by `roll` degrees about the head
-// and moved `shift` pixels to the right.
-QImage clipFrame(const QImage& portrait, double roll, double shift)
+// The portrait's head made twice as large in a width x height picture, turned counter-clockwise
+// by `roll` degrees about itself and placed at `at`.
+QImage placedHead(const QImage& portrait, int width, int height, double roll, QPointF at)
 {
-    QImage frame(kSide, kSide, QImage::Format_RGB888);
+    QImage frame(width, height, QImage::Format_RGB888);
     frame.fill(Qt::black);
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF head(245, 112); // in the 548 x 342 portrait
-    painter.translate(kSide / 2.0 + shift, kSide / 2.0);
+    painter.translate(at);
     painter.rotate(-roll);
     painter.scale(2.0, 2.0);
     painter.translate(-head);
     painter.drawImage(QPointF(0, 0), portrait);
     return frame;
+}
+
+// One frame of the clip: the head in a square picture, turned by `roll` and moved `shift` pixels
+// to the right.
+QImage clipFrame(const QImage& portrait, double roll, double shift)
+{
+    return placedHead(portrait, kSide, kSide, roll, QPointF(kSide / 2.0 + shift, kSide / 2.0));
+}
+
+// The values the face source publishes for each frame of a clip, played one frame at a time by
+// a scripted camera through the camera handler, the analysis thread and the face tracker; the
+// clip ends early after the first values for which `last` is true.
+std::vector<SourceParameters> playThroughFaceSource(const std::vector<QImage>& clip,
+                                                    const std::function<bool(const SourceParameters&)>& last = {})
+{
+    std::vector<SourceParameters> values;
+    const QSize size = clip.front().size();
+    AnalysisThreadsGuard threads;
+    FakeCameras cameras;
+    auto device = script("clip-cam", {caps(V4L2_PIX_FMT_RGB24, size.width(), size.height())}, false);
+    device.frameMaker = [&clip](const platform::camera::StreamFormat&, std::uint64_t number) {
+        const QImage& frame = clip[std::min<std::size_t>(std::size_t(number), clip.size() - 1)];
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < frame.height(); ++y)
+            bytes.insert(bytes.end(), frame.constScanLine(y), frame.constScanLine(y) + frame.width() * 3);
+        return bytes;
+    };
+    cameras.backend->addDevice(device);
+    LandmarkProgram program(dlibTask());
+    auto mesh = std::make_shared<MediaPipeFaceMesh>();
+
+    FaceAnalyzerSource source(nullptr);
+    source.setAnalyzer(mesh);
+    QSignalSpy published(&source, &AbstractTrackingSource::parametersChanged);
+    QSignalSpy processed(&source, &FaceAnalyzerSource::frameProcessed);
+    EXPECT_TRUE(source.setCameraId(QStringLiteral("clip-cam")));
+    if (!waitFor([&] { return cameras.openedDevice("clip-cam") != nullptr; }))
+        return values;
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        // One frame at a time, so the analysis skips none.
+        published.clear();
+        cameras.openedDevice("clip-cam")->push();
+        if (!waitFor([&] { return processed.count() == qsizetype(i + 1); }, 60000) ||
+            !waitFor([&] { return !published.isEmpty(); })) {
+            ADD_FAILURE() << "frame " << i << " was not published";
+            return values;
+        }
+        values.push_back(published.last().first().value<SourceParameters>());
+        if (last && last(values.back()))
+            break;
+    }
+    return values;
 }
 
 struct Step
@@ -92,32 +148,8 @@ TEST(DlibClip, HeadAnglesAndPlaceFollowTheClip)
     for (const Step& step : steps)
         clip.push_back(clipFrame(portrait, step.roll, step.shift));
 
-    AnalysisThreadsGuard threads;
-    FakeCameras cameras;
-    auto device = script("clip-cam", {caps(V4L2_PIX_FMT_RGB24, kSide, kSide)}, false);
-    device.frameMaker = [&clip](const platform::camera::StreamFormat&, std::uint64_t number) {
-        const QImage& frame = clip[std::min<std::size_t>(std::size_t(number), clip.size() - 1)];
-        return std::vector<std::uint8_t>(frame.constBits(), frame.constBits() + frame.sizeInBytes());
-    };
-    cameras.backend->addDevice(device);
-    LandmarkProgram program(dlibTask());
-    auto mesh = std::make_shared<MediaPipeFaceMesh>();
-
-    FaceAnalyzerSource source(nullptr);
-    source.setAnalyzer(mesh);
-    QSignalSpy published(&source, &AbstractTrackingSource::parametersChanged);
-    QSignalSpy processed(&source, &FaceAnalyzerSource::frameProcessed);
-    ASSERT_TRUE(source.setCameraId(QStringLiteral("clip-cam")));
-    ASSERT_TRUE(waitFor([&] { return cameras.openedDevice("clip-cam") != nullptr; }));
-    std::vector<SourceParameters> values;
-    for (std::size_t i = 0; i < clip.size(); ++i) {
-        // One frame at a time, so the analysis skips none.
-        published.clear();
-        cameras.openedDevice("clip-cam")->push();
-        ASSERT_TRUE(waitFor([&] { return processed.count() == qsizetype(i + 1); }, 60000)) << i;
-        ASSERT_TRUE(waitFor([&] { return !published.isEmpty(); })) << i;
-        values.push_back(published.last().first().value<SourceParameters>());
-    }
+    const std::vector<SourceParameters> values = playThroughFaceSource(clip);
+    ASSERT_EQ(values.size(), clip.size());
 
     auto mean = [&](const char* name, std::size_t first, std::size_t count) {
         double sum = 0;
@@ -146,12 +178,182 @@ TEST(DlibClip, HeadAnglesAndPlaceFollowTheClip)
     EXPECT_EQ(jumps, 0);
 }
 
+// What the tracker gives for one frame, and the raw measures behind the eyes and the mouth.
+struct Reading
+{
+    bool found = false;
+    FaceParameters values;
+    FaceTracker::Measures measures;
+};
+
+Reading read(FaceTracker& tracker, const QImage& frame)
+{
+    tracker.processImage(frame);
+    Reading reading;
+    reading.found = tracker.found();
+    if (reading.found) {
+        reading.values = tracker.parameters();
+        reading.measures = tracker.measures();
+    }
+    return reading;
+}
+
+TEST(DlibClip, TiltNodEyesAndMouthReadTheSameOnEveryFrameShape)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    LandmarkProgram program(dlibTask());
+    // The same head in pixels on a square, a 4:3 and a 16:9 picture of one width, tilted in
+    // steps of 5 degrees through every stop, as far as 40 degrees, held for three frames at each.
+    const QSize shapes[] = {{640, 640}, {640, 480}, {640, 360}};
+    const double stops[] = {0, 10, 20, 30, 40, 20, 0, -10, -20, -30, -40};
+    std::map<std::pair<int, int>, Reading> held; // (shape, stop) -> the last frame held there
+    for (int shape = 0; shape < 3; ++shape) {
+        const QSize size = shapes[shape];
+        auto tracker = FaceTracker::create();
+        double roll = 0;
+        auto frame = [&](double at) {
+            const Reading reading = read(
+                *tracker, placedHead(portrait, size.width(), size.height(), at, QPointF(320, size.height() / 2.0)));
+            EXPECT_TRUE(reading.found) << size.width() << "x" << size.height() << " at " << at;
+            return reading;
+        };
+        for (const double stop : stops) {
+            while (std::abs(stop - roll) > 0.1) {
+                roll += stop > roll ? 5 : -5;
+                frame(roll);
+            }
+            Reading reading;
+            for (int i = 0; i < 3; ++i)
+                reading = frame(stop);
+            held.emplace(std::pair{shape, int(stop)}, reading);
+        }
+    }
+    const Reading& upright = held.at({0, 0});
+    for (const auto& [key, reading] : held) {
+        const auto [shape, stop] = key;
+        SCOPED_TRACE(testing::Message() << shapes[shape].width() << "x" << shapes[shape].height() << " tilted "
+                                        << stop);
+        const Reading& square = held.at({0, stop});
+        const FaceParameters& v = reading.values;
+        EXPECT_NEAR(v[FaceParameters::Roll] - upright.values[FaceParameters::Roll], stop, 3.0);
+        // Past 30 degrees the head frame's yaw and pitch grow with the tilt, and small differences
+        // of the fit grow with them.
+        if (std::abs(stop) > 30)
+            continue;
+        // The predictor places lids and lips to about a pixel, which is what the bands allow.
+        EXPECT_NEAR(v[FaceParameters::Pitch], square.values[FaceParameters::Pitch], 2.5);
+        EXPECT_NEAR(v[FaceParameters::Yaw], square.values[FaceParameters::Yaw], 2.5);
+        EXPECT_NEAR(reading.measures.eyeLeft, square.measures.eyeLeft, 0.05);
+        EXPECT_NEAR(reading.measures.eyeRight, square.measures.eyeRight, 0.05);
+        EXPECT_NEAR(reading.measures.mouthOpen, square.measures.mouthOpen, 0.2);
+        EXPECT_NEAR(v[FaceParameters::EyeOpenLeft], square.values[FaceParameters::EyeOpenLeft], 0.3);
+        EXPECT_NEAR(v[FaceParameters::EyeOpenRight], square.values[FaceParameters::EyeOpenRight], 0.3);
+    }
+}
+
+TEST(DlibClip, AFrontalFaceReadsFrontalAnywhereInThePicture)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    LandmarkProgram program(dlibTask());
+    // The head of a 640 x 480 picture in its middle and towards each corner.
+    const QPointF places[] = {{320, 240}, {470, 320}, {170, 320}, {470, 160}, {170, 160}, {520, 380}, {120, 100}};
+    std::vector<std::pair<double, double>> angles; // yaw, pitch
+    for (const QPointF& at : places) {
+        auto tracker = FaceTracker::create();
+        double yaw = 0, pitch = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Reading reading = read(*tracker, placedHead(portrait, 640, 480, 0, at));
+            ASSERT_TRUE(reading.found) << at.x() << ", " << at.y();
+            yaw += reading.values[FaceParameters::Yaw] / 4;
+            pitch += reading.values[FaceParameters::Pitch] / 4;
+        }
+        angles.emplace_back(yaw, pitch);
+    }
+    for (std::size_t i = 1; i < angles.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << places[i].x() << ", " << places[i].y());
+        EXPECT_NEAR(angles[i].first, angles[0].first, 3.0);
+        EXPECT_NEAR(angles[i].second, angles[0].second, 3.0);
+    }
+}
+
+TEST(DlibClip, AFaceThatLeavesIsLostWithinTwoFrames)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    LandmarkProgram program(dlibTask());
+    const QImage centred = placedHead(portrait, 640, 480, 0, QPointF(320, 240));
+    QImage black(640, 480, QImage::Format_RGB888);
+    black.fill(Qt::black);
+    QImage dim = centred;
+    for (int y = 0; y < dim.height(); ++y) {
+        uchar* row = dim.scanLine(y);
+        for (int x = 0; x < dim.width() * 3; ++x)
+            row[x] = uchar(row[x] / 40);
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<QImage(int)> away; // frame i after the face began to leave
+        std::size_t seen;                // how many of them still show the whole face
+        std::size_t gone;                // the first of them without a face in the picture
+    };
+    const Case cases[] = {
+        {"out of the picture at once", [&](int) { return placedHead(portrait, 640, 480, 0, QPointF(-300, 240)); }, 0,
+         0},
+        {"the camera covered", [&](int) { return black; }, 0, 0},
+        {"the light gone", [&](int) { return dim; }, 0, 0},
+        // 40 pixels a frame: the head's middle leaves the picture on the eighth frame.
+        {"slid out sideways", [&](int i) { return placedHead(portrait, 640, 480, 0, QPointF(280 - 40 * i, 240)); }, 4,
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tracker = FaceTracker::create();
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(read(*tracker, centred).found) << i;
+        std::vector<bool> found;
+        for (int i = 0; i < 12; ++i)
+            found.push_back(read(*tracker, c.away(i)).found);
+        for (std::size_t i = 0; i < c.seen; ++i)
+            EXPECT_TRUE(found[i]) << "frame " << i;
+        // Lost by the second frame without a face, and never found again.
+        for (std::size_t i = c.gone + 1; i < found.size(); ++i)
+            EXPECT_FALSE(found[i]) << "frame " << i;
+    }
+}
+
+TEST(DlibClip, TheFaceSourceHoldsTheLastValuesWhileTheFaceIsAway)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    // The head in the middle, then gone from the picture; the last frame repeats until the face
+    // source has published the loss.
+    std::vector<QImage> clip(6, placedHead(portrait, 640, 480, 0, QPointF(320, 240)));
+    clip.resize(400, placedHead(portrait, 640, 480, 0, QPointF(-300, 240)));
+    const std::vector<SourceParameters> values = playThroughFaceSource(
+        clip, [](const SourceParameters& values) { return values.value(QStringLiteral("FaceFound")) == 0.0f; });
+    ASSERT_GT(values.size(), std::size_t(6));
+    ASSERT_LT(values.size(), clip.size()) << "the loss was never published";
+    const SourceParameters& last = values[5];
+    ASSERT_EQ(last.value(QStringLiteral("FaceFound")), 1.0f);
+    for (std::size_t i = 6; i < values.size(); ++i) {
+        EXPECT_EQ(values[i].value(QStringLiteral("FaceFound")), i + 1 == values.size() ? 0.0f : 1.0f) << i;
+        for (const QString& name :
+             {QStringLiteral("Yaw"), QStringLiteral("Pitch"), QStringLiteral("Roll"), QStringLiteral("PositionX"),
+              QStringLiteral("PositionY"), QStringLiteral("EyeOpenLeft"), QStringLiteral("EyeOpenRight"),
+              QStringLiteral("MouthOpen")})
+            EXPECT_EQ(values[i].value(name), last.value(name)) << name.toStdString() << " at " << i;
+    }
+}
+
 TEST(DlibClip, ACoveredCameraFindsNoFaceAndSaysNothing)
 {
     REQUIRE_PORTRAIT_AND_MODEL();
     LandmarkProgram program(dlibTask());
     CaptureLog log;
-    auto tracker = Vexalo::Orvena::MediaPipe::FaceTracker::create();
+    auto tracker = FaceTracker::create();
     QImage black(640, 480, QImage::Format_RGB888);
     black.fill(Qt::black);
     for (int frame = 0; frame < 30; ++frame) {
