@@ -167,7 +167,9 @@ Item {
     Connections {
         target: root.cpp
         ignoreUnknownSignals: true
-        function onParameterChanged(name, value) { root.load(name, value) }
+        // The stored value, not the announced one: the scene's particle budget may have lowered
+        // a rate or a life while this announcement was still on its way.
+        function onParameterChanged(name, value) { root.load(name, root.cpp.getParameter(name)) }
     }
 
     // Tells once, for each picture that cannot be shown, that the system draws nothing.

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 
 #include "qml/effect/Effect.h"
+#include "qml/effect/ParticleBudget.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
@@ -48,15 +49,20 @@ QJsonObject readEffectDocument(const QUrl& url)
 
 void applyEffectJson(const QJsonObject& document, const EffectTargets& targets)
 {
-    for (const auto& [key, effect] : targets.named()) {
-        if (!effect)
-            continue;
-        const QJsonValue part = document.value(QLatin1String(key));
-        if (part.isObject())
-            effect->importObj(part.toObject());
-        else
-            effect->reset();
+    {
+        // The document's particles are fitted as a whole, so each system keeps its share.
+        ParticleBudgetHold hold;
+        for (const auto& [key, effect] : targets.named()) {
+            if (!effect)
+                continue;
+            const QJsonValue part = document.value(QLatin1String(key));
+            if (part.isObject())
+                effect->importObj(part.toObject());
+            else
+                effect->reset();
+        }
     }
+    fitParticleBudget(targets);
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "core/settings/DataFolders.h"
+#include "qml/effect/ParticleBudget.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
@@ -390,6 +391,15 @@ void EditableParticleLayer::addParticle()
 {
     const QString id = QString::number(++particleCounter);
     addParameterInfo(id, QJsonValue(defaultParticleParameter()), false);
+    if (EffectLayer* particle = layer(id)) {
+        // Whatever sets a rate or a life (the editors, scripts, plug-ins) keeps the scene's
+        // particles within the budget.
+        connect(particle, &EffectLayer::parameterChanged, this, [this, particle](const QString& name) {
+            if (name == u"amount" || name == u"life")
+                fitEditedParticle(*this, *particle);
+        });
+        fitEditedParticle(*this, *particle);
+    }
     emit particleAdded(id);
 }
 

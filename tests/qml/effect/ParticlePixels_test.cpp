@@ -594,6 +594,34 @@ TEST_F(EditableParticleTest, EachSystemsEmitterAndAffectorFollowItsParticlesValu
     EXPECT_TRUE(QQmlProperty::read(partOf("1", "emitter"), "enabled").toBool());
 }
 
+TEST_F(EditableParticleTest, ASystemTheSceneBudgetLowersDrawsWithTheLoweredValues)
+{
+    build(flatPicture(160, 100, QColor(20, 20, 20)));
+    ParticleLayer* layer = addParticles();
+    ASSERT_TRUE(layer);
+    // Eleven systems at the editors' maxima would pass the budget: the last ones edited, while
+    // they draw, are held to what is left (the eleventh to the 80 it held as it was made).
+    for (int i = 1; i <= 11; ++i)
+        layer->addParticle();
+    ASSERT_TRUE(system("11"));
+    for (int i = 1; i <= 11; ++i) {
+        Vexalo::Orvena::Viza::Qml::EffectLayer* particle = layer->layer(QString::number(i));
+        ASSERT_TRUE(particle);
+        particle->setParameter("life", QJsonValue(20000));
+        particle->setParameter("amount", QJsonValue(100));
+    }
+    Vexalo::Orvena::Viza::Qml::EffectLayer* last = layer->layer("11");
+    const double amount = last->getParameter("amount").toDouble();
+    const double life = last->getParameter("life").toDouble();
+    EXPECT_NEAR(amount * life / 1000, 80, 1e-6);
+    EXPECT_LT(amount, 100);
+    QObject* emitter = partOf("11", "emitter");
+    ASSERT_TRUE(emitter);
+    EXPECT_NEAR(number(emitter, "emitRate"), amount, 1e-4);
+    EXPECT_NEAR(number(emitter, "lifeSpan"), life, 1.0);
+    EXPECT_NEAR(number(partOf("1", "emitter"), "emitRate"), 100, 1e-4);
+}
+
 TEST_F(EditableParticleTest, RemovingTheFirstOfTwoSystemsKeepsTheSecondWithItsSettingsAndAnUnknownIdChangesNothing)
 {
     build(flatPicture(160, 100, QColor(20, 20, 20)));

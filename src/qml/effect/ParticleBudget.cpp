@@ -1,0 +1,186 @@
+#include "qml/effect/ParticleBudget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <QDebug>
+
+#include "qml/effect/Effect.h"
+#include "qml/effect/EffectDocument.h"
+#include "qml/effect/EffectLayer.h"
+#include "qml/effect/ShaderEffect.h"
+
+namespace Vexalo::Orvena::Viza::Qml {
+
+namespace {
+
+// The editors' ranges, which the drawing holds every value to.
+constexpr double minRate = 1;
+constexpr double maxRate = 100;
+constexpr double minLife = 1;
+constexpr double maxLife = 20000;
+// What a system draws with where its stored value is no number at all: the editor's default.
+constexpr double defaultRate = 10;
+constexpr double defaultLife = 8000;
+
+int holds = 0;
+
+// A stored value as the drawing reads it: numbers, numeric texts and switches count; anything
+// else leaves the editor at its default.
+double number(const EffectLayer& particle, const char* name, double fallback)
+{
+    const QString key = QLatin1String(name);
+    if (!particle.hasParameter(key))
+        return fallback;
+    const QJsonValue value = particle.getParameter(key);
+    double read = std::numeric_limits<double>::quiet_NaN();
+    if (value.isDouble()) {
+        read = value.toDouble();
+    } else if (value.isBool()) {
+        read = value.toBool() ? 1 : 0;
+    } else if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        bool ok = false;
+        read = text.isEmpty() ? 0 : text.toDouble(&ok);
+        if (!text.isEmpty() && !ok)
+            read = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        return fallback;
+    }
+    return std::isfinite(read) ? read : fallback;
+}
+
+double held(double value, double low, double high)
+{
+    return std::isfinite(value) ? std::clamp(value, low, high) : low;
+}
+
+double rateOf(const EffectLayer& particle)
+{
+    return held(number(particle, "amount", defaultRate), minRate, maxRate);
+}
+
+double lifeOf(const EffectLayer& particle)
+{
+    return held(number(particle, "life", defaultLife), minLife, maxLife);
+}
+
+void particlesOf(const EditableParticleLayer& layer, QList<EffectLayer*>& into)
+{
+    for (const QString& id : layer.parameterNames()) {
+        if (EffectLayer* particle = layer.layer(id))
+            into.append(particle);
+    }
+}
+
+void particlesOf(const Effect* effect, QList<EffectLayer*>& into)
+{
+    if (!effect || !effect->shaderEffect())
+        return;
+    for (EffectLayer* layer : effect->shaderEffect()->list()) {
+        if (const auto* particles = qobject_cast<EditableParticleLayer*>(layer))
+            particlesOf(*particles, into);
+    }
+}
+
+// The systems of the scene the layer draws in: the targets beside its own, or the layer alone
+// while it belongs to no target.
+QList<EffectLayer*> sceneParticles(EditableParticleLayer& layer)
+{
+    QList<EffectLayer*> systems;
+    const Effect* own = nullptr;
+    for (QObject* up = layer.parent(); up && !own; up = up->parent())
+        own = qobject_cast<Effect*>(up);
+    if (own && own->parent()) {
+        for (const Effect* target : own->parent()->findChildren<Effect*>(Qt::FindDirectChildrenOnly))
+            particlesOf(target, systems);
+    } else {
+        particlesOf(layer, systems);
+    }
+    return systems;
+}
+
+double total(const QList<EffectLayer*>& systems)
+{
+    double sum = 0;
+    for (const EffectLayer* particle : systems)
+        sum += liveParticles(*particle);
+    return sum;
+}
+
+// Sets the system to hold `live` particles: its rate lowered first, its life once the rate is
+// at its least.
+void holdTo(EffectLayer& particle, double live)
+{
+    const double life = lifeOf(particle);
+    const double rate = live * 1000 / life;
+    if (rate >= minRate) {
+        particle.setParameter(QStringLiteral("amount"), QJsonValue(rate));
+        return;
+    }
+    particle.setParameter(QStringLiteral("amount"), QJsonValue(minRate));
+    particle.setParameter(QStringLiteral("life"), QJsonValue(std::max(minLife, live * 1000 / minRate)));
+}
+
+} // namespace
+
+double liveParticles(const EffectLayer& particle)
+{
+    return rateOf(particle) * lifeOf(particle) / 1000;
+}
+
+QList<EffectLayer*> particleSystems(const EffectTargets& targets)
+{
+    QList<EffectLayer*> systems;
+    for (const auto& [key, effect] : targets.named())
+        particlesOf(effect, systems);
+    return systems;
+}
+
+bool fitParticleBudget(const EffectTargets& targets, double budget)
+{
+    const QList<EffectLayer*> systems = particleSystems(targets);
+    const double before = total(systems);
+    if (before <= budget * (1 + 1e-9))
+        return false;
+    const double factor = budget / before;
+    {
+        ParticleBudgetHold hold;
+        for (EffectLayer* particle : systems)
+            holdTo(*particle, liveParticles(*particle) * factor);
+    }
+    qWarning() << "[Effect] The particle systems would hold" << qRound64(before)
+               << "live particles; each is scaled down so that the scene holds at most" << qRound64(budget);
+    return true;
+}
+
+void fitEditedParticle(EditableParticleLayer& layer, EffectLayer& particle, double budget)
+{
+    if (ParticleBudgetHold::held())
+        return;
+    const double sum = total(sceneParticles(layer));
+    // Rounding of the values written back must not start another round.
+    if (sum <= budget * (1 + 1e-9))
+        return;
+    const double others = sum - liveParticles(particle);
+    ParticleBudgetHold hold;
+    holdTo(particle, std::max(0.0, budget - others));
+}
+
+ParticleBudgetHold::ParticleBudgetHold()
+{
+    ++holds;
+}
+
+ParticleBudgetHold::~ParticleBudgetHold()
+{
+    --holds;
+}
+
+bool ParticleBudgetHold::held()
+{
+    return holds > 0;
+}
+
+} // namespace Vexalo::Orvena::Viza::Qml
