@@ -133,18 +133,15 @@ void gateFramesOf(QQuickWindow* window)
     if (!window || window->property(hookedProperty).toBool())
         return;
     window->setProperty(hookedProperty, true);
-    // On the window's render thread: from the frame's synchronisation (or its rendering, for a
-    // frame without one) to its swap, and from the start of its teardown to its end. A frame
-    // whose beginning failed goes no further than that, so it never takes the gate; a window
-    // that goes while it holds the gate gives it back.
+    // On the window's render thread, from the frame's rendering to its swap: a frame that
+    // renders always goes on to its end, where a frame whose beginning failed or whose
+    // synchronisation changed nothing renders nothing. A window that goes while it holds the
+    // gate gives it back.
     const void* holder = window;
     auto take = [holder] { takeGate(holder, "a window's frame"); };
     auto give = [holder] { FrameGate::windows().release(holder); };
-    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, take, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::beforeRendering, window, take, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::afterFrameEnd, window, give, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::sceneGraphAboutToStop, window, take, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, give, Qt::DirectConnection);
     QObject::connect(window, &QObject::destroyed, give);
 }
 

@@ -5,7 +5,7 @@
 // between all of its contexts, and that rasteriser does not hold up to several windows'
 // render threads drawing at once: with a second window open it crashed now and then, on a
 // loaded machine, at its check of which pending frames use a resource. There each window's
-// frame, from its synchronisation to its swap, and each offscreen drawing of the GUI thread, waits
+// frame, from its rendering to its swap, and each offscreen drawing of the GUI thread, waits
 // for the gate; with a GPU the windows draw side by side as before.
 
 #include <QByteArray>
