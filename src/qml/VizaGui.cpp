@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QMetaEnum>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <exception>
 
@@ -33,22 +32,11 @@ namespace Vexalo::Orvena::Viza::Qml {
 
 namespace {
 
-// Failures are reported from inside the room's servicing: a box opened there would hold the
-// room, unserviced, until it is closed. The notice waits for the event loop instead, and while
-// one is waiting or shown further failures add no box of their own.
-bool transferNoticeOpen = false;
-
+// Failures are reported from inside the room's servicing, so their box waits for the event loop.
 void showTransferFailure(const QString& text)
 {
-    if (transferNoticeOpen) {
-        qWarning().noquote() << "[Collaboration] transfer failure while its notice is open:" << text;
-        return;
-    }
-    transferNoticeOpen = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [text] {
-        QtEx::showMessageBox({QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok});
-        transferNoticeOpen = false;
-    });
+    static QtEx::DeferredMessageBox notice;
+    notice.show({QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok});
 }
 
 } // namespace

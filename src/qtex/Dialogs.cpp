@@ -1,7 +1,9 @@
 #include "qtex/Dialogs.h"
 
+#include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace Vexalo::Orvena::QtEx {
 
@@ -86,6 +88,19 @@ QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request)
     if (request.textSelectable)
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void DeferredMessageBox::show(const MessageBoxRequest& request, const QObject* context)
+{
+    if (*busy) {
+        qWarning().noquote() << "[Dialogs] not shown while an earlier box waits or is open:" << request.text;
+        return;
+    }
+    *busy = true;
+    QTimer::singleShot(0, context, [request, busy = busy] {
+        showMessageBox(request);
+        *busy = false;
+    });
 }
 
 QString openFileName(const QString& caption, const QString& folder, const QString& filter)

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <memory>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QUrl>
@@ -35,6 +37,21 @@ void setAboutQtPresenter(AboutQtPresenter presenter);
 
 // A modal box without parent window; the button the user chose.
 QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request);
+// One kind of notice whose box opens once control is back in the event loop, never inside the
+// call that asked for it: errors reported from inside a servicing loop (a room's, driven by a
+// timer) would otherwise hold that loop in the box's nested one until the box is closed. While
+// its box waits or is open, further requests are logged and add no box of their own.
+class DeferredMessageBox
+{
+public:
+    // The box is dropped if context is gone before the event loop gets to it.
+    void show(const MessageBoxRequest& request, const QObject* context = QCoreApplication::instance());
+
+private:
+    // Shared with the waiting call, which may outlive this notice's owner.
+    std::shared_ptr<bool> busy = std::make_shared<bool>(false);
+};
+
 // The platform's file-open dialog without parent, with an optional name filter such as
 // "Scene json Files (*.scene.json)"; empty when cancelled.
 QString openFileName(const QString& caption, const QString& folder, const QString& filter = QString());

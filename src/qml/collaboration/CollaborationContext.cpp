@@ -317,14 +317,11 @@ void CollaborationContext::refreshSendModels()
 
 // --- Sessions ---
 
-void CollaborationContext::showError(const char* text) const
+// Some errors are reported from inside the room's servicing (a lost connection): the box waits
+// for the event loop, so the room goes on being serviced while it is open.
+void CollaborationContext::showError(const char* text)
 {
-    QtEx::MessageBoxRequest request;
-    request.icon = QMessageBox::Warning;
-    request.title = QStringLiteral("Error");
-    request.text = tr(text);
-    request.buttons = QMessageBox::Ok;
-    QtEx::showMessageBox(request);
+    errorNotice.show({QMessageBox::Warning, QStringLiteral("Error"), tr(text), QMessageBox::Ok}, this);
 }
 
 bool CollaborationContext::startCollaboration(const QString& room, const QString& userName, int srcCameraIndex,

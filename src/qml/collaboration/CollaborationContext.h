@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "online/rooms/CollaborationManager.h"
+#include "qtex/Dialogs.h"
 
 namespace Vexalo::Orvena::Viza {
 class Model;
@@ -140,13 +141,14 @@ private:
     void onStartFailed(SessionId session, CollaborationManager::StartError error);
     void onFinished(SessionId session, CollaborationManager::FinishReason reason);
     void onUpdateFailed(SessionId session, CollaborationManager::UpdateError error);
-    void showError(const char* text) const;
+    void showError(const char* text);
 
     QPointer<VizaCore> core;
     bool joinShowing = false;
     bool roomShowing = false;
     qint64 chosenSendModelId = -1;
     qint64 targetSceneId = -1;
+    QtEx::DeferredMessageBox errorNotice;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml

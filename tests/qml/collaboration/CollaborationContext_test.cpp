@@ -130,6 +130,15 @@ protected:
         }
         return done();
     }
+    // Boxes open once the event loop runs again, never inside the call that reported the error:
+    // false when none has opened in time. Calls queued beside the first box have run as well.
+    bool boxOpened()
+    {
+        if (!until([&] { return !boxes.isEmpty(); }))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
     // Enters a new room through the context, tracking camera 0.
     QString enterRoom(const QString& name = QStringLiteral("Nori"))
     {
@@ -197,6 +206,8 @@ TEST_F(CollaborationContextTest, InputMistakesAreRefusedWithTheirBoxBeforeAnythi
     for (const Case& c : cases) {
         boxes.clear();
         EXPECT_FALSE(context->startCollaboration(c.room, c.name, c.source, c.model)) << c.box.toStdString();
+        EXPECT_TRUE(boxes.isEmpty());
+        ASSERT_TRUE(boxOpened()) << c.box.toStdString();
         EXPECT_EQ(boxes, QStringList{c.box});
         EXPECT_EQ(core->settings()->defaultUserName(), "Before");
         EXPECT_EQ(core->settings()->sendSourceIndex(), -1);
@@ -206,6 +217,7 @@ TEST_F(CollaborationContextTest, InputMistakesAreRefusedWithTheirBoxBeforeAnythi
     // A model the target scene does not hold is refused without a box.
     boxes.clear();
     EXPECT_FALSE(context->startCollaboration(QString(), QStringLiteral("Nori"), -1, 19999));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(logged("Model not found!! 19999"));
 }
@@ -220,7 +232,6 @@ TEST_F(CollaborationContextTest, ACameraSessionCreatesARoomWithoutAModel)
     const QString name(16, u'n');
     ASSERT_TRUE(context->startCollaboration(QString(), name, 0, -1));
     EXPECT_TRUE(logged("Invalid model index"));
-    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(room()->isCameraSource());
     EXPECT_EQ(core->settings()->defaultUserName(), name);
     EXPECT_EQ(context->userNameSetting(), name);
@@ -228,6 +239,7 @@ TEST_F(CollaborationContextTest, ACameraSessionCreatesARoomWithoutAModel)
     EXPECT_EQ(core->settings()->sendSourceIndex(), 0);
 
     ASSERT_TRUE(until([&] { return started.count() == 1; }));
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(started.first().first().toInt(), session);
     ASSERT_GE(roomIds.count(), 1);
     EXPECT_EQ(roomIds.last().first().toString(), context->roomId());
@@ -238,6 +250,7 @@ TEST_F(CollaborationContextTest, ACameraSessionCreatesARoomWithoutAModel)
     // A second start while this one runs is turned down by the room client.
     boxes.clear();
     EXPECT_FALSE(context->startCollaboration(QString(), name, 0, -1));
+    ASSERT_TRUE(boxOpened());
     EXPECT_EQ(boxes, QStringList{"Error: [C900] 入室に失敗しました"});
     EXPECT_TRUE(logged("Failed to start collaboration!!"));
 }
@@ -259,9 +272,9 @@ TEST_F(CollaborationContextTest, AnIdWithBlanksIsJoinedTrimmedAndAMissingRoomIsR
     };
     QSignalSpy missing(context.get(), &CollaborationContext::startFailedToRoomIdNotExists);
     ASSERT_TRUE(context->startCollaboration(QStringLiteral("  NoSuchRoom42 \t"), QStringLiteral("Nori"), 0, -1));
-    EXPECT_TRUE(boxes.isEmpty());
     ASSERT_TRUE(until([&] { return missing.count() > 0; }));
     QTest::qWait(200);
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(missing.count(), 1);
     for (QSignalSpy* spy : others) {
         EXPECT_EQ(spy->count(), 0) << spy->signal().constData();
@@ -385,9 +398,30 @@ TEST_F(CollaborationContextTest, ATimeOutShowsItsBoxWhateverTheSession)
     for (SessionId session : {current, current - 1, SessionId(-1)}) {
         boxes.clear();
         emit room()->updateFailed(session, CollaborationManager::UpdateError::PhotonTimeOutError);
+        EXPECT_TRUE(boxes.isEmpty()) << "no box inside the reporting call";
+        ASSERT_TRUE(boxOpened()) << session;
         EXPECT_EQ(boxes, QStringList{"Error: [C300] ネットワークが不安定のため切断されました。続けるには再接続してください。"})
             << session;
     }
+}
+
+// Errors in a burst show the first one's box, once; the others are only logged. With that box
+// closed, the next error has a box of its own again.
+TEST_F(CollaborationContextTest, ABurstOfErrorsShowsOneBox)
+{
+    const SessionId current = room()->startSession();
+    emit room()->updateFailed(current, CollaborationManager::UpdateError::PhotonTimeOutError);
+    EXPECT_FALSE(context->startCollaboration(QString(), QString(), -1, -1));
+    emit room()->updateFailed(current, CollaborationManager::UpdateError::PhotonTimeOutError);
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_TRUE(boxOpened());
+    EXPECT_EQ(boxes, QStringList{"Error: [C300] ネットワークが不安定のため切断されました。続けるには再接続してください。"});
+    EXPECT_TRUE(logged("[C901]"));
+
+    boxes.clear();
+    EXPECT_FALSE(context->startCollaboration(QStringLiteral("abc"), QStringLiteral("Nori"), 0, -1));
+    ASSERT_TRUE(boxOpened());
+    EXPECT_EQ(boxes, QStringList{"Error: [C903] ルームIDが不正です"});
 }
 
 TEST_F(CollaborationContextTest, TheTargetSceneIdIsStoredOnceAndNegativeMeansNone)
