@@ -6046,6 +6046,10 @@ Play time is %1:%2.</translation>
         <translation>Remove all plugins</translation>
     </message>
     <message>
+        <source>ポート %1 は他のプログラムが使用中のため、ポート %2 で待ち受けています。</source>
+        <translation>Port %1 is in use by another program, so the server listens on port %2.</translation>
+    </message>
+    <message>
         <source>プラグインダウンロード</source>
         <translation>Plugin download</translation>
     </message>

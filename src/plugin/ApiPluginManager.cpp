@@ -279,6 +279,12 @@ void ApiPluginManager::startListening()
     }
 }
 
+int ApiPluginManager::takenPort() const
+{
+    WebSocketServer* server = d->server;
+    return server ? server->takenPort() : 0;
+}
+
 void ApiPluginManager::stopListening()
 {
     WebSocketServer* server = d->server;

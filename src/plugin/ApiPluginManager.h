@@ -80,6 +80,9 @@ public:
     // Then the enabled auto-start plug-ins are launched, in row order.
     void startListening();
     void stopListening();
+    // While listening on another port than the one asked for, because that one was taken: the
+    // port asked for (listeningChanged tells); else 0.
+    int takenPort() const;
     // Starts the row's program when its file still has the digest recorded for it.
     void launchPlugin(qsizetype row);
 

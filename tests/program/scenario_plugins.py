@@ -8,7 +8,7 @@ with its icon, approved from its row's switch and then served, once every plug-i
 camera menu no longer offers one, the download bar unfolds the official plug-ins of the services
 stand-in's catalogue, whose download installs one (its program, started, is listed among the
 installed plug-ins) and whose removal deletes it again, and where another program holds its port
-the switch takes a free one and the port field shows it."""
+the switch takes a free one, which the port field shows and a line names beside the held one."""
 import base64
 import hashlib
 import json
@@ -600,7 +600,8 @@ def plugin_window(h: harness.Harness, port: int):
             return h.within(lambda: not lists_official("pluginView"), 5)
         h.wait_for(emptied, "the registered official plug-in removed by the menu's entry", 45, 0)
 
-    with h.step("with its port held by another program the switch takes a free one, shown in the field"):
+    with h.step("with its port held by another program the switch takes a free one, shown in the field and "
+                "named beside the held one"):
         serving = h.crop(h.grab(window, "plugin-window-own-port"), SERVER_BAR, "plugin-window-own-port-bar")
         h.click(window, *SERVER_SWITCH)
         h.wait_for(lambda: not reachable(port), "the plug-in API closed after the switch")
@@ -617,6 +618,11 @@ def plugin_window(h: harness.Harness, port: int):
         h.wait_for(lambda: h.differing(serving, h.crop(h.grab(window, "plugin-window-adopted"), SERVER_BAR,
                                                         "plugin-window-adopted-bar")) > 20,
                    "the port field showing the port the server took")
+
+        def names_both() -> bool:
+            texts = [item.get("text") or "" for item in shown_items("portTakenText")]
+            return any(str(port) in text and str(adopted) in text for text in texts)
+        h.wait_for(names_both, f"the window telling that port {port} is taken and {adopted} in use")
         holder.close()
 
     with h.step("the server switch turns the server off again"):

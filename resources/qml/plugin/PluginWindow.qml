@@ -163,11 +163,36 @@ Window {
             }
         }
 
+        // Plug-ins set up for the asked port would talk to the program that holds it.
+        Rectangle {
+            id: portNotice
+            objectName: "portTakenNotice"
+            width: parent.width
+            height: portNoticeText.implicitHeight + 12
+            visible: root.listening && !!root.ctx && root.ctx.configuredPortTaken
+            color: XWStyle.backgroundColor
+            XWText {
+                id: portNoticeText
+                objectName: "portTakenText"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 12
+                anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.pixelSize: XWStyle.fontSmall
+                color: XWStyle.warningColor
+                text: root.ctx ? qsTr("ポート %1 は他のプログラムが使用中のため、ポート %2 で待ち受けています。")
+                                 .arg(root.ctx.takenPort).arg(root.ctx.portInUse) : ""
+            }
+        }
+
         ListView {
             id: pluginView
             objectName: "pluginView"
             width: parent.width
-            height: parent.height - 80 - (root.downloadsShown ? downloadView.height : 0)
+            height: parent.height - 80 - (portNotice.visible ? portNotice.height : 0)
+                    - (root.downloadsShown ? downloadView.height : 0)
             clip: true
             spacing: 6
             model: root.ctx ? root.ctx.list : null

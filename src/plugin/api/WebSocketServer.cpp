@@ -1,5 +1,6 @@
 #include "plugin/api/WebSocketServer.h"
 
+#include <QDebug>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -17,6 +18,8 @@ struct WebSocketServer::Impl
     QPointer<QWebSocketServer> server;
     QList<QPointer<Connection>> connections;
     WebSocketConnection::Clock clock;
+    // The port asked for at the last start that could not be bound; 0 when it was.
+    quint16 takenPort = 0;
 };
 
 WebSocketServer::WebSocketServer(Adapter* adapter)
@@ -55,8 +58,23 @@ void WebSocketServer::listen(quint16 port, bool localHostOnly)
     if (!server || server->isListening())
         return;
     const QHostAddress address(localHostOnly ? QHostAddress::LocalHost : QHostAddress::Any);
-    if (!server->listen(address, port))
-        server->listen(address, 0);
+    d->takenPort = 0;
+    if (server->listen(address, port))
+        return;
+    // Plug-ins set up for the asked port would reach whoever holds it, so the move is told.
+    const QString why = server->errorString();
+    if (!server->listen(address, 0)) {
+        qWarning() << "[PluginApi] The server cannot listen on port" << port << "nor on any other:" << why;
+        return;
+    }
+    d->takenPort = port;
+    qWarning() << "[PluginApi] Port" << port << "is taken:" << why << "- the server listens on port"
+               << server->serverPort() << "instead";
+}
+
+quint16 WebSocketServer::takenPort() const
+{
+    return isListening() ? d->takenPort : 0;
 }
 
 void WebSocketServer::close()

@@ -23,6 +23,8 @@ public:
     // Nothing when already listening. A port that cannot be bound gives way once to a port
     // the system chooses; serverPort says which.
     void listen(quint16 port, bool localHostOnly);
+    // While listening after that move: the port that was asked for and taken; else 0.
+    quint16 takenPort() const;
     // Stops accepting and closes every connection (1000).
     void close();
     bool isListening() const;

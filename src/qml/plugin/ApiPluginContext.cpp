@@ -14,6 +14,8 @@ ApiPluginContext::ApiPluginContext(ApiPluginManager* manager, QObject* parent)
         return;
     connect(manager, &ApiPluginManager::portChanged, this, &ApiPluginContext::portChanged);
     connect(manager, &ApiPluginManager::listeningChanged, this, &ApiPluginContext::listeningChanged);
+    connect(manager, &ApiPluginManager::portChanged, this, &ApiPluginContext::portInUseChanged);
+    connect(manager, &ApiPluginManager::listeningChanged, this, &ApiPluginContext::portInUseChanged);
     ApiPluginList* plugins = manager->pluginList();
     if (!plugins)
         return;
@@ -61,6 +63,16 @@ void ApiPluginContext::setListening(bool on)
         target->startListening();
     else
         target->stopListening();
+}
+
+int ApiPluginContext::portInUse() const
+{
+    return target && target->isListening() ? target->port() : 0;
+}
+
+int ApiPluginContext::takenPort() const
+{
+    return target ? target->takenPort() : 0;
 }
 
 QAbstractListModel* ApiPluginContext::list() const

@@ -18,6 +18,11 @@ class ApiPluginContext : public QObject
     Q_OBJECT
     Q_PROPERTY(int port READ port WRITE setPort NOTIFY portChanged)
     Q_PROPERTY(bool listening READ listening WRITE setListening NOTIFY listeningChanged)
+    // The port the server listens on (0 while off), and the one asked for when another program
+    // held it (0 when the server got the port it asked for).
+    Q_PROPERTY(int portInUse READ portInUse NOTIFY portInUseChanged)
+    Q_PROPERTY(int takenPort READ takenPort NOTIFY portInUseChanged)
+    Q_PROPERTY(bool configuredPortTaken READ configuredPortTaken NOTIFY portInUseChanged)
     Q_PROPERTY(QAbstractListModel* list READ list CONSTANT)
     Q_PROPERTY(QAbstractListModel* downloadList READ downloadList CONSTANT)
     Q_PROPERTY(QStringList trackingDeviceNames READ trackingDeviceNames NOTIFY trackingDeviceNamesChanged)
@@ -33,6 +38,9 @@ public:
     void setPort(int port);
     bool listening() const;
     void setListening(bool on);
+    int portInUse() const;
+    int takenPort() const;
+    bool configuredPortTaken() const { return takenPort() != 0; }
     QAbstractListModel* list() const;
     QAbstractListModel* downloadList() const;
     QStringList trackingDeviceNames() const;
@@ -48,6 +56,7 @@ public:
 signals:
     void portChanged(int port);
     void listeningChanged(bool on);
+    void portInUseChanged();
     void trackingDeviceNamesChanged();
     void trackingDeviceTokensChanged();
 

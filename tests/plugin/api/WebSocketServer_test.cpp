@@ -4,6 +4,7 @@
 
 #include "PluginTestSupport.h"
 #include "plugin/api/WebSocketConnection.h"
+#include "support/CaptureLog.h"
 
 using namespace plugin_test;
 
@@ -95,19 +96,36 @@ TEST(WebSocketServerTest, APlugInThatLeavesBeforeRegisteringReportsAnEmptyToken)
     EXPECT_EQ(gone[0][0].toString(), QString());
 }
 
-TEST(WebSocketServerTest, ATakenPortGivesWayToOneTheSystemChooses)
+TEST(WebSocketServerTest, ATakenPortGivesWayToOneTheSystemChoosesAndSaysSo)
 {
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
     Adapter adapter;
     auto* server = new WebSocketServer(&adapter);
+    CaptureLog log;
     server->listen(taken.serverPort(), true);
     ASSERT_TRUE(server->isListening());
     EXPECT_NE(server->serverPort(), taken.serverPort());
     EXPECT_NE(server->serverPort(), 0);
+    EXPECT_EQ(server->takenPort(), taken.serverPort());
+    const std::string told = QStringLiteral("Port %1 is taken").arg(taken.serverPort()).toStdString();
+    EXPECT_TRUE(log.has(QtWarningMsg, told));
+    EXPECT_TRUE(log.has(QtWarningMsg, QString::number(server->serverPort()).toStdString()));
 
     Client client;
     EXPECT_TRUE(client.open(server->serverPort()));
+
+    // Closed, nothing is taken; a start on a free port finds nothing to tell.
+    server->close();
+    EXPECT_EQ(server->takenPort(), 0);
+    const quint16 free = taken.serverPort();
+    taken.close();
+    CaptureLog quiet;
+    server->listen(free, true);
+    ASSERT_TRUE(server->isListening());
+    EXPECT_EQ(server->serverPort(), free);
+    EXPECT_EQ(server->takenPort(), 0);
+    EXPECT_FALSE(quiet.has(QtWarningMsg, "is taken"));
 }
 
 // Only the loopback address when asked: another address of this machine (127.0.0.2 stands for

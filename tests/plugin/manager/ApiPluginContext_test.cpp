@@ -3,6 +3,7 @@
 // or starts an unconnected one's program.
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +74,31 @@ TEST_F(ContextTest, PortAndListeningForwardToTheManagerOnlyOnAChange)
     context.setListening(false);
     EXPECT_FALSE(manager->isListening());
     EXPECT_EQ(states.size(), 2);
+}
+
+TEST_F(ContextTest, ATakenPortIsNamedBesideThePortInUseWhileListening)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    ApiPluginContext context(manager);
+    ASSERT_TRUE(manager->setPort(squatter.serverPort()));
+    EXPECT_EQ(context.portInUse(), 0) << "not listening";
+    QSignalSpy told(&context, &ApiPluginContext::portInUseChanged);
+    context.setListening(true);
+    ASSERT_TRUE(context.listening());
+    EXPECT_GE(told.size(), 1);
+    EXPECT_TRUE(context.configuredPortTaken());
+    EXPECT_EQ(context.takenPort(), int(squatter.serverPort()));
+    EXPECT_EQ(context.portInUse(), int(manager->port()));
+    EXPECT_NE(context.portInUse(), int(squatter.serverPort()));
+
+    context.setListening(false);
+    EXPECT_FALSE(context.configuredPortTaken());
+    EXPECT_EQ(context.portInUse(), 0);
+    // The adopted port is free: the next start gets what it asks for.
+    context.setListening(true);
+    EXPECT_FALSE(context.configuredPortTaken());
+    EXPECT_EQ(context.portInUse(), context.port());
 }
 
 TEST_F(ContextTest, TrackingDeviceListsAndTheirSignalsFollowAppendedAndRemovedRows)
