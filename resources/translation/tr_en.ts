@@ -7428,6 +7428,13 @@ Please check internet connection and try again.</translation>
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Viza::ScriptManager</name>
+    <message>
+        <source>スクリプト「%1」の実行中に前回アプリが終了したため、このスクリプトをオフにしました</source>
+        <translation>The app ended last time while the script "%1" was running, so the script has been switched off</translation>
+    </message>
+</context>
+<context>
     <name>Vignette</name>
     <message>
         <source>ビネット</source>
