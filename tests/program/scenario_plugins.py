@@ -377,10 +377,13 @@ def camera_menu(h: harness.Harness, name: str):
         h.press(h.menu_button(1))
         h.pause(0.8)
         picture, shown = entries(name)
+        # One Escape closes the menu; a second one, once the menu has closed, would ask to reset
+        # the stage. A menu a loaded machine still shows after a while is closed by its button.
+        h.key("Escape", window=h.main)
         for _ in range(3):
-            h.key("Escape", window=h.main)
-            if h.within(lambda: not entries(f"{name}-closing")[1], 5, 0.3):
+            if h.within(lambda: not entries(f"{name}-closing")[1], 15, 0.3):
                 break
+            h.press(h.menu_button(1))
         return shown
     h.wait_for(opened, "the camera menu opened", 45, 0)
     return picture
