@@ -539,7 +539,6 @@ MainForm {
             XWFunctions.putInCenter(copyrightHelpWindow, mainWindow)
         copyrightHelpWindow.show()
         copyrightHelpWindow.raise()
-        copyrightHelpWindow.requestActivate()
     }
 
     // --- Reset questions ---
