@@ -377,6 +377,9 @@ def camera_menu(h: harness.Harness, name: str):
         h.press(h.menu_button(1))
         h.pause(0.8)
         picture, shown = entries(name)
+        if not shown:
+            # A click a loaded machine lost: Escape with no menu open would ask to reset the stage.
+            return False
         # One Escape closes the menu; a second one, once the menu has closed, would ask to reset
         # the stage. A menu a loaded machine still shows after a while is closed by its button.
         h.key("Escape", window=h.main)
@@ -390,6 +393,8 @@ def camera_menu(h: harness.Harness, name: str):
 
 
 PLUGIN_WINDOW = "(プラグインマネージャー|Plug-in Manager)"
+RESET = r"^(位置、拡縮、回転のリセット|Reset position, scale and rotation)$"
+NOTICE = r"^(モデル改変時の注意事項！|Notes on editing models!)$"
 
 
 def shown_items(name: str, within: str = None) -> list:
@@ -444,6 +449,12 @@ def open_plugin_window(h: harness.Harness) -> int:
     h.wait_for(opened, "the settings menu's plug-in entry opening the plug-in window", 45, 0)
     h.move(window, 1000, 0)
     h.wait_drawn(window, "the plug-in window")
+    # The notice on editing models comes with the window and lies above it, over its download
+    # bar: it is closed, as a person who read it does.
+    h.within(lambda: h.windows(NOTICE), 5)
+    for notice in h.windows(NOTICE):
+        h.close(notice)
+    h.expect(h.gone(NOTICE), "the notice on editing models did not close")
     return window
 
 
@@ -545,6 +556,10 @@ def plugin_window(h: harness.Harness, port: int):
     installed = h.data / "plugins" / "orvena_official_tool"
     program = installed / "tool.py"
     with h.step("the download bar unfolds the catalogue's official plug-in with its icon"):
+        # A reset question an Escape of a loaded machine's menu handling opened would lie over the bar.
+        for question in h.windows(RESET):
+            h.close(question)
+
         def unfolded():
             if not shown_items("downloadView"):
                 h.click(window, *DOWNLOAD_BAR)
