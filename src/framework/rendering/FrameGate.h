@@ -33,7 +33,8 @@ public:
     bool heldBy(const void* holder) const;
 
     // The program's gate, which every window and offscreen drawing on a software renderer
-    // passes; open (acquire returns at once) until serialiseWindowFrames switched it on.
+    // passes. Windows pass it once gateFramesOf hooked them; offscreen drawings only once
+    // serialiseWindowFramesOnSoftwareRenderer found a software renderer.
     static FrameGate& windows();
     static bool windowsSerialised();
 
