@@ -13,9 +13,11 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
@@ -71,6 +73,15 @@ void connectInputDialog(QInputDialog* dialog, void (QInputDialog::*selectedSigna
     QObject::connect(
         dialog, &QDialog::rejected, dialog, [context, canceled] { callDialogCallback(context, canceled); },
         Qt::DirectConnection);
+}
+
+// A script's prompt is shown as it was given: a label would take markup in it for rich text
+// (and load the pictures it names).
+void setPlainLabel(QInputDialog* dialog, const QString& text)
+{
+    dialog->setLabelText(text);
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 // A modal dialog goes once it closed: all its callbacks have run by then.
@@ -304,7 +315,7 @@ void ScriptGlobalObject::openListDialog(const QString& title, const QString& tex
     qDebug() << "list!!" << list;
     auto* dialog = new QInputDialog;
     dialog->setWindowTitle(title);
-    dialog->setLabelText(text);
+    setPlainLabel(dialog, text);
     dialog->setComboBoxItems(list);
     dialog->setComboBoxEditable(false);
     connectInputDialog<const QString&>(dialog, &QInputDialog::textValueSelected, &QInputDialog::textValueChanged,
@@ -318,7 +329,7 @@ void ScriptGlobalObject::openTextDialog(const QString& title, const QString& tex
     auto* dialog = new QInputDialog;
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(title);
-    dialog->setLabelText(text);
+    setPlainLabel(dialog, text);
     connectInputDialog<const QString&>(dialog, &QInputDialog::textValueSelected, &QInputDialog::textValueChanged,
                                        selectedCallback, canceledCallback, changedCallback);
     qDebug() << "exec result" << runAndRelease(dialog);
@@ -347,7 +358,7 @@ void ScriptGlobalObject::openIntDialog(const QString& title, const QString& text
     auto* dialog = new QInputDialog;
     dialog->setInputMode(QInputDialog::IntInput);
     dialog->setWindowTitle(title);
-    dialog->setLabelText(text);
+    setPlainLabel(dialog, text);
     // The range first, so a value outside it is brought into it.
     dialog->setIntRange(min, max);
     dialog->setIntValue(value);
@@ -363,7 +374,7 @@ void ScriptGlobalObject::openFloatDialog(const QString& title, const QString& te
     auto* dialog = new QInputDialog;
     dialog->setInputMode(QInputDialog::DoubleInput);
     dialog->setWindowTitle(title);
-    dialog->setLabelText(text);
+    setPlainLabel(dialog, text);
     dialog->setDoubleRange(min, max);
     dialog->setDoubleValue(value);
     dialog->setDoubleStep(0.1);
@@ -380,7 +391,8 @@ void ScriptGlobalObject::openErrorDialog(const QString& title, const QString& te
     connect(
         dialog, &QDialog::accepted, dialog,
         [context, acceptedCallback] { callDialogCallback(context, acceptedCallback); }, Qt::DirectConnection);
-    dialog->showMessage(text);
+    // The error box shows its text as HTML whatever it holds.
+    dialog->showMessage(Qt::convertFromPlainText(text));
     showAndRelease(dialog);
 }
 
@@ -389,6 +401,7 @@ void ScriptGlobalObject::openMessageDialog(const QString& title, const QString& 
 {
     auto* box = new QMessageBox;
     box->setWindowTitle(title);
+    box->setTextFormat(Qt::PlainText);
     box->setText(text);
     if (!detail.isEmpty())
         box->setDetailedText(detail);

@@ -1,7 +1,10 @@
+#include <optional>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QMessageBox>
@@ -51,6 +54,37 @@ TEST(MessageBox, AQuestionShutWithoutAChoiceAnswersNo)
         EXPECT_EQ(QtEx::showMessageBox(question), QMessageBox::No);
         EXPECT_TRUE(shut);
     }
+}
+
+// The real box shows its text as it was given, whatever markup it holds: texts of servers,
+// files and scripts reach it.
+TEST(MessageBox, TheTextIsShownAsItWasGiven)
+{
+    QtEx::setMessageBoxPresenter({});
+    const QString given = QStringLiteral("<b>Bold</b> &amp; <img src=\"http://127.0.0.1:9/x.png\"> <a href=\"x\">link");
+    std::optional<Qt::TextFormat> format;
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible() || format)
+                continue;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                format = label->textFormat();
+                shown = label->text();
+            }
+            box->close();
+        }
+    });
+    poll.start(10);
+    QtEx::MessageBoxRequest request;
+    request.icon = QMessageBox::Warning;
+    request.text = given;
+    QtEx::showMessageBox(request);
+    ASSERT_TRUE(format.has_value());
+    EXPECT_EQ(*format, Qt::PlainText);
+    EXPECT_EQ(shown, given);
 }
 
 // The real file and folder dialogs open where they are asked to, and a folder that does not

@@ -10,10 +10,12 @@
 #include <QErrorMessage>
 #include <QInputDialog>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -406,6 +408,52 @@ TEST_F(ScriptGlobalObjectTest, MessageAndErrorBoxesReturnAtOnceAndCallBackWhenCl
     runDeferredDeletes();
     for (const QPointer<QDialog>& dialog : dialogs.shown)
         EXPECT_TRUE(dialog.isNull());
+}
+
+// What a script gives its dialogs to say is shown as it is: markup, an entity and a picture's
+// name stay text, in the message and error boxes and the input dialogs' prompts alike.
+TEST_F(ScriptGlobalObjectTest, ADialogsTextIsShownAsTheScriptGaveIt)
+{
+    const QString given = QStringLiteral("<b>Bold</b> &amp; <img src=\"http://127.0.0.1:9/x.png\"> <i>end");
+    ScriptContext* context = script(R"(
+        const given = '<b>Bold</b> &amp; <img src="http://127.0.0.1:9/x.png"> <i>end';
+        function onKeyDown(k) {
+            if (k == 'message') Viza.openMessageDialog('T', given);
+            if (k == 'error') Viza.openErrorDialog('T', given);
+            if (k == 'text') Viza.openTextDialog('T', given, function () {});
+            if (k == 'int') Viza.openIntDialog('T', given);
+            if (k == 'float') Viza.openFloatDialog('T', given);
+            if (k == 'list') Viza.openListDialog('T', given, ['a'], function () {});
+        })");
+    QStringList prompts;
+    dialogs.look = [&](QDialog* dialog) {
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            prompts << label->text();
+        }
+    };
+    for (const char* modal : {"text", "int", "float", "list"}) {
+        SCOPED_TRACE(modal);
+        prompts.clear();
+        context->onKeyDown(modal);
+        EXPECT_EQ(prompts, QStringList{given});
+    }
+
+    context->onKeyDown("message");
+    context->onKeyDown("error");
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    auto* message = qobject_cast<QMessageBox*>(dialogs.shown[0].data());
+    auto* error = qobject_cast<QErrorMessage*>(dialogs.shown[1].data());
+    ASSERT_TRUE(message && error);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_EQ(message->text(), given);
+    const QList<QTextEdit*> shown = error->findChildren<QTextEdit*>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->toPlainText(), given);
+    message->reject();
+    error->reject();
 }
 
 TEST_F(ScriptGlobalObjectTest, AScriptWaitingInADialogPastTheLimitIsNotCutOffAndFramesGoOn)
