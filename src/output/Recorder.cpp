@@ -8,6 +8,9 @@
 #include <QMediaFormat>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/settings/Settings.h"
 #include "output/RecorderHost.h"
 
@@ -16,8 +19,9 @@ namespace Vexalo::Orvena::Viza {
 namespace {
 
 constexpr int kDrainIntervalMs = 200;
-// How long the window may draw nothing before its last picture is handed on again: the encoder
-// writes a held picture as time passes, and a stop is left little to write.
+// While the window draws nothing and the encoder has taken every frame, its last picture goes
+// again only once this much time has come together: the encoder converts every frame it is
+// given, and a stop is still left little to write.
 constexpr int kHoldIntervalMs = 200;
 constexpr int kSendWatchdogMs = 3000;
 constexpr int kStopRecoveryMs = 5000;
@@ -53,7 +57,7 @@ Recorder::Recorder(QObject* core, qint64 sceneId, QObject* parent)
       id(sceneId)
 {
     drainTimer.setInterval(kDrainIntervalMs);
-    holdTimer.setInterval(kHoldIntervalMs);
+    frameTimer.setTimerType(Qt::PreciseTimer);
     sendWatchdog.setInterval(kSendWatchdogMs);
     sendWatchdog.setSingleShot(true);
     stopRecoveryTimer.setInterval(kStopRecoveryMs);
@@ -66,15 +70,11 @@ Recorder::Recorder(QObject* core, qint64 sceneId, QObject* parent)
                     finish();
             });
     connect(&drainTimer, &QTimer::timeout, this, &Recorder::drainStep);
-    // Only while the window draws nothing: a picture refused by a full pool lengthens the next
-    // accepted one instead.
-    connect(&holdTimer, &QTimer::timeout, this, [this] {
-        if (currentState != Recording || lastPicture.isNull())
+    // The frames due while the window draws nothing; a picture's arrival takes those before it.
+    connect(&frameTimer, &QTimer::timeout, this, [this] {
+        if (currentState != Recording)
             return;
-        const qint64 now = elapsedMs();
-        if (now - std::max(lastFrameEndMs, lastOfferMs) < kHoldIntervalMs)
-            return;
-        holdLastPicture(now);
+        takeFrames(elapsedMs(), false);
         sendNextFrame();
     });
     connect(&sendWatchdog, &QTimer::timeout, this, &Recorder::watchdog);
@@ -208,12 +208,16 @@ void Recorder::start()
 
     framePool.clear();
     lastFrameEndMs = 0;
-    lastOfferMs = 0;
+    lastFrameEndUs = 0;
+    slotsTaken = 0;
+    frameRate = mediaRecorder.videoFrameRate() > 0 ? mediaRecorder.videoFrameRate() : 30.0;
     dropped = 0;
     lastPicture = QImage();
+    lastPictureTaken = false;
     videoSize = resolution;
     clock.restart();
-    holdTimer.start();
+    frameTimer.setInterval(std::max(1, int(1000.0 / frameRate)));
+    frameTimer.start();
     mediaRecorder.record();
     emit recordingStarted();
 }
@@ -222,20 +226,61 @@ void Recorder::addFrame(const QImage& image)
 {
     if (currentState != Recording || image.isNull())
         return;
-    lastOfferMs = elapsedMs();
-    if (framePool.size() >= kPoolSize) {
+    // The frames whose time came before this picture show the one before it.
+    takeFrames(elapsedMs(), true);
+    lastPicture = image;
+    lastPictureTaken = false;
+    sendNextFrame();
+}
+
+qint64 Recorder::slotTimeUs(qint64 slot) const
+{
+    return qint64(std::floor(double(slot) * 1e6 / frameRate));
+}
+
+void Recorder::takeFrames(qint64 nowMs, bool force)
+{
+    // The frames whose time lies before now.
+    const qint64 nowUs = nowMs * 1000;
+    qint64 due = std::max<qint64>(slotsTaken, qint64(std::ceil(double(nowUs) * frameRate / 1e6)));
+    while (due > slotsTaken && slotTimeUs(due - 1) >= nowUs)
+        --due;
+    while (slotTimeUs(due) < nowUs)
+        ++due;
+    if (due <= slotsTaken)
+        return;
+    const qint64 endUs = slotTimeUs(due);
+    QImage picture = lastPicture;
+    if (picture.isNull()) {
+        // Until the window's first picture its frames wait for it; a window that drew nothing
+        // at all records black.
+        if (currentState == Recording || videoSize.isEmpty())
+            return;
+        picture = QImage(videoSize, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+    }
+    const bool fresh = !lastPictureTaken;
+    if (!fresh && framePool.isEmpty() && !force && endUs - lastFrameEndUs < qint64(kHoldIntervalMs) * 1000)
+        return;
+    if (!fresh && !framePool.isEmpty()) {
+        // The same picture on: the frame waiting for the encoder lasts longer.
+        framePool.last().setEndTime(endUs);
+    } else if (framePool.size() >= kPoolSize) {
+        // The refused picture's frames show the one before it instead of leaving a gap.
         if (dropped == 0)
             qWarning() << "Recorder: encoder lagging, dropping frames. pool size =" << framePool.size();
         ++dropped;
-        return;
+        framePool.last().setEndTime(endUs);
+    } else {
+        Media::VideoFrame frame(picture);
+        frame.setStartTime(lastFrameEndUs);
+        frame.setEndTime(endUs);
+        framePool.append(frame);
     }
-    Media::VideoFrame frame(image);
-    frame.setStartTime(lastFrameEndMs * 1000);
-    lastFrameEndMs = elapsedMs();
-    frame.setEndTime(lastFrameEndMs * 1000);
-    framePool.append(frame);
-    lastPicture = image;
-    sendNextFrame();
+    lastPictureTaken = true;
+    slotsTaken = due;
+    lastFrameEndUs = endUs;
+    lastFrameEndMs = endUs / 1000;
 }
 
 void Recorder::sendNextFrame()
@@ -253,38 +298,15 @@ void Recorder::stop()
 {
     if (currentState != Recording)
         return;
+    frameTimer.stop();
+    // Every frame up to the stop, the one it falls in whole.
+    const qint64 now = elapsedMs();
     setState(Stopping);
-    holdTimer.stop();
-    holdLastPicture(elapsedMs());
+    takeFrames(now, true);
     clock.invalidate();
     sendWatchdog.start();
     drainTimer.start();
     drainStep();
-}
-
-void Recorder::holdLastPicture(qint64 untilMs)
-{
-    // The video lasts as long as the recording: the last picture shows on until the window draws
-    // again or the stop comes, however long ago it was drawn. A window that drew nothing at all
-    // records black.
-    if (untilMs <= lastFrameEndMs)
-        return;
-    if (!framePool.isEmpty()) {
-        framePool.last().setEndTime(untilMs * 1000);
-    } else {
-        QImage picture = lastPicture;
-        if (picture.isNull() && !videoSize.isEmpty()) {
-            picture = QImage(videoSize, QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::black);
-        }
-        if (picture.isNull())
-            return;
-        Media::VideoFrame frame(picture);
-        frame.setStartTime(lastFrameEndMs * 1000);
-        frame.setEndTime(untilMs * 1000);
-        framePool.append(frame);
-    }
-    lastFrameEndMs = untilMs;
 }
 
 void Recorder::drainStep()
@@ -324,6 +346,7 @@ void Recorder::recover()
     qWarning() << "Recorder: stop() did not reach StoppedState within" << kStopRecoveryMs << "ms, forcing recovery.";
     framePool.clear();
     lastFrameEndMs = 0;
+    lastFrameEndUs = 0;
     lastPicture = QImage();
     setState(Idle);
     emit errorOccurred(RecordingError, QString());
@@ -351,13 +374,14 @@ void Recorder::mediaError(QMediaRecorder::Error error, const QString& text)
         return;
     setState(Idle);
     clock.invalidate();
-    holdTimer.stop();
+    frameTimer.stop();
     drainTimer.stop();
     sendWatchdog.stop();
     stopRecoveryTimer.stop();
     mediaRecorder.stop();
     framePool.clear();
     lastFrameEndMs = 0;
+    lastFrameEndUs = 0;
     lastPicture = QImage();
     qWarning() << "Recorder error" << error << text;
     emit errorOccurred(RecordingError, text);

@@ -19,11 +19,12 @@ namespace Vexalo::Orvena::Viza {
 
 class RecorderHost;
 
-// The video recorder of one scene window: pictures go through a bounded pool to the encoder,
-// timed by the real-time clock. The last picture is held on while the window draws nothing and
-// until the stop, so the video lasts as long as the recording however few pictures the window
-// drew. A stop drains the pool, a watchdog ends a stop whose encoder takes nothing, and a
-// recovery ends one whose encoder never says it has stopped.
+// The video recorder of one scene window. Frames are taken at the video's own rate from the
+// latest picture the window drew: frame k shows what the window showed when its time k / rate
+// came, the same picture again where the window drew none, so a window that draws slowly or
+// unevenly still gives a video at its nominal rate that lasts from start to stop. The frames go
+// through a bounded pool to the encoder. A stop drains the pool, a watchdog ends a stop whose
+// encoder takes nothing, and a recovery ends one whose encoder never says it has stopped.
 class Recorder : public QObject
 {
     Q_OBJECT
@@ -64,6 +65,7 @@ public:
 
     void start();
     void stop();
+    // The window's latest picture: the frames whose time comes after it show it.
     void addFrame(const QImage& image);
 
     // Milliseconds since the recording started; the real-time clock unless a test gives one.
@@ -80,7 +82,11 @@ signals:
 private:
     void setState(RecorderState state);
     void sendNextFrame();
-    void holdLastPicture(qint64 untilMs);
+    // Takes the frames whose time has come by `nowMs` from the latest picture; `final` also
+    // takes the part of a frame the stop cuts short.
+    void takeFrames(qint64 nowMs, bool final);
+    // The time of frame `slot` in microseconds from the start.
+    qint64 slotTimeUs(qint64 slot) const;
     void drainStep();
     void finalize();
     void watchdog();
@@ -100,15 +106,19 @@ private:
     QTimer drainTimer;
     QTimer sendWatchdog;
     QTimer stopRecoveryTimer;
-    QTimer holdTimer;
+    // Takes the frames due while the window draws nothing.
+    QTimer frameTimer;
     QElapsedTimer clock;
     Clock testClock;
+    // Where the frames taken so far end, in milliseconds (for the log) and in microseconds.
     qint64 lastFrameEndMs = 0;
-    // When the window last offered a picture, accepted or not.
-    qint64 lastOfferMs = 0;
-    // The latest accepted picture, shown on while the window draws nothing and until the stop,
-    // and the video's size.
+    qint64 lastFrameEndUs = 0;
+    // The video's frame rate and the frames taken so far.
+    qreal frameRate = 30;
+    qint64 slotsTaken = 0;
+    // The window's latest picture, and whether a frame has shown it yet.
     QImage lastPicture;
+    bool lastPictureTaken = false;
     QSize videoSize;
     QPointer<QObject> vizaCore;
     qint64 id;

@@ -177,7 +177,8 @@ TEST_F(RecorderEncoding, TheVideoLastsFromStartToStopAtItsFrameRateHoweverThePic
 
 TEST_F(RecorderEncoding, EachFrameShowsThePictureOfItsTimeAndTheLastIsHeldToTheStop)
 {
-    // Red covers the first half second, green the rest until 1.5 s and, held, the stop at 2 s.
+    // Red is drawn at 0.5 s and shows from the start, as the first picture, until green is drawn
+    // at 1.5 s; green is held to the stop at 2 s.
     QImage red(320, 240, QImage::Format_ARGB32_Premultiplied), green(red.size(), red.format());
     red.fill(Qt::red);
     green.fill(Qt::green);
@@ -192,7 +193,7 @@ TEST_F(RecorderEncoding, EachFrameShowsThePictureOfItsTimeAndTheLastIsHeldToTheS
     std::string shown;
     for (const QColor& c : mediaprobe::frameColours(file))
         shown += c.red() > 128 && c.green() < 128 ? 'r' : c.green() > 128 && c.red() < 128 ? 'g' : '?';
-    EXPECT_EQ(shown, std::string(15, 'r') + std::string(45, 'g'));
+    EXPECT_EQ(shown, std::string(45, 'r') + std::string(15, 'g'));
 }
 
 TEST_F(RecorderEncoding, PicturesReadBackRedFirstKeepTheirColours)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "output/RecorderFixture.h"
 #include "support/CaptureLog.h"
 
@@ -117,45 +119,114 @@ TEST_F(RecorderTest, AStartThatCannotRecordSaysWhyAndStaysIdle)
     }
 }
 
-TEST_F(RecorderTest, AFullPoolRefusesPicturesAndTheNextFrameStartsWhereTheLastAcceptedEnded)
+TEST_F(RecorderTest, AFullPoolRefusesPicturesAndTheirFramesShowThePictureBefore)
 {
+    // 25 frames a second, one picture 1 ms after each frame's time: each picture's frames are
+    // taken when the next one comes.
+    host.settings.setAnimationFps(25);
     encoding.accepting = false;
     recorder->start();
     CaptureLog log;
-    for (int i = 0; i < Recorder::kPoolSize; ++i) {
-        nowMs = 10 * (i + 1);
-        recorder->addFrame(picture());
+    for (int i = 0; i <= Recorder::kPoolSize; ++i) {
+        nowMs = 40 * i + 1;
+        recorder->addFrame(picture(QColor(i % 256, 0, 0)));
     }
+    EXPECT_EQ(recorder->pendingFrames(), Recorder::kPoolSize);
     EXPECT_EQ(recorder->droppedFrames(), 0);
-    for (int i = 0; i < 5; ++i) {
-        nowMs += 10;
-        recorder->addFrame(picture());
+    for (int i = Recorder::kPoolSize + 1; i <= Recorder::kPoolSize + 5; ++i) {
+        nowMs = 40 * i + 1;
+        recorder->addFrame(picture(Qt::blue));
     }
     EXPECT_EQ(recorder->droppedFrames(), 5);
     EXPECT_EQ(log.count(QtWarningMsg, "Recorder: encoder lagging, dropping frames. pool size = 120"), 1);
 
-    // The encoder takes the queue once it has room; the next picture starts at the end of the
-    // 120th, so the refused ones lengthen it.
+    // The encoder takes the queue once it has room. The first picture shows from the start;
+    // the refused pictures' time goes to the last one queued, so the video has no gap.
     encoding.encoder->open();
     ASSERT_EQ(encoding.encoder->taken.size(), 1u) << "one frame per readiness";
     EXPECT_EQ(encoding.encoder->taken[0].startTime(), 0);
-    EXPECT_EQ(encoding.encoder->taken[0].endTime(), 10'000);
+    EXPECT_EQ(encoding.encoder->taken[0].endTime(), 80'000);
     for (int i = 0; i < 200 && encoding.encoder->taken.size() < 120; ++i)
         emit encoding.encoder->readyForFrame();
     ASSERT_EQ(encoding.encoder->taken.size(), 120u);
-    nowMs = 2000;
-    recorder->addFrame(picture());
+    EXPECT_EQ(encoding.encoder->taken[119].startTime(), 4'800'000);
+    EXPECT_EQ(encoding.encoder->taken[119].endTime(), 5'040'000);
+    EXPECT_EQ(encoding.encoder->taken[119].image().pixel(0, 0), qRgb(119, 0, 0));
+    nowMs = 6000;
+    recorder->addFrame(picture(Qt::green));
     ASSERT_EQ(encoding.encoder->taken.size(), 121u);
-    EXPECT_EQ(encoding.encoder->taken.back().startTime(), 1'200'000);
-    EXPECT_EQ(encoding.encoder->taken.back().endTime(), 2'000'000);
+    EXPECT_EQ(encoding.encoder->taken.back().startTime(), 5'040'000);
+    EXPECT_EQ(encoding.encoder->taken.back().endTime(), 6'000'000);
+    EXPECT_EQ(encoding.encoder->taken.back().image().pixel(0, 0), qRgb(0, 0, 255));
 
     // Pictures while stopping are neither recorded nor counted.
     encoding.encoder->confirms = false;
     recorder->stop();
     ASSERT_EQ(recorder->state(), Recorder::Stopping);
+    const std::size_t stopped = encoding.encoder->taken.size();
     recorder->addFrame(picture());
-    EXPECT_EQ(encoding.encoder->taken.size(), 121u);
+    EXPECT_EQ(encoding.encoder->taken.size(), stopped);
     EXPECT_EQ(recorder->droppedFrames(), 5);
+}
+
+TEST_F(RecorderTest, FramesComeAtTheVideosRateFromTheLatestPictureHoweverUnevenlyTheWindowDrew)
+{
+    struct Case
+    {
+        const char* name;
+        int fps;
+        std::vector<qint64> picturesMs;
+        qint64 stopMs;
+    };
+    const Case cases[] = {
+        {"slow and uneven", 30, {90, 95, 400, 1210, 1215, 1216, 1800}, 2500},
+        {"faster than the video", 24, {3, 7, 11, 50, 51, 52, 90, 91, 130, 170, 171, 333, 334, 1000}, 1010},
+        {"a picture on a frame's very time", 25, {40, 80, 120, 600}, 700},
+        {"one picture, then nothing", 60, {500}, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.settings.setAnimationFps(c.fps);
+        encoding.confirms = false;
+        nowMs = 0;
+        recorder->start();
+        FakeEncoder* encoder = encoding.encoder;
+        for (std::size_t i = 0; i < c.picturesMs.size(); ++i) {
+            nowMs = c.picturesMs[i];
+            recorder->addFrame(picture(QColor(int(i) + 1, 0, 0)));
+        }
+        nowMs = c.stopMs;
+        recorder->stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return encoder->finishCalls == 1; }, 10000));
+        const std::vector<Media::VideoFrame> taken = encoder->taken;
+        emit encoder->finished();
+        ASSERT_EQ(recorder->state(), Recorder::Idle);
+
+        // One frame after another on the video's own frame times, to the frame the stop is in.
+        const auto frameTime = [&](qint64 k) { return qint64(std::floor(double(k) * 1e6 / c.fps)); };
+        const qint64 frames = qint64(std::ceil(double(c.stopMs) * c.fps / 1000.0));
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.front().startTime(), 0);
+        EXPECT_EQ(taken.back().endTime(), frameTime(frames));
+        std::vector<int> shown; // picture number per frame of the video
+        for (std::size_t f = 0; f < taken.size(); ++f) {
+            if (f > 0)
+                EXPECT_EQ(taken[f].startTime(), taken[f - 1].endTime()) << f;
+            for (qint64 k = qint64(shown.size()); frameTime(k) < taken[f].endTime(); ++k) {
+                EXPECT_EQ(frameTime(k) >= taken[f].startTime(), true) << f;
+                shown.push_back(qRed(taken[f].image().pixel(0, 0)));
+            }
+        }
+        ASSERT_EQ(qint64(shown.size()), frames);
+        // Each frame shows the latest picture drawn by its time; those before the first the first.
+        for (qint64 k = 0; k < frames; ++k) {
+            int latest = 1;
+            for (std::size_t i = 0; i < c.picturesMs.size(); ++i)
+                if (c.picturesMs[i] * 1000 <= frameTime(k))
+                    latest = int(i) + 1;
+            EXPECT_EQ(shown[std::size_t(k)], latest) << "frame " << k;
+        }
+    }
 }
 
 TEST_F(RecorderTest, AStopHoldsTheLastPictureUntilItsTimeAndAWindowThatDrewNoneRecordsBlack)
@@ -175,10 +246,9 @@ TEST_F(RecorderTest, AStopHoldsTheLastPictureUntilItsTimeAndAWindowThatDrewNoneR
     };
     const Case cases[] = {
         {"a window that keeps up", true, {{100, Qt::red}, {400, Qt::green}},
-         {{0, 100, qRgb(255, 0, 0)}, {100, 400, qRgb(0, 255, 0)}, {400, 2000, qRgb(0, 255, 0)}}},
-        // The pool stays at the pictures it has: its last one lasts longer.
+         {{0, 400, qRgb(255, 0, 0)}, {400, 2000, qRgb(0, 255, 0)}}},
         {"an encoder that lags", false, {{100, Qt::red}, {400, Qt::green}},
-         {{0, 100, qRgb(255, 0, 0)}, {100, 2000, qRgb(0, 255, 0)}}},
+         {{0, 400, qRgb(255, 0, 0)}, {400, 2000, qRgb(0, 255, 0)}}},
         {"a window that drew nothing", true, {}, {{0, 2000, qRgb(0, 0, 0)}}},
     };
     for (const Case& c : cases) {
@@ -224,18 +294,30 @@ TEST_F(RecorderTest, WhileTheWindowDrawsNothingItsLastPictureIsHandedOnAgainAsTi
     FakeEncoder* encoder = encoding.encoder;
     nowMs = 100;
     recorder->addFrame(picture(Qt::red));
+    // The frame timer takes the frames due: the picture's first, then, once enough time has come
+    // together, the same picture again.
     nowMs = 1000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder->taken.size() == 1; }, 10000));
+    EXPECT_EQ(encoder->taken[0].startTime(), 0);
+    EXPECT_EQ(encoder->taken[0].endTime(), 1'000'000);
+    nowMs = 1300;
     ASSERT_TRUE(QTest::qWaitFor([&] { return encoder->taken.size() == 2; }, 10000));
-    EXPECT_EQ(encoder->taken[1].startTime(), 100'000);
-    EXPECT_EQ(encoder->taken[1].endTime(), 1'000'000);
+    EXPECT_EQ(encoder->taken[1].startTime(), 1'000'000);
+    EXPECT_EQ(encoder->taken[1].endTime(), 1'300'000);
     EXPECT_EQ(encoder->taken[1].image().pixel(0, 0), qRgb(255, 0, 0));
 
-    // The next picture goes on from there.
-    nowMs = 1100;
+    // A new picture: the frames due before it still show the old one.
+    nowMs = 1350;
     recorder->addFrame(picture(Qt::green));
     ASSERT_EQ(encoder->taken.size(), 3u);
-    EXPECT_EQ(encoder->taken[2].startTime(), 1'000'000);
-    EXPECT_EQ(encoder->taken[2].endTime(), 1'100'000);
+    EXPECT_EQ(encoder->taken[2].startTime(), 1'300'000);
+    EXPECT_EQ(encoder->taken[2].endTime(), 1'366'666);
+    EXPECT_EQ(encoder->taken[2].image().pixel(0, 0), qRgb(255, 0, 0));
+    nowMs = 1400;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder->taken.size() == 4; }, 10000));
+    EXPECT_EQ(encoder->taken[3].startTime(), 1'366'666);
+    EXPECT_EQ(encoder->taken[3].endTime(), 1'400'000);
+    EXPECT_EQ(encoder->taken[3].image().pixel(0, 0), qRgb(0, 255, 0));
     EXPECT_EQ(recorder->droppedFrames(), 0);
 }
 
@@ -268,7 +350,9 @@ TEST_F(RecorderTest, AStopWhoseEncoderTakesNothingIsForcedAndOneNeverConfirmedIs
     QSignalSpy errors(recorder.get(), &Recorder::errorOccurred);
     recorder->start();
     recorder->addFrame(picture());
+    nowMs = 100;
     recorder->addFrame(picture());
+    nowMs = 200;
     CaptureLog log;
     recorder->stop();
     EXPECT_EQ(recorder->state(), Recorder::Stopping);
