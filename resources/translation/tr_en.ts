@@ -6069,6 +6069,14 @@ Play time is %1:%2.</translation>
         <source>はい</source>
         <translation>Yes</translation>
     </message>
+    <message>
+        <source>インストールされたプラグインはありません。プラグインを接続すると、ここに表示されます。</source>
+        <translation>No plug-ins are installed. A plug-in shows here once it connects.</translation>
+    </message>
+    <message>
+        <source>ダウンロードできるプラグインはありません。</source>
+        <translation>No plug-ins are available to download.</translation>
+    </message>
 </context>
 <context>
     <name>Posterize</name>
@@ -7431,7 +7439,7 @@ Please check internet connection and try again.</translation>
     <name>Vexalo::Orvena::Viza::ScriptManager</name>
     <message>
         <source>スクリプト「%1」の実行中に前回アプリが終了したため、このスクリプトをオフにしました</source>
-        <translation>The app ended last time while the script "%1" was running, so the script has been switched off</translation>
+        <translation>The app ended last time while the script &quot;%1&quot; was running, so the script has been switched off</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,11 @@
 #include <QClipboard>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFile>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QRawFont>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -93,6 +97,53 @@ TEST(FontManager, RegistersBothCompiledInFacesOfTheFamily)
             const QRawFont raw = QRawFont::fromFont(font);
             for (const char16_t c : {u'A', u'\u00e9', u'\u3042', u'\u30a2', u'\u6f22', u'\uff01'}) {
                 EXPECT_TRUE(raw.supportsCharacter(QChar(c))) << int(c) << (bold ? " bold" : "");
+            }
+        }
+    }
+    QGuiApplication::setFont(before);
+}
+
+// The glyph indexes of the text as the interface draws it in FONT, fallbacks included; index
+// 0 is the empty box a font shows for a character no font on the machine has.
+QList<quint32> drawnGlyphs(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QList<quint32> glyphs;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        glyphs.append(run.glyphIndexes());
+    return glyphs;
+}
+
+// The options' language list names each language in its own script; the interface font has
+// Latin, kana and kanji only, so Hangul, Thai and Chinese come from the system's fonts (the
+// packages the program installs), and none of them may show as boxes.
+TEST(FontManager, TheLanguageListDrawsEveryLanguageInItsOwnScript)
+{
+    const QFont before = QGuiApplication::font();
+    {
+        FontManager fonts;
+        QFile form(QStringLiteral(":/qml/app_option/AppOptionForm.ui.qml"));
+        ASSERT_TRUE(form.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(form.readAll());
+        const QRegularExpressionMatch list = QRegularExpression(
+            QStringLiteral(R"(id:\s*languageComboBox[\s\S]*?model:\s*\[([\s\S]*?)\])")).match(source);
+        ASSERT_TRUE(list.hasMatch());
+        QStringList names;
+        for (const QRegularExpressionMatch& name : QRegularExpression(QStringLiteral("\"([^\"]+)\"")).globalMatch(list.captured(1)))
+            names.append(name.captured(1));
+        ASSERT_EQ(names.size(), 10) << list.captured(1).toStdString();
+        EXPECT_TRUE(names.contains(QStringLiteral("ภาษาไทย (การแปลอัตโนมัติ)")));
+        for (const bool bold : {false, true}) {
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(14);
+            font.setBold(bold);
+            for (const QString& name : names) {
+                const QList<quint32> glyphs = drawnGlyphs(name, font);
+                EXPECT_FALSE(glyphs.isEmpty()) << name.toStdString();
+                EXPECT_FALSE(glyphs.contains(0u)) << name.toStdString() << (bold ? " bold" : "");
             }
         }
     }

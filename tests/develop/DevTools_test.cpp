@@ -2,6 +2,7 @@
 // the window and its resource, the FPS counters of the scene windows, evaluation, the GPU
 // priority steps, the CPU line, captures, the settings it passes through, the collaboration's
 // forced drop and the deliberate fatal error.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -18,7 +20,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/FontManager.h"
 #include "app/GpuPriority.h"
+#include "app/TranslationLoader.h"
 #include "app/crash/CrashHandler.h"
 #include "core/CoreFixture.h"
 #include "core/settings/Settings.h"
@@ -46,6 +50,19 @@ public:
         return QObject::event(event);
     }
 };
+
+// The items of a tree by name, as they are drawn (a repeater's items are children of its parent
+// item, not of the repeater).
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found.append(itemsNamed(child, name));
+    }
+    return found;
+}
 
 class DevToolsTest : public FullCoreTest
 {
@@ -201,6 +218,65 @@ TEST_F(DevToolsTest, EachSceneWindowGetsOneCounterWhileTheWindowIsOpen)
     tools->setVisible(false);
     EXPECT_TRUE(tools->fpsWindows().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5000));
+}
+
+// In the interface font, Japanese and English: no header of the performance table runs into the
+// next one, and the counter's number stays inside its 32 px window however many digits it has.
+TEST_F(DevToolsTest, TableHeadersFitTheirColumnsAndTheCounterKeepsItsNumberInside)
+{
+    const QFont before = QGuiApplication::font();
+    Viza::FontManager fonts;
+    Viza::TranslationLoader translation;
+    QQuickWindow* scene = loadWindow("import QtQuick\nWindow { objectName: \"RootWindow7\"; width: 300; height: 200;"
+                                     " visible: true; property var mainCtx: null }");
+    ASSERT_NE(scene, nullptr);
+    tools->setVisible(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devToolsWindow() && !tools->fpsWindows().isEmpty(); }, 10000));
+    QQuickWindow* window = devToolsWindow();
+
+    for (const char* language : {"ja", "en"}) {
+        translation.load(QString::fromLatin1(language));
+        engine->retranslate();
+        // A picture of the window lays it out as it is drawn.
+        ASSERT_FALSE(window->grabWindow().isNull());
+        QList<QQuickItem*> headers = itemsNamed(window->contentItem(), QStringLiteral("performanceHeader"));
+        ASSERT_EQ(headers.size(), 7) << language;
+        std::sort(headers.begin(), headers.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+        QStringList texts;
+        for (qsizetype i = 0; i < headers.size(); ++i) {
+            const QString text = headers[i]->property("text").toString();
+            texts.append(text);
+            EXPECT_LE(headers[i]->implicitWidth(), headers[i]->width()) << language << " " << text.toStdString();
+            EXPECT_GE(headers[i]->width(), 80) << language;
+            if (i + 1 < headers.size()) {
+                EXPECT_LE(headers[i]->x() + headers[i]->implicitWidth(), headers[i + 1]->x())
+                    << language << " " << text.toStdString();
+            }
+        }
+        if (QLatin1String(language) == QLatin1String("en"))
+            EXPECT_TRUE(texts.contains(QStringLiteral("Latest (ms)"))) << texts.join(u',').toStdString();
+    }
+    translation.remove();
+    engine->retranslate();
+
+    QQuickWindow* counter = tools->fpsWindows().front();
+    ASSERT_EQ(counter->size(), QSize(32, 32));
+    const QList<QQuickItem*> texts = itemsNamed(counter->contentItem(), QStringLiteral("fpsText"));
+    ASSERT_EQ(texts.size(), 1);
+    QQuickItem* text = texts.front();
+    for (const int fps : {0, 7, 60, 144, 999}) {
+        counter->setProperty("fps", fps);
+        const QSizeF content(text->property("contentWidth").toReal(), text->property("contentHeight").toReal());
+        ASSERT_GT(content.width(), 0) << fps;
+        // Right-aligned and centred in the text item, which lies inside the window.
+        const QRectF drawn(text->width() - content.width(), (text->height() - content.height()) / 2, content.width(),
+                           content.height());
+        const QRectF shown = text->mapRectToScene(drawn);
+        EXPECT_TRUE(QRectF(0, 0, 32, 32).contains(shown)) << fps << ": " << shown.x() << "," << shown.y() << " "
+                                                         << shown.width() << "x" << shown.height();
+        EXPECT_LE(shown.right(), 30.01) << fps;
+    }
+    QGuiApplication::setFont(before);
 }
 
 TEST_F(DevToolsTest, EvaluatesProgramsAndFilesInTheApplicationsEngine)

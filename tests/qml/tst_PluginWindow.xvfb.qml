@@ -163,6 +163,31 @@ Item {
             return findChild(window, "approvalPopup")
         }
 
+        // Each list says when it has nothing, inside the window, and makes room for the cards again
+        // once it has some.
+        function test_anEmptyListSaysSo() {
+            const window = open([], [])
+            window.downloadsShown = true
+            const lines = [{ name: "pluginEmpty", list: window.ctx.list, row: installed({}),
+                             text: "インストールされたプラグインはありません。プラグインを接続すると、ここに表示されます。" },
+                           { name: "downloadEmpty", list: window.ctx.downloadList, row: offered({}),
+                             text: "ダウンロードできるプラグインはありません。" }]
+            for (const line of lines) {
+                const head = findChild(window.contentItem, line.name)
+                const text = findChild(window.contentItem, line.name + "Text")
+                verify(head && text, line.name)
+                tryVerify(function () { return text.visible && text.width > 0 }, 5000, line.name)
+                compare(text.text, line.text)
+                const shown = text.mapToItem(window.contentItem, 0, 0)
+                verify(shown.x >= 0 && shown.x + text.width <= window.width, line.name)
+                verify(text.implicitHeight > 0 && head.height > text.implicitHeight, line.name)
+                line.list.append(line.row)
+                tryVerify(function () { return !text.visible && head.height === 4 }, 5000, line.name)
+                line.list.remove(0)
+                tryVerify(function () { return text.visible }, 5000, line.name)
+            }
+        }
+
         function test_theLaunchButtonNeedsTheCheckAndTheServer_data() {
             return [{ tag: "verified, listening", verified: true, listening: true, enabled: true, warning: false },
                     { tag: "verified, off", verified: true, listening: false, enabled: false, warning: false },
@@ -200,6 +225,37 @@ Item {
             mouseClick(launch)
             compare(window.ctx.calls, ["launch 0", "launch 0", "launch 0"])
             verify(launch.enabled)
+        }
+
+        // A registration is marked as new until the user approves it, the mark beside the name
+        // and clear of the launch button however long the name.
+        function test_aRegistrationIsNewUntilApproved() {
+            const window = open([installed({ pluginName: "N".repeat(300), hasProgramPath: true, checksumVerified: true }),
+                                 installed({ pluginApproved: true })])
+            window.ctx.listening = true
+            const [fresh, known] = cards(window, "pluginView")
+            const mark = findChild(fresh, "newRegistration")
+            verify(mark.visible)
+            verify(!findChild(known, "newRegistration").visible)
+            const name = findChild(fresh, "pluginName")
+            const launch = findChild(fresh, "launchButton")
+            verify(launch.visible)
+            const markAt = mark.mapToItem(fresh, 0, 0)
+            verify(name.mapToItem(fresh, 0, 0).x + Math.min(name.width, name.paintedWidth) <= markAt.x,
+                   "the name ends before the mark")
+            verify(markAt.x + mark.width <= launch.mapToItem(fresh, 0, 0).x, "the mark ends before the launch button")
+
+            mouseClick(findChild(fresh, "enableSwitch"))
+            const popupItem = findPopup(window)
+            tryVerify(function () { return popupItem.opened })
+            mouseClick(findChild(popupItem.contentItem, "approvalNo"))
+            tryVerify(function () { return !popupItem.opened })
+            verify(mark.visible, "still new when the question was answered No")
+            mouseClick(findChild(fresh, "enableSwitch"))
+            tryVerify(function () { return popupItem.opened })
+            mouseClick(findChild(popupItem.contentItem, "approvalYes"))
+            tryVerify(function () { return !popupItem.opened })
+            verify(!mark.visible)
         }
 
         function test_theDownloadsFoldAwayAndShowTheirBadge_data() {

@@ -41,7 +41,19 @@ ApplicationWindow {
 
         // パフォーマンス
         ColumnLayout {
+            id: performancePage
             spacing: 6
+
+            readonly property var headers: [qsTr("カテゴリ"), qsTr("頻度(Hz)"), qsTr("最新(ms)"), qsTr("10平均"),
+                                            qsTr("100平均"), qsTr("100最大"), qsTr("最大")]
+            // Each column at least 80 px and as wide as its header with a gap, so a translated
+            // header never runs into the next one.
+            readonly property var columnWidths: {
+                const font = headerMetrics.font
+                return headers.map((text) => Math.max(80, Math.ceil(headerMetrics.advanceWidth(text)) + 8))
+            }
+            Label { id: headerFont; visible: false; font.bold: true }
+            FontMetrics { id: headerMetrics; font: headerFont.font }
 
             Label {
                 id: windowFps
@@ -100,8 +112,16 @@ ApplicationWindow {
 
             Row {
                 Repeater {
-                    model: [qsTr("カテゴリ"), qsTr("頻度(Hz)"), qsTr("最新(ms)"), qsTr("10平均"), qsTr("100平均"), qsTr("100最大"), qsTr("最大")]
-                    Label { width: 80; height: 24; text: modelData; font.bold: true }
+                    model: performancePage.headers
+                    Label {
+                        objectName: "performanceHeader"
+                        required property int index
+                        required property string modelData
+                        width: performancePage.columnWidths[index]
+                        height: 24
+                        text: modelData
+                        font.bold: true
+                    }
                 }
             }
             ListView {
@@ -118,11 +138,25 @@ ApplicationWindow {
                     required property string average100Duration
                     required property string maximum100Duration
                     required property string maximumDuration
-                    Label { objectName: "performanceName"; width: 80; height: 24; text: name; textFormat: Text.PlainText }
+                    Label {
+                        objectName: "performanceName"
+                        width: performancePage.columnWidths[0]
+                        height: 24
+                        text: name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                    }
                     Repeater {
                         model: [frequency, lastDuration, average10Duration, average100Duration, maximum100Duration,
                                 maximumDuration]
-                        Label { width: 80; height: 24; text: modelData }
+                        Label {
+                            required property int index
+                            required property string modelData
+                            width: performancePage.columnWidths[index + 1]
+                            height: 24
+                            text: modelData
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }

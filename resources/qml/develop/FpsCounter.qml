@@ -47,12 +47,15 @@ Window {
         }
     }
 
+    // At most 24 px, smaller where a number or the font's line height would leave the window.
     Text {
         objectName: "fpsText"
-        anchors.right: parent.right
+        anchors.fill: parent
         anchors.rightMargin: 2
-        anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
+        verticalAlignment: Text.AlignVCenter
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 6
         font.pixelSize: 24
         color: counter.fps >= 30 ? "#00FF00" : counter.fps >= 15 ? "#FFFF00" : "#FF0000"
         text: counter.fps

@@ -196,7 +196,11 @@ Window {
             clip: true
             spacing: 6
             model: root.ctx ? root.ctx.list : null
-            header: Item { height: 4; width: 1 }
+            header: EmptyLine {
+                view: pluginView
+                objectName: "pluginEmpty"
+                text: qsTr("インストールされたプラグインはありません。プラグインを接続すると、ここに表示されます。")
+            }
             footer: Item { height: 4; width: 1 }
             delegate: PluginDelegate {
                 x: 16
@@ -248,7 +252,11 @@ Window {
             clip: true
             spacing: 6
             model: root.ctx ? root.ctx.downloadList : null
-            header: Item { height: 4; width: 1 }
+            header: EmptyLine {
+                view: downloadView
+                objectName: "downloadEmpty"
+                text: qsTr("ダウンロードできるプラグインはありません。")
+            }
             footer: Item { height: 4; width: 1 }
             delegate: PluginDownloadDelegate {
                 x: 16
@@ -369,5 +377,29 @@ Window {
 
     XWWindowLogger {
         target: root
+    }
+
+    // A list's head: a gap above the first card, or a line saying the list is empty.
+    component EmptyLine: Item {
+        id: emptyLine
+        required property ListView view
+        property alias text: emptyText.text
+        readonly property bool empty: view.count === 0
+        width: view.width
+        height: empty ? emptyText.implicitHeight + 24 : 4
+        XWText {
+            id: emptyText
+            objectName: emptyLine.objectName + "Text"
+            visible: emptyLine.empty
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 16
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            font.pixelSize: XWStyle.fontSmall
+            color: XWStyle.disabledTextColor
+        }
     }
 }
