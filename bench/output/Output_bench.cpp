@@ -12,7 +12,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +151,8 @@ int connectTo(const QString& path)
 void BM_PipeRecordToReader(benchmark::State& state)
 {
     PipeManager pipe(900);
+    // At the highest rate the records' own cost is timed, not the wait for a frame time.
+    pipe.setFrameRate(1000);
     CountingReader reader(connectTo(PipeManager::socketPath(900)), 8 + 1920 * 1080 * 4);
     while (!pipe.canWrite())
         QThread::msleep(1);
@@ -165,6 +169,54 @@ void BM_PipeRecordToReader(benchmark::State& state)
     state.counters["handover_us"] = benchmark::Counter(handOver * 1e6 / double(sent));
 }
 BENCHMARK(BM_PipeRecordToReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A window that draws unevenly, as a loaded machine does: three pictures within a few
+// milliseconds, then none for 150 ms, for three seconds, with the link at 30 records a second.
+// The reader should get 30 a second at even spacing (goal: records_per_s near 30, the longest
+// gap near a frame time of 33 ms).
+void BM_PipeRecordsOfAnUnevenWindow(benchmark::State& state)
+{
+    const QImage picture = scenePicture();
+    double perSecond = 0, longestGapMs = 0;
+    for (auto _ : state) {
+        PipeManager pipe(901);
+        pipe.setFrameRate(30);
+        CountingReader reader(connectTo(PipeManager::socketPath(901)), 8 + 1920 * 1080 * 4);
+        while (!pipe.canWrite())
+            QThread::msleep(1);
+        std::atomic<bool> done{false};
+        std::thread watch([&] {
+            int seen = reader.records.load();
+            auto last = std::chrono::steady_clock::now();
+            while (!done) {
+                QThread::msleep(1);
+                const int now = reader.records.load();
+                const auto at = std::chrono::steady_clock::now();
+                if (now != seen) {
+                    if (seen > 0)
+                        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(at - last).count());
+                    seen = now;
+                    last = at;
+                }
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+            for (int i = 0; i < 3; ++i) {
+                pipe.sendImage(picture);
+                QThread::msleep(2);
+            }
+            QThread::msleep(150);
+        }
+        const int got = reader.records.load();
+        done = true;
+        watch.join();
+        perSecond += got / 3.0;
+    }
+    state.counters["records_per_s"] = perSecond / double(state.iterations());
+    state.counters["longest_gap_ms"] = longestGapMs;
+}
+BENCHMARK(BM_PipeRecordsOfAnUnevenWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PlainSocketWrite(benchmark::State& state)
 {

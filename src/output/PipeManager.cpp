@@ -12,7 +12,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace Vexalo::Orvena::Viza {
@@ -173,6 +175,23 @@ bool PipeManager::canWrite() const
     return connected;
 }
 
+void PipeManager::setFrameRate(int framesPerSecond)
+{
+    frameRate = std::clamp(framesPerSecond, 1, 1000);
+}
+
+void PipeManager::withdraw()
+{
+    if (withdrawn)
+        return;
+    {
+        const std::lock_guard lock(slotLock);
+        withdrawn = true;
+        pending = QImage();
+    }
+    slotReady.notify_one();
+}
+
 bool PipeManager::tooLarge(int width, int height)
 {
     if (qint64(width) * height * 4 < kMaxRecordPixels)
@@ -193,6 +212,7 @@ void PipeManager::sendImage(QImage image)
     {
         const std::lock_guard lock(slotLock);
         pending = std::move(image);
+        withdrawn = false;
     }
     slotReady.notify_one();
 }
@@ -264,31 +284,50 @@ bool PipeManager::waitForClient()
 
 bool PipeManager::serveClient()
 {
+    using Clock = std::chrono::steady_clock;
+    // The picture of the records, converted once however often it goes again.
+    QImage held;
+    Clock::time_point due = Clock::now();
     while (!stopping) {
-        QImage picture;
         {
             std::unique_lock lock(slotLock);
-            slotReady.wait(lock, [this] { return stopping || !pending.isNull(); });
+            // Nothing to show before the first picture; after it a record at every frame time.
+            if (withdrawn)
+                held = QImage();
+            const bool first = held.isNull();
+            if (first)
+                slotReady.wait(lock, [this] { return stopping || !pending.isNull(); });
+            else
+                slotReady.wait_until(lock, due, [this] { return stopping || withdrawn; });
             if (stopping)
                 return true;
-            picture = std::exchange(pending, QImage());
+            if (withdrawn)
+                continue;
+            if (first)
+                due = Clock::now();
+            if (!pending.isNull())
+                held = std::exchange(pending, QImage());
         }
-        if (picture.format() != QImage::Format_ARGB32_Premultiplied)
-            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (held.format() != QImage::Format_ARGB32_Premultiplied)
+            held = held.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         uchar header[8];
-        storeLittleEndian(header, picture.width());
-        storeLittleEndian(header + 4, picture.height());
-        const std::size_t rowBytes = std::size_t(picture.width()) * 4;
+        storeLittleEndian(header, held.width());
+        storeLittleEndian(header + 4, held.height());
+        const std::size_t rowBytes = std::size_t(held.width()) * 4;
         if (!writeAll(header, sizeof header))
             return false;
-        if (std::size_t(picture.bytesPerLine()) == rowBytes) {
-            if (!writeAll(picture.constBits(), rowBytes * std::size_t(picture.height())))
+        if (std::size_t(held.bytesPerLine()) == rowBytes) {
+            if (!writeAll(held.constBits(), rowBytes * std::size_t(held.height())))
                 return false;
         } else {
-            for (int y = 0; y < picture.height(); ++y)
-                if (!writeAll(picture.constScanLine(y), rowBytes))
+            for (int y = 0; y < held.height(); ++y)
+                if (!writeAll(held.constScanLine(y), rowBytes))
                     return false;
         }
+        // The next frame time; a reader that was slow does not get the missed ones in a burst.
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
+        const Clock::time_point now = Clock::now();
+        due = std::max(due + period, now);
     }
     return true;
 }

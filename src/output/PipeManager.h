@@ -17,9 +17,11 @@ namespace Vexalo::Orvena::Viza {
 // picture is one record: width and height as little-endian 32-bit integers, then the rows of
 // premultiplied ARGB32 pixels, top to bottom, without padding.
 //
-// The thread waits for the reader and writes the records, so the window never waits for it: a
-// picture not yet taken is replaced by a newer one, and a reader that takes nothing for five
-// seconds is dropped. Records stay whole; a new reader's stream starts at a record's start.
+// The thread waits for the reader and writes the records, so the window never waits for it.
+// Records go at the output's frame rate, evenly, each of the latest picture handed over: the
+// same one again while the window draws none, and a picture replaced by a newer one before its
+// record was due is never written. A reader that takes nothing for five seconds is dropped.
+// Records stay whole; a new reader's stream starts at a record's start.
 class PipeManager : public QThread
 {
     Q_OBJECT
@@ -35,6 +37,11 @@ public:
     void writeFrame(const uchar* pixels, int width, int height);
     // Whether a reader is connected.
     bool canWrite() const;
+    // Records a second; 30 until set, at least 1.
+    void setFrameRate(int framesPerSecond);
+    // The window hands no more pictures (its link was switched off): the records stop until the
+    // next picture instead of repeating the last one.
+    void withdraw();
 
     // Where the socket of a scene is; empty for a negative id.
     static QString socketPath(qint64 sceneId);
@@ -65,6 +72,8 @@ private:
     std::atomic<bool> connected{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> warnedTooLarge{false};
+    std::atomic<int> frameRate{30};
+    std::atomic<bool> withdrawn{false};
 
     std::mutex slotLock;
     std::condition_variable slotReady;

@@ -107,6 +107,10 @@ void MainContext::requestSceneGrab()
     QQuickItem* scene = d->grabbedItem;
     if (!scene)
         return;
+    Settings* settings = d->core ? d->core->settings() : nullptr;
+    // A link switched off stops its records, which would otherwise repeat the last picture.
+    if (d->pipeManager && !(settings && settings->obsPluginEnabled()))
+        d->pipeManager->withdraw();
     if (!frameConsumerAttached()) {
         // Without a consumer the scene is drawn straight into the window again, read by nobody.
         if (d->readback)
@@ -141,8 +145,10 @@ void MainContext::captureHandler(QImage image)
         emit imageCaptured(number, image.copy());
     }
     Settings* settings = d->core ? d->core->settings() : nullptr;
-    if (d->pipeManager && settings && settings->obsPluginEnabled())
+    if (d->pipeManager && settings && settings->obsPluginEnabled()) {
+        d->pipeManager->setFrameRate(settings->animationFps());
         d->pipeManager->sendImage(image);
+    }
     if (d->recorder && recording())
         d->recorder->addFrame(image);
 }

@@ -109,15 +109,84 @@ TEST(PipeManager, WithoutAReaderNothingIsWrittenNorLogged)
 TEST(PipeManager, RecordsOfTwoSizesReachTheReaderWhole)
 {
     PipeManager pipe(0);
-    Reader reader(0, {QStringLiteral("--records"), QStringLiteral("2")});
+    pipe.setFrameRate(50);
+    Reader reader(0, {QStringLiteral("--records"), QStringLiteral("8")});
     ASSERT_TRUE(reader.waitFor(QStringLiteral("connected")));
     ASSERT_TRUE(waitForReader(pipe));
     pipe.sendImage(picture(64, 32, QColor(255, 0, 0, 128)));
     ASSERT_TRUE(reader.waitFor(QStringLiteral("record 0")));
     pipe.writeFrame(picture(20, 90, Qt::blue).constBits(), 20, 90);
     EXPECT_EQ(reader.finish(), 0) << reader.output.toStdString();
-    EXPECT_TRUE(reader.output.contains(QStringLiteral("record 0 64 32")));
-    EXPECT_TRUE(reader.output.contains(QStringLiteral("record 1 20 90")));
+    // The first picture until the second takes its place, each record with its own size.
+    const QStringList records = reader.output.split(QLatin1Char('\n')).filter(QStringLiteral("record "));
+    ASSERT_EQ(records.size(), 8) << reader.output.toStdString();
+    EXPECT_EQ(records[0], QStringLiteral("record 0 64 32"));
+    EXPECT_TRUE(records[7].endsWith(QStringLiteral(" 20 90"))) << reader.output.toStdString();
+    bool second = false;
+    for (const QString& record : records) {
+        second = second || record.endsWith(QStringLiteral(" 20 90"));
+        EXPECT_TRUE(record.endsWith(second ? QStringLiteral(" 20 90") : QStringLiteral(" 64 32")))
+            << record.toStdString();
+    }
+}
+
+TEST(PipeManager, RecordsComeAtTheFrameRateWhateverTheWindowHandsOver)
+{
+    struct Case
+    {
+        const char* name;
+        // How often the window hands a picture over; 0: once, then never again.
+        int handEveryMs;
+    };
+    const Case cases[] = {{"a window that draws nothing more", 0}, {"a window that draws far faster", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipeManager pipe(9);
+        constexpr int rate = 20, records = 11;
+        pipe.setFrameRate(rate);
+        Reader reader(9, {QStringLiteral("--records"), QString::number(records)});
+        ASSERT_TRUE(reader.waitFor(QStringLiteral("connected")));
+        ASSERT_TRUE(waitForReader(pipe));
+        pipe.sendImage(picture(32, 16, Qt::green));
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        QElapsedTimer limit;
+        limit.start();
+        while (reader.process.state() == QProcess::Running && limit.elapsed() < 20000) {
+            if (c.handEveryMs > 0)
+                pipe.sendImage(picture(32, 16, Qt::green));
+            reader.process.waitForFinished(c.handEveryMs > 0 ? c.handEveryMs : 50);
+        }
+        const qint64 elapsed = sinceFirst.elapsed();
+        EXPECT_EQ(reader.finish(), 0) << reader.output.toStdString();
+        // Ten frame times at least lie between the first record and the last; a loaded machine
+        // only makes it longer.
+        EXPECT_GE(elapsed, (records - 1) * 1000 / rate - 20) << elapsed << " ms";
+    }
+}
+
+TEST(PipeManager, ALinkSwitchedOffStopsTheRecordsUntilTheNextPicture)
+{
+    PipeManager pipe(10);
+    pipe.setFrameRate(100);
+    Reader reader(10, {QStringLiteral("--records"), QStringLiteral("1000"), QStringLiteral("--timeout-ms"),
+                       QStringLiteral("20000")});
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("connected")));
+    ASSERT_TRUE(waitForReader(pipe));
+    pipe.sendImage(picture(8, 8, Qt::red));
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("record 3")));
+    pipe.withdraw();
+    // Whatever was under way arrives; after it, nothing more.
+    QThread::msleep(500);
+    reader.process.waitForReadyRead(100);
+    reader.output += QString::fromUtf8(reader.process.readAllStandardOutput());
+    const qsizetype settled = reader.output.count(QStringLiteral("record "));
+    QThread::msleep(500);
+    reader.process.waitForReadyRead(100);
+    reader.output += QString::fromUtf8(reader.process.readAllStandardOutput());
+    EXPECT_EQ(reader.output.count(QStringLiteral("record ")), settled) << reader.output.toStdString();
+    pipe.sendImage(picture(8, 8, Qt::red));
+    EXPECT_TRUE(reader.waitFor(QStringLiteral("record %1 ").arg(settled + 2)));
 }
 
 TEST(PipeManager, APictureReadBackRedFirstReachesTheReaderInTheRecordsOrder)
