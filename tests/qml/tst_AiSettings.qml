@@ -104,6 +104,7 @@ Item {
         property string state: "Idle"
         property string downloadState: "Installed"
         property real downloadProgress: 0
+        property string downloadError: ""
         property var inputDeviceNames: ["Default microphone", "Pipe"]
         property int inputDeviceIndex: 0
         property bool inputDeviceAvailable: true
@@ -250,6 +251,7 @@ Item {
             pageChat.roundTripLimit = 1500
             pageStt.state = "Idle"
             pageStt.downloadState = "Installed"
+            pageStt.downloadError = ""
             pageStt.inputDeviceAvailable = true
             pageStt.levelPreviewActive = false
             pageStt.silenceThresholdDb = -34
@@ -400,6 +402,21 @@ Item {
             pageStt.downloadState = data.state
             const page = createTemporaryObject(pageComponent, scene)
             compare(page.sttOverlay.visible, data.covered)
+        }
+
+        function test_a_failed_model_download_says_why() {
+            resetPage()
+            pageStt.downloadState = "Error"
+            pageStt.downloadError = "通信に失敗しました: <b>Host</b> not found"
+            const page = createTemporaryObject(pageComponent, scene)
+            const reason = findChild(page.sttCard, "downloadErrorText")
+            verify(reason)
+            verify(reason.visible)
+            compare(reason.text, "通信に失敗しました: <b>Host</b> not found")
+            compare(reason.textFormat, Text.PlainText)
+            // A new try hides the old reason.
+            pageStt.downloadState = "Downloading"
+            verify(!reason.visible)
         }
 
         function test_input_device_follows_the_stored_index() {

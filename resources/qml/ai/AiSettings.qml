@@ -139,6 +139,7 @@ AiSettingsForm {
     outputDeviceNames: chat ? chat.ttsOutputDeviceNames : []
     sttDownloadState: sttValue("downloadState", "")
     sttDownloadProgress: sttValue("downloadProgress", 0)
+    sttDownloadError: sttValue("downloadError", "")
     emotionStatus: emotionContext ? emotionContext.status : ""
     customFields: chat ? chat.profileCustomFields : []
     roundTripCount: chat ? chat.roundTripCount : 0
@@ -159,6 +160,8 @@ AiSettingsForm {
     pushToTalkBackground: !!pushToTalkItem && pushToTalkItem.backgroundEnabled
     subtitleEnabled: !!subtitleContext && subtitleContext.enabled
     subtitleFolderPath: subtitleContext ? subtitleContext.folderPath : ""
+    subtitleObsState: subtitleContext && subtitleContext.obsState !== undefined ? subtitleContext.obsState : "Idle"
+    subtitleErrorText: subtitleContext && subtitleContext.errorText ? subtitleContext.errorText : ""
 
     // --- Chat AI ---
     urlField.externalText: chat ? chat.baseUrl : ""

@@ -19,6 +19,7 @@ XWSplitIndexView {
     property var outputDeviceNames: []
     property string sttDownloadState: ""
     property real sttDownloadProgress: 0
+    property string sttDownloadError: ""
     property string emotionStatus: ""
     property string helpUrl: ""
     property var customFields: []
@@ -38,6 +39,8 @@ XWSplitIndexView {
     property int roundTripCount: 0
     property bool subtitleEnabled: false
     property string subtitleFolderPath: ""
+    property string subtitleObsState: "Idle"
+    property string subtitleErrorText: ""
 
     readonly property string customKey: customKeyField.text.trim()
     readonly property bool customKeyDuplicate: customFields.some((field) => field.key === customKey)
@@ -96,6 +99,8 @@ XWSplitIndexView {
     readonly property alias subtitleObsRadio: subtitleObsRadio
     readonly property alias subtitleFolderText: subtitleFolderText
     readonly property alias subtitleCopyButton: subtitleCopyButton
+    readonly property alias subtitleObsStateText: obsStateText
+    readonly property alias subtitleErrorLabel: subtitleErrorLabel
     readonly property alias runawayGuard: runawayGuard
     readonly property alias roundTripLimit: roundTripLimit
     readonly property alias summarize: summarize
@@ -293,6 +298,8 @@ XWSplitIndexView {
         property string state: "Idle"
         property real progress: 0
         property bool installed: false
+        // Why the last download failed, in the user's words; shown under the failure.
+        property string errorText: ""
         property alias button: downloadButton
         property alias cancel: cancelButton
         width: parent ? parent.width : 0
@@ -326,6 +333,16 @@ XWSplitIndexView {
             visible: text !== ""
             color: parent.state === "Error" ? XWStyle.errorTextColor : XWStyle.mainTextColor
             text: parent.state === "Extracting" ? qsTr("展開中…") : parent.state === "Error" ? qsTr("ダウンロードに失敗しました") : ""
+        }
+        XWText {
+            objectName: "downloadErrorText"
+            width: parent.width
+            visible: parent.state === "Error" && text !== ""
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            font.pixelSize: XWStyle.fontSmall
+            color: XWStyle.errorTextColor
+            text: parent.errorText
         }
     }
 
@@ -654,6 +671,7 @@ XWSplitIndexView {
             id: sttDownload
             state: root.sttDownloadState
             progress: root.sttDownloadProgress
+            errorText: root.sttDownloadError
             installed: root.sttDownloadState === "Installed"
         }
         Item {
@@ -1012,6 +1030,41 @@ XWSplitIndexView {
                 color: XWStyle.noteTextColor
                 text: qsTr("OBS の「ツール → WebSocket サーバー設定」でサーバーを有効にし、上記ソース名と同じ名前のテキストソースを作成してください。")
             }
+            Row {
+                spacing: 6
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: obsStateText.color
+                }
+                XWText {
+                    id: obsStateText
+                    objectName: "subtitleObsStateText"
+                    font.pixelSize: XWStyle.fontSmall
+                    color: root.subtitleObsState === "Identified" ? XWStyle.connectedColor
+                         : root.subtitleObsState === "Waiting" ? XWStyle.errorTextColor
+                         : root.subtitleObsState === "Idle" ? XWStyle.noteTextColor : XWStyle.waitingColor
+                    text: root.subtitleObsState === "Identified" ? qsTr("OBS に接続しています")
+                        : root.subtitleObsState === "Connecting" ? qsTr("OBS に接続中…")
+                        : root.subtitleObsState === "Connected" ? qsTr("OBS の認証を待っています…")
+                        : root.subtitleObsState === "Waiting" ? qsTr("OBS に接続できていません。再接続を待っています")
+                        : qsTr("字幕出力がオフのため接続していません")
+                }
+            }
+        }
+        // The last failure of the captions' output, whichever way they go; it comes from outside
+        // (a server's words) and is shown as it is.
+        XWText {
+            id: subtitleErrorLabel
+            objectName: "subtitleErrorText"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            color: XWStyle.errorTextColor
+            text: root.subtitleErrorText
         }
     }
 

@@ -1,5 +1,6 @@
 #include "online/stt/ObsWebSocketSubtitleBackend.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,8 +47,10 @@ public:
         connect(&socket, &QWebSocket::connected, this, &Impl::onConnected);
         connect(&socket, &QWebSocket::disconnected, this, &Impl::onDisconnected);
         connect(&socket, &QWebSocket::textMessageReceived, this, &Impl::onTextMessageReceived);
-        connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                [this] { qWarning().noquote() << "OBS WebSocket error:" << socket.errorString(); });
+        connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
+            socketError = socket.errorString();
+            qWarning().noquote() << "OBS WebSocket error:" << socketError;
+        });
     }
 
     ~Impl() override
@@ -62,7 +65,27 @@ public:
             return;
         identified = false;
         connectionEstablished = false;
+        socketError.clear();
+        setState(LinkState::Connecting);
         socket.open(QUrl(url, QUrl::TolerantMode));
+    }
+
+    void setState(LinkState next)
+    {
+        if (state == next)
+            return;
+        state = next;
+        emit owner->linkStateChanged();
+    }
+
+    // Each kind of failure is told once, until the user changes the address or the password or
+    // a connection is accepted; the reconnects in between would only repeat it.
+    void report(int kind, const QString& text)
+    {
+        if (reportedFailure == kind)
+            return;
+        reportedFailure = kind;
+        emit owner->errorOccurred(text);
     }
 
     void onConnected()
@@ -71,27 +94,66 @@ public:
         connectionEstablished = true;
         delayBeforeConnection = reconnectDelay;
         reconnectDelay = firstDelayMs;
+        setState(LinkState::Connected);
     }
 
     void onDisconnected()
     {
-        identified = false;
         closeTimer->stop();
         clearRequestId.clear();
         const quint16 code = socket.closeCode();
-        qInfo().noquote() << "OBS WebSocket: 切断 closeCode=" << code << "reason=" << socket.closeReason();
+        // The reason is the server's own text: kept to what a close frame can carry.
+        const QString reason = socket.closeReason().left(123);
+        if (!connectionEstablished) {
+            // No server answered: the socket's close code is only its default, the error says why.
+            // The socket may tell its error only after this signal: its text is there already.
+            if (socketError.isEmpty() && socket.error() != QAbstractSocket::UnknownSocketError)
+                socketError = socket.errorString();
+            const QString why = socketError.isEmpty()
+                                    ? QCoreApplication::translate("ObsWebSocketSubtitleBackend", "応答がありません")
+                                    : socketError;
+            if (owner->isActive()) {
+                qWarning().noquote() << "OBS WebSocket: 接続できませんでした:" << why;
+                report(UnreachableFailure,
+                       QCoreApplication::translate(
+                           "ObsWebSocketSubtitleBackend",
+                           "OBS に接続できません（%1）。OBS が起動していて WebSocket サーバーが有効か、接続先 URL "
+                           "を確認してください")
+                           .arg(why));
+            }
+        } else {
+            qInfo().noquote() << "OBS WebSocket: 切断 closeCode=" << code << "reason=" << reason;
+        }
         if (connectionEstablished && code == authenticationFailedCode) {
             // A refused password would otherwise be retried every second for ever: the wait
             // keeps growing, and the user hears of it once until the password or URL changes.
             reconnectDelay = delayBeforeConnection;
-            if (!authenticationFailureReported) {
-                authenticationFailureReported = true;
-                emit owner->errorOccurred(QStringLiteral("OBS: authentication failed"));
-            }
+            qWarning().noquote() << "OBS WebSocket: パスワードが拒否されました";
+            if (password.isEmpty())
+                report(PasswordMissingFailure,
+                       QCoreApplication::translate(
+                           "ObsWebSocketSubtitleBackend",
+                           "OBS がパスワードを求めています。OBS の WebSocket サーバー設定のパスワードを入力して"
+                           "ください"));
+            else
+                report(PasswordFailure, QCoreApplication::translate(
+                                            "ObsWebSocketSubtitleBackend",
+                                            "OBS がパスワードを受け付けませんでした。パスワードを確認してください"));
+        } else if (connectionEstablished && !identified && code >= 4000) {
+            // The server refused the client for a reason of its own (its codes from 4000).
+            qWarning().noquote() << "OBS WebSocket: サーバーが接続を拒否しました closeCode=" << code;
+            report(RefusedFailure,
+                   QCoreApplication::translate("ObsWebSocketSubtitleBackend", "OBS が接続を拒否しました（%1 %2）")
+                       .arg(code)
+                       .arg(reason));
         }
+        identified = false;
         if (owner->isActive()) {
             qInfo().noquote() << "OBS WebSocket: 再接続をスケジュール";
+            setState(LinkState::Waiting);
             scheduleReconnect();
+        } else {
+            setState(LinkState::Idle);
         }
     }
 
@@ -155,6 +217,8 @@ public:
     {
         qInfo().noquote() << "OBS WebSocket: 認証成功";
         identified = true;
+        reportedFailure = NoFailure;
+        setState(LinkState::Identified);
         if (hasPendingText) {
             hasPendingText = false;
             sendText(pendingText);
@@ -213,6 +277,7 @@ public:
         pendingText.clear();
         reconnectTimer->stop();
         identified = false;
+        setState(LinkState::Idle);
         if (socket.state() == QAbstractSocket::UnconnectedState)
             return;
         if (clearing && waitForClear)
@@ -235,9 +300,11 @@ public:
     // A new password or address deserves a prompt try and a fresh report of its failure.
     void connectionSettingsChanged()
     {
-        authenticationFailureReported = false;
+        reportedFailure = NoFailure;
         reconnectDelay = firstDelayMs;
     }
+
+    enum Failure { NoFailure, UnreachableFailure, PasswordFailure, PasswordMissingFailure, RefusedFailure };
 
     ObsWebSocketSubtitleBackend* owner;
     QWebSocket socket;
@@ -255,7 +322,9 @@ public:
     bool hasPendingText = false;
     bool connectionEstablished = false;
     int delayBeforeConnection = firstDelayMs;
-    bool authenticationFailureReported = false;
+    int reportedFailure = NoFailure;
+    QString socketError;
+    LinkState state = LinkState::Idle;
 };
 
 ObsWebSocketSubtitleBackend::ObsWebSocketSubtitleBackend(QObject* parent)
@@ -275,6 +344,11 @@ ObsWebSocketSubtitleBackend::~ObsWebSocketSubtitleBackend()
 QString ObsWebSocketSubtitleBackend::backendName() const
 {
     return QStringLiteral("OBS WebSocket");
+}
+
+ObsWebSocketSubtitleBackend::LinkState ObsWebSocketSubtitleBackend::linkState() const
+{
+    return d ? d->state : LinkState::Idle;
 }
 
 void ObsWebSocketSubtitleBackend::setUrl(const QString& url)

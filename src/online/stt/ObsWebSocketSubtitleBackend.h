@@ -16,7 +16,14 @@ public:
     explicit ObsWebSocketSubtitleBackend(QObject* parent = nullptr);
     ~ObsWebSocketSubtitleBackend() override;
 
+    // Where the link stands, as the settings screen shows it: off, opening the connection,
+    // connected and waiting for the server to accept the identification, accepted (captions go
+    // out), or waiting to try again after a failure.
+    enum class LinkState { Idle, Connecting, Connected, Identified, Waiting };
+    Q_ENUM(LinkState)
+
     QString backendName() const override;
+    LinkState linkState() const;
     // Each applies from the next connection (URL, password) or request (source name); an open
     // connection stays.
     void setUrl(const QString& url);
@@ -29,6 +36,9 @@ public:
 
     // Messages from the server above this many bytes are dropped unread.
     static constexpr qsizetype maxMessageBytes = 1 << 20;
+
+signals:
+    void linkStateChanged();
 
 protected:
     bool writeText(const QString& text) override;

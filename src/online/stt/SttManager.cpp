@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +68,8 @@ std::chrono::milliseconds& configuredTimeout()
 }
 
 // Unpacks the archive beside the models and moves its model folder into place; a pool thread.
-bool extractArchive(const QString& archivePath, const QString& root, const QString& expected)
+// Says why it failed, in the user's words, or nothing when the model is in place.
+QString extractArchive(const QString& archivePath, const QString& root, const QString& expected)
 {
     const QString unpacking = root + QLatin1Char('/') + QLatin1String(kUnpackingFolder);
     QDir(unpacking).removeRecursively();
@@ -76,14 +78,21 @@ bool extractArchive(const QString& archivePath, const QString& root, const QStri
     } catch (const std::exception& error) {
         qWarning() << "[stt] モデルの展開に失敗:" << error.what();
         QDir(unpacking).removeRecursively();
-        return false;
+        return QCoreApplication::translate("SttManager", "ダウンロードしたファイルを展開できません: %1")
+            .arg(QString::fromUtf8(error.what()));
     }
     const QString unpacked = unpacking + QLatin1Char('/') + QFileInfo(expected).fileName();
-    const bool placed = QFileInfo(unpacked).isDir() && QDir().rename(unpacked, expected);
-    if (!placed)
-        qWarning() << "[stt] モデルの展開に失敗: アーカイブに" << QFileInfo(expected).fileName() << "がありません";
+    const bool found = QFileInfo(unpacked).isDir();
+    const bool placed = found && QDir().rename(unpacked, expected);
     QDir(unpacking).removeRecursively();
-    return placed;
+    if (placed)
+        return {};
+    if (!found) {
+        qWarning() << "[stt] モデルの展開に失敗: アーカイブに" << QFileInfo(expected).fileName() << "がありません";
+        return QCoreApplication::translate("SttManager", "ダウンロードしたファイルに音声認識モデルが入っていません");
+    }
+    qWarning() << "[stt] モデルの展開に失敗: モデルを配置できません:" << expected;
+    return QCoreApplication::translate("SttManager", "モデルをフォルダに配置できません: %1").arg(expected);
 }
 
 enum RunState { Stopped = 0, Starting = 1, Running = 2 };
@@ -159,7 +168,8 @@ struct SttManager::Impl
     std::shared_ptr<QFile> archiveFile;
     DownloadState downloadState = DownloadState::Idle;
     double downloadProgress = 0.0;
-    QFuture<bool> extraction;
+    QString downloadError;
+    QFuture<QString> extraction;
     QTimer stallTimer;
     QTimer deviceWatch;
 
@@ -206,7 +216,8 @@ struct SttManager::Impl
                 return;
             qWarning() << "[stt] モデルのダウンロードに失敗: 応答が途絶えました";
             abortReply();
-            setDownloadState(DownloadState::Error);
+            fail(QCoreApplication::translate("SttManager", "サーバーからの応答が %1 秒間途絶えたため中止しました")
+                     .arg((configuredTimeout().count() + 999) / 1000));
         });
     }
 
@@ -386,6 +397,13 @@ struct SttManager::Impl
         toRecognizer([samples = std::move(samples)](Stt::SttRecognizer& r) mutable { r.process(std::move(samples)); });
     }
 
+    // The download ends in Error with its reason for the screen.
+    void fail(const QString& reason)
+    {
+        downloadError = reason;
+        setDownloadState(DownloadState::Error);
+    }
+
     void setDownloadState(DownloadState state)
     {
         if (state == downloadState)
@@ -536,8 +554,9 @@ void SttManager::Impl::startDownload()
     }
     if (downloadState == DownloadState::Downloading || downloadState == DownloadState::Extracting)
         return;
+    downloadError.clear();
     if (!network) {
-        setDownloadState(DownloadState::Error);
+        fail(QCoreApplication::translate("SttManager", "ネットワークを利用できません"));
         return;
     }
     const QString root = modelsRootDirectory();
@@ -548,8 +567,10 @@ void SttManager::Impl::startDownload()
     archiveFile = std::make_shared<QFile>(temporaryArchivePath);
     if (!archiveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning() << "[stt] 一時ファイルを開けません:" << temporaryArchivePath;
+        const QString reason = archiveFile->errorString();
         archiveFile.reset();
-        setDownloadState(DownloadState::Error);
+        fail(QCoreApplication::translate("SttManager", "一時ファイルを作成できません（%1）: %2")
+                 .arg(reason, temporaryArchivePath));
         return;
     }
     setDownloadProgress(0.0);
@@ -595,7 +616,7 @@ void SttManager::Impl::onReplyFinished()
     if (error != QNetworkReply::NoError) {
         qWarning() << "[stt] モデルのダウンロードに失敗:" << errorText;
         QFile::remove(temporaryArchivePath);
-        setDownloadState(DownloadState::Error);
+        fail(QCoreApplication::translate("SttManager", "通信に失敗しました: %1").arg(errorText));
         return;
     }
     extractDownloadedModel(temporaryArchivePath);
@@ -607,7 +628,7 @@ void SttManager::Impl::handleWriteFailure()
     if (archiveFile)
         archiveFile->close();
     abortReply();
-    setDownloadState(DownloadState::Error);
+    fail(QCoreApplication::translate("SttManager", "ディスクに書き込めません。空き容量を確認してください"));
 }
 
 void SttManager::Impl::abortReply()
@@ -628,18 +649,18 @@ void SttManager::Impl::abortReply()
 void SttManager::Impl::extractDownloadedModel(const QString& archivePath)
 {
     setDownloadState(DownloadState::Extracting);
-    auto* watcher = new QFutureWatcher<bool>(owner);
-    QObject::connect(watcher, &QFutureWatcher<bool>::finished, owner, [this, watcher, archivePath] {
-        const bool success = watcher->result();
+    auto* watcher = new QFutureWatcher<QString>(owner);
+    QObject::connect(watcher, &QFutureWatcher<QString>::finished, owner, [this, watcher, archivePath] {
+        const QString failure = watcher->result();
         watcher->deleteLater();
         QFile::remove(archivePath);
-        if (success) {
+        if (failure.isEmpty()) {
             setDownloadState(DownloadState::Installed);
             emit owner->modelPresenceChanged();
             return;
         }
         QDir(expectedModelDirectory()).removeRecursively();
-        setDownloadState(DownloadState::Error);
+        fail(failure);
     });
     extraction = QtConcurrent::run(extractArchive, archivePath, modelsRootDirectory(), expectedModelDirectory());
     watcher->setFuture(extraction);
@@ -887,6 +908,11 @@ void SttManager::setNoiseSuppressionName(const QString& name)
 int SttManager::downloadState() const
 {
     return int(d->downloadState);
+}
+
+QString SttManager::downloadError() const
+{
+    return d->downloadError;
 }
 
 double SttManager::downloadProgress() const

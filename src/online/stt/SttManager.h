@@ -65,6 +65,8 @@ public:
 
     int downloadState() const;
     double downloadProgress() const;
+    // Why the last download failed, in the user's words; empty unless the state is Error.
+    QString downloadError() const;
     // Where the speech model archive is downloaded from (scheme and host); its path is fixed.
     static QString modelHost();
     static void setModelHost(const QString& host);

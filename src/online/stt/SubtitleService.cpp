@@ -21,7 +21,10 @@ struct SubtitleService::Impl
         : owner(owner),
           fileBackend(new FileSubtitleBackend(owner)),
           obsBackend(new ObsWebSocketSubtitleBackend(owner))
-    {}
+    {
+        QObject::connect(obsBackend, &ObsWebSocketSubtitleBackend::linkStateChanged, owner,
+                         &SubtitleService::obsLinkStateChanged);
+    }
 
     void selectBackend(int value)
     {
@@ -82,6 +85,12 @@ SubtitleService::~SubtitleService()
     // backends would otherwise do it as they go, after the service.
     if (d->current && d->current->isActive())
         d->current->stop();
+}
+
+QString SubtitleService::obsLinkState() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<ObsWebSocketSubtitleBackend::LinkState>().valueToKey(
+        static_cast<int>(d->obsBackend->linkState())));
 }
 
 QString SubtitleService::passwordKey()

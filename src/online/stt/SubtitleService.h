@@ -55,6 +55,10 @@ public:
     QString password() const;
     void setPassword(const QString& password);
 
+    // Where the link to OBS stands: "Idle", "Connecting", "Connected", "Identified" or "Waiting"
+    // (to try again after a failure).
+    QString obsLinkState() const;
+
     // The credential store's key of the OBS WebSocket password.
     static QString passwordKey();
 
@@ -66,6 +70,7 @@ signals:
     void wsUrlChanged();
     void sourceNameChanged();
     void passwordChanged();
+    void obsLinkStateChanged();
 
 private:
     struct Impl;

@@ -174,6 +174,12 @@ QString SttContext::downloadState() const
     return QString::fromLatin1(QMetaEnum::fromType<SttManager::DownloadState>().valueToKey(state));
 }
 
+QString SttContext::downloadError() const
+{
+    const SttManager* m = manager;
+    return m && m->downloadState() == int(SttManager::DownloadState::Error) ? m->downloadError() : QString();
+}
+
 double SttContext::downloadProgress() const
 {
     const SttManager* m = manager;

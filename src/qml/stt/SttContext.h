@@ -26,6 +26,8 @@ class SttContext : public QObject
     Q_PROPERTY(QString state READ stateName NOTIFY stateChanged)
     Q_PROPERTY(QString downloadState READ downloadState NOTIFY downloadStateChanged)
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
+    // Why the last download failed, in the user's words; empty unless downloadState is "Error".
+    Q_PROPERTY(QString downloadError READ downloadError NOTIFY downloadStateChanged)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::ShortcutItem* pushToTalkKey READ pushToTalkKey CONSTANT)
     Q_PROPERTY(Vexalo::Orvena::Viza::Qml::ShortcutItem* toggleToTalkKey READ toggleToTalkKey CONSTANT)
     Q_PROPERTY(bool backgroundHotkeyEnabled READ backgroundHotkeyEnabled NOTIFY backgroundHotkeyEnabledChanged)
@@ -57,6 +59,7 @@ public:
     QString stateName() const;
     QString downloadState() const;
     double downloadProgress() const;
+    QString downloadError() const;
     bool backgroundHotkeyEnabled() const;
     double audioLevelDb() const;
     bool speechDetected() const { return speaking; }

@@ -27,6 +27,15 @@ SubtitleContext::SubtitleContext(VizaCore* core, QObject* parent)
         error = message;
         emit errorTextChanged();
     });
+    connect(service, &SubtitleService::obsLinkStateChanged, this, [this] {
+        // An accepted link answers whatever went wrong before it: the old error would only
+        // mislead once captions reach OBS.
+        if (service->obsLinkState() == QLatin1String("Identified") && !error.isEmpty()) {
+            error.clear();
+            emit errorTextChanged();
+        }
+        emit obsStateChanged();
+    });
 }
 
 SubtitleContext::~SubtitleContext() = default;
@@ -105,6 +114,11 @@ void SubtitleContext::setSourceName(const QString& name)
 QString SubtitleContext::errorText() const
 {
     return error;
+}
+
+QString SubtitleContext::obsState() const
+{
+    return service ? service->obsLinkState() : QStringLiteral("Idle");
 }
 
 void SubtitleContext::copyFolderPath()

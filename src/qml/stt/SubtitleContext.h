@@ -11,7 +11,7 @@ class SubtitleService;
 namespace Vexalo::Orvena::Viza::Qml {
 
 // The AI settings screen's view of the subtitle service: its settings as properties (writes go
-// to the service, which decides), its last error as text, and a copy of the caption folder.
+// to the service, which decides), its last error as text, the OBS link's state, and a copy of the caption folder.
 // Without a service the properties read empty and writes do nothing.
 class SubtitleContext : public QObject
 {
@@ -25,6 +25,8 @@ class SubtitleContext : public QObject
     Q_PROPERTY(QString wsPassword READ wsPassword WRITE setWsPassword NOTIFY wsPasswordChanged FINAL)
     Q_PROPERTY(QString sourceName READ sourceName WRITE setSourceName NOTIFY sourceNameChanged FINAL)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
+    // The OBS link: "Idle", "Connecting", "Connected", "Identified" or "Waiting".
+    Q_PROPERTY(QString obsState READ obsState NOTIFY obsStateChanged FINAL)
 public:
     explicit SubtitleContext(VizaCore* core, QObject* parent = nullptr);
     ~SubtitleContext() override;
@@ -43,6 +45,7 @@ public:
     QString sourceName() const;
     void setSourceName(const QString& name);
     QString errorText() const;
+    QString obsState() const;
 
     Q_INVOKABLE void copyFolderPath();
 
@@ -54,6 +57,7 @@ signals:
     void wsPasswordChanged();
     void sourceNameChanged();
     void errorTextChanged();
+    void obsStateChanged();
 
 private:
     QPointer<SubtitleService> service;

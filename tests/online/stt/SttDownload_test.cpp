@@ -117,16 +117,24 @@ TEST_F(SttDownloadTest, FailuresLeaveNoArchiveAndNoModel)
     {
         const char* name;
         QList<std::pair<QString, QString>> switches;
+        // What the screen is told, at its start.
+        QString reason;
     };
     QFile broken(scratch.filePath("broken.tar.bz2"));
     broken.open(QIODevice::WriteOnly);
     broken.write(QByteArray("BZh91AY&SY") + QByteArray(4096, 'x'));
     broken.close();
     const std::vector<Case> cases{
-        {"not found", {{"stt-model-file", ""}}},
-        {"server error", {{"stt-model-file", broken.fileName()}, {"stt-model-status", "500"}}},
-        {"broken archive", {{"stt-model-file", broken.fileName()}, {"stt-model-status", "0"}}},
-        {"another top folder", {{"stt-model-file", makeArchive(scratch, "other-folder", 1024)}}},
+        {"not found", {{"stt-model-file", ""}}, QStringLiteral("通信に失敗しました: ")},
+        {"server error",
+         {{"stt-model-file", broken.fileName()}, {"stt-model-status", "500"}},
+         QStringLiteral("通信に失敗しました: ")},
+        {"broken archive",
+         {{"stt-model-file", broken.fileName()}, {"stt-model-status", "0"}},
+         QStringLiteral("ダウンロードしたファイルを展開できません: ")},
+        {"another top folder",
+         {{"stt-model-file", makeArchive(scratch, "other-folder", 1024)}},
+         QStringLiteral("ダウンロードしたファイルに音声認識モデルが入っていません")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +147,10 @@ TEST_F(SttDownloadTest, FailuresLeaveNoArchiveAndNoModel)
         EXPECT_FALSE(SttManager::isExpectedModelInstalled());
         EXPECT_FALSE(SttManager::hasModel());
         EXPECT_EQ(presence.size(), 0);
+        EXPECT_TRUE(stt.downloadError().startsWith(c.reason)) << stt.downloadError().toStdString();
+        // A reason that names the cause goes on with it.
+        if (c.reason.endsWith(u' '))
+            EXPECT_GT(stt.downloadError().size(), c.reason.size());
     }
 }
 
@@ -152,11 +164,13 @@ TEST_F(SttDownloadTest, AStalledDownloadFailsAndACancelReturnsToIdle)
     EXPECT_TRUE(QFile::exists(temporaryArchive()));
     ASSERT_TRUE(waitUntil([&] { return stt.downloadState() == int(State::Error); }, 20000));
     EXPECT_FALSE(QFile::exists(temporaryArchive()));
+    EXPECT_EQ(stt.downloadError(), "サーバーからの応答が 1 秒間途絶えたため中止しました");
 
     // Cancelled while it waits: nothing of the reply runs afterwards.
     SttManager::setTransferTimeout(std::chrono::milliseconds(60000));
     stt.downloadModel();
     ASSERT_EQ(stt.downloadState(), int(State::Downloading));
+    EXPECT_EQ(stt.downloadError(), QString()); // a new try forgets the last reason
     QSignalSpy changed(&stt, &SttManager::downloadStateChanged);
     stt.cancelDownload();
     EXPECT_EQ(stt.downloadState(), int(State::Idle));
@@ -172,6 +186,7 @@ TEST_F(SttDownloadTest, NoNetworkIsAnError)
     SttManager stt(nullptr);
     stt.downloadModel();
     EXPECT_EQ(stt.downloadState(), int(State::Error));
+    EXPECT_EQ(stt.downloadError(), "ネットワークを利用できません");
 }
 
 // A program killed while it unpacks never leaves a model folder that reads as installed but is

@@ -1,6 +1,8 @@
 // Qt Quick Test runner for the subtitle context over a live core: the test binds to the
 // context's properties and asks the probe for the clipboard, the keyring entry (through the
-// session bus's own keyring, as another program sees it) and the caption folder.
+// session bus's own keyring, as another program sees it), the caption folder and a loopback
+// stand-in of the streaming program's WebSocket server; the settings page's subtitle card is
+// shown over the same context.
 #include <clocale>
 #include <memory>
 
@@ -13,12 +15,16 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
+#include <QtQml/qqml.h>
 #include <QtQuickTest/quicktest.h>
+
+#include "ObsStandInServer.h"
 
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "framework/FrameworkStartup.h"
 #include "online/stt/SubtitleService.h"
+#include "qml/TestVizaGui.h"
 #include "qml/stt/SubtitleContext.h"
 #include "support/IsolatedHome.h"
 
@@ -60,6 +66,19 @@ public:
     {
         return QString::fromUtf8(secretTool(QStringList{QStringLiteral("lookup")} + entryAttributes()));
     }
+    // A server that asks for PASSWORD; its address.
+    Q_INVOKABLE QString startObs(const QString& password)
+    {
+        obs = std::make_unique<ObsStandInServer>(password);
+        return obs->url();
+    }
+    // The address of a server that has gone: nothing listens there.
+    Q_INVOKABLE QString closedObsUrl()
+    {
+        obs.reset();
+        ObsStandInServer gone;
+        return gone.url();
+    }
     Q_INVOKABLE void storePassword(const QString& value)
     {
         secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=orvena VIZA"),
@@ -70,6 +89,7 @@ public:
 
 private:
     Viza::VizaCore* core;
+    std::unique_ptr<ObsStandInServer> obs;
 };
 
 class Setup : public QObject
@@ -95,6 +115,8 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("subtitleContext"), context.get());
         engine->rootContext()->setContextProperty(QStringLiteral("subtitleProbe"), probe.get());
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qmlRegisterSingletonInstance("XWContext", 1, 0, "VizaGui", &gui);
     }
 
     void cleanupTestCase()
@@ -111,6 +133,7 @@ private:
     std::unique_ptr<Viza::VizaCore> core;
     std::unique_ptr<Viza::Qml::SubtitleContext> context;
     std::unique_ptr<SubtitleProbe> probe;
+    QmlTest::TestVizaGui gui;
 };
 
 int main(int argc, char** argv)

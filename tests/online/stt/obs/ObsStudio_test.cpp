@@ -157,6 +157,6 @@ TEST(ObsStudio, AWrongPasswordIsRefusedWithoutAStormOfRetries)
     EXPECT_GE(attempts, 2);
     EXPECT_LT(attempts, 10);
     ASSERT_EQ(errors.count(), 1);
-    EXPECT_EQ(errors.first().at(0).toString(), "OBS: authentication failed");
+    EXPECT_EQ(errors.first().at(0).toString(), "OBS がパスワードを受け付けませんでした。パスワードを確認してください");
     backend.stop();
 }

@@ -198,6 +198,7 @@ TEST(ObsSubtitle, WithoutAServerTheWaitsDoubleUpToAMinute)
         ObsStandInServer gone;
         port = gone.port();
     }
+    CaptureLog log;
     Client client(QStringLiteral("ws://127.0.0.1:%1").arg(port));
     client.backend.start();
     QList<int> waits;
@@ -207,9 +208,17 @@ TEST(ObsSubtitle, WithoutAServerTheWaitsDoubleUpToAMinute)
         elapse(client.reconnect);
     }
     EXPECT_EQ(waits, (QList<int>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000}));
-    EXPECT_EQ(client.errors.count(), 0); // connection troubles are only logged
+    // Told once, naming the socket's reason, not at every attempt.
+    ASSERT_EQ(client.errors.count(), 1);
+    const QString error = client.errors.first().at(0).toString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("OBS に接続できません（"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << error.toStdString();
+    // The log says why too, not the close code a connection that never was has by default.
+    EXPECT_TRUE(log.has(QtWarningMsg, "OBS WebSocket: 接続できませんでした:"));
+    EXPECT_FALSE(log.has(QtInfoMsg, "closeCode="));
     client.backend.stop();
     EXPECT_FALSE(client.reconnect->isActive());
+    EXPECT_EQ(client.backend.linkState(), ObsWebSocketSubtitleBackend::LinkState::Idle);
 }
 
 TEST(ObsSubtitle, ADropAfterAGoodConnectionIsRetriedAfterASecondWithRisingIds)
@@ -250,7 +259,9 @@ TEST(ObsSubtitle, ARefusedPasswordWaitsLongerAndLongerAndIsReportedOnce)
     EXPECT_EQ(waits, (QList<int>{1000, 2000, 4000, 8000}));
     ASSERT_TRUE(waitFor([&] { return server.closedConnections == 5 && client.reconnect->isActive(); }));
     ASSERT_EQ(client.errors.count(), 1);
-    EXPECT_EQ(client.errors.first().at(0).toString(), "OBS: authentication failed");
+    EXPECT_EQ(client.errors.first().at(0).toString(),
+              "OBS がパスワードを受け付けませんでした。パスワードを確認してください");
+    EXPECT_EQ(client.backend.linkState(), ObsWebSocketSubtitleBackend::LinkState::Waiting);
 
     // The right password is taken at the next attempt.
     client.backend.setPassword(QStringLiteral("supersecretpassword"));
@@ -258,6 +269,40 @@ TEST(ObsSubtitle, ARefusedPasswordWaitsLongerAndLongerAndIsReportedOnce)
     client.caption(QStringLiteral("at last"));
     ASSERT_TRUE(waitFor([&] { return server.inputTexts.value(QStringLiteral("AI 字幕")) == "at last"; }));
     EXPECT_EQ(client.errors.count(), 1);
+    EXPECT_EQ(client.backend.linkState(), ObsWebSocketSubtitleBackend::LinkState::Identified);
+}
+
+TEST(ObsSubtitle, APasswordTheServerWantsButNoneIsSetIsAskedFor)
+{
+    ObsStandInServer server(QStringLiteral("supersecretpassword"));
+    Client client(server.url());
+    client.backend.start();
+    ASSERT_TRUE(waitFor([&] { return client.errors.count() == 1; }));
+    EXPECT_EQ(client.errors.first().at(0).toString(),
+              "OBS がパスワードを求めています。OBS の WebSocket サーバー設定のパスワードを入力してください");
+    client.backend.stop();
+}
+
+TEST(ObsSubtitle, TheLinkStatesFollowTheConnection)
+{
+    using State = ObsWebSocketSubtitleBackend::LinkState;
+    ObsStandInServer server;
+    server.answerIdentify = false;
+    Client client(server.url());
+    QList<State> states;
+    QObject::connect(&client.backend, &ObsWebSocketSubtitleBackend::linkStateChanged, &client.backend,
+                     [&] { states.append(client.backend.linkState()); });
+    EXPECT_EQ(client.backend.linkState(), State::Idle);
+    client.backend.start();
+    ASSERT_TRUE(waitFor([&] { return !server.received(1).isEmpty(); }));
+    server.sendRaw(QStringLiteral(R"({"op":2,"d":{"negotiatedRpcVersion":1}})"));
+    ASSERT_TRUE(waitFor([&] { return client.backend.linkState() == State::Identified; }));
+    server.dropClients();
+    ASSERT_TRUE(waitFor([&] { return client.backend.linkState() == State::Waiting; }));
+    client.backend.stop();
+    EXPECT_EQ(states,
+              (QList<State>{State::Connecting, State::Connected, State::Identified, State::Waiting, State::Idle}));
+    EXPECT_EQ(client.errors.count(), 0); // a server going away is no failure of the user's settings
 }
 
 TEST(ObsSubtitle, StoppingClearsTheInputThenClosesNormally)
