@@ -172,6 +172,10 @@ A sign out page opens in your browser.</translation>
         <source>会話往復数が上限に達したため送信を停止しました。続けますか？</source>
         <translation>Sending was stopped because the conversation reached its round-trip limit. Continue?</translation>
     </message>
+    <message>
+        <source>このキャラクターはカメラなど別のトラッキングで動いています。別のトラッキングが優先されるため、読み上げに合わせた口の動きと会話の感情の表情は表示されません。</source>
+        <translation>This character is driven by another tracking, such as a camera. That tracking takes priority, so the mouth does not follow the speech and the conversation's emotion does not show on the face.</translation>
+    </message>
 </context>
 <context>
     <name>AiChatComposer</name>
@@ -686,6 +690,26 @@ A sign out page opens in your browser.</translation>
     <message>
         <source>推奨より長い間隔です。要約頻度が下がり入力トークンが増えますが、キャッシュが失われる頻度が下がります。</source>
         <translation>This interval is longer than recommended. Summaries are less frequent and input tokens grow, but the cache is lost less often.</translation>
+    </message>
+    <message>
+        <source>OBS に接続しています</source>
+        <translation>Connected to OBS</translation>
+    </message>
+    <message>
+        <source>OBS に接続中…</source>
+        <translation>Connecting to OBS…</translation>
+    </message>
+    <message>
+        <source>OBS の認証を待っています…</source>
+        <translation>Waiting for OBS to accept the login…</translation>
+    </message>
+    <message>
+        <source>OBS に接続できていません。再接続を待っています</source>
+        <translation>Not connected to OBS. Waiting to try again</translation>
+    </message>
+    <message>
+        <source>字幕出力がオフのため接続していません</source>
+        <translation>Not connected: subtitle output is off</translation>
     </message>
 </context>
 <context>
@@ -5453,6 +5477,29 @@ Are you sure?</translation>
     </message>
 </context>
 <context>
+    <name>ObsWebSocketSubtitleBackend</name>
+    <message>
+        <source>応答がありません</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>OBS に接続できません（%1）。OBS が起動していて WebSocket サーバーが有効か、接続先 URL を確認してください</source>
+        <translation>Cannot connect to OBS (%1). Check that OBS is running with its WebSocket server enabled, and check the URL</translation>
+    </message>
+    <message>
+        <source>OBS がパスワードを求めています。OBS の WebSocket サーバー設定のパスワードを入力してください</source>
+        <translation>OBS asks for a password. Enter the password of the WebSocket server settings of OBS</translation>
+    </message>
+    <message>
+        <source>OBS がパスワードを受け付けませんでした。パスワードを確認してください</source>
+        <translation>OBS did not accept the password. Check the password</translation>
+    </message>
+    <message>
+        <source>OBS が接続を拒否しました（%1 %2）</source>
+        <translation>OBS refused the connection (%1 %2)</translation>
+    </message>
+</context>
+<context>
     <name>OrvenaButton</name>
     <message>
         <source>orvenaで探す</source>
@@ -6732,6 +6779,41 @@ Please check your network connection and sign in again.</translation>
     <message>
         <source>【リップシンク対応中】</source>
         <translation>[Lip-sync enabled]</translation>
+    </message>
+</context>
+<context>
+    <name>SttManager</name>
+    <message>
+        <source>ダウンロードしたファイルを展開できません: %1</source>
+        <translation>The downloaded file cannot be unpacked: %1</translation>
+    </message>
+    <message>
+        <source>ダウンロードしたファイルに音声認識モデルが入っていません</source>
+        <translation>The downloaded file holds no speech recognition model</translation>
+    </message>
+    <message>
+        <source>モデルをフォルダに配置できません: %1</source>
+        <translation>The model cannot be put into its folder: %1</translation>
+    </message>
+    <message>
+        <source>サーバーからの応答が %1 秒間途絶えたため中止しました</source>
+        <translation>Stopped because the server sent nothing for %1 seconds</translation>
+    </message>
+    <message>
+        <source>ネットワークを利用できません</source>
+        <translation>The network is not available</translation>
+    </message>
+    <message>
+        <source>一時ファイルを作成できません（%1）: %2</source>
+        <translation>Cannot create a temporary file (%1): %2</translation>
+    </message>
+    <message>
+        <source>通信に失敗しました: %1</source>
+        <translation>The download failed: %1</translation>
+    </message>
+    <message>
+        <source>ディスクに書き込めません。空き容量を確認してください</source>
+        <translation>Cannot write to the disk. Check the free space</translation>
     </message>
 </context>
 <context>

@@ -107,3 +107,34 @@ TEST_F(AiModelTest, ADeletedAiModelIsNoLongerFound)
     EXPECT_EQ(core->aiModel(), nullptr);
     EXPECT_FALSE(b->isAiModel());
 }
+
+// The conversation's emotion is an overlay of the AI voice's face: a model another tracking
+// drives (here a phone it waits for) shows none of it, and what the overlay wrote does not stay
+// on the face when the other tracking takes over.
+TEST_F(AiModelTest, AnotherTrackingTakesTheFaceAndTheExpressionLeavesWithTheAiVoice)
+{
+    core->setAiModel(a);
+    ASSERT_TRUE(a->isUsingAi());
+    qint64 ticks = 17000000000000000;
+    qint64 ns = 1000000000;
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ticks += 33 * 10000;
+            ns += 33000000;
+            a->update(ns, ticks);
+        }
+    };
+    frames(2);
+    a->setEmotion(0); // joy: smiling eyes
+    frames(30);
+    EXPECT_FLOAT_EQ(a->sourceValues().value(QStringLiteral("EyeSmileLeft")), 1.0f);
+
+    a->setMobileWaiting();
+    ASSERT_FALSE(a->isUsingAi());
+    frames(5);
+    EXPECT_FLOAT_EQ(a->sourceValues().value(QStringLiteral("EyeSmileLeft")), 0.0f);
+    // A new emotion while the phone drives the face changes nothing on it.
+    a->setEmotion(0);
+    frames(30);
+    EXPECT_FLOAT_EQ(a->sourceValues().value(QStringLiteral("EyeSmileLeft")), 0.0f);
+}

@@ -27,6 +27,11 @@ AiForm {
     busy: !!chatCtx && chatCtx.busy
     errorText: chatCtx ? chatCtx.errorText : ""
     aiModelIconSource: chatCtx ? chatCtx.aiModelIconSource : ""
+    // The camera's (or phone's, microphone's) tracking takes the face: the AI voice's mouth and
+    // the emotion's expression are layered only over a face the AI voice drives.
+    trackingNotice: !!chatCtx && chatCtx.otherTrackingDrivesAiModel === true
+                    ? qsTr("このキャラクターはカメラなど別のトラッキングで動いています。別のトラッキングが優先されるため、読み上げに合わせた口の動きと会話の感情の表情は表示されません。")
+                    : ""
     emotionErrorText: emotionStatus === "RuntimeError"
                       ? qsTr("感情分析でエラーが発生しました。設定でオンオフを切り替えると再起動します。") : ""
     insecureApiKey: settingsWindow.insecureApiKey

@@ -19,6 +19,9 @@ Item {
     property string sttState: "Unavailable"
     property bool sttInputDeviceAvailable: true
     property string sttNotice: ""
+    // Said while another tracking drives the AI character, whose face then shows neither the
+    // speech's mouth nor the emotion.
+    property string trackingNotice: ""
     property real audioLevelDb: -60
     property bool speechDetected: false
     property real silenceProgress: 0
@@ -192,6 +195,16 @@ Item {
                     color: XWStyle.errorTextColor
                     text: modelData
                 }
+            }
+            XWText {
+                objectName: "trackingNotice"
+                width: notices.width
+                visible: text !== ""
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.pixelSize: XWStyle.fontSmall
+                color: XWStyle.noteTextColor
+                text: root.trackingNotice
             }
         }
 

@@ -15,6 +15,7 @@ Rectangle {
     property alias sttState: chat.sttState
     property alias sttInputDeviceAvailable: chat.sttInputDeviceAvailable
     property alias sttNotice: chat.sttNotice
+    property alias trackingNotice: chat.trackingNotice
     property alias audioLevelDb: chat.audioLevelDb
     property alias speechDetected: chat.speechDetected
     property alias silenceProgress: chat.silenceProgress

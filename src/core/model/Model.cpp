@@ -109,6 +109,13 @@ Model::Model(QObject* owner, bool isItem, QObject* parent)
     });
 
     connectDevices(core);
+    // The emotion is laid over the AI voice's face only; once another tracking takes the face,
+    // what the overlay wrote would stay on it where the new source writes nothing.
+    connect(this, &Model::trackingTypeChanged, this, [this](TrackingType type) {
+        const bool shown = d->emotion.state != Framework::EmotionBlend::Idle || !d->emotion.current.isEmpty();
+        if (type != AbstractTrackingSource::Ai && shown)
+            resetEmotion();
+    });
 
     if (LipSyncManager* lipSync = core ? core->lipSyncManager() : nullptr) {
         connect(lipSync, &LipSyncManager::scaleChanged, this, [this](float scale) {

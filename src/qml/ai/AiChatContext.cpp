@@ -20,8 +20,11 @@ AiChatContext::AiChatContext(VizaCore* core, QObject* parent)
     manager = core ? core->aiChatManager() : nullptr;
     devices = new QMediaDevices(this);
 
-    if (core)
+    if (core) {
         connect(core, &VizaCore::aiModelChanged, this, &AiChatContext::aiModelIconSourceChanged);
+        connect(core, &VizaCore::aiModelChanged, this, &AiChatContext::followAiModel);
+        followAiModel();
+    }
     AiChatManager* m = manager;
     if (m) {
         connect(m, &AiChatManager::busyChanged, this, &AiChatContext::busyChanged);
@@ -108,6 +111,21 @@ QUrl AiChatContext::aiModelIconSource() const
 {
     const Model* model = core ? core->aiModel() : nullptr;
     return model ? model->iconUrl() : QUrl();
+}
+
+bool AiChatContext::otherTrackingDrivesAiModel() const
+{
+    const Model* model = core ? core->aiModel() : nullptr;
+    return model && !model->isUsingAi() && model->trackingSourceType() != AbstractTrackingSource::None;
+}
+
+void AiChatContext::followAiModel()
+{
+    disconnect(aiModelSource);
+    if (Model* model = core ? core->aiModel() : nullptr)
+        aiModelSource =
+            connect(model, &Model::trackingTypeChanged, this, &AiChatContext::otherTrackingDrivesAiModelChanged);
+    emit otherTrackingDrivesAiModelChanged();
 }
 
 QString AiChatContext::baseUrl() const

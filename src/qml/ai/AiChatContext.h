@@ -26,6 +26,10 @@ class AiChatContext : public QObject
     Q_OBJECT
     Q_PROPERTY(QAbstractListModel* messages READ messages CONSTANT)
     Q_PROPERTY(QUrl aiModelIconSource READ aiModelIconSource NOTIFY aiModelIconSourceChanged)
+    // True while another source (a camera, the phone, the microphone) drives the AI model's
+    // face: the speech's mouth and the conversation's emotion reach only a face the AI voice
+    // drives.
+    Q_PROPERTY(bool otherTrackingDrivesAiModel READ otherTrackingDrivesAiModel NOTIFY otherTrackingDrivesAiModelChanged)
     Q_PROPERTY(QString baseUrl READ baseUrl WRITE setBaseUrl NOTIFY baseUrlChanged)
     Q_PROPERTY(QString modelName READ modelName WRITE setModelName NOTIFY modelNameChanged)
     Q_PROPERTY(QString apiKey READ apiKey WRITE setApiKey NOTIFY apiKeyChanged)
@@ -68,6 +72,7 @@ public:
 
     QAbstractListModel* messages() const;
     QUrl aiModelIconSource() const;
+    bool otherTrackingDrivesAiModel() const;
     QString baseUrl() const;
     void setBaseUrl(const QString& url);
     QString modelName() const;
@@ -133,6 +138,7 @@ public:
 
 signals:
     void aiModelIconSourceChanged();
+    void otherTrackingDrivesAiModelChanged();
     void baseUrlChanged();
     void modelNameChanged();
     void apiKeyChanged();
@@ -162,11 +168,13 @@ signals:
 
 private:
     void setErrorText(const QString& text);
+    void followAiModel();
 
     QPointer<VizaCore> core;
     QPointer<AiChatManager> manager;
     QMediaDevices* devices = nullptr;
     QString error;
+    QMetaObject::Connection aiModelSource;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -1,12 +1,18 @@
 // The AI chat context over the live core's chat manager: the error texts, the insecure-key test,
-// the forwarded settings, the speaker list and the AI model's icon.
+// the forwarded settings, the speaker list, the AI model's icon and the tracking that drives it.
 #include <QAudioDevice>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMediaDevices>
 #include <QMetaProperty>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "core/CoreFixture.h"
+#include "core/model/Model.h"
+#include "core/scene/Scene.h"
 #include "online/ai/AiChatManager.h"
 #include "qml/ai/AiChatContext.h"
 
@@ -177,4 +183,37 @@ TEST_F(AiChatContextTest, WithoutAnAiModelOrALiveCoreTheIconIsEmpty)
     context.reset();
     AiChatContext orphan(nullptr);
     EXPECT_TRUE(orphan.aiModelIconSource().isEmpty());
+}
+
+// The window says when another tracking has taken the AI character's face, which then shows
+// neither the speech's mouth nor the emotion.
+TEST_F(AiChatContextTest, ItTellsWhileAnotherTrackingDrivesTheAiModel)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString from = QStringLiteral(VIZA_DEMO_CHARACTER_DIR);
+    for (QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString target = QDir(home.path()).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+    auto* scene = new Viza::Scene(core->sceneManager());
+    auto added = scene->addModel(QUrl::fromLocalFile(QDir(home.path()).filePath("Nori.model3.json")));
+    ASSERT_TRUE(added.has_value() && *added);
+    Viza::Model* model = *added;
+    EXPECT_FALSE(context->otherTrackingDrivesAiModel()); // no AI model yet
+
+    QSignalSpy changed(context.get(), &AiChatContext::otherTrackingDrivesAiModelChanged);
+    core->setAiModel(model);
+    EXPECT_FALSE(context->otherTrackingDrivesAiModel());
+    model->setMobileWaiting();
+    EXPECT_TRUE(context->otherTrackingDrivesAiModel());
+    EXPECT_GE(changed.count(), 2);
+    model->setUsingAi(true);
+    EXPECT_FALSE(context->otherTrackingDrivesAiModel());
+    // A model that is no longer the AI character is no concern of the chat window.
+    model->setMobileWaiting();
+    core->setAiModel(nullptr);
+    EXPECT_FALSE(context->otherTrackingDrivesAiModel());
 }
