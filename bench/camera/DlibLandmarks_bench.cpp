@@ -1,9 +1,18 @@
-// The dlib back-end on one 640 x 480 camera frame (the head of OpenCV's example portrait, made
-// as large as a webcam shows a face): the frame through the detector and the shape predictor,
-// as on a first frame; the steady state, where a followed box stands in for the detector on
-// most frames; and beside them decoding the same frame from JPEG alone. The goal: a 30 fps
-// camera tracked at its own rate on one core, the tracking under 30 % of it (10 ms a frame).
+// The dlib back-end on 640 x 480 camera frames (the head of OpenCV's example portrait, made as
+// large as a webcam shows a face, and a room with nobody in it): the first frame through the
+// detector and the shape predictor; the steady state, where a followed box stands in for the
+// detector on most frames; a 30 fps camera showing nobody, its frames handed over as the
+// analysis thread does (the newest one when the last is done, the others dropped); and beside
+// them decoding the same frame from JPEG alone. The goal: on average at most 25 % of one core at
+// 30 fps, and no frame dropped while the search looks for a face. Each case reports the mean,
+// the median and the 95th percentile per frame beside its goal.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,12 +28,16 @@ namespace {
 using platform::landmarks::LandmarkLibrary;
 
 const char* kPortrait = "/usr/share/doc/opencv-doc/examples/data/messi5.jpg";
+const char* kRoom = "/usr/share/doc/opencv-doc/examples/data/home.jpg";
 const char* kModel = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
+constexpr double kFrameMs = 1000.0 / 30.0;
+constexpr double kGoalCoreShare = 0.25;
 
 struct Fixture
 {
     QByteArray jpeg;
     QImage frame; // RGB888, tightly packed
+    QImage room;  // the same, nobody in view
     std::string configuration;
     std::shared_ptr<const LandmarkLibrary> library;
     std::string error;
@@ -32,7 +45,10 @@ struct Fixture
     Fixture()
     {
         const QImage portrait(QString::fromUtf8(kPortrait));
-        if (portrait.isNull() || !QFile::exists(QString::fromUtf8(kModel))) {
+        room = QImage(QString::fromUtf8(kRoom))
+                   .convertToFormat(QImage::Format_RGB888)
+                   .scaled(640, 480, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (portrait.isNull() || room.isNull() || !QFile::exists(QString::fromUtf8(kModel))) {
             error = "install opencv-doc and libdlib-data";
             return;
         }
@@ -69,14 +85,46 @@ struct Fixture
         return library->facemeshCreate(&config, &handle) == 0 ? handle : 0;
     }
 
-    bool process(mp_handle handle) const
+    bool process(mp_handle handle) const { return process(handle, frame); }
+    bool process(mp_handle handle, const QImage& picture) const
     {
         const mp_landmark* points = nullptr;
         std::uint64_t count = 0;
-        return library->facemeshProcess(handle, frame.constBits(), frame.width(), frame.height()) == 0 &&
+        return library->facemeshProcess(handle, picture.constBits(), picture.width(), picture.height()) == 0 &&
                library->facemeshGetLandmarks(handle, &points, &count) == 0 && count > 0;
     }
 };
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The mean, median, 95th percentile and longest of the times per frame, and the share of one
+// core they take at 30 fps, as counters and as a line beside the goal.
+void reportFrames(benchmark::State& state, std::vector<double> ms, const std::string& more = {})
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (const double t : ms)
+        sum += t;
+    const double mean = sum / double(ms.size());
+    const double median = ms[ms.size() / 2];
+    const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    const double share = mean / kFrameMs;
+    state.counters["mean_ms"] = mean;
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = p95;
+    state.counters["max_ms"] = ms.back();
+    state.counters["core_share_at_30fps"] = share;
+    state.counters["goal_core_share"] = kGoalCoreShare;
+    char line[256];
+    std::snprintf(line, sizeof line, "mean %.1f ms, p95 %.1f ms: %.0f%% of a core at 30 fps (goal <= %.0f%%)%s", mean,
+                  p95, 100 * share, 100 * kGoalCoreShare, share <= kGoalCoreShare ? "" : " MISSED");
+    state.SetLabel(line + more);
+}
 
 const Fixture& fixture()
 {
@@ -126,16 +174,58 @@ void BM_SteadyStateFollowedBox(benchmark::State& state)
         return state.SkipWithError(f.error.c_str());
     const mp_handle handle = f.create();
     f.process(handle);
+    std::vector<double> ms;
     for (auto _ : state) {
-        if (!f.process(handle))
+        const auto start = std::chrono::steady_clock::now();
+        const bool found = f.process(handle);
+        ms.push_back(millisecondsSince(start));
+        if (!found)
             state.SkipWithError("the face was lost");
     }
-    // The share of one core a 30 fps camera costs.
-    state.counters["core_share_at_30fps"] = benchmark::Counter(
-        double(state.iterations()) / 30.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportFrames(state, std::move(ms));
     f.library->facemeshDestroy(handle);
 }
 BENCHMARK(BM_SteadyStateFollowedBox)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A 30 fps camera showing nobody for 30 s, on a clock of its own: a frame comes every 33.3 ms;
+// when the analysis of one is done, the newest frame that came is analysed next, and those that
+// came before it are dropped. The search for a face runs all the while.
+void BM_NobodyInViewAt30Fps(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    if (!f.error.empty())
+        return state.SkipWithError(f.error.c_str());
+    const mp_handle handle = f.create();
+    std::vector<double> ms;
+    double now = 0; // the camera's clock, in milliseconds
+    long next = 0;  // the first frame not yet analysed or dropped
+    long dropped = 0;
+    long found = 0;
+    for (auto _ : state) {
+        long newest = long(now / kFrameMs);
+        if (newest < next) {
+            newest = next; // idle until it comes
+            now = double(next) * kFrameMs;
+        }
+        dropped += newest - next;
+        const auto start = std::chrono::steady_clock::now();
+        found += f.process(handle, f.room);
+        const double took = millisecondsSince(start);
+        ms.push_back(took);
+        now += took;
+        next = newest + 1;
+    }
+    f.library->facemeshDestroy(handle);
+    if (found > 0)
+        return state.SkipWithError("a face was found in the empty room");
+    state.counters["frames"] = double(next);
+    state.counters["frames_dropped"] = double(dropped);
+    state.counters["goal_frames_dropped"] = 0;
+    reportFrames(state, std::move(ms),
+                 ", " + std::to_string(dropped) + " of " + std::to_string(next) + " frames dropped (goal 0)" +
+                     (dropped == 0 ? "" : " MISSED"));
+}
+BENCHMARK(BM_NobodyInViewAt30Fps)->Unit(benchmark::kMillisecond)->Iterations(900);
 
 } // namespace
 

@@ -24,17 +24,28 @@ public:
 
 namespace {
 
-// The detector's window finds faces whose box is about this many pixels wide, and larger ones.
+// The detector's window finds faces whose box is about this many pixels wide, and larger ones;
+// the boxes it gives are about this many pixels wide at the scale they were found at.
 constexpr double kDetectorFace = 70.0;
-// A search over the whole picture looks for faces down to this part of its shorter side; every
-// few searches (and the first) look further, down to the smaller part, at a larger picture.
+constexpr double kDetectorWindow = 80.0;
+// Each level of the detector's pyramid is this much smaller than the one before.
+constexpr double kLevelStep = 5.0 / 6.0;
+// A search looks for faces down to this part of the picture's shorter side. One step of it
+// reads the whole picture for faces down to the larger part; the others read it, a region at a
+// time, for the smaller ones, a band of pyramid levels each.
 constexpr double kNearFace = 1.0 / 4.0;
 constexpr double kFarFace = 1.0 / 14.0;
-// The largest picture one search scans, so a far search stays near 150 ms.
+constexpr unsigned long kBandLevels = 3;
+// The largest picture the search reads at its finest scale, for large camera frames.
 constexpr double kMaxSearchPixels = 1.6e6;
-// Without a face, a search every few frames, and every few searches a far one.
-constexpr int kSearchEvery = 3;
-constexpr int kFarSearchEvery = 10;
+// What one step may read, in pixels at its scale summed over its levels: near 10 ms of one
+// core, a third of a 30 fps camera's frame, so a search never holds a frame back.
+constexpr double kStepPixels = 3.6e5;
+// The step over the whole picture comes back after every few of the others, since a face as
+// large as most webcams show is found by it.
+constexpr std::size_t kNearEvery = 3;
+// Without a face, a step of the search every few frames.
+constexpr int kSearchEvery = 2;
 // While a face is followed, the detector looks for it near its box every few frames; the face
 // is given up after this many looks in a row that do not find it.
 constexpr int kConfirmEvery = 5;
@@ -67,6 +78,108 @@ struct Box
 {
     double cx = 0, cy = 0, size = 0;
 };
+
+using Detector = dlib::frontal_face_detector;
+
+// One step of a search: a region of the picture, read at `scale` through every level of the
+// detector's pyramid or only through a band of its finest ones.
+struct SearchStep
+{
+    long left = 0, top = 0, right = 0, bottom = 0;
+    double scale = 1;
+    bool banded = false;
+};
+
+// The detector that reads only its pyramid's finest `levels` levels: the same face model.
+Detector withLevels(const Detector& full, unsigned long levels)
+{
+    Detector::image_scanner_type scanner;
+    scanner.copy_configuration(full.get_scanner());
+    scanner.set_max_pyramid_levels(levels);
+    std::vector<Detector::feature_vector_type> weights;
+    for (unsigned long i = 0; i < full.num_detectors(); ++i)
+        weights.push_back(full.get_w(i));
+    return Detector(scanner, full.get_overlap_tester(), weights);
+}
+
+// The face detector's model, read once: reading it takes a good part of a second, which each
+// new finder would add to the wait for a camera's first analysed frame. Each finder copies it,
+// since a detector keeps the state of its last picture.
+const Detector& detectorModel()
+{
+    static const Detector model = dlib::get_frontal_face_detector();
+    return model;
+}
+
+// The picture's area summed over `levels` pyramid levels, for one pixel of the finest.
+double levelsArea(unsigned long levels)
+{
+    double area = 0, level = 1;
+    for (unsigned long i = 0; i < levels; ++i, level *= kLevelStep * kLevelStep)
+        area += level;
+    return area;
+}
+
+// The steps of a search over a width x height picture. The whole picture at the scale where the
+// detector's window is the near face; then bands of levels down to the far face, each cut into
+// regions that overlap by the largest face of their band (so every face lies whole in one of
+// them) and are small enough for one step; the bands of larger faces first. The whole picture
+// comes back after every few regions.
+std::vector<SearchStep> searchPlan(long width, long height)
+{
+    std::vector<SearchStep> plan;
+    const double w = double(width), h = double(height), side = std::min(w, h);
+    // The detector sees nothing in a picture smaller than its window.
+    const double smallest = (kDetectorWindow + 8.0) / side;
+    auto capped = [&](double scale) {
+        scale = std::min(scale, std::sqrt(kMaxSearchPixels / (w * h)));
+        return std::max(scale, smallest);
+    };
+    const SearchStep whole{0, 0, width, height, capped(kDetectorFace / (side * kNearFace)), false};
+    std::vector<std::vector<SearchStep>> bands;
+    const double bandStep = std::pow(kLevelStep, double(kBandLevels));
+    const double area = levelsArea(kBandLevels);
+    for (double scale = capped(kDetectorFace / (side * kFarFace)); scale > whole.scale * 1.001 && bands.size() < 8;
+         scale *= bandStep) {
+        // The largest box the band's coarsest level finds, in the picture's pixels, with room for
+        // the detector's border cells.
+        const double overlap =
+            std::min(side, 1.5 * kDetectorWindow / (scale * std::pow(kLevelStep, kBandLevels - 1.0)));
+        int bestColumns = 8, bestRows = 8;
+        for (int columns = 1; columns <= 8; ++columns) {
+            for (int rows = 1; rows <= 8; ++rows) {
+                const double tileW = (w + (columns - 1) * overlap) / columns;
+                const double tileH = (h + (rows - 1) * overlap) / rows;
+                if (tileW * tileH * scale * scale * area <= kStepPixels && columns * rows < bestColumns * bestRows) {
+                    bestColumns = columns;
+                    bestRows = rows;
+                }
+            }
+        }
+        std::vector<SearchStep> band;
+        const double tileW = (w + (bestColumns - 1) * overlap) / bestColumns;
+        const double tileH = (h + (bestRows - 1) * overlap) / bestRows;
+        for (int row = 0; row < bestRows; ++row) {
+            for (int column = 0; column < bestColumns; ++column) {
+                const double left = column * (tileW - overlap), top = row * (tileH - overlap);
+                band.push_back({std::lround(left), std::lround(top), std::min(width, std::lround(left + tileW)),
+                                std::min(height, std::lround(top + tileH)), scale, true});
+            }
+        }
+        bands.push_back(std::move(band));
+    }
+    std::size_t regions = 0;
+    plan.push_back(whole);
+    for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
+        for (const SearchStep& step : *band) {
+            if (regions > 0 && regions % kNearEvery == 0)
+                plan.push_back(whole);
+            plan.push_back(step);
+            ++regions;
+        }
+    }
+    return plan;
+}
 
 // Where a shape is, how large and how turned: its eyes and nose, which the mouth and the brows
 // do not move.
@@ -119,7 +232,8 @@ std::expected<std::shared_ptr<const ShapeModel>, std::string> loadShapeModel(con
 struct FaceFinder::Impl
 {
     std::shared_ptr<const ShapeModel> model;
-    dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+    Detector detector = detectorModel();
+    Detector banded = withLevels(detector, kBandLevels);
     dlib::array2d<unsigned char> grey;
     dlib::array2d<unsigned char> search;
     dlib::array2d<unsigned char> chip;
@@ -127,7 +241,8 @@ struct FaceFinder::Impl
 
     bool following = false;
     int framesSinceSearch = kSearchEvery;
-    int searches = 0;
+    std::vector<SearchStep> plan;
+    std::size_t nextStep = 0;
     int framesSinceConfirm = 0;
     int misses = 0;
     // The detector's box in the frame of the shape it gave: its size and its centre's offset in
@@ -147,7 +262,8 @@ struct FaceFinder::Impl
             grey.set_size(height, width);
             following = false;
             framesSinceSearch = kSearchEvery;
-            searches = 0;
+            plan = searchPlan(width, height);
+            nextStep = 0;
         }
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* in = rgb + std::size_t(y) * std::size_t(width) * 3;
@@ -157,54 +273,26 @@ struct FaceFinder::Impl
         }
     }
 
-    // The best face in a region of the grey picture, searched down to `smallest` pixels; with
-    // `near`, the face nearest to that point instead, so a face followed is never swapped for
-    // another one beside it.
-    std::optional<Box> detect(double left, double top, double right, double bottom, double smallest,
-                              std::optional<std::pair<double, double>> near = std::nullopt)
+    // The best face one step of a search finds.
+    std::optional<Box> detect(const SearchStep& step)
     {
-        const long l = std::max(0L, std::lround(left));
-        const long t = std::max(0L, std::lround(top));
-        const long r = std::min(grey.nc(), std::lround(right));
-        const long b = std::min(grey.nr(), std::lround(bottom));
-        if (r - l < 8 || b - t < 8 || smallest <= 0)
+        const long l = std::max(0L, step.left), t = std::max(0L, step.top);
+        const long r = std::min(grey.nc(), step.right), b = std::min(grey.nr(), step.bottom);
+        if (r - l < 8 || b - t < 8)
             return std::nullopt;
         const double width = double(r - l), height = double(b - t);
-        double scale = kDetectorFace / smallest;
-        if (width * height * scale * scale > kMaxSearchPixels)
-            scale = std::sqrt(kMaxSearchPixels / (width * height));
-        // The detector sees nothing in a picture smaller than its window.
-        scale = std::max(scale, 80.0 / std::min(width, height));
-        search.set_size(std::max(1L, std::lround(height * scale)), std::max(1L, std::lround(width * scale)));
+        search.set_size(std::max(1L, std::lround(height * step.scale)), std::max(1L, std::lround(width * step.scale)));
         dlib::resize_image(dlib::sub_image(grey, dlib::rectangle(l, t, r - 1, b - 1)), search);
         detections.clear();
-        detector(search, detections, 0.0);
+        (step.banded ? banded : detector)(search, detections, 0.0);
         if (detections.empty())
             return std::nullopt;
         const double sx = double(search.nc()) / width, sy = double(search.nr()) / height;
-        auto boxOf = [&](const dlib::rectangle& box) {
-            return Box{l + (box.left() + box.right() + 1) / 2.0 / sx, t + (box.top() + box.bottom() + 1) / 2.0 / sy,
-                       (box.width() / sx + box.height() / sy) / 2.0};
-        };
-        auto rank = [&](const std::pair<double, dlib::rectangle>& detection) {
-            if (!near)
-                return detection.first;
-            const Box box = boxOf(detection.second);
-            return -std::hypot(box.cx - near->first, box.cy - near->second);
-        };
         const auto best = std::max_element(detections.begin(), detections.end(),
-                                           [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
-        return boxOf(best->second);
-    }
-
-    void predict(const Box& box, Shape& shape) const
-    {
-        const double half = box.size / 2.0;
-        const dlib::rectangle rect(std::lround(box.cx - half), std::lround(box.cy - half), std::lround(box.cx + half),
-                                   std::lround(box.cy + half));
-        const dlib::full_object_detection found = model->predictor(grey, rect);
-        for (unsigned long i = 0; i < found.num_parts() && i < shape.size(); ++i)
-            shape[i] = {float(found.part(i).x()), float(found.part(i).y())};
+                                           [](const auto& a, const auto& b) { return a.first < b.first; });
+        const dlib::rectangle& box = best->second;
+        return Box{l + (box.left() + box.right() + 1) / 2.0 / sx, t + (box.top() + box.bottom() + 1) / 2.0 / sy,
+                   (box.width() / sx + box.height() / sy) / 2.0};
     }
 
     // The part of the picture around `box` turned by `angle` (the slope of the eyes), so a tilted
@@ -295,6 +383,7 @@ struct FaceFinder::Impl
     {
         following = false;
         framesSinceSearch = kSearchEvery;
+        nextStep = 0;
     }
 
     // The patch under a shape into `out`, less its mean and scaled to unit length; false when
@@ -404,25 +493,33 @@ struct FaceFinder::Impl
         return true;
     }
 
-    bool searchWhole(Shape& shape)
+    // One step of the search, every few frames: a frame never waits for the whole of it.
+    bool searchStep(Shape& shape)
     {
         if (framesSinceSearch < kSearchEvery) {
             ++framesSinceSearch;
             return false;
         }
         framesSinceSearch = 1;
-        const bool far = searches % kFarSearchEvery == 0;
-        ++searches;
-        const double side = std::min(grey.nc(), grey.nr());
-        const auto found = detect(0, 0, grey.nc(), grey.nr(), side * (far ? kFarFace : kNearFace));
+        if (plan.empty())
+            return false;
+        const SearchStep& step = plan[nextStep];
+        nextStep = (nextStep + 1) % plan.size();
+        std::optional<Box> found = detect(step);
         if (!found)
             return false;
-        predict(*found, shape);
+        // The box the face is followed by comes from the look its confirmations take, whatever
+        // scale the step read it at: the shape predictor's points move with its box, and the
+        // same face would read differently with each step that may find it.
+        if (auto near = detectNear(*found, 0.0))
+            found = near;
+        predictUpright(*found, 0.0, shape);
         if (!inPicture(shape) || !samplePatch(shape, reference))
             return false;
         anchor(*found, shape);
         last = shape;
         following = true;
+        nextStep = 0;
         framesSinceConfirm = 0;
         misses = 0;
         return true;
@@ -442,7 +539,7 @@ bool FaceFinder::find(const std::uint8_t* rgb, int width, int height, Shape& sha
     d->toGrey(rgb, width, height);
     if (width < 16 || height < 16)
         return false;
-    return d->following ? d->follow(shape) : d->searchWhole(shape);
+    return d->following ? d->follow(shape) : d->searchStep(shape);
 }
 
 const std::uint8_t* FaceFinder::grey() const

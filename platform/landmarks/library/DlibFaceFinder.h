@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 
-// Faces in real pictures through dlib: its frontal face detector finds a face now and then, the
-// 68-point shape predictor places the points on every frame in a box that follows the last
-// shape. This header and its source are the only ones that see dlib, whose headers are heavy.
+// Faces in real pictures through dlib: its frontal face detector finds a face, the 68-point
+// shape predictor places the points on every frame in a box that follows the last shape. Without
+// a face, the search reads a part of the picture every other frame, so no frame waits for the
+// whole of it. This header and its source are the only ones that see dlib, whose headers are heavy.
 namespace platform::landmarks::library::dlibface {
 
 struct Point
@@ -36,7 +37,8 @@ public:
     FaceFinder(const FaceFinder&) = delete;
     FaceFinder& operator=(const FaceFinder&) = delete;
 
-    // One frame of tightly packed 24-bit RGB. True with `shape` filled when a face is seen.
+    // One frame of tightly packed 24-bit RGB. True with `shape` filled when a face is seen. A face
+    // that has just come into view is found within one whole search, a few dozen frames.
     bool find(const std::uint8_t* rgb, int width, int height, Shape& shape);
 
     // The last frame in 8-bit grey: width() x height() bytes, rows `greyStride()` bytes apart.

@@ -85,6 +85,21 @@ public:
         return count ? std::vector<mp_landmark>(landmarks, landmarks + count) : std::vector<mp_landmark>();
     }
 
+    // The face mesh of a picture shown frame after frame until the search, a step every few
+    // frames, has found its face; empty when a whole search found none.
+    std::vector<mp_landmark> find(const cv::Mat& rgb)
+    {
+        for (int frame = 0; frame < kWholeSearch; ++frame) {
+            auto mesh = process(rgb);
+            if (!mesh.empty())
+                return mesh;
+        }
+        return {};
+    }
+
+    // More frames than a whole search takes on any camera's picture.
+    static constexpr int kWholeSearch = 100;
+
 private:
     mp_handle m_handle = 0;
 };
@@ -132,7 +147,7 @@ TEST(DlibBackend, FindsThePortraitsFaceWithEveryPointInsideIt)
     const cv::Mat portrait = photograph("messi5.jpg");
     ASSERT_FALSE(portrait.empty());
     DlibFace face;
-    const auto mesh = face.process(portrait);
+    const auto mesh = face.find(portrait);
     ASSERT_EQ(mesh.size(), std::size_t(MP_FACE_LANDMARKS));
     // The head as a person sees it in the 548 x 342 picture: forehead to chin, ear to ear.
     const cv::Rect2d head(214, 82, 62, 64);
@@ -151,20 +166,20 @@ TEST(DlibBackend, TheHeadsPoseFollowsThePictureTurnedMirroredAndMadeSmall)
 {
     REQUIRE_PHOTOGRAPHS_AND_MODEL();
     const cv::Mat portrait = photograph("messi5.jpg");
-    const auto upright = DlibFace().process(portrait);
+    const auto upright = DlibFace().find(portrait);
     ASSERT_FALSE(upright.empty());
     const Angles base = anglesOf(upright, portrait.cols, portrait.rows);
 
     for (const double turn : {15.0, -15.0}) {
         SCOPED_TRACE(turn);
-        const auto mesh = DlibFace().process(rotated(portrait, turn));
+        const auto mesh = DlibFace().find(rotated(portrait, turn));
         ASSERT_FALSE(mesh.empty());
         EXPECT_NEAR(anglesOf(mesh, portrait.cols, portrait.rows).roll - base.roll, turn, 3.0);
     }
 
     cv::Mat mirrored;
     cv::flip(portrait, mirrored, 1);
-    const auto mesh = DlibFace().process(mirrored);
+    const auto mesh = DlibFace().find(mirrored);
     ASSERT_FALSE(mesh.empty());
     const Angles flipped = anglesOf(mesh, mirrored.cols, mirrored.rows);
     EXPECT_GT(std::abs(base.yaw), 5.0);
@@ -173,7 +188,7 @@ TEST(DlibBackend, TheHeadsPoseFollowsThePictureTurnedMirroredAndMadeSmall)
 
     cv::Mat small;
     cv::resize(portrait, small, cv::Size(320, 240), 0, 0, cv::INTER_AREA);
-    EXPECT_EQ(DlibFace().process(small).size(), std::size_t(MP_FACE_LANDMARKS));
+    EXPECT_EQ(DlibFace().find(small).size(), std::size_t(MP_FACE_LANDMARKS));
 }
 
 TEST(DlibBackend, AStillFaceGivesStillPoints)
@@ -186,8 +201,9 @@ TEST(DlibBackend, AStillFaceGivesStillPoints)
     turn.at<double>(1, 2) += 240 - 112;
     cv::warpAffine(photograph("messi5.jpg"), frame, turn, frame.size());
     DlibFace face;
-    std::vector<std::vector<mp_landmark>> meshes;
-    for (int i = 0; i < 20; ++i) {
+    std::vector<std::vector<mp_landmark>> meshes{face.find(frame)};
+    ASSERT_EQ(meshes.back().size(), std::size_t(MP_FACE_LANDMARKS));
+    for (int i = 1; i < 20; ++i) {
         meshes.push_back(face.process(frame));
         ASSERT_EQ(meshes.back().size(), std::size_t(MP_FACE_LANDMARKS)) << i;
     }
@@ -201,13 +217,58 @@ TEST(DlibBackend, AStillFaceGivesStillPoints)
     }
 }
 
+// The portrait's head made `scale` times as large, its middle at `at` in a black picture.
+cv::Mat placedHead(const cv::Mat& portrait, cv::Size size, double scale, cv::Point2d at)
+{
+    cv::Mat frame(size, CV_8UC3, cv::Scalar(0, 0, 0));
+    cv::Mat move = cv::getRotationMatrix2D(cv::Point2f(245, 112), 0, scale);
+    move.at<double>(0, 2) += at.x - 245;
+    move.at<double>(1, 2) += at.y - 112;
+    cv::warpAffine(portrait, frame, move, size);
+    return frame;
+}
+
+TEST(DlibBackend, AWholeSearchFindsAFaceOfAnySizeAnywhereInThePicture)
+{
+    REQUIRE_PHOTOGRAPHS_AND_MODEL();
+    const cv::Mat portrait = photograph("messi5.jpg");
+    // The search reads the picture a part at a time, each part at one band of sizes: a face as
+    // far away as it finds, one in the middle band and one as large as the whole picture's step
+    // finds, in the middle, near the corners and the edges of the picture.
+    const struct
+    {
+        cv::Size size;
+        double scale; // the head 62 pixels wide at 1
+    } cases[] = {{{640, 480}, 1.0}, {{640, 480}, 1.7}, {{640, 480}, 3.0}, {{1280, 720}, 1.7}, {{1280, 720}, 3.0}};
+    DlibFace face;
+    for (const auto& c : cases) {
+        const cv::Mat black(c.size, CV_8UC3, cv::Scalar(0, 0, 0));
+        const double head = 62 * c.scale;
+        for (const double fx : {0.0, 0.37, 0.63, 1.0}) {
+            for (const double fy : {0.0, 0.5, 1.0}) {
+                const cv::Point2d at(head + fx * (c.size.width - 2 * head), head + fy * (c.size.height - 2 * head));
+                SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << ", head " << head
+                                                << " pixels at " << at.x << ", " << at.y);
+                const cv::Mat frame = placedHead(portrait, c.size, c.scale, at);
+                const auto mesh = face.find(frame);
+                ASSERT_EQ(mesh.size(), std::size_t(MP_FACE_LANDMARKS));
+                // Where the head is: the tip of the nose near the head's middle.
+                const cv::Point2d nose(mesh[1].x * c.size.width, mesh[1].y * c.size.height);
+                EXPECT_LT(cv::norm(nose - at), 0.3 * head) << nose.x << ", " << nose.y;
+                // Gone, so the next picture is searched from the start.
+                ASSERT_TRUE(face.process(black).empty());
+            }
+        }
+    }
+}
+
 TEST(DlibBackend, PicturesWithoutAFaceGiveNone)
 {
     REQUIRE_PHOTOGRAPHS_AND_MODEL();
     const cv::Mat baboon = photograph("baboon.jpg");
     ASSERT_FALSE(baboon.empty());
     DlibFace face;
-    EXPECT_TRUE(face.process(baboon).empty());
+    EXPECT_TRUE(face.find(baboon).empty());
     // A covered camera, frame after frame: no face and no failure.
     const cv::Mat black(480, 640, CV_8UC3, cv::Scalar(0, 0, 0));
     for (int frame = 0; frame < 40; ++frame)

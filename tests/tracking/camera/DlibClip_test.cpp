@@ -4,9 +4,11 @@
 #include <linux/videodev2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,9 +74,14 @@ QImage clipFrame(const QImage& portrait, double roll, double shift)
     return placedHead(portrait, kSide, kSide, roll, QPointF(kSide / 2.0 + shift, kSide / 2.0));
 }
 
+// More frames than a whole search for a face takes on any camera's picture: the search reads a
+// part of the picture on every other frame.
+constexpr int kWholeSearch = 100;
+
 // The values the face source publishes for each frame of a clip, played one frame at a time by
 // a scripted camera through the camera handler, the analysis thread and the face tracker; the
-// clip ends early after the first values for which `last` is true.
+// clip's first frame is shown until the face source found its face, and the clip ends early
+// after the first values for which `last` is true.
 std::vector<SourceParameters> playThroughFaceSource(const std::vector<QImage>& clip,
                                                     const std::function<bool(const SourceParameters&)>& last = {})
 {
@@ -83,8 +90,9 @@ std::vector<SourceParameters> playThroughFaceSource(const std::vector<QImage>& c
     AnalysisThreadsGuard threads;
     FakeCameras cameras;
     auto device = script("clip-cam", {caps(V4L2_PIX_FMT_RGB24, size.width(), size.height())}, false);
-    device.frameMaker = [&clip](const platform::camera::StreamFormat&, std::uint64_t number) {
-        const QImage& frame = clip[std::min<std::size_t>(std::size_t(number), clip.size() - 1)];
+    std::atomic<std::size_t> showing{0};
+    device.frameMaker = [&clip, &showing](const platform::camera::StreamFormat&, std::uint64_t) {
+        const QImage& frame = clip[std::min(showing.load(), clip.size() - 1)];
         std::vector<std::uint8_t> bytes;
         for (int y = 0; y < frame.height(); ++y)
             bytes.insert(bytes.end(), frame.constScanLine(y), frame.constScanLine(y) + frame.width() * 3);
@@ -101,18 +109,33 @@ std::vector<SourceParameters> playThroughFaceSource(const std::vector<QImage>& c
     EXPECT_TRUE(source.setCameraId(QStringLiteral("clip-cam")));
     if (!waitFor([&] { return cameras.openedDevice("clip-cam") != nullptr; }))
         return values;
-    for (std::size_t i = 0; i < clip.size(); ++i) {
-        // One frame at a time, so the analysis skips none.
+    // One frame at a time, so the analysis skips none.
+    auto play = [&](qsizetype frames) {
         published.clear();
         cameras.openedDevice("clip-cam")->push();
-        if (!waitFor([&] { return processed.count() == qsizetype(i + 1); }, 60000) ||
+        if (!waitFor([&] { return processed.count() == frames; }, 60000) ||
             !waitFor([&] { return !published.isEmpty(); })) {
-            ADD_FAILURE() << "frame " << i << " was not published";
+            ADD_FAILURE() << "frame " << frames << " was not published";
+            return false;
+        }
+        return true;
+    };
+    qsizetype frames = 0;
+    for (bool found = false; !found;
+         found = published.last().first().value<SourceParameters>().value(QStringLiteral("FaceFound")) == 1.0f) {
+        if (frames == kWholeSearch) {
+            ADD_FAILURE() << "the clip's first face was never found";
             return values;
         }
+        if (!play(++frames))
+            return values;
+    }
+    values.push_back(published.last().first().value<SourceParameters>());
+    for (std::size_t i = 1; i < clip.size() && !(last && last(values.back())); ++i) {
+        showing = i;
+        if (!play(++frames))
+            return values;
         values.push_back(published.last().first().value<SourceParameters>());
-        if (last && last(values.back()))
-            break;
     }
     return values;
 }
@@ -198,6 +221,15 @@ Reading read(FaceTracker& tracker, const QImage& frame)
     return reading;
 }
 
+// The frame shown until the tracker's search found its face.
+Reading settle(FaceTracker& tracker, const QImage& frame)
+{
+    Reading reading;
+    for (int i = 0; i < kWholeSearch && !reading.found; ++i)
+        reading = read(tracker, frame);
+    return reading;
+}
+
 TEST(DlibClip, TiltNodEyesAndMouthReadTheSameOnEveryFrameShape)
 {
     REQUIRE_PORTRAIT_AND_MODEL();
@@ -211,6 +243,9 @@ TEST(DlibClip, TiltNodEyesAndMouthReadTheSameOnEveryFrameShape)
     for (int shape = 0; shape < 3; ++shape) {
         const QSize size = shapes[shape];
         auto tracker = FaceTracker::create();
+        ASSERT_TRUE(
+            settle(*tracker, placedHead(portrait, size.width(), size.height(), 0, QPointF(320, size.height() / 2.0)))
+                .found);
         double roll = 0;
         auto frame = [&](double at) {
             const Reading reading = read(
@@ -262,6 +297,7 @@ TEST(DlibClip, AFrontalFaceReadsFrontalAnywhereInThePicture)
     std::vector<std::pair<double, double>> angles; // yaw, pitch
     for (const QPointF& at : places) {
         auto tracker = FaceTracker::create();
+        ASSERT_TRUE(settle(*tracker, placedHead(portrait, 640, 480, 0, at)).found) << at.x() << ", " << at.y();
         double yaw = 0, pitch = 0;
         for (int i = 0; i < 4; ++i) {
             const Reading reading = read(*tracker, placedHead(portrait, 640, 480, 0, at));
@@ -311,6 +347,7 @@ TEST(DlibClip, AFaceThatLeavesIsLostWithinTwoFrames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto tracker = FaceTracker::create();
+        ASSERT_TRUE(settle(*tracker, centred).found);
         for (int i = 0; i < 6; ++i)
             ASSERT_TRUE(read(*tracker, centred).found) << i;
         std::vector<bool> found;
@@ -346,6 +383,94 @@ TEST(DlibClip, TheFaceSourceHoldsTheLastValuesWhileTheFaceIsAway)
               QStringLiteral("MouthOpen")})
             EXPECT_EQ(values[i].value(name), last.value(name)) << name.toStdString() << " at " << i;
     }
+}
+
+// The program's face tracker, noting the number of each frame it is given (drawn into the
+// frame's first two pixels).
+class NumberingFaceMesh : public Vexalo::Orvena::Framework::FaceTrackingInterface
+{
+public:
+    QString name() const override { return QStringLiteral("Numbering FaceMesh"); }
+    bool process(const QImage& image, int index) override
+    {
+        {
+            std::lock_guard lock(mutex);
+            numbers.push_back(image.pixelColor(0, 0).red() + 256 * image.pixelColor(1, 0).red());
+        }
+        return mesh.process(image, index);
+    }
+    int state(int index) override { return mesh.state(index); }
+    bool calibrate(const QImage& image, int index) override { return mesh.calibrate(image, index); }
+    FaceParameters result(int index) override { return mesh.result(index); }
+    Vexalo::Orvena::Framework::AnalyzerDisplayInfo displayInfo(int index) override { return mesh.displayInfo(index); }
+    void setAdjusterJson(const QJsonObject& json, int index) override { mesh.setAdjusterJson(json, index); }
+    QJsonObject adjusterJson(int index) override { return mesh.adjusterJson(index); }
+    bool isAdjusterJsonUpdated(int index) override { return mesh.isAdjusterJsonUpdated(index); }
+
+    std::vector<int> processed()
+    {
+        std::lock_guard lock(mutex);
+        return numbers;
+    }
+
+private:
+    MediaPipeFaceMesh mesh;
+    std::mutex mutex;
+    std::vector<int> numbers;
+};
+
+TEST(DlibClip, WithNobodyInViewTheSearchHoldsNoFrameBack)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    // A room without anyone in it, from a camera that sends 30 frames a second by itself: the
+    // search for a face goes on all the while, and every frame is still analysed before the next
+    // one comes. A search of the whole picture at once held the analysis for about 190 ms,
+    // and the five or six frames that came meanwhile were never analysed.
+    const QString roomPicture = QStringLiteral("/usr/share/doc/opencv-doc/examples/data/home.jpg");
+    const QImage room = QImage(roomPicture)
+                            .convertToFormat(QImage::Format_RGB888)
+                            .scaled(640, 480, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ASSERT_FALSE(room.isNull());
+    AnalysisThreadsGuard threads;
+    FakeCameras cameras;
+    auto device = script("room-cam", {{V4L2_PIX_FMT_RGB24, 640, 480, {{1, 30}}}});
+    device.frameMaker = [&room](const platform::camera::StreamFormat&, std::uint64_t number) {
+        QImage frame = room;
+        frame.setPixelColor(0, 0, QColor(int(number % 256), 0, 0));
+        frame.setPixelColor(1, 0, QColor(int(number / 256 % 256), 0, 0));
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < frame.height(); ++y)
+            bytes.insert(bytes.end(), frame.constScanLine(y), frame.constScanLine(y) + frame.width() * 3);
+        return bytes;
+    };
+    cameras.backend->addDevice(device);
+    LandmarkProgram program(dlibTask());
+    auto mesh = std::make_shared<NumberingFaceMesh>();
+    FaceAnalyzerSource source(nullptr);
+    source.setAnalyzer(mesh);
+    QSignalSpy published(&source, &AbstractTrackingSource::parametersChanged);
+    ASSERT_TRUE(source.setCameraId(QStringLiteral("room-cam")));
+    // Frames that came while the tracker was still being built are not counted: from the first
+    // one analysed, more than two whole searches.
+    constexpr int kFrames = 120;
+    ASSERT_TRUE(waitFor([&] { return !mesh->processed().empty(); }, 60000));
+    const int first = mesh->processed().front();
+    ASSERT_TRUE(
+        waitFor([&] { return !mesh->processed().empty() && mesh->processed().back() >= first + kFrames; }, 120000));
+    const std::vector<int> numbers = mesh->processed();
+    int dropped = 0, longest = 0;
+    for (std::size_t i = 1; i < numbers.size() && numbers[i] <= first + kFrames; ++i) {
+        const int gap = numbers[i] - numbers[i - 1] - 1;
+        ASSERT_GE(gap, 0) << "frame " << numbers[i] << " after " << numbers[i - 1];
+        dropped += gap;
+        longest = std::max(longest, gap);
+    }
+    // A loaded machine may hold the thread back now and then; a search held it for five frames.
+    EXPECT_LE(longest, 2) << dropped << " of " << kFrames << " frames dropped";
+    EXPECT_LE(dropped, kFrames / 10);
+    // Nobody was found, and the face source said so.
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last().first().value<SourceParameters>().value(QStringLiteral("FaceFound")), 0.0f);
 }
 
 TEST(DlibClip, ACoveredCameraFindsNoFaceAndSaysNothing)
