@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QMatrix4x4>
 #include <QObject>
@@ -134,6 +135,9 @@ public:
     // local files load. Throws std::runtime_error ("Invalid URL!!", "File not found!!",
     // "Failed to load model!"); a failed load leaves no scene behind.
     std::pair<Model*, Scene*> loadModelFromUrl(const QUrl& url);
+    // As loadModelFromUrl, with the files read on a load thread; the scene is none of the
+    // core's until its model is in. A refusal or a failed load gives two nulls (and a log line).
+    QFuture<std::pair<Model*, Scene*>> loadModelFromUrlAsync(const QUrl& url);
     // A participant's model archive in a new scene; throws as loadModelFromUrl.
     std::pair<Model*, Scene*> addCollaborationScene(const QByteArray& zipData, int userNo, const QMatrix4x4& matrix);
     // False when the core does not hold the scene. The last scene leaves its layout and effect

@@ -127,6 +127,39 @@ std::pair<Model*, Scene*> VizaCore::loadModelFromUrl(const QUrl& url)
     return {*added, scene};
 }
 
+QFuture<std::pair<Model*, Scene*>> VizaCore::loadModelFromUrlAsync(const QUrl& url)
+{
+    using Loaded = std::pair<Model*, Scene*>;
+    const std::optional<QUrl> local = url.isEmpty() ? std::nullopt : loadableLocalUrl(url);
+    if (!local) {
+        qWarning() << "[VizaCore::loadModelFromUrl] Only local files load; refused:" << url;
+        return QtFuture::makeReadyFuture(Loaded());
+    }
+    if (!QFileInfo::exists(local->toLocalFile())) {
+        qWarning() << "[VizaCore::loadModelFromUrl] File not found:" << url;
+        return QtFuture::makeReadyFuture(Loaded());
+    }
+    // Made under the scene manager, so it finds its core and settings, then held by the core
+    // itself while the model loads: the scene lists show it only once it has its model.
+    auto* made = new Scene(sceneManager());
+    made->setParent(this);
+    QPointer<Scene> guarded = made;
+    return made->addModelAsync(*local).then(this, [this, guarded](const Scene::ModelResult& added) {
+        Scene* scene = guarded;
+        if (!scene)
+            return Loaded();
+        if (!added || !*added) {
+            qWarning() << "[VizaCore::loadModelFromUrl] Failed to load model!";
+            scene->setParent(nullptr);
+            scene->deleteLater();
+            return Loaded();
+        }
+        scene->setParent(sceneManager());
+        adoptScene(scene);
+        return Loaded(*added, scene);
+    });
+}
+
 std::pair<Model*, Scene*> VizaCore::addCollaborationScene(const QByteArray& zipData, int userNo,
                                                           const QMatrix4x4& matrix)
 {

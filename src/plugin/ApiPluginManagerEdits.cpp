@@ -115,40 +115,39 @@ void ApiPluginManager::handleAddModel(int id, const QString& token, qulonglong s
     if (!checkRequest(id, token))
         return;
     VizaCore* core = d->core;
-    const QUrl url = QUrl::fromLocalFile(path);
-    Scene* scene = core && sceneId < 10000 ? core->scene(SceneId(sceneId)) : nullptr;
-    if (scene) {
-        // The files are read on a load thread and the model built here when they are in, so the
-        // window keeps drawing meanwhile; the answer goes out when the load ends.
-        QPointer<PluginApi::Adapter> adapter = d->adapter;
-        scene->addModelAsync(url).then(this, [adapter, id, path](const Scene::ModelResult& result) {
-            PluginApi::Adapter* answer = adapter;
-            if (!answer)
-                return;
-            if (result && *result)
-                answer->respondAddModel(id, qulonglong((*result)->id()));
-            else
-                answer->sendInvalidModelPathError(id, path);
-        }).onCanceled(this, [adapter, id, path] {
-            // The scene went while its model loaded.
-            if (PluginApi::Adapter* answer = adapter)
-                answer->sendInvalidModelPathError(id, path);
-        });
+    if (!core) {
+        d->adapter->sendInvalidModelPathError(id, path);
         return;
     }
-    Model* added = nullptr;
-    try {
-        // Any other scene id means the current scene; AddModel never answers InvalidSceneId.
-        if (core)
-            added = core->loadModelFromUrl(url).first;
-    } catch (const std::exception& error) {
-        qWarning().noquote() << "[ApiPluginManager] AddModel:" << error.what();
-        added = nullptr;
+    // The files are read on a load thread and the model built here when they are in, so the
+    // window keeps drawing meanwhile; the answer goes out when the load ends.
+    const QUrl url = QUrl::fromLocalFile(path);
+    QPointer<PluginApi::Adapter> adapter = d->adapter;
+    const auto answer = [adapter, id, path](Model* added) {
+        PluginApi::Adapter* to = adapter;
+        if (!to)
+            return;
+        if (added)
+            to->respondAddModel(id, qulonglong(added->id()));
+        else
+            to->sendInvalidModelPathError(id, path);
+    };
+    // A scene or the core that goes while the model loads, or a load that throws, still answers.
+    // The cancellation is taken first: a failure handler would pass it on as a plain end.
+    const auto failed = [answer] { answer(nullptr); };
+    if (Scene* scene = sceneId < 10000 ? core->scene(SceneId(sceneId)) : nullptr) {
+        scene->addModelAsync(url)
+            .then(this, [answer](const Scene::ModelResult& result) { answer(result ? *result : nullptr); })
+            .onCanceled(this, failed)
+            .onFailed(this, failed);
+        return;
     }
-    if (added)
-        d->adapter->respondAddModel(id, qulonglong(added->id()));
-    else
-        d->adapter->sendInvalidModelPathError(id, path);
+    // Any other scene id means a scene of the model's own, which becomes the current one;
+    // AddModel never answers InvalidSceneId.
+    core->loadModelFromUrlAsync(url)
+        .then(this, [answer](const std::pair<Model*, Scene*>& loaded) { answer(loaded.first); })
+        .onCanceled(this, failed)
+        .onFailed(this, failed);
 }
 
 void ApiPluginManager::handleChangeModel(int id, const QString& token, qulonglong modelId, const QString& path)
@@ -159,20 +158,38 @@ void ApiPluginManager::handleChangeModel(int id, const QString& token, qulonglon
     if (!model)
         return;
     auto* scene = qobject_cast<Scene*>(model->scene());
-    Model* changed = nullptr;
+    const ModelId target = model->id();
+    QFuture<Scene::ModelResult> loading;
     try {
-        if (scene) {
-            const Scene::ModelResult result = scene->changeModel(model->id(), QUrl::fromLocalFile(path));
-            changed = result ? *result : nullptr;
-        }
+        if (scene)
+            loading = scene->changeModelAsync(target, QUrl::fromLocalFile(path));
     } catch (const std::exception& error) {
         qWarning().noquote() << "[ApiPluginManager] ChangeModel:" << error.what();
-        changed = nullptr;
+        scene = nullptr;
     }
-    if (changed)
-        d->adapter->respondChangeModel(id, qulonglong(changed->id()));
-    else
+    if (!scene) {
         d->adapter->sendInvalidModelPathError(id, path);
+        return;
+    }
+    QPointer<PluginApi::Adapter> adapter = d->adapter;
+    QPointer<VizaCore> core = d->core;
+    const auto answer = [adapter, core, id, modelId, path, target](Model* changed) {
+        PluginApi::Adapter* to = adapter;
+        if (!to)
+            return;
+        VizaCore* live = core;
+        if (changed)
+            to->respondChangeModel(id, qulonglong(changed->id()));
+        else if (live && !live->model(target))
+            // The model to replace went while the new one loaded.
+            to->sendInvalidModelIdError(id, modelId);
+        else
+            to->sendInvalidModelPathError(id, path);
+    };
+    const auto failed = [answer] { answer(nullptr); };
+    loading.then(this, [answer](const Scene::ModelResult& result) { answer(result ? *result : nullptr); })
+        .onCanceled(this, failed)
+        .onFailed(this, failed);
 }
 
 void ApiPluginManager::handleAddItem(int id, const QString& token, qulonglong sceneId, const QString& path)

@@ -168,12 +168,18 @@ public:
     static constexpr int maxModels = 8;
     ModelResult addModel(const QUrl& url);
     using Framework::Scene::addModel;
-    // As addModel, with the files read on a load thread; the GUI keeps running meanwhile.
+    // As addModel, with the files read on a load thread; the GUI keeps running meanwhile. A
+    // model that loads is none of the scene's models until it is in, but counts towards
+    // maxModels.
     QFuture<ModelResult> addModelAsync(const QUrl& url);
     // The model in the target's place, draw order and tracking devices. std::logic_error
     // "Other user model!!" for a participant's model; an id that names no scene model is an
     // error result and changes nothing.
     ModelResult changeModel(ModelId targetId, const QUrl& url);
+    // As changeModel, with the files read on a load thread. The target is looked up again when
+    // the load ends and takes the place it has then; a target that went meanwhile is an error
+    // result, and the loaded model is dropped.
+    QFuture<ModelResult> changeModelAsync(ModelId targetId, const QUrl& url);
     ModelResult addCollaborationModel(const QByteArray& zipData, int userNo, const QMatrix4x4& matrix);
     ModelResult changeCollaborationModel(ModelId targetId, const QByteArray& zipData, const QMatrix4x4& matrix);
     // A model of a stored layout, with its recorded transform, draw order and drawable and
@@ -266,6 +272,12 @@ private:
     // Append to a list the caller keeps, so the frame can reuse its room.
     void collectModels(QList<Model*>& into) const;
     void placeNewModel(Model* model);
+    // A new scene model read on a load thread and built here; held apart from the scene's
+    // objects (and lists) until the caller inserts it.
+    QFuture<ModelResult> createModelAsync(const QUrl& url);
+    int loadingModelCount() const;
+    // The new model takes the old one's place, draw order and devices; the old one goes.
+    void replaceModel(Model* old, Model* model);
     // One more than the largest draw order of the scene; when that would overflow, the orders
     // are renumbered from 0 first.
     int nextDrawOrder();

@@ -125,7 +125,7 @@ void Scene::placeNewModel(Model* model)
 Scene::ModelResult Scene::addModel(const QUrl& url)
 {
     qInfo() << "[Scene::addModel] Start. url:" << url << "currentModelCount:" << models().size();
-    if (models().size() >= maxModels)
+    if (models().size() + loadingModelCount() >= maxModels)
         return std::unexpected(tooManyModels(url));
     ModelResult created = createModel(url);
     if (!created) {
@@ -141,36 +141,71 @@ Scene::ModelResult Scene::addModel(const QUrl& url)
     return model;
 }
 
-QFuture<Scene::ModelResult> Scene::addModelAsync(const QUrl& url)
+namespace {
+
+const char loadingHolderName[] = "loadingModel";
+
+} // namespace
+
+int Scene::loadingModelCount() const
 {
-    qInfo() << "[Scene::addModel] Start. url:" << url << "currentModelCount:" << models().size();
-    if (models().size() >= maxModels)
-        return QtFuture::makeReadyFuture(ModelResult(std::unexpected(tooManyModels(url))));
+    return int(findChildren<QObject*>(QLatin1String(loadingHolderName), Qt::FindDirectChildrenOnly).size());
+}
+
+QFuture<Scene::ModelResult> Scene::createModelAsync(const QUrl& url)
+{
+    // The model waits for its files under a holder of its own: the scene's lists (models(), the
+    // frame, plug-ins, scripts) never meet a model without them, while the holder still goes
+    // with the scene and counts as a place taken.
+    auto* holder = new QObject(this);
+    holder->setObjectName(QLatin1String(loadingHolderName));
     Model* model = nullptr;
     try {
-        model = new Model(this, false, this);
+        model = new Model(this, false, holder);
     } catch (const std::exception& e) {
-        qWarning() << "[Scene::addModel] no model made:" << e.what();
+        qWarning() << "[Scene::createModel] no model made:" << e.what();
+        delete holder;
         return QtFuture::makeReadyFuture(ModelResult(std::unexpected(modelNotMade(url.toString(), e.what()))));
     }
+    const auto release = [](QObject* done) {
+        done->setParent(nullptr);
+        done->deleteLater();
+    };
     QPointer<Model> guarded = model;
-    return model->loadAsync(url).then(this, [this, guarded](const std::optional<Ex::ModelLoadError>& error) {
+    QPointer<QObject> held = holder;
+    return model->loadAsync(url).then(this, [this, guarded, held, release](const std::optional<Ex::ModelLoadError>& error) {
         Model* loaded = guarded;
+        if (loaded && !error)
+            loaded->setParent(this);
+        if (QObject* done = held)
+            release(done);
         if (!loaded)
             return ModelResult(std::unexpected(Ex::ModelLoadError()));
         if (error) {
             qWarning() << "[Scene::createModel] model->load failed.";
-            qWarning() << "[Scene::addModel] createModel failed.";
-            loaded->setParent(nullptr);
-            loaded->deleteLater();
             return ModelResult(std::unexpected(*error));
         }
         initAnimationGraph(loaded);
-        loaded->setDrawOrder(nextDrawOrder());
-        placeNewModel(loaded);
-        insertModel(loaded);
-        qInfo() << "[Scene::addModel] Model added to scene.";
         return ModelResult(loaded);
+    });
+}
+
+QFuture<Scene::ModelResult> Scene::addModelAsync(const QUrl& url)
+{
+    qInfo() << "[Scene::addModel] Start. url:" << url << "currentModelCount:" << models().size();
+    if (models().size() + loadingModelCount() >= maxModels)
+        return QtFuture::makeReadyFuture(ModelResult(std::unexpected(tooManyModels(url))));
+    return createModelAsync(url).then(this, [this](const ModelResult& created) {
+        if (!created) {
+            qWarning() << "[Scene::addModel] createModel failed.";
+            return created;
+        }
+        Model* model = *created;
+        model->setDrawOrder(nextDrawOrder());
+        placeNewModel(model);
+        insertModel(model);
+        qInfo() << "[Scene::addModel] Model added to scene.";
+        return created;
     });
 }
 
@@ -247,7 +282,41 @@ Scene::ModelResult Scene::changeModel(ModelId targetId, const QUrl& url)
         return std::unexpected(noSuchModel(targetId));
     if (old->isCollaborationLocked())
         throw std::logic_error("Other user model!!");
+    // The new model loads before the old one goes: a load that fails leaves the scene as it was.
+    ModelResult created = createModel(url);
+    if (!created)
+        return created;
+    replaceModel(old, *created);
+    return created;
+}
 
+QFuture<Scene::ModelResult> Scene::changeModelAsync(ModelId targetId, const QUrl& url)
+{
+    qInfo() << "[Scene::changeModel] Start. targetId:" << targetId << "url:" << url;
+    const Model* old = findModel(targetId);
+    if (!old)
+        return QtFuture::makeReadyFuture(ModelResult(std::unexpected(noSuchModel(targetId))));
+    if (old->isCollaborationLocked())
+        throw std::logic_error("Other user model!!");
+    return createModelAsync(url).then(this, [this, targetId](const ModelResult& created) {
+        if (!created)
+            return created;
+        Model* model = *created;
+        // The target may have gone, or become a participant's, while the files were read.
+        Model* target = findModel(targetId);
+        if (!target || target->isCollaborationLocked()) {
+            qWarning() << "[Scene::changeModel] the model to replace went while the new one loaded:" << targetId;
+            model->setParent(nullptr);
+            model->deleteLater();
+            return ModelResult(std::unexpected(noSuchModel(targetId)));
+        }
+        replaceModel(target, model);
+        return created;
+    });
+}
+
+void Scene::replaceModel(Model* old, Model* model)
+{
     int faceType = old->trackingSourceType();
     QString faceDevice;
     if (faceType == AbstractTrackingSource::WebCamera)
@@ -266,11 +335,6 @@ Scene::ModelResult Scene::changeModel(ModelId targetId, const QUrl& url)
     const QString mocopi = old->mocopiAddress();
     const QString pluginToken = old->pluginTrackingDeviceToken();
 
-    // The new model loads before the old one goes: a load that fails leaves the scene as it was.
-    ModelResult created = createModel(url);
-    if (!created)
-        return created;
-    Model* model = *created;
     removeModel(old);
 
     if (faceType == AbstractTrackingSource::WebCamera)
@@ -287,7 +351,6 @@ Scene::ModelResult Scene::changeModel(ModelId targetId, const QUrl& url)
     model->setPluginTrackingDeviceToken(pluginToken);
     insertModel(model);
     announceBaseModel();
-    return model;
 }
 
 Scene::ModelResult Scene::addCollaborationModel(const QByteArray& zipData, int userNo, const QMatrix4x4& matrix)

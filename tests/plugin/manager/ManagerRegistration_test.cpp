@@ -1,11 +1,15 @@
 // A plug-in registering models in the library: each goes into a folder of its own there, or is
 // answered InvalidModelPath with nothing written.
 #include <chrono>
+#include <optional>
 
 #include <QStandardPaths>
 
 #include "LiveScenes.h"
 #include "core/settings/DataFolders.h"
+#include "framework/loading/ModelLoadManager.h"
+#include "framework/loading/ModelLoadProgress.h"
+#include "framework/loading/ModelLoadRequest.h"
 #include "core/settings/Settings.h"
 #include "support/ModelRegistrationCases.h"
 
@@ -123,4 +127,162 @@ TEST_F(RegistrationTest, AModelWhoseSceneGoesWhileItLoadsIsStillAnswered)
         30000));
     if (answered.value("Type").toString() != "Response")
         EXPECT_EQ(errorType(answered), "InvalidModelPath");
+}
+
+namespace {
+
+qulonglong idIn(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toULongLong() : qulonglong(value.toDouble());
+}
+
+// The answer with the request's Id, past events and other answers; empty after the limit.
+QJsonObject answerTo(Client& plugin, qsizetype from, const QString& id)
+{
+    QJsonObject found;
+    QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = from; i < plugin.frames.size(); ++i) {
+                const QJsonObject message = plugin.message(i);
+                if (message.value("Type").toString() != "Event" && message.value("Id").toString() == id)
+                    found = message;
+            }
+            return !found.isEmpty();
+        },
+        60000);
+    return found;
+}
+
+} // namespace
+
+// Adding and changing a model read its files on a load thread: the program goes on with its
+// events while they load (a call queued as the load begins runs before the answer goes out,
+// which a load on the GUI thread could not allow), the answer waits for the load, and the scene
+// lists no model without its files meanwhile.
+TEST_F(RegistrationTest, ModelsAreAddedAndChangedWhileTheProgramGoesOnAndAnsweredWhenLoaded)
+{
+    auto plugin = served();
+    const QPointer<Model> original = model;
+    const int originalOrder = model->drawOrder();
+    struct Case
+    {
+        const char* what;
+        QString method;
+        QJsonObject data;
+    };
+    const QList<Case> cases{
+        {"into a scene", "AddModel", {{"SceneId", QString::number(scene->id())}, {"ModelPath", demoModelJson()}}},
+        {"into a scene of its own", "AddModel", {{"SceneId", "12345"}, {"ModelPath", demoModelJson()}}},
+        {"in a model's place", "ChangeModel", {{"ModelId", QString::number(model->id())}, {"ModelPath", demoModelJson()}}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString requestId = QStringLiteral("load-%1").arg(index++);
+        const qsizetype sceneModels = scene->models().size();
+        const qsizetype scenes = core->scenes().size();
+        bool began = false;
+        bool turned = false;
+        qsizetype listedWhileLoading = -1;
+        qsizetype scenesWhileLoading = -1;
+        std::optional<bool> turnedBeforeAnswer;
+        QObject context;
+        QObject::connect(core->modelLoadManager(), &Vexalo::Orvena::Framework::ModelLoadManager::loadingBegan, &context, [&] {
+            began = true;
+            QMetaObject::invokeMethod(
+                &context,
+                [&] {
+                    turned = true;
+                    listedWhileLoading = scene->models().size();
+                    scenesWhileLoading = core->scenes().size();
+                },
+                Qt::QueuedConnection);
+        });
+        QObject::connect(manager->adapter(), &Vexalo::Orvena::PluginApi::Adapter::messageSent, &context,
+                         [&](const QString&, const QString& text) {
+                             if (QJsonDocument::fromJson(text.toUtf8()).object().value("Id").toString() == requestId)
+                                 turnedBeforeAnswer = turned;
+                         });
+        const qsizetype from = plugin->frames.size();
+        plugin->send(request(c.method, c.data, requestId));
+        const QJsonObject answered = answerTo(*plugin, from, requestId);
+        ASSERT_EQ(answered.value("Type").toString(), "Response") << QJsonDocument(answered).toJson().toStdString();
+        EXPECT_TRUE(began);
+        ASSERT_TRUE(turnedBeforeAnswer.has_value());
+        EXPECT_TRUE(*turnedBeforeAnswer) << "the answer went out before the program handled another event";
+        EXPECT_EQ(listedWhileLoading, sceneModels) << "a model without its files was listed";
+        EXPECT_EQ(scenesWhileLoading, scenes) << "a scene without its model was listed";
+
+        Model* loaded = core->model(ModelId(idIn(data(answered).value("ModelId"))));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_FALSE(loaded->drawables().isEmpty()) << "answered before the model had its files";
+        if (c.method == "ChangeModel") {
+            EXPECT_EQ(scene->models().size(), sceneModels);
+            EXPECT_TRUE(!original || !scene->models().contains(original.data()));
+            EXPECT_EQ(loaded->drawOrder(), originalOrder);
+            EXPECT_EQ(loaded->scene(), scene);
+        } else if (c.data.value("SceneId").toString() == "12345") {
+            EXPECT_EQ(core->scenes().size(), scenes + 1);
+            EXPECT_EQ(core->currentScene(), loaded->scene());
+        } else {
+            EXPECT_EQ(scene->models().size(), sceneModels + 1);
+            EXPECT_EQ(loaded->scene(), scene);
+        }
+    }
+}
+
+// What fails while it loads is answered with the request's error once the load has ended, and
+// leaves the scenes as they were.
+TEST_F(RegistrationTest, ALoadThatFailsOrLosesItsTargetIsAnsweredWithTheError)
+{
+    auto plugin = served();
+    const QString text = QDir(folder.path()).filePath("notes.txt");
+    ASSERT_TRUE(cases::writeAll(text, "not a model"));
+    const qsizetype scenes = core->scenes().size();
+    const qsizetype sceneModels = scene->models().size();
+
+    struct Case
+    {
+        const char* what;
+        QString method;
+        QJsonObject data;
+        QString error;
+        QString key;
+    };
+    const QList<Case> table{
+        {"a scene of its own from a file that is no model", "AddModel",
+         {{"SceneId", "12345"}, {"ModelPath", text}}, "InvalidModelPath", "ModelPath"},
+        {"a model changed for a file that is no model", "ChangeModel",
+         {{"ModelId", QString::number(model->id())}, {"ModelPath", text}}, "InvalidModelPath", "ModelPath"},
+    };
+    int index = 0;
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        const QString requestId = QStringLiteral("failing-%1").arg(index++);
+        const qsizetype from = plugin->frames.size();
+        plugin->send(request(c.method, c.data, requestId));
+        const QJsonObject answered = answerTo(*plugin, from, requestId);
+        EXPECT_EQ(errorType(answered), c.error) << QJsonDocument(answered).toJson().toStdString();
+        EXPECT_EQ(data(answered).value(c.key).toString(), c.data.value(c.key).toString());
+        // A scene made for the load goes with it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return core->scenes().size() == scenes; }, 10000));
+        EXPECT_EQ(scene->models().size(), sceneModels);
+        EXPECT_TRUE(scene->models().contains(model));
+    }
+
+    // The model to change is removed while its replacement loads (by a call queued as the load
+    // begins, so before the load can end): nothing takes its place.
+    std::optional<bool> removed;
+    QObject context;
+    QObject::connect(core->modelLoadManager(), &Vexalo::Orvena::Framework::ModelLoadManager::loadingBegan, &context, [&] {
+        QMetaObject::invokeMethod(&context, [&] { removed = scene->removeModel(model); }, Qt::QueuedConnection);
+    });
+    const QString targetId = QString::number(model->id());
+    const qsizetype from = plugin->frames.size();
+    plugin->send(request("ChangeModel", {{"ModelId", targetId}, {"ModelPath", demoModelJson()}}, "target-gone"));
+    const QJsonObject answered = answerTo(*plugin, from, "target-gone");
+    ASSERT_EQ(removed, std::optional<bool>(true));
+    EXPECT_EQ(errorType(answered), "InvalidModelId") << QJsonDocument(answered).toJson().toStdString();
+    EXPECT_EQ(QString::number(idIn(data(answered).value("ModelId"))), targetId);
+    EXPECT_EQ(scene->models().size(), sceneModels - 1);
 }
