@@ -1,9 +1,19 @@
 #include "plugin/api/WebSocketServer.h"
 
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <utility>
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -12,10 +22,147 @@
 
 namespace Vexalo::Orvena::PluginApi {
 
+namespace {
+
+const char handshakeTimerName[] = "handshakeTimer";
+
+// An upgraded socket on its way to the adapter's thread. Whatever is not taken goes with it,
+// also when the server is gone before the socket arrives.
+struct HandedSocket
+{
+    QWebSocket* socket = nullptr;
+    QTcpSocket* transport = nullptr;
+    ~HandedSocket()
+    {
+        delete socket;
+        delete transport;
+    }
+};
+
+// Runs work on the thread of `target` and waits for its result. The wait is a future's rather
+// than a blocking queued call's, so the thread sanitizer sees the result handed over.
+template <class Work>
+auto runOn(QObject* target, Work work) -> decltype(work())
+{
+    auto task = std::make_shared<std::packaged_task<decltype(work())()>>(std::move(work));
+    auto done = task->get_future();
+    QMetaObject::invokeMethod(target, [task] { (*task)(); }, Qt::QueuedConnection);
+    return done.get();
+}
+
+// Accepts connections and runs their opening handshakes on a thread of its own, so a plug-in is
+// connected however long the GUI thread takes for its turns; each upgraded socket then moves to
+// the adapter's thread, where its messages are handled.
+class Listener : public QObject
+{
+public:
+    Listener(QThread* target, std::function<void(std::shared_ptr<HandedSocket>)> handOver)
+        : tcp(new QTcpServer(this)),
+          upgrader(new QWebSocketServer(QStringLiteral("orvena VIZA API Server"), QWebSocketServer::NonSecureMode,
+                                        this)),
+          target(target),
+          handOver(std::move(handOver))
+    {
+        connect(tcp, &QTcpServer::newConnection, this, [this] { accept(); });
+        connect(upgrader, &QWebSocketServer::newConnection, this, [this] { upgraded(); });
+    }
+
+    struct Started
+    {
+        bool listening = false;
+        quint16 port = 0;
+        QString error;
+    };
+
+    Started listen(const QHostAddress& address, quint16 port)
+    {
+        if (tcp->listen(address, port))
+            return {true, tcp->serverPort(), {}};
+        return {false, 0, tcp->errorString()};
+    }
+
+    // Stops accepting and drops the handshakes under way.
+    void close()
+    {
+        tcp->close();
+        const QList<QPointer<QTcpSocket>> pending = std::exchange(handshaking, {});
+        for (const QPointer<QTcpSocket>& socket : pending) {
+            if (socket) {
+                socket->abort();
+                socket->deleteLater();
+            }
+        }
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = tcp->nextPendingConnection()) {
+            // The upgrade itself has no time limit: a client that never sends its request must not
+            // hold a socket for good.
+            auto* timer = new QTimer(socket);
+            timer->setObjectName(QLatin1String(handshakeTimerName));
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            timer->start(upgrader->handshakeTimeoutMS());
+            handshaking.removeAll(nullptr);
+            handshaking.append(socket);
+            upgrader->handleConnection(socket);
+        }
+    }
+
+    void upgraded()
+    {
+        while (QWebSocket* socket = upgrader->nextPendingConnection()) {
+            QTcpSocket* transport = nullptr;
+            for (const QPointer<QTcpSocket>& candidate : std::as_const(handshaking)) {
+                if (candidate && candidate->peerPort() == socket->peerPort() &&
+                    candidate->peerAddress() == socket->peerAddress() && candidate->localPort() == socket->localPort())
+                    transport = candidate;
+            }
+            if (!transport) {
+                socket->abort();
+                delete socket;
+                continue;
+            }
+            handshaking.removeAll(transport);
+            delete transport->findChild<QTimer*>(QLatin1String(handshakeTimerName), Qt::FindDirectChildrenOnly);
+            // The handshake's answer leaves now rather than at a later turn of whichever thread
+            // holds the socket then.
+            transport->flush();
+            socket->setParent(nullptr);
+            transport->setParent(nullptr);
+            socket->moveToThread(target);
+            transport->moveToThread(target);
+            auto handed = std::make_shared<HandedSocket>();
+            handed->socket = socket;
+            handed->transport = transport;
+            handOver(std::move(handed));
+        }
+    }
+
+    QTcpServer* tcp;
+    QWebSocketServer* upgrader;
+    QThread* target;
+    std::function<void(std::shared_ptr<HandedSocket>)> handOver;
+    // The sockets whose opening handshake is under way; the upgrader deletes one it refuses.
+    QList<QPointer<QTcpSocket>> handshaking;
+};
+
+} // namespace
+
 struct WebSocketServer::Impl
 {
     QPointer<Adapter> adapter;
-    QPointer<QWebSocketServer> server;
+    QThread thread;
+    Listener* listener = nullptr;
+    bool listening = false;
+    quint16 port = 0;
+    // Counts the closes: a socket accepted before the last one is not served.
+    std::atomic<int> generation{0};
     QList<QPointer<Connection>> connections;
     WebSocketConnection::Clock clock;
     // The port asked for at the last start that could not be bound; 0 when it was.
@@ -27,49 +174,69 @@ WebSocketServer::WebSocketServer(Adapter* adapter)
       d(std::make_unique<Impl>())
 {
     d->adapter = adapter;
-    d->server =
-        new QWebSocketServer(QStringLiteral("orvena VIZA API Server"), QWebSocketServer::NonSecureMode, adapter);
-    connect(d->server, &QWebSocketServer::newConnection, adapter, [this] {
-        while (QWebSocketServer* server = d->server) {
-            QWebSocket* socket = server->nextPendingConnection();
-            if (!socket)
-                break;
-            if (!socket->isValid())
-                continue;
-            auto* connection = new WebSocketConnection(d->adapter, socket);
-            connection->setClock(d->clock);
-            d->connections.append(connection);
-            connect(socket, &QWebSocket::disconnected, this, [this, connection] {
-                d->connections.removeAll(connection);
-                connection->deleteLater();
-            });
+    // Called on the listener's thread; the socket is served on this one.
+    const auto serve = [this](const std::shared_ptr<HandedSocket>& handed, int generation) {
+        QWebSocket* socket = std::exchange(handed->socket, nullptr);
+        QTcpSocket* transport = std::exchange(handed->transport, nullptr);
+        transport->setParent(socket);
+        if (generation != d->generation.load() || !d->adapter || !socket->isValid()) {
+            socket->abort();
+            delete socket;
+            return;
         }
+        auto* connection = new WebSocketConnection(d->adapter, socket);
+        connection->setClock(d->clock);
+        d->connections.append(connection);
+        connect(socket, &QWebSocket::disconnected, this, [this, connection] {
+            d->connections.removeAll(connection);
+            connection->deleteLater();
+        });
+    };
+    d->listener = new Listener(thread(), [this, serve](std::shared_ptr<HandedSocket> handed) {
+        const int generation = d->generation.load();
+        QMetaObject::invokeMethod(
+            this, [serve, handed = std::move(handed), generation] { serve(handed, generation); },
+            Qt::QueuedConnection);
     });
+    d->listener->moveToThread(&d->thread);
+    d->thread.setObjectName(QStringLiteral("PluginApiListener"));
+    d->thread.start();
 }
 
 WebSocketServer::~WebSocketServer()
 {
     close();
+    // Deleted on its own thread, at the thread's end at the latest.
+    d->listener->deleteLater();
+    d->thread.quit();
+    d->thread.wait();
 }
 
 void WebSocketServer::listen(quint16 port, bool localHostOnly)
 {
-    QWebSocketServer* server = d->server;
-    if (!server || server->isListening())
+    if (d->listening)
         return;
     const QHostAddress address(localHostOnly ? QHostAddress::LocalHost : QHostAddress::Any);
+    Listener* listener = d->listener;
+    const auto start = [listener, address](quint16 asked) {
+        return runOn(listener, [listener, address, asked] { return listener->listen(address, asked); });
+    };
     d->takenPort = 0;
-    if (server->listen(address, port))
-        return;
-    // Plug-ins set up for the asked port would reach whoever holds it, so the move is told.
-    const QString why = server->errorString();
-    if (!server->listen(address, 0)) {
-        qWarning() << "[PluginApi] The server cannot listen on port" << port << "nor on any other:" << why;
-        return;
+    Listener::Started started = start(port);
+    if (!started.listening) {
+        // Plug-ins set up for the asked port would reach whoever holds it, so the move is told.
+        const QString why = started.error;
+        started = start(0);
+        if (!started.listening) {
+            qWarning() << "[PluginApi] The server cannot listen on port" << port << "nor on any other:" << why;
+            return;
+        }
+        d->takenPort = port;
+        qWarning() << "[PluginApi] Port" << port << "is taken:" << why << "- the server listens on port"
+                   << started.port << "instead";
     }
-    d->takenPort = port;
-    qWarning() << "[PluginApi] Port" << port << "is taken:" << why << "- the server listens on port"
-               << server->serverPort() << "instead";
+    d->listening = true;
+    d->port = started.port;
 }
 
 quint16 WebSocketServer::takenPort() const
@@ -79,8 +246,11 @@ quint16 WebSocketServer::takenPort() const
 
 void WebSocketServer::close()
 {
-    if (QWebSocketServer* server = d->server)
-        server->close();
+    Listener* listener = d->listener;
+    runOn(listener, [listener] { listener->close(); });
+    ++d->generation;
+    d->listening = false;
+    d->port = 0;
     const QList<QPointer<Connection>> connections = std::exchange(d->connections, {});
     for (const QPointer<Connection>& connection : connections) {
         if (connection) {
@@ -92,12 +262,12 @@ void WebSocketServer::close()
 
 bool WebSocketServer::isListening() const
 {
-    return d->server && d->server->isListening();
+    return d->listening;
 }
 
 quint16 WebSocketServer::serverPort() const
 {
-    return d->server ? d->server->serverPort() : 0;
+    return d->port;
 }
 
 Connection* WebSocketServer::findConnection(const QString& token) const

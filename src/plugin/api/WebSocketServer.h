@@ -13,6 +13,8 @@ struct Connection;
 
 // The listening side of the plug-in API: plain ws, one connection per accepted socket. It and
 // every connection are children of the adapter, so destroying the adapter ends the transport.
+// Connections are accepted and upgraded on a thread of the server's own and then served on the
+// adapter's thread, so opening one does not wait for the adapter's thread to be free.
 class WebSocketServer : public QObject
 {
     Q_OBJECT
