@@ -12,6 +12,9 @@ enum class FrameType : qint32 { Model = 0, Tracking = 1, None = 2 };
 // A value over [minimum, maximum] as one of 65536 steps from -32768 to 32767; NaN and values
 // below the range give -32768, values above it 32767.
 qint16 quantize(float value, float minimum, float maximum);
+// quantize() for `count` values at once, each over [minimum[i], minimum[i] + range[i]] where
+// range[i] is maximum - minimum: the same steps, several values per instruction.
+void quantize(const float* values, const float* minimum, const float* range, qint16* out, qsizetype count);
 float dequantize(qint16 step, float minimum, float maximum);
 
 } // namespace Collaboration

@@ -2,19 +2,27 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace Vexalo::Orvena::Viza {
 
 namespace {
 
 template <class Value>
-void mergeList(const QBitArray& changes, const QList<Value>& values, QList<Value>& list, QBitArray& received,
-               bool& complete)
+void mergeList(const QBitArray& changes, qsizetype changed, const QList<Value>& values, QList<Value>& list,
+               QBitArray& received, bool& complete)
 {
     const qsizetype n = changes.size();
     if (n != list.size()) {
         complete = false;
         list.resize(n);
         received = QBitArray(n);
+    }
+    if (changed == n) {
+        // Every position at once: the record's values are the list, and it is complete.
+        complete = true;
+        std::copy_n(values.constData(), n, list.data());
+        return;
     }
     if (!complete) {
         if (received.isEmpty())
@@ -35,8 +43,9 @@ void mergeList(const QBitArray& changes, const QList<Value>& values, QList<Value
 bool CommonDataReceiver::apply(const Photon::FrameData& record)
 {
     // Checked before anything changes: a part-read record would fill the wrong positions.
-    if (record.intValues.size() < record.intChanges.count(true) ||
-        record.floatValues.size() < record.floatChanges.count(true)) {
+    const qsizetype intsChanged = record.intChanges.count(true);
+    const qsizetype floatsChanged = record.floatChanges.count(true);
+    if (record.intValues.size() < intsChanged || record.floatValues.size() < floatsChanged) {
         qWarning().noquote() << "Received invalid collaboration frame!! Fewer values than changes!!";
         return isComplete();
     }
@@ -51,8 +60,8 @@ bool CommonDataReceiver::apply(const Photon::FrameData& record)
     }
     data.type = type;
     data.revision = revision;
-    mergeList(record.intChanges, record.intValues, data.intValues, intReceived, intComplete);
-    mergeList(record.floatChanges, record.floatValues, data.floatValues, floatReceived, floatComplete);
+    mergeList(record.intChanges, intsChanged, record.intValues, data.intValues, intReceived, intComplete);
+    mergeList(record.floatChanges, floatsChanged, record.floatValues, data.floatValues, floatReceived, floatComplete);
     return isComplete();
 }
 

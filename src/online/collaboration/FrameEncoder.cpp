@@ -35,40 +35,44 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
     const auto n = static_cast<int>(values.size());
     if (mask.size() != n)
         mask.resize(n);
-    mask.fill(false, 0, n);
     last.resize(n);
     const Value* now = values.constData();
     Value* sent = last.data();
     if (cursor >= n)
         cursor = 0;
-    if (window < n) {
-        const int c = cursor;
-        auto inWindow = [c, window, n](int i) {
-            return c + window > n ? (i >= c || i < c + window - n) : (i >= c && i < c + window);
-        };
-        for (int k = 0; k < window; ++k)
-            mask.setBit((c + k) % n);
-        cursor = c + window > n ? c + window - n : c + window;
-        if (cap < n) {
-            // Ranked by the full difference, largest first; what does not fit waits.
-            candidates.clear();
-            for (int i = 0; i < n; ++i) {
-                if (!inWindow(i) && changed(now[i], sent[i]))
-                    candidates.emplace_back(std::llabs(static_cast<qint64>(now[i]) - static_cast<qint64>(sent[i])), i);
-            }
-            const auto take = std::min<size_t>(candidates.size(), static_cast<size_t>(cap - window));
-            std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(take),
-                              candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            for (size_t k = 0; k < take; ++k)
-                mask.setBit(candidates[k].second);
-        } else {
-            for (int i = 0; i < n; ++i) {
-                if (!inWindow(i) && changed(now[i], sent[i]))
-                    mask.setBit(i);
-            }
-        }
-    } else {
+    if (window >= n) {
+        // The window covers the whole list: every value goes, as it is.
         mask.fill(true, 0, n);
+        out.resize(n);
+        std::copy_n(now, n, out.data());
+        std::copy_n(now, n, sent);
+        return;
+    }
+    mask.fill(false, 0, n);
+    const int c = cursor;
+    auto inWindow = [c, window, n](int i) {
+        return c + window > n ? (i >= c || i < c + window - n) : (i >= c && i < c + window);
+    };
+    for (int k = 0; k < window; ++k)
+        mask.setBit((c + k) % n);
+    cursor = c + window > n ? c + window - n : c + window;
+    if (cap < n) {
+        // Ranked by the full difference, largest first; what does not fit waits.
+        candidates.clear();
+        for (int i = 0; i < n; ++i) {
+            if (!inWindow(i) && changed(now[i], sent[i]))
+                candidates.emplace_back(std::llabs(static_cast<qint64>(now[i]) - static_cast<qint64>(sent[i])), i);
+        }
+        const auto take = std::min<size_t>(candidates.size(), static_cast<size_t>(cap - window));
+        std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(take),
+                          candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (size_t k = 0; k < take; ++k)
+            mask.setBit(candidates[k].second);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (!inWindow(i) && changed(now[i], sent[i]))
+                mask.setBit(i);
+        }
     }
     out.resize(mask.count(true));
     Value* next = out.data();

@@ -17,6 +17,24 @@
 
 namespace Vexalo::Orvena::Viza::Collaboration {
 
+// Scratch lists for one quantize() call, kept by the caller so that a steady frame allocates
+// nothing.
+struct StepInput
+{
+    std::vector<float> values, minimum, range;
+
+    void resize(qsizetype count)
+    {
+        values.resize(std::size_t(count));
+        minimum.resize(std::size_t(count));
+        range.resize(std::size_t(count));
+    }
+    void into(QList<qint16>& out) const
+    {
+        quantize(values.data(), minimum.data(), range.data(), out.data(), qsizetype(values.size()));
+    }
+};
+
 namespace {
 
 constexpr qsizetype maxCount = 32767;
@@ -89,11 +107,16 @@ bool takeLength(QList<qint16>& values, qsizetype length)
     return true;
 }
 
-bool quantizeParts(const QList<Framework::Part*>& parts, QList<qint16>& out)
+bool quantizeParts(const QList<Framework::Part*>& parts, QList<qint16>& out, StepInput& input)
 {
     const bool resized = takeLength(out, parts.size());
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        out[i] = quantize(parts[i]->opacity(), 0.0f, 1.0f);
+    input.resize(parts.size());
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        input.values[std::size_t(i)] = parts[i]->opacity();
+        input.minimum[std::size_t(i)] = 0.0f;
+        input.range[std::size_t(i)] = 1.0f;
+    }
+    input.into(out);
     return resized;
 }
 
@@ -109,7 +132,7 @@ std::optional<qint64> sharedId(const Item* item)
 }
 
 // Fills an entry from a visible item; true when one of its lists changed length.
-bool fillEntry(VexaloData::ItemState& entry, const Item& item, const QMatrix4x4& modelMatrix)
+bool fillEntry(VexaloData::ItemState& entry, const Item& item, const QMatrix4x4& modelMatrix, StepInput& input)
 {
     entry.flags = VexaloData::Visible | (item.isMirrorX() ? VexaloData::MirrorX : 0) |
                   (item.isMirrorY() ? VexaloData::MirrorY : 0);
@@ -117,21 +140,28 @@ bool fillEntry(VexaloData::ItemState& entry, const Item& item, const QMatrix4x4&
     copyMatrix(item.matrixInModel(modelMatrix), entry.matrix);
     const QList<std::tuple<float, float, float>> ranges = item.parameterRanges();
     bool resized = takeLength(entry.parameterValues, ranges.size());
+    input.resize(ranges.size());
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         const auto [value, maximum, minimum] = ranges[i];
-        entry.parameterValues[i] = quantize(value, minimum, maximum);
+        input.values[std::size_t(i)] = value;
+        input.minimum[std::size_t(i)] = minimum;
+        input.range[std::size_t(i)] = maximum - minimum;
     }
+    input.into(entry.parameterValues);
     if (const Model* model = item.model())
-        resized = quantizeParts(model->parts(), entry.partOpacities) || resized;
+        resized = quantizeParts(model->parts(), entry.partOpacities, input) || resized;
     return resized;
 }
 
 } // namespace
 
-VexaloData::VexaloData() = default;
+VexaloData::VexaloData()
+    : stepInput(std::make_unique<StepInput>())
+{}
 
 VexaloData::VexaloData(const CommonData& frame)
-    : revision(frame.revision)
+    : revision(frame.revision),
+      stepInput(std::make_unique<StepInput>())
 {
     Reader in(frame);
     auto read = [&]() -> bool {
@@ -179,12 +209,33 @@ void VexaloData::update(Model& model)
     copyMatrix(modelMatrix, matrix);
 
     const QList<Framework::Parameter*> parameters = model.parameters();
-    bool changed = takeLength(parameterValues, parameters.size());
-    for (qsizetype i = 0; i < parameters.size(); ++i) {
-        const Framework::Parameter* p = parameters[i];
-        parameterValues[i] = quantize(p->value(), p->minimumValue(), p->maximumValue());
+    const qsizetype count = parameters.size();
+    bool changed = takeLength(parameterValues, count);
+    if (rangedParameters.constData() != parameters.constData() || rangedParameters.size() != count) {
+        rangedParameters = parameters;
+        parameterMinimum.resize(std::size_t(count));
+        parameterRange.resize(std::size_t(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            parameterMinimum[std::size_t(i)] = parameters[i]->minimumValue();
+            parameterRange[std::size_t(i)] = parameters[i]->maximumValue() - parameters[i]->minimumValue();
+        }
     }
-    changed = quantizeParts(model.parts(), partOpacities) || changed;
+    readValues.resize(std::size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        readValues[std::size_t(i)] = parameters[i]->value();
+    quantize(readValues.data(), parameterMinimum.data(), parameterRange.data(), parameterValues.data(), count);
+
+    const QList<Framework::Part*> parts = model.parts();
+    const qsizetype partCount = parts.size();
+    changed = takeLength(partOpacities, partCount) || changed;
+    if (opacityMinimum.size() != std::size_t(partCount)) {
+        opacityMinimum.assign(std::size_t(partCount), 0.0f);
+        opacityRange.assign(std::size_t(partCount), 1.0f);
+    }
+    readValues.resize(std::size_t(partCount));
+    for (qsizetype i = 0; i < partCount; ++i)
+        readValues[std::size_t(i)] = parts[i]->opacity();
+    quantize(readValues.data(), opacityMinimum.data(), opacityRange.data(), partOpacities.data(), partCount);
 
     // In the model's attach order, so that competing newcomers are placed predictably.
     QList<std::pair<qint64, Item*>> attached;
@@ -192,8 +243,10 @@ void VexaloData::update(Model& model)
         if (const auto id = sharedId(item))
             attached.append({*id, item});
     }
+    // Only the entries already sent can have left the scene.
     QSet<qint64> inScene;
-    if (const auto* scene = qobject_cast<const Scene*>(model.scene())) {
+    const auto* scene = items.isEmpty() ? nullptr : qobject_cast<const Scene*>(model.scene());
+    if (scene) {
         for (const SceneObjectId& id : scene->itemObjectIds()) {
             if (Framework::isValidObjectId(id))
                 inScene.insert(qint64(id.id));
@@ -215,7 +268,7 @@ void VexaloData::update(Model& model)
         if (item)
             attached.erase(found);
         if (item && item->isVisible())
-            changed = fillEntry(entry, *item, modelMatrix) || changed;
+            changed = fillEntry(entry, *item, modelMatrix, *stepInput) || changed;
         else
             entry.flags = static_cast<quint16>(entry.flags & ~Visible);
         ++k;
@@ -237,7 +290,7 @@ void VexaloData::update(Model& model)
             slot = &*hidden;
         }
         slot->id = static_cast<qint16>(id);
-        fillEntry(*slot, *item, modelMatrix);
+        fillEntry(*slot, *item, modelMatrix, *stepInput);
         changed = true;
         emit itemAdded(item);
     }

@@ -1,10 +1,16 @@
 #pragma once
 #include <array>
+#include <memory>
+#include <vector>
 
 #include <QList>
 #include <QObject>
 
 #include "online/collaboration/CommonData.h"
+
+namespace Vexalo::Orvena::Framework {
+class Parameter;
+} // namespace Vexalo::Orvena::Framework
 
 namespace Vexalo::Orvena::Viza {
 class Item;
@@ -12,6 +18,9 @@ class Model;
 } // namespace Vexalo::Orvena::Viza
 
 namespace Vexalo::Orvena::Viza::Collaboration {
+
+// The inputs of the state's steps, kept between frames.
+struct StepInput;
 
 // The transferable state of one shared model: its parameters and part opacities as 16-bit
 // steps, its placement matrix and up to ten items attached to it. The revision counts layout
@@ -64,6 +73,18 @@ public:
 signals:
     void itemAdded(Vexalo::Orvena::Viza::Item* item);
     void itemRemoved(int id);
+
+private:
+    // What the model's steps are taken with, kept from frame to frame: a parameter's range is
+    // fixed for the model's life, and the lists keep their storage. The parameter list is held,
+    // so its array stays where it is until the model's list changes (it then has a new one).
+    QList<Framework::Parameter*> rangedParameters;
+    std::vector<float> parameterMinimum;
+    std::vector<float> parameterRange;
+    std::vector<float> opacityMinimum;
+    std::vector<float> opacityRange;
+    std::vector<float> readValues;
+    std::unique_ptr<StepInput> stepInput;
 };
 
 } // namespace Vexalo::Orvena::Viza::Collaboration

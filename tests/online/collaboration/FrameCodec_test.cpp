@@ -70,6 +70,41 @@ TEST(Quantize, ClampsAndRoundTripsWithinHalfAStep)
         EXPECT_NEAR(dequantize(quantize(v, a, b), a, b), v, (b - a) / 131070.0f + 1e-5f) << v;
 }
 
+TEST(Quantize, ManyAtOnceGiveTheSameStepsAsOneAtATime)
+{
+    // Every kind of value the single form handles, in runs long enough for the wide path and a
+    // tail: out of range, infinite, NaN, empty and reversed ranges, halves on both sides of 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values, minimum, maximum;
+    const float special[] = {nan, inf, -inf, 2.0f, -1.0f, 0.0f, 1.0f, 0.5f, 0.49999f, 1e-7f, -0.0f};
+    const std::pair<float, float> ranges[] = {{0.0f, 1.0f}, {-30.0f, 30.0f}, {2.0f, 2.0f}, {1.0f, -1.0f},
+                                              {-1e-6f, 1e-6f}, {0.0f, 10.0f}};
+    for (const auto& [low, high] : ranges) {
+        for (float v : special) {
+            values.push_back(v);
+            minimum.push_back(low);
+            maximum.push_back(high);
+        }
+    }
+    // Values whose step lands on or next to a half, found by walking the range finely.
+    for (int k = 0; k <= 4000; ++k) {
+        values.push_back(-30.0f + 60.0f * float(k) / 4000.0f + float(k % 7) * 1e-4f);
+        minimum.push_back(-30.0f);
+        maximum.push_back(30.0f);
+    }
+    std::vector<float> range(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        range[i] = maximum[i] - minimum[i];
+    for (const std::size_t count : {values.size(), std::size_t(7), std::size_t(8), std::size_t(13)}) {
+        std::vector<qint16> many(count, 12345);
+        quantize(values.data(), minimum.data(), range.data(), many.data(), qsizetype(count));
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(many[i], quantize(values[i], minimum[i], maximum[i]))
+                << values[i] << " over " << minimum[i] << ".." << maximum[i] << " at " << i << " of " << count;
+    }
+}
+
 TEST(TrackingData, NamesKeysAndFrames)
 {
     TrackingData data;
