@@ -1,5 +1,9 @@
+#include <atomic>
+
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
@@ -245,4 +249,47 @@ TEST(WebSocketServerTest, EveryOriginConnectsAndIsKeptForTheApprovalQuestion)
         client->waitClosed();
         settle(20);
     }
+}
+
+// A plug-in connects while the adapter's thread is kept from its events (a long frame): the
+// opening handshake does not wait for that thread, and the connection is served once it is free.
+TEST(WebSocketServerTest, APlugInConnectsWhileTheAdaptersThreadIsBusy)
+{
+    Server server;
+    QThread pluginThread;
+    pluginThread.start();
+    QObject pluginSide;
+    pluginSide.moveToThread(&pluginThread);
+    std::atomic<bool> connected{false};
+    QWebSocket* plugin = nullptr;
+    const QUrl address(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    QMetaObject::invokeMethod(&pluginSide, [&] {
+        plugin = new QWebSocket;
+        QObject::connect(plugin, &QWebSocket::connected, [&] { connected = true; });
+        plugin->open(address);
+    });
+    // No event of this thread is handled until the plug-in is connected (or the limit passes).
+    QDeadlineTimer limit(30000);
+    while (!connected && !limit.hasExpired())
+        QThread::msleep(5);
+    EXPECT_TRUE(connected);
+    // Once free, the adapter's thread serves it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.server->findConnection(QString()) != nullptr; }, 10000));
+    QMetaObject::invokeMethod(&pluginSide, [&] { delete plugin; }, Qt::BlockingQueuedConnection);
+    pluginThread.quit();
+    pluginThread.wait();
+}
+
+// A client that opens a socket and never asks for the upgrade is not kept: the socket closes
+// after the handshake's time-out, as for any socket.
+TEST(WebSocketServerTest, ASocketThatNeverAsksForTheUpgradeIsClosed)
+{
+    Server server;
+    QTcpSocket silent;
+    bool closed = false;
+    QObject::connect(&silent, &QTcpSocket::disconnected, [&] { closed = true; });
+    silent.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.state() == QAbstractSocket::ConnectedState; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 60000));
+    EXPECT_EQ(server.server->findConnection(QString()), nullptr);
 }
