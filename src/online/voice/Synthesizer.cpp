@@ -255,13 +255,16 @@ struct Synthesizer::Impl
         return copy;
     }
 
-    // Emits on the synthesizer's thread, if it still exists.
+    // Emits on the synthesizer's thread, if it still exists. Always queued: a task that had not
+    // started when the synthesizer was destroyed is run by the destructor's wait on that same
+    // thread, and a direct emission from there would reach the owner in the middle of its
+    // destruction; a queued one is dropped with the object.
     template <typename Emit>
     void post(Emit emitter)
     {
         if (Synthesizer* target = q.data())
             QMetaObject::invokeMethod(
-                target, [target, emitter] { emitter(target); }, Qt::AutoConnection);
+                target, [target, emitter] { emitter(target); }, Qt::QueuedConnection);
     }
 
     void trackTask(QFuture<void> future)

@@ -30,6 +30,8 @@ class AccountManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        savedOrganization = QCoreApplication::organizationName();
+        savedApplication = QCoreApplication::applicationName();
         QCoreApplication::setOrganizationName(QStringLiteral("orvena-tests"));
         QCoreApplication::setApplicationName(
             QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -37,7 +39,14 @@ protected:
         saved = Viza::accountServices();
         point(stub.url());
     }
-    void TearDown() override { Viza::accountServices() = saved; }
+    // The names are the process's: the tests after these ones find their files where a start
+    // of the program would.
+    void TearDown() override
+    {
+        Viza::accountServices() = saved;
+        QCoreApplication::setOrganizationName(savedOrganization);
+        QCoreApplication::setApplicationName(savedApplication);
+    }
 
     static void point(const QString& url)
     {
@@ -73,6 +82,8 @@ protected:
     FakeBrowser browser;
     QNetworkAccessManager network;
     Viza::AccountServices saved;
+    QString savedOrganization;
+    QString savedApplication;
 };
 
 } // namespace

@@ -72,6 +72,9 @@ TEST(KillDuringWrites, AManifestWithMissingChunksReadsEmpty)
         QSettings ini(driverAccountIni(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("lastAuthTime"), QDateTime::currentSecsSinceEpoch() - 60);
     }
+    // The chunk in the middle is missing, whatever the writes killed before this left.
+    for (int chunk = 0; chunk < 8; ++chunk)
+        secretToolClear(tokenKey + QStringLiteral("#%1").arg(chunk));
     secretToolStore(tokenKey, "XWCHUNK:1:3");
     secretToolStore(tokenKey + QStringLiteral("#0"), QByteArray(2048, 'a'), true);
     secretToolStore(tokenKey + QStringLiteral("#2"), QByteArray(100, 'c'), true);

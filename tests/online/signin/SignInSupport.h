@@ -125,6 +125,15 @@ inline void secretToolStore(const QString& key, const QByteArray& value, bool bi
     tool.waitForFinished(10000);
 }
 
+// Removes a stored secret, so a test starts from a keyring without what an earlier test left.
+inline void secretToolClear(const QString& key)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("clear"), QStringLiteral("user"), key,
+                                               QStringLiteral("server"), QStringLiteral("orvena VIZA")});
+    tool.waitForFinished(10000);
+}
+
 // account.ini of the drivers' default names, as the program finds it.
 inline QString driverAccountIni(const QString& appName = QStringLiteral("orvena VIZA"))
 {

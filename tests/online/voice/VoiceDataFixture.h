@@ -31,9 +31,11 @@ inline bool write(const QString& folder, const QStringList& omitted = {}, const 
            generator.exitCode() == 0;
 }
 
-// Installs the data where the program looks for it.
+// Installs the data where the program looks for it, in place of what an earlier test left
+// (files it omits must not be there from before).
 inline bool install(const QStringList& omitted = {})
 {
+    QDir(root()).removeRecursively();
     return write(root(), omitted);
 }
 

@@ -310,6 +310,7 @@ TEST_F(VoiceOrchestratorTest, WithoutAStyleNothingIsRequestedAndTheTextIsDropped
 
 TEST_F(VoiceOrchestratorTest, InitialisationIsTriedOncePerRun)
 {
+    QDir(VoiceData::root()).removeRecursively();
     VoiceOrchestrator voice;
     voice.setStyleId(3);
     {

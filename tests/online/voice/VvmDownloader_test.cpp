@@ -55,6 +55,12 @@ struct Download
         });
     }
 
+    // Each download starts where no data is installed, whatever an earlier test left; before the
+    // downloader, which reads what is installed as it is made.
+    struct NothingInstalled
+    {
+        NothingInstalled() { QDir(VoiceData::root()).removeRecursively(); }
+    } nothingInstalled;
     QTemporaryDir folder;
     ServicesStub stub;
     QNetworkAccessManager network;
