@@ -187,6 +187,8 @@ public:
     // --- Model and item commands ---
     Q_INVOKABLE Vexalo::Orvena::Viza::Model* addModel(const QUrl& url);
     Q_INVOKABLE void changeModel(const QUrl& url);
+    // Puts the AI character of URL into this scene in place of the one it has; aiModelChosen
+    // follows once it is the AI-driven model.
     Q_INVOKABLE void setAiModel(const QUrl& url);
     Q_INVOKABLE void addItem(const QString& urlString);
     Q_INVOKABLE void addTemporaryItem(const QUrl& url);
@@ -315,6 +317,8 @@ signals:
     void hasItemChanged();
     void currentModelIsLocalChanged();
     void sceneHasAiModelChanged();
+    // The user put an AI character into this scene (not a scene restored with one).
+    void aiModelChosen();
     void aiModelExistsChanged();
     void currentModelIsAiChanged();
     void renderSizeFixedChanged(bool fixed);

@@ -178,8 +178,11 @@ void MainContext::setAiModel(const QUrl& url)
         Scene* scene = this->scene();
         if (scene && sceneHasAiModel())
             scene->removeModel(d->core->aiModel());
-        if (Model* model = addModel(url); model && d->core)
+        if (Model* model = addModel(url); model && d->core) {
             d->core->setAiModel(model);
+            if (d->core->aiModel() == model)
+                emit aiModelChosen();
+        }
     } catch (const std::exception& e) {
         qWarning() << "[MainContext::setAiModel]" << e.what();
     }

@@ -160,6 +160,26 @@ def item_centre(h, name: str, title: str, timeout: float = 20.0, within: str = N
     return found[0]
 
 
+AI_WINDOW = "(AI アシスタント|AI Assistant)"
+
+
+def open_ai_window(h, restored: bool = True) -> int:
+    """The AI window, opened from the main window's AI button. With RESTORED the scene came
+    back at start with its AI character, over which the window must not have opened by itself:
+    once the button shows, the scene is restored and the window is looked for."""
+    centre = item_centre(h, "aiButton", h.MAIN_TITLE, timeout=60)
+    if restored:
+        h.expect(not h.windows(AI_WINDOW), "the AI window opens by itself over the AI character restored at start")
+
+    def opened():
+        if h.windows(AI_WINDOW):
+            return True
+        h.click(h.main, *centre)
+        return h.within(lambda: bool(h.windows(AI_WINDOW)), 10)
+    h.wait_for(opened, "the AI button opens no AI window", 60, 0)
+    return h.window(AI_WINDOW)
+
+
 def hooks(h) -> None:
     """The next start of the program answers its layout on a socket of the scenario's work folder."""
     os.environ["VIZA_TEST_HOOKS"] = str(h.path("hooks"))

@@ -88,8 +88,8 @@ def scenario(h: harness.Harness):
     address = f"http://127.0.0.1:{port}/v1"
     h.start_signed_in()
 
-    with h.step("the AI-driven model opens the AI window with its setup"):
-        chat = h.window(CHAT, what="the AI window does not open for the AI-driven model")
+    with h.step("the AI window stays closed over the restored AI character and its button opens it with its setup"):
+        chat = layout_check.open_ai_window(h)
         h.wait_drawn(chat, "the AI window")
         layout_check.item_centre(h, "setupUrlField", CHAT)
 
@@ -278,7 +278,7 @@ def scenario(h: harness.Harness):
         h.expect(h.stop() == 0, "the program did not end with 0")
         urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/reset", timeout=10).read()
         h.start_signed_in()
-        chat = h.window(CHAT, what="the AI window does not open after the restart")
+        chat = layout_check.open_ai_window(h)
         h.wait_drawn(chat, "the AI window")
         click(h, chat, "settingsButton", CHAT)
         settings = h.window(SETTINGS, what="the gear opens no settings window after the restart")

@@ -109,7 +109,7 @@ def spoken_input(h: harness.Harness, model):
     h.start_signed_in()
 
     with h.step("the AI window's setup takes the fixture's address"):
-        chat = h.window(CHAT, what="the AI window does not open for the AI-driven model")
+        chat = layout_check.open_ai_window(h)
         h.wait_drawn(chat, "the AI window")
         h.activate(chat)
         h.click(chat, *layout_check.item_centre(h, "setupUrlField", CHAT))

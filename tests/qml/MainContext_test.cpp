@@ -315,6 +315,27 @@ TEST_F(MainContextTest, TheAiModelOfAnotherSceneExistsButIsNotThisScenes)
     EXPECT_EQ(inScene.count(), 1);
 }
 
+// The chat window opens by itself for an AI character the user chose, not for one a restored
+// scene brings.
+TEST_F(MainContextTest, OnlyAnAiCharacterTheUserChoosesIsAnnounced)
+{
+    QSignalSpy chosen(context.data(), &MainContext::aiModelChosen);
+    Model* restored = add(demoUrl());
+    ASSERT_NE(restored, nullptr);
+    core->setAiModel(restored);
+    if (core->aiModel() != restored)
+        GTEST_SKIP() << "this core refuses the AI source";
+    EXPECT_TRUE(context->sceneHasAiModel());
+    EXPECT_EQ(chosen.count(), 0);
+
+    context->setAiModel(secondUrl());
+    EXPECT_NE(core->aiModel(), restored);
+    EXPECT_TRUE(context->sceneHasAiModel());
+    EXPECT_EQ(chosen.count(), 1);
+    context->setAiModel(QUrl::fromLocalFile(QStringLiteral("/nowhere/missing.model3.json")));
+    EXPECT_EQ(chosen.count(), 1);
+}
+
 // --- The model strip ---
 
 class SceneModelListTest : public MainContextTest

@@ -917,11 +917,17 @@ MainForm {
             if (root.mainCtx && !root.mainCtx.currentModelIsLocal && root.windows.parameter)
                 root.windows.parameter.close()
         }
-        function onSceneHasAiModelChanged() {
+        // The chat opens by itself when the user puts an AI character into the scene, not over
+        // the character of a scene restored at start; it goes with the character.
+        function onAiModelChosen() {
             Qt.callLater(function () {
                 if (root.mainCtx && root.mainCtx.sceneHasAiModel)
                     root.showAiWindow()
-                else if (root.windows.ai)
+            })
+        }
+        function onSceneHasAiModelChanged() {
+            Qt.callLater(function () {
+                if (root.mainCtx && !root.mainCtx.sceneHasAiModel && root.windows.ai)
                     root.windows.ai.close()
             })
         }
