@@ -53,7 +53,9 @@ Message Message::fromJsonObject(const QJsonObject& object)
 {
     Message message;
     message.version = object.value(QLatin1String("xWPlugin")).toString();
-    message.timestamp = QDateTime::fromMSecsSinceEpoch(object.value(QLatin1String("Timestamp")).toInteger(0));
+    // In UTC: the instant is all a message carries, and a local time would consult the zone files
+    // for every message.
+    message.timestamp = QDateTime::fromMSecsSinceEpoch(object.value(QLatin1String("Timestamp")).toInteger(0), Qt::UTC);
     message.id = object.value(QLatin1String("Id")).toString();
     message.type = typeFromName(object.value(QLatin1String("Type")).toString());
     message.method = methodFromName(object.value(QLatin1String("Method")).toString());
