@@ -390,7 +390,10 @@ TEST(AdapterTest, RegistrationsAreBoundedPerConnectionAndPerMinute)
 {
     Server server;
     std::chrono::milliseconds now{1000000};
+    // One clock for the minute and for the connections' own limits: on a slow machine (a
+    // sanitizer's) the closes below must not meet the closing grace of the wall clock first.
     server.adapter.setClock([&] { return now; });
+    server.server->setClock([&] { return now; });
     int issued = 0;
     QObject::connect(&server.adapter, &Adapter::registerPluginRequested, [&](int id, const PluginInfo&) {
         server.adapter.respondRegisterPlugin(id, QStringLiteral("T%1").arg(++issued));
@@ -411,6 +414,7 @@ TEST(AdapterTest, RegistrationsAreBoundedPerConnectionAndPerMinute)
     std::vector<std::unique_ptr<Client>> others;
     for (int c = 0; c < 3; ++c) {
         others.push_back(server.connect());
+        ASSERT_TRUE(others.back());
         for (int i = 0; i < Adapter::maxRegistrationsPerConnection; ++i)
             ASSERT_EQ(others.back()->ask(registration).value(QStringLiteral("Type")).toString(),
                       QStringLiteral("Response"));

@@ -40,7 +40,10 @@ inline QString text(const QJsonObject& object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// One plug-in: a QWebSocket that keeps every text frame it receives and how it was closed.
+// One plug-in: a QWebSocket that keeps every text frame it receives and how it was closed. Its
+// waits end as soon as what they wait for happens; their limits are for a slow machine (a
+// sanitizer's tree under a parallel test stage) to meet.
+inline constexpr int waitLimitMs = 30000;
 class Client
 {
 public:
@@ -57,19 +60,20 @@ public:
         if (!originHeader.isEmpty())
             opening.setRawHeader("Origin", originHeader);
         socket.open(opening);
-        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState || closed; }, 5000) &&
+        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState || closed; },
+                               waitLimitMs) &&
                socket.state() == QAbstractSocket::ConnectedState;
     }
 
     void send(const QJsonObject& object) { socket.sendTextMessage(text(object)); }
     void sendText(const QString& frame) { socket.sendTextMessage(frame); }
 
-    // Waits until `count` frames have come in (or five seconds have passed).
-    bool waitFrames(qsizetype count, int milliseconds = 5000)
+    // Waits until `count` frames have come in (or the limit has passed).
+    bool waitFrames(qsizetype count, int milliseconds = waitLimitMs)
     {
         return QTest::qWaitFor([&] { return frames.size() >= count; }, milliseconds);
     }
-    bool waitClosed(int milliseconds = 5000)
+    bool waitClosed(int milliseconds = waitLimitMs)
     {
         return QTest::qWaitFor([&] { return closed; }, milliseconds);
     }
