@@ -30,6 +30,7 @@ PluginDelegateForm {
     checksumVerified: !!row.checksumVerified
     autoStart: !!row.autoStart
     readonly property bool pluginApproved: !!row.pluginApproved
+    pluginNew: !pluginApproved
     readonly property string pluginOrigin: row.pluginOrigin || ""
 
     onPluginConnectedChanged: {

@@ -18,6 +18,9 @@ XWFoldablePanel {
     property bool existsProgramFile: false
     property bool checksumVerified: false
     property bool autoStart: false
+    // Not approved yet: any program on this machine can register, so a registration is marked
+    // as new until the user approves it.
+    property bool pluginNew: false
     property bool listening: false
     property bool coolingDown: false
     readonly property bool changedProgram: hasProgramPath && !checksumVerified
@@ -81,13 +84,20 @@ XWFoldablePanel {
             }
             Text {
                 objectName: "pluginName"
-                width: 160
+                // Leaves the mark of a new registration its room before the launch button.
+                width: root.pluginNew ? 160 - newMark.width - parent.spacing : 160
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.pluginName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: XWStyle.fontMedium
                 color: XWStyle.mainTextColor
+            }
+            XWNewBadge {
+                id: newMark
+                objectName: "newRegistration"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.pluginNew
             }
             XWSVGImage {
                 objectName: "changedWarning"
