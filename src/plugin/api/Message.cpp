@@ -1,5 +1,6 @@
 #include "plugin/api/Message.h"
 
+#include <QHash>
 #include <QJsonValue>
 #include <QMetaEnum>
 
@@ -7,24 +8,45 @@ namespace Vexalo::Orvena::PluginApi {
 
 namespace {
 
-// keyToValue also takes a scope-qualified key and stops at an embedded NUL; the name must
-// come back from valueToKey unchanged, so only the bare key itself matches.
+// The names of an enumeration, read from its meta-object once: every message names its type
+// and method, in both directions. Only the bare key names its value (keyToValue would also take
+// a scope-qualified key and stop at an embedded NUL), and a value with several keys answers to
+// the one valueToKey gives.
+template <class Holder>
+struct Names
+{
+    QHash<QString, int> values;
+    QHash<int, QString> names;
+
+    Names()
+    {
+        const QMetaEnum meta = QMetaEnum::fromType<typename Holder::Enum>();
+        for (int i = 0; i < meta.keyCount(); ++i) {
+            const int value = meta.value(i);
+            const QByteArray key(meta.key(i));
+            if (value < 0 || key != meta.valueToKey(value))
+                continue;
+            values.insert(QString::fromLatin1(key), value);
+            names.insert(value, QString::fromLatin1(key));
+        }
+    }
+    static const Names& of()
+    {
+        static const Names names;
+        return names;
+    }
+};
+
 template <class Holder>
 int valueOf(const QString& name)
 {
-    const QMetaEnum meta = QMetaEnum::fromType<typename Holder::Enum>();
-    const QByteArray key = name.toUtf8();
-    bool ok = false;
-    const int value = meta.keyToValue(key.constData(), &ok);
-    if (!ok || value < 0 || key != meta.valueToKey(value))
-        return 0;
-    return value;
+    return Names<Holder>::of().values.value(name, 0);
 }
 
 template <class Holder>
 QString nameOf(int value)
 {
-    return QString::fromLatin1(QMetaEnum::fromType<typename Holder::Enum>().valueToKey(value));
+    return Names<Holder>::of().names.value(value);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <gtest/gtest.h>
 
 #include "plugin/api/Message.h"
@@ -62,6 +63,27 @@ TEST(RecordsTest, IdsAreDecimalTextOnlyAndAnythingElseNamesNoObject)
         EXPECT_EQ(readId(value), expected) << compact(QJsonArray{value}).toStdString();
     EXPECT_EQ(noId, 18446744073709551615ULL);
     EXPECT_EQ(writeId(noId), QStringLiteral("18446744073709551615"));
+}
+
+TEST(RecordsTest, TypeAndMethodNamesAreTheBareKeysOnly)
+{
+    EXPECT_EQ(methodFromName(QStringLiteral("SetTrackingParameterValues")), Method::SetTrackingParameterValues);
+    EXPECT_EQ(methodName(Method::SetTrackingParameterValues), QStringLiteral("SetTrackingParameterValues"));
+    EXPECT_EQ(typeFromName(QStringLiteral("Response")), Type::Response);
+    EXPECT_EQ(typeName(Type::Response), QStringLiteral("Response"));
+    // Every method's name comes back to it.
+    const QMetaEnum methods = QMetaEnum::fromType<Method::Enum>();
+    for (int i = 0; i < methods.keyCount(); ++i) {
+        const auto method = static_cast<Method::Enum>(methods.value(i));
+        EXPECT_EQ(methodFromName(methodName(method)), method) << methods.key(i);
+    }
+    // Anything but a bare key names nothing.
+    const QString nameless[] = {QStringLiteral("Method::GetScenes"), QStringLiteral("GetScenes") + QChar(0) + "x",
+                                QStringLiteral("getscenes"), QStringLiteral(" GetScenes"), QString(),
+                                QStringLiteral("NoSuchMethod")};
+    for (const QString& name : nameless)
+        EXPECT_EQ(methodFromName(name), Method::Enum(0)) << name.toStdString();
+    EXPECT_TRUE(methodName(static_cast<Method::Enum>(100000)).isEmpty());
 }
 
 TEST(RecordsTest, OutgoingRecordsHaveTheirKeysAndForms)
