@@ -21,6 +21,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/ApplicationSetup.h"
+#include "app/ClosedWindowMemory.h"
 #include "app/CustomApplication.h"
 #include "app/ExitCodes.h"
 #include "app/ExposeEventInterceptor.h"
@@ -440,6 +441,7 @@ int runApplication(int argc, char** argv)
         {
             CustomApplication app(argc, argv);
             Framework::Rendering::serialiseWindowFramesOnSoftwareRenderer();
+            ClosedWindowMemory closedWindows;
             // A lock that goes with its process: a crashed instance never keeps the next one out.
             // running.lock, which must outlive a crash, is a separate file.
             QDir().mkpath(appDataFolder());

@@ -1,0 +1,147 @@
+"""What closed windows keep: every window the main window leads to opened and closed again, round
+after round, while the synthetic camera's head turns and the stage draws, with the program's
+resident memory (RSS) after each round printed beside the first round's.
+
+A window closed gives its memory back: after the first round has made each window once, a later
+round may add little. The run ends with a line saying whether the last round stayed within the
+margin of the first (VIZA_SOAK_MARGIN_MB, default 64 MB) and exits 1 when it did not.
+
+usage: build/bench/program/window_soak [rounds]   (default 10; VIZA_KEEP_WORK=1 keeps the work,
+       VIZA_SOAK_DETAIL=1 prints what each window keeps in the first two rounds)
+"""
+import os
+import sys
+import time
+from pathlib import Path
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "program"))
+import harness  # noqa: E402
+import layout_check  # noqa: E402
+
+ROUNDS = int(os.environ.get("VIZA_SOAK_ROUNDS", "10"))
+MARGIN_MB = float(os.environ.get("VIZA_SOAK_MARGIN_MB", "64"))
+# VIZA_SOAK_DETAIL=1: what each window keeps after its close, in the first two rounds.
+DETAIL = os.environ.get("VIZA_SOAK_DETAIL") == "1"
+
+NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
+TUTORIAL = "(再生確認|Playback Confirmation)"
+
+
+def rss_mb(pid: int) -> float:
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def settled_rss(h, pid: int, seconds: float = 6.0) -> float:
+    """The lowest RSS over a few seconds: what the program holds once the closed windows' deferred
+    deletions and the script engine's collection have run, not a frame's passing peak."""
+    lowest = rss_mb(pid)
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        h.pause(0.5)
+        lowest = min(lowest, rss_mb(pid))
+    return lowest
+
+
+def close_notices(h) -> None:
+    for title in (NOTICE, TUTORIAL):
+        for window in h.windows(f"^{title}$"):
+            h.close(window)
+
+
+def opened(h, title: str, open_it, what: str) -> int:
+    pattern = title if title.startswith("^") else f"^{title}$"
+
+    def shown():
+        if not h.windows(pattern):
+            h.activate(h.main)
+            open_it()
+        found = h.within(lambda: h.windows(pattern), 15, 0.2)
+        return found[0] if found else None
+    window = h.wait_for(shown, f"{what} does not open", 90, 0.5)
+    h.move(window, 1000, 0)
+    h.wait_drawn(window, what)
+    return window
+
+
+def closed(h, title: str, window: int, what: str) -> None:
+    h.close(window)
+    h.expect(h.gone(title if title.startswith("^") else f"^{title}$", 30), f"{what} stays after its close")
+
+
+def main_item(h, name: str):
+    return lambda: h.click(h.main, *layout_check.item_centre(h, name, h.MAIN_TITLE))
+
+
+def settings_entry(h, name: str):
+    def pick():
+        h.click(h.main, *layout_check.item_centre(h, "settingsButton", h.MAIN_TITLE))
+        h.pause(0.5)
+        h.click(h.main, *layout_check.item_centre(h, name, h.MAIN_TITLE))
+    return pick
+
+
+def scenario(h: harness.Harness):
+    model = h.demo_character()
+    h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
+    h.setting("cameraId", "synthetic:turn", group="Model_0")
+    h.setting("usingAi", "true", group="Model_0")
+    h.without_tips()
+    layout_check.hooks(h)
+    h.start_signed_in()
+    h.move(h.main, 0, 0)
+    h.wait_drawn(h.main)
+    for window in h.windows("^(AI アシスタント|AI Assistant)$"):
+        h.close(window)
+    pid = h.program.pid
+
+    windows = [
+        ("effect window", "(エフェクト設定|Effect settings)", main_item(h, "effectButton")),
+        ("motion recorder", "(アニメーションデータ作成|Create animation data)",
+         settings_entry(h, "motionRecorderMenuItem")),
+        ("expressions and motions", r"^(表情・モーション 【.*】|Expressions & Motions \[.*\])$",
+         main_item(h, "motionListButton")),
+        ("parameter settings", "^(パラメータ設定|Parameter settings) .*", main_item(h, "parameterButton")),
+        ("model list", "(モデル一覧|Model list)", main_item(h, "modelListButton")),
+        ("background settings", "^(背景設定|Background settings) .+", main_item(h, "backgroundButton")),
+        ("item list", "(アイテム一覧|Item list)", main_item(h, "itemListButton")),
+        ("item management", "(アイテム操作|Item management)", main_item(h, "sceneObjectListButton")),
+        ("scene settings", "(シーン設定|Scene settings)", main_item(h, "sceneButton")),
+        ("developer window", r"^DevTools \(", lambda: h.key("F12")),
+        ("join window", "^(ルームに入る|Enter room)$", main_item(h, "collaborationButton")),
+        ("AI window", "(AI アシスタント|AI Assistant)", main_item(h, "aiButton")),
+        ("options", "(オプション|Options)", settings_entry(h, "optionMenuItem")),
+        ("plug-in window", "(プラグインマネージャー|Plug-in Manager)", settings_entry(h, "pluginMenuItem")),
+        ("script window", "(スクリプトマネージャー|Script Manager)", settings_entry(h, "scriptMenuItem")),
+    ]
+    start = settled_rss(h, pid)
+    print(f"RSS at the start: {start:.0f} MB", flush=True)
+    figures = []
+    for round in range(1, ROUNDS + 1):
+        with h.step(f"round {round}"):
+            began = time.monotonic()
+            for what, title, open_it in windows:
+                before = settled_rss(h, pid, 2.0) if DETAIL and round <= 2 else None
+                window = opened(h, title, open_it, f"the {what} (round {round})")
+                close_notices(h)
+                closed(h, title, window, f"the {what} (round {round})")
+                close_notices(h)
+                if before is not None:
+                    print(f"    the {what}: {settled_rss(h, pid, 2.0) - before:+5.0f} MB kept after its close", flush=True)
+            h.expect(h.running(), f"the program ended during round {round}")
+            figures.append(settled_rss(h, pid))
+            first = figures[0]
+            print(f"round {round:2}: RSS {figures[-1]:7.0f} MB  ({figures[-1] - first:+6.0f} MB against round 1,"
+                  f" {figures[-1] - start:+6.0f} MB against the start; {time.monotonic() - began:.0f} s)", flush=True)
+    growth = figures[-1] - figures[0]
+    within = growth <= MARGIN_MB
+    print(f"window soak: {len(windows)} windows x {ROUNDS} rounds; the last round holds {growth:+.0f} MB against the"
+          f" first ({'within' if within else 'beyond'} the margin of {MARGIN_MB:g} MB)", flush=True)
+    h.expect(h.stop() == 0, "the program did not end with 0 after the windows")
+    h.expect(within, f"the closed windows kept {growth:.0f} MB over {ROUNDS - 1} rounds")
+
+
+harness.run(scenario, budget=3600.0)
