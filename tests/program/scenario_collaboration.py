@@ -3,7 +3,8 @@ as "Alice" sending the demo character against the room server (viza-roomd); the 
 opens with Alice's row, and its copy button puts the 12-character id on the X clipboard. A
 scripted peer, "Bob", joins by that id and gets a row of his own; asked by him, the program
 uploads the demo character in parts to the storage stand-in and sends him their links, which
-serve the parts; his row goes when he leaves. A second peer, "Carol", offers a model from the
+serve the parts, while the character's frames reach him at about 30 a second; his row goes when
+he leaves. A second peer, "Carol", offers a model from the
 storage stand-in: her row's new-window button fetches it and opens a main window of its own with
 the model on its stage. Leaving the room removes the program's parts.
 Leaving through the confirmation closes the room window and lets the join window open again,
@@ -14,6 +15,7 @@ import json
 import os
 import re
 import subprocess
+import time
 import urllib.request
 import uuid
 import zipfile
@@ -134,6 +136,12 @@ def model_urls(h, name: str):
     return []
 
 
+def frames_from(h, name: str) -> int:
+    """The frames the peer NAME has printed so far."""
+    out = h.path(f"peer-{name}.out")
+    return out.read_text(errors="replace").count('"signal":"frameDataReceived"') if out.exists() else 0
+
+
 def store_object(h, folder: str, name: str, data: bytes) -> str:
     """Puts DATA into the storage stand-in as an upload does; the object's link."""
     boundary = uuid.uuid4().hex
@@ -233,6 +241,15 @@ def scenario(h: harness.Harness):
             with urllib.request.urlopen(url, timeout=20) as answer:
                 h.expect(answer.status == 200 and len(answer.read()) > 0, f"the part {url} is not served")
         h.note(f"{len(uploaded)} parts uploaded and fetched")
+
+    with h.step("the peer receives the demo character's frames at the program's rate"):
+        # The character moves by itself (breath, blinks, hair), so every tick has a frame to
+        # send. The rate is taken over the time it took to count a few seconds' worth of them.
+        start, first = time.monotonic(), frames_from(h, "Bob")
+        h.wait_for(lambda: frames_from(h, "Bob") - first >= 150, "the peer receives no stream of frames", 60, 0.2)
+        rate = (frames_from(h, "Bob") - first) / (time.monotonic() - start)
+        h.note(f"{rate:.1f} frames a second")
+        h.expect(rate >= 26, f"the peer receives {rate:.1f} frames a second, not about 30")
 
     with h.step("the peer's row goes when he leaves"):
         h.end(bob)

@@ -16,6 +16,8 @@
 // line, until it closes. Steps that wait end when their answer arrives or after the timeout:
 //   connect | create [ID] | join ID | leave | disconnect | force-disconnect
 //   wait-users N | wait-signal NAME | sleep MS | dump | quit
+//   busy MS EVERY (from now on holds its thread for MS milliseconds every EVERY milliseconds,
+//                  as a program's GUI thread that stands in drawing its windows; "busy 0" ends it)
 //   frame | notify | request-model N | request-item N | item-urls URL... | model-urls N URL...
 // With --manager a collaboration manager (without a live core) owns the room client and ticks
 // it; its signals print as "manager.<signal>", and these steps drive it:
@@ -78,6 +80,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <QNetworkAccessManager>
@@ -734,6 +737,17 @@ private:
             waitFor([this, signal] { return lastSignal == signal; }, [] { return true; });
         } else if (verb == QLatin1String("sleep")) {
             QTimer::singleShot(words.value(1).toInt(), this, [this] { finish(true); });
+        } else if (verb == QLatin1String("busy")) {
+            const int ms = words.value(1).toInt();
+            const int every = words.value(2).toInt();
+            busy.stop();
+            if (ms > 0 && every > 0) {
+                busy.disconnect();
+                connect(&busy, &QTimer::timeout, this, [ms] { QThread::msleep(static_cast<unsigned long>(ms)); });
+                busy.setTimerType(Qt::PreciseTimer);
+                busy.start(every);
+            }
+            finish(true);
         } else if (verb == QLatin1String("dump")) {
             server->dumpInfo();
             server->dumpInternalInfo();
@@ -815,6 +829,7 @@ private:
     QHash<int, CollaborationReceiveSource*> receivers;
     QSet<const QObject*> watchedCopies;
     QTimer frames;
+    QTimer busy;
     // Runs after each of the core's frames while a step records.
     std::function<void()> afterFrame;
     QString sessionEnded;

@@ -188,13 +188,27 @@ protected:
         EXPECT_NE(model, nullptr);
         return model;
     }
-    void start() { source = std::make_unique<CollaborationParameterSource>(&room, core.get(), url); }
+    // The source counts its slots on the test's clock, which the ticks and updates move.
+    void start()
+    {
+        source =
+            std::make_unique<CollaborationParameterSource>(&room, core.get(), url, nullptr, [this] { return clockNs; });
+    }
     // One 33 ms tick, without waiting for the timer.
     void tick()
     {
+        clockNs += slotNs;
+        tickNow();
+    }
+    // A tick at the clock's present time, as a late timer brings it, and the end of its turn.
+    void tickNow()
+    {
         QTimerEvent event(timerId());
         QCoreApplication::sendEvent(source.get(), &event);
+        endTurn();
     }
+    // What the source queued for after the turn.
+    void endTurn() { QCoreApplication::sendPostedEvents(source.get(), QEvent::MetaCall); }
     int timerId()
     {
         // The source's only timer: found by letting it fire once.
@@ -244,6 +258,8 @@ protected:
     std::unique_ptr<CollaborationParameterSource> source;
     int sourceTimer = 0;
     qint64 nowNs = 1;
+    static constexpr qint64 slotNs = qint64{CollaborationParameterSource::tickMs} * 1'000'000;
+    qint64 clockNs = 1'000'000'000;
 };
 
 TEST_F(ParameterSource, TheLastMatchIsSharedOnlyOnceItsSceneHasUpdated)
@@ -262,8 +278,12 @@ TEST_F(ParameterSource, TheLastMatchIsSharedOnlyOnceItsSceneHasUpdated)
     update(first);
     tick();
     EXPECT_TRUE(room.frames.isEmpty());
+    // The first state goes at once, in a slot that is free; a tick without a newer one waits
+    // for the scene, and only a slot left unused for a whole period sends the state again.
     update(second);
+    ASSERT_EQ(room.frames.size(), 1);
     tick();
+    EXPECT_EQ(room.frames.size(), 1);
     tick();
     ASSERT_EQ(room.frames.size(), 2);
     EXPECT_EQ(room.frames.first().type, int(Collaboration::FrameType::Model));
@@ -330,6 +350,102 @@ TEST_F(ParameterSource, TheSelectedModelIsSharedTooAndARemovedOneIsFoundAgain)
     update(first);
     tick();
     EXPECT_EQ(room.frames.size(), 4);
+}
+
+// The GUI thread's turns over three seconds of the test's clock, a millisecond at a time: the
+// thread stands for HOLD of every EVERY milliseconds (as while its windows are drawn by a software
+// rasteriser), yet its scene updates more often than 30 times a second. In a free millisecond the
+// timers that are due fire as Qt runs them (a repeating timer late by more than its period starts
+// again from now): the source's tick and the 16 ms frame that updates the scene, in the order they
+// fell due; then the turn's queued calls.
+TEST_F(ParameterSource, EverySlotCarriesANewStateHoweverLateTheThreadComes)
+{
+    struct Case
+    {
+        const char* what;
+        int holdMs;
+        int everyMs;
+    };
+    const Case cases[] = {{"a free thread", 0, 100},
+                          {"held 45 ms of every 100", 45, 100},
+                          {"held 20 ms of every 40", 20, 40},
+                          {"held 30 ms of every 50", 30, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source.reset();
+        room.frames.clear();
+        load(first, url);
+        start();
+        const qint64 startNs = clockNs;
+        const auto at = [startNs](qint64 ns) { return (ns - startNs) / 1'000'000; };
+        qint64 tickDue = startNs + slotNs;
+        qint64 frameDue = startNs + 16'000'000;
+        const auto next = [](qint64& due, qint64 period, qint64 now) {
+            due += period;
+            if (due <= now)
+                due = now + period;
+        };
+        // Frames that carried no state newer than the frame before.
+        int repeats = 0;
+        bool updated = false;
+        const auto count = [&](qsizetype before, bool inUpdate) {
+            for (auto i = before; i < room.frames.size(); ++i) {
+                repeats += !inUpdate && !updated;
+                updated = false;
+            }
+        };
+        for (int ms = 0; ms < 3000; ++ms) {
+            clockNs = startNs + qint64{ms} * 1'000'000;
+            if (c.holdMs > 0 && ms % c.everyMs < c.holdMs)
+                continue;
+            while (tickDue <= clockNs || frameDue <= clockNs) {
+                if (tickDue <= frameDue) {
+                    next(tickDue, slotNs, clockNs);
+                    const auto before = room.frames.size();
+                    QTimerEvent event(timerId());
+                    QCoreApplication::sendEvent(source.get(), &event);
+                    count(before, false);
+                } else {
+                    next(frameDue, 16'000'000, clockNs);
+                    const auto before = room.frames.size();
+                    update(first);
+                    updated = true;
+                    count(before, true);
+                }
+            }
+            const auto before = room.frames.size();
+            endTurn();
+            count(before, false);
+        }
+        const auto sent = room.frames.size();
+        // 90 slots in three seconds; the first few go by before the first update.
+        EXPECT_GE(sent, 85) << "the last frame went at " << at(clockNs) << " ms";
+        EXPECT_LE(sent, 91);
+        // The scene updates more often than the slots come: no slot repeats an old state.
+        EXPECT_EQ(repeats, 0);
+        first->removeModel(first->models().value(0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A scene that does not update sends its last state at every tick after the first, so that the
+// refresh window goes on walking over all values; never more than one frame a tick.
+TEST_F(ParameterSource, AStandingSceneSendsItsLastStateEveryTick)
+{
+    load(first, url);
+    start();
+    tick();
+    update(first);
+    ASSERT_EQ(room.frames.size(), 1);
+    for (int i = 0; i < 10; ++i)
+        tick();
+    EXPECT_EQ(room.frames.size(), 10) << "the first tick waits for the scene";
+    // A thread that stood for a second sends one frame for it, then goes on at the tick.
+    clockNs += 1'000'000'000;
+    tickNow();
+    EXPECT_EQ(room.frames.size(), 11);
+    tick();
+    EXPECT_EQ(room.frames.size(), 12);
 }
 
 TEST_F(ParameterSource, AttachedItemsAreRegisteredOutsideASessionAndSharedInOne)

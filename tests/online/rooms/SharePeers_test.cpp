@@ -1,5 +1,6 @@
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -380,8 +381,11 @@ TEST_F(SharePeers, TheSharersPartsLeaveTheStorageWhenItIsDroppedOrEnded)
 }
 
 // A shared model's frames reach the others at the send source's tick, about 30 a second, while
-// the model moves by itself (breath, blinks, physics). The rate is taken over the time the
-// frames were actually counted; the band is wide, for a loaded machine.
+// the model moves by itself (breath, blinks, physics): from a sharer whose thread is free, and
+// from one whose thread stands for long stretches, as a program's GUI thread does while its
+// windows are drawn by a software rasteriser (its frames then come late and in bunches, yet
+// still more than 30 a second). The rate is taken over the time it took to count the frames;
+// the band is wide, for a loaded machine.
 TEST_F(SharePeers, ASharedModelsFramesArriveAtTheSendersTick)
 {
     ASSERT_TRUE(RoomServer::shared().isRunning());
@@ -391,36 +395,53 @@ TEST_F(SharePeers, ASharedModelsFramesArriveAtTheSendersTick)
     const QStringList found = QDir(home.filePath("Nori")).entryList({QStringLiteral("*.model3.json")});
     ASSERT_FALSE(found.isEmpty());
     const QString modelFile = home.filePath("Nori/" + found.first());
-    PeerProcess sharer(RoomServer::shared().address(), QStringLiteral("Ren"),
-                       {QStringLiteral("load ") + modelFile, QStringLiteral("share ") + modelFile}, false,
-                       PeerProcess::Manager, {QStringLiteral("--core"), QStringLiteral("--timeout"), QStringLiteral("60000")},
-                       peerHome(QProcessEnvironment::systemEnvironment(), home.path(), QStringLiteral("sharer")));
-    const auto started = sharer.waitFor(signal("manager.started"), 60000);
-    ASSERT_TRUE(started.has_value());
-    const QString room = started->value(QStringLiteral("room")).toString();
-    PeerProcess viewer(RoomServer::shared().address(), QStringLiteral("Aki"),
-                       {QStringLiteral("connect"), QStringLiteral("join ") + room});
-    const auto frame = signal("frameDataReceived", {{"no", 1}, {"type", 0}});
-    ASSERT_TRUE(viewer.waitFor(frame, 60000));
-    const auto frames = [&] {
-        qsizetype n = 0;
-        for (const QJsonObject& line : viewer.lines()) {
-            n += line.value(QStringLiteral("signal")) == QStringLiteral("frameDataReceived") &&
-                 line.value(QStringLiteral("no")).toInt() == 1;
-        }
-        return n;
+    struct Case
+    {
+        const char* what;
+        QString busy;
     };
-    const qsizetype first = frames();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 4000)
-        viewer.waitFor({{"never", true}}, 50);
-    const qsizetype counted = frames() - first;
-    const double perSecond = 1000.0 * static_cast<double>(counted) / static_cast<double>(clock.elapsed());
-    EXPECT_GE(perSecond, 22.0);
-    EXPECT_LE(perSecond, 45.0);
-    viewer.closeInput();
-    sharer.closeInput();
+    const Case cases[] = {{"a free thread", QStringLiteral("busy 0")},
+                          {"a thread held 45 ms of every 100", QStringLiteral("busy 45 100")},
+                          {"a thread held 25 ms of every 40", QStringLiteral("busy 25 40")}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString who = QStringLiteral("sharer%1").arg(++n);
+        PeerProcess sharer(RoomServer::shared().address(), QStringLiteral("Ren"),
+                           {QStringLiteral("load ") + modelFile, QStringLiteral("share ") + modelFile, c.busy}, false,
+                           PeerProcess::Manager,
+                           {QStringLiteral("--core"), QStringLiteral("--timeout"), QStringLiteral("60000")},
+                           peerHome(QProcessEnvironment::systemEnvironment(), home.path(), who));
+        const auto started = sharer.waitFor(signal("manager.started"), 60000);
+        ASSERT_TRUE(started.has_value());
+        ASSERT_TRUE(sharer.waitFor({{"step", c.busy}, {"ok", true}}, 60000));
+        const QString room = started->value(QStringLiteral("room")).toString();
+        PeerProcess viewer(RoomServer::shared().address(), QStringLiteral("Aki"),
+                           {QStringLiteral("connect"), QStringLiteral("join ") + room});
+        const auto frame = signal("frameDataReceived", {{"no", 1}, {"type", 0}});
+        ASSERT_TRUE(viewer.waitFor(frame, 60000));
+        const auto frames = [&] {
+            qsizetype count = 0;
+            for (const QJsonObject& line : viewer.lines()) {
+                count += line.value(QStringLiteral("signal")) == QStringLiteral("frameDataReceived") &&
+                         line.value(QStringLiteral("no")).toInt() == 1;
+            }
+            return count;
+        };
+        // Counted until five seconds' worth at the tick have come, or a minute has passed.
+        const qsizetype first = frames();
+        QElapsedTimer clock;
+        clock.start();
+        while (frames() - first < 150 && clock.elapsed() < 60000)
+            viewer.waitFor({{"never", true}}, 50);
+        const qsizetype counted = frames() - first;
+        const double perSecond = 1000.0 * static_cast<double>(counted) / static_cast<double>(clock.elapsed());
+        std::printf("%s: %.1f frames a second\n", c.what, perSecond);
+        EXPECT_GE(perSecond, 26.0);
+        EXPECT_LE(perSecond, 40.0);
+        viewer.closeInput();
+        sharer.closeInput();
+    }
 }
 
 } // namespace
