@@ -20,6 +20,8 @@ QHash<QString, Value> readMap(const QJsonValue& value, Read read)
 {
     QHash<QString, Value> map;
     const QJsonArray array = value.toArray();
+    // Sized once: a plug-in sends the same few dozen values every frame.
+    map.reserve(array.size());
     for (const QJsonValue& element : array) {
         const QJsonObject entry = element.toObject();
         map.insert(readText(entry.value(idKey)), read(entry.value(valueKey)));
