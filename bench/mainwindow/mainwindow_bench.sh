@@ -13,12 +13,16 @@
 # - the same frame with effects: the colour correction on in all three targets, and with five
 #   shader layers on the whole picture above it;
 # - single catalogue effects on the whole picture, each alone, beside one pass-through layer (a
-#   colorize that changes nothing): the blur at radius 16 and 64, the lens blur, the glow and the
+#   colorize at the least opacity): the blur at radius 16 and 64, the lens blur, the glow and the
 #   fisheye; and the snow, the rain, two of the user's particle systems at their editors' highest
-#   and the mirror ball. VIZA_BENCH_ONLY=catalogue runs these alone, VIZA_BENCH_ONLY=window all
-#   but these, VIZA_BENCH_ONLY=startup the start-up alone.
+#   and the mirror ball; and negation, the blur at radius 16 and the fisheye together, beside the
+#   frame without. VIZA_BENCH_ONLY=catalogue runs these alone (VIZA_BENCH_CATALOGUE="blur16 trio"
+#   a few of them), VIZA_BENCH_ONLY=window all but these, VIZA_BENCH_ONLY=startup the start-up
+#   alone.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
-# lowest and highest round beside them. Both draw without a depth buffer (Qt Quick's
+# lowest and highest round beside them. The software renderer counts the fragments each frame
+# shades (its pipeline statistics, dumped by its heads-up display without drawing it), a
+# measure that a loaded machine does not move. Both draw without a depth buffer (Qt Quick's
 # QSG_NO_DEPTH_BUFFER, which the program sets for itself). Run it inside isolated-session.sh
 # under xvfb-run.
 set -u
@@ -164,7 +168,8 @@ alone() { # name, layer
     echo "{\"major\": 2, \"minor\": 1, \"type\": \"orvena VIZA Effect\", \"overall\": {\"shaderEffect\": [$2]}}" \
         > "$work/$1.json"
 }
-alone passthrough '{"id": "Colorize", "value": {"blendMode": "Colorize", "color": "#00ffffff"}}'
+# The pass-through: a colorize at the least opacity, which draws its pass (one at none is skipped).
+alone passthrough '{"id": "Colorize", "value": {"blendMode": "Colorize", "color": "#01ffffff"}}'
 alone blur16 '{"id": "Blur", "value": {"radius": 16, "deviation": 8}}'
 alone blur64 '{"id": "Blur", "value": {"radius": 64, "deviation": 32}}'
 alone lensblur '{"id": "LensBlur", "value": {}}'
@@ -176,7 +181,9 @@ alone rain '{"id": "Rain", "value": {}}'
 particle='{"amount": {"value": 100}, "life": {"value": 20000}, "size": {"value": 500}, "turbulance": {"value": 200}}'
 alone particles "{\"id\": \"EditableParticle\", \"value\": {\"Particles\": [$particle, $particle]}}"
 alone mirrorball '{"id": "MirrorBall", "value": {}}'
-catalogue="passthrough blur16 blur64 lensblur glow fisheye snow rain particles mirrorball"
+alone trio '{"id": "Negation", "value": {}}, {"id": "Blur", "value": {"radius": 16, "deviation": 8}},
+            {"id": "Fisheye", "value": {}}'
+catalogue=${VIZA_BENCH_CATALOGUE:-"passthrough blur16 blur64 lensblur glow fisheye snow rain particles mirrorball trio"}
 only=${VIZA_BENCH_ONLY:-}
 set_effect() { "$effect_tool" "$settings" "$work/$1.json" || fail "the effects could not be stored"; }
 
@@ -193,9 +200,15 @@ startup() { # name, then the command
 }
 frame_time() { # name, then the command
     name=$1; shift
-    VIZA_REPORT_FRAMES=$frames taskset -c "$cores" "$@" > "$work/out" 2>&1 &
+    hud="$work/hud.$name"
+    rm -rf "$hud"; mkdir -p "$hud"
+    GALLIUM_HUD_VISIBLE=false GALLIUM_HUD=ps-invocations GALLIUM_HUD_DUMP_DIR="$hud" \
+        VIZA_REPORT_FRAMES=$frames taskset -c "$cores" "$@" > "$work/out" 2>&1 &
     pid=$!
     await "frame-report frames=" 300
+    # Fragments per frame: the median of what the display dumped, each figure a frame's average.
+    fragments=$(sort -n "$hud/ps_invocations" 2>/dev/null | awk '$1 > 0 { v[n++] = $1 } END { if (n) print v[int(n / 2)] }')
+    [ -n "$fragments" ] && echo "${name}_fragments $fragments" >> "$results"
     line=$(grep -a "frame-report frames=" "$work/out" | head -1)
     echo "$name" "$(echo "$line" | field size)" >> "$work/sizes"
     echo "${name}_cpu $(echo "$line" | field cpu_ms)" >> "$results"
@@ -261,8 +274,11 @@ def show(name, unit):
     m = statistics.median(v)
     return m, f"{m:.2f} {unit} ({min(v):.2f}-{max(v):.2f}, {len(v)} rounds)"
 pc, tpc = show("frame_program_cpu", "ms CPU")
+def fragments(name):
+    v = values.get(f"frame_{name}_fragments", [])
+    return statistics.median(v) / 1e6 if v else float("nan")
 if "frame_program_cpu" in values:
-    print(f"frame at 1920x1080 without effects: {tpc}")
+    print(f"frame at 1920x1080 without effects: {tpc}, {fragments('program'):.2f} M fragments")
 # The catalogue, where it ran (VIZA_BENCH_ONLY=window leaves it out).
 if "frame_passthrough_cpu" in values:
     pt, tpt = show("frame_passthrough_cpu", "ms CPU")
@@ -272,12 +288,18 @@ if "frame_passthrough_cpu" in values:
                        ("glow", "glow"), ("fisheye", "fisheye")):
         c, t = show(f"frame_{name}_cpu", "ms CPU")
         costs[name] = c - pc
-        print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer, {(c - pc) / max(pt - pc, 0.01):.1f}x the pass-through")
+        print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer, {(c - pc) / max(pt - pc, 0.01):.1f}x the pass-through; "
+              f"{fragments(name) - fragments('program'):.2f} M fragments for the layer, "
+              f"{fragments('passthrough') - fragments('program'):.2f} M for the pass-through")
     b16, b64 = costs["blur16"] - (pt - pc), costs["blur64"] - (pt - pc)
     print(f"  blur beyond a pass-through: {b16:.2f} ms at radius 16, {b64:.2f} ms at radius 64: {b64 / max(b16, 0.01):.2f}x "
           f"for 129 / 33 = 3.91x the taps (goal: linear in the radius)")
     worst = max(("lensblur", "glow", "fisheye"), key=lambda n: costs[n])
     print(f"  costliest of the others: {worst} {costs[worst]:.2f} ms CPU (goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
+    if "frame_trio_cpu" in values:
+        c, t = show("frame_trio_cpu", "ms CPU")
+        print(f"  negation, blur at radius 16 and fisheye together: {t}: {c / pc:.2f}x the frame without (goal <= 2x); "
+              f"{fragments('trio'):.2f} M fragments, {fragments('trio') / fragments('program'):.2f}x")
     for name, what in (("snow", "snow"), ("rain", "rain"), ("particles", "two particle systems at the editors' highest"),
                        ("mirrorball", "mirror ball")):
         c, t = show(f"frame_{name}_cpu", "ms CPU")
@@ -301,6 +323,8 @@ print(f"start-up to the first frame: main window {tsp}, viza-scene {tss}: {sp / 
 if "frame_program_cpu" not in values:
     sys.exit(0)
 print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x (goal <= 1.05x)")
+print(f"  fragments per frame: main window {fragments('program'):.2f} M, viza-scene {fragments('scene'):.2f} M: "
+      f"{fragments('program') / fragments('scene'):.2f}x (goal <= 1.15x)")
 print(f"  with the streaming link on and no reader: {tlc}: {lc / pc:.2f}x the frame without (no grab)")
 if "frame_color_cpu" in values:
     cc, tcc = show("frame_color_cpu", "ms CPU")
@@ -321,9 +345,11 @@ if "frame_default_wall" in values:
 print(f"  no effect: {pc / sc:.2f}x the scene renderer alone (goal <= 1.1x)")
 cc, tcc = show("frame_correction_cpu", "ms CPU")
 yc, tyc = show("frame_layers_cpu", "ms CPU")
-print(f"  colour correction in the three targets: {tcc}: {cc / sc:.2f}x the renderer alone (goal <= 2x)")
+print(f"  colour correction in the three targets: {tcc}: {cc / sc:.2f}x the renderer alone (goal <= 2x); "
+      f"{fragments('correction'):.2f} M fragments, {fragments('correction') / fragments('scene'):.2f}x")
 # The correction applies nine full-size passes (colorize, saturation, brightness per target).
 one_pass = (cc - pc) / 9
 print(f"  five shader layers above it: {tyc}: {(yc - cc) / 5:.2f} ms CPU per layer, "
-      f"one full-size correction pass {one_pass:.2f} ms CPU")
+      f"one full-size correction pass {one_pass:.2f} ms CPU; {(fragments('layers') - fragments('correction')) / 5:.2f} M "
+      f"fragments per layer")
 PY
