@@ -32,6 +32,7 @@ EffectLayer {
         property real backlightOpacity: colorButton.color.a
         fragmentShader: "qrc:Main/src/shader/backlight.frag.qsb"
         layer.enabled: true
+        layer.smooth: true
         layer.effect: SeparableBlur {
             resolution: root.resolution
             radius: blurEditor.radius

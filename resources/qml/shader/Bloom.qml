@@ -22,6 +22,7 @@ EffectLayer {
         property real lumThresh: thresholdSlider.value
         fragmentShader: "qrc:Main/src/shader/luminance.frag.qsb"
         layer.enabled: true
+        layer.smooth: true
         layer.textureSize: root.reduced
         layer.effect: SeparableBlur {
             resolution: root.reduced

@@ -21,6 +21,7 @@ EffectLayer {
         blendOpacity: root.multiplyOpacity
         fragmentShader: "qrc:Main/src/shader/multiply.frag.qsb"
         layer.enabled: true
+        layer.smooth: true
         layer.effect: SeparableBlur {
             resolution: root.resolution
             radius: blurEditor.radius

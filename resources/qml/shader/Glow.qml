@@ -25,6 +25,7 @@ EffectLayer {
         property real median: 0.5
         fragmentShader: "qrc:Main/src/shader/level.frag.qsb"
         layer.enabled: true
+        layer.smooth: true
         layer.effect: SeparableBlur {
             resolution: root.resolution
             radius: blurEditor.radius

@@ -177,6 +177,7 @@ EffectLayer {
             property point imageOffset: Qt.point(offsetXSlider.value, offsetYSlider.value)
             fragmentShader: "qrc:Main/src/shader/tree_texture_animation.frag.qsb"
             layer.enabled: true
+            layer.smooth: true
             layer.textureSize: root.blurSize
             layer.effect: SeparableBlur {
                 resolution: root.blurSize

@@ -65,6 +65,7 @@ EffectLayer {
             property real lightningCycle: cycleSlider.value
             fragmentShader: "qrc:Main/src/shader/rain.frag.qsb"
             layer.enabled: true
+            layer.smooth: true
             layer.effect: SeparableBlur {
                 resolution: root.resolution
                 radius: root.blurRadius

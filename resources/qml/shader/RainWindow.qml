@@ -60,6 +60,7 @@ EffectLayer {
             live: true
             sourceItem: root.layerEnabled && root.previousLayer !== fog ? root.previousLayer : null
             layer.enabled: true
+            layer.smooth: true
             layer.effect: SeparableBlur {
                 resolution: root.resolution
                 radius: root.fogRadius
@@ -130,6 +131,7 @@ EffectLayer {
         Item {
             anchors.fill: parent
             layer.enabled: true
+            layer.smooth: true
             layer.effect: SeparableBlur {
                 resolution: root.resolution
                 radius: 4
@@ -174,6 +176,7 @@ EffectLayer {
                 Item {
                     anchors.fill: parent
                     layer.enabled: true
+                    layer.smooth: true
                     layer.effect: SeparableBlur {
                         resolution: root.resolution
                         radius: 4

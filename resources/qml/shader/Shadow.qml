@@ -32,6 +32,7 @@ EffectLayer {
         property real shadowScale: scaleSlider.value
         fragmentShader: "qrc:Main/src/shader/shadow.frag.qsb"
         layer.enabled: true
+        layer.smooth: true
         layer.effect: SeparableBlur {
             resolution: root.resolution
             radius: blurEditor.radius

@@ -116,6 +116,29 @@ TEST_F(BlurDistortionPixelsTest, BlurIsTheSeparableGaussianAndRadiusZeroChangesN
     }
 }
 
+// A wide blur is drawn at a half or a quarter of the size and scaled back up: the picture stays
+// the Gaussian's, edges and a small bright spot included, and the border keeps its colour.
+TEST_F(BlurDistortionPixelsTest, WideBlursDrawnSmallerStayTheGaussian)
+{
+    QImage picture(128, 96, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool spot = std::abs(x - 90) < 3 && std::abs(y - 30) < 3;
+            picture.setPixelColor(x, y, spot ? QColor(255, 255, 255)
+                                        : x < 50 ? QColor(230, 40, 20, 255) : QColor(20, 60 + y, 220, 160));
+        }
+    }
+    build(picture);
+    EffectLayer* layer = add("Blur");
+    for (const double radius : {12.0, 16.0, 32.0, 64.0}) {
+        SCOPED_TRACE(radius);
+        layer->setParameter("radius", QJsonValue(radius));
+        layer->setParameter("deviation", QJsonValue(radius / 2));
+        const Picture blurred = gaussianBlur(Picture(input), int(radius), float(radius / 2));
+        expect([&](Rgba, int x, int y) { return blurred.at(x, y); }, 2.0f / 255.0f);
+    }
+}
+
 TEST_F(BlurDistortionPixelsTest, RadialBlurLeavesTheCentreAndStreaksTheRim)
 {
     // Columns of four pixels, across the streaks on the middle row.
