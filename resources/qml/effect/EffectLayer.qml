@@ -28,6 +28,10 @@ Item {
     property bool layerEnabled: true
     // A component whose shader cannot be chosen (an unknown blend mode) passes its input on.
     property bool effectValid: true
+    // False while the layer's values leave the picture as it is (a colour at no opacity, no
+    // saturation change, a blur of no radius): the layer then passes its input on without a
+    // pass of its own, as a layer that is off.
+    property bool changesPicture: true
     property Component layerEffect: null
     property bool layerSmooth: true
     property bool layerMipmap: false
@@ -129,7 +133,7 @@ Item {
         id: processing
         objectName: "processing"
         anchors.fill: parent
-        layer.enabled: root.layerEnabled && root.effectValid && root.layerEffect !== null
+        layer.enabled: root.layerEnabled && root.effectValid && root.changesPicture && root.layerEffect !== null
         layer.effect: root.layerEffect
         layer.smooth: root.layerSmooth
         layer.mipmap: root.layerMipmap

@@ -14,6 +14,7 @@ EffectLayer {
     readonly property string blendMode: blendBox.mode
     uiList: [opacitySlider, blendBox]
     effectValid: blendBox.currentIndex >= 0
+    changesPicture: root.blendRate > 0
     parameterEditors: ({opacity: {item: opacitySlider, property: "value"}, blendMode: {item: blendBox, property: "mode"}})
     inputs: [average]
     layerEffect: BlendEffect {

@@ -19,6 +19,7 @@ EffectLayer {
     property real radiusDefault: 16
     property string radiusLabel: qsTr("ぼかす範囲")
     uiList: [radiusSlider]
+    changesPicture: root.radius > 0
     parameterEditors: ({radius: {item: radiusSlider, property: "value"}})
     keptParameters: ["deviation"]
     layerEffect: SeparableBlur {

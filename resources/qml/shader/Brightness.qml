@@ -11,6 +11,7 @@ EffectLayer {
     readonly property real brightness: brightnessSlider.value
     readonly property real contrast: contrastSlider.value
     uiList: [brightnessSlider, contrastSlider]
+    changesPicture: root.brightness !== 0 || root.contrast !== 0
     parameterEditors: ({brightness: {item: brightnessSlider, property: "value"},
                         contrast: {item: contrastSlider, property: "value"}})
     layerEffect: ShaderEffect {

@@ -13,6 +13,7 @@ EffectLayer {
     readonly property string blendMode: blendBox.mode
     uiList: [colorButton, blendBox]
     effectValid: blendBox.currentIndex >= 0
+    changesPicture: root.color.a > 0
     parameterEditors: ({color: {item: colorButton, property: "color"}, blendMode: {item: blendBox, property: "mode"}})
     inputs: [colourPicture]
     layerEffect: BlendEffect {

@@ -10,6 +10,7 @@ EffectLayer {
     icon: "../images/palette-solid.svg"
     readonly property real saturation: saturationSlider.value
     uiList: [saturationSlider]
+    changesPicture: root.saturation !== 1
     parameterEditors: ({saturation: {item: saturationSlider, property: "value"}})
     layerEffect: ShaderEffect {
         property real saturationScale: root.saturation

@@ -6,10 +6,15 @@
 
 #include "PixelScene.h"
 #include "framework/LogCapture.h"
+#include "qml/effect/ColorCorrection.h"
 #include "qml/effect/Effect.h"
+#include "qml/effect/EffectLayer.h"
+#include "qml/effect/ShaderEffect.h"
 
 using namespace EffectPixels;
+using Vexalo::Orvena::Viza::Qml::ColorCorrection;
 using Vexalo::Orvena::Viza::Qml::Effect;
+using Vexalo::Orvena::Viza::Qml::EffectLayer;
 
 namespace {
 
@@ -136,6 +141,52 @@ TEST_F(LayerStackTest, AnEffectWithoutAComponentKeepsItsPlace)
     effect.shaderEffect()->importArray(QJsonArray{QJsonObject{{"id", "Negation"}}, QJsonObject{{"id", "Dither"}}});
     EXPECT_EQ(ids(), correction + QStringList({"Negation", "Dither"}));
     EXPECT_TRUE(chained());
+}
+
+// A layer whose values leave the picture as it is draws no pass of its own, and draws one again
+// as soon as a value changes the picture.
+TEST_F(LayerStackTest, ALayerThatChangesNothingDrawsNoPass)
+{
+    build("model");
+    effect.colorCorrection()->setEnabled(true);
+    effect.colorCorrection()->setBlendColorEnabled(true);
+    ColorCorrection* colors = effect.colorCorrection();
+    const struct
+    {
+        int entry;
+        EffectLayer* layer;
+        const char* name;
+        QJsonValue unchanged;
+        QJsonValue changed;
+    } cases[] = {
+        {1, colors->blendColor(), "opacity", 0.0, 0.3},
+        {3, colors->saturation(), "saturation", 1.0, 1.2},
+        {4, colors->brightness(), "brightness", 0.0, 0.1},
+        {4, colors->brightness(), "contrast", 0.0, -0.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.layer->setParameter(c.name, c.unchanged);
+        EXPECT_FALSE(call("drawing", c.entry).toBool());
+        c.layer->setParameter(c.name, c.changed);
+        EXPECT_TRUE(call("drawing", c.entry).toBool());
+        c.layer->setParameter(c.name, c.unchanged);
+        EXPECT_FALSE(call("drawing", c.entry).toBool());
+    }
+    // A colour at no opacity, whatever its channels (colorize stands in for the blend colour).
+    colors->setBlendColorEnabled(false);
+    colors->colorize()->setParameter("color", QColor(255, 128, 0, 0));
+    EXPECT_FALSE(call("drawing", 2).toBool());
+    colors->colorize()->setParameter("color", QColor(255, 128, 0, 51));
+    EXPECT_TRUE(call("drawing", 2).toBool());
+
+    effect.shaderEffect()->setEnabled(true);
+    addShaders({"Blur"});
+    EffectLayer* blur = effect.shaderEffect()->list().last();
+    blur->setParameter("radius", QJsonValue(0.0));
+    EXPECT_FALSE(call("drawing", 5).toBool());
+    blur->setParameter("radius", QJsonValue(4.0));
+    EXPECT_TRUE(call("drawing", 5).toBool());
 }
 
 TEST_F(LayerStackTest, TheEleventhLayerIsNotDrawn)
