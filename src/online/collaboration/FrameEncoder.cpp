@@ -53,8 +53,12 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
     auto inWindow = [c, window, n](int i) {
         return c + window > n ? (i >= c || i < c + window - n) : (i >= c && i < c + window);
     };
-    for (int k = 0; k < window; ++k)
-        mask.setBit((c + k) % n);
+    // Wrapping by hand: a division per position costs more than the rest of its step.
+    for (int k = 0, at = c; k < window; ++k) {
+        mask.setBit(at);
+        if (++at == n)
+            at = 0;
+    }
     cursor = c + window > n ? c + window - n : c + window;
     if (cap < n) {
         // Ranked by the full difference, largest first; what does not fit waits.
