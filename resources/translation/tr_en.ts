@@ -174,7 +174,7 @@ A sign out page opens in your browser.</translation>
     </message>
     <message>
         <source>このキャラクターはカメラなど別のトラッキングで動いています。別のトラッキングが優先されるため、読み上げに合わせた口の動きと会話の感情の表情は表示されません。</source>
-        <translation>This character is driven by another tracking, such as a camera. That tracking takes priority, so the mouth does not follow the speech and the conversation's emotion does not show on the face.</translation>
+        <translation>This character is driven by another tracking, such as a camera. That tracking takes priority, so the mouth does not follow the speech and the conversation&apos;s emotion does not show on the face.</translation>
     </message>
 </context>
 <context>
@@ -710,6 +710,10 @@ A sign out page opens in your browser.</translation>
     <message>
         <source>字幕出力がオフのため接続していません</source>
         <translation>Not connected: subtitle output is off</translation>
+    </message>
+    <message>
+        <source>この環境の感情分析サーバーは代替品です。ダウンロードは実際のモデルを取得せずにすぐ終わり、感情はメッセージ中の言葉から決まります。</source>
+        <translation>The emotion analysis server here is a stand-in. Its download ends at once without fetching a real model, and the emotion comes from the words of the message.</translation>
     </message>
 </context>
 <context>

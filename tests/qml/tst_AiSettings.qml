@@ -36,6 +36,7 @@ Item {
         id: emotionCtx
         property bool enabled: false
         property string status: "NotInstalled"
+        property bool serverStandIn: false
         property var calls: []
         function downloadModel() { calls = calls.concat(["emotion"]) }
         function cancelDownload() {}
@@ -417,6 +418,25 @@ Item {
             // A new try hides the old reason.
             pageStt.downloadState = "Downloading"
             verify(!reason.visible)
+        }
+
+        function test_the_emotion_card_says_when_its_server_is_a_stand_in_data() {
+            return [
+                { tag: "the real server", standIn: false },
+                { tag: "the stand-in", standIn: true },
+            ]
+        }
+        function test_the_emotion_card_says_when_its_server_is_a_stand_in(data) {
+            resetPage()
+            emotionCtx.status = "NotInstalled"
+            emotionCtx.serverStandIn = data.standIn
+            const page = createTemporaryObject(pageComponent, scene, { emotionContext: emotionCtx })
+            const size = findChild(page.emotionCard, "emotionModelText")
+            const standIn = findChild(page.emotionCard, "emotionStandInText")
+            verify(size.visible)
+            compare(size.text, "感情分析には会話内容から感情を推定するモデル（768MB）のダウンロードが必要です")
+            compare(standIn.visible, data.standIn)
+            emotionCtx.serverStandIn = false
         }
 
         function test_input_device_follows_the_stored_index() {

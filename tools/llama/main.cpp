@@ -7,7 +7,7 @@
 // folder followed by "llama.cpp"): a sparse file of 100 MiB and one byte named after the model,
 // unless one is there already. Then it listens on 127.0.0.1 at the port and says so on standard
 // error. GET /props gives the context size; POST /chat/completions answers one emotion word
-// chosen from the last user message.
+// chosen from the last user message. With --version alone it says "version: 0 (stand-in)".
 //
 // VIZA_LLAMA_STANDIN holds switches separated by ";" (the program passes it through: it strips
 // only names that begin with "LLAMA_"):
@@ -188,6 +188,11 @@ int usage(const QString& argument)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // As the real server answers it, on standard error; the program tells the stand-in by it.
+    if (app.arguments().mid(1) == QStringList{QStringLiteral("--version")}) {
+        writeError("version: 0 (stand-in)\nbuilt as the stand-in of the local LLM server\n");
+        return 0;
+    }
     const Switches switches = readSwitches();
     splitLines = switches.has("split-lines");
 

@@ -141,6 +141,7 @@ AiSettingsForm {
     sttDownloadProgress: sttValue("downloadProgress", 0)
     sttDownloadError: sttValue("downloadError", "")
     emotionStatus: emotionContext ? emotionContext.status : ""
+    emotionServerStandIn: !!emotionContext && emotionContext.serverStandIn === true
     customFields: chat ? chat.profileCustomFields : []
     roundTripCount: chat ? chat.roundTripCount : 0
     sttState: sttValue("state", "Unavailable")

@@ -21,6 +21,7 @@ XWSplitIndexView {
     property real sttDownloadProgress: 0
     property string sttDownloadError: ""
     property string emotionStatus: ""
+    property bool emotionServerStandIn: false
     property string helpUrl: ""
     property var customFields: []
     property string sttState: "Unavailable"
@@ -873,10 +874,22 @@ XWSplitIndexView {
         XWText { text: qsTr("感情分析モデル") }
         XWText {
             readonly property bool present: root.emotionStatus === "Installed" || root.emotionStatus === "RuntimeError"
+            objectName: "emotionModelText"
             visible: !present
             width: parent.width
             wrapMode: Text.Wrap
             text: qsTr("感情分析には会話内容から感情を推定するモデル（%1）のダウンロードが必要です").arg("768MB")
+        }
+        // What this build puts beside the program in place of the local server fetches no model:
+        // the card does not promise one.
+        XWText {
+            objectName: "emotionStandInText"
+            visible: root.emotionServerStandIn
+            width: parent.width
+            wrapMode: Text.Wrap
+            font.pixelSize: XWStyle.fontSmall
+            color: XWStyle.noteTextColor
+            text: qsTr("この環境の感情分析サーバーは代替品です。ダウンロードは実際のモデルを取得せずにすぐ終わり、感情はメッセージ中の言葉から決まります。")
         }
         Row {
             spacing: 8

@@ -3,11 +3,15 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QNetworkAccessManager>
+#include <QPointer>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtDebug>
 
 #include "core/settings/Settings.h"
 #include "online/ai/LlamaServerManager.h"
+#include "online/ai/LlamaServerProcess.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -24,6 +28,9 @@ struct EmotionAnalyzer::Impl
     bool restartedOnce = false;
     Status status = NotInstalled;
     QElapsedTimer requestTimer;
+    QPointer<QProcess> versionProbe;
+    bool described = false;
+    bool standIn = false;
 
     qint64 elapsed() const { return requestTimer.isValid() ? requestTimer.elapsed() : -1; }
 };
@@ -57,6 +64,47 @@ EmotionAnalyzer::~EmotionAnalyzer()
     // may reach this object then.
     disconnect(d->server, nullptr, this, nullptr);
     disconnect(d->client, nullptr, this, nullptr);
+}
+
+bool EmotionAnalyzer::serverIsStandIn() const
+{
+    return d->standIn;
+}
+
+void EmotionAnalyzer::describeServer()
+{
+    if (d->described || d->versionProbe)
+        return;
+    const QString program = Llama::LlamaServerProcess::programPath();
+    if (program.isEmpty()) {
+        d->described = true;
+        emit serverDescribed();
+        return;
+    }
+    auto* probe = new QProcess(this);
+    d->versionProbe = probe;
+    probe->setProcessChannelMode(QProcess::MergedChannels);
+    // A version is a line or two: a server that says more, or says nothing for long, is only
+    // no stand-in.
+    auto* limit = new QTimer(probe);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, probe, [probe] { probe->kill(); });
+    connect(probe, &QProcess::finished, this, [this, probe] {
+        const QByteArray said = probe->read(64 * 1024);
+        probe->deleteLater();
+        d->described = true;
+        d->standIn = said.contains("(stand-in)");
+        emit serverDescribed();
+    });
+    connect(probe, &QProcess::errorOccurred, this, [this, probe](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        probe->deleteLater();
+        d->described = true;
+        emit serverDescribed();
+    });
+    limit->start(10000);
+    probe->start(program, {QStringLiteral("--version")});
 }
 
 QString EmotionAnalyzer::emotionModelId()

@@ -41,6 +41,10 @@ public:
     bool enabled() const;
     Status status() const;
     bool isAiCharacterPresent() const;
+    // Whether the local server beside the program is this build's stand-in, which fetches no
+    // real model and names the emotion from the words of the message; known once
+    // describeServer has heard the server's version.
+    bool serverIsStandIn() const;
 
     // The model repository, its folder, the classification prompt, and how server and requests
     // are set up.
@@ -61,6 +65,8 @@ public slots:
     void setAiCharacterPresent(bool present);
     void downloadModel();
     void cancelDownload();
+    // Asks the server beside the program for its version, once; serverDescribed follows.
+    void describeServer();
     // Dropped, never queued, unless the server runs and no request is outstanding.
     void analyze(const QList<Vexalo::Orvena::Llm::ChatMessage>& conversation);
 
@@ -69,6 +75,7 @@ signals:
     void statusChanged();
     void modelPresenceChanged();
     void classified(Vexalo::Orvena::Framework::EmotionType type);
+    void serverDescribed();
 
 private:
     void reevaluate();

@@ -17,6 +17,10 @@ EmotionContext::EmotionContext(VizaCore* core, QObject* parent)
         connect(source, &EmotionAnalyzer::statusChanged, this, &EmotionContext::statusChanged, Qt::DirectConnection);
         connect(source, &EmotionAnalyzer::modelPresenceChanged, this, &EmotionContext::statusChanged,
                 Qt::DirectConnection);
+        connect(source, &EmotionAnalyzer::serverDescribed, this, &EmotionContext::serverStandInChanged,
+                Qt::DirectConnection);
+        // The card says what its download brings: a real model, or the stand-in's empty file.
+        source->describeServer();
     }
 }
 
@@ -42,6 +46,12 @@ QString EmotionContext::status() const
     const QMetaEnum status = EmotionAnalyzer::staticMetaObject.enumerator(
         EmotionAnalyzer::staticMetaObject.indexOfEnumerator("Status"));
     return QString::fromLatin1(status.valueToKey(source->status()));
+}
+
+bool EmotionContext::serverStandIn() const
+{
+    const EmotionAnalyzer* source = analyzer;
+    return source && source->serverIsStandIn();
 }
 
 void EmotionContext::downloadModel()

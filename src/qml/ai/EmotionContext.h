@@ -18,6 +18,8 @@ class EmotionContext : public QObject
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    // The local server is this build's stand-in: its download fetches no real model.
+    Q_PROPERTY(bool serverStandIn READ serverStandIn NOTIFY serverStandInChanged)
 public:
     explicit EmotionContext(VizaCore* core, QObject* parent = nullptr);
     ~EmotionContext() override;
@@ -26,6 +28,7 @@ public:
     void setEnabled(bool enabled);
     // "NotInstalled", "Downloading", "Installed", "DownloadError" or "RuntimeError".
     QString status() const;
+    bool serverStandIn() const;
 
     Q_INVOKABLE void downloadModel();
     Q_INVOKABLE void cancelDownload();
@@ -33,6 +36,7 @@ public:
 signals:
     void enabledChanged();
     void statusChanged();
+    void serverStandInChanged();
 
 private:
     QPointer<EmotionAnalyzer> analyzer;

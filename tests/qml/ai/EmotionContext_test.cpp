@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/CoreFixture.h"
@@ -133,4 +134,45 @@ TEST_F(EmotionContextTest, ATurnNamingAnEmotionShowsOnTheAiCharacterUntilAnalysi
     EXPECT_TRUE(waitFor([&] { return !LlamaStandIn::alive(child); }, 5000));
     frames.run(model, 30);
     EXPECT_FLOAT_EQ(model->sourceValues().value("EyeSmileLeft"), calm);
+}
+
+// The card says when the local server beside the program is the stand-in, whose download fetches
+// no model; a real server, a server that says nothing of itself and no server at all are none.
+TEST_F(EmotionContextTest, TheStandInServerIsToldByItsVersion)
+{
+    EmotionContext context(core.get());
+    QSignalSpy described(&context, &EmotionContext::serverStandInChanged);
+    ASSERT_TRUE(waitFor([&] { return described.size() == 1; }));
+    EXPECT_TRUE(context.serverStandIn());
+
+    const struct
+    {
+        const char* name;
+        const char* script; // the program's llama-server; none when null
+    } others[] = {
+        {"a real server", "#!/bin/sh\necho 'version: 5000 (1a2b3c4)' >&2\necho 'built with cc' >&2\n"},
+        {"a server that never answers", "#!/bin/sh\nexec sleep 60\n"},
+        {"no server", nullptr},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        QTemporaryDir folder;
+        if (other.script) {
+            QFile program(QDir(folder.path()).filePath(QStringLiteral("llama-server")));
+            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+            program.write(other.script);
+            program.close();
+            program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        Viza::setInstallDir(folder.path());
+        EmotionAnalyzer analyzer(nullptr);
+        QSignalSpy done(&analyzer, &EmotionAnalyzer::serverDescribed);
+        analyzer.describeServer();
+        ASSERT_TRUE(waitFor([&] { return done.size() == 1; }, 30000));
+        EXPECT_FALSE(analyzer.serverIsStandIn());
+        analyzer.describeServer();
+        QTest::qWait(50);
+        EXPECT_EQ(done.size(), 1); // once
+    }
+    Viza::setInstallDir(QStringLiteral(VIZA_PROGRAM_DIR));
 }
