@@ -1,9 +1,11 @@
 """The AI's spoken answer: with the demo character as the AI-driven model, the AI settings window
 downloads the voice data from the services stand-in, speech is switched on and a voice is chosen,
 whose usage terms are agreed to in the dialog that comes. A typed message is answered by the LLM
-fixture; the answer is heard on the sound server's null sink (recorded with parec) and, while it
-is spoken, the character's mouth opens and closes in the stage's pictures. After a restart speech
-and the voice chosen are still set."""
+fixture with two sentences of kana; the answer is recorded on the sound server's null sink
+(parec), where it sounds as long as its synthesized audio lasts, and each picture of the stage is
+paired with the level of what the sink played just before it: the character's mouth is open in
+the pictures taken while the answer sounds and shut in those taken in silence. After a restart
+speech and the voice chosen are still set."""
 import array
 import math
 import os
@@ -16,8 +18,8 @@ import layout_check
 CHAT = "(AI アシスタント|AI Assistant)"
 SETTINGS = "^(AI 設定|AI Settings)$"
 CONSENT = "(VOICEVOX キャラクターライセンス|VOICEVOX character license)"
-# In kana: the mouth follows the moras of the answer's phoneme timeline, and this build's voice
-# engine reads every character other than kana as a pause, through which the mouth stays shut.
+# Two sentences in kana, the voice engine's own script: each mora has its fixed length, so the
+# sound and the mouth's timeline are as long as the synthesized audio.
 ANSWER = "こんにちは、フィクスチャーからのおへんじです。はじめまして、どうぞよろしくおねがいします。"
 DOWNLOAD = "^(ダウンロード|Download)$"
 DOWNLOADED = "^(ダウンロード済み|Downloaded)$"
@@ -25,6 +27,8 @@ PLACEHOLDER = "(選択してください|Please select)"
 RATE = 48000
 # The inside of the demo character's open mouth; a shut mouth shows only its line.
 MOUTH = "#9e3a48"
+# A 10 ms stretch of the recording this loud or louder holds sound; the sink's silence is zeros.
+SOUND = 150
 
 
 def window_items(title: str):
@@ -107,16 +111,107 @@ def scroll_to(h, settings: int, name: str) -> None:
     scroll_until(h, settings, seen, name)
 
 
-def energy(path) -> float:
-    """The loudest 50 ms of a recording of 16-bit mono samples, as RMS."""
-    samples = array.array("h")
-    samples.frombytes(path.read_bytes()[: (path.stat().st_size // 2) * 2])
-    step = RATE // 20
-    loudest = 0.0
-    for at in range(0, len(samples) - step, step):
-        block = samples[at:at + step]
-        loudest = max(loudest, math.sqrt(sum(s * s for s in block) / step))
-    return loudest
+class Levels:
+    """The RMS of each 10 ms of a growing recording of 16-bit mono samples, from byte START;
+    each read adds only what the recorder wrote since the last."""
+
+    STEP = RATE // 100
+
+    def __init__(self, path, start: int):
+        self.path, self.at, self.frames = path, start, []
+
+    def read(self):
+        with open(self.path, "rb") as f:
+            f.seek(self.at)
+            data = f.read()
+        usable = len(data) // (2 * self.STEP) * (2 * self.STEP)
+        samples = array.array("h")
+        samples.frombytes(data[:usable])
+        self.at += usable
+        for at in range(0, len(samples), self.STEP):
+            block = samples[at:at + self.STEP]
+            self.frames.append(math.sqrt(sum(s * s for s in block) / self.STEP))
+        return self.frames
+
+
+# The voice's own silence: the 0.12 s pause of a comma or a full stop, with the fading ends of
+# the phrases around it, stays under JOIN; a longer gap in the recording is not part of the
+# speech. The synthesized length also holds the pause after the last full stop.
+JOIN = 0.6
+LAST_PAUSE = 0.12
+
+
+def sound_runs(frames):
+    """The stretches of sound in 10 ms frames, joined across the voice's own pauses."""
+    runs = []
+    limit = int(JOIN * 100)
+    for index, level in enumerate(frames):
+        if level < SOUND:
+            continue
+        if runs and index - runs[-1][1] <= limit:
+            runs[-1][1] = index + 1
+        else:
+            runs.append([index, index + 1])
+    return runs
+
+
+def voiced_seconds(frames) -> float:
+    """How long the recording sounds, each stretch of sound with the pause its last sentence ends
+    in; what a lost piece of audio leaves is a longer silence, not counted."""
+    return sum((b - a) / 100 + LAST_PAUSE for a, b in sound_runs(frames))
+
+
+def synthesized_seconds(log: str) -> float:
+    """The length of the sounds the speaker started, as the log gives it."""
+    return sum(int(ms) for ms in re.findall(r"Speaker: 再生開始 wav\.size=\d+ length=(\d+)ms", log)) / 1000
+
+
+def spoken_answer(h, chat: int, recording, attempt: int, quiet):
+    """Asks the character once and takes pictures of the stage until its answer has sounded and
+    been silent again. Each picture is paired with the level of what the sink played just before
+    it was taken: the recording's length when the picture began is where it stands."""
+    log_start = len(h.log_text())
+    audio_start = recording.stat().st_size // 2 * 2
+    before = " ".join(texts(CHAT, "chatBubbleText")).count(ANSWER)
+    h.activate(chat)
+    click(h, chat, "chatInputArea", CHAT)
+    h.type("hi there")
+    h.key("Return")
+    h.wait_for(lambda: " ".join(texts(CHAT, "chatBubbleText")).count(ANSWER) > before,
+               "the answer shows no bubble", 60)
+    shots = []
+    level = Levels(recording, audio_start)
+    deadline = time.monotonic() + 90
+    while time.monotonic() < deadline:
+        at = recording.stat().st_size // 2 * 2
+        picture = h.shot(f"speaking{attempt}-{len(shots)}")
+        until = recording.stat().st_size // 2 * 2
+        shots.append((at, until, h.pixels_of(picture, MOUTH, fuzz=6)))
+        log = h.log_text()[log_start:]
+        started = log.count("Speaker: 再生開始")
+        frames = level.read()
+        heard = [i for i, loudness in enumerate(frames) if loudness >= SOUND]
+        # Done once every sound started has ended and two seconds of silence followed.
+        if started and log.count("Speaker: 再生終了") >= started and heard and len(frames) - heard[-1] > 200:
+            break
+    log = h.log_text()[log_start:]
+    frames = level.read()
+    open_above = 2 * max(quiet) + 80
+    pictures = []
+    for at, until, mouth in shots:
+        # The window of sound the picture may show: from 150 ms before it began to its end.
+        first = max(0, (at - audio_start) // (2 * RATE // 100) - 15)
+        last = (until - audio_start) // (2 * RATE // 100)
+        window = frames[first:last]
+        if not window:
+            continue
+        if min(window) >= SOUND:
+            pictures.append(("voiced", mouth > open_above))
+        elif max(frames[max(0, first - 30):last]) < SOUND:
+            pictures.append(("silent", mouth > open_above))
+    h.note(f"try {attempt}: sound from frame to frame {sound_runs(frames)}, mouth's inside "
+           f"{[m for _, _, m in shots]}, paired {pictures}")
+    return {"synthesized": synthesized_seconds(log), "voiced": voiced_seconds(frames), "pictures": pictures}
 
 
 def scenario(h: harness.Harness):
@@ -138,7 +233,7 @@ def scenario(h: harness.Harness):
     h.move(h.main, 0, 0)
 
     with h.step("the setup takes the fixture's address"):
-        chat = h.window(CHAT, what="the AI window does not open for the AI-driven model")
+        chat = layout_check.open_ai_window(h)
         h.wait_drawn(chat, "the AI window")
         h.activate(chat)
         click(h, chat, "setupUrlField", CHAT)
@@ -204,7 +299,7 @@ def scenario(h: harness.Harness):
         h.close(settings)
         h.wait_for(lambda: not h.windows(SETTINGS), "the settings window does not close")
 
-    with h.step("the answer is heard on the null sink and moves the character's mouth"):
+    with h.step("the whole answer is heard on the null sink, with the mouth open while it sounds and shut in silence"):
         # The chat window stands right of the stage, so that the stage's pictures show the face.
         h.move(chat, 1250, 500)
         h.activate(h.main)
@@ -213,53 +308,43 @@ def scenario(h: harness.Harness):
         for i in range(4):
             quiet.append(h.pixels_of(h.shot(f"quiet{i}"), MOUTH, fuzz=6))
             h.pause(0.3)
+        h.note(f"mouth's inside while quiet: {quiet}")
         recording = h.path("speakers.raw")
+        # A short latency, so that what is in the file is what the sink has just played.
         recorder = h.spawn("parec", ["parec", "-d", "viza_speakers.monitor", "--format=s16le", f"--rate={RATE}",
-                                     "--channels=1", "--raw", str(recording)])
-        asked = [0]
-
-        def sent():
-            before = " ".join(texts(CHAT, "chatBubbleText")).count(ANSWER)
-            h.activate(chat)
-            click(h, chat, "chatInputArea", CHAT)
-            h.type("hi there")
-            h.key("Return")
-            if not h.within(lambda: " ".join(texts(CHAT, "chatBubbleText")).count("hi there") > asked[0], 10):
-                return False
-            asked[0] += 1
-            h.wait_for(lambda: " ".join(texts(CHAT, "chatBubbleText")).count(ANSWER) > before,
-                       "the answer shows no bubble", 40)
-            return True
-
-        def mouth_moves(attempt: int) -> bool:
-            """Pictures of the stage while the answer is spoken: the mouth's inside shows much
-            more than while quiet in some of them and little in others."""
-            h.wait_for(sent, "the typed message shows no bubble", 40, 0)
-            seen = []
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline:
-                seen.append(h.pixels_of(h.shot(f"speaking{attempt}-{len(seen)}"), MOUTH, fuzz=6))
-                # Open and shut again among the pictures since the answer came.
-                if max(seen) > 3 * max(quiet) + 150 and min(seen[seen.index(max(seen)):]) < max(seen) / 2:
-                    break
-                h.pause(0.1)
-            h.note(f"mouth's inside while quiet {quiet}, while the answer is spoken (try {attempt}) {seen}")
-            opened = max(seen)
-            return opened > 3 * max(quiet) + 150 and min(seen[seen.index(opened):]) < opened / 2
-
-        # A loaded machine may draw few frames while the pictures are taken: the character is
-        # asked again before its mouth is said not to move.
-        moved = any(mouth_moves(attempt) for attempt in range(3))
-        h.wait_for(lambda: recording.exists() and recording.stat().st_size > RATE and energy(recording) > 1000,
-                   "the null sink hears no speech", 40, 0.5)
+                                     "--channels=1", "--raw", "--latency-msec=20", str(recording)])
+        h.wait_for(lambda: recording.exists() and recording.stat().st_size > RATE // 10,
+                   "the null sink's recorder writes nothing", 30)
+        # A loaded machine may take few pictures while the answer sounds: the character is asked
+        # again until enough of them fell in sound and in silence.
+        results, pictures = [], []
+        for attempt in range(3):
+            result = spoken_answer(h, chat, recording, attempt, quiet)
+            results.append(result)
+            pictures += result["pictures"]
+            if [level for level, _ in pictures].count("voiced") >= 4 and [level for level, _ in pictures].count(
+                    "silent") >= 2:
+                break
         h.end(recorder)
-        h.note(f"speech: loudest 50 ms RMS {energy(recording):.0f}")
-        h.expect(moved, "the spoken answer does not move the character's mouth")
+        for result in results:
+            h.note(f"synthesized {result['synthesized']:.2f} s, voiced in the recording {result['voiced']:.2f} s")
+            h.expect(result["synthesized"] > 2, f"the answer's speech is only {result['synthesized']:.2f} s long")
+            h.expect(abs(result["voiced"] - result["synthesized"]) <= 0.1 * result["synthesized"],
+                     f"the null sink heard {result['voiced']:.2f} s of the {result['synthesized']:.2f} s synthesized")
+        voiced_open = [opened for level, opened in pictures if level == "voiced"]
+        silent_open = [opened for level, opened in pictures if level == "silent"]
+        h.expect(len(voiced_open) >= 4 and len(silent_open) >= 2,
+                 f"too few pictures of the stage fell while the answer sounded and after it: {pictures}")
+        h.expect(sum(voiced_open) >= 0.6 * len(voiced_open),
+                 f"the mouth is shut in {voiced_open.count(False)} of {len(voiced_open)} pictures taken while "
+                 "the answer sounds")
+        h.expect(silent_open.count(True) <= 0.15 * len(silent_open),
+                 f"the mouth is open in {silent_open.count(True)} of {len(silent_open)} pictures taken in silence")
 
     with h.step("speech and the voice are still set after a restart"):
         h.expect(h.stop() == 0, "the program did not end with 0")
         h.start_signed_in()
-        chat = h.window(CHAT, what="the AI window does not open after the restart")
+        chat = layout_check.open_ai_window(h)
         h.wait_drawn(chat, "the AI window")
         settings = open_settings(h, chat)
         scroll_to(h, settings, "voiceComboBox")

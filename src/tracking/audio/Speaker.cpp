@@ -103,6 +103,7 @@ struct Speaker::Impl
     std::optional<QAudioFormat> sinkFormat;
     SpeakerPlayback playback;
     qint32 wavSize = 0;
+    qint64 soundMs = 0;
     QAudioDevice device;
     QByteArray sinkDeviceId;
     double volume = 1.0;
@@ -229,6 +230,7 @@ bool Speaker::play(const QByteArray& wav)
         return false;
     }
     d->wavSize = qint32(wav.size());
+    d->soundMs = format.durationForBytes(qint32(std::min<qsizetype>(pcm.size(), INT32_MAX))) / 1000;
 
     if (d->sink) {
         const bool sameFormat = d->sinkFormat && d->sinkFormat->sampleRate() == format.sampleRate()
@@ -362,7 +364,9 @@ void Speaker::checkProgress(QAudio::State state)
     }
     const SpeakerPlayback::Effect effect = d->playback.update(state, error, taken, played, overdue);
     if (effect.started) {
-        qDebug().noquote() << QStringLiteral("Speaker: 再生開始 wav.size=%1").arg(d->wavSize);
+        // With the sound's length: a run's log then tells how much was to be heard.
+        qInfo().noquote()
+            << QStringLiteral("Speaker: 再生開始 wav.size=%1 length=%2ms").arg(d->wavSize).arg(d->soundMs);
         emit started();
     }
     if (effect.error) {
@@ -374,7 +378,7 @@ void Speaker::checkProgress(QAudio::State state)
         d->watchdog->stop();
         d->progress->stop();
         if (!effect.error)
-            qDebug().noquote() << QStringLiteral("Speaker: 再生終了 wav.size=%1").arg(d->wavSize);
+            qInfo().noquote() << QStringLiteral("Speaker: 再生終了 wav.size=%1").arg(d->wavSize);
         emit finished();
     }
 }

@@ -43,8 +43,8 @@ TEST(SpeakerPulse, PlaysReusesAndRecreatesOnADeviceChange)
     EXPECT_TRUE(speaker.isBusy());
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(started.count(), 1);
-    EXPECT_TRUE(log.hasExactly(QtDebugMsg, "Speaker: 再生開始 wav.size=4844"));
-    EXPECT_TRUE(log.hasExactly(QtDebugMsg, "Speaker: 再生終了 wav.size=4844"));
+    EXPECT_TRUE(log.hasExactly(QtInfoMsg, "Speaker: 再生開始 wav.size=4844 length=100ms"));
+    EXPECT_TRUE(log.hasExactly(QtInfoMsg, "Speaker: 再生終了 wav.size=4844"));
     EXPECT_FALSE(speaker.isBusy());
 
     ASSERT_TRUE(speaker.play(wav(1200)));
