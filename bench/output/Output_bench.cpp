@@ -78,11 +78,16 @@ void BM_VCamSendImage(benchmark::State& state)
     });
     {
         VCam output;
-        output.setActive(true);
         const QImage picture = scenePicture();
-        for (auto _ : state)
+        // A new picture's frame each time: an output that has just been switched on sends the
+        // first picture it gets at once (later ones go with the device's frame timer).
+        for (auto _ : state) {
+            output.setActive(true);
             output.sendImage(picture);
-        output.setActive(false);
+            state.PauseTiming();
+            output.setActive(false);
+            state.ResumeTiming();
+        }
     }
     VCam::setKitBinderForTesting({});
     std::filesystem::remove_all(root);

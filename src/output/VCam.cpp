@@ -103,6 +103,9 @@ void VCam::initialize()
 VCam::VCam(QObject* parent)
     : QObject(parent)
 {
+    frameTimer.setTimerType(Qt::PreciseTimer);
+    frameTimer.setInterval(1000 / kFrameRate);
+    connect(&frameTimer, &QTimer::timeout, this, &VCam::sendFrame);
     initialize();
     const std::lock_guard lock(sharedState.mutex);
     sharedState.instances.append(this);
@@ -161,8 +164,12 @@ void VCam::setActive(bool value)
     active = value;
     emit activeChanged();
     emit availableChanged();
-    if (!value)
+    if (!value) {
+        frameTimer.stop();
+        latest = QImage();
+        latestSent = true;
         sendEmptyFrame();
+    }
 }
 
 void VCam::sendEmptyFrame()
@@ -176,38 +183,60 @@ void VCam::sendImage(QImage image)
 {
     if (!active || image.isNull())
         return;
-    // A grab reads back red first: its red and blue swap in the copy below, which is made
-    // anyway, instead of in a conversion of its own.
-    const QImage::Format format = image.format();
-    const bool redFirst = format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBA8888 ||
-                          format == QImage::Format_RGBX8888;
-    if (!redFirst && format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = image.width();
-    const int height = image.height();
-    // The kit takes rows bottom-up, as a bitmap of positive height keeps them. The buffer is
-    // kept between frames: a fresh one of a full picture costs more than the copy.
-    const std::size_t rowBytes = std::size_t(width) * 4;
-    flipped.resize(rowBytes * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        uchar* to = flipped.data() + std::size_t(height - 1 - y) * rowBytes;
-        const uchar* from = image.constScanLine(y);
-        if (!redFirst) {
-            std::memcpy(to, from, rowBytes);
-            continue;
+    latest = std::move(image);
+    latestSent = false;
+    // The first picture goes at once; from then on the frame timer sends.
+    if (!frameTimer.isActive()) {
+        frameTimer.start();
+        sendFrame();
+    }
+}
+
+void VCam::sendFrame()
+{
+    if (!active || latest.isNull()) {
+        frameTimer.stop();
+        return;
+    }
+    if (!latestSent) {
+        latestSent = true;
+        QImage image = latest;
+        // A grab reads back red first: its red and blue swap in the copy below, which is made
+        // anyway, instead of in a conversion of its own.
+        const QImage::Format format = image.format();
+        const bool redFirst = format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBA8888 ||
+                              format == QImage::Format_RGBX8888;
+        if (!redFirst && format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+            format != QImage::Format_RGB32)
+            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int width = image.width();
+        const int height = image.height();
+        // The kit takes rows bottom-up, as a bitmap of positive height keeps them. The buffer is
+        // kept between frames: a fresh one of a full picture costs more than the copy, and a
+        // frame of the same picture again is sent from it as it is.
+        const std::size_t rowBytes = std::size_t(width) * 4;
+        flipped.resize(rowBytes * std::size_t(height));
+        for (int y = 0; y < height; ++y) {
+            uchar* to = flipped.data() + std::size_t(height - 1 - y) * rowBytes;
+            const uchar* from = image.constScanLine(y);
+            if (!redFirst) {
+                std::memcpy(to, from, rowBytes);
+                continue;
+            }
+            // Whole pixels at a time: red and blue trade places, green and alpha stay.
+            for (std::size_t x = 0; x < rowBytes; x += 4) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, from + x, 4);
+                pixel = (pixel & 0xff00ff00u) | ((pixel & 0xffu) << 16) | ((pixel >> 16) & 0xffu);
+                std::memcpy(to + x, &pixel, 4);
+            }
         }
-        // Whole pixels at a time: red and blue trade places, green and alpha stay.
-        for (std::size_t x = 0; x < rowBytes; x += 4) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, from + x, 4);
-            pixel = (pixel & 0xff00ff00u) | ((pixel & 0xffu) << 16) | ((pixel >> 16) & 0xffu);
-            std::memcpy(to + x, &pixel, 4);
-        }
+        frameWidth = width;
+        frameHeight = height;
     }
     const std::lock_guard lock(sharedState.mutex);
     if (sharedState.control)
-        sharedState.control->SendRgb32Frame(flipped.data(), width, height, 0);
+        sharedState.control->SendRgb32Frame(flipped.data(), frameWidth, frameHeight, 0);
 }
 
 } // namespace Vexalo::Orvena::VCam

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -48,8 +49,13 @@ public:
     bool isActive() const;
     void setActive(bool value);
 
-    // Sends the picture (premultiplied ARGB32) when this output is active.
+    // The window's latest picture, for an active output. The device gets a frame at its own
+    // rate (kFrameRate) of the latest picture: the first at once, the same again while the
+    // window draws none, and a picture replaced before its frame was due never goes.
     void sendImage(QImage image);
+
+    // The frames a second the device is set up for.
+    static constexpr int kFrameRate = 30;
 
     // The process-wide state.
     static SharedState& shared();
@@ -65,8 +71,15 @@ signals:
 private:
     static void initialize();
     void sendEmptyFrame();
+    // The frame that is due: the latest picture, turned into the device's rows when it is new.
+    void sendFrame();
 
     bool active = false;
+    QTimer frameTimer;
+    QImage latest;
+    bool latestSent = true;
+    int frameWidth = 0;
+    int frameHeight = 0;
     std::vector<uchar> flipped;
 };
 

@@ -1,9 +1,11 @@
 #include "output/VCam.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -169,13 +171,51 @@ TEST_F(VCamOutputs, APictureOfEitherByteOrderReachesTheDeviceAsTheSameBlueFirstR
         picture.setPixelColor(2, 0, QColor(10, 20, 30));
         kit->clear();
         output.sendImage(picture);
+        // The first picture goes at once, the next with the next frame.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kit->callsOf("SendRgb32Frame").empty(); }, 10000)) << format;
         const auto frames = kit->callsOf("SendRgb32Frame");
-        ASSERT_EQ(frames.size(), 1u) << format;
         const std::vector<uchar> expected = {50, 100, 200, 255, 0, 0, 0, 255, 0,  0,  0,  255,
                                              0,  0,   0,   255, 0, 0, 0, 255, 30, 20, 10, 255};
         EXPECT_EQ(std::vector<uchar>(frames[0].pixels.begin(), frames[0].pixels.end()), expected) << format;
     }
     output.setActive(false);
+}
+
+TEST_F(VCamOutputs, FramesGoAtTheDevicesRateOfTheLatestPictureWhateverTheWindowHandsOver)
+{
+    bindTo(Binding::Status::Bound);
+    VCam output;
+    output.setActive(true);
+    kit->clear();
+    const auto colourOf = [](const KitCall& frame) { return frame.pixels.empty() ? -1 : int(frame.pixels[2]); };
+    const auto picture = [](int red) {
+        QImage image(4, 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(red, 0, 0));
+        return image;
+    };
+    // Many pictures at once: the first goes at once, the latest with the next frame, none between.
+    QElapsedTimer clock;
+    clock.start();
+    for (int red = 1; red <= 100; ++red)
+        output.sendImage(picture(red));
+    ASSERT_EQ(kit->callsOf("SendRgb32Frame").size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kit->callsOf("SendRgb32Frame").size() >= 2; }, 10000));
+    auto frames = kit->callsOf("SendRgb32Frame");
+    EXPECT_EQ(colourOf(frames[0]), 1);
+    EXPECT_EQ(colourOf(frames[1]), 100);
+    // Then nothing new: the same picture again, a frame time apart at least.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kit->callsOf("SendRgb32Frame").size() >= 5; }, 10000));
+    frames = kit->callsOf("SendRgb32Frame");
+    const qint64 elapsed = clock.elapsed();
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_EQ(colourOf(frames[i]), 100) << i;
+    EXPECT_GE(elapsed, qint64(frames.size() - 1) * (1000 / VCam::kFrameRate) - 10) << elapsed << " ms";
+
+    // Switched off, the output sends no more frames.
+    output.setActive(false);
+    const std::size_t sent = kit->callsOf("SendRgb32Frame").size();
+    QTest::qWait(200);
+    EXPECT_EQ(kit->callsOf("SendRgb32Frame").size(), sent);
 }
 
 TEST_F(VCamOutputs, DestroyingTheActiveOutputFreesTheDeviceForTheOthers)
