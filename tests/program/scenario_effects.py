@@ -1,6 +1,6 @@
-"""Effects: a scene file whose effect document puts the colour correction on the model target and
-a negation on the whole picture turns the stage into the negative of what the same scene shows
-without effects; the effects come back after a restart, and the file with its effects switched
+"""Effects: a scene file whose effect document puts a negation on the whole picture, alone or with
+the colour correction on the model target, turns the stage into the negative of what the same
+scene shows without effects; the effects come back after a restart, and the file with its effects switched
 off brings the old picture back."""
 import harness
 
@@ -9,6 +9,9 @@ EFFECTS_ON = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
   "model": {"colorCorrection": [{"id": "Colorize", "value": {"blendMode": "Colorize", "color": "#00ffffff"}},
                                 {"id": "Brightness", "value": {"brightness": 0, "contrast": 0}},
                                 {"id": "Saturation", "value": {"saturation": 1}}]},
+  "overall": {"shaderEffect": [{"enabled": true, "id": "Negation", "value": {}}]}}'''
+# The negation alone: the scene draws its background itself and the whole picture is negated.
+OVERALL_ONLY = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
   "overall": {"shaderEffect": [{"enabled": true, "id": "Negation", "value": {}}]}}'''
 
 
@@ -50,6 +53,14 @@ def scenario(h: harness.Harness):
         h.expect(h.in_log(r"Apply scene:.*Inverted\.scene\.json"), "F12 applied no scene")
         h.settle("start", "before")
         h.expect(h.differing("start", "before") > h.SAME, "the scene's background does not show")
+
+    with h.step("with a negation alone on the whole picture the stage shows its negative, background included"):
+        effect_scene(h, OVERALL_ONLY)
+        h.hold("F12")
+        h.settle("before", "negated-alone")
+        n = stage_apart(h, "before", "negated-alone", negated=True)
+        h.note(f"the stage under the negation alone is {n} per mille from the negative of the stage without effects")
+        h.expect(n < 100, "a negation alone on the whole picture does not show the negative of the stage")
 
     with h.step("with a negation on the whole picture the stage shows its negative"):
         effect_scene(h, EFFECTS_ON)

@@ -74,17 +74,19 @@ MainForm {
     }
 
     // --- Background ---
-    function effectEnabled() {
+    // Effects of the background or the models draw the two apart, the background through its own
+    // stack; effects of the whole picture alone take the scene's picture with its background.
+    function effectSeparatesBackground() {
         const fx = mainCtx ? mainCtx.effectContext : null
         if (!fx)
             return false
         const on = (e) => !!e && !!e.enabled
-        return on(fx.backgroundEffect) || on(fx.modelEffect) || on(fx.overallEffect)
+        return on(fx.backgroundEffect) || on(fx.modelEffect)
     }
     function rendererRequiresBackground() {
         const bgWindow = windows.background
         const state = bgWindow && bgWindow.visible && bgWindow.state !== undefined ? bgWindow.state : backgroundScene.backgroundState
-        return !effectEnabled() && (state === "image" || state === "color")
+        return !effectSeparatesBackground() && (state === "image" || state === "color")
     }
     function setBackgroundColor(c) {
         backgroundColor = String(c)
@@ -653,9 +655,10 @@ MainForm {
 
     // --- Stage layout ---
     underlay.visible: backgroundScene.backgroundState === "transparent" && underlayType === "checkerboard"
-    // With an effect on, the effect context takes the picture out of the scene's renderer so the
-    // effect stacks draw it; the window's layer shows it then, whichever came first at a start.
-    backgroundScene.covered: sceneDrawsBackground && !effectEnabled()
+    // With an effect of the background or the models on, the effect context takes the picture out
+    // of the scene's renderer so the background stack draws it; the window's layer shows it then,
+    // whichever came first at a start.
+    backgroundScene.covered: sceneDrawsBackground && !effectSeparatesBackground()
     renderBars.visible: renderSizeFixed
     scaledArea.width: renderSizeFixed ? Math.round(renderSettings.renderWidth / dpr) : width
     scaledArea.height: renderSizeFixed ? Math.round(renderSettings.renderHeight / dpr) : height

@@ -38,9 +38,9 @@ struct EffectContext::Impl
     QString imagePath;
     bool busy = false;
     float progress = 0.0f;
-    // Whether a target had an effect on at the last announcement: repeated announcements
-    // while effects stay on must not switch the scene's background again, which would make it
-    // forget the background it had before.
+    // Whether the background or the model target had an effect on at the last announcement:
+    // repeated announcements while effects stay on must not switch the scene's background
+    // again, which would make it forget the background it had before.
     bool anyEnabled = false;
 
     Settings* settings() const { return core ? core->settings() : nullptr; }
@@ -51,9 +51,14 @@ struct EffectContext::Impl
             return {};
         return {scene->backgroundEffect(), scene->modelEffect(), scene->overallEffect()};
     }
+    // Whether the background and the models must reach the picture apart, each through its own
+    // stack. Effects of the whole picture alone do not part them: the scene then draws its
+    // background in its own pass and the overall stack takes the scene's picture as it is, one
+    // full-size pass fewer for every frame, and the same picture.
     bool anyTargetEnabled() const
     {
-        for (const auto& [key, effect] : targets().named()) {
+        const EffectTargets all = targets();
+        for (const Effect* effect : {all.background, all.model}) {
             if (effect && effect->enabled())
                 return true;
         }

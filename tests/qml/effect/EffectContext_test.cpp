@@ -147,6 +147,26 @@ TEST_F(EffectContextTest, TheScenesOwnBackgroundIsOffWhileAnyTargetIsOn)
     EXPECT_EQ(scene->renderer()->backgroundColor().rgb(), QColor(10, 20, 30).rgb());
 }
 
+// Effects of the whole picture alone take the scene's picture with its background, drawn in the
+// scene's own pass; one of the models beside them parts the two again.
+TEST_F(EffectContextTest, EffectsOfTheWholePictureAloneLeaveTheScenesBackground)
+{
+    scene->setBackgroundMode(Scene::BackgroundMode::Color);
+    scene->setBackgroundColor(QColor(10, 20, 30));
+    Effect* overall = scene->overallEffect();
+    overall->shaderEffect()->setEnabled(true);
+    ASSERT_TRUE(overall->enabled());
+    EXPECT_EQ(scene->backgroundMode(), Scene::BackgroundMode::Color);
+
+    scene->modelEffect()->shaderEffect()->setEnabled(true);
+    EXPECT_EQ(scene->backgroundMode(), Scene::BackgroundMode::Transparent);
+    scene->modelEffect()->shaderEffect()->setEnabled(false);
+    EXPECT_EQ(scene->backgroundMode(), Scene::BackgroundMode::Color);
+    EXPECT_EQ(scene->renderer()->backgroundColor().rgb(), QColor(10, 20, 30).rgb());
+    overall->shaderEffect()->setEnabled(false);
+    EXPECT_EQ(scene->backgroundMode(), Scene::BackgroundMode::Color);
+}
+
 TEST_F(EffectContextTest, AContextWhoseSceneIsGoneHasNoTargets)
 {
     EffectContext lonely(core.get(), 9999);
