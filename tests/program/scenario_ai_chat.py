@@ -1,13 +1,15 @@
-"""The AI chat: the demo character stands on the stage as the AI-driven model, so the AI
-assistant window opens by itself with its first-use setup; the setup is filled in by typing the
-LLM fixture's loopback address and a model name as a person would. A typed message is answered by
-the fixture, and the answer stands as a bubble in the window's picture from the X server. The
-settings window opens from the chat's gear button and reaches the fixture at the address typed;
-with captions switched on there, the next answer is written to the subtitle file. Emotion
-analysis switched on there, with its model downloaded, starts the local LLM server (the stand-in
-in the program's folder), and a happy answer makes the character smile with its eyes shut. After a
-restart the address, the model name and the key (from the keyring, never in settings.ini) are in
-use again and the setup does not come back."""
+"""The AI chat: the demo character stands on the stage as the AI-driven model restored with the
+scene, over which the AI assistant window does not open by itself; its button opens it with its
+first-use setup, which is filled in by typing the LLM fixture's loopback address and a model name
+as a person would. A typed message is answered by the fixture, and the answer stands as a bubble
+in the window's picture from the X server. The settings window opens from the chat's gear button
+and reaches the fixture at the address typed; with captions switched on there, the next answer is
+written to the subtitle file, and captions to an OBS that does not listen say so on their card.
+Emotion analysis switched on there, with its model downloaded, starts the local LLM server (the
+stand-in in the program's folder), and a happy answer makes the character smile with its eyes
+shut. After a restart the address, the model name and the key (from the keyring, never in
+settings.ini) are in use again and the setup does not come back; with a camera chosen for the
+character, the AI window says that the camera's tracking takes its face."""
 import os
 import re
 import time
@@ -21,6 +23,9 @@ CHAT = "(AI アシスタント|AI Assistant)"
 SETTINGS = "^(AI 設定|AI Settings)$"
 ANSWER = "Hello from the fixture"
 CONNECTED = "(接続成功|Connected)"
+OBS_UNREACHABLE = "^(OBS に接続できません|Cannot connect to OBS)"
+OBS_WAITING = "(再接続を待っています|Waiting to try again)"
+TRACKING_NOTICE = "(別のトラッキングが優先|That tracking takes priority)"
 KEY = "sk-test-keyring-4711"
 # An answer the emotion analysis reads as joy.
 HAPPY = "Hello from the fixture, I am so happy to hear from you"
@@ -180,6 +185,38 @@ def scenario(h: harness.Harness):
         h.wait_for(lambda: subtitle.exists() and ANSWER in subtitle.read_text(errors="replace"),
                    "the subtitle file does not hold the answer", 40)
 
+    with h.step("captions to an OBS that does not listen say so on the captions' card"):
+        click(h, chat, "settingsButton", CHAT)
+        settings = h.window(SETTINGS, what="the gear opens no settings window")
+        h.move(settings, 1200, 0)
+        h.resize(settings, 700, 1150)
+        h.wait_drawn(settings, "the AI settings window")
+        h.activate(settings)
+
+        def obs_chosen():
+            # The page keeps where it was scrolled to: the captions' card.
+            if checked(SETTINGS, "subtitleObsRadio"):
+                return True
+            h.click(settings, *layout_check.item_centre(h, "subtitleObsRadio", SETTINGS))
+            h.pause(1)
+            return checked(SETTINGS, "subtitleObsRadio")
+        h.wait_for(obs_chosen, "the OBS output is not chosen", 40, 0)
+        # No OBS runs here: the default address on this machine answers nobody.
+        h.wait_for(lambda: any(re.search(OBS_UNREACHABLE, t) for t in texts(SETTINGS, "subtitleErrorText")),
+                   "the captions' card does not say that OBS cannot be reached", 40)
+        h.wait_for(lambda: any(re.search(OBS_WAITING, t) for t in texts(SETTINGS, "subtitleObsStateText")),
+                   "the captions' card does not say that it waits to try OBS again", 40)
+
+        def file_chosen():
+            if checked(SETTINGS, "subtitleFileRadio"):
+                return True
+            h.click(settings, *layout_check.item_centre(h, "subtitleFileRadio", SETTINGS))
+            h.pause(1)
+            return checked(SETTINGS, "subtitleFileRadio")
+        h.wait_for(file_chosen, "the file output is not chosen again", 40, 0)
+        h.close(settings)
+        h.wait_for(lambda: not h.windows(SETTINGS), "the settings window does not close")
+
     with h.step("emotion analysis switched on in the settings starts the local server"):
         urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/set?answer={urllib.parse.quote(HAPPY)}",
                                timeout=10).read()
@@ -288,6 +325,15 @@ def scenario(h: harness.Harness):
         h.wait_for(lambda: KEY in fixture_log(port), "the API key is not used after the restart")
         h.expect(KEY not in h.settings_ini.read_text(errors="replace"), "settings.ini holds the API key in the clear")
         h.expect(not texts(CHAT, "setupUrlField"), "the setup comes back after the restart")
+
+    with h.step("a camera that drives the AI character is said in the AI window to take its face"):
+        h.expect(h.stop() == 0, "the program did not end with 0")
+        # As a user's scene keeps it: the AI character, then a camera chosen for it.
+        h.setting("cameraId", "synthetic:turn", group="Model_0")
+        h.start_signed_in()
+        chat = layout_check.open_ai_window(h)
+        h.wait_for(lambda: any(re.search(TRACKING_NOTICE, t) for t in texts(CHAT, "trackingNotice")),
+                   "the AI window does not say that the camera's tracking takes the character's face", 40)
 
     h.expect(h.stop() == 0, "the program did not end with 0")
 

@@ -940,8 +940,8 @@ XWSplitIndexView {
         XWText { text: qsTr("出力方式") }
         Row {
             spacing: 16
-            XWRadioButton { id: subtitleFileRadio; text: qsTr("ファイル") }
-            XWRadioButton { id: subtitleObsRadio; text: qsTr("OBS WebSocket") }
+            XWRadioButton { id: subtitleFileRadio; objectName: "subtitleFileRadio"; text: qsTr("ファイル") }
+            XWRadioButton { id: subtitleObsRadio; objectName: "subtitleObsRadio"; text: qsTr("OBS WebSocket") }
         }
         Column {
             visible: subtitleFileRadio.checked
