@@ -89,6 +89,16 @@ def scenario(h: harness.Harness):
         n = apart(h, stage_middle(h, "obs-stage", "obs-stage-middle"), stage_middle(h, "obs", "obs-middle"))
         h.note(f"plug-in stream: {result.stdout.count('record ')} records, {n} per mille from the stage")
         h.expect(n < 150, "the plug-in's stream does not show the stage")
+    with h.step("the plug-in's stream comes at the program's frame rate, never in bursts"):
+        rate = int(h.settings_value("General", "animationFps") or 30)
+        records = 31
+        started = time.monotonic()
+        result = h.run_tool([h.tool("viza-obs-reader"), "--scene", "0", "--records", str(records)], timeout=120)
+        took = time.monotonic() - started
+        h.expect(result.returncode == 0, f"the plug-in's stream stopped: {result.stdout[-300:]}")
+        h.note(f"plug-in stream: {records} records in {took:.2f} s at {rate} a second")
+        # A loaded machine only makes the records come later; records faster than the rate are a burst.
+        h.expect(took >= (records - 2) / rate, f"{records} records came in {took:.2f} s, faster than {rate} a second")
 
     with h.step("the record key records the stage into the recording folder, and a banner tells of it"):
         # The record key acts in the active main window only.
