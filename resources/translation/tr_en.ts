@@ -7552,6 +7552,33 @@ Please check internet connection and try again.</translation>
     </message>
 </context>
 <context>
+    <name>VvmDownloader</name>
+    <message>
+        <source>ディスクに書き込めません。空き容量を確認してください</source>
+        <translation>Cannot write to the disk. Check the free space</translation>
+    </message>
+    <message>
+        <source>通信に失敗しました: %1</source>
+        <translation>The download failed: %1</translation>
+    </message>
+    <message>
+        <source>ダウンロードしたファイルを展開できません: %1</source>
+        <translation>The downloaded file cannot be unpacked: %1</translation>
+    </message>
+    <message>
+        <source>ダウンロードしたファイルに音声データが揃っていません</source>
+        <translation>The downloaded file does not hold all of the voice data</translation>
+    </message>
+    <message>
+        <source>ネットワークを利用できません</source>
+        <translation>The network is not available</translation>
+    </message>
+    <message>
+        <source>一時ファイルを作成できません（%1）: %2</source>
+        <translation>Cannot create a temporary file (%1): %2</translation>
+    </message>
+</context>
+<context>
     <name>Woble</name>
     <message>
         <source>ゆがみ</source>

@@ -66,6 +66,7 @@ Item {
         property string profileHobbies: ""
         property string voicevoxDownloadState: "Installed"
         property real voicevoxDownloadProgress: 1
+        property string voicevoxDownloadError: ""
         property var voiceStyles: []
         property int ttsStyleId: -1
         property real ttsVolume: 1
@@ -405,19 +406,31 @@ Item {
             compare(page.sttOverlay.visible, data.covered)
         }
 
-        function test_a_failed_model_download_says_why() {
+        function test_a_failed_download_says_why_data() {
+            return [
+                { tag: "speech recognition model", card: "sttCard", owner: pageStt, state: "downloadState",
+                  error: "downloadError" },
+                { tag: "voice data", card: "voicevoxCard", owner: pageChat, state: "voicevoxDownloadState",
+                  error: "voicevoxDownloadError" },
+            ]
+        }
+        function test_a_failed_download_says_why(data) {
             resetPage()
-            pageStt.downloadState = "Error"
-            pageStt.downloadError = "通信に失敗しました: <b>Host</b> not found"
+            pageChat.voicevoxModelInstalled = false
+            data.owner[data.state] = "Error"
+            data.owner[data.error] = "通信に失敗しました: <b>Host</b> not found"
             const page = createTemporaryObject(pageComponent, scene)
-            const reason = findChild(page.sttCard, "downloadErrorText")
+            const reason = findChild(page[data.card], "downloadErrorText")
             verify(reason)
             verify(reason.visible)
             compare(reason.text, "通信に失敗しました: <b>Host</b> not found")
             compare(reason.textFormat, Text.PlainText)
             // A new try hides the old reason.
-            pageStt.downloadState = "Downloading"
+            data.owner[data.state] = "Downloading"
             verify(!reason.visible)
+            data.owner[data.error] = ""
+            pageChat.voicevoxDownloadState = "Installed"
+            pageChat.voicevoxModelInstalled = true
         }
 
         function test_the_emotion_card_says_when_its_server_is_a_stand_in_data() {

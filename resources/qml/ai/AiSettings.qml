@@ -135,6 +135,7 @@ AiSettingsForm {
     voicevoxModelInstalled: !!chat && chat.voicevoxModelInstalled
     voicevoxDownloadState: chat ? chat.voicevoxDownloadState : "Idle"
     voicevoxDownloadProgress: chat ? chat.voicevoxDownloadProgress : 0
+    voicevoxDownloadError: chat && chat.voicevoxDownloadError ? chat.voicevoxDownloadError : ""
     voiceNames: voiceStyles.map((style) => style.name)
     outputDeviceNames: chat ? chat.ttsOutputDeviceNames : []
     sttDownloadState: sttValue("downloadState", "")

@@ -15,6 +15,7 @@ XWSplitIndexView {
     property bool voicevoxModelInstalled: false
     property string voicevoxDownloadState: "Idle"
     property real voicevoxDownloadProgress: 0
+    property string voicevoxDownloadError: ""
     property var voiceNames: []
     property var outputDeviceNames: []
     property string sttDownloadState: ""
@@ -583,6 +584,7 @@ XWSplitIndexView {
             state: root.voicevoxDownloadState
             progress: root.voicevoxDownloadProgress
             installed: root.voicevoxModelInstalled
+            errorText: root.voicevoxDownloadError
         }
         Item {
             width: parent.width

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,8 @@ struct VvmDownloader::Impl
     QString temporaryPath = temporaryArchivePath();
     DownloadState state = isModelInstalled() ? DownloadState::Installed : DownloadState::Idle;
     float progress = 0;
-    QFuture<bool> extraction;
+    QString error;
+    QFuture<QString> extraction;
 
     static QString temporaryArchivePath() { return voiceDataRoot() + QLatin1Char('/') + QLatin1String(kTemporaryName); }
 
@@ -57,6 +59,13 @@ struct VvmDownloader::Impl
             return;
         state = value;
         emit owner->downloadStateChanged();
+    }
+
+    // The download ends in Error with its reason for the screen.
+    void fail(const QString& reason)
+    {
+        error = reason;
+        setState(DownloadState::Error);
     }
 
     void setProgress(float value)
@@ -85,7 +94,7 @@ struct VvmDownloader::Impl
         qWarning() << "[voice] 一時ファイルへの書き込みに失敗（ディスク空き容量不足等）:" << temporaryPath;
         file.close();
         abortReply();
-        setState(DownloadState::Error);
+        fail(QCoreApplication::translate("VvmDownloader", "ディスクに書き込めません。空き容量を確認してください"));
     }
 
     // False after a short write, which has been handled.
@@ -112,42 +121,45 @@ struct VvmDownloader::Impl
         reply->deleteLater();
         reply = nullptr;
         if (error != QNetworkReply::NoError || !written) {
-            qWarning() << "[voice] データのダウンロードに失敗:" << (written ? errorString : file->errorString());
+            const QString why = written ? errorString : file->errorString();
+            qWarning() << "[voice] データのダウンロードに失敗:" << why;
             QFile::remove(temporaryPath);
-            setState(DownloadState::Error);
+            fail(QCoreApplication::translate("VvmDownloader", "通信に失敗しました: %1").arg(why));
             return;
         }
         extractDownloadedData(temporaryPath);
     }
 
-    static bool extractArchive(const QString& archivePath)
+    // Empty when unpacked, else why not, in the user's words; a pool thread.
+    static QString extractArchive(const QString& archivePath)
     {
         try {
             Framework::extractZipToFolder(archivePath, voiceDataRoot());
-            return true;
+            return {};
         } catch (const std::exception& error) {
             qWarning().noquote() << "[voice] データの展開に失敗:" << error.what();
-            return false;
+            return QCoreApplication::translate("VvmDownloader", "ダウンロードしたファイルを展開できません: %1")
+                .arg(QString::fromUtf8(error.what()));
         }
     }
 
     void extractDownloadedData(const QString& archivePath)
     {
         setState(DownloadState::Extracting);
-        auto* watcher = new QFutureWatcher<bool>(owner);
-        QObject::connect(watcher, &QFutureWatcher<bool>::finished, owner,
+        auto* watcher = new QFutureWatcher<QString>(owner);
+        QObject::connect(watcher, &QFutureWatcher<QString>::finished, owner,
                          [this, watcher] { onExtractionFinished(watcher); });
         extraction =
             QtConcurrent::run(QThreadPool::globalInstance(), [archivePath] { return extractArchive(archivePath); });
         watcher->setFuture(extraction);
     }
 
-    void onExtractionFinished(QFutureWatcher<bool>* watcher)
+    void onExtractionFinished(QFutureWatcher<QString>* watcher)
     {
-        const bool ok = watcher->future().result();
+        const QString failure = watcher->future().result();
         watcher->deleteLater();
         QFile::remove(temporaryPath);
-        if (ok && isModelInstalled()) {
+        if (failure.isEmpty() && isModelInstalled()) {
             setState(DownloadState::Installed);
             emit owner->modelInstalledChanged();
             return;
@@ -155,7 +167,9 @@ struct VvmDownloader::Impl
         const QString root = voiceDataRoot();
         QDir(root + QStringLiteral("/dict")).removeRecursively();
         QDir(root + QStringLiteral("/models")).removeRecursively();
-        setState(DownloadState::Error);
+        fail(failure.isEmpty()
+                 ? QCoreApplication::translate("VvmDownloader", "ダウンロードしたファイルに音声データが揃っていません")
+                 : failure);
     }
 };
 
@@ -202,7 +216,7 @@ void VvmDownloader::startDownload()
     QNetworkAccessManager* network = d->network.data();
     if (!network) {
         qWarning().noquote() << "[voice] QNetworkAccessManager が無いためダウンロードできません";
-        d->setState(DownloadState::Error);
+        d->fail(QCoreApplication::translate("VvmDownloader", "ネットワークを利用できません"));
         return;
     }
     QDir().mkpath(voiceDataRoot());
@@ -210,9 +224,11 @@ void VvmDownloader::startDownload()
     auto file = std::make_shared<QFile>(d->temporaryPath);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         qWarning() << "[voice] 一時ファイルを開けません:" << d->temporaryPath;
-        d->setState(DownloadState::Error);
+        d->fail(QCoreApplication::translate("VvmDownloader", "一時ファイルを作成できません（%1）: %2")
+                    .arg(file->errorString(), d->temporaryPath));
         return;
     }
+    d->error.clear();
     d->setProgress(0);
     d->setState(DownloadState::Downloading);
 
@@ -230,6 +246,11 @@ void VvmDownloader::startDownload()
         impl->setProgress(total > 0 ? float(double(received) / double(total)) : 0.0f);
     });
     connect(reply, &QNetworkReply::finished, this, [impl, file] { impl->onReplyFinished(file); });
+}
+
+QString VvmDownloader::downloadError() const
+{
+    return d->state == DownloadState::Error ? d->error : QString();
 }
 
 void VvmDownloader::cancelDownload()

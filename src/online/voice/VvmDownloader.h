@@ -25,6 +25,8 @@ public:
     void cancelDownload();
     DownloadState downloadState() const;
     float downloadProgress() const;
+    // Why the last download failed, in the user's words; empty unless the state is Error.
+    QString downloadError() const;
     // The dictionary folder and every voice model file are there.
     static bool isModelInstalled();
     static bool isInstalled() { return isModelInstalled(); }

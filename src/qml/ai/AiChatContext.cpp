@@ -9,6 +9,7 @@
 #include "online/ai/AiChatHistoryModel.h"
 #include "online/ai/AiChatManager.h"
 #include "online/ai/LlmClient.h"
+#include "online/voice/VvmDownloader.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
@@ -292,6 +293,11 @@ bool AiChatContext::voicevoxModelInstalled() const
 QString AiChatContext::voicevoxDownloadState() const
 {
     return manager->voicevoxDownloadState();
+}
+QString AiChatContext::voicevoxDownloadError() const
+{
+    const VvmDownloader* downloader = manager ? manager->vvmDownloader() : nullptr;
+    return downloader ? downloader->downloadError() : QString();
 }
 float AiChatContext::voicevoxDownloadProgress() const
 {

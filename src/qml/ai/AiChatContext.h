@@ -54,6 +54,8 @@ class AiChatContext : public QObject
     Q_PROPERTY(bool voicevoxModelInstalled READ voicevoxModelInstalled NOTIFY voicevoxModelInstalledChanged)
     Q_PROPERTY(QString voicevoxDownloadState READ voicevoxDownloadState NOTIFY voicevoxDownloadStateChanged)
     Q_PROPERTY(float voicevoxDownloadProgress READ voicevoxDownloadProgress NOTIFY voicevoxDownloadProgressChanged)
+    // Why the voice data's last download failed, in the user's words; empty unless it failed.
+    Q_PROPERTY(QString voicevoxDownloadError READ voicevoxDownloadError NOTIFY voicevoxDownloadStateChanged)
     Q_PROPERTY(bool summarizeEnabled READ summarizeEnabled WRITE setSummarizeEnabled NOTIFY summarizeEnabledChanged)
     Q_PROPERTY(int summarizeInterval READ summarizeInterval WRITE setSummarizeInterval NOTIFY summarizeIntervalChanged)
     Q_PROPERTY(bool runawayGuardEnabled READ runawayGuardEnabled WRITE setRunawayGuardEnabled NOTIFY
@@ -109,6 +111,7 @@ public:
     bool voicevoxModelInstalled() const;
     QString voicevoxDownloadState() const;
     float voicevoxDownloadProgress() const;
+    QString voicevoxDownloadError() const;
     bool summarizeEnabled() const;
     void setSummarizeEnabled(bool on);
     int summarizeInterval() const;

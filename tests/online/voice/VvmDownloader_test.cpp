@@ -139,6 +139,10 @@ TEST(VvmDownloader, FailedDownloadsEndInErrorWithoutTheirFile)
         ASSERT_TRUE(run.settled()) << row.join(' ').toStdString();
         EXPECT_EQ(run.states, (QList<State>{State::Downloading, State::Error})) << row.join(' ').toStdString();
         EXPECT_TRUE(log.has(QtWarningMsg, "[voice] データのダウンロードに失敗:")) << row.join(' ').toStdString();
+        // The screen is told why, with the transfer's own words after it.
+        const QString reason = run.downloader.downloadError();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("通信に失敗しました: ")) && reason.size() > 10)
+            << reason.toStdString();
         EXPECT_FALSE(QFile::exists(temporaryArchive()));
         EXPECT_EQ(run.installed, 0);
         // Error is not final: the next start goes out again.
@@ -147,6 +151,7 @@ TEST(VvmDownloader, FailedDownloadsEndInErrorWithoutTheirFile)
         run.downloader.startDownload();
         ASSERT_TRUE(run.settled());
         EXPECT_EQ(run.downloader.downloadState(), State::Installed);
+        EXPECT_EQ(run.downloader.downloadError(), QString());
         QDir(VoiceData::root()).removeRecursively();
     }
 }
@@ -162,6 +167,7 @@ TEST(VvmDownloader, AFullDiskEndsTheDownload)
     ASSERT_TRUE(run.settled());
     EXPECT_EQ(run.states, (QList<State>{State::Downloading, State::Error}));
     EXPECT_TRUE(log.has(QtWarningMsg, "[voice] 一時ファイルへの書き込みに失敗（ディスク空き容量不足等）:"));
+    EXPECT_EQ(run.downloader.downloadError(), "ディスクに書き込めません。空き容量を確認してください");
     EXPECT_FALSE(QFileInfo(temporaryArchive()).isSymLink());
     EXPECT_FALSE(QFile::exists(temporaryArchive()));
 }
@@ -172,6 +178,7 @@ TEST(VvmDownloader, AnIncompleteArchiveLeavesNothingInstalled)
     run.downloader.startDownload();
     ASSERT_TRUE(run.settled());
     EXPECT_EQ(run.states, (QList<State>{State::Downloading, State::Extracting, State::Error}));
+    EXPECT_EQ(run.downloader.downloadError(), "ダウンロードしたファイルに音声データが揃っていません");
     EXPECT_EQ(run.installed, 0);
     EXPECT_FALSE(VvmDownloader::isModelInstalled());
     EXPECT_FALSE(QDir(VoiceData::root() + QStringLiteral("/dict")).exists());
@@ -195,6 +202,7 @@ TEST(VvmDownloader, AnArchiveThatIsNoZipIsRefused)
     downloader.startDownload();
     ASSERT_TRUE(VoiceData::waitUntil([&] { return downloader.downloadState() == State::Error; }));
     EXPECT_TRUE(log.has(QtWarningMsg, "[voice] データの展開に失敗:"));
+    EXPECT_TRUE(downloader.downloadError().startsWith(QStringLiteral("ダウンロードしたファイルを展開できません: ")));
     EXPECT_FALSE(QFile::exists(temporaryArchive()));
 }
 
@@ -205,6 +213,7 @@ TEST(VvmDownloader, WithoutANetworkManager)
     downloader.startDownload();
     EXPECT_EQ(downloader.downloadState(), State::Error);
     EXPECT_EQ(log.count(QtWarningMsg, "[voice] QNetworkAccessManager が無いためダウンロードできません"), 1);
+    EXPECT_EQ(downloader.downloadError(), "ネットワークを利用できません");
     downloader.cancelDownload();
     EXPECT_EQ(downloader.downloadState(), State::Error);
 }
