@@ -138,11 +138,12 @@ void MainContext::captureHandler(QImage image)
     // The outputs share the one picture: none of them writes into it.
     if (d->vcam && d->vcam->isActive())
         d->vcam->sendImage(image);
-    // Each request its own copy, oldest first. A request's handler may open a modal box whose
-    // nested frames deliver again: each number is taken off the list before its signal.
+    // Every request the one picture, oldest first: a picture is shared until one writes into it,
+    // which then gets a copy of its own. A request's handler may open a modal box whose nested
+    // frames deliver again: each number is taken off the list before its signal.
     while (!canvas->pendingCaptures.isEmpty()) {
         const int number = canvas->pendingCaptures.takeFirst();
-        emit imageCaptured(number, image.copy());
+        emit imageCaptured(number, image);
     }
     Settings* settings = d->core ? d->core->settings() : nullptr;
     if (d->pipeManager && settings && settings->obsPluginEnabled()) {
