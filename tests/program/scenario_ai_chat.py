@@ -67,6 +67,21 @@ def card_button(title: str, card: str, pattern: str):
     return None
 
 
+def index_entry(title: str, pattern: str, card: str):
+    """The middle of the shown text of window TITLE matching PATTERN outside card CARD: the
+    settings page's index entry of that card, not the card's own title."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            items = window["items"]
+            for index, item in enumerate(items):
+                x, y, w, hgt = item["visibleRect"]
+                if (w > 0 and hgt > 0 and re.search(pattern, item.get("text") or "")
+                        and not layout_check.inside(items, index, card)):
+                    return int(x + w / 2), int(y + hgt / 2)
+    return None
+
+
 def click(h, window: int, name: str, title: str) -> None:
     h.click(window, *layout_check.item_centre(h, name, title))
 
@@ -194,10 +209,18 @@ def scenario(h: harness.Harness):
         h.activate(settings)
 
         def obs_chosen():
-            # The page keeps where it was scrolled to: the captions' card.
             if checked(SETTINGS, "subtitleObsRadio"):
                 return True
-            h.click(settings, *layout_check.item_centre(h, "subtitleObsRadio", SETTINGS))
+            try:
+                at = layout_check.item_centre(h, "subtitleObsRadio", SETTINGS, timeout=1)
+            except harness.Failure:
+                # Out of view: the page's index brings the captions' card up, as a person clicks it.
+                entry = index_entry(SETTINGS, "^(OBS 字幕出力|OBS subtitle output)$", "subtitleCard")
+                if entry:
+                    h.click(settings, *entry)
+                h.pause(1)
+                return False
+            h.click(settings, *at)
             h.pause(1)
             return checked(SETTINGS, "subtitleObsRadio")
         h.wait_for(obs_chosen, "the OBS output is not chosen", 40, 0)
@@ -210,7 +233,15 @@ def scenario(h: harness.Harness):
         def file_chosen():
             if checked(SETTINGS, "subtitleFileRadio"):
                 return True
-            h.click(settings, *layout_check.item_centre(h, "subtitleFileRadio", SETTINGS))
+            try:
+                at = layout_check.item_centre(h, "subtitleFileRadio", SETTINGS, timeout=1)
+            except harness.Failure:
+                entry = index_entry(SETTINGS, "^(OBS 字幕出力|OBS subtitle output)$", "subtitleCard")
+                if entry:
+                    h.click(settings, *entry)
+                h.pause(1)
+                return False
+            h.click(settings, *at)
             h.pause(1)
             return checked(SETTINGS, "subtitleFileRadio")
         h.wait_for(file_chosen, "the file output is not chosen again", 40, 0)
