@@ -305,188 +305,204 @@ inline BandedPlace placeOnBandedAxis(float coordinate, std::int32_t cells, float
     return {low ? 0 : highOrCellLine, low ? inLowBand : highOrCell};
 }
 
+// placeOnBandedAxis for a point inside the grid on both axes (its coordinate in [0, 1)): the
+// same cell and place, without the band's candidates.
+inline BandedPlace placeInsideGrid(float coordinate, std::int32_t cells, float fcells)
+{
+    std::int32_t cell = static_cast<std::int32_t>(coordinate * fcells);
+    cell = cell >= cells ? cells - 1 : cell;
+    cell = cell < 0 ? 0 : cell;
+    return {cell + 1, coordinate * fcells - static_cast<float>(cell)};
+}
+
 typedef float Quad __attribute__((vector_size(16)));
 typedef float Oct __attribute__((vector_size(32)));
 
-typedef std::int32_t OctInt __attribute__((vector_size(32)));
+// How far the points of a chunk reach: all inside the grid, some into the band, some beyond it.
+constexpr int kInside = 0, kBand = 1, kFar = 2;
 
-// Whether any lane is set, as a number: the lanes ORed together by halves, in registers.
-inline __attribute__((always_inline)) std::uint32_t anyLane(OctInt lanes)
+// The four corners of each point's cell, x and y apart, from the two pairs of neighbouring
+// table points that start at `first` (low line) and `first + lineStep` (high line). Eight
+// points at a time go as two 4 x 4 transposes of their pairs side by side, one in each half of
+// a vector (the two halves never mix, so a build without 32-byte registers does them one after
+// the other); four at a time as one. Always inlined, so each clone of its caller shuffles with
+// its own instruction set (a call would leave it to the baseline's 16-byte registers).
+template <std::int32_t Chunk>
+inline __attribute__((always_inline)) void gatherCorners(const float* banded, std::int32_t lineStep,
+                                                         const std::int32_t* first, std::int32_t count,
+                                                         float (&corners)[8][Chunk])
 {
-    const OctInt four = lanes | __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7, 0, 1, 2, 3);
-    const OctInt two = four | __builtin_shufflevector(four, four, 2, 3, 0, 1, 6, 7, 4, 5);
-    const OctInt one = two | __builtin_shufflevector(two, two, 1, 0, 3, 2, 5, 4, 7, 6);
-    return std::uint32_t(one[0]);
-}
-
-// What the eight-point step needs of the warp, made once per call.
-struct BandedWarp {
-    const float* banded;
-    std::int32_t stride, lineStep;
-    float fc, fr;
-    Point o, ex, ey;
-    // The last cell and the band's high line on each axis, in every lane.
-    OctInt lastColumn, lastRow, highColumnLine, highRowLine;
-};
-
-// Eight points from `from` to `to` (which may be the same). Always inlined, so each clone of the
-// kernel works them with its own instruction set.
-template <bool Bilinear, bool FlipY>
-inline __attribute__((always_inline)) void warpEight(const BandedWarp& w, const float* from, float* to)
-{
-    const float* banded = w.banded;
-    const std::int32_t stride = w.stride, lineStep = w.lineStep;
-    const float fc = w.fc, fr = w.fr;
-    const Point o = w.o, ex = w.ex, ey = w.ey;
-    const OctInt lastColumn = w.lastColumn, lastRow = w.lastRow;
-    // A coordinate outside [0, 1) is placed at 0 for the grid's cell, which keeps the
-    // conversion defined; the band or the affine map takes such points.
-    Oct a, b;
-    std::memcpy(&a, from, sizeof a);
-    std::memcpy(&b, from + 8, sizeof b);
-    const Oct x = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
-    const Oct y = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
-    const OctInt inX = (0.0f <= x) & (x < 1.0f), inY = (0.0f <= y) & (y < 1.0f);
-    const OctInt inside = inX & inY;
-    const Oct sx = inX ? x : Oct{}, sy = inY ? y : Oct{};
-    OctInt cx = __builtin_convertvector(sx * fc, OctInt), cy = __builtin_convertvector(sy * fr, OctInt);
-    cx = cx > lastColumn ? lastColumn : cx;
-    cx = cx < 0 ? OctInt{} : cx;
-    cy = cy > lastRow ? lastRow : cy;
-    cy = cy < 0 ? OctInt{} : cy;
-    Oct u = sx * fc - __builtin_convertvector(cx, Oct);
-    Oct v = sy * fr - __builtin_convertvector(cy, Oct);
-    OctInt lineX = cx + 1, lineY = cy + 1;
-    const std::uint32_t groupOutside = anyLane(~inside);
-    if (groupOutside) {
-        // The band's places: one outer cell per axis beyond the grid's edges.
-        const OctInt lowX = ~inside & (x <= 0.0f), highX = ~inside & (x >= 1.0f);
-        const OctInt lowY = ~inside & (y <= 0.0f), highY = ~inside & (y >= 1.0f);
-        u = lowX ? (x + 2.0f) * 0.5f : (highX ? (x - 1.0f) * 0.5f : u);
-        v = lowY ? (y + 2.0f) * 0.5f : (highY ? (y - 1.0f) * 0.5f : v);
-        lineX = lowX ? OctInt{} : (highX ? w.highColumnLine : lineX);
-        lineY = lowY ? OctInt{} : (highY ? w.highRowLine : lineY);
-    }
-    const OctInt at = 2 * (lineY * stride + lineX);
-    std::int32_t at8[8];
-    std::memcpy(at8, &at, sizeof at8);
-    Oct q[8];
-    for (int line = 0; line < 2; ++line) {
-        Quad p[8];
-        for (int i = 0; i < 8; ++i)
-            std::memcpy(&p[i], banded + at8[i] + line * lineStep, sizeof(Quad));
-        // Points i and i + 4 share a vector, one in each half.
-        const Oct pa = __builtin_shufflevector(p[0], p[4], 0, 1, 2, 3, 4, 5, 6, 7);
-        const Oct pb = __builtin_shufflevector(p[1], p[5], 0, 1, 2, 3, 4, 5, 6, 7);
-        const Oct pc = __builtin_shufflevector(p[2], p[6], 0, 1, 2, 3, 4, 5, 6, 7);
-        const Oct pd = __builtin_shufflevector(p[3], p[7], 0, 1, 2, 3, 4, 5, 6, 7);
-        const Oct lo01 = __builtin_shufflevector(pa, pb, 0, 8, 1, 9, 4, 12, 5, 13);
-        const Oct hi01 = __builtin_shufflevector(pa, pb, 2, 10, 3, 11, 6, 14, 7, 15);
-        const Oct lo23 = __builtin_shufflevector(pc, pd, 0, 8, 1, 9, 4, 12, 5, 13);
-        const Oct hi23 = __builtin_shufflevector(pc, pd, 2, 10, 3, 11, 6, 14, 7, 15);
-        q[4 * line] = __builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13);
-        q[4 * line + 1] = __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15);
-        q[4 * line + 2] = __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13);
-        q[4 * line + 3] = __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15);
-    }
-    const Oct &x00 = q[0], &y00 = q[1], &x10 = q[2], &y10 = q[3];
-    const Oct &x01 = q[4], &y01 = q[5], &x11 = q[6], &y11 = q[7];
-    Oct px, py;
-    if constexpr (Bilinear) {
-        const Oct w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
-        const Oct w01 = (1.0f - u) * v, w11 = u * v;
-        px = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
-        py = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
-    } else {
-        const Oct ta = 1.0f - u - v, tb = u - 1.0f + v;
-        const OctInt lower = u + v <= 1.0f;
-        const Oct lowerX = u * x10 + ta * x00 + v * x01;
-        const Oct lowerY = u * y10 + ta * y00 + v * y01;
-        const Oct upperX = (1.0f - u) * x01 + tb * x11 + (1.0f - v) * x10;
-        const Oct upperY = (1.0f - u) * y01 + tb * y11 + (1.0f - v) * y10;
-        px = lower ? lowerX : upperX;
-        py = lower ? lowerY : upperY;
-    }
-    if (groupOutside) {
-        const OctInt lowerBand = u + v <= 1.0f;
-        const Oct bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
-        const Oct bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
-        const Oct bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
-        const Oct bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
-        Oct outsideX = lowerBand ? bandLowerX : bandUpperX;
-        Oct outsideY = lowerBand ? bandLowerY : bandUpperY;
-        const OctInt band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
-        if (anyLane(~band)) {
-            const Oct farX = o.x + ex.x * x + ey.x * y;
-            const Oct farY = o.y + ex.y * x + ey.y * y;
-            outsideX = band ? outsideX : farX;
-            outsideY = band ? outsideY : farY;
+    std::int32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        for (int line = 0; line < 2; ++line) {
+            Quad q[8];
+            for (int i = 0; i < 8; ++i)
+                std::memcpy(&q[i], banded + first[j + i] + line * lineStep, sizeof(Quad));
+            // Points i and i + 4 share a vector, one in each half.
+            const Oct a = __builtin_shufflevector(q[0], q[4], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct b = __builtin_shufflevector(q[1], q[5], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct c = __builtin_shufflevector(q[2], q[6], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct d = __builtin_shufflevector(q[3], q[7], 0, 1, 2, 3, 4, 5, 6, 7);
+            const Oct lo01 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+            const Oct hi01 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+            const Oct lo23 = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+            const Oct hi23 = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+            const Oct x0 = __builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Oct y0 = __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15);
+            const Oct x1 = __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Oct y1 = __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15);
+            std::memcpy(&corners[4 * line][j], &x0, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 1][j], &y0, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 2][j], &x1, sizeof(Oct));
+            std::memcpy(&corners[4 * line + 3][j], &y1, sizeof(Oct));
         }
-        px = inside ? px : outsideX;
-        py = inside ? py : outsideY;
     }
-    if constexpr (FlipY)
-        py = py * -1.0f;
-    const Oct lowHalf = __builtin_shufflevector(px, py, 0, 8, 1, 9, 2, 10, 3, 11);
-    const Oct highHalf = __builtin_shufflevector(px, py, 4, 12, 5, 13, 6, 14, 7, 15);
-    std::memcpy(to, &lowHalf, sizeof lowHalf);
-    std::memcpy(to + 8, &highHalf, sizeof highHalf);
+    for (; j + 4 <= count; j += 4) {
+        for (int line = 0; line < 2; ++line) {
+            Quad q[4];
+            for (int i = 0; i < 4; ++i)
+                std::memcpy(&q[i], banded + first[j + i] + line * lineStep, sizeof(Quad));
+            const Quad lo01 = __builtin_shufflevector(q[0], q[1], 0, 4, 1, 5);
+            const Quad hi01 = __builtin_shufflevector(q[0], q[1], 2, 6, 3, 7);
+            const Quad lo23 = __builtin_shufflevector(q[2], q[3], 0, 4, 1, 5);
+            const Quad hi23 = __builtin_shufflevector(q[2], q[3], 2, 6, 3, 7);
+            const Quad x0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+            const Quad y0 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+            const Quad x1 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+            const Quad y1 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+            std::memcpy(&corners[4 * line][j], &x0, sizeof(Quad));
+            std::memcpy(&corners[4 * line + 1][j], &y0, sizeof(Quad));
+            std::memcpy(&corners[4 * line + 2][j], &x1, sizeof(Quad));
+            std::memcpy(&corners[4 * line + 3][j], &y1, sizeof(Quad));
+        }
+    }
+    for (; j < count; ++j)
+        for (int line = 0; line < 2; ++line)
+            for (int k = 0; k < 4; ++k)
+                corners[4 * line + k][j] = banded[first[j] + line * lineStep + k];
 }
 
-// The points go through the banded grid eight at a time, in registers: where they lie, the
-// corners of their cells (two pairs of neighbouring table points each, turned into x and y
-// lanes), the cell's formula and, for eight with a point outside the grid, the band cell's
-// (always two triangles) and, for eight with one beyond the band, the affine map, each lane
-// keeping the one that applies. The last few points of each run wait in a group of eight that
-// collects them across the runs, so a run's length costs no point-by-point tail. Each formula
-// keeps its products and sums in their order, so a point comes out bit for bit as mixed on its
-// own.
+// The points go in chunks through the banded grid, in four loops each: where the points lie
+// (vectorised), the gathering of their cells' corners (two pairs of neighbouring points), the
+// mix (vectorised) and the writes. The mix works out the grid cell's formula and, for a chunk
+// with points outside the grid, the band cell's (always two triangles) and the affine map, and
+// keeps the one that applies; each keeps its products and sums in their order, so a point comes
+// out bit for bit as mixed on its own.
 template <bool Bilinear, bool FlipY>
 MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* banded,
                                         const WarpSpan* spans, std::int32_t spanCount)
 {
-    const BandedWarp w{.banded = banded,
-                       .stride = C + 3,
-                       .lineStep = 2 * (C + 3),
-                       .fc = static_cast<float>(C),
-                       .fr = static_cast<float>(R),
-                       .o = grid.origin(),
-                       .ex = grid.ex(),
-                       .ey = grid.ey(),
-                       .lastColumn = OctInt{} + (C - 1),
-                       .lastRow = OctInt{} + (R - 1),
-                       .highColumnLine = OctInt{} + (C + 1),
-                       .highRowLine = OctInt{} + (R + 1)};
-    float pendingFrom[16], pendingTo[16];
-    float* pendingDestinations[8];
-    std::int32_t pending = 0;
-    const auto flushPending = [&]() __attribute__((always_inline)) {
-        for (std::int32_t k = pending; k < 8; ++k)
-            pendingFrom[2 * k] = pendingFrom[2 * k + 1] = 0.0f;
-        warpEight<Bilinear, FlipY>(w, pendingFrom, pendingTo);
-        for (std::int32_t k = 0; k < pending; ++k) {
-            pendingDestinations[k][0] = pendingTo[2 * k];
-            pendingDestinations[k][1] = pendingTo[2 * k + 1];
-        }
-        pending = 0;
-    };
+    // Each chunk's loops cost a few hundred instructions to start and to finish, which chunks of
+    // 64 points paid about once per 64; the arrays of a chunk of 256 (16 KB) still stay in the
+    // first-level cache.
+    constexpr std::int32_t kChunk = 256;
+    const float fc = static_cast<float>(C), fr = static_cast<float>(R);
+    const std::int32_t stride = C + 3;
+    const Point o = grid.origin(), ex = grid.ex(), ey = grid.ey();
+    std::int32_t kind[kChunk]; // 0 inside, 1 band, 2 affine
+    std::int32_t first[kChunk];
+    float px[kChunk], py[kChunk], tu[kChunk], tv[kChunk];
+    // The corners' x and y, one array each: 00, 10 on the cell's low line, 01, 11 on its high one.
+    float corners[8][kChunk];
+    float outX[kChunk], outY[kChunk];
+    // Each run of points in turn, the constants above made once for all of them.
     for (std::int32_t span = 0; span < spanCount; ++span) {
         const float* source = spans[span].source;
         float* destination = spans[span].destination;
         const std::int32_t pointCount = spans[span].pointCount;
-        std::int32_t i = 0;
-        for (; i + 8 <= pointCount; i += 8)
-            warpEight<Bilinear, FlipY>(w, source + 2 * i, destination + 2 * i);
-        for (; i < pointCount; ++i) {
-            pendingFrom[2 * pending] = source[2 * i];
-            pendingFrom[2 * pending + 1] = source[2 * i + 1];
-            pendingDestinations[pending] = destination + 2 * i;
-            if (++pending == 8)
-                flushPending();
+        for (std::int32_t base = 0; base < pointCount; base += kChunk) {
+            const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
+            const float* from = source + 2 * base;
+            // Most chunks lie wholly inside the grid, and a place inside the grid needs no band:
+            // such a chunk is found first and placed the short way, with the same results.
+            // A point is inside when both its coordinates are, so the coordinates are tested as
+            // they lie, x and y alike.
+            std::int32_t anyOutside = 0, anyFar = 0;
+            for (std::int32_t k = 0; k < 2 * count; ++k)
+                anyOutside |= !((0.0f <= from[k]) & (from[k] < 1.0f));
+            if (!anyOutside) {
+                for (std::int32_t j = 0; j < count; ++j) {
+                    const BandedPlace column = placeInsideGrid(from[2 * j], C, fc);
+                    const BandedPlace row = placeInsideGrid(from[2 * j + 1], R, fr);
+                    tu[j] = column.t, tv[j] = row.t;
+                    first[j] = 2 * (row.line * stride + column.line);
+                }
+            } else {
+                for (std::int32_t j = 0; j < count; ++j) {
+                    const float x = from[2 * j];
+                    const float y = from[2 * j + 1];
+                    const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
+                    const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
+                    const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
+                    const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
+                    const std::int32_t outsideKind = band ? 1 : 2;
+                    px[j] = x, py[j] = y;
+                    tu[j] = column.t, tv[j] = row.t;
+                    first[j] = 2 * (row.line * stride + column.line);
+                    kind[j] = in ? 0 : outsideKind;
+                    anyFar |= !in & !band;
+                }
+            }
+            gatherCorners(banded, 2 * stride, first, count, corners);
+            // The band is worked out only for chunks with a point outside the grid, and the affine
+            // map only for those with a point beyond the band.
+            const auto mixChunk = [&]<int Reach>() __attribute__((always_inline))
+            {
+                for (std::int32_t j = 0; j < count; ++j) {
+                    const float u = tu[j], v = tv[j];
+                    const float x00 = corners[0][j], y00 = corners[1][j], x10 = corners[2][j], y10 = corners[3][j];
+                    const float x01 = corners[4][j], y01 = corners[5][j], x11 = corners[6][j], y11 = corners[7][j];
+                    float cellX, cellY;
+                    if constexpr (Bilinear) {
+                        const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
+                        const float w01 = (1.0f - u) * v, w11 = u * v;
+                        cellX = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
+                        cellY = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
+                    } else {
+                        const float a = 1.0f - u - v, b = u - 1.0f + v;
+                        const bool lower = u + v <= 1.0f;
+                        const float lowerX = u * x10 + a * x00 + v * x01;
+                        const float lowerY = u * y10 + a * y00 + v * y01;
+                        const float upperX = (1.0f - u) * x01 + b * x11 + (1.0f - v) * x10;
+                        const float upperY = (1.0f - u) * y01 + b * y11 + (1.0f - v) * y10;
+                        cellX = lower ? lowerX : upperX;
+                        cellY = lower ? lowerY : upperY;
+                    }
+                    if constexpr (Reach == kInside) {
+                        outX[j] = cellX;
+                        outY[j] = cellY;
+                    } else {
+                        const bool lowerBand = u + v <= 1.0f;
+                        const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
+                        const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
+                        const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
+                        const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
+                        const float bandX = lowerBand ? bandLowerX : bandUpperX;
+                        const float bandY = lowerBand ? bandLowerY : bandUpperY;
+                        float outsideX = bandX, outsideY = bandY;
+                        if constexpr (Reach == kFar) {
+                            const float farX = o.x + ex.x * px[j] + ey.x * py[j];
+                            const float farY = o.y + ex.y * px[j] + ey.y * py[j];
+                            outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
+                        }
+                        outX[j] = kind[j] == 0 ? cellX : outsideX;
+                        outY[j] = kind[j] == 0 ? cellY : outsideY;
+                    }
+                }
+            };
+            if (!anyOutside)
+                mixChunk.template operator()<kInside>();
+            else if (!anyFar)
+                mixChunk.template operator()<kBand>();
+            else
+                mixChunk.template operator()<kFar>();
+            float* to = destination + 2 * base;
+            for (std::int32_t j = 0; j < count; ++j) {
+                to[2 * j] = outX[j];
+                to[2 * j + 1] = FlipY ? outY[j] * -1.0f : outY[j];
+            }
         }
     }
-    if (pending > 0)
-        flushPending();
 }
 
 } // namespace
