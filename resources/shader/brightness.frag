@@ -1,6 +1,8 @@
 #version 440
-// Contrast about mid grey, then brightness towards white or black, on the un-premultiplied
-// colour (the alpha is at least 1/256 there, so transparent pixels stay transparent).
+// Brightness and contrast of the unpremultiplied colour. As the colour correction's last layer it
+// also draws the correction's colorize (a colour blended by one of the nine modes at the tint's
+// opacity) and its saturation before them, in this one pass, each step held to what an 8-bit
+// layer between them would hold; a step at its neutral value is left out.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
@@ -8,16 +10,73 @@ layout(std140, binding = 0) uniform buf {
     float qt_Opacity;
     float brightness;
     float contrast;
+    int brightnessOn;
+    float saturationScale;
+    vec4 tint;
+    int tintMode;
 };
 layout(binding = 1) uniform sampler2D source;
+
+// The blend modes in the order of the blend-mode selector, as the blend shaders draw them.
+vec3 blendColors(vec3 b, vec3 r)
+{
+    if (tintMode == 1)
+        return b * r;
+    if (tintMode == 2)
+        return clamp(1.0 - (1.0 - b) / max(vec3(0.00390625), r), 0.0, 1.0);
+    if (tintMode == 3)
+        return b + r - 1.0;
+    if (tintMode == 4)
+        return 1.0 - (1.0 - b) * (1.0 - r);
+    if (tintMode == 5)
+        return b + r;
+    if (tintMode == 6)
+        return mix(2.0 * b * r, 2.0 * (1.0 - (1.0 - b) * (1.0 - r)) - 1.0, step(0.5, b));
+    if (tintMode == 7)
+        return mix(2.0 * b * r + b * b * (1.0 - 2.0 * r), 2.0 * b * (1.0 - r) + sqrt(b) * (2.0 * r - 1.0), step(0.5, r));
+    if (tintMode == 8)
+        return r * dot(b, vec3(0.299, 0.587, 0.114));
+    return r;
+}
+
+vec3 rgb2hsv(vec3 c)
+{
+    vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
+    vec4 p = c.g < c.b ? vec4(c.bg, K.wz) : vec4(c.gb, K.xy);
+    vec4 q = c.r < p.x ? vec4(p.xyw, c.r) : vec4(c.r, p.yzx);
+    float d = q.x - min(q.w, q.y);
+    float e = 1.0e-10;
+    return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
+}
+
+vec3 hsv2rgb(vec3 c)
+{
+    return c.z * mix(vec3(1.0), clamp(abs(fract(c.x + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0) - 1.0, 0.0, 1.0), c.y);
+}
+
+// What an 8-bit layer keeps of a colour.
+vec4 stored(vec4 c)
+{
+    return floor(clamp(c, 0.0, 1.0) * 255.0 + 0.5) / 255.0;
+}
 
 void main()
 {
     vec4 c = texture(source, qt_TexCoord0);
-    vec3 rgb = c.rgb / max(1.0 / 256.0, c.a);
-    float k = 1.0 + contrast;
-    float gain = contrast >= 0.0 ? 1.0 + k * k * k * k : 1.0;
-    rgb = (rgb - 0.5) * (gain * contrast + 1.0) + 0.5;
-    rgb = mix(rgb, vec3(brightness >= 0.0 ? 1.0 : 0.0), abs(brightness));
-    fragColor = vec4(rgb * c.a, c.a) * qt_Opacity;
+    if (tint.a > 0.0)
+        c = stored(vec4(mix(c.rgb, blendColors(c.rgb, tint.rgb) * c.a, tint.a), c.a));
+    if (saturationScale != 1.0) {
+        vec3 hsv = rgb2hsv(c.rgb);
+        hsv.y *= saturationScale;
+        c = stored(vec4(hsv2rgb(hsv), c.a));
+    }
+    if (brightnessOn != 0) {
+        vec3 rgb = c.rgb / max(1.0 / 256.0, c.a);
+        float k = 1.0 + contrast;
+        float gain = contrast >= 0.0 ? 1.0 + k * k * k * k : 1.0;
+        rgb = (rgb - 0.5) * (gain * contrast + 1.0) + 0.5;
+        rgb = mix(rgb, vec3(brightness >= 0.0 ? 1.0 : 0.0), abs(brightness));
+        c = vec4(rgb * c.a, c.a);
+    }
+    fragColor = c * qt_Opacity;
 }

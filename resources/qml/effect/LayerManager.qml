@@ -112,6 +112,16 @@ Item {
         link("Colorize", colors.colorize)
         link("Saturation", colors.saturation)
         link("Brightness", colors.brightness)
+        // The brightness layer draws the colorize and saturation below it in its own pass.
+        const n = layerList.length
+        const brightness = layerList[n - 1], saturation = layerList[n - 2], colorize = layerList[n - 3]
+        if (n >= 4 && brightness.shaderId === "Brightness" && saturation.shaderId === "Saturation"
+                && colorize.shaderId === "Colorize") {
+            brightness.fusedColorize = colorize
+            brightness.fusedSaturation = saturation
+            colorize.fusedInto = brightness
+            saturation.fusedInto = brightness
+        }
     }
     function offerShaderIds() {
         if (!shaderEffect)

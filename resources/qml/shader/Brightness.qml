@@ -1,7 +1,8 @@
 import QtQuick
 import "../effect"
 
-// Brightness and contrast; also the colour correction's brightness layer.
+// Brightness and contrast; also the colour correction's brightness layer, which then draws the
+// correction's colorize and saturation below it in its own pass (the stack hands it those layers).
 EffectLayer {
     id: root
 
@@ -11,12 +12,27 @@ EffectLayer {
     readonly property real brightness: brightnessSlider.value
     readonly property real contrast: contrastSlider.value
     uiList: [brightnessSlider, contrastSlider]
-    changesPicture: root.brightness !== 0 || root.contrast !== 0
+    // The colour correction's colorize and saturation layers, drawn here while this layer is on:
+    // three full-size passes become one.
+    property Item fusedColorize: null
+    property Item fusedSaturation: null
+    readonly property bool drawsColorize: fusedColorize !== null && root.layerEnabled && fusedColorize.layerEnabled
+                                          && fusedColorize.effectValid && fusedColorize.color.a > 0
+    readonly property bool drawsSaturation: fusedSaturation !== null && root.layerEnabled && fusedSaturation.layerEnabled
+                                            && fusedSaturation.saturation !== 1
+    readonly property bool changesBrightness: root.brightness !== 0 || root.contrast !== 0
+    changesPicture: changesBrightness || drawsColorize || drawsSaturation
     parameterEditors: ({brightness: {item: brightnessSlider, property: "value"},
                         contrast: {item: contrastSlider, property: "value"}})
     layerEffect: ShaderEffect {
         property real brightness: root.brightness
         property real contrast: root.contrast
+        property int brightnessOn: root.changesBrightness ? 1 : 0
+        property real saturationScale: root.drawsSaturation ? root.fusedSaturation.saturation : 1
+        property vector4d tint: root.drawsColorize
+            ? Qt.vector4d(root.fusedColorize.color.r, root.fusedColorize.color.g, root.fusedColorize.color.b, root.fusedColorize.color.a)
+            : Qt.vector4d(0, 0, 0, 0)
+        property int tintMode: root.drawsColorize ? root.fusedColorize.blendModeIndex : 0
         fragmentShader: "qrc:Main/src/shader/brightness.frag.qsb"
     }
 

@@ -13,7 +13,10 @@ EffectLayer {
     readonly property string blendMode: blendBox.mode
     uiList: [colorButton, blendBox]
     effectValid: blendBox.currentIndex >= 0
-    changesPicture: root.color.a > 0
+    // The colour correction's brightness layer, which draws this one in its pass while it is on.
+    property Item fusedInto: null
+    readonly property int blendModeIndex: blendBox.currentIndex
+    changesPicture: root.color.a > 0 && !(fusedInto && fusedInto.drawsColorize)
     parameterEditors: ({color: {item: colorButton, property: "color"}, blendMode: {item: blendBox, property: "mode"}})
     inputs: [colourPicture]
     layerEffect: BlendEffect {

@@ -10,7 +10,9 @@ EffectLayer {
     icon: "../images/palette-solid.svg"
     readonly property real saturation: saturationSlider.value
     uiList: [saturationSlider]
-    changesPicture: root.saturation !== 1
+    // The colour correction's brightness layer, which draws this one in its pass while it is on.
+    property Item fusedInto: null
+    changesPicture: root.saturation !== 1 && !(fusedInto && fusedInto.drawsSaturation)
     parameterEditors: ({saturation: {item: saturationSlider, property: "value"}})
     layerEffect: ShaderEffect {
         property real saturationScale: root.saturation

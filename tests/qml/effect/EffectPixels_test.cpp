@@ -1,11 +1,14 @@
 // The colour and tone effects drawn through a target's stack on the display, over fixture
 // pictures, against each effect's arithmetic; and the main window's composition of the three
 // stacks with every effect off.
+#include <functional>
+
 #include <QQuickWindow>
 #include <QVector3D>
 #include <gtest/gtest.h>
 
 #include "PixelScene.h"
+#include "qml/effect/ColorCorrection.h"
 
 using namespace EffectPixels;
 using Vexalo::Orvena::Viza::Qml::Effect;
@@ -333,4 +336,60 @@ TEST_F(EffectPixelsTest, TheColourCorrectionAtItsDefaultsAndTheSwitchesPassThePi
     expect([](Rgba c, int, int) { return c; });
     effect.shaderEffect()->setEnabled(true);
     expect(inverted);
+}
+
+// The correction's colorize, saturation and brightness, drawn in one pass by its brightness layer,
+// give the picture of the three drawn one after the other, each kept in 8 bits between them; with
+// the brightness switched off the other two still draw.
+TEST_F(EffectPixelsTest, TheColourCorrectionInOnePassIsItsThreeLayersInTurn)
+{
+    build(cornersPicture(16, 16));
+    auto* colors = effect.colorCorrection();
+    colors->setEnabled(true);
+    colors->saturation()->setParameter("saturation", QJsonValue(1.4));
+    colors->brightness()->setParameter("brightness", QJsonValue(0.1));
+    colors->brightness()->setParameter("contrast", QJsonValue(0.2));
+    auto stored = [](Rgba c) {
+        auto q = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255) / 255; };
+        return Rgba{q(c.r), q(c.g), q(c.b), q(c.a)};
+    };
+    const float t = 51.0f / 255.0f;
+    const struct
+    {
+        const char* mode;
+        std::function<float(float, float)> blend;
+    } modes[] = {{"Multiply", [](float b, float r) { return b * r; }},
+                 {"Screen", [](float b, float r) { return 1 - (1 - b) * (1 - r); }}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        colors->colorize()->setParameter("blendMode", QJsonValue(m.mode));
+        colors->colorize()->setParameter("color", QJsonValue("#33ff8000"));
+        for (const bool brightnessOn : {true, false}) {
+            SCOPED_TRACE(brightnessOn);
+            colors->brightness()->setEnabled(brightnessOn);
+            expect([&](Rgba p, int, int) {
+                const float tint[3] = {1.0f, 128.0f / 255.0f, 0.0f};
+                const float in[3] = {p.r, p.g, p.b};
+                float out[3];
+                for (int i = 0; i < 3; ++i)
+                    out[i] = in[i] + (m.blend(in[i], tint[i]) * p.a - in[i]) * t;
+                Rgba c = stored(Rgba{out[0], out[1], out[2], p.a});
+                QVector3D hsv = rgb2hsv({c.r, c.g, c.b});
+                hsv.setY(hsv.y() * 1.4f);
+                const QVector3D rgb = hsv2rgb(hsv);
+                c = stored(Rgba{rgb.x(), rgb.y(), rgb.z(), c.a});
+                if (!brightnessOn)
+                    return c;
+                const float k = 1.2f;
+                const float gain = 1.0f + k * k * k * k;
+                auto channel = [&](float v) {
+                    v = v / std::max(1.0f / 256.0f, c.a);
+                    v = (v - 0.5f) * (gain * 0.2f + 1.0f) + 0.5f;
+                    v = v + (1.0f - v) * 0.1f;
+                    return v * c.a;
+                };
+                return Rgba{channel(c.r), channel(c.g), channel(c.b), c.a};
+            });
+        }
+    }
 }

@@ -144,13 +144,15 @@ TEST_F(LayerStackTest, AnEffectWithoutAComponentKeepsItsPlace)
 }
 
 // A layer whose values leave the picture as it is draws no pass of its own, and draws one again
-// as soon as a value changes the picture.
+// as soon as a value changes the picture; the correction's colorize and saturation are drawn in the
+// pass of its brightness layer while that is on.
 TEST_F(LayerStackTest, ALayerThatChangesNothingDrawsNoPass)
 {
     build("model");
     effect.colorCorrection()->setEnabled(true);
     effect.colorCorrection()->setBlendColorEnabled(true);
     ColorCorrection* colors = effect.colorCorrection();
+    const int blendColor = 1, colorize = 2, saturation = 3, brightness = 4;
     const struct
     {
         int entry;
@@ -159,10 +161,10 @@ TEST_F(LayerStackTest, ALayerThatChangesNothingDrawsNoPass)
         QJsonValue unchanged;
         QJsonValue changed;
     } cases[] = {
-        {1, colors->blendColor(), "opacity", 0.0, 0.3},
-        {3, colors->saturation(), "saturation", 1.0, 1.2},
-        {4, colors->brightness(), "brightness", 0.0, 0.1},
-        {4, colors->brightness(), "contrast", 0.0, -0.2},
+        {blendColor, colors->blendColor(), "opacity", 0.0, 0.3},
+        {brightness, colors->saturation(), "saturation", 1.0, 1.2},
+        {brightness, colors->brightness(), "brightness", 0.0, 0.1},
+        {brightness, colors->brightness(), "contrast", 0.0, -0.2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,15 +172,23 @@ TEST_F(LayerStackTest, ALayerThatChangesNothingDrawsNoPass)
         EXPECT_FALSE(call("drawing", c.entry).toBool());
         c.layer->setParameter(c.name, c.changed);
         EXPECT_TRUE(call("drawing", c.entry).toBool());
+        EXPECT_FALSE(call("drawing", saturation).toBool());
         c.layer->setParameter(c.name, c.unchanged);
         EXPECT_FALSE(call("drawing", c.entry).toBool());
     }
     // A colour at no opacity, whatever its channels (colorize stands in for the blend colour).
     colors->setBlendColorEnabled(false);
     colors->colorize()->setParameter("color", QColor(255, 128, 0, 0));
-    EXPECT_FALSE(call("drawing", 2).toBool());
+    EXPECT_FALSE(call("drawing", brightness).toBool());
     colors->colorize()->setParameter("color", QColor(255, 128, 0, 51));
-    EXPECT_TRUE(call("drawing", 2).toBool());
+    EXPECT_TRUE(call("drawing", brightness).toBool());
+    EXPECT_FALSE(call("drawing", colorize).toBool());
+    // With the brightness off, the colorize and the saturation draw their own passes.
+    colors->saturation()->setParameter("saturation", QJsonValue(1.2));
+    colors->brightness()->setEnabled(false);
+    EXPECT_FALSE(call("drawing", brightness).toBool());
+    EXPECT_TRUE(call("drawing", colorize).toBool());
+    EXPECT_TRUE(call("drawing", saturation).toBool());
 
     effect.shaderEffect()->setEnabled(true);
     addShaders({"Blur"});
