@@ -347,9 +347,9 @@ cc, tcc = show("frame_correction_cpu", "ms CPU")
 yc, tyc = show("frame_layers_cpu", "ms CPU")
 print(f"  colour correction in the three targets: {tcc}: {cc / sc:.2f}x the renderer alone (goal <= 2x); "
       f"{fragments('correction'):.2f} M fragments, {fragments('correction') / fragments('scene'):.2f}x")
-# The correction applies nine full-size passes (colorize, saturation, brightness per target).
-one_pass = (cc - pc) / 9
-print(f"  five shader layers above it: {tyc}: {(yc - cc) / 5:.2f} ms CPU per layer, "
-      f"one full-size correction pass {one_pass:.2f} ms CPU; {(fragments('layers') - fragments('correction')) / 5:.2f} M "
-      f"fragments per layer")
+# A full-window pass shades the window's pixels once; a layer is measured in such passes.
+full_window = 1920 * 1110 / 1e6
+per_layer = (fragments('layers') - fragments('correction')) / 5
+print(f"  five shader layers above it: {tyc}: {(yc - cc) / 5:.2f} ms CPU per layer; {per_layer:.2f} M fragments per layer, "
+      f"{per_layer / full_window:.2f} full-window passes (goal <= 1.5)")
 PY
