@@ -3,6 +3,7 @@
 // parent applies near the origin.
 
 #include <cmath>
+#include <cstring>
 
 #include "sdk/core/CoreInternal.h"
 #include "sdk/core/ModelStages.h"
@@ -133,14 +134,35 @@ void updateRotationDeformer(ModelInstance& m, std::int32_t d)
 
 namespace {
 
-// The points are read before they are written, so one array may be both source and
-// destination; each gets its own loop, so the compiler can vectorise both without a
-// run-time overlap test that an in-place call would fail.
+typedef float RotationLanes __attribute__((vector_size(32)));
+
+// Four points at a time as they lie, x and y side by side: each lane takes its point's y and x
+// (the y and x copied into both lanes of the point) times its own factors, the products added in
+// the order of the point-by-point formula, so every coordinate comes out bit for bit as there.
+// The points are read before they are written, so `source` and `destination` may be the same;
+// a run of a mesh's length needs no loop set-up of a compiler's vectorising either. Always
+// inlined, so each clone of its callers works with its own instruction set.
 template <bool FlipY>
-MVX_VECTOR_KERNEL void rotatePoints(const RotationFrame& f, const float* __restrict source, float* __restrict destination,
-                  std::int32_t pointCount)
+inline __attribute__((always_inline)) void rotateRun(const RotationFrame& f, const float* source, float* destination,
+                                                     std::int32_t pointCount)
 {
-    for (std::int32_t i = 0; i < pointCount; ++i) {
+    const RotationLanes ofY = {f.xy, f.yy, f.xy, f.yy, f.xy, f.yy, f.xy, f.yy};
+    const RotationLanes ofX = {f.xx, f.yx, f.xx, f.yx, f.xx, f.yx, f.xx, f.yx};
+    const RotationLanes origin = {f.originX, f.originY, f.originX, f.originY,
+                                  f.originX, f.originY, f.originX, f.originY};
+    const RotationLanes turn = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
+    std::int32_t i = 0;
+    for (; i + 4 <= pointCount; i += 4) {
+        RotationLanes p;
+        std::memcpy(&p, source + 2 * i, sizeof p);
+        const RotationLanes y = __builtin_shufflevector(p, p, 1, 1, 3, 3, 5, 5, 7, 7);
+        const RotationLanes x = __builtin_shufflevector(p, p, 0, 0, 2, 2, 4, 4, 6, 6);
+        RotationLanes r = y * ofY + x * ofX + origin;
+        if constexpr (FlipY)
+            r = r * turn;
+        std::memcpy(destination + 2 * i, &r, sizeof r);
+    }
+    for (; i < pointCount; ++i) {
         const float x = source[2 * i];
         const float y = source[2 * i + 1];
         destination[2 * i] = y * f.xy + x * f.xx + f.originX;
@@ -150,15 +172,16 @@ MVX_VECTOR_KERNEL void rotatePoints(const RotationFrame& f, const float* __restr
 }
 
 template <bool FlipY>
-MVX_VECTOR_KERNEL void rotatePointsInPlace(const RotationFrame& f, float* __restrict points, std::int32_t pointCount)
+MVX_VECTOR_KERNEL void rotatePoints(const RotationFrame& f, const float* source, float* destination,
+                                    std::int32_t pointCount)
 {
-    for (std::int32_t i = 0; i < pointCount; ++i) {
-        const float x = points[2 * i];
-        const float y = points[2 * i + 1];
-        points[2 * i] = y * f.xy + x * f.xx + f.originX;
-        const float ry = y * f.yy + x * f.yx + f.originY;
-        points[2 * i + 1] = FlipY ? ry * -1.0f : ry;
-    }
+    rotateRun<FlipY>(f, source, destination, pointCount);
+}
+
+template <bool FlipY>
+MVX_VECTOR_KERNEL void rotatePointsInPlace(const RotationFrame& f, float* points, std::int32_t pointCount)
+{
+    rotateRun<FlipY>(f, points, points, pointCount);
 }
 
 } // namespace
