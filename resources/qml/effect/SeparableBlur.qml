@@ -5,7 +5,7 @@ import QtQuick
 // the chain after the vertical pass (receiving the blur as `thenSamplerName`); `textureSize` is
 // the size both passes render at (the item's own size in device pixels when empty).
 // A wide blur needs no full-size passes: from a deviation of 6 texels both passes draw at half
-// the size on each side, from 16 at a quarter, the horizontal pass reading every texel of its
+// the size on each side, from 8 at a quarter, the horizontal pass reading every texel of its
 // source, and the picture is scaled back up by the pass that reads it. What that loses lies far
 // below what such a blur keeps.
 ShaderEffect {
@@ -19,7 +19,7 @@ ShaderEffect {
     // The name under which `then` receives the blurred picture.
     property string thenSamplerName: "source"
     readonly property int horizontal: 1
-    readonly property int gather: deviation >= 16 && radius >= 32 ? 4 : deviation >= 6 && radius >= 12 ? 2 : 1
+    readonly property int gather: deviation >= 8 && radius >= 16 ? 4 : deviation >= 6 && radius >= 12 ? 2 : 1
     readonly property size passSize: gather > 1
         ? Qt.size(Math.max(1, Math.ceil(resolution.width / gather)), Math.max(1, Math.ceil(resolution.height / gather)))
         : textureSize
