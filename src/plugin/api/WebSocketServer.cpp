@@ -26,17 +26,13 @@ namespace {
 
 const char handshakeTimerName[] = "handshakeTimer";
 
-// An upgraded socket on its way to the adapter's thread. Whatever is not taken goes with it,
-// also when the server is gone before the socket arrives.
+// An upgraded socket on its way to the adapter's thread, its transport a child of it. Whatever
+// is not taken goes with it, also when the server is gone before the socket arrives.
 struct HandedSocket
 {
     QWebSocket* socket = nullptr;
     QTcpSocket* transport = nullptr;
-    ~HandedSocket()
-    {
-        delete socket;
-        delete transport;
-    }
+    ~HandedSocket() { delete socket; }
 };
 
 // Runs work on the thread of `target` and waits for its result. The wait is a future's rather
@@ -130,13 +126,17 @@ private:
             }
             handshaking.removeAll(transport);
             delete transport->findChild<QTimer*>(QLatin1String(handshakeTimerName), Qt::FindDirectChildrenOnly);
+            // What the plug-in sends once it has the answer waits in the transport, unread by the
+            // socket, until the connection is wired on the adapter's thread: a message read before
+            // would go to no one.
+            transport->blockSignals(true);
             // The handshake's answer leaves now rather than at a later turn of whichever thread
             // holds the socket then.
             transport->flush();
+            // Both move in one step, so neither is ever on a thread without the other.
+            transport->setParent(socket);
             socket->setParent(nullptr);
-            transport->setParent(nullptr);
             socket->moveToThread(target);
-            transport->moveToThread(target);
             auto handed = std::make_shared<HandedSocket>();
             handed->socket = socket;
             handed->transport = transport;
@@ -177,9 +177,10 @@ WebSocketServer::WebSocketServer(Adapter* adapter)
     // Called on the listener's thread; the socket is served on this one.
     const auto serve = [this](const std::shared_ptr<HandedSocket>& handed, int generation) {
         QWebSocket* socket = std::exchange(handed->socket, nullptr);
-        QTcpSocket* transport = std::exchange(handed->transport, nullptr);
-        transport->setParent(socket);
-        if (generation != d->generation.load() || !d->adapter || !socket->isValid()) {
+        QTcpSocket* transport = handed->transport;
+        // The transport's signals still wait, so only its own state tells of a plug-in gone.
+        if (generation != d->generation.load() || !d->adapter ||
+            transport->state() != QAbstractSocket::ConnectedState) {
             socket->abort();
             delete socket;
             return;
@@ -191,6 +192,9 @@ WebSocketServer::WebSocketServer(Adapter* adapter)
             d->connections.removeAll(connection);
             connection->deleteLater();
         });
+        transport->blockSignals(false);
+        if (transport->bytesAvailable() > 0)
+            emit transport->readyRead();
     };
     d->listener = new Listener(thread(), [this, serve](std::shared_ptr<HandedSocket> handed) {
         const int generation = d->generation.load();

@@ -252,20 +252,32 @@ TEST(WebSocketServerTest, EveryOriginConnectsAndIsKeptForTheApprovalQuestion)
 }
 
 // A plug-in connects while the adapter's thread is kept from its events (a long frame): the
-// opening handshake does not wait for that thread, and the connection is served once it is free.
+// opening handshake does not wait for that thread, and once it is free the connection is served,
+// the request the plug-in sent at once included.
 TEST(WebSocketServerTest, APlugInConnectsWhileTheAdaptersThreadIsBusy)
 {
     Server server;
+    QObject::connect(&server.adapter, &Adapter::getConnectionStatusRequested, &server.adapter,
+                     [&](int id, const QString&) { server.adapter.respondGetConnectionStatus(id, false, false); });
     QThread pluginThread;
     pluginThread.start();
     QObject pluginSide;
     pluginSide.moveToThread(&pluginThread);
     std::atomic<bool> connected{false};
+    std::atomic<bool> answered{false};
     QWebSocket* plugin = nullptr;
     const QUrl address(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    const QString asked = text(request(QStringLiteral("GetConnectionStatus")));
     QMetaObject::invokeMethod(&pluginSide, [&] {
         plugin = new QWebSocket;
-        QObject::connect(plugin, &QWebSocket::connected, [&] { connected = true; });
+        QObject::connect(plugin, &QWebSocket::connected, [&] {
+            connected = true;
+            plugin->sendTextMessage(asked);
+        });
+        QObject::connect(plugin, &QWebSocket::textMessageReceived, [&](const QString& frame) {
+            if (frame.contains(QStringLiteral("\"Response\"")))
+                answered = true;
+        });
         plugin->open(address);
     });
     // No event of this thread is handled until the plug-in is connected (or the limit passes).
@@ -273,8 +285,9 @@ TEST(WebSocketServerTest, APlugInConnectsWhileTheAdaptersThreadIsBusy)
     while (!connected && !limit.hasExpired())
         QThread::msleep(5);
     EXPECT_TRUE(connected);
-    // Once free, the adapter's thread serves it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.server->findConnection(QString()) != nullptr; }, 10000));
+    // Once free, the adapter's thread serves it and answers what it sent meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, waitLimitMs));
+    EXPECT_NE(server.server->findConnection(QString()), nullptr);
     QMetaObject::invokeMethod(&pluginSide, [&] { delete plugin; }, Qt::BlockingQueuedConnection);
     pluginThread.quit();
     pluginThread.wait();
