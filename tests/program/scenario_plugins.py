@@ -304,6 +304,29 @@ def scenario(h: harness.Harness):
         restored = plugin.ask("SetModelColor", {"ModelId": model_id})
         h.expect(restored.get("Type") == "Response", f"the colours were not given back: {restored}")
         h.wait_for(lambda: reddish("plugins-restored") < before + 1000, "the character in its own colours again")
+
+    with h.step("a plug-in replaces the character, answered once the new one has loaded"):
+        changed = plugin.ask("ChangeModel", {"ModelId": model_id, "ModelPath": str(model / "Nori.model3.json")})
+        h.expect(changed.get("Type") == "Response", f"the change was refused: {changed}")
+        new_id = changed.get("Data", {}).get("ModelId")
+        listed = plugin.ask("GetModels").get("Data", {}).get("Models", [])
+        h.expect([m.get("ModelId") for m in listed] == [new_id] and new_id != model_id,
+                 f"the scene does not hold the new character alone: {listed} after {changed}")
+        # It takes the old one's place with its devices: its head follows the plug-in's values.
+        model_id = new_id
+
+        def follows() -> bool:
+            angles = []
+            for yaw in (-30, 30):
+                for _ in range(10):
+                    answer = plugin.ask("SetTrackingParameterValues", {
+                        "TrackingParameterValues": [{"Id": "Yaw", "Value": yaw}], "Time": int(time.time() * 1000)})
+                    h.expect(answer.get("Type") == "Response", f"the tracking values were refused: {answer}")
+                    time.sleep(0.03)
+                angles.append(angle())
+            return abs(angles[1] - angles[0]) > 10
+
+        h.wait_for(follows, "the new character's head turned by the plug-in's values")
         plugin.close()
         h.expect(h.stop() == 0, "the program did not end with 0 after serving a plug-in")
         h.expect(h.settings_value("Model_0", "pluginTrackingDeviceToken") == token,
@@ -486,11 +509,15 @@ def plugin_window(h: harness.Harness, port: int):
         # Its icon, drawn 32 px square in its row: nothing else in the window is magenta.
         h.wait_for(lambda: h.pixels_of(h.grab(window, "plugin-window-icon"), "#ff00ff", fuzz=10) > 700,
                    "the new plug-in's icon in its row")
+        # Anything on this machine can register: the new row says it is new, the approved one not.
+        h.wait_for(lambda: len(shown_items("newRegistration", "pluginView")) == 1,
+                   "the new registration's row marked as new, and only that row")
         listed = h.picture("plugin-window-listed")
         h.click(window, *enable_switch(1))
         h.wait_for(lambda: h.differing(listed, h.grab(window, "plugin-window-approval")) > 2000,
                    "the approval popup over the window")
         h.click(window, *YES)
+        h.wait_for(lambda: not shown_items("newRegistration", "pluginView"), "the approved row no longer marked as new")
 
         def enabled():
             message = plugin.receive()
