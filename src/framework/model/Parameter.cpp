@@ -88,17 +88,29 @@ float Parameter::baseValue() const
     return *m_baseValue;
 }
 
-float Parameter::clamped(float value) const
+namespace {
+
+// The value held to the parameter's range. It reads the limits itself: the value setters run
+// for many parameters every frame, and the library's own accessors are not inlined into them.
+inline float clampedTo(const ModelCoreData& core, int index, float value)
 {
     value = finite(value);
-    if (value > maximumValue())
-        return maximumValue();
-    return std::max(minimumValue(), value);
+    const float maximum = core.parameterMaximumValues[index];
+    if (value > maximum)
+        return maximum;
+    return std::max(core.parameterMinimumValues[index], value);
+}
+
+} // namespace
+
+float Parameter::clamped(float value) const
+{
+    return clampedTo(*d->coreData, m_index, value);
 }
 
 bool Parameter::setSlot(std::optional<float>& slot, float value)
 {
-    const float result = clamped(value);
+    const float result = clampedTo(*d->coreData, m_index, value);
     if (slot && *slot == result)
         return false;
     slot = result;
@@ -125,7 +137,7 @@ void Parameter::setOverrideValue(float value)
 
 void Parameter::setValue(float value)
 {
-    d->coreData->parameterValues[m_index] = clamped(value);
+    d->coreData->parameterValues[m_index] = clampedTo(*d->coreData, m_index, value);
 }
 
 void Parameter::reset()
