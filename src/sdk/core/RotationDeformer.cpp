@@ -89,17 +89,23 @@ void updateRotationDeformer(ModelInstance& m, std::int32_t d)
         // A parent rotation works in canvas-sized units, a warp in its grid's unit square.
         const float baseY = m.deformers[parent].type == 1 ? -10.0f : -0.1f;
         const float origin[2] = {m.rotationOriginXs[r], m.rotationOriginYs[r]};
-        float carried[2] = {origin[0], origin[1]};
+        // The origin and the first point ahead of it go through the parent in one call: each
+        // point is moved on its own, so the pair comes out as two calls would give it.
+        float step = 1.0f;
+        const float originAndAhead[4] = {origin[0], origin[1], origin[0] + 0.0f * step, origin[1] + baseY * step};
+        float carriedAndAhead[4] = {origin[0], origin[1], 0.0f, 0.0f};
         if (transform)
-            transform(m, parent, origin, carried, 1, false);
+            transform(m, parent, originAndAhead, carriedAndAhead, 2, false);
+        const float carried[2] = {carriedAndAhead[0], carriedAndAhead[1]};
 
         float directionX = 0.0f, directionY = baseY;
         bool found = false;
-        float step = 1.0f;
         for (int attempt = 0; attempt < kDirectionAttempts && !found && transform; ++attempt) {
-            const float ahead[2] = {origin[0] + 0.0f * step, origin[1] + baseY * step};
-            float moved[2];
-            transform(m, parent, ahead, moved, 1, false);
+            float moved[2] = {carriedAndAhead[2], carriedAndAhead[3]};
+            if (attempt > 0) {
+                const float ahead[2] = {origin[0] + 0.0f * step, origin[1] + baseY * step};
+                transform(m, parent, ahead, moved, 1, false);
+            }
             float dx = moved[0] - carried[0], dy = moved[1] - carried[1];
             if (!(dx == 0.0f && dy == 0.0f)) {
                 directionX = dx, directionY = dy, found = true;
