@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -397,7 +398,12 @@ public:
             std::lock_guard lock(mutex);
             numbers.push_back(image.pixelColor(0, 0).red() + 256 * image.pixelColor(1, 0).red());
         }
-        return mesh.process(image, index);
+        const double before = threadSeconds();
+        const bool found = mesh.process(image, index);
+        const double spent = threadSeconds() - before;
+        std::lock_guard lock(mutex);
+        costs.push_back(spent);
+        return found;
     }
     int state(int index) override { return mesh.state(index); }
     bool calibrate(const QImage& image, int index) override { return mesh.calibrate(image, index); }
@@ -412,20 +418,36 @@ public:
         std::lock_guard lock(mutex);
         return numbers;
     }
+    // The analysing thread's own processor time for each frame, in seconds: what the analysis
+    // costs, whatever else the machine is doing.
+    std::vector<double> spent()
+    {
+        std::lock_guard lock(mutex);
+        return costs;
+    }
 
 private:
+    static double threadSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
     MediaPipeFaceMesh mesh;
     std::mutex mutex;
     std::vector<int> numbers;
+    std::vector<double> costs;
 };
 
 TEST(DlibClip, WithNobodyInViewTheSearchHoldsNoFrameBack)
 {
     REQUIRE_PORTRAIT_AND_MODEL();
     // A room without anyone in it, from a camera that sends 30 frames a second by itself: the
-    // search for a face goes on all the while, and every frame is still analysed before the next
-    // one comes. A search of the whole picture at once held the analysis for about 190 ms,
-    // and the five or six frames that came meanwhile were never analysed.
+    // search for a face goes on all the while, spread evenly over the frames. A search of the
+    // whole picture at once held the analysis of one frame for about 190 ms, some twenty times
+    // an average frame's, and the five or six frames that came meanwhile were never analysed.
+    // The frames' costs are compared by the analysing thread's own processor time, so a loaded
+    // or sanitized machine, where every frame costs more, reads the same.
     const QString roomPicture = QStringLiteral("/usr/share/doc/opencv-doc/examples/data/home.jpg");
     const QImage room = QImage(roomPicture)
                             .convertToFormat(QImage::Format_RGB888)
@@ -458,16 +480,20 @@ TEST(DlibClip, WithNobodyInViewTheSearchHoldsNoFrameBack)
     ASSERT_TRUE(
         waitFor([&] { return !mesh->processed().empty() && mesh->processed().back() >= first + kFrames; }, 120000));
     const std::vector<int> numbers = mesh->processed();
-    int dropped = 0, longest = 0;
-    for (std::size_t i = 1; i < numbers.size() && numbers[i] <= first + kFrames; ++i) {
-        const int gap = numbers[i] - numbers[i - 1] - 1;
-        ASSERT_GE(gap, 0) << "frame " << numbers[i] << " after " << numbers[i - 1];
-        dropped += gap;
-        longest = std::max(longest, gap);
+    const std::vector<double> spent = mesh->spent();
+    ASSERT_GE(spent.size(), numbers.size() - 1);
+    double total = 0, largest = 0;
+    std::size_t counted = 0;
+    for (std::size_t i = 1; i < numbers.size() && i < spent.size() && numbers[i] <= first + kFrames; ++i) {
+        ASSERT_GT(numbers[i], numbers[i - 1]) << "frames out of order";
+        total += spent[i];
+        largest = std::max(largest, spent[i]);
+        ++counted;
     }
-    // A loaded machine may hold the thread back now and then; a search held it for five frames.
-    EXPECT_LE(longest, 2) << dropped << " of " << kFrames << " frames dropped";
-    EXPECT_LE(dropped, kFrames / 10);
+    ASSERT_GT(counted, 10u);
+    const double mean = total / double(counted);
+    EXPECT_LE(largest, 5 * mean) << "one frame took " << largest * 1000 << " ms of the analysing thread, the frames "
+                                 << mean * 1000 << " ms on average";
     // Nobody was found, and the face source said so.
     ASSERT_FALSE(published.isEmpty());
     EXPECT_EQ(published.last().first().value<SourceParameters>().value(QStringLiteral("FaceFound")), 0.0f);
