@@ -1,15 +1,31 @@
 #pragma once
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "online/voice/Synthesizer.h"
 
 // The voice data of this build's engine library, written by the build's own generator.
 namespace VoiceData {
+
+// Each test process keeps the voice data in a data folder of its own: the tests run in several
+// processes at once, and one's install or removal of the data must not reach another's (nor the
+// user's own data folder).
+struct OwnDataFolder
+{
+    OwnDataFolder()
+    {
+        if (folder.isValid())
+            qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path()));
+    }
+    QTemporaryDir folder;
+};
+inline OwnDataFolder ownDataFolder;
 
 inline QString root()
 {
