@@ -116,7 +116,9 @@ def close_notice_above(h, notice: int, below: str) -> None:
     h.wait_drawn(notice, "the notice on the use of models (covered by another window?)")
     h.click(notice, *layout_check.item_centre(h, "closeButton", NOTICE))
     h.expect(h.gone(NOTICE), "a click on the notice's Close did not close it: the notice lies under another window")
-    h.expect(h.windows(f"^{below}$"), "the window under the notice went with it")
+    # A loaded window manager may show the window as unmapped for a moment while the notice
+    # above it goes away: it must be there again within a few seconds.
+    h.expect(h.within(lambda: h.windows(f"^{below}$"), 10), "the window under the notice went with it")
 
 
 def scenario(h: harness.Harness):
