@@ -29,6 +29,15 @@
 
 namespace {
 
+// An RGB888 picture's rows as the camera sends them, without the rows' padding.
+std::vector<std::uint8_t> rgbBytes(const QImage& frame)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < frame.height(); ++y)
+        bytes.insert(bytes.end(), frame.constScanLine(y), frame.constScanLine(y) + frame.width() * 3);
+    return bytes;
+}
+
 using Vexalo::Orvena::Framework::FaceParameters;
 using Vexalo::Orvena::Framework::SourceParameters;
 using Vexalo::Orvena::MediaPipe::FaceTracker;
@@ -94,10 +103,7 @@ std::vector<SourceParameters> playThroughFaceSource(const std::vector<QImage>& c
     std::atomic<std::size_t> showing{0};
     device.frameMaker = [&clip, &showing](const platform::camera::StreamFormat&, std::uint64_t) {
         const QImage& frame = clip[std::min(showing.load(), clip.size() - 1)];
-        std::vector<std::uint8_t> bytes;
-        for (int y = 0; y < frame.height(); ++y)
-            bytes.insert(bytes.end(), frame.constScanLine(y), frame.constScanLine(y) + frame.width() * 3);
-        return bytes;
+        return rgbBytes(frame);
     };
     cameras.backend->addDevice(device);
     LandmarkProgram program(dlibTask());
@@ -460,10 +466,7 @@ TEST(DlibClip, WithNobodyInViewTheSearchHoldsNoFrameBack)
         QImage frame = room;
         frame.setPixelColor(0, 0, QColor(int(number % 256), 0, 0));
         frame.setPixelColor(1, 0, QColor(int(number / 256 % 256), 0, 0));
-        std::vector<std::uint8_t> bytes;
-        for (int y = 0; y < frame.height(); ++y)
-            bytes.insert(bytes.end(), frame.constScanLine(y), frame.constScanLine(y) + frame.width() * 3);
-        return bytes;
+        return rgbBytes(frame);
     };
     cameras.backend->addDevice(device);
     LandmarkProgram program(dlibTask());
