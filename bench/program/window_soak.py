@@ -18,14 +18,12 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "program"))
 import harness  # noqa: E402
 import layout_check  # noqa: E402
+from window_steps import close_notices, closed, click_main_item, opened, settings_entry  # noqa: E402
 
 ROUNDS = int(os.environ.get("VIZA_SOAK_ROUNDS", "10"))
 MARGIN_MB = float(os.environ.get("VIZA_SOAK_MARGIN_MB", "64"))
 # VIZA_SOAK_DETAIL=1: what each window keeps after its close, in the first two rounds.
 DETAIL = os.environ.get("VIZA_SOAK_DETAIL") == "1"
-
-NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
-TUTORIAL = "(再生確認|Playback Confirmation)"
 
 
 def rss_mb(pid: int) -> float:
@@ -46,44 +44,6 @@ def settled_rss(h, pid: int, seconds: float = 6.0) -> float:
     return lowest
 
 
-def close_notices(h) -> None:
-    for title in (NOTICE, TUTORIAL):
-        for window in h.windows(f"^{title}$"):
-            h.close(window)
-
-
-def opened(h, title: str, open_it, what: str) -> int:
-    pattern = title if title.startswith("^") else f"^{title}$"
-
-    def shown():
-        if not h.windows(pattern):
-            h.activate(h.main)
-            open_it()
-        found = h.within(lambda: h.windows(pattern), 15, 0.2)
-        return found[0] if found else None
-    window = h.wait_for(shown, f"{what} does not open", 90, 0.5)
-    h.move(window, 1000, 0)
-    h.wait_drawn(window, what)
-    return window
-
-
-def closed(h, title: str, window: int, what: str) -> None:
-    h.close(window)
-    h.expect(h.gone(title if title.startswith("^") else f"^{title}$", 30), f"{what} stays after its close")
-
-
-def main_item(h, name: str):
-    return lambda: h.click(h.main, *layout_check.item_centre(h, name, h.MAIN_TITLE))
-
-
-def settings_entry(h, name: str):
-    def pick():
-        h.click(h.main, *layout_check.item_centre(h, "settingsButton", h.MAIN_TITLE))
-        h.pause(0.5)
-        h.click(h.main, *layout_check.item_centre(h, name, h.MAIN_TITLE))
-    return pick
-
-
 def scenario(h: harness.Harness):
     model = h.demo_character()
     h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
@@ -99,20 +59,20 @@ def scenario(h: harness.Harness):
     pid = h.program.pid
 
     windows = [
-        ("effect window", "(エフェクト設定|Effect settings)", main_item(h, "effectButton")),
+        ("effect window", "(エフェクト設定|Effect settings)", click_main_item(h, "effectButton")),
         ("motion recorder", "(アニメーションデータ作成|Create animation data)",
          settings_entry(h, "motionRecorderMenuItem")),
         ("expressions and motions", r"^(表情・モーション 【.*】|Expressions & Motions \[.*\])$",
-         main_item(h, "motionListButton")),
-        ("parameter settings", "^(パラメータ設定|Parameter settings) .*", main_item(h, "parameterButton")),
-        ("model list", "(モデル一覧|Model list)", main_item(h, "modelListButton")),
-        ("background settings", "^(背景設定|Background settings) .+", main_item(h, "backgroundButton")),
-        ("item list", "(アイテム一覧|Item list)", main_item(h, "itemListButton")),
-        ("item management", "(アイテム操作|Item management)", main_item(h, "sceneObjectListButton")),
-        ("scene settings", "(シーン設定|Scene settings)", main_item(h, "sceneButton")),
+         click_main_item(h, "motionListButton")),
+        ("parameter settings", "^(パラメータ設定|Parameter settings) .*", click_main_item(h, "parameterButton")),
+        ("model list", "(モデル一覧|Model list)", click_main_item(h, "modelListButton")),
+        ("background settings", "^(背景設定|Background settings) .+", click_main_item(h, "backgroundButton")),
+        ("item list", "(アイテム一覧|Item list)", click_main_item(h, "itemListButton")),
+        ("item management", "(アイテム操作|Item management)", click_main_item(h, "sceneObjectListButton")),
+        ("scene settings", "(シーン設定|Scene settings)", click_main_item(h, "sceneButton")),
         ("developer window", r"^DevTools \(", lambda: h.key("F12")),
-        ("join window", "^(ルームに入る|Enter room)$", main_item(h, "collaborationButton")),
-        ("AI window", "(AI アシスタント|AI Assistant)", main_item(h, "aiButton")),
+        ("join window", "^(ルームに入る|Enter room)$", click_main_item(h, "collaborationButton")),
+        ("AI window", "(AI アシスタント|AI Assistant)", click_main_item(h, "aiButton")),
         ("options", "(オプション|Options)", settings_entry(h, "optionMenuItem")),
         ("plug-in window", "(プラグインマネージャー|Plug-in Manager)", settings_entry(h, "pluginMenuItem")),
         ("script window", "(スクリプトマネージャー|Script Manager)", settings_entry(h, "scriptMenuItem")),

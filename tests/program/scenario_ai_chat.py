@@ -208,43 +208,32 @@ def scenario(h: harness.Harness):
         h.wait_drawn(settings, "the AI settings window")
         h.activate(settings)
 
-        def obs_chosen():
-            if checked(SETTINGS, "subtitleObsRadio"):
-                return True
-            try:
-                at = layout_check.item_centre(h, "subtitleObsRadio", SETTINGS, timeout=1)
-            except harness.Failure:
-                # Out of view: the page's index brings the captions' card up, as a person clicks it.
-                entry = index_entry(SETTINGS, "^(OBS 字幕出力|OBS subtitle output)$", "subtitleCard")
-                if entry:
-                    h.click(settings, *entry)
+        def chosen(radio: str):
+            """Clicks the captions' output RADIO until it is checked."""
+            def choose():
+                if checked(SETTINGS, radio):
+                    return True
+                try:
+                    at = layout_check.item_centre(h, radio, SETTINGS, timeout=1)
+                except harness.Failure:
+                    # Out of view: the page's index brings the captions' card up, as a person clicks it.
+                    entry = index_entry(SETTINGS, "^(OBS 字幕出力|OBS subtitle output)$", "subtitleCard")
+                    if entry:
+                        h.click(settings, *entry)
+                    h.pause(1)
+                    return False
+                h.click(settings, *at)
                 h.pause(1)
-                return False
-            h.click(settings, *at)
-            h.pause(1)
-            return checked(SETTINGS, "subtitleObsRadio")
-        h.wait_for(obs_chosen, "the OBS output is not chosen", 40, 0)
+                return checked(SETTINGS, radio)
+            return choose
+        h.wait_for(chosen("subtitleObsRadio"), "the OBS output is not chosen", 40, 0)
         # No OBS runs here: the default address on this machine answers nobody.
         h.wait_for(lambda: any(re.search(OBS_UNREACHABLE, t) for t in texts(SETTINGS, "subtitleErrorText")),
                    "the captions' card does not say that OBS cannot be reached", 40)
         h.wait_for(lambda: any(re.search(OBS_WAITING, t) for t in texts(SETTINGS, "subtitleObsStateText")),
                    "the captions' card does not say that it waits to try OBS again", 40)
 
-        def file_chosen():
-            if checked(SETTINGS, "subtitleFileRadio"):
-                return True
-            try:
-                at = layout_check.item_centre(h, "subtitleFileRadio", SETTINGS, timeout=1)
-            except harness.Failure:
-                entry = index_entry(SETTINGS, "^(OBS 字幕出力|OBS subtitle output)$", "subtitleCard")
-                if entry:
-                    h.click(settings, *entry)
-                h.pause(1)
-                return False
-            h.click(settings, *at)
-            h.pause(1)
-            return checked(SETTINGS, "subtitleFileRadio")
-        h.wait_for(file_chosen, "the file output is not chosen again", 40, 0)
+        h.wait_for(chosen("subtitleFileRadio"), "the file output is not chosen again", 40, 0)
         h.close(settings)
         h.wait_for(lambda: not h.windows(SETTINGS), "the settings window does not close")
 
