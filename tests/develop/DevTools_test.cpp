@@ -264,6 +264,10 @@ TEST_F(DevToolsTest, TableHeadersFitTheirColumnsAndTheCounterKeepsItsNumberInsid
     const QList<QQuickItem*> texts = itemsNamed(counter->contentItem(), QStringLiteral("fpsText"));
     ASSERT_EQ(texts.size(), 1);
     QQuickItem* text = texts.front();
+    // The text fills the window's content only once the window has been given its size, which a
+    // loaded display server does a moment after the window is asked for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->width() > 0 && text->height() > 0; }, 10000))
+        << text->width() << "x" << text->height();
     for (const int fps : {0, 7, 60, 144, 999}) {
         counter->setProperty("fps", fps);
         const QSizeF content(text->property("contentWidth").toReal(), text->property("contentHeight").toReal());
