@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -393,35 +392,24 @@ TEST_F(MainContextCanvasTest, TheOutputsGetTheGrabbedPictureWhileTheyWantIt)
     const auto sent = kit->callsOf("SendRgb32Frame");
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].numbers, (std::vector<int>{kWidth, kHeight, 0}));
-    // The camera takes the picture of a grab, its last row first, at the camera's own rate: a
-    // grab the window replaced with a newer one before the camera's frame came (the window may
-    // still be drawing something that moves) is never sent. So a few captures are asked for in
-    // turn: the picture of one of them reaches the camera as it was grabbed. The camera takes
+    // The camera sends the latest grab at its own rate, and a grab replaced before its frame was
+    // due never goes. So the capture is asked for while the scene stands still: a grab still on
+    // its way from the frames above, or one more after the capture, shows the same scene, and
+    // the camera's latest frame is the captured picture, its last row first. The camera takes
     // blue first rows; the grab reads red first.
     QSignalSpy captured(context.data(), &MainContext::imageCaptured);
-    bool sentAShot = false;
-    QImage shot;
-    for (int attempt = 1; attempt <= 10 && !sentAShot; ++attempt) {
-        context->captureImage();
-        ASSERT_TRUE(grabbed(captured, attempt));
-        shot = captured.at(attempt - 1)
-                                .at(1)
-                                .value<QImage>()
-                                .convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                .mirrored(false, true);
-        const auto sentTheShot = [&] {
-            const auto sentFrames = kit->callsOf("SendRgb32Frame");
-            return std::any_of(sentFrames.begin(), sentFrames.end(), [&](const auto& frame) {
-                return frame.pixels.size() == std::size_t(shot.sizeInBytes()) &&
-                       std::memcmp(frame.pixels.data(), shot.constBits(), frame.pixels.size()) == 0;
-            });
-        };
-        QElapsedTimer waited;
-        waited.start();
-        while (!(sentAShot = sentTheShot()) && waited.elapsed() < 2000)
-            QTest::qWait(10);
-    }
-    EXPECT_TRUE(sentAShot) << "no captured picture reached the camera as it was grabbed";
+    context->captureImage();
+    context->requestSceneGrab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captured.count() == 1; }, 10000));
+    const QImage shot =
+        captured.at(0).at(1).value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied).mirrored(false, true);
+    const auto cameraShowsTheShot = [&] {
+        const auto sentFrames = kit->callsOf("SendRgb32Frame");
+        const auto& last = sentFrames.back();
+        return last.pixels.size() == std::size_t(shot.sizeInBytes()) &&
+               std::memcmp(last.pixels.data(), shot.constBits(), last.pixels.size()) == 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(cameraShowsTheShot, 10000)) << "the camera never sent the captured picture";
 
     // Closing the window keeps whether it ran for the next start.
     context->saveVCamActive();
