@@ -49,12 +49,17 @@ function(viza_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit ${fixtures})
   # The same program once more with all its tests in one process, in their order: a test that
   # passes alone but fails after the others (or leaves state that breaks a later one) shows here.
-  # Not yet for the programs that need a display: one of them still fails whole.
-  if(NOT "xvfb" IN_LIST ARG_LABELS)
+  # A program that needs a display runs whole on a virtual X server of its own, with the screen
+  # its single tests have on the display stage's server; the stage of those leaves it out.
+  set(whole_labels whole ${ARG_LABELS})
+  if("xvfb" IN_LIST ARG_LABELS)
+    list(REMOVE_ITEM whole_labels xvfb)
+    add_test(NAME ${name}.whole COMMAND ${VIZA_SOURCE_ROOT}/tests/support/with-xvfb.sh ${ARG_LAUNCHER}
+                                        $<TARGET_FILE:${name}>)
+  else()
     add_test(NAME ${name}.whole COMMAND ${name})
-    set(whole_labels whole ${ARG_LABELS})
-    set_tests_properties(${name}.whole PROPERTIES LABELS "${whole_labels}" TIMEOUT 900 ${fixtures})
   endif()
+  set_tests_properties(${name}.whole PROPERTIES LABELS "${whole_labels}" TIMEOUT 900 ${fixtures})
   # Further labels are set on the discovered tests by a file read after the discovered list: passed
   # with the discovery's properties, a second label would be read as a property name and dropped.
   if(ARG_LABELS)
