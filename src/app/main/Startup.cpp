@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QScreen>
@@ -353,8 +354,15 @@ int runMainBody(CustomApplication& app, const StartState& start)
     // The core follows the scripts folder itself (a file dropped in or taken away).
     core.initialLoad();
 
+    // The main window's types load on the engine's loader thread while the stored sign-in is
+    // checked (the keyring and the account service answer in their own time), so the window
+    // that follows a silent sign-in is made from types already loaded. Kept until the first
+    // main window is made: the loader keeps the types it holds for as long as they are used.
+    QPointer<QQmlComponent> mainWindowTypes =
+        new QQmlComponent(&engine, mainWindow, QQmlComponent::Asynchronous, &engine);
+
     QObject::connect(&gui, &Qml::VizaGui::mainContextAdded, &engine,
-                     [&engine, &mainWindow, &firstWindow, settings](Qml::MainContext* context) {
+                     [&engine, &mainWindow, &mainWindowTypes, &firstWindow, settings](Qml::MainContext* context) {
                          if (!context) {
                              qCritical() << "Null Main Context Added";
                              QCoreApplication::exit(ExitNullMainContext);
@@ -372,6 +380,8 @@ int runMainBody(CustomApplication& app, const StartState& start)
                          });
                          engine.load(mainWindow);
                          engine.setInitialProperties({});
+                         if (mainWindowTypes)
+                             mainWindowTypes->deleteLater();
                          emit context->stayOnTopChanged(settings && settings->staysOnTop());
                      });
 
