@@ -27,13 +27,13 @@ EffectLayer {
     layerEffect: ShaderEffect {
         property real brightness: root.brightness
         property real contrast: root.contrast
-        property int brightnessOn: root.changesBrightness ? 1 : 0
         property real saturationScale: root.drawsSaturation ? root.fusedSaturation.saturation : 1
         property vector4d tint: root.drawsColorize
             ? Qt.vector4d(root.fusedColorize.color.r, root.fusedColorize.color.g, root.fusedColorize.color.b, root.fusedColorize.color.a)
             : Qt.vector4d(0, 0, 0, 0)
-        property int tintMode: root.drawsColorize ? root.fusedColorize.blendModeIndex : 0
-        fragmentShader: "qrc:Main/src/shader/brightness.frag.qsb"
+        // The pack built for the steps drawn: none pays for a step or a blend mode it leaves out.
+        fragmentShader: "qrc:Main/src/shader/correction_" + (root.drawsColorize ? root.fusedColorize.blendModeIndex : "n")
+                        + (root.drawsSaturation ? "s" : "") + (root.changesBrightness ? "b" : "") + ".frag.qsb"
     }
 
     Item {

@@ -14,28 +14,6 @@ float luma(const Rgba& c)
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
 
-// The mode's colour for one channel of base b and blend r (both as stored).
-float blendChannel(const QString& mode, float b, float r, float lumaOfBase)
-{
-    if (mode == "Mix")
-        return r;
-    if (mode == "Multiply")
-        return b * r;
-    if (mode == "BurninColor")
-        return std::clamp(1.0f - (1.0f - b) / std::max(0.00390625f, r), 0.0f, 1.0f);
-    if (mode == "BurninLinear")
-        return b + r - 1.0f;
-    if (mode == "Screen")
-        return 1.0f - (1.0f - b) * (1.0f - r);
-    if (mode == "Add")
-        return b + r;
-    if (mode == "Overlay")
-        return b < 0.5f ? 2 * b * r : 2 * (1 - (1 - b) * (1 - r)) - 1;
-    if (mode == "SoftLight")
-        return r < 0.5f ? 2 * b * r + b * b * (1 - 2 * r) : 2 * b * (1 - r) + std::sqrt(b) * (2 * r - 1);
-    return r * lumaOfBase; // Colorize
-}
-
 Rgba blended(const QString& mode, const Rgba& src, const Rgba& ref, float opacity, bool reverse)
 {
     const Rgba base = reverse ? ref : src;

@@ -393,3 +393,64 @@ TEST_F(EffectPixelsTest, TheColourCorrectionInOnePassIsItsThreeLayersInTurn)
         }
     }
 }
+
+// Each choice of the correction's steps draws with the pass made for that choice: every blend mode
+// of the colorize, alone and with the saturation, the brightness or both, and the saturation and
+// the brightness without the colorize.
+TEST_F(EffectPixelsTest, EachChoiceOfTheCorrectionsStepsDrawsItsOwnArithmetic)
+{
+    build(cornersPicture(16, 16));
+    auto* colors = effect.colorCorrection();
+    colors->setEnabled(true);
+    auto stored = [](Rgba c) {
+        auto q = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255) / 255; };
+        return Rgba{q(c.r), q(c.g), q(c.b), q(c.a)};
+    };
+    const float t = 51.0f / 255.0f;
+    const float tint[3] = {1.0f, 128.0f / 255.0f, 0.0f};
+    const char* modes[] = {nullptr,  "Mix",     "Multiply",  "BurninColor", "BurninLinear",
+                           "Screen", "Add",     "Overlay",   "SoftLight",   "Colorize"};
+    for (const char* mode : modes) {
+        for (const bool saturate : {false, true}) {
+            for (const bool brighten : {false, true}) {
+                if (!mode && !saturate && !brighten)
+                    continue;
+                SCOPED_TRACE(testing::Message() << (mode ? mode : "no colorize") << " saturation " << saturate
+                                                << " brightness " << brighten);
+                colors->colorize()->setParameter("blendMode", QJsonValue(mode ? mode : "Mix"));
+                colors->colorize()->setParameter("color", QJsonValue(mode ? "#33ff8000" : "#00ff8000"));
+                colors->saturation()->setParameter("saturation", QJsonValue(saturate ? 1.4 : 1.0));
+                colors->brightness()->setParameter("brightness", QJsonValue(brighten ? -0.2 : 0.0));
+                colors->brightness()->setParameter("contrast", QJsonValue(brighten ? 0.3 : 0.0));
+                expect([&](Rgba p, int, int) {
+                    Rgba c = p;
+                    if (mode) {
+                        const float l = luma601(p.r, p.g, p.b);
+                        const float in[3] = {p.r, p.g, p.b};
+                        float out[3];
+                        for (int i = 0; i < 3; ++i)
+                            out[i] = in[i] + (blendChannel(mode, in[i], tint[i], l) * p.a - in[i]) * t;
+                        c = stored(Rgba{out[0], out[1], out[2], p.a});
+                    }
+                    if (saturate) {
+                        QVector3D hsv = rgb2hsv({c.r, c.g, c.b});
+                        hsv.setY(hsv.y() * 1.4f);
+                        const QVector3D rgb = hsv2rgb(hsv);
+                        c = stored(Rgba{rgb.x(), rgb.y(), rgb.z(), c.a});
+                    }
+                    if (!brighten)
+                        return c;
+                    const float k = 1.3f;
+                    const float gain = 1.0f + k * k * k * k;
+                    auto channel = [&](float v) {
+                        v = v / std::max(1.0f / 256.0f, c.a);
+                        v = (v - 0.5f) * (gain * 0.3f + 1.0f) + 0.5f;
+                        v = v - v * 0.2f;
+                        return v * c.a;
+                    };
+                    return Rgba{channel(c.r), channel(c.g), channel(c.b), c.a};
+                });
+            }
+        }
+    }
+}

@@ -78,6 +78,29 @@ public:
     QHash<QString, QImage> images;
 };
 
+// A blend mode's colour (by its stored id) for one channel of base b and blend r (both as
+// stored); the colorize mode takes the base's luma.
+inline float blendChannel(const QString& mode, float b, float r, float lumaOfBase)
+{
+    if (mode == "Mix")
+        return r;
+    if (mode == "Multiply")
+        return b * r;
+    if (mode == "BurninColor")
+        return std::clamp(1.0f - (1.0f - b) / std::max(0.00390625f, r), 0.0f, 1.0f);
+    if (mode == "BurninLinear")
+        return b + r - 1.0f;
+    if (mode == "Screen")
+        return 1.0f - (1.0f - b) * (1.0f - r);
+    if (mode == "Add")
+        return b + r;
+    if (mode == "Overlay")
+        return b < 0.5f ? 2 * b * r : 2 * (1 - (1 - b) * (1 - r)) - 1;
+    if (mode == "SoftLight")
+        return r < 0.5f ? 2 * b * r + b * b * (1 - 2 * r) : 2 * b * (1 - r) + std::sqrt(b) * (2 * r - 1);
+    return r * lumaOfBase; // Colorize
+}
+
 // Pictures of the fixtures' kinds, straight (not premultiplied) ARGB.
 inline QImage gradientPicture(int width, int height)
 {

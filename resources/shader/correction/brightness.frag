@@ -3,6 +3,9 @@
 // also draws the correction's colorize (a colour blended by one of the nine modes at the tint's
 // opacity) and its saturation before them, in this one pass, each step held to what an 8-bit
 // layer between them would hold; a step at its neutral value is left out.
+// Built once for each choice of steps (TINT_MODE: the blend mode, or -1 for no colorize; SATURATE,
+// BRIGHTEN: 0 or 1), so that a step and a mode not chosen cost nothing: the software rasteriser
+// runs both sides of a branch on a uniform for every pixel.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
@@ -10,31 +13,30 @@ layout(std140, binding = 0) uniform buf {
     float qt_Opacity;
     float brightness;
     float contrast;
-    int brightnessOn;
     float saturationScale;
     vec4 tint;
-    int tintMode;
 };
 layout(binding = 1) uniform sampler2D source;
 
 // The blend modes in the order of the blend-mode selector, as the blend shaders draw them.
 vec3 blendColors(vec3 b, vec3 r)
 {
-    if (tintMode == 1)
+    const int mode = TINT_MODE;
+    if (mode == 1)
         return b * r;
-    if (tintMode == 2)
+    if (mode == 2)
         return clamp(1.0 - (1.0 - b) / max(vec3(0.00390625), r), 0.0, 1.0);
-    if (tintMode == 3)
+    if (mode == 3)
         return b + r - 1.0;
-    if (tintMode == 4)
+    if (mode == 4)
         return 1.0 - (1.0 - b) * (1.0 - r);
-    if (tintMode == 5)
+    if (mode == 5)
         return b + r;
-    if (tintMode == 6)
+    if (mode == 6)
         return mix(2.0 * b * r, 2.0 * (1.0 - (1.0 - b) * (1.0 - r)) - 1.0, step(0.5, b));
-    if (tintMode == 7)
+    if (mode == 7)
         return mix(2.0 * b * r + b * b * (1.0 - 2.0 * r), 2.0 * b * (1.0 - r) + sqrt(b) * (2.0 * r - 1.0), step(0.5, r));
-    if (tintMode == 8)
+    if (mode == 8)
         return r * dot(b, vec3(0.299, 0.587, 0.114));
     return r;
 }
@@ -63,14 +65,18 @@ vec4 stored(vec4 c)
 void main()
 {
     vec4 c = texture(source, qt_TexCoord0);
-    if (tint.a > 0.0)
-        c = stored(vec4(mix(c.rgb, blendColors(c.rgb, tint.rgb) * c.a, tint.a), c.a));
-    if (saturationScale != 1.0) {
+#if TINT_MODE >= 0
+    c = stored(vec4(mix(c.rgb, blendColors(c.rgb, tint.rgb) * c.a, tint.a), c.a));
+#endif
+#if SATURATE
+    {
         vec3 hsv = rgb2hsv(c.rgb);
         hsv.y *= saturationScale;
         c = stored(vec4(hsv2rgb(hsv), c.a));
     }
-    if (brightnessOn != 0) {
+#endif
+#if BRIGHTEN
+    {
         vec3 rgb = c.rgb / max(1.0 / 256.0, c.a);
         float k = 1.0 + contrast;
         float gain = contrast >= 0.0 ? 1.0 + k * k * k * k : 1.0;
@@ -78,5 +84,6 @@ void main()
         rgb = mix(rgb, vec3(brightness >= 0.0 ? 1.0 : 0.0), abs(brightness));
         c = vec4(rgb * c.a, c.a);
     }
+#endif
     fragColor = c * qt_Opacity;
 }
