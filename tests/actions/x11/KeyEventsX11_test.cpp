@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -162,6 +163,9 @@ TEST_F(X11, PollingReadsKeysButtonsAndModifiersWithoutAnyWindow)
 {
     NativeKeyEventHandler handler;
     handler.setEnabled(true);
+    // The desktop's key source is the process's: left listening, it would keep the key events
+    // of the tests after this one for the next handler, which would take them as its own.
+    const auto stopListening = qScopeGuard([&handler] { handler.setEnabled(false); });
     Reports reports(handler);
     const QSet<int> watched{Qt::Key_Z, Qt::Key_1, Qt::Key_Return, RightMouseButton};
     handler.poll(watched);
