@@ -10,8 +10,13 @@
 #include <QSGTextureProvider>
 #include <private/qrhi_p.h>
 
+#include <cmath>
 #include <mutex>
+#include <utility>
 
+#include "framework/rendering/RhiTextureItem.h"
+#include "framework/rendering/SceneTextureShare.h"
+#include "framework/rendering/SceneTextureView.h"
 #include "framework/rendering/WindowRhi.h"
 
 namespace Vexalo::Orvena::Framework::Rendering {
@@ -27,6 +32,75 @@ QImage::Format imageFormatOf(QRhiTexture::Format format)
     }
 }
 
+bool near(QPointF a, QPointF b)
+{
+    return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01;
+}
+
+// What the item's tree draws, as far as reading a scene's texture for it goes.
+struct Drawn
+{
+    RhiTextureItem* scene = nullptr; // the scene whose picture is shown
+    QQuickItem* shownBy = nullptr;   // the item that shows it: the scene item or a view
+    bool other = false;              // anything else drawn, layered or clipped
+};
+
+void collect(QQuickItem* item, QQuickItem* root, Drawn& drawn)
+{
+    if (drawn.other || !item->isVisible() || item->opacity() <= 0.0)
+        return; // draws nothing, nor does anything under it
+    // The item's own layer is the fallback's (or holds the same picture as its tree): only a
+    // layer or a clip further down changes what the item's picture is.
+    if (item != root && (item->isTextureProvider() || item->clip())) {
+        drawn.other = true;
+        return;
+    }
+    RhiTextureItem* shows = nullptr;
+    if (auto* scene = qobject_cast<RhiTextureItem*>(item)) {
+        // A scene item shown elsewhere draws nothing in its own place.
+        if (scene->showsOwnPicture())
+            shows = scene;
+    } else if (auto* view = qobject_cast<SceneTextureView*>(item)) {
+        shows = view->source();
+    } else if (item->flags() & QQuickItem::ItemHasContents) {
+        drawn.other = true;
+        return;
+    }
+    if (shows) {
+        if (drawn.scene) {
+            drawn.other = true;
+            return;
+        }
+        drawn.scene = shows;
+        drawn.shownBy = item;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children)
+        collect(child, root, drawn);
+}
+
+// The scene item whose texture is the whole of the item's picture, or null: one scene picture in
+// the item's tree, filling the item upright and opaque, and nothing else drawn. The window draws
+// that texture one to one as the item's picture, so reading it reads what a layer would hold.
+// Read on the GUI thread, or on the render thread while the GUI thread waits for the sync.
+RhiTextureItem* scenePictureOf(QQuickItem* root)
+{
+    Drawn drawn;
+    collect(root, root, drawn);
+    if (drawn.other || !drawn.scene)
+        return nullptr;
+    QQuickItem* shown = drawn.shownBy;
+    for (QQuickItem* up = shown; up && up != root; up = up->parentItem())
+        if (up->opacity() < 1.0)
+            return nullptr;
+    const qreal w = shown->width();
+    const qreal h = shown->height();
+    const bool fills = near(shown->mapToItem(root, QPointF(0, 0)), QPointF(0, 0)) &&
+                       near(shown->mapToItem(root, QPointF(w, 0)), QPointF(root->width(), 0)) &&
+                       near(shown->mapToItem(root, QPointF(0, h)), QPointF(0, root->height()));
+    return fills ? drawn.scene : nullptr;
+}
+
 } // namespace
 
 // What the GUI thread and the render thread share. The render thread's callbacks hold it, so
@@ -39,6 +113,8 @@ struct ItemReadback::Shared
     bool wanted = false;             // a frame is asked for and not yet read
     QSize size;                      // the picture's size: the item's, in logical pixels
     QPointer<QSGTextureProvider> provider; // render thread only
+    // The scene whose texture is the item's picture this frame, while there is no layer.
+    std::shared_ptr<SceneTextureShare> scene; // render thread only
     QPointer<ItemReadback> owner;
 };
 
@@ -59,7 +135,8 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
         shared->item = nullptr;
         shared->layered = false;
     });
-    // The texture provider of the layer is taken while the GUI thread waits for the sync.
+    // What is read is taken while the GUI thread waits for the sync: the layer's texture
+    // provider, or the scene, looked for again as the tree may have changed since the request.
     connect(
         window, &QQuickWindow::afterSynchronizing, this,
         [shared] {
@@ -67,34 +144,47 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
             shared->provider = shared->item && shared->layered && shared->item->isTextureProvider()
                                    ? shared->item->textureProvider()
                                    : nullptr;
+            RhiTextureItem* scene =
+                shared->item && !shared->layered && shared->wanted ? scenePictureOf(shared->item) : nullptr;
+            shared->scene = scene ? scene->textureShare() : nullptr;
         },
         Qt::DirectConnection);
-    // The layer was drawn in this frame's preparation and the window's pass has ended: the
-    // read-back is recorded on the frame's command buffer and completes with it.
+    // The layer or the scene was drawn in this frame's preparation and the window's pass has
+    // ended: the read-back is recorded on the frame's command buffer and completes with it.
     connect(
         window, &QQuickWindow::afterRendering, this,
         [shared, window] {
             QPointer<QSGTextureProvider> provider;
+            std::shared_ptr<SceneTextureShare> scene;
             QSize size;
             {
                 std::lock_guard lock(shared->mutex);
-                if (!shared->wanted || !shared->provider)
+                if (!shared->wanted || (!shared->provider && !shared->scene))
                     return;
                 shared->wanted = false;
                 provider = shared->provider;
+                scene = std::move(shared->scene);
                 size = shared->size;
             }
-            QSGTexture* texture = provider ? provider->texture() : nullptr;
-            QRhiTexture* rhiTexture = texture ? texture->rhiTexture() : nullptr;
             QRhi* rhi = rhiOf(window);
             QRhiCommandBuffer* cb = commandBufferOf(window);
+            QRhiTexture* rhiTexture = nullptr;
+            bool flip = false;
+            if (provider) {
+                QSGTexture* texture = provider->texture();
+                rhiTexture = texture ? texture->rhiTexture() : nullptr;
+                // The layer's rows are as the window shows them, bottom first where it is y-up.
+                flip = rhi && rhi->isYUpInFramebuffer();
+            } else if (scene) {
+                // The scene is drawn first row at the top on every backend.
+                rhiTexture = scene->rhiTexture();
+            }
             if (!rhiTexture || !rhi || !cb) {
                 std::lock_guard lock(shared->mutex);
                 shared->wanted = true; // the next frame tries again
                 return;
             }
             auto* result = new QRhiReadbackResult;
-            const bool flip = rhi->isYUpInFramebuffer();
             result->completed = [result, flip, size, shared] {
                 // Freeing the result frees this function and its captures with it, so what is
                 // needed afterwards is taken out first and the result goes last; reading a
@@ -102,15 +192,20 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
                 const std::shared_ptr<Shared> kept = shared;
                 const std::unique_ptr<QRhiReadbackResult> done(result);
                 const QImage::Format format = imageFormatOf(done->format);
+                const QSize pixels = done->pixelSize;
+                const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
                 QImage image;
-                if (format != QImage::Format_Invalid && !done->pixelSize.isEmpty()) {
-                    // The one copy: the bytes stay the read-back's until here. A layer of device
-                    // pixels on a scaled screen is brought to the item's own size, the size the
-                    // outputs have always been given.
-                    const QImage view(reinterpret_cast<const uchar*>(done->data.constData()),
-                                      done->pixelSize.width(), done->pixelSize.height(), format);
+                if (format != QImage::Format_Invalid && !pixels.isEmpty() &&
+                    done->data.size() >= rowBytes * pixels.height()) {
+                    // The picture keeps the read-back's own bytes, uncopied; they go with its
+                    // last holder. A layer of device pixels on a scaled screen is brought to the
+                    // item's own size, the size the outputs have always been given.
+                    auto* bytes = new QByteArray(std::move(done->data));
+                    const QImage view(
+                        reinterpret_cast<uchar*>(bytes->data()), pixels.width(), pixels.height(), rowBytes, format,
+                        [](void* held) { delete static_cast<QByteArray*>(held); }, bytes);
                     if (size.isEmpty() || size == view.size())
-                        image = flip ? view.mirrored(false, true) : view.copy();
+                        image = flip ? view.mirrored(false, true) : view;
                     else if (flip)
                         image = view.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).mirrored(false, true);
                     else
@@ -157,17 +252,24 @@ void ItemReadback::setLayerEnabled(bool on)
     layer->setProperty("enabled", on);
 }
 
+void ItemReadback::setLayered(bool on)
+{
+    if (m_layered == on)
+        return;
+    m_layered = on;
+    setLayerEnabled(on);
+}
+
 void ItemReadback::requestFrame()
 {
     if (!m_item || !m_window || m_item->window() != m_window)
         return;
-    if (!m_active) {
-        m_active = true;
-        setLayerEnabled(true);
-    }
+    m_active = true;
+    // Only a picture that is more than a scene's texture takes the layer and its pass.
+    setLayered(!scenePictureOf(m_item));
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->layered = true;
+        m_shared->layered = m_layered;
         m_shared->wanted = true;
         m_shared->size = m_item->size().toSize();
     }
@@ -181,10 +283,8 @@ void ItemReadback::stop()
         m_shared->layered = false;
         m_shared->wanted = false;
     }
-    if (!m_active)
-        return;
     m_active = false;
-    setLayerEnabled(false);
+    setLayered(false);
 }
 
 QQuickWindow* ItemReadback::window() const
@@ -195,6 +295,11 @@ QQuickWindow* ItemReadback::window() const
 bool ItemReadback::isActive() const
 {
     return m_active;
+}
+
+bool ItemReadback::isLayered() const
+{
+    return m_layered;
 }
 
 } // namespace Vexalo::Orvena::Framework::Rendering

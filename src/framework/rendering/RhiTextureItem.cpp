@@ -152,6 +152,11 @@ std::shared_ptr<SceneTextureShare> RhiTextureItem::textureShare() const
     return d->share;
 }
 
+bool RhiTextureItem::showsOwnPicture() const
+{
+    return d->views == 0;
+}
+
 void RhiTextureItem::addView()
 {
     ++d->views;

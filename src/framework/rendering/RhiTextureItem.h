@@ -31,6 +31,8 @@ public:
     // In device pixels while the render size is fixed, else the item's logical size.
     QSizeF renderSize() const;
     QSize pixelSize() const;
+    // Whether the item shows its picture in its own place: no view shows it elsewhere.
+    bool showsOwnPicture() const;
 
 signals:
     void renderSizeFixedChanged(bool fixed);
@@ -40,6 +42,7 @@ protected:
 
 private:
     friend class SceneTextureView;
+    friend class ItemReadback;
     std::shared_ptr<SceneTextureShare> textureShare() const;
     void addView();
     void removeView();

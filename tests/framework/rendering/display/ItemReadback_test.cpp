@@ -1,8 +1,11 @@
-// An item's picture read back from the layer it is drawn into: frame after frame at the item's
-// size and colours, as the outputs take it. The sanitized tree runs this too, where a read-back
-// that touched its freed completion stops the run.
+// An item's picture read back: frame after frame at the item's size and colours, as the outputs
+// take it; from the scene's own texture where that is the whole picture, else from a layer the
+// item is drawn into. The sanitized tree runs this too, where a read-back that touched its freed
+// completion stops the run.
 
 #include <QColor>
+#include <QPainter>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,11 +14,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "display/ModelTestSupport.h"
 #include "framework/rendering/ItemReadback.h"
+#include "framework/rendering/RhiTextureItem.h"
+#include "framework/rendering/SceneRenderer.h"
+#include "framework/rendering/SceneTextureView.h"
+#include "framework/scene/Scene.h"
 
-using Vexalo::Orvena::Framework::Rendering::ItemReadback;
+using namespace Vexalo::Orvena::Framework::Rendering;
+namespace Fw = Vexalo::Orvena::Framework;
 
 namespace {
 
@@ -50,6 +60,185 @@ TEST(ItemReadback, EveryFrameAskedForComesBackAtTheItemsSizeAndColours)
     }
     readback.stop();
     EXPECT_FALSE(readback.isActive());
+}
+
+// A window with the demo character's scene, and an item in it whose picture is read.
+struct SceneStage
+{
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 160;
+    static constexpr QRect kArea{20, 10, 128, 96};
+
+    SceneStage()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        window = std::make_unique<QQuickWindow>();
+        window->setColor(Qt::black);
+        window->resize(kWidth, kHeight);
+        scene = std::make_unique<Fw::Scene>();
+        if (auto model = scenerender_test::demoModel())
+            scene->addModel(model.release());
+        renderer = new SceneRenderer(scene.get());
+        renderer->setScene(scene.get());
+        area = new QQuickItem(window->contentItem());
+        area->setPosition(kArea.topLeft());
+        area->setSize(kArea.size());
+        sceneItem = new RhiTextureItem(area);
+        sceneItem->setSize(kArea.size());
+        sceneItem->setSceneRenderer(renderer);
+    }
+    ~SceneStage()
+    {
+        readback.reset();
+        delete sceneItem.data();
+        window.reset();
+        scene.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    // The next picture of the area, the scene drawn again for it.
+    QImage read()
+    {
+        if (!readback)
+            readback = std::make_unique<ItemReadback>(area);
+        QSignalSpy frames(readback.get(), &ItemReadback::frameReady);
+        sceneItem->update();
+        readback->requestFrame();
+        if (!frames.wait(10000))
+            return {};
+        return frames.takeFirst().at(0).value<QImage>();
+    }
+
+    // The area as the window shows it now, and the picture as it shows over the window's black.
+    QImage shown() const { return window->grabWindow().copy(kArea).convertToFormat(QImage::Format_RGB32); }
+    static QImage onBlack(const QImage& picture)
+    {
+        QImage out(picture.size(), QImage::Format_RGB32);
+        out.fill(Qt::black);
+        QPainter painter(&out);
+        painter.drawImage(0, 0, picture);
+        return out;
+    }
+
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<Fw::Scene> scene;
+    SceneRenderer* renderer = nullptr;
+    QQuickItem* area = nullptr;
+    QPointer<RhiTextureItem> sceneItem;
+    std::unique_ptr<ItemReadback> readback;
+};
+
+class ItemReadbackOfAScene : public testing::Test
+{
+protected:
+    void SetUp() override { scenerender_test::startFramework(); }
+};
+
+QQuickItem* rectangle(QQmlEngine& engine, QQuickItem* parent, const char* qml)
+{
+    QQmlComponent component(&engine);
+    component.setData(QByteArray("import QtQuick\n") + qml, QUrl());
+    auto* item = qobject_cast<QQuickItem*>(component.create());
+    if (item) {
+        item->setParent(parent);
+        item->setParentItem(parent);
+    }
+    return item;
+}
+
+// Whatever the area holds, its picture is what the window shows there; only a picture that is
+// more than the scene's texture, one to one, costs the item a layer (and the window a pass).
+TEST_F(ItemReadbackOfAScene, ThePictureIsWhatTheWindowShowsAndOnlyMoreThanTheScenesTextureTakesALayer)
+{
+    QQmlEngine engine;
+    struct Case
+    {
+        const char* name;
+        std::function<void(SceneStage&)> arrange;
+        bool layered;
+    };
+    const Case cases[] = {
+        {"the scene item filling the area", [](SceneStage&) {}, false},
+        {"a view of the scene filling the area, the scene item outside it",
+         [](SceneStage& stage) {
+             stage.sceneItem->setParentItem(stage.window->contentItem());
+             stage.sceneItem->setPosition(QPointF(0, 0));
+             auto* view = new SceneTextureView(stage.area);
+             view->setSize(stage.area->size());
+             view->setSource(stage.sceneItem);
+         },
+         false},
+        {"hidden items beside the scene",
+         [&engine](SceneStage& stage) {
+             rectangle(engine, stage.area, "Rectangle { width: 30; height: 30; color: 'red'; visible: false }");
+             rectangle(engine, stage.area, "Rectangle { width: 30; height: 30; color: 'red'; opacity: 0 }");
+         },
+         false},
+        {"a rectangle drawn over the scene",
+         [&engine](SceneStage& stage) {
+             rectangle(engine, stage.area, "Rectangle { x: 10; y: 8; width: 30; height: 20; color: '#00ff00' }");
+         },
+         true},
+        {"the scene at half the area's width",
+         [](SceneStage& stage) { stage.sceneItem->setWidth(SceneStage::kArea.width() / 2); }, true},
+        {"the scene turned upside down",
+         [](SceneStage& stage) {
+             stage.sceneItem->setTransformOrigin(QQuickItem::Center);
+             stage.sceneItem->setRotation(180);
+         },
+         true},
+        {"the scene half transparent", [](SceneStage& stage) { stage.sceneItem->setOpacity(0.5); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneStage stage;
+        c.arrange(stage);
+        ASSERT_TRUE(stage.show());
+        for (int frame = 0; frame < 3; ++frame) {
+            const QImage picture = stage.read();
+            ASSERT_EQ(picture.size(), SceneStage::kArea.size()) << "frame " << frame;
+            EXPECT_EQ(stage.readback->isLayered(), c.layered);
+            const QImage shown = stage.shown();
+            EXPECT_NE(shown.pixel(0, 0), shown.pixel(64, 40)) << "the window shows no character";
+            EXPECT_EQ(SceneStage::onBlack(picture), shown) << "frame " << frame;
+        }
+    }
+}
+
+// The way of reading follows what the area holds from one picture to the next.
+TEST_F(ItemReadbackOfAScene, AnItemDrawnOverTheSceneLaterIsInTheNextPictureAndTheLayerGoesWithIt)
+{
+    QQmlEngine engine;
+    SceneStage stage;
+    ASSERT_TRUE(stage.show());
+    ASSERT_FALSE(stage.read().isNull());
+    EXPECT_FALSE(stage.readback->isLayered());
+
+    std::unique_ptr<QQuickItem> mark(
+        rectangle(engine, stage.area, "Rectangle { x: 4; y: 4; width: 12; height: 12; color: '#00ff00' }"));
+    ASSERT_TRUE(mark);
+    const QImage marked = stage.read();
+    ASSERT_FALSE(marked.isNull());
+    EXPECT_TRUE(stage.readback->isLayered());
+    EXPECT_EQ(QColor(marked.pixel(10, 10)), QColor(0, 255, 0));
+
+    mark.reset();
+    const QImage plain = stage.read();
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_FALSE(stage.readback->isLayered());
+    EXPECT_EQ(SceneStage::onBlack(plain), stage.shown());
+    QObject* layer = stage.area->property("layer").value<QObject*>();
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(layer->property("enabled").toBool());
+
+    stage.readback->stop();
+    EXPECT_FALSE(stage.readback->isActive());
 }
 
 } // namespace
