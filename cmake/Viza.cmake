@@ -47,19 +47,7 @@ function(viza_test name)
     list(APPEND fixtures RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit ${fixtures})
-  # The same program once more with all its tests in one process, in their order: a test that
-  # passes alone but fails after the others (or leaves state that breaks a later one) shows here.
-  # A program that needs a display runs whole on a virtual X server of its own, with the screen
-  # its single tests have on the display stage's server; the stage of those leaves it out.
-  set(whole_labels whole ${ARG_LABELS})
-  if("xvfb" IN_LIST ARG_LABELS)
-    list(REMOVE_ITEM whole_labels xvfb)
-    add_test(NAME ${name}.whole COMMAND ${VIZA_SOURCE_ROOT}/tests/support/with-xvfb.sh ${ARG_LAUNCHER}
-                                        $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name}.whole COMMAND ${name})
-  endif()
-  set_tests_properties(${name}.whole PROPERTIES LABELS "${whole_labels}" TIMEOUT 900 ${fixtures})
+  viza_whole_run(${name} LABELS ${ARG_LABELS} PROPERTIES ${fixtures})
   # Further labels are set on the discovered tests by a file read after the discovered list: passed
   # with the discovery's properties, a second label would be read as a property name and dropped.
   if(ARG_LABELS)
@@ -68,6 +56,31 @@ function(viza_test name)
       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"unit;${ARG_LABELS}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
   endif()
+endfunction()
+
+# viza_whole_run(<name> [LABELS ...] [PROPERTIES ...])
+# The test program once more with all its tests in one process, in their order (<name>.whole,
+# label "whole" besides LABELS): a test that passes alone but fails after the others (or leaves
+# state that breaks a later one) shows here. viza_test adds it to its programs; a display program
+# made otherwise asks for it with LABELS xvfb. A program that needs a display (LABELS xvfb) runs
+# whole on a virtual X server of its own, with the screen its single tests have on the display
+# stage's server; the display stage, which runs those, leaves it out. The program's launcher is
+# kept. PROPERTIES are further test properties (fixtures, locks).
+function(viza_whole_run name)
+  cmake_parse_arguments(ARG "" "" "LABELS;PROPERTIES" ${ARGN})
+  set(whole_labels whole ${ARG_LABELS})
+  if("xvfb" IN_LIST ARG_LABELS)
+    list(REMOVE_ITEM whole_labels xvfb)
+    get_target_property(launcher ${name} CROSSCOMPILING_EMULATOR)
+    if(NOT launcher)
+      set(launcher)
+    endif()
+    add_test(NAME ${name}.whole COMMAND ${VIZA_SOURCE_ROOT}/tests/support/with-xvfb.sh ${launcher}
+                                        $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name}.whole COMMAND ${name})
+  endif()
+  set_tests_properties(${name}.whole PROPERTIES LABELS "${whole_labels}" TIMEOUT 900 ${ARG_PROPERTIES})
 endfunction()
 
 # viza_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n] [MALLOC_LIMIT_MB n])
