@@ -13,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSocketNotifier>
@@ -418,6 +419,9 @@ int runMainBody(CustomApplication& app, const StartState& start)
                      [&engine] { engine.load(QUrl(reauthDialogUrl)); });
     QObject::connect(&account, &AccountManager::loggedOut, &account, showSignInWindow);
 
+    // Every window comes after this: on a software renderer each passes the frame gate.
+    Framework::Rendering::serialiseWindowFramesOnSoftwareRenderer();
+
     qCDebug(lcMain) << "前回の認証情報をチェック開始(非同期)";
     account.startupCheck();
 
@@ -450,7 +454,6 @@ int runApplication(int argc, char** argv)
         auto interceptor = std::make_unique<ExposeEventInterceptor>();
         {
             CustomApplication app(argc, argv);
-            Framework::Rendering::serialiseWindowFramesOnSoftwareRenderer();
             ClosedWindowMemory closedWindows;
             // A lock that goes with its process: a crashed instance never keeps the next one out.
             // running.lock, which must outlive a crash, is a separate file.
@@ -471,6 +474,10 @@ int runApplication(int argc, char** argv)
             quit.flushLog = &flushLogFile;
             const std::unique_ptr<QSocketNotifier> quitSignals = watchQuitSignals(quit);
             const StartState start = detectUncleanShutdown(app);
+            // The renderer is probed while the program sets itself up; runMainBody takes the
+            // answer before the first window.
+            Framework::Rendering::startRendererProbe();
+            const auto probeDropped = qScopeGuard([] { Framework::Rendering::dropRendererProbe(); });
             code = runMainBody(app, start);
             instance.reset();
         }

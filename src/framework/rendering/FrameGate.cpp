@@ -8,8 +8,13 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
+#include <QThread>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include <atomic>
+#include <future>
+#include <memory>
 
 #include "framework/rendering/TextureFiltering.h"
 
@@ -53,23 +58,40 @@ protected:
     }
 };
 
+bool probeable()
+{
+    return QGuiApplication::instance() && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+std::unique_ptr<QOpenGLContext> makeProbeContext()
+{
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create())
+        return nullptr;
+    return context;
+}
+
+// The context startRendererProbe makes on a thread of its own, handed to the GUI thread.
+std::future<std::unique_ptr<QOpenGLContext>> pendingContext;
+
 QByteArray probeRenderer()
 {
-    if (!QGuiApplication::instance() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!probeable())
         return {};
-    QOpenGLContext context;
-    context.setFormat(QSurfaceFormat::defaultFormat());
-    if (!context.create())
+    const std::unique_ptr<QOpenGLContext> context = pendingContext.valid() ? pendingContext.get() : makeProbeContext();
+    if (!context)
         return {};
+    // The surface is made on the GUI thread: on some platforms it is a hidden window.
     QOffscreenSurface surface;
-    surface.setFormat(context.format());
+    surface.setFormat(context->format());
     surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface))
+    if (!surface.isValid() || !context->makeCurrent(&surface))
         return {};
     QByteArray renderer;
-    if (const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER)))
+    if (const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER)))
         renderer = name;
-    context.doneCurrent();
+    context->doneCurrent();
     return renderer;
 }
 
@@ -143,6 +165,30 @@ void gateFramesOf(QQuickWindow* window)
     QObject::connect(window, &QQuickWindow::beforeRendering, window, take, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::afterFrameEnd, window, give, Qt::DirectConnection);
     QObject::connect(window, &QObject::destroyed, give);
+}
+
+void startRendererProbe()
+{
+    if (!probeable() || pendingContext.valid())
+        return;
+    // The platform sets up its GL support on first use, which is not safe from two threads at
+    // once: it is set up here, which loads no driver. Without GL there is nothing to probe.
+    QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    if (!platform || !platform->hasCapability(QPlatformIntegration::OpenGL))
+        return;
+    QThread* gui = QCoreApplication::instance()->thread();
+    pendingContext = std::async(std::launch::async, [gui] {
+        std::unique_ptr<QOpenGLContext> context = makeProbeContext();
+        if (context)
+            context->moveToThread(gui);
+        return context;
+    });
+}
+
+void dropRendererProbe()
+{
+    if (pendingContext.valid())
+        pendingContext.get();
 }
 
 QByteArray serialiseWindowFramesOnSoftwareRenderer()

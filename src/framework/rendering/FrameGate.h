@@ -63,6 +63,15 @@ private:
 // Makes the window's frames pass the program's gate; a window passed twice is hooked once.
 void gateFramesOf(QQuickWindow* window);
 
+// Starts making the context serialiseWindowFramesOnSoftwareRenderer asks, on a thread of its own:
+// the first context loads the GL driver, a good part of a start on a software renderer, which
+// the GUI thread meanwhile spends on its own setting up. Call on the GUI thread with the
+// application object made; serialiseWindowFramesOnSoftwareRenderer waits for the context.
+void startRendererProbe();
+// Waits for a probe started and not asked, and drops its context: for a start that ends early,
+// while the application object lives.
+void dropRendererProbe();
+
 // Asks a GL context of the default format which renderer draws; on a software renderer every
 // Qt Quick window made from now on passes the gate. Call with the application object made and
 // before the first window. Returns the renderer's name (empty where no context could be made).

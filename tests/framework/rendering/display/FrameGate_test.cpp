@@ -1,8 +1,10 @@
 // Two Qt Quick windows whose frames pass the gate draw one at a time: no frame of one, from its
-// rendering to its end, overlaps a frame of the other, while both keep drawing.
+// rendering to its end, overlaps a frame of the other, while both keep drawing. The renderer
+// probed ahead on a thread of its own is the one probed in place.
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -78,6 +80,21 @@ TEST(FrameGateOnADisplay, TwoWindowsFramesNeverOverlap)
             ASSERT_TRUE(apart) << "a frame of each window drew at the same time";
         }
     }
+}
+
+// The context made on the probe's own thread is handed to the GUI thread, which makes it current
+// there; a probe dropped unasked leaves the next question to a probe in place.
+TEST(FrameGateOnADisplay, TheRendererProbedAheadIsTheOneProbedInPlace)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "no display: nothing is probed";
+    const QByteArray inPlace = serialiseWindowFramesOnSoftwareRenderer();
+    ASSERT_FALSE(inPlace.isEmpty());
+    startRendererProbe();
+    EXPECT_EQ(serialiseWindowFramesOnSoftwareRenderer(), inPlace);
+    startRendererProbe();
+    dropRendererProbe();
+    EXPECT_EQ(serialiseWindowFramesOnSoftwareRenderer(), inPlace);
 }
 
 } // namespace
