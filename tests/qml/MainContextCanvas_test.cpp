@@ -263,9 +263,9 @@ TEST_F(MainContextCanvasTest, NoFrameIsGrabbedWithoutAConsumerAndOneGrabServesEv
     EXPECT_FALSE(context->frameConsumerAttached());
 }
 
-// While a consumer wants frames the scene is drawn once, into a layer that the window shows,
-// and that texture is what is read back: the picture is the window's own, pixel for pixel. The
-// layer goes with the last consumer, and the window draws the scene straight again.
+// While a consumer wants frames the texture the window shows is what is read back: the picture
+// is the window's own, pixel for pixel. The canvas holds nothing but the scene, whose own texture
+// is that picture: it takes no layer, before, during or after the grab.
 TEST_F(MainContextCanvasTest, TheGrabReadsBackTheTextureTheWindowShowsOnlyWhileAConsumerWantsIt)
 {
     QObject* layer = container->property("layer").value<QObject*>();
@@ -276,8 +276,9 @@ TEST_F(MainContextCanvasTest, TheGrabReadsBackTheTextureTheWindowShowsOnlyWhileA
     // No scene update between the read-back and the window's own picture: both show one state.
     context->captureImage();
     context->requestSceneGrab();
-    EXPECT_TRUE(layer->property("enabled").toBool());
+    EXPECT_FALSE(layer->property("enabled").toBool());
     ASSERT_TRUE(QTest::qWaitFor([&] { return captured.count() == 1; }, 10000));
+    EXPECT_FALSE(layer->property("enabled").toBool());
     const QImage shot = captured.at(0).at(1).value<QImage>();
     ASSERT_EQ(shot.size(), QSize(kWidth, kHeight));
     EXPECT_FALSE(uniform(shot));
