@@ -3,7 +3,8 @@
 // the event four times with the message writers, in the same run (goal: at most 1.3 times);
 // and a frame with sixteen installed plug-ins and no subscriber, beside one pass over those
 // sixteen rows (goal: at most twice); and one tracking-device request with 40 values reaching
-// four models (parse, check, four pushes) beside the four pushes alone (goal: at most twice).
+// four models (from its text as the connection hands it on: parse, check, four pushes, answer)
+// beside four pushes of the same values by name (goal: at most twice).
 #include <chrono>
 #include <filesystem>
 
@@ -247,7 +248,7 @@ void BM_TrackingValuesToFourModelsBesideFourPushes(benchmark::State& state)
     qsizetype next = 0;
     const auto request = [&] {
         ms += 2;
-        adapter->handleMessage(&connection, QJsonDocument::fromJson(texts[next++ % rounds]));
+        adapter->handleText(&connection, texts[next++ % rounds]);
     };
     const auto pushes = [&] {
         ms += 2;

@@ -197,6 +197,12 @@ ApiPluginRecord ApiPluginList::record(const QString& token) const
     return d->records.value(token);
 }
 
+const ApiPluginRecord* ApiPluginList::find(const QString& token) const
+{
+    const auto found = d->records.constFind(token);
+    return found != d->records.cend() ? &*found : nullptr;
+}
+
 ApiPluginRecord ApiPluginList::recordAt(int row) const
 {
     return d->records.value(tokenAt(row));

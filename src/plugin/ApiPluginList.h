@@ -51,6 +51,9 @@ public:
     bool contains(const QString& token) const;
     // Default records and empty texts for tokens and rows that are not listed.
     ApiPluginRecord record(const QString& token) const;
+    // The listed record of the token without a copy, valid until the list next changes; null
+    // for a token that is not listed. Every request of a plug-in looks its record up.
+    const ApiPluginRecord* find(const QString& token) const;
     ApiPluginRecord recordAt(int row) const;
     QString tokenAt(int row) const;
     QString nameAt(int row) const;

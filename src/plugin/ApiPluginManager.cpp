@@ -101,8 +101,7 @@ void ApiPluginManager::connectAdapter()
             &ApiPluginManager::handleSetMorvexParameterValues);
     connect(adapter, &Adapter::resetMorvexParameterValuesRequested, this,
             &ApiPluginManager::handleResetMorvexParameterValues);
-    connect(adapter, &Adapter::setTrackingParameterValuesRequested, this,
-            &ApiPluginManager::handleSetTrackingParameterValues);
+    connect(adapter, &Adapter::trackingValuesRequested, this, &ApiPluginManager::handleSetTrackingParameterValues);
     connect(adapter, &Adapter::getScenesRequested, this, &ApiPluginManager::handleGetScenes);
     connect(adapter, &Adapter::getCurrentSceneIdRequested, this, &ApiPluginManager::handleGetCurrentSceneId);
     connect(adapter, &Adapter::getRegisteredModelsRequested, this, &ApiPluginManager::handleGetRegisteredModels);
@@ -320,11 +319,12 @@ bool ApiPluginManager::checkRequest(int id, const QString& token)
     if (!adapter)
         return false;
     // A connection that never registered holds no token; a stored row without one is nobody's.
-    if (!list || token.isEmpty() || !list->contains(token)) {
+    const ApiPluginRecord* record = list && !token.isEmpty() ? list->find(token) : nullptr;
+    if (!record) {
         adapter->sendInvalidTokenError(id);
         return false;
     }
-    if (!list->record(token).enabled) {
+    if (!record->enabled) {
         adapter->sendPluginDisabledError(id);
         return false;
     }

@@ -173,7 +173,7 @@ public:
     // "Plugin<token>".
     void handleSetVizaParameterValues(int id, const QString& token, qulonglong modelId,
                                       const QHash<QString, float>& values, bool overwrite, qlonglong time);
-    void handleSetTrackingParameterValues(int id, const QString& token, const QHash<QString, float>& values,
+    void handleSetTrackingParameterValues(int id, const QString& token, const PluginApi::TrackingValues& values,
                                           qlonglong time);
     void handleStartMotion(int id, const QString& token, qulonglong modelId, const QString& path);
     void handleStopMotion(int id, const QString& token, qulonglong modelId);

@@ -1,7 +1,9 @@
 // The plug-in manager's requests that change models and items: adding, replacing and removing
 // them, registering a model in the library, colours, hotkeys, poses and parameters, the values a
 // plug-in drives, motions and expressions, and what a model is made of.
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
@@ -475,22 +477,33 @@ void ApiPluginManager::handleSetVizaParameterValues(int id, const QString& token
 }
 
 void ApiPluginManager::handleSetTrackingParameterValues(int id, const QString& token,
-                                                        const QHash<QString, float>& values, qlonglong time)
+                                                        const PluginApi::TrackingValues& values, qlonglong time)
 {
     if (!checkRequest(id, token))
         return;
-    if (!d->list->record(token).isTrackingDevice) {
+    if (!d->list->find(token)->isTrackingDevice) {
         d->adapter->sendInvalidDataError(id);
         return;
     }
-    const Framework::SourceParameters parameters = sourceParametersOf(values);
-    const QString source = pluginSourceName(token);
+    auto feed = d->trackingFeeds.find(token);
+    if (feed == d->trackingFeeds.end()) {
+        // The feeds of plug-ins no longer listed go before a new one comes.
+        d->trackingFeeds.removeIf([this](const auto& entry) { return !d->list->contains(entry.key()); });
+        feed = d->trackingFeeds.insert(token, {pluginSourceName(token), 0, {}});
+    }
+    if (feed->layout != values.layout || feed->row.size() != qsizetype(values.values.size())) {
+        feed->layout = values.layout;
+        feed->row = Framework::SourceRow(std::make_shared<const Framework::SourceLayout>(values.ids));
+    }
+    std::copy(values.values.cbegin(), values.values.cend(), feed->row.values());
+    const Framework::SourceRow& row = feed->row;
+    const QString& source = feed->source;
     // Only the scenes' own models choose a tracking device; items' models never follow one.
     if (VizaCore* core = d->core) {
         for (Scene* scene : core->scenes()) {
             for (Model* model : scene->models()) {
                 if (!model->isCollaborationLocked() && model->pluginTrackingDeviceToken() == token)
-                    model->pushSourceValues(source, parameters, pluginStamp(time));
+                    model->pushSourceRow(source, row, pluginStamp(time));
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <deque>
+#include <unordered_map>
 
 #include <QMetaMethod>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include "plugin/api/Connection.h"
 #include "plugin/api/RecordReaders.h"
 #include "plugin/api/RecordWriters.h"
+#include "plugin/api/TrackingRequestReader.h"
 
 namespace Vexalo::Orvena::PluginApi {
 
@@ -63,6 +65,9 @@ struct Adapter::Impl
     QHash<const Connection*, int> registrations;
     std::deque<std::chrono::milliseconds> recentRegistrations;
     std::function<std::chrono::milliseconds()> clock = steadyNow;
+    TrackingRequestReader trackingReader;
+    // The ids of each connection's last tracking values.
+    std::unordered_map<const Connection*, TrackingIds> trackingIds;
 
     explicit Impl(Adapter* adapter)
         : q(adapter)
@@ -91,6 +96,59 @@ struct Adapter::Impl
         }
         outstanding.remove(key);
         registrations.remove(key);
+        trackingIds.erase(key);
+    }
+
+    // Whether the connection may make one more request; it is closed when it may not.
+    bool admit(Connection* connection)
+    {
+        watch(connection);
+        if (connection && outstanding.value(connection) >= maxPendingPerConnection) {
+            qWarning().noquote() << QStringLiteral("[PluginApi::Adapter] %1 requests wait for an answer; the "
+                                                   "connection is closed (1008).")
+                                        .arg(maxPendingPerConnection);
+            connection->closeWithCode(1008);
+            return false;
+        }
+        return true;
+    }
+
+    // The envelope's checks, in their order; false once one of them has answered.
+    bool checkEnvelope(int id, const Message& request)
+    {
+        if (request.version.isEmpty()) {
+            q->sendInvalidApiError(id);
+            return false;
+        }
+        if (request.version != lastVersion) {
+            lastVersion = request.version;
+            lastMajorVersion = majorVersion(request.version);
+        }
+        if (lastMajorVersion != currentMajorVersion) {
+            q->sendUnsupportedVersionError(id);
+            return false;
+        }
+        if (request.type != Type::Request) {
+            q->sendInvalidTypeError(id);
+            return false;
+        }
+        return true;
+    }
+    // The major version of the last version text met: plug-ins send the same one every time.
+    QString lastVersion;
+    int lastMajorVersion = 0;
+
+    void tracking(int id, const QString& token, const TrackingValues& values, qlonglong time)
+    {
+        static const QMetaMethod table = QMetaMethod::fromSignal(&Adapter::setTrackingParameterValuesRequested);
+        if (q->isSignalConnected(table)) {
+            QHash<QString, float> map;
+            map.reserve(values.ids.size());
+            for (qsizetype i = 0; i < values.ids.size(); ++i)
+                map.insert(values.ids[i], values.values[std::size_t(i)]);
+            emit q->setTrackingParameterValuesRequested(id, token, map, time);
+        }
+        emit q->trackingValuesRequested(id, token, values, time);
     }
 
     int insert(Connection* connection, const Message& request)
@@ -139,7 +197,53 @@ struct Adapter::Impl
         message.type = type;
         message.method = entry.request.method;
         fill(message, entry);
-        entry.connection->send(QJsonDocument(message.toJsonObject()));
+        entry.connection->send(QJsonDocument(envelope(message)));
+    }
+
+    // A message's object from the last one of its type and method: the same keys and values as
+    // Message::toJsonObject, with only the time, "Id" and Data set again, as a plug-in that
+    // streams values gets an answer to every message. Once the connection has let go of the last
+    // one, a new time is written in place; a new "Id" starts from the kept empty message again, so
+    // replaced texts never pile up in the object.
+    struct Envelope
+    {
+        QJsonObject empty;
+        QJsonObject last;
+        QString id;
+        qint64 time = 0;
+    };
+    QHash<int, Envelope> envelopes;
+
+    QJsonObject envelope(const Message& message)
+    {
+        if (message.version != Message::currentVersion || !message.data.isEmpty())
+            return message.toJsonObject();
+        const int kind = int(message.type) * (int(Method::UnknownMethod) + 1) + int(message.method);
+        auto found = envelopes.find(kind);
+        if (found == envelopes.end()) {
+            Message empty;
+            empty.type = message.type;
+            empty.method = message.method;
+            empty.id.clear();
+            Envelope kept;
+            kept.empty = empty.toJsonObject();
+            kept.last = kept.empty;
+            kept.time = empty.timestamp.toMSecsSinceEpoch();
+            found = envelopes.insert(kind, kept);
+        }
+        Envelope& kept = *found;
+        const qint64 time = message.timestamp.toMSecsSinceEpoch();
+        if (kept.id != message.id) {
+            kept.last = kept.empty;
+            kept.last.insert(QLatin1String("Id"), message.id);
+            kept.id = message.id;
+            kept.time = ~time;
+        }
+        if (kept.time != time) {
+            kept.last.insert(QLatin1String("Timestamp"), time);
+            kept.time = time;
+        }
+        return kept.last;
     }
 
     void respond(int id, const QJsonObject& data = {})
@@ -248,31 +352,36 @@ bool Adapter::handleMessage(Connection* connection, const QJsonDocument& documen
         emit messageReceived(token, document.isNull() ? QString()
                                                       : QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
 
-    d->watch(connection);
-    if (connection && d->outstanding.value(connection) >= maxPendingPerConnection) {
-        qWarning().noquote() << QStringLiteral("[PluginApi::Adapter] %1 requests wait for an answer; the "
-                                               "connection is closed (1008).")
-                                    .arg(maxPendingPerConnection);
-        connection->closeWithCode(1008);
+    if (!d->admit(connection))
         return false;
-    }
-
     const Message request = Message::fromJsonObject(document.object());
     const int id = d->insert(connection, request);
-
-    if (request.version.isEmpty()) {
-        sendInvalidApiError(id);
+    if (!d->checkEnvelope(id, request))
         return false;
-    }
-    if (majorVersion(request.version) != currentMajorVersion) {
-        sendUnsupportedVersionError(id);
-        return false;
-    }
-    if (request.type != Type::Request) {
-        sendInvalidTypeError(id);
-        return false;
-    }
     return d->dispatch(id, connection, request);
+}
+
+bool Adapter::handleText(Connection* connection, const QByteArray& text)
+{
+    // The message log shows the document's own text: with it open, every message is a document.
+    static const QMetaMethod received = QMetaMethod::fromSignal(&Adapter::messageReceived);
+    if (!isSignalConnected(received)) {
+        d->watch(connection);
+        TrackingIds& ids = d->trackingIds[connection];
+        Message request;
+        std::optional<qlonglong> time;
+        if (d->trackingReader.read(text, ids, request, time)) {
+            if (!d->admit(connection))
+                return false;
+            const int id = d->insert(connection, request);
+            if (!d->checkEnvelope(id, request))
+                return false;
+            d->tracking(id, connection ? connection->token : QString(), ids.values(),
+                        time ? *time : QDateTime::currentMSecsSinceEpoch());
+            return true;
+        }
+    }
+    return handleMessage(connection, QJsonDocument::fromJson(text));
 }
 
 bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& request)
@@ -364,11 +473,12 @@ bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& requ
     case Method::ResetMorvexParameterValues:
         emit q->resetMorvexParameterValuesRequested(id, token, idOf("ModelId"));
         return true;
-    case Method::SetTrackingParameterValues:
-        emit q->setTrackingParameterValuesRequested(id, token, readFloatMap(value("TrackingParameterValues")),
-                                                    data.contains(QLatin1String("Time")) ? value("Time").toInteger(now)
-                                                                                         : now);
+    case Method::SetTrackingParameterValues: {
+        TrackingIds& ids = trackingIds[connection];
+        ids.take(readFloatMap(value("TrackingParameterValues")));
+        tracking(id, token, ids.values(), data.contains(QLatin1String("Time")) ? value("Time").toInteger(now) : now);
         return true;
+    }
     case Method::GetScenes:
         emit q->getScenesRequested(id, token);
         return true;

@@ -39,6 +39,9 @@ public:
     // One received text frame, already parsed (text that is not JSON arrives as a null
     // document). True when a request signal was emitted or a delay test started.
     bool handleMessage(Connection* connection, const QJsonDocument& document);
+    // One received text frame as UTF-8, answered as handleMessage answers its document. A
+    // plug-in's tracking values, sent many times a second, are read straight from the text.
+    bool handleText(Connection* connection, const QByteArray& text);
 
     // The connection's report of a message it sent; messageSent's text is built only while
     // something listens to it.
@@ -82,6 +85,11 @@ signals:
     void resetMorvexParameterValuesRequested(int id, const QString& token, qulonglong modelId);
     void setTrackingParameterValuesRequested(int id, const QString& token, const QHash<QString, float>& values,
                                              qlonglong time);
+    // The same request with its values as they are read, for a receiver that keeps the places of
+    // their ids (see TrackingValues); emitted after the table form, which is built only while
+    // something is connected to it.
+    void trackingValuesRequested(int id, const QString& token, const Vexalo::Orvena::PluginApi::TrackingValues& values,
+                                 qlonglong time);
 
     void getScenesRequested(int id, const QString& token);
     void getCurrentSceneIdRequested(int id, const QString& token);

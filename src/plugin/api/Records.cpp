@@ -12,6 +12,7 @@ void registerMetaTypes()
     qRegisterMetaType<DrawableColor>();
     qRegisterMetaType<Transition>();
     qRegisterMetaType<FrameData>();
+    qRegisterMetaType<TrackingValues>();
     qRegisterMetaType<PartsTreeNode>();
     qRegisterMetaType<QList<VizaParameterInfo>>();
     qRegisterMetaType<QList<MorvexParameterInfo>>();

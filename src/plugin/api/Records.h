@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QHash>
@@ -188,6 +190,17 @@ struct FrameData
     QList<ModelFrame> models;
 };
 
+// The values of one SetTrackingParameterValues request: each id once, in the order it first
+// came, with the value of its last entry. While a connection keeps sending the same ids in the
+// same order, `ids` stays the same shared list and `layout` the same number, so a reader may
+// keep what it found for them; any other ids get a number never given before.
+struct TrackingValues
+{
+    QList<QString> ids;
+    std::vector<float> values;
+    std::uint64_t layout = 0;
+};
+
 // A requested move of a model or item; absent components leave that part of the placement alone.
 struct Transition
 {
@@ -214,4 +227,5 @@ Q_DECLARE_METATYPE(Vexalo::Orvena::PluginApi::PluginInfo)
 Q_DECLARE_METATYPE(Vexalo::Orvena::PluginApi::DrawableColor)
 Q_DECLARE_METATYPE(Vexalo::Orvena::PluginApi::Transition)
 Q_DECLARE_METATYPE(Vexalo::Orvena::PluginApi::FrameData)
+Q_DECLARE_METATYPE(Vexalo::Orvena::PluginApi::TrackingValues)
 Q_DECLARE_METATYPE(Vexalo::Orvena::PluginApi::PartsTreeNode)

@@ -185,7 +185,7 @@ WebSocketConnection::WebSocketConnection(Adapter* adapter, QWebSocket* socket)
 
     connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
         if (Adapter* adapter = d->adapter)
-            adapter->handleMessage(this, QJsonDocument::fromJson(text.toUtf8()));
+            adapter->handleText(this, text.toUtf8());
     });
     connect(socket, &QWebSocket::bytesWritten, this, [this] { d->onBytesWritten(token); });
     connect(d->watch, &QTimer::timeout, this, [this] { d->check(); });

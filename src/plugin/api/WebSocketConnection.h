@@ -11,8 +11,8 @@ namespace Vexalo::Orvena::PluginApi {
 
 class Adapter;
 
-// One plug-in over one WebSocket; owns the socket. Text frames go to the adapter as parsed
-// documents, binary frames are ignored.
+// One plug-in over one WebSocket; owns the socket. Text frames go to the adapter as their
+// UTF-8 text, binary frames are ignored.
 //
 // What goes out is bounded: a plug-in that stops reading must not make the program hold every
 // frame event for it. Past maxUnsentBytes on the socket, frame events wait one at a time (the

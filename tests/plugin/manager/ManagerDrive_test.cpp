@@ -428,6 +428,47 @@ TEST_F(DriveTest, TrackingValuesReachOnlyTheSceneModelsThatChoseThePlugin)
     Framework::TrackingClock::setSource(previous);
 }
 
+// A device may change the ids it sends, or their order, from one request to the next: each
+// request's values reach the model under their own ids.
+TEST_F(DriveTest, ADeviceThatChangesItsIdsDrivesEachOfThem)
+{
+    qint64 now = Framework::TrackingClock::nowTicks();
+    const auto previous = Framework::TrackingClock::setSource([&now] { return now; });
+    listen();
+    auto device = connect();
+    const QString token =
+        data(device->ask(request("RegisterPlugin", {{"Name", "Device"}, {"IsTrackingDevice", true}})))
+            .value("Token")
+            .toString();
+    enable(token);
+    model->setPluginTrackingDeviceToken(token);
+    qint64 frameNs = 1;
+    const auto feed = [&](const QJsonArray& values) {
+        bool answered = true;
+        for (int i = 0; i < 40; ++i) {
+            answered = ok(ask(*device, "SetTrackingParameterValues",
+                              {{"Time", double(now / 10000)}, {"TrackingParameterValues", values}})) &&
+                       answered;
+            now += 16 * 10000;
+            frameNs += 16'000'000;
+            model->update(frameNs, now);
+        }
+        return answered;
+    };
+    const auto entry = [](const char* id, double value) { return QJsonObject{{"Id", id}, {"Value", value}}; };
+    ASSERT_TRUE(feed({entry("Yaw", 20.0), entry("Pitch", -10.0)}));
+    EXPECT_NEAR(model->sourceValues().value("Yaw"), 20.0f, 0.5f);
+    EXPECT_NEAR(model->sourceValues().value("Pitch"), -10.0f, 0.5f);
+    // The smoothing still holds a few hundredths of the way from the values before.
+    ASSERT_TRUE(feed({entry("Pitch", 15.0), entry("Yaw", -5.0)}));
+    EXPECT_NEAR(model->sourceValues().value("Yaw"), -5.0f, 1.5f);
+    EXPECT_NEAR(model->sourceValues().value("Pitch"), 15.0f, 1.5f);
+    ASSERT_TRUE(feed({entry("Roll", 12.0), entry("Yaw", 8.0), entry("Roll", 6.0)}));
+    EXPECT_NEAR(model->sourceValues().value("Yaw"), 8.0f, 1.5f);
+    EXPECT_NEAR(model->sourceValues().value("Roll"), 6.0f, 1.5f);
+    Framework::TrackingClock::setSource(previous);
+}
+
 TEST_F(DriveTest, MotionsAndExpressionsAreListedStartedAndStopped)
 {
     auto plugin = served();
