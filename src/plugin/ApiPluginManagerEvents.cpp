@@ -97,8 +97,7 @@ void ApiPluginManager::sendFrameUpdated()
             frame.models.append(std::move(entry));
         }
     }
-    for (Connection* connection : connections)
-        d->adapter->notifyFrameUpdated(connection, frame);
+    d->adapter->notifyFrameUpdated(connections, frame);
 }
 
 void ApiPluginManager::sendScenesChanged()

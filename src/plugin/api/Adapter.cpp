@@ -810,6 +810,18 @@ void Adapter::notifyFrameUpdated(Connection* connection, const FrameData& frame)
         connection->sendText(writeFrameMessage(frame, QDateTime::currentMSecsSinceEpoch()));
 }
 
+void Adapter::notifyFrameUpdated(const QList<Connection*>& connections, const FrameData& frame)
+{
+    QByteArray text;
+    for (Connection* connection : connections) {
+        if (!connection)
+            continue;
+        if (text.isNull())
+            text = writeFrameMessage(frame, QDateTime::currentMSecsSinceEpoch());
+        connection->sendText(text);
+    }
+}
+
 void Adapter::notifyScenesChanged(Connection* connection, const QList<SceneInfo>& scenes)
 {
     if (connection)

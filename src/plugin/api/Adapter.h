@@ -43,6 +43,9 @@ public:
     // plug-in's tracking values, sent many times a second, are read straight from the text.
     bool handleText(Connection* connection, const QByteArray& text);
 
+    // The frame event to every subscriber, its text written once for all of them.
+    void notifyFrameUpdated(const QList<Connection*>& connections, const FrameData& frame);
+
     // The connection's report of a message it sent; messageSent's text is built only while
     // something listens to it.
     void reportSent(const QString& token, const QJsonDocument& document);
