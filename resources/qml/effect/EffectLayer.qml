@@ -33,6 +33,13 @@ Item {
     // pass of its own, as a layer that is off.
     property bool changesPicture: true
     property Component layerEffect: null
+    // Set while the layer below draws this layer's shader in its own last pass (a blur handing
+    // its smaller picture straight to it): this layer then passes its input on, and a
+    // full-window intermediate is saved.
+    property bool drawnElsewhere: false
+    // Whether the shader reads nothing but `source`, at any size, so a blur may hand it its own
+    // smaller picture in place of a full-size copy.
+    property bool readsOnlyItsSource: false
     property bool layerSmooth: true
     property bool layerMipmap: false
     readonly property real dpiRate: Qt.platform.os === "windows" && Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
@@ -134,6 +141,7 @@ Item {
         objectName: "processing"
         anchors.fill: parent
         layer.enabled: root.layerEnabled && root.effectValid && root.changesPicture && root.layerEffect !== null
+                       && !root.drawnElsewhere
         layer.effect: root.layerEffect
         layer.smooth: root.layerSmooth
         layer.mipmap: root.layerMipmap

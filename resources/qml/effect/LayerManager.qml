@@ -39,7 +39,24 @@ Item {
             setFirstInput(list[i], list[i - 1])
         if (list.length > 0)
             list[list.length - 1].parent = manager
+        linkNeighbours(list)
         layerList = list
+    }
+    // A blur draws the shader directly above it (one that reads only its source) from its own
+    // picture, which saves a full-window copy of that picture; the link holds only while both
+    // layers draw.
+    function linkNeighbours(list) {
+        for (let i = 0; i < list.length; ++i)
+            list[i].drawnElsewhere = false
+        for (let i = 1; i < list.length; ++i) {
+            const blur = list[i]
+            if (blur.layerAbove === undefined)
+                continue
+            const above = i + 1 < list.length && list[i + 1].readsOnlyItsSource ? list[i + 1] : null
+            blur.layerAbove = above
+            if (above)
+                above.drawnElsewhere = Qt.binding(() => blur.drawsAbove)
+        }
     }
     // The new layer at the drawn index (on top when the index is past the end).
     function insertLayer(layer, index) {

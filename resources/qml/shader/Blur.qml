@@ -20,12 +20,20 @@ EffectLayer {
     property string radiusLabel: qsTr("ぼかす範囲")
     uiList: [radiusSlider]
     changesPicture: root.radius > 0
+    // The layer directly above in the stack when its shader reads only its source (see
+    // LayerManager.linkNeighbours): drawn from the blur's own picture, which at a wide radius is
+    // smaller than the window, in place of a full-size copy of it.
+    property Item layerAbove: null
+    readonly property bool drawsAbove: root.layerEnabled && root.effectValid && root.changesPicture && layerAbove !== null
+                                       && layerAbove.layerEnabled && layerAbove.effectValid && layerAbove.changesPicture
+                                       && layerAbove.layerEffect !== null
     parameterEditors: ({radius: {item: radiusSlider, property: "value"}})
     keptParameters: ["deviation"]
     layerEffect: SeparableBlur {
         resolution: root.resolution
         radius: root.radius
         deviation: root.deviation
+        then: root.drawsAbove ? root.layerAbove.layerEffect : null
     }
 
     Item {

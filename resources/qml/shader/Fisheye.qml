@@ -8,6 +8,7 @@ EffectLayer {
     id: root
 
     shaderId: "Fisheye"
+    readsOnlyItsSource: true
     name: qsTr("魚眼レンズ")
     icon: "../images/fisheye.png"
     uiList: [strengthSlider, centerXSlider, centerYSlider, scaleSlider]

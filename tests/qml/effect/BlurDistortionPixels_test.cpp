@@ -319,6 +319,34 @@ TEST_F(BlurDistortionPixelsTest, FisheyeWithoutDistortionKeepsThePictureAndScale
     EXPECT_GT(compared, 50);
 }
 
+// The fisheye above a wide blur reads the blur's smaller picture: a zoom of two shows the blurred
+// picture doubled about the centre, as it did when it read a full-size copy of the blur.
+TEST_F(BlurDistortionPixelsTest, AFisheyeAboveABlurZoomsTheBlurredPicture)
+{
+    build(stripesPicture(96, 64));
+    add("Negation");
+    EffectLayer* blur = add("Blur");
+    blur->setParameter("radius", QJsonValue(16.0));
+    blur->setParameter("deviation", QJsonValue(8.0));
+    EffectLayer* fisheye = add("Fisheye");
+    fisheye->setParameter("distortion", QJsonValue(0.0));
+    fisheye->setParameter("scale", QJsonValue(2.0));
+    Picture negated(input);
+    for (Rgba& c : negated.texels)
+        c = {std::round((1 - c.r) * 255) / 255, std::round((1 - c.g) * 255) / 255, std::round((1 - c.b) * 255) / 255, 1};
+    const Picture blurred = gaussianBlur(negated, 16, 8);
+    expect(
+        [&](Rgba, int x, int y) {
+            // The doubled picture's position, read between texels as the sampler does.
+            const float sx = 48 + (x + 0.5f - 48) / 2 - 0.5f, sy = 32 + (y + 0.5f - 32) / 2 - 0.5f;
+            const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
+            const float tx = sx - x0, ty = sy - y0;
+            return sum(scaled(sum(scaled(blurred.at(x0, y0), 1 - tx), scaled(blurred.at(x0 + 1, y0), tx)), 1 - ty),
+                       scaled(sum(scaled(blurred.at(x0, y0 + 1), 1 - tx), scaled(blurred.at(x0 + 1, y0 + 1), tx)), ty));
+        },
+        3.0f / 255.0f);
+}
+
 TEST_F(BlurDistortionPixelsTest, CameraShakeWithoutAmplitudeShowsThePictureAndFillsWhatComesInByTarget)
 {
     for (const char* target : {"model", "overall"}) {

@@ -199,6 +199,46 @@ TEST_F(LayerStackTest, ALayerThatChangesNothingDrawsNoPass)
     EXPECT_TRUE(call("drawing", 5).toBool());
 }
 
+// A blur draws the fisheye directly above it in its own last pass, only while both draw; any
+// other neighbour, and the fisheye anywhere else, draws its own pass.
+TEST_F(LayerStackTest, ABlurDrawsTheFisheyeAboveItWhileBothDraw)
+{
+    build("overall");
+    effect.shaderEffect()->setEnabled(true);
+    addShaders({"Negation", "Blur", "Fisheye"});
+    const QList<EffectLayer*> list = effect.shaderEffect()->list();
+    EffectLayer *blur = list[1], *fisheye = list[2];
+    const auto drawn = [&] {
+        QList<bool> passes;
+        for (int i = 4; i < ids().size(); ++i)
+            passes << call("drawing", i).toBool();
+        return passes;
+    };
+    EXPECT_EQ(drawn(), QList<bool>({true, true, false}));
+
+    blur->setParameter("radius", QJsonValue(0.0));
+    EXPECT_EQ(drawn(), QList<bool>({true, false, true}));
+    blur->setParameter("radius", QJsonValue(16.0));
+    blur->setEnabled(false);
+    EXPECT_EQ(drawn(), QList<bool>({true, false, true}));
+    blur->setEnabled(true);
+    fisheye->setEnabled(false);
+    EXPECT_EQ(drawn(), QList<bool>({true, true, false}));
+    fisheye->setEnabled(true);
+    EXPECT_EQ(drawn(), QList<bool>({true, true, false}));
+
+    // Moved below the blur, the fisheye draws itself; moved back, the link returns.
+    call("move", 6, 4);
+    EXPECT_EQ(ids().mid(4), QStringList({"Fisheye", "Negation", "Blur"}));
+    EXPECT_EQ(drawn(), QList<bool>({true, true, true}));
+    call("move", 4, 6);
+    EXPECT_EQ(drawn(), QList<bool>({true, true, false}));
+
+    effect.shaderEffect()->removeShader(1);
+    EXPECT_EQ(ids().mid(4), QStringList({"Negation", "Fisheye"}));
+    EXPECT_EQ(drawn(), QList<bool>({true, true}));
+}
+
 TEST_F(LayerStackTest, TheEleventhLayerIsNotDrawn)
 {
     build("overall");
