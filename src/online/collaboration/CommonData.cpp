@@ -1,5 +1,6 @@
 #include "online/collaboration/CommonData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -35,40 +36,90 @@ qint16 quantize(float value, float minimum, float maximum)
     return quantizeOver(value, minimum, maximum - minimum);
 }
 
-void quantize(const float* values, const float* minimum, const float* range, qint16* out, qsizetype count)
-{
-    qsizetype i = 0;
 #if defined(__SSE2__)
-    // Step for step as quantizeOver: the same division, clamps and rounding, four at a time.
+namespace {
+
+// Step for step as quantizeOver: the same division, clamps and rounding, eight at a time. Over
+// the unit range the subtraction of 0 and the division by 1 change no value and are left out.
+template <bool unit>
+void quantizeEight(const float* values, const float* minimum, const float* range, qint16* out)
+{
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 zero = _mm_setzero_ps();
     const __m128 steps = _mm_set1_ps(65535.0f);
     const __m128 offset = _mm_set1_ps(32768.0f);
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 minusHalf = _mm_set1_ps(-0.5f);
-    for (; i + 8 <= count; i += 8) {
-        __m128i wholes[2];
-        for (int k = 0; k < 2; ++k) {
-            const qsizetype at = i + 4 * k;
-            __m128 t = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(values + at), _mm_loadu_ps(minimum + at)),
-                                  _mm_loadu_ps(range + at));
-            // Above 1 becomes 1 and a NaN stays one; then anything not at least 0 (NaN too) is 0.
-            t = _mm_min_ps(one, t);
-            t = _mm_and_ps(_mm_cmpge_ps(t, zero), t);
-            const __m128 step = _mm_sub_ps(_mm_mul_ps(t, steps), offset);
-            __m128i whole = _mm_cvttps_epi32(step);
-            const __m128 fraction = _mm_sub_ps(step, _mm_cvtepi32_ps(whole));
-            // A true comparison is -1: subtracting it adds one, adding it takes one away.
-            whole = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(fraction, half)));
-            whole = _mm_add_epi32(whole, _mm_castps_si128(_mm_cmple_ps(fraction, minusHalf)));
-            wholes[k] = whole;
-        }
-        // Every step lies within 16 bits, so the saturating pack changes none.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(wholes[0], wholes[1]));
+    __m128i wholes[2];
+    for (int k = 0; k < 2; ++k) {
+        const int at = 4 * k;
+        __m128 t = _mm_loadu_ps(values + at);
+        if constexpr (!unit)
+            t = _mm_div_ps(_mm_sub_ps(t, _mm_loadu_ps(minimum + at)), _mm_loadu_ps(range + at));
+        // Above 1 becomes 1 and a NaN stays one; then anything not at least 0 (NaN too) is 0.
+        t = _mm_min_ps(one, t);
+        t = _mm_and_ps(_mm_cmpge_ps(t, zero), t);
+        const __m128 step = _mm_sub_ps(_mm_mul_ps(t, steps), offset);
+        __m128i whole = _mm_cvttps_epi32(step);
+        const __m128 fraction = _mm_sub_ps(step, _mm_cvtepi32_ps(whole));
+        // A true comparison is -1: subtracting it adds one, adding it takes one away.
+        whole = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(fraction, half)));
+        whole = _mm_add_epi32(whole, _mm_castps_si128(_mm_cmple_ps(fraction, minusHalf)));
+        wholes[k] = whole;
     }
+    // Every step lies within 16 bits, so the saturating pack changes none.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(wholes[0], wholes[1]));
+}
+
+template <bool unit>
+void quantizeAll(const float* values, const float* minimum, const float* range, qint16* out, qsizetype count)
+{
+    if (count >= 8) {
+        qsizetype i = 0;
+        for (; i + 8 <= count; i += 8)
+            quantizeEight<unit>(values + i, minimum + i, range + i, out + i);
+        // The rest as a block ending at the last value: the few it takes again come out the same.
+        if (i < count)
+            quantizeEight<unit>(values + count - 8, minimum + count - 8, range + count - 8, out + count - 8);
+        return;
+    }
+    if (count <= 0)
+        return;
+    // Fewer than a block: padded with values of their own, as a division one at a time costs
+    // more than the whole block.
+    const auto n = static_cast<std::size_t>(count);
+    float v[8] = {}, m[8] = {}, r[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    qint16 steps[8];
+    std::copy_n(values, n, v);
+    if constexpr (!unit) {
+        std::copy_n(minimum, n, m);
+        std::copy_n(range, n, r);
+    }
+    quantizeEight<unit>(v, m, r, steps);
+    std::copy_n(steps, n, out);
+}
+
+} // namespace
 #endif
-    for (; i < count; ++i)
+
+void quantize(const float* values, const float* minimum, const float* range, qint16* out, qsizetype count)
+{
+#if defined(__SSE2__)
+    quantizeAll<false>(values, minimum, range, out, count);
+#else
+    for (qsizetype i = 0; i < count; ++i)
         out[i] = quantizeOver(values[i], minimum[i], range[i]);
+#endif
+}
+
+void quantizeUnit(const float* values, qint16* out, qsizetype count)
+{
+#if defined(__SSE2__)
+    quantizeAll<true>(values, nullptr, nullptr, out, count);
+#else
+    for (qsizetype i = 0; i < count; ++i)
+        out[i] = quantizeOver(values[i], 0.0f, 1.0f);
+#endif
 }
 
 float dequantize(qint16 step, float minimum, float maximum)

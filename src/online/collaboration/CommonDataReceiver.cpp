@@ -3,10 +3,45 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace Vexalo::Orvena::Viza {
 
 namespace {
+
+// The set bits of a word, without the library call a build for any x86-64 makes of a population
+// count.
+int wordBits(quint64 word)
+{
+    word -= (word >> 1) & 0x5555555555555555ULL;
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return int((word * 0x0101010101010101ULL) >> 56);
+}
+
+// The set bits of a mask, read a word at a time. Bits past the mask's size are not counted,
+// whatever a record's last byte holds there.
+qsizetype setBits(const QBitArray& mask)
+{
+    const qsizetype n = mask.size();
+    const auto* bytes = reinterpret_cast<const uchar*>(mask.bits());
+    qsizetype count = 0;
+    qsizetype at = 0;
+    for (; at + 64 <= n; at += 64) {
+        quint64 word;
+        std::memcpy(&word, bytes + at / 8, sizeof word);
+        count += wordBits(word);
+    }
+    if (at < n) {
+        // Byte by byte: a copy of a length known only now is a library call.
+        quint64 word = 0;
+        for (qsizetype k = 0; k < (n - at + 7) / 8; ++k)
+            word |= quint64(bytes[at / 8 + k]) << (8 * k);
+        count += wordBits(word & (~0ULL >> (64 - (n - at))));
+    }
+    return count;
+}
 
 template <class Value>
 void mergeList(const QBitArray& changes, qsizetype changed, const QList<Value>& values, QList<Value>& list,
@@ -29,12 +64,22 @@ void mergeList(const QBitArray& changes, qsizetype changed, const QList<Value>& 
             received = changes;
         else
             received |= changes;
-        complete = received.count(false) == 0;
+        complete = setBits(received) == n;
     }
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (changes.testBit(i))
-            list[i] = values[next++];
+    if (changed == 0)
+        return;
+    // Position by position through the set bits of each byte; `changed` values are there.
+    const auto* bytes = reinterpret_cast<const uchar*>(changes.bits());
+    const Value* next = values.constData();
+    Value* into = list.data();
+    for (qsizetype at = 0; at < n; at += 8) {
+        unsigned byte = bytes[at / 8];
+        if (n - at < 8)
+            byte &= (1u << (n - at)) - 1;
+        while (byte) {
+            into[at + std::countr_zero(byte)] = *next++;
+            byte &= byte - 1;
+        }
     }
 }
 
@@ -43,8 +88,8 @@ void mergeList(const QBitArray& changes, qsizetype changed, const QList<Value>& 
 bool CommonDataReceiver::apply(const Photon::FrameData& record)
 {
     // Checked before anything changes: a part-read record would fill the wrong positions.
-    const qsizetype intsChanged = record.intChanges.count(true);
-    const qsizetype floatsChanged = record.floatChanges.count(true);
+    const qsizetype intsChanged = setBits(record.intChanges);
+    const qsizetype floatsChanged = setBits(record.floatChanges);
     if (record.intValues.size() < intsChanged || record.floatValues.size() < floatsChanged) {
         qWarning().noquote() << "Received invalid collaboration frame!! Fewer values than changes!!";
         return isComplete();

@@ -14,6 +14,8 @@
 #include "core/scene/Scene.h"
 #include "framework/model/Parameter.h"
 #include "framework/model/Part.h"
+#include "sdk/core/MorvexCore.h"
+#include "sdk/framework/Model/MorvexModel.h"
 
 namespace Vexalo::Orvena::Viza::Collaboration {
 
@@ -93,9 +95,14 @@ private:
     qsizetype floatAt = 0;
 };
 
+// Row-major from the matrix's column-major storage, as copyDataTo gives it, without the call.
 void copyMatrix(const QMatrix4x4& from, std::array<float, 16>& to)
 {
-    from.copyDataTo(to.data());
+    const float* columns = from.constData();
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            to[std::size_t(row * 4 + column)] = columns[column * 4 + row];
+    }
 }
 
 // Resizes to the new length; true when the length changed.
@@ -110,14 +117,46 @@ bool takeLength(QList<qint16>& values, qsizetype length)
 bool quantizeParts(const QList<Framework::Part*>& parts, QList<qint16>& out, StepInput& input)
 {
     const bool resized = takeLength(out, parts.size());
-    input.resize(parts.size());
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    input.values.resize(std::size_t(parts.size()));
+    for (qsizetype i = 0; i < parts.size(); ++i)
         input.values[std::size_t(i)] = parts[i]->opacity();
-        input.minimum[std::size_t(i)] = 0.0f;
-        input.range[std::size_t(i)] = 1.0f;
-    }
-    input.into(out);
+    quantizeUnit(input.values.data(), out.data(), parts.size());
     return resized;
+}
+
+// Each entry's index in a core array of `coreCount` values into `at`, left empty when entry i
+// is index i; false when an entry lies outside the array.
+template <class Entry>
+bool takeIndices(const QList<Entry*>& entries, qint64 coreCount, std::vector<int>& at)
+{
+    at.clear();
+    bool identity = true;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto index = static_cast<qint64>(entries[i]->index());
+        if (index < 0 || index >= coreCount)
+            return false;
+        identity = identity && index == i;
+    }
+    if (!identity) {
+        at.reserve(std::size_t(entries.size()));
+        for (const Entry* entry : entries)
+            at.push_back(int(entry->index()));
+    }
+    return true;
+}
+
+// The `count` present values: the core's array itself when its entries are in core order,
+// else gathered into `scratch` (through `ask` without a core array).
+template <class Ask>
+const float* readInto(std::vector<float>& scratch, qsizetype count, const float* core, const std::vector<int>& at,
+                      Ask&& ask)
+{
+    if (core && at.empty())
+        return core;
+    scratch.resize(std::size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        scratch[std::size_t(i)] = core ? core[at[std::size_t(i)]] : ask(i);
+    return scratch.data();
 }
 
 // Only models and pictures of the scene's own id ranges travel.
@@ -203,43 +242,62 @@ VexaloData::VexaloData(const CommonData& frame)
 
 VexaloData::~VexaloData() = default;
 
+void VexaloData::takeLayout(const QList<Framework::Parameter*>& parameters, const QList<Framework::Part*>& parts,
+                            const void* core)
+{
+    layoutParameters = parameters;
+    layoutParts.assign(parts.cbegin(), parts.cend());
+    layoutCore = core;
+    const auto* instance = static_cast<const Morvex::Framework::MorvexModel*>(core);
+    const mvxModelHandle handle = instance ? instance->GetModel() : nullptr;
+
+    const qsizetype count = parameters.size();
+    parameterMinimum.resize(std::size_t(count));
+    parameterRange.resize(std::size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        parameterMinimum[std::size_t(i)] = parameters[i]->minimumValue();
+        parameterRange[std::size_t(i)] = parameters[i]->maximumValue() - parameters[i]->minimumValue();
+    }
+    coreValues = handle ? mvxGetParameterValues(handle) : nullptr;
+    if (!takeIndices(parameters, handle ? mvxGetParameterCount(handle) : 0, parameterAt))
+        coreValues = nullptr;
+
+    const qsizetype partCount = parts.size();
+    coreOpacities = handle ? mvxGetPartOpacities(handle) : nullptr;
+    if (!takeIndices(parts, handle ? mvxGetPartCount(handle) : 0, partAt))
+        coreOpacities = nullptr;
+    readValues.reserve(std::size_t(std::max(count, partCount)));
+}
+
 void VexaloData::update(Model& model)
 {
     const QMatrix4x4 modelMatrix = model.localMatrix();
     copyMatrix(modelMatrix, matrix);
 
     const QList<Framework::Parameter*> parameters = model.parameters();
+    const QList<Framework::Part*> parts = model.parts();
+    const void* core = model.sdkModel();
+    if (parameters.constData() != layoutParameters.constData() || parameters.size() != layoutParameters.size() ||
+        !std::equal(parts.cbegin(), parts.cend(), layoutParts.cbegin(), layoutParts.cend()) || core != layoutCore)
+        takeLayout(parameters, parts, core);
+
     const qsizetype count = parameters.size();
     bool changed = takeLength(parameterValues, count);
-    if (rangedParameters.constData() != parameters.constData() || rangedParameters.size() != count) {
-        rangedParameters = parameters;
-        parameterMinimum.resize(std::size_t(count));
-        parameterRange.resize(std::size_t(count));
-        for (qsizetype i = 0; i < count; ++i) {
-            parameterMinimum[std::size_t(i)] = parameters[i]->minimumValue();
-            parameterRange[std::size_t(i)] = parameters[i]->maximumValue() - parameters[i]->minimumValue();
-        }
-    }
-    readValues.resize(std::size_t(count));
-    for (qsizetype i = 0; i < count; ++i)
-        readValues[std::size_t(i)] = parameters[i]->value();
-    quantize(readValues.data(), parameterMinimum.data(), parameterRange.data(), parameterValues.data(), count);
+    const float* values =
+        readInto(readValues, count, coreValues, parameterAt, [&](qsizetype i) { return parameters[i]->value(); });
+    quantize(values, parameterMinimum.data(), parameterRange.data(), parameterValues.data(), count);
 
-    const QList<Framework::Part*> parts = model.parts();
     const qsizetype partCount = parts.size();
     changed = takeLength(partOpacities, partCount) || changed;
-    if (opacityMinimum.size() != std::size_t(partCount)) {
-        opacityMinimum.assign(std::size_t(partCount), 0.0f);
-        opacityRange.assign(std::size_t(partCount), 1.0f);
-    }
-    readValues.resize(std::size_t(partCount));
-    for (qsizetype i = 0; i < partCount; ++i)
-        readValues[std::size_t(i)] = parts[i]->opacity();
-    quantize(readValues.data(), opacityMinimum.data(), opacityRange.data(), partOpacities.data(), partCount);
+    const float* opacities =
+        readInto(readValues, partCount, coreOpacities, partAt, [&](qsizetype i) { return parts[i]->opacity(); });
+    quantizeUnit(opacities, partOpacities.data(), partCount);
 
     // In the model's attach order, so that competing newcomers are placed predictably.
     QList<std::pair<qint64, Item*>> attached;
-    for (Item* item : model.attachedItems()) {
+    // Walked as a constant list: a writer's walk of the (mostly empty) list makes it its own first.
+    const QList<Item*> attachedNow = model.attachedItems();
+    for (Item* item : attachedNow) {
         if (const auto id = sharedId(item))
             attached.append({*id, item});
     }

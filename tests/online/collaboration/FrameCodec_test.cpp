@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -19,6 +20,7 @@ using Collaboration::dequantize;
 using Collaboration::FrameEncoder;
 using Collaboration::FrameType;
 using Collaboration::quantize;
+using Collaboration::quantizeUnit;
 using Collaboration::TrackingData;
 using Vexalo::Orvena::Photon::FrameData;
 
@@ -96,13 +98,23 @@ TEST(Quantize, ManyAtOnceGiveTheSameStepsAsOneAtATime)
     std::vector<float> range(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         range[i] = maximum[i] - minimum[i];
-    for (const std::size_t count : {values.size(), std::size_t(7), std::size_t(8), std::size_t(13)}) {
+    for (const std::size_t count : {values.size(), std::size_t(3), std::size_t(7), std::size_t(8), std::size_t(13)}) {
         std::vector<qint16> many(count, 12345);
         quantize(values.data(), minimum.data(), range.data(), many.data(), qsizetype(count));
         for (std::size_t i = 0; i < count; ++i)
             ASSERT_EQ(many[i], quantize(values[i], minimum[i], maximum[i]))
                 << values[i] << " over " << minimum[i] << ".." << maximum[i] << " at " << i << " of " << count;
+        // The same values as opacities, over 0..1.
+        std::vector<qint16> unit(count, 12345);
+        quantizeUnit(values.data(), unit.data(), qsizetype(count));
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(unit[i], quantize(values[i], 0.0f, 1.0f)) << values[i] << " at " << i << " of " << count;
     }
+    // Nothing is written past the last value.
+    std::vector<qint16> guarded(9, 12345);
+    quantize(values.data(), minimum.data(), range.data(), guarded.data(), 5);
+    quantizeUnit(values.data(), guarded.data() + 5, 3);
+    EXPECT_EQ(guarded[8], 12345);
 }
 
 TEST(TrackingData, NamesKeysAndFrames)
@@ -189,6 +201,47 @@ TEST(FrameCodec, TheWindowWalksOverUnchangedFloatsAndTheReceiverCompletesAtTheLa
     empty.floatChanges = QBitArray(78);
     EXPECT_TRUE(receiver.apply(empty));
     EXPECT_EQ(receiver.frame().time, 99);
+}
+
+// What counts as a change, in the blocks of eight and in the tail after them alike: a NaN always
+// goes again, an equal infinity and a move within the epsilon wait for the window.
+TEST(FrameCodec, FloatChangesAreTheSameInBlocksAndInTheTail)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    QList<float> values(27, 1.0f);
+    values[2] = nan;
+    values[3] = inf;
+    values[4] = 0.0f;
+    values[17] = -inf;
+    values[25] = nan;
+    FrameEncoder encoder;
+    encoder.encode(floats(values));
+    struct Case
+    {
+        int at;
+        float now;
+        bool goes;
+    };
+    const Case cases[] = {
+        {2, nan, true},        {3, inf, false}, {4, -0.0f, false}, {17, inf, true}, {20, 1.0f + 1e-8f, false},
+        {21, 1.000001f, true}, {25, nan, true}, {26, 2.0f, true},
+    };
+    QList<int> expected = range(8, 15);
+    for (const Case& c : cases) {
+        values[c.at] = c.now;
+        if (c.goes)
+            expected << c.at;
+    }
+    std::sort(expected.begin(), expected.end());
+    const FrameData record = encoder.encode(floats(values));
+    EXPECT_EQ(setBits(record.floatChanges), expected);
+    ASSERT_EQ(record.floatValues.size(), expected.size());
+    for (qsizetype k = 0; k < expected.size(); ++k) {
+        const float sent = record.floatValues[k];
+        const float want = values[expected[k]];
+        EXPECT_TRUE(sent == want || (std::isnan(sent) && std::isnan(want))) << expected[k];
+    }
 }
 
 TEST(FrameCodec, AThousandIntsSendTheWindowAndTheLargestChangesFirst)
