@@ -15,6 +15,10 @@ layout(std140, binding = 0) uniform buf {
     float distortionCenterX;
     float distortionCenterY;
     float resolutionScale;
+    // What depends only on the values above, worked out once by the layer: the lens's power k
+    // and its scale b / tan(b k) (barrel) or b / atan(10 (-k) b) (pincushion).
+    float lensPower;
+    float lensScale;
 };
 layout(binding = 1) uniform sampler2D source;
 
@@ -28,29 +32,18 @@ void main()
     float cy = distortionCenterY;
     vec2 p = aspect ? vec2(uv.x, uv.y / a) : uv;
     vec2 c = aspect ? vec2(cx, cy / a) : vec2(cx, cy);
-    vec2 m = vec2(abs(cx - 0.5) + 0.5, abs(cy - 0.5) + 0.5);
-    if (aspect)
-        m.y /= a;
     vec2 d = p - c;
     float r = length(d);
-    float strength = clamp(distortion, -1.0, 1.0);
-    float s = strength >= 0.0 ? strength * 0.45 : strength * 0.12;
-    float k = 3.14159265359 / length(m) * s;
+    float k = lensPower;
     vec2 q = p;
-    if (r > 0.0) {
-        if (k > 0.0) {
-            float bound = length(m);
-            q = c + d / r * tan(r * k) * bound / tan(bound * k);
-        } else if (k < 0.0) {
-            float bound = a >= 1.0 ? m.y : m.x;
-            q = c + d / r * atan(10.0 * r * -k) * bound / atan(10.0 * -k * bound);
-        }
+    if (r > 0.0 && k != 0.0) {
+        float bent = k > 0.0 ? tan(r * k) : atan(10.0 * r * -k);
+        q = c + d * (bent * lensScale / r);
     }
     if (aspect)
         q.y *= a;
-    vec2 centre = vec2(cx, cy) * size;
-    vec2 position = centre + (q * size - centre) / clamp(resolutionScale, 1.0, 4.0);
-    vec4 result = texture(source, position / size);
+    vec2 centre = vec2(cx, cy);
+    vec4 result = texture(source, centre + (q - centre) / clamp(resolutionScale, 1.0, 4.0));
     if (centerPointVisible != 0) {
         vec2 dc = vec2((uv.x - cx) * a, uv.y - cy);
         float mark = 1.0 - smoothstep(0.004, 0.006, length(dc));

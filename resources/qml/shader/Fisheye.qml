@@ -24,6 +24,25 @@ EffectLayer {
         property real distortionCenterX: centerXSlider.value
         property real distortionCenterY: centerYSlider.value
         property real resolutionScale: scaleSlider.value
+        // The lens's power and scale (see the shader), the same for every pixel.
+        readonly property var lens: {
+            const w = Math.max(resolution.width, 1), h = Math.max(resolution.height, 1)
+            const a = w / h
+            const mx = Math.abs(distortionCenterX - 0.5) + 0.5
+            const my = (Math.abs(distortionCenterY - 0.5) + 0.5) / (screenProportion ? a : 1)
+            const strength = Math.min(Math.max(distortion, -1), 1)
+            const length = Math.hypot(mx, my)
+            const k = Math.PI / length * (strength >= 0 ? strength * 0.45 : strength * 0.12)
+            if (k > 0)
+                return {power: k, scale: length / Math.tan(length * k)}
+            if (k < 0) {
+                const bound = a >= 1 ? my : mx
+                return {power: k, scale: bound / Math.atan(10 * -k * bound)}
+            }
+            return {power: 0, scale: 1}
+        }
+        property real lensPower: lens.power
+        property real lensScale: lens.scale
         fragmentShader: "qrc:Main/src/shader/fisheye.frag.qsb"
     }
 

@@ -319,6 +319,37 @@ TEST_F(BlurDistortionPixelsTest, FisheyeWithoutDistortionKeepsThePictureAndScale
     EXPECT_GT(compared, 50);
 }
 
+// The barrel and the pincushion lens about an off-centre point, zoomed, against the lens's
+// arithmetic: each pixel shows the picture read at its bent position.
+TEST_F(BlurDistortionPixelsTest, FisheyeBendsThePictureAboutItsCentre)
+{
+    build(gradientPicture(64, 48));
+    EffectLayer* layer = add("Fisheye");
+    layer->setParameter("distortionCenterX", QJsonValue(0.4));
+    layer->setParameter("distortionCenterY", QJsonValue(0.6));
+    layer->setParameter("scale", QJsonValue(1.5));
+    const QImage premultiplied = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const double distortion : {0.6, -0.8}) {
+        SCOPED_TRACE(distortion);
+        layer->setParameter("distortion", QJsonValue(distortion));
+        expect([&](Rgba, int x, int y) {
+            const double a = 64.0 / 48.0, cx = 0.4, cy = 0.6;
+            const double px = (x + 0.5) / 64, py = (y + 0.5) / 48 / a, ox = cx, oy = cy / a;
+            const double mx = std::abs(cx - 0.5) + 0.5, my = (std::abs(cy - 0.5) + 0.5) / a;
+            const double dx = px - ox, dy = py - oy, r = std::hypot(dx, dy);
+            const double s = distortion >= 0 ? distortion * 0.45 : distortion * 0.12;
+            const double k = M_PI / std::hypot(mx, my) * s;
+            double bent = 1;
+            if (k > 0)
+                bent = std::tan(r * k) * std::hypot(mx, my) / std::tan(std::hypot(mx, my) * k) / r;
+            else
+                bent = std::atan(10 * r * -k) * my / std::atan(10 * -k * my) / r;
+            const double qx = ox + dx * bent, qy = (oy + dy * bent) * a;
+            return sampleLinear(premultiplied, float(cx + (qx - cx) / 1.5), float(cy + (qy - cy) / 1.5));
+        });
+    }
+}
+
 // The fisheye above a wide blur reads the blur's smaller picture: a zoom of two shows the blurred
 // picture doubled about the centre, as it did when it read a full-size copy of the blur.
 TEST_F(BlurDistortionPixelsTest, AFisheyeAboveABlurZoomsTheBlurredPicture)
