@@ -68,6 +68,16 @@ struct Adapter::Impl
     TrackingRequestReader trackingReader;
     // The ids of each connection's last tracking values.
     std::unordered_map<const Connection*, TrackingIds> trackingIds;
+    // More ids than any tracking device sends are not kept past their request: a page that can
+    // reach the port, registered or not, must not leave each of its connections holding them.
+    static constexpr qsizetype maxKeptTrackingIds = 4096;
+
+    void keepTrackingIds(Connection* connection)
+    {
+        const auto found = trackingIds.find(connection);
+        if (found != trackingIds.end() && found->second.values().ids.size() > maxKeptTrackingIds)
+            trackingIds.erase(found);
+    }
 
     explicit Impl(Adapter* adapter)
         : q(adapter)
@@ -378,6 +388,7 @@ bool Adapter::handleText(Connection* connection, const QByteArray& text)
                 return false;
             d->tracking(id, connection ? connection->token : QString(), ids.values(),
                         time ? *time : QDateTime::currentMSecsSinceEpoch());
+            d->keepTrackingIds(connection);
             return true;
         }
     }
@@ -477,6 +488,7 @@ bool Adapter::Impl::dispatch(int id, Connection* connection, const Message& requ
         TrackingIds& ids = trackingIds[connection];
         ids.take(readFloatMap(value("TrackingParameterValues")));
         tracking(id, token, ids.values(), data.contains(QLatin1String("Time")) ? value("Time").toInteger(now) : now);
+        keepTrackingIds(connection);
         return true;
     }
     case Method::GetScenes:

@@ -537,6 +537,23 @@ bool TrackingRequestReader::read(const QByteArray& text, TrackingIds& ids, Messa
     envelope.data = QJsonObject();
     time.reset();
 
+    // The room of one very large request is not kept for the next.
+    struct Trim
+    {
+        Impl& d;
+        ~Trim()
+        {
+            constexpr std::size_t keptBytes = 1 << 20;
+            if (d.text.capacity() > keptBytes)
+                std::vector<char>().swap(d.text);
+            if (d.bytes.capacity() > keptBytes)
+                std::string().swap(d.bytes);
+            if (d.entries.capacity() > keptBytes / sizeof(float)) {
+                std::vector<float>().swap(d.entries);
+                std::vector<std::uint32_t>().swap(d.ends);
+            }
+        }
+    } trim{*d};
     Handler handler(*d, envelope, time);
     rapidjson::InsituStringStream stream(d->text.data());
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;

@@ -229,3 +229,28 @@ TEST(TrackingTextTest, TheLayoutStaysWhileTheIdsDo)
     ASSERT_TRUE(adapter.handleText(&other, pitchYaw));
     EXPECT_NE(seen[2].layout, seen[1].layout);
 }
+
+// Far more ids than a device sends are read and passed on, but not kept for the next request.
+TEST(TrackingTextTest, AHugeListOfIdsIsNotKept)
+{
+    Adapter adapter;
+    RecordingConnection connection;
+    QList<TrackingValues> seen;
+    QObject::connect(&adapter, &Adapter::trackingValuesRequested, &adapter,
+                     [&](int id, const QString&, const TrackingValues& values, qlonglong) {
+                         seen << values;
+                         adapter.respondSetTrackingParameterValues(id);
+                     });
+    QByteArray entries;
+    for (int i = 0; i < 5000; ++i)
+        entries += (i ? "," : "") + QByteArray(R"({"Id":"P)") + QByteArray::number(i) + R"(","Value":1})";
+    const QByteArray huge = values(entries);
+    const QByteArray small = values(R"({"Id":"Yaw","Value":1})");
+    for (const QByteArray& text : {huge, huge, small, small})
+        ASSERT_TRUE(adapter.handleText(&connection, text));
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0].ids.size(), 5000);
+    EXPECT_EQ(seen[1].ids.size(), 5000);
+    EXPECT_NE(seen[1].layout, seen[0].layout);
+    EXPECT_EQ(seen[3].layout, seen[2].layout);
+}
