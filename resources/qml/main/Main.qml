@@ -652,6 +652,17 @@ MainForm {
     backgroundLayerManager.cpp: effectCtx ? effectCtx.backgroundEffect : null
     modelLayerManager.cpp: effectCtx ? effectCtx.modelEffect : null
     overallLayerManager.cpp: effectCtx ? effectCtx.overallEffect : null
+    // A still background under its colour correction alone is drawn with it into a texture of its
+    // own, drawn again only when it changes, and each frame shows that texture: the correction
+    // costs no pass a frame. A video or a shader layer (some move, some take the models' picture)
+    // draws every frame as before, with no texture between.
+    readonly property bool backgroundStackStill: {
+        const fx = effectCtx ? effectCtx.backgroundEffect : null
+        if (!fx || !fx.colorCorrection.enabled || backgroundScene.shownLayer === "video")
+            return false
+        return !fx.shaderEffect.enabled || fx.shaderEffect.list.length === 0
+    }
+    backgroundLayerManager.layer.enabled: backgroundStackStill
 
     // --- Stage layout ---
     underlay.visible: backgroundScene.backgroundState === "transparent" && underlayType === "checkerboard"

@@ -22,6 +22,9 @@ EffectLayer {
                                             && fusedSaturation.saturation !== 1
     readonly property bool changesBrightness: root.brightness !== 0 || root.contrast !== 0
     changesPicture: changesBrightness || drawsColorize || drawsSaturation
+    // Each pixel reads its own texel of the layer below, drawn at the same size: the nearest texel
+    // is the one a smooth read gives, at a fraction of the software rasteriser's cost.
+    layerSmooth: false
     parameterEditors: ({brightness: {item: brightnessSlider, property: "value"},
                         contrast: {item: contrastSlider, property: "value"}})
     layerEffect: ShaderEffect {

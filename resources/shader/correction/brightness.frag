@@ -41,21 +41,6 @@ vec3 blendColors(vec3 b, vec3 r)
     return r;
 }
 
-vec3 rgb2hsv(vec3 c)
-{
-    vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
-    vec4 p = c.g < c.b ? vec4(c.bg, K.wz) : vec4(c.gb, K.xy);
-    vec4 q = c.r < p.x ? vec4(p.xyw, c.r) : vec4(c.r, p.yzx);
-    float d = q.x - min(q.w, q.y);
-    float e = 1.0e-10;
-    return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
-}
-
-vec3 hsv2rgb(vec3 c)
-{
-    return c.z * mix(vec3(1.0), clamp(abs(fract(c.x + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0) - 1.0, 0.0, 1.0), c.y);
-}
-
 // What an 8-bit layer keeps of a colour.
 vec4 stored(vec4 c)
 {
@@ -70,9 +55,10 @@ void main()
 #endif
 #if SATURATE
     {
-        vec3 hsv = rgb2hsv(c.rgb);
-        hsv.y *= saturationScale;
-        c = stored(vec4(hsv2rgb(hsv), c.a));
+        // The HSV saturation scaled at the same hue and value, in closed form: each channel moves
+        // from the value (the largest channel) by the scale, as the round trip through HSV does.
+        float value = max(c.r, max(c.g, c.b));
+        c = stored(vec4(value + (c.rgb - value) * saturationScale, c.a));
     }
 #endif
 #if BRIGHTEN

@@ -454,3 +454,44 @@ TEST_F(EffectPixelsTest, EachChoiceOfTheCorrectionsStepsDrawsItsOwnArithmetic)
         }
     }
 }
+
+// The main window may keep a still background's stack in a texture of its own: the stage then
+// shows the corrected background under the model's picture, and follows each change of the
+// correction.
+TEST_F(EffectPixelsTest, ABackgroundKeptInATextureOfItsOwnShowsItsCorrectionAndFollowsItsChanges)
+{
+    PixelScene window(QSize(32, 24));
+    const QImage model = cornersPicture(32, 24);
+    window.addPicture("model", model);
+    ASSERT_TRUE(window.load(R"(
+import "qrc:/qml/main"
+MainForm {
+    width: 32; height: 24
+    property QtObject backgroundEffect: null
+    backgroundLayerManager.cpp: backgroundEffect
+    backgroundLayerManager.layer.enabled: true
+    Component.onCompleted: {
+        backgroundScene.color = "#204060"
+        backgroundScene.backgroundState = "color"
+        modelPicture.createObject(modelSceneCopy)
+    }
+    property Component modelPicture: Image { anchors.fill: parent; source: "image://fixture/model" }
+})"));
+    window.rootItem()->setProperty("backgroundEffect", QVariant::fromValue<QObject*>(&effect));
+    effect.colorCorrection()->setEnabled(true);
+    QQuickItem* scene = window.rootItem()->property("scene").value<QQuickItem*>();
+    ASSERT_NE(scene, nullptr);
+    const QColor background("#204060");
+    for (const double brightness : {0.25, -0.5}) {
+        SCOPED_TRACE(brightness);
+        effect.colorCorrection()->brightness()->setParameter("brightness", QJsonValue(brightness));
+        expectPixels(window.grab(scene), model, [&](Rgba m, int, int) {
+            auto corrected = [&](double v) {
+                return float(v + ((brightness >= 0 ? 1.0 : 0.0) - v) * std::abs(brightness));
+            };
+            const float b[3] = {corrected(background.redF()), corrected(background.greenF()),
+                                corrected(background.blueF())};
+            return Rgba{m.r + b[0] * (1 - m.a), m.g + b[1] * (1 - m.a), m.b + b[2] * (1 - m.a), 1};
+        });
+    }
+}
