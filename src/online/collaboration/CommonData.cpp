@@ -39,9 +39,13 @@ qint16 quantize(float value, float minimum, float maximum)
 #if defined(__SSE2__)
 namespace {
 
+// How the third array gives each value's range: as the range itself, as the maximum (the range
+// is then taken as maximum - minimum, as the single form does), or not at all for [0, 1].
+enum class Over { Range, Maximum, Unit };
+
 // Step for step as quantizeOver: the same division, clamps and rounding, eight at a time. Over
 // the unit range the subtraction of 0 and the division by 1 change no value and are left out.
-template <bool unit>
+template <Over over>
 void quantizeEight(const float* values, const float* minimum, const float* range, qint16* out)
 {
     const __m128 one = _mm_set1_ps(1.0f);
@@ -54,8 +58,13 @@ void quantizeEight(const float* values, const float* minimum, const float* range
     for (int k = 0; k < 2; ++k) {
         const int at = 4 * k;
         __m128 t = _mm_loadu_ps(values + at);
-        if constexpr (!unit)
-            t = _mm_div_ps(_mm_sub_ps(t, _mm_loadu_ps(minimum + at)), _mm_loadu_ps(range + at));
+        if constexpr (over != Over::Unit) {
+            const __m128 low = _mm_loadu_ps(minimum + at);
+            __m128 width = _mm_loadu_ps(range + at);
+            if constexpr (over == Over::Maximum)
+                width = _mm_sub_ps(width, low);
+            t = _mm_div_ps(_mm_sub_ps(t, low), width);
+        }
         // Above 1 becomes 1 and a NaN stays one; then anything not at least 0 (NaN too) is 0.
         t = _mm_min_ps(one, t);
         t = _mm_and_ps(_mm_cmpge_ps(t, zero), t);
@@ -71,16 +80,16 @@ void quantizeEight(const float* values, const float* minimum, const float* range
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(wholes[0], wholes[1]));
 }
 
-template <bool unit>
+template <Over over>
 void quantizeAll(const float* values, const float* minimum, const float* range, qint16* out, qsizetype count)
 {
     if (count >= 8) {
         qsizetype i = 0;
         for (; i + 8 <= count; i += 8)
-            quantizeEight<unit>(values + i, minimum + i, range + i, out + i);
+            quantizeEight<over>(values + i, minimum + i, range + i, out + i);
         // The rest as a block ending at the last value: the few it takes again come out the same.
         if (i < count)
-            quantizeEight<unit>(values + count - 8, minimum + count - 8, range + count - 8, out + count - 8);
+            quantizeEight<over>(values + count - 8, minimum + count - 8, range + count - 8, out + count - 8);
         return;
     }
     if (count <= 0)
@@ -91,11 +100,11 @@ void quantizeAll(const float* values, const float* minimum, const float* range, 
     float v[8] = {}, m[8] = {}, r[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     qint16 steps[8];
     std::copy_n(values, n, v);
-    if constexpr (!unit) {
+    if constexpr (over != Over::Unit) {
         std::copy_n(minimum, n, m);
         std::copy_n(range, n, r);
     }
-    quantizeEight<unit>(v, m, r, steps);
+    quantizeEight<over>(v, m, r, steps);
     std::copy_n(steps, n, out);
 }
 
@@ -105,17 +114,27 @@ void quantizeAll(const float* values, const float* minimum, const float* range, 
 void quantize(const float* values, const float* minimum, const float* range, qint16* out, qsizetype count)
 {
 #if defined(__SSE2__)
-    quantizeAll<false>(values, minimum, range, out, count);
+    quantizeAll<Over::Range>(values, minimum, range, out, count);
 #else
     for (qsizetype i = 0; i < count; ++i)
         out[i] = quantizeOver(values[i], minimum[i], range[i]);
 #endif
 }
 
+void quantizeBetween(const float* values, const float* minimum, const float* maximum, qint16* out, qsizetype count)
+{
+#if defined(__SSE2__)
+    quantizeAll<Over::Maximum>(values, minimum, maximum, out, count);
+#else
+    for (qsizetype i = 0; i < count; ++i)
+        out[i] = quantize(values[i], minimum[i], maximum[i]);
+#endif
+}
+
 void quantizeUnit(const float* values, qint16* out, qsizetype count)
 {
 #if defined(__SSE2__)
-    quantizeAll<true>(values, nullptr, nullptr, out, count);
+    quantizeAll<Over::Unit>(values, nullptr, nullptr, out, count);
 #else
     for (qsizetype i = 0; i < count; ++i)
         out[i] = quantizeOver(values[i], 0.0f, 1.0f);

@@ -15,6 +15,8 @@ qint16 quantize(float value, float minimum, float maximum);
 // quantize() for `count` values at once, each over [minimum[i], minimum[i] + range[i]] where
 // range[i] is maximum - minimum: the same steps, several values per instruction.
 void quantize(const float* values, const float* minimum, const float* range, qint16* out, qsizetype count);
+// The same over [minimum[i], maximum[i]], as the model's own arrays give the ranges.
+void quantizeBetween(const float* values, const float* minimum, const float* maximum, qint16* out, qsizetype count);
 // quantize() for `count` values over [0, 1], such as opacities.
 void quantizeUnit(const float* values, qint16* out, qsizetype count);
 float dequantize(qint16 step, float minimum, float maximum);

@@ -124,41 +124,6 @@ bool quantizeParts(const QList<Framework::Part*>& parts, QList<qint16>& out, Ste
     return resized;
 }
 
-// Each entry's index in a core array of `coreCount` values into `at`, left empty when entry i
-// is index i; false when an entry lies outside the array.
-template <class Entry>
-bool takeIndices(const QList<Entry*>& entries, qint64 coreCount, std::vector<int>& at)
-{
-    at.clear();
-    bool identity = true;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const auto index = static_cast<qint64>(entries[i]->index());
-        if (index < 0 || index >= coreCount)
-            return false;
-        identity = identity && index == i;
-    }
-    if (!identity) {
-        at.reserve(std::size_t(entries.size()));
-        for (const Entry* entry : entries)
-            at.push_back(int(entry->index()));
-    }
-    return true;
-}
-
-// The `count` present values: the core's array itself when its entries are in core order,
-// else gathered into `scratch` (through `ask` without a core array).
-template <class Ask>
-const float* readInto(std::vector<float>& scratch, qsizetype count, const float* core, const std::vector<int>& at,
-                      Ask&& ask)
-{
-    if (core && at.empty())
-        return core;
-    scratch.resize(std::size_t(count));
-    for (qsizetype i = 0; i < count; ++i)
-        scratch[std::size_t(i)] = core ? core[at[std::size_t(i)]] : ask(i);
-    return scratch.data();
-}
-
 // Only models and pictures of the scene's own id ranges travel.
 std::optional<qint64> sharedId(const Item* item)
 {
@@ -242,56 +207,37 @@ VexaloData::VexaloData(const CommonData& frame)
 
 VexaloData::~VexaloData() = default;
 
-void VexaloData::takeLayout(const QList<Framework::Parameter*>& parameters, const QList<Framework::Part*>& parts,
-                            const void* core)
-{
-    layoutParameters = parameters;
-    layoutParts.assign(parts.cbegin(), parts.cend());
-    layoutCore = core;
-    const auto* instance = static_cast<const Morvex::Framework::MorvexModel*>(core);
-    const mvxModelHandle handle = instance ? instance->GetModel() : nullptr;
-
-    const qsizetype count = parameters.size();
-    parameterMinimum.resize(std::size_t(count));
-    parameterRange.resize(std::size_t(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        parameterMinimum[std::size_t(i)] = parameters[i]->minimumValue();
-        parameterRange[std::size_t(i)] = parameters[i]->maximumValue() - parameters[i]->minimumValue();
-    }
-    coreValues = handle ? mvxGetParameterValues(handle) : nullptr;
-    if (!takeIndices(parameters, handle ? mvxGetParameterCount(handle) : 0, parameterAt))
-        coreValues = nullptr;
-
-    const qsizetype partCount = parts.size();
-    coreOpacities = handle ? mvxGetPartOpacities(handle) : nullptr;
-    if (!takeIndices(parts, handle ? mvxGetPartCount(handle) : 0, partAt))
-        coreOpacities = nullptr;
-    readValues.reserve(std::size_t(std::max(count, partCount)));
-}
-
 void VexaloData::update(Model& model)
 {
     const QMatrix4x4 modelMatrix = model.localMatrix();
     copyMatrix(modelMatrix, matrix);
 
-    const QList<Framework::Parameter*> parameters = model.parameters();
-    const QList<Framework::Part*> parts = model.parts();
-    const void* core = model.sdkModel();
-    if (parameters.constData() != layoutParameters.constData() || parameters.size() != layoutParameters.size() ||
-        !std::equal(parts.cbegin(), parts.cend(), layoutParts.cbegin(), layoutParts.cend()) || core != layoutCore)
-        takeLayout(parameters, parts, core);
-
-    const qsizetype count = parameters.size();
-    bool changed = takeLength(parameterValues, count);
-    const float* values =
-        readInto(readValues, count, coreValues, parameterAt, [&](qsizetype i) { return parameters[i]->value(); });
-    quantize(values, parameterMinimum.data(), parameterRange.data(), parameterValues.data(), count);
-
-    const qsizetype partCount = parts.size();
-    changed = takeLength(partOpacities, partCount) || changed;
-    const float* opacities =
-        readInto(readValues, partCount, coreOpacities, partAt, [&](qsizetype i) { return parts[i]->opacity(); });
-    quantizeUnit(opacities, partOpacities.data(), partCount);
+    // The values and ranges straight from the core's arrays, which every core update rewrites in
+    // place: the model's parameters and parts are these entries in this order. A model without
+    // a core instance is asked entry by entry.
+    const auto* instance = model.sdkModel();
+    const mvxModelHandle core = instance ? instance->GetModel() : nullptr;
+    bool changed = false;
+    if (core) {
+        const qsizetype count = std::max(0, mvxGetParameterCount(core));
+        changed = takeLength(parameterValues, count);
+        quantizeBetween(mvxGetParameterValues(core), mvxGetParameterMinimumValues(core),
+                        mvxGetParameterMaximumValues(core), parameterValues.data(), count);
+        const qsizetype partCount = std::max(0, mvxGetPartCount(core));
+        changed = takeLength(partOpacities, partCount) || changed;
+        quantizeUnit(mvxGetPartOpacities(core), partOpacities.data(), partCount);
+    } else {
+        const QList<Framework::Parameter*> parameters = model.parameters();
+        changed = takeLength(parameterValues, parameters.size());
+        stepInput->resize(parameters.size());
+        for (qsizetype i = 0; i < parameters.size(); ++i) {
+            stepInput->values[std::size_t(i)] = parameters[i]->value();
+            stepInput->minimum[std::size_t(i)] = parameters[i]->minimumValue();
+            stepInput->range[std::size_t(i)] = parameters[i]->maximumValue() - parameters[i]->minimumValue();
+        }
+        stepInput->into(parameterValues);
+        changed = quantizeParts(model.parts(), partOpacities, *stepInput) || changed;
+    }
 
     // In the model's attach order, so that competing newcomers are placed predictably.
     QList<std::pair<qint64, Item*>> attached;

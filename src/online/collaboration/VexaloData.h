@@ -8,11 +8,6 @@
 
 #include "online/collaboration/CommonData.h"
 
-namespace Vexalo::Orvena::Framework {
-class Parameter;
-class Part;
-} // namespace Vexalo::Orvena::Framework
-
 namespace Vexalo::Orvena::Viza {
 class Item;
 class Model;
@@ -76,29 +71,6 @@ signals:
     void itemRemoved(int id);
 
 private:
-    // Notes the model's layout: each entry's index in the core's arrays and its range, which
-    // are fixed for the model's life.
-    void takeLayout(const QList<Framework::Parameter*>& parameters, const QList<Framework::Part*>& parts,
-                    const void* core);
-
-    // The model's layout as last taken. The parameter list is held, so its array stays where it
-    // is until the model's list changes (it then has a new one), as a moc loaded anew does. The
-    // parts are compared one by one instead: the model walks its own part list as a writer each
-    // frame, and a list held here would make it copy the list every time.
-    QList<Framework::Parameter*> layoutParameters;
-    std::vector<const Framework::Part*> layoutParts;
-    const void* layoutCore = nullptr;
-    // The core's value arrays, which every core update rewrites in place; null when the model
-    // has no core instance, and the values are then asked of each entry.
-    const float* coreValues = nullptr;
-    const float* coreOpacities = nullptr;
-    // Each entry's index in its core array; empty when entry i is index i, as it is unless an
-    // entry went from the model's list.
-    std::vector<int> parameterAt;
-    std::vector<int> partAt;
-    std::vector<float> parameterMinimum;
-    std::vector<float> parameterRange;
-    std::vector<float> readValues;
     std::unique_ptr<StepInput> stepInput;
 };
 

@@ -20,6 +20,7 @@ using Collaboration::dequantize;
 using Collaboration::FrameEncoder;
 using Collaboration::FrameType;
 using Collaboration::quantize;
+using Collaboration::quantizeBetween;
 using Collaboration::quantizeUnit;
 using Collaboration::TrackingData;
 using Vexalo::Orvena::Photon::FrameData;
@@ -104,6 +105,10 @@ TEST(Quantize, ManyAtOnceGiveTheSameStepsAsOneAtATime)
         for (std::size_t i = 0; i < count; ++i)
             ASSERT_EQ(many[i], quantize(values[i], minimum[i], maximum[i]))
                 << values[i] << " over " << minimum[i] << ".." << maximum[i] << " at " << i << " of " << count;
+        // The same ranges given by their ends.
+        std::vector<qint16> between(count, 12345);
+        quantizeBetween(values.data(), minimum.data(), maximum.data(), between.data(), qsizetype(count));
+        EXPECT_EQ(between, many) << count;
         // The same values as opacities, over 0..1.
         std::vector<qint16> unit(count, 12345);
         quantizeUnit(values.data(), unit.data(), qsizetype(count));
