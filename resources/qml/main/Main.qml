@@ -655,10 +655,11 @@ MainForm {
     // A still background under its colour correction alone is drawn with it into a texture of its
     // own, drawn again only when it changes, and each frame shows that texture: the correction
     // costs no pass a frame. A video or a shader layer (some move, some take the models' picture)
-    // draws every frame as before, with no texture between.
+    // draws every frame as before, with no texture between, and nothing behind draws nothing.
     readonly property bool backgroundStackStill: {
         const fx = effectCtx ? effectCtx.backgroundEffect : null
-        if (!fx || !fx.colorCorrection.enabled || backgroundScene.shownLayer === "video")
+        const shown = backgroundScene.shownLayer
+        if (!fx || !fx.colorCorrection.enabled || (shown !== "image" && shown !== "color"))
             return false
         return !fx.shaderEffect.enabled || fx.shaderEffect.list.length === 0
     }
