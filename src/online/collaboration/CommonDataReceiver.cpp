@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -12,7 +13,7 @@ namespace {
 
 // The set bits of a word, without the library call a build for any x86-64 makes of a population
 // count.
-int wordBits(quint64 word)
+constexpr int wordBits(quint64 word)
 {
     word -= (word >> 1) & 0x5555555555555555ULL;
     word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
@@ -20,7 +21,14 @@ int wordBits(quint64 word)
     return int((word * 0x0101010101010101ULL) >> 56);
 }
 
-// The set bits of a mask, read a word at a time. Bits past the mask's size are not counted,
+constexpr std::array<quint8, 256> byteBits = [] {
+    std::array<quint8, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = quint8(wordBits(b));
+    return table;
+}();
+
+// The set bits of a mask, a word and then a byte at a time. Bits past the mask's size are not counted,
 // whatever a record's last byte holds there.
 qsizetype setBits(const QBitArray& mask)
 {
@@ -33,13 +41,10 @@ qsizetype setBits(const QBitArray& mask)
         std::memcpy(&word, bytes + at / 8, sizeof word);
         count += wordBits(word);
     }
-    if (at < n) {
-        // Byte by byte: a copy of a length known only now is a library call.
-        quint64 word = 0;
-        for (qsizetype k = 0; k < (n - at + 7) / 8; ++k)
-            word |= quint64(bytes[at / 8 + k]) << (8 * k);
-        count += wordBits(word & (~0ULL >> (64 - (n - at))));
-    }
+    for (; at + 8 <= n; at += 8)
+        count += byteBits[bytes[at / 8]];
+    if (at < n)
+        count += byteBits[bytes[at / 8] & ((1u << (n - at)) - 1)];
     return count;
 }
 

@@ -78,17 +78,32 @@ uchar* maskBytes(QBitArray& mask)
     return const_cast<uchar*>(reinterpret_cast<const uchar*>(mask.bits()));
 }
 
-// Bits [from, to) of a mask set, whole bytes at once. The ranges are a window long, too short
-// for a library call to pay.
+// Bits [from, to) of a mask set, each byte they touch once.
 void setRange(uchar* bytes, int from, int to)
 {
-    int i = from;
-    for (; i < to && (i & 7); ++i)
-        bytes[i >> 3] |= uchar(1u << (i & 7));
-    for (; i + 8 <= to; i += 8)
-        bytes[i >> 3] = 0xff;
-    for (; i < to; ++i)
-        bytes[i >> 3] |= uchar(1u << (i & 7));
+    if (from >= to)
+        return;
+    const int first = from >> 3;
+    const int last = (to - 1) >> 3;
+    for (int b = first; b <= last; ++b) {
+        unsigned bits = 0xffu;
+        if (b == first)
+            bits &= 0xffu << (from & 7);
+        if (b == last)
+            bits &= 0xffu >> (7 - ((to - 1) & 7));
+        bytes[b] = static_cast<uchar>(bytes[b] | bits);
+    }
+}
+
+// Every bit of an `n`-bit mask set, the unused ones of its last byte left clear as QBitArray
+// keeps them.
+void setAll(uchar* bytes, int n)
+{
+    const int full = n >> 3;
+    for (int b = 0; b < full; ++b)
+        bytes[b] = 0xff;
+    if (n & 7)
+        bytes[full] = static_cast<uchar>((1u << (n & 7)) - 1);
 }
 
 bool bitAt(const uchar* bytes, int i)
@@ -119,8 +134,7 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
     const int bytes = (n + 7) / 8;
     if (window >= n) {
         // The window covers the whole list: every value goes, as it is.
-        std::fill_n(bits, bytes, uchar(0));
-        setRange(bits, 0, n);
+        setAll(bits, n);
         out.resize(n);
         std::copy_n(now, n, out.data());
         std::copy_n(now, n, sent);
