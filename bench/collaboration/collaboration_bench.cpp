@@ -1,7 +1,7 @@
 // One model-state frame of the live demo character as a sharer sends it and a participant
 // rebuilds it: the state taken from the model, written as a frame, reduced to its changes and
 // merged by the receiver, beside copying the same frame's two lists into new ones, in turns in
-// the same run. Goal: the frame at most 5 times the copy, and no allocation per frame once the
+// the same run. Goal: the frame at most 3 times the copy, and no allocation per frame once the
 // lists' lengths are steady. Then the receiving side: such a frame played into a participant's
 // copy of the model beside that copy's own per-frame update.
 #include <benchmark/benchmark.h>
@@ -141,7 +141,7 @@ void BM_ModelStateFrame(benchmark::State& state)
                 benchmark::DoNotOptimize(floatCopies.data());
             });
     }
-    frames.report(state, "frame", "copy", 5.0, 50);
+    frames.report(state, "frame", "copy", 3.0, 50);
     state.counters["ints"] = double(sent.intValues.size());
     state.counters["floats"] = double(sent.floatValues.size());
     state.counters["allocs_per_frame"] = sends ? double(allocations) / double(sends) : 0.0;
