@@ -2,8 +2,8 @@ import QtQuick
 import "../effect"
 import "../component"
 
-// A fisheye lens about a chosen centre, with a zoom about that centre, read with one filtered
-// sample.
+// A fisheye lens about a chosen centre, with a zoom about that centre, resampled edge-adaptively
+// so the zoom stays sharp.
 EffectLayer {
     id: root
 
