@@ -221,6 +221,14 @@ QSGNode* RhiTextureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         return node;
     }
     d->emptyReported = false;
+    // The window's QRhi is handed to the renderer through a queued call, which the first frame's
+    // synchronisation, with the GUI thread waiting, comes before: it is taken here then, so that
+    // the first frame draws the scene rather than nothing.
+    renderer->takeRhiWhileSynchronizing(w);
+    if (!renderer->isReady()) {
+        // Nothing to draw yet (no scene, or the window has no swap chain so far): not a failure.
+        return showsTexture(node, renderer->offscreenTexture()) ? node : nullptr;
+    }
     const QQuickWindow::GraphicsStateInfo& info = w->graphicsStateInfo();
     renderer->setGraphicsStateInfo(info.framesInFlight, info.currentFrameSlot);
     RecordedFrame frame;

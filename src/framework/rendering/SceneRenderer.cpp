@@ -199,6 +199,7 @@ struct SceneRenderer::Impl
     std::vector<Ordered> ordered;
     std::vector<Layered> interlayers;
     std::vector<Layered> wraps;
+    int modelsDrawn = 0;
 
     void watchRhi(SceneRenderer* owner);
 
@@ -503,8 +504,14 @@ void SceneRenderer::zoom(float factor, const QVector2D& centre)
     emit localMatrixChanged();
 }
 
+int SceneRenderer::modelsDrawn() const
+{
+    return d->modelsDrawn;
+}
+
 bool SceneRenderer::draw(const QSize& targetSize)
 {
+    d->modelsDrawn = 0;
     for (RendererNode* node : std::exchange(d->pendingReleases, {})) {
         node->releaseRhi();
         node->deleteLater();
@@ -589,10 +596,15 @@ bool SceneRenderer::draw(const QSize& targetSize)
         const auto [firstInner, lastInner] = entriesOf(interlayers, id);
         const auto [firstWrap, lastWrap] = entriesOf(wraps, id);
         auto* target = qobject_cast<ModelRenderer*>(node);
+        // A hidden model draws nothing and still reports success.
+        const bool shown = target && target->isReady() && target->isVisible();
         if (!target || (firstInner == lastInner && firstWrap == lastWrap)) {
-            node->draw(targetSize);
+            if (node->draw(targetSize) && shown)
+                ++d->modelsDrawn;
             continue;
         }
+        if (shown)
+            ++d->modelsDrawn;
 
         for (const Layered* wrap = firstWrap; wrap != lastWrap; ++wrap) {
             if (auto* wrapper = qobject_cast<ModelRenderer*>(rendererForObject(wrap->object.id()))) {
@@ -636,10 +648,20 @@ bool SceneRenderer::record(const QSize& targetSize, RecordedFrame& frame)
 void SceneRenderer::takeRhiOf(QQuickWindow* window)
 {
     QRhi* rhi = rhiOf(window);
+    // The first frame's synchronisation may have taken it before the queued hand-over comes.
+    if (rhi && rhi == d->rhi)
+        return;
     const bool taken = rhi && !d->rhi;
     setRhi(rhi, swapChainOf(window));
     if (taken)
         d->rhiWindow = window;
+}
+
+bool SceneRenderer::takeRhiWhileSynchronizing(QQuickWindow* window)
+{
+    if (!d->rhi && window && window == d->watchedWindow && swapChainOf(window))
+        takeRhiOf(window);
+    return d->rhi != nullptr;
 }
 
 void SceneRenderer::initializeRhiFromWindow(QQuickWindow* window)

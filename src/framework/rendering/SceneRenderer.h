@@ -48,6 +48,8 @@ public:
     // the frame shows is read now, so the scene's objects may change once this returns. Where
     // the device cannot record, the frame is drawn at once and `frame` stays empty.
     bool record(const QSize& targetSize, RecordedFrame& frame);
+    // The models the last draw drew: none before a scene holds one, or while each is hidden.
+    int modelsDrawn() const;
 
     // Follows the scene's objects and installs the scene's renderer delegate.
     void setScene(Framework::Scene* scene);
@@ -87,6 +89,10 @@ public:
 
     // Takes the window's QRhi now, or as soon as the window has one.
     void initializeRhiFromWindow(QQuickWindow* window);
+    // Takes the QRhi of the window followed by initializeRhiFromWindow, where it has one with a
+    // swap chain and this renderer none yet; for the window's synchronisation, the GUI thread
+    // waiting. Whether the renderer then has a QRhi.
+    bool takeRhiWhileSynchronizing(QQuickWindow* window);
 
 private:
     void takeRhiOf(QQuickWindow* window);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "d3d11/D3D11OnGL.h"
@@ -321,6 +322,60 @@ TEST_F(SceneWindowTest, AnItemWithoutPixelsShowsNothingAndSaysSoOnce)
         shown.item->setSize(QSizeF(kSide, kSide));
         EXPECT_GT(coveredPixels(shown.grab()), 1000);
         EXPECT_EQ(log.messages().size(), 1);
+    }
+}
+
+// The window's very first frame draws the scene: the renderer takes the window's QRhi in that
+// frame's synchronisation rather than after it. A scene with nothing in it, or an item whose
+// renderer has no scene yet, is nothing to draw and no failure.
+TEST_F(SceneWindowTest, TheFirstFrameDrawsTheModelAndNothingToDrawIsNoFailure)
+{
+    enum class Content { Model, EmptyScene, NoScene };
+    const struct
+    {
+        Content content;
+        const char* name;
+    } cases[] = {{Content::Model, "a model"}, {Content::EmptyScene, "an empty scene"}, {Content::NoScene, "no scene"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarningLog log;
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(kSide, kSide);
+        Fw::Scene scene;
+        if (c.content == Content::Model) {
+            ASSERT_NE(scene.addModel(demoModel().release()), nullptr);
+        }
+        auto* renderer = new SceneRenderer(&scene);
+        if (c.content != Content::NoScene)
+            renderer->setScene(&scene);
+        auto* item = new RhiTextureItem(window->contentItem());
+        item->setSize(QSizeF(kSide, kSide));
+        item->setSceneRenderer(renderer);
+        // Read on the render thread at the swap, of the frame just shown.
+        std::atomic<int> firstFrameModels{-1};
+        std::atomic<int> swaps{0};
+        QObject::connect(
+            window.get(), &QQuickWindow::frameSwapped, window.get(),
+            [&] {
+                if (swaps.fetch_add(1) == 0)
+                    firstFrameModels = renderer->modelsDrawn();
+            },
+            Qt::DirectConnection);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return swaps.load() > 0; }, 10000));
+        EXPECT_EQ(firstFrameModels.load(), c.content == Content::Model ? 1 : 0);
+        // A few more frames, which change nothing of the above.
+        for (int frame = 0; frame < 3; ++frame) {
+            item->update();
+            window->grabWindow();
+        }
+        window.reset();
+        EXPECT_FALSE(log.contains(QStringLiteral("draw failed"))) << log.messages().join(QStringLiteral("; ")).toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("already has a QRhi")))
+            << log.messages().join(QStringLiteral("; ")).toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
