@@ -70,7 +70,7 @@ ThreadTimes threadTimes()
 
 } // namespace
 
-void reportFramesIfAsked(QQuickWindow* window)
+void reportFramesIfAsked(QQuickWindow* window, std::function<bool()> modelDrawn)
 {
     const int measured = requestedFrames();
     if (!window || measured == 0)
@@ -78,17 +78,35 @@ void reportFramesIfAsked(QQuickWindow* window)
     struct State
     {
         int frames = 0;
+        // The frame being made draws a model, and one has been shown.
+        bool modelFrame = false;
+        bool firstShown = false;
+        QMetaObject::Connection watch;
         std::int64_t wall = 0;
         std::int64_t cpu = 0;
         ThreadTimes threads;
     };
     auto state = std::make_shared<State>();
+    state->modelFrame = !modelDrawn;
+    if (modelDrawn) {
+        // Synchronisation and swap both come on the render thread, one after the other.
+        state->watch = QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window,
+            [state, modelDrawn = std::move(modelDrawn)] {
+                if (!state->modelFrame && modelDrawn()) {
+                    state->modelFrame = true;
+                    QObject::disconnect(state->watch);
+                }
+            },
+            Qt::DirectConnection);
+    }
     // frameSwapped comes on the render thread; the counting stays there, in one connection.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [window, state, measured] {
             const int frame = ++state->frames;
-            if (frame == 1) {
+            if (state->modelFrame && !state->firstShown) {
+                state->firstShown = true;
                 std::fprintf(stderr, "frame-report first-frame realtime_ns=%lld\n",
                              static_cast<long long>(nanoseconds(CLOCK_REALTIME)));
                 std::fflush(stderr);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -240,7 +241,8 @@ int main(int argc, char** argv)
         },
         Qt::QueuedConnection);
 
-    Vexalo::Orvena::Viza::reportFramesIfAsked(&window);
+    Vexalo::Orvena::Viza::reportFramesIfAsked(
+        &window, [renderer = QPointer<Rendering::SceneRenderer>(renderer)] { return renderer && renderer->modelsDrawn() > 0; });
     window.show();
     frameTimer.start();
     const int result = app.exec();

@@ -1,5 +1,6 @@
 #include "app/main/Startup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -50,6 +51,8 @@
 #include "develop/DevTools.h"
 #include "framework/FrameworkStartup.h"
 #include "framework/rendering/FrameGate.h"
+#include "framework/rendering/RhiTextureItem.h"
+#include "framework/rendering/SceneRenderer.h"
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
 #include "online/account/CredentialBackend.h"
@@ -74,6 +77,19 @@
 namespace Vexalo::Orvena::Viza {
 
 namespace {
+
+// Whether a scene item under `item` drew a model in the frame being synchronised; the walk is
+// safe only then, with the GUI thread waiting.
+bool sceneDrewModel(const QQuickItem* item)
+{
+    if (const auto* scene = qobject_cast<const Framework::Rendering::RhiTextureItem*>(item)) {
+        if (const Framework::Rendering::SceneRenderer* renderer = scene->sceneRenderer();
+            renderer && renderer->modelsDrawn() > 0)
+            return true;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return sceneDrewModel(child); });
+}
 
 const QString mainWindowUrl = QStringLiteral("qrc:/qml/MainWindow.qml");
 const QString signInWindowUrl = QStringLiteral("qrc:/qml/SignInWindow.qml");
@@ -343,7 +359,8 @@ int runMainBody(CustomApplication& app, const StartState& start)
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject* object, const QUrl& url) {
         if (!object || url.toString() != mainWindowUrl)
             return;
-        reportFramesIfAsked(qobject_cast<QQuickWindow*>(object));
+        auto* window = qobject_cast<QQuickWindow*>(object);
+        reportFramesIfAsked(window, [window] { return sceneDrewModel(window->contentItem()); });
         QObject::connect(object, SIGNAL(closed()), object, SLOT(deleteLater()));
         const QString name = object->objectName();
         QObject::connect(object, &QObject::destroyed, object,
