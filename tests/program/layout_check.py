@@ -210,30 +210,60 @@ def screens(h, label: str) -> list:
     buttons, the reset question), checks every window open then and closes what it opened; the
     problems found, none when every screen fits."""
     problems = fits(h, f"{label}: main window")
+    hook = os.environ["VIZA_TEST_HOOKS"]
+
+    def now():
+        return json.dumps(read_layout(hook).get("windows", []), sort_keys=True)
+
+    def held(changed_from=None, like=None, limit=15.0):
+        """Waits until the layout differs from CHANGED_FROM and then stays the same for a while
+        (a menu or window that opens animates into its place), or at once when it is LIKE (the
+        main window at rest, its menus closed). A window with live values (a camera's readings)
+        never holds still: it is checked as it is once it has shown for as long as a fixed wait
+        gave it; a screen that never changes is checked once the limit has passed."""
+        deadline = time.monotonic() + limit
+        last, since, changed = now(), time.monotonic(), None
+        while time.monotonic() < deadline:
+            if like is not None and last == like:
+                return last
+            time.sleep(0.1)
+            current = now()
+            if changed is None and changed_from is not None and current != changed_from:
+                changed = time.monotonic()
+            if current != last:
+                last, since = current, time.monotonic()
+            elif (changed_from is None or changed) and time.monotonic() - since >= 0.6:
+                return current
+            if changed is not None and time.monotonic() - changed >= 2.1:
+                return current
+        return last
+
+    rest = now()
 
     def close_menus():
         # A press on the stage's empty top closes the menus (Esc would ask to reset the models).
         h.press((h.size(h.main)[0] // 2, 40))
-        h.pause(0.5)
+        held(like=rest, limit=10)
 
     def screen(what: str, *opening) -> None:
         before = set(h.windows("."))
         h.activate(h.main)
         for step in opening:  # places of the main window, or steps of their own
+            shown = now()
             step() if callable(step) else h.press(step)
-            h.pause(0.6)
-        h.pause(1.5)
+            held(changed_from=shown)
         problems.extend(fits(h, f"{label}: {what}"))
-        for window in set(h.windows(".")) - before:
+        opened = set(h.windows(".")) - before
+        for window in opened:
             h.close(window)
-        h.pause(0.3)
+        h.within(lambda: not set(h.windows(".")) & opened, 20)
         close_menus()
 
     for button in (0, 2, 3, 4, 5, 6, 7, 8):
         screen(f"main menu button {button}", h.menu_button(button))
     def first_card():
         motions = h.window(MOTION_WINDOW, what="the main menu opens no expressions-and-motions window")
-        h.pause(1)
+        held()
         h.click(motions, h.size(motions)[0] - 52, MotionWindow.expression_card_y(0))
     screen("expressions window with its first card unfolded", h.menu_button(7), first_card)
     screen("camera menu's face list", h.menu_button(1), h.camera_menu_at(50, 58))
@@ -246,8 +276,9 @@ def screens(h, label: str) -> list:
         screen(f"quick button {button}", h.quick_button(button))
     before = set(h.windows("."))
     h.activate(h.main)
+    shown = now()
     h.key("Escape")
-    h.pause(2)
+    held(changed_from=shown)
     problems.extend(fits(h, f"{label}: reset question"))
     for window in set(h.windows(".")) - before:
         h.close(window)
