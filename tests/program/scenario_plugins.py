@@ -403,13 +403,13 @@ def camera_menu(h: harness.Harness, name: str):
         if not shown:
             # A click a loaded machine lost: Escape with no menu open would ask to reset the stage.
             return False
-        # One Escape closes the menu; a second one, once the menu has closed, would ask to reset
-        # the stage. A menu a loaded machine still shows after a while is closed by its button.
-        h.key("Escape", window=h.main)
+        # A press on the stage's empty top closes the menu with any submenu the pointer opened.
+        # An Escape would close only that submenu (and, once no menu is open, ask to reset the
+        # stage), and a press on the menu's own button opens it again as the press closes it.
         for _ in range(3):
+            h.press((h.size(h.main)[0] // 2, 40))
             if h.within(lambda: not entries(f"{name}-closing")[1], 15, 0.3):
                 break
-            h.press(h.menu_button(1))
         return shown
     h.wait_for(opened, "the camera menu opened", 45, 0)
     return picture
@@ -449,9 +449,13 @@ def menu_entry(h: harness.Harness, name: str):
     h.press(h.settings_button())
     h.pause(0.8)
     x, y = h.settings_entry(4)
-    entry = h.crop(h.shot(name), f"120x20+{x - 50}+{y - 10}", f"{name}-entry")
-    h.key("Escape", window=h.main)
-    h.pause(0.3)
+    geometry = f"120x20+{x - 50}+{y - 10}"
+    entry = h.crop(h.shot(name), geometry, f"{name}-entry")
+    # Closed by a press on the stage's empty top, as the camera menu is: an Escape leaves this
+    # menu open, and the next press on its button would then close it instead of opening it.
+    h.press((h.size(h.main)[0] // 2, 40))
+    h.within(lambda: h.differing(entry, h.crop(h.shot(f"{name}-closed"), geometry, f"{name}-closed-entry")) > 1000,
+             10, 0.2)
     return entry
 
 
