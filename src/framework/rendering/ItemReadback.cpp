@@ -111,6 +111,11 @@ struct ItemReadback::Shared
     QQuickItem* item = nullptr;      // set and cleared on the GUI thread, read while it waits
     bool layered = false;            // the item's layer is on
     bool wanted = false;             // a frame is asked for and not yet read
+    // The frame being rendered was synchronised while a frame was wanted, so its picture holds
+    // the tree as it was at the request or later. A request made between a frame's sync and
+    // its rendering is not for that frame: its layer still shows what the tree held before
+    // (an item taken away just before the request still in it).
+    bool armed = false;
     QSize size;                      // the picture's size: the item's, in logical pixels
     QPointer<QSGTextureProvider> provider; // render thread only
     // The scene whose texture is the item's picture this frame, while there is no layer.
@@ -141,6 +146,7 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
         window, &QQuickWindow::afterSynchronizing, this,
         [shared] {
             std::lock_guard lock(shared->mutex);
+            shared->armed = shared->wanted;
             shared->provider = shared->item && shared->layered && shared->item->isTextureProvider()
                                    ? shared->item->textureProvider()
                                    : nullptr;
@@ -159,7 +165,7 @@ ItemReadback::ItemReadback(QQuickItem* item, QObject* parent)
             QSize size;
             {
                 std::lock_guard lock(shared->mutex);
-                if (!shared->wanted || (!shared->provider && !shared->scene))
+                if (!shared->wanted || !shared->armed || (!shared->provider && !shared->scene))
                     return;
                 shared->wanted = false;
                 provider = shared->provider;
@@ -282,6 +288,7 @@ void ItemReadback::stop()
         std::lock_guard lock(m_shared->mutex);
         m_shared->layered = false;
         m_shared->wanted = false;
+        m_shared->armed = false;
     }
     m_active = false;
     setLayered(false);

@@ -11,9 +11,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -239,6 +241,56 @@ TEST_F(ItemReadbackOfAScene, AnItemDrawnOverTheSceneLaterIsInTheNextPictureAndTh
 
     stage.readback->stop();
     EXPECT_FALSE(stage.readback->isActive());
+}
+
+// A frame synchronised before the request holds the tree as it was then; a picture asked for
+// while that frame is still rendering comes from a later one, else an item just taken away
+// (an overlay the outputs should no longer show) is still in it.
+TEST_F(ItemReadbackOfAScene, AFrameOnItsWayWhenThePictureIsAskedForIsNotThePicture)
+{
+    QQmlEngine engine;
+    SceneStage stage;
+    ASSERT_TRUE(stage.show());
+    std::unique_ptr<QQuickItem> mark(
+        rectangle(engine, stage.area, "Rectangle { x: 4; y: 4; width: 12; height: 12; color: '#00ff00' }"));
+    ASSERT_TRUE(mark);
+    const QImage marked = stage.read();
+    ASSERT_FALSE(marked.isNull());
+    ASSERT_EQ(QColor(marked.pixel(10, 10)), QColor(0, 255, 0));
+
+    // The next frame's rendering waits, its sync done with the mark in the tree, while the GUI
+    // thread takes the mark away and asks for a picture.
+    QSignalSpy frames(stage.readback.get(), &ItemReadback::frameReady);
+    std::atomic<int> state{0}; // 0 waiting for a frame, 1 asked in one, 2 no render thread
+    QObject hook;
+    QObject::connect(
+        stage.window.get(), &QQuickWindow::beforeRendering, &hook,
+        [&] {
+            int expected = 0;
+            if (!state.compare_exchange_strong(expected, 1))
+                return;
+            if (QThread::currentThread() == qApp->thread()) {
+                state = 2;
+                return;
+            }
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    mark.reset();
+                    stage.readback->requestFrame();
+                },
+                Qt::BlockingQueuedConnection);
+        },
+        Qt::DirectConnection);
+    stage.sceneItem->update();
+    stage.window->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state != 0; }, 10000)) << "no frame was rendered";
+    if (state == 2)
+        GTEST_SKIP() << "the window renders on the GUI thread: no frame is on its way at a request";
+    ASSERT_TRUE(frames.wait(10000)) << "the picture never came back";
+    const QImage plain = frames.takeFirst().at(0).value<QImage>();
+    EXPECT_NE(QColor(plain.pixel(10, 10)), QColor(0, 255, 0)) << "the mark taken away is in the picture";
+    EXPECT_EQ(SceneStage::onBlack(plain), stage.shown());
 }
 
 } // namespace
