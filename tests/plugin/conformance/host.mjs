@@ -8,10 +8,42 @@ import WebSocket from 'ws';
 
 const hostProgram = process.env.VIZA_PLUGIN_HOST;
 
+// Long enough for a loaded 2-core machine; a wait past it is a hang, and the failure names it.
+export const waitLimit = 30000;
+
+// `promise`, or a failure naming `what` once `ms` have passed, after `giveUp` has run.
+function within(promise, what, giveUp = () => {}, ms = waitLimit) {
+  let timer;
+  const expired = new Promise((_, reject) => {
+    timer = setTimeout(() => {
+      giveUp();
+      reject(new Error(`${what}: gave up after ${ms / 1000} s`));
+    }, ms);
+  });
+  return Promise.race([promise, expired]).finally(() => clearTimeout(timer));
+}
+
+// A host still running when its test file is done (a test failed before stopping it) must not
+// keep the file's process alive: hosts hold no reference on the event loop (every wait on them
+// has a timer that does) and are killed when the process exits.
+const running = new Set();
+process.on('exit', () => {
+  for (const host of running) host.kill();
+});
+
 export class Host {
   constructor(args = [], env = process.env) {
     assert.ok(hostProgram, 'VIZA_PLUGIN_HOST names the host program');
     this.child = spawn(hostProgram, args, { stdio: ['pipe', 'pipe', 'inherit'], env });
+    running.add(this);
+    this.child.unref();
+    for (const pipe of [this.child.stdin, this.child.stdout]) pipe.unref();
+    this.exited = new Promise((resolve) => {
+      this.child.once('exit', (code, signal) => {
+        running.delete(this);
+        resolve({ code, signal });
+      });
+    });
     this.lines = [];
     this.waiters = [];
     this.ready = new Promise((resolve, reject) => {
@@ -30,8 +62,12 @@ export class Host {
 
   static async start(args = [], env = process.env) {
     const host = new Host(args, env);
-    await host.ready;
+    await within(host.ready, 'the host printed no port', () => host.kill());
     return host;
+  }
+
+  kill() {
+    if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill('SIGKILL');
   }
 
   // The first printed line since `from` that `match` accepts.
@@ -78,9 +114,10 @@ export class Host {
   }
 
   async stop() {
-    if (this.child.exitCode !== null) return;
+    if (this.child.exitCode !== null || this.child.signalCode !== null) return;
     this.child.stdin.end();
-    const [code] = await once(this.child, 'exit');
+    const { code } = await within(this.exited, 'the host did not end after its standard input closed', () =>
+      this.kill());
     assert.equal(code, 0, 'the host ends cleanly');
   }
 }
@@ -103,7 +140,7 @@ export class Plugin {
 
   static async open(port, options) {
     const plugin = new Plugin(port, options);
-    await once(plugin.socket, 'open');
+    await within(once(plugin.socket, 'open'), "the plug-in's socket did not open", () => plugin.socket.terminate());
     return plugin;
   }
 
@@ -138,9 +175,14 @@ export class Plugin {
     return this.message(index);
   }
 
+  // How the socket closed, once it has; `what` names the wait if it never does.
+  whenClosed(what = 'the socket did not close') {
+    return within(this.closed, what, () => this.socket.terminate());
+  }
+
   close() {
     this.socket.close();
-    return this.closed;
+    return this.whenClosed('the closing handshake did not end');
   }
 }
 
@@ -175,8 +217,11 @@ export function hostForFile() {
     shared.plugin = await Plugin.open(shared.host.port);
   });
   after(async () => {
-    await shared.plugin.close();
-    await shared.host.stop();
+    try {
+      await shared.plugin?.close();
+    } finally {
+      await shared.host?.stop();
+    }
   });
   return shared;
 }

@@ -26,7 +26,9 @@ test('closing the server closes every plug-in with 1000', async () => {
   const host = await Host.start();
   const plugins = [await Plugin.open(host.port), await Plugin.open(host.port)];
   await host.command({ command: 'close' });
-  for (const plugin of plugins) assert.equal((await plugin.closed).code, 1000);
+  for (const plugin of plugins) {
+    assert.equal((await plugin.whenClosed('the host did not close the connection')).code, 1000);
+  }
   await host.stop();
 });
 
@@ -100,7 +102,7 @@ test('eight registrations per connection, the ninth closes it with 1008', async 
     assert.equal((await plugin.ask(request('RegisterPlugin', { Name: `P${i}` }))).Type, 'Response');
   }
   plugin.send(request('RegisterPlugin', { Name: 'P8' }));
-  assert.equal((await plugin.closed).code, 1008);
+  assert.equal((await plugin.whenClosed('the host did not close the connection')).code, 1008);
   assert.equal(host.signals('registerPluginRequested').length, 8);
   await host.stop();
 });
@@ -118,7 +120,7 @@ test('32 registrations a minute in all, the next one closes its connection with 
   const late = await Plugin.open(host.port);
   assert.equal((await late.ask(request('GetConnectionStatus'))).Type, 'Response', 'other requests are not limited');
   late.send(request('RegisterPlugin', { Name: 'Late' }));
-  assert.equal((await late.closed).code, 1008);
+  assert.equal((await late.whenClosed('the host did not close the connection')).code, 1008);
   for (const plugin of plugins) await plugin.close();
   await host.stop();
 });
@@ -128,7 +130,7 @@ test('a connection with 1024 unanswered requests is closed with 1008', async () 
   const plugin = await Plugin.open(host.port);
   for (let i = 0; i < 1024; ++i) plugin.send(request('DelayTest', { Delay: 600000 }, `d${i}`));
   plugin.send(request('GetConnectionStatus', {}, 'one-too-many'));
-  assert.equal((await plugin.closed).code, 1008);
+  assert.equal((await plugin.whenClosed('the host did not close the connection')).code, 1008);
   assert.equal(plugin.received.length, 0);
   const next = await Plugin.open(host.port);
   assert.equal((await next.ask(request('GetConnectionStatus'))).Type, 'Response');
