@@ -1,9 +1,40 @@
 # Small helpers shared by every subsystem's CMakeLists.txt.
 
+# viza_pch_owner(<name> <header> [DEPS ...])
+# A target that only precompiles the header, with the flags of the folder it is defined in and
+# the macros of what it links, for other targets of those flags to reuse (viza_reuse_pch). A
+# header built once per tree saves each reusing source its parse; one per target would cost
+# more than it saves in the many targets of a few sources.
+function(viza_pch_owner name header)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT VIZA_PCH)
+    return()
+  endif()
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Only the precompiled header is built here.\n")
+  add_library(${name} OBJECT ${stub})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+endfunction()
+
+# viza_reuse_pch(<target> <owner>)
+# The target's C++ sources include the owner's precompiled header first. Where its flags or
+# macros differ from the owner's, g++ says so (-Winvalid-pch) and reads the header's text
+# instead, which only costs time.
+function(viza_reuse_pch target owner)
+  if(VIZA_PCH AND TARGET ${owner})
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
 # viza_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# A library that links Qt Core reuses the Qt Core precompiled header.
 function(viza_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if("Qt6::Core" IN_LIST ARG_DEPS OR "Qt6::Core" IN_LIST ARG_PRIVATE_DEPS)
+    viza_reuse_pch(${name} viza_pch_qtcore)
+  endif()
   target_include_directories(${name} PUBLIC
     ${VIZA_SOURCE_ROOT}/src ${VIZA_SOURCE_ROOT}/platform ${VIZA_SOURCE_ROOT}/tools)
   if(ARG_DEPS)
@@ -35,6 +66,14 @@ function(viza_test name)
     set(test_main viza_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${test_main} GTest::gtest GTest::gmock ${ARG_DEPS})
+  if(ARG_WIDGETS OR ARG_QT)
+    viza_reuse_pch(${name} viza_test_pch_qt)
+  else()
+    viza_reuse_pch(${name} viza_test_pch)
+  endif()
+  # Position-independent like the header they reuse (and like every program linking Qt, whose
+  # targets ask for -fPIC): g++ refuses a header built with -fPIC in a source built with -fPIE.
+  target_compile_options(${name} PRIVATE $<$<BOOL:${VIZA_PCH}>:-fPIC>)
   if(ARG_LAUNCHER)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
   endif()
