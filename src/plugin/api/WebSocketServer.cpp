@@ -261,8 +261,9 @@ void WebSocketServer::close()
     d->listening = false;
     d->port = 0;
     // Each connection stays until its socket has ended: deleted at once, it would take its
-    // socket with it, and the close frame still waiting to be written would go too (the plug-in
-    // would see the connection broken, 1006, in place of closed).
+    // socket with it mid-handshake, and with the plug-in's close answer still unread the system
+    // resets the connection; the plug-in may then lose the close frame and see the connection
+    // broken (1006) in place of closed.
     const QList<QPointer<Connection>> connections = std::exchange(d->connections, {});
     d->closing.removeAll(nullptr);
     for (const QPointer<Connection>& connection : connections) {
