@@ -182,10 +182,19 @@ WebSocketServer::WebSocketServer(Adapter* adapter)
         QWebSocket* socket = std::exchange(handed->socket, nullptr);
         QTcpSocket* transport = handed->transport;
         // The transport's signals still wait, so only its own state tells of a plug-in gone.
-        if (generation != d->generation.load() || !d->adapter ||
-            transport->state() != QAbstractSocket::ConnectedState) {
+        if (!d->adapter || transport->state() != QAbstractSocket::ConnectedState) {
             socket->abort();
             delete socket;
+            return;
+        }
+        if (generation != d->generation.load()) {
+            // Upgraded before the server closed: the plug-in already holds the socket for open,
+            // so it is closed as the served ones were (1000) rather than broken off (1006).
+            socket->setParent(this);
+            connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(WebSocketConnection::closeGrace, socket, [socket] { socket->abort(); });
+            transport->blockSignals(false);
+            socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
             return;
         }
         auto* connection = new WebSocketConnection(d->adapter, socket);

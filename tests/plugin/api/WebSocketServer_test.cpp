@@ -306,3 +306,39 @@ TEST(WebSocketServerTest, ASocketThatNeverAsksForTheUpgradeIsClosed)
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 60000));
     EXPECT_EQ(server.server->findConnection(QString()), nullptr);
 }
+
+// The server closes between a plug-in's upgrade (done on the listener's thread) and its socket
+// being served on the adapter's: the plug-in already took the socket for open, so it is told of
+// the close (1000) as every served one is, not cut off without a close frame.
+TEST(WebSocketServerTest, APluginUpgradedJustBeforeTheCloseIsClosedNormally)
+{
+    Server server;
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(raw.waitForConnected(10000));
+    raw.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    ASSERT_TRUE(raw.waitForBytesWritten(10000));
+    // Blocking waits run no events of this thread, so the upgraded socket waits to be served.
+    QByteArray received;
+    const QDeadlineTimer deadline(10000);
+    while (!received.contains("\r\n\r\n") && !deadline.hasExpired() &&
+           raw.waitForReadyRead(int(deadline.remainingTime())))
+        received += raw.readAll();
+    const qsizetype headerEnd = received.indexOf("\r\n\r\n");
+    ASSERT_GE(headerEnd, 0) << "the handshake is answered on the listener's thread";
+    ASSERT_TRUE(received.startsWith("HTTP/1.1 101"));
+    received.remove(0, headerEnd + 4);
+
+    server.server->close();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += raw.readAll();
+            return received.size() >= 4 || raw.state() != QAbstractSocket::ConnectedState;
+        },
+        10000));
+    received += raw.readAll();
+    ASSERT_GE(received.size(), 4) << "a close frame arrives before the socket ends";
+    EXPECT_EQ(quint8(received[0]), 0x88) << "a final close frame";
+    EXPECT_EQ((quint8(received[2]) << 8) | quint8(received[3]), 1000);
+}
