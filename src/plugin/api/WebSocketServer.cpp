@@ -164,9 +164,6 @@ struct WebSocketServer::Impl
     // Counts the closes: a socket accepted before the last one is not served.
     std::atomic<int> generation{0};
     QList<QPointer<Connection>> connections;
-    // Closed by close() and still in their closing handshake: each goes once its socket has
-    // ended (after the close grace at the latest), or with the server.
-    QList<QPointer<Connection>> closing;
     WebSocketConnection::Clock clock;
     // The port asked for at the last start that could not be bound; 0 when it was.
     quint16 takenPort = 0;
@@ -222,8 +219,6 @@ WebSocketServer::WebSocketServer(Adapter* adapter)
 WebSocketServer::~WebSocketServer()
 {
     close();
-    for (const QPointer<Connection>& connection : std::exchange(d->closing, {}))
-        delete connection.data();
     // Deleted on its own thread, at the thread's end at the latest.
     d->listener->deleteLater();
     d->thread.quit();
@@ -269,16 +264,11 @@ void WebSocketServer::close()
     ++d->generation;
     d->listening = false;
     d->port = 0;
-    // Each connection stays until its socket has ended: deleted at once, it would take its
-    // socket with it mid-handshake, and with the plug-in's close answer still unread the system
-    // resets the connection; the plug-in may then lose the close frame and see the connection
-    // broken (1006) in place of closed.
     const QList<QPointer<Connection>> connections = std::exchange(d->connections, {});
-    d->closing.removeAll(nullptr);
     for (const QPointer<Connection>& connection : connections) {
         if (connection) {
             connection->close();
-            d->closing.append(connection);
+            connection->deleteLater();
         }
     }
 }
