@@ -1,6 +1,7 @@
 #include "app/QuitSignals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -180,6 +182,44 @@ void watch(const Watchdog& w)
     }
 }
 
+// A signal taken before the application's event loop runs (in a local loop of the start-up):
+// the loop's start takes it.
+std::atomic<bool> quitSignalled{false};
+
+// Sees whether the application took the quit: it sends itself the quit event only from its
+// own event loop, and only there asks the windows to close.
+class QuitSeen : public QObject
+{
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+            seen = true;
+        return false;
+    }
+};
+
+// The windows are asked to close first, so that those that accept close in order. One may
+// refuse (to ask about unsaved edits, to leave a room first), and the application then ignores
+// the quit for good: a signalled program would stay until the watchdog cut it short. Its loops
+// end all the same. Before the application's loop runs, a quit does nothing and an exit would
+// be forgotten when that loop starts; quitIfSignalledBeforeLoop takes it then.
+void quitNow()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QuitSeen quit;
+    app->installEventFilter(&quit);
+    QCoreApplication::quit();
+    app->removeEventFilter(&quit);
+    if (quit.seen)
+        QCoreApplication::exit(0);
+}
+
 } // namespace
 
 std::unique_ptr<QSocketNotifier> watchQuitSignals(const QuitSignalOptions& options)
@@ -222,9 +262,18 @@ std::unique_ptr<QSocketNotifier> watchQuitSignals(const QuitSignalOptions& optio
         if (::read(loop, &signal, 1) != 1)
             return;
         qInfo().noquote() << QStringLiteral("[watchQuitSignals] Quit on %1").arg(QLatin1String(signalName(signal)));
-        QCoreApplication::quit();
+        quitSignalled = true;
+        quitNow();
     });
     return notifier;
+}
+
+void quitIfSignalledBeforeLoop()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (quitSignalled)
+            quitNow();
+    });
 }
 
 void blockGuiThreadIfAsked()

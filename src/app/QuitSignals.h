@@ -33,7 +33,13 @@ struct QuitSignalOptions
 // lock, lets the log flush as far as it can, writes its line to the log and ends the process
 // with ExitForcedByQuitSignal. Called once per process; the watchdog lasts until the process
 // ends, so it also covers what runs after the event loop.
+// A window that refuses its close does not keep a signalled program alive: its loops end once
+// the windows were asked.
 std::unique_ptr<QSocketNotifier> watchQuitSignals(const QuitSignalOptions& options);
+
+// Called just before the application's event loop: a quit signal taken before it, in a local
+// loop of the start-up, ends that loop as soon as it runs.
+void quitIfSignalledBeforeLoop();
 
 // Test only: with VIZA_TEST_BLOCK_GUI_MS=N in the environment the GUI thread sleeps N ms (at most
 // ten minutes) once the event loop runs, as a thread stuck in a call would, so that a test can

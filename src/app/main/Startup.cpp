@@ -442,6 +442,7 @@ int runMainBody(CustomApplication& app, const StartState& start)
     qCDebug(lcMain) << "前回の認証情報をチェック開始(非同期)";
     account.startupCheck();
 
+    quitIfSignalledBeforeLoop();
     blockGuiThreadIfAsked();
     const int result = app.exec();
     qInfo() << "Close Application: " << result;

@@ -171,6 +171,28 @@ TEST(QuitSignals, AFreeGuiThreadQuitsInOrder)
     }
 }
 
+// A quit the application would drop: a window that refuses its close (a question about unsaved
+// edits) or a signal taken in a local loop of the start-up, before the application's loop runs.
+TEST(QuitSignals, AQuitTheApplicationWouldDropStillEndsInOrder)
+{
+    struct Case
+    {
+        const char* mode;
+        const char* said;
+    };
+    for (const Case c : {Case{"refused-close", "ready"}, Case{"early", "early"}}) {
+        SCOPED_TRACE(c.mode);
+        Probe probe({"60000", c.mode}, false);
+        ASSERT_TRUE(probe.said(c.said, startLimit)) << probe.errors();
+        probe.send(SIGTERM);
+        const std::optional<int> code = probe.end(endLimit);
+        ASSERT_TRUE(code) << "the program did not end on SIGTERM\n" << probe.errors();
+        EXPECT_EQ(*code, 0);
+        EXPECT_FALSE(probe.locked()) << "the orderly shutdown did not run";
+        EXPECT_EQ(probe.log().find("watchQuitSignals"), std::string::npos) << probe.log();
+    }
+}
+
 TEST(QuitSignals, ASecondSignalEndsAHangingShutdownAtOnce)
 {
     Probe probe({"60000", "hang-quit"}, false);

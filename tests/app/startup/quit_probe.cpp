@@ -1,20 +1,28 @@
 // The quit-signal handling alone in a program:
-//     viza-quit-probe <folder> <grace ms> [hang-quit] [hung-flush]
+//     viza-quit-probe <folder> <grace ms> [hang-quit] [hung-flush] [refused-close] [early]
 // It holds <folder>/running.lock while it runs and removes it when the application is about to
 // quit, as the program does; its log is <folder>/log.txt, where the log's flush writes "flushed".
 // It says "ready" on stderr once its event loop runs. With hang-quit the orderly shutdown hangs
-// before the lock goes; with hung-flush the log's flush never returns. VIZA_TEST_BLOCK_GUI_MS
-// blocks its GUI thread as in the program.
+// before the lock goes; with hung-flush the log's flush never returns. With refused-close it
+// shows a window (off screen) that refuses every close, as one asking about unsaved edits does.
+// With early it says "early" from a local event loop before the application's loop, which goes
+// on until the quit signal was taken there. VIZA_TEST_BLOCK_GUI_MS blocks its GUI thread as in
+// the program.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -42,6 +50,23 @@ bool has(int argc, char** argv, const char* word)
     return false;
 }
 
+class RefusingWindow : public QWindow
+{
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+QEventLoop* earlyLoop = nullptr;
+QtMessageHandler defaultHandler = nullptr;
+
+// Ends the local loop once the quit signal was taken in it.
+void watchForQuit(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (earlyLoop && message.contains(QLatin1String("[watchQuitSignals] Quit on")))
+        earlyLoop->quit();
+    defaultHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,7 +77,12 @@ int main(int argc, char** argv)
     logPath = folder + "/log.txt";
     flushHangs = has(argc, argv, "hung-flush");
     const bool quitHangs = has(argc, argv, "hang-quit");
-    QCoreApplication app(argc, argv);
+    const bool refusedClose = has(argc, argv, "refused-close");
+    if (refusedClose)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        refusedClose ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
 
     Viza::QuitSignalOptions options;
     options.grace = std::chrono::milliseconds(std::atoi(argv[2]));
@@ -73,7 +103,23 @@ int main(int argc, char** argv)
     const QString lock = options.runningLock;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [lock] { QFile::remove(lock); });
 
+    std::unique_ptr<RefusingWindow> window;
+    if (refusedClose) {
+        window = std::make_unique<RefusingWindow>();
+        window->show();
+    }
+    if (has(argc, argv, "early")) {
+        QEventLoop loop;
+        earlyLoop = &loop;
+        defaultHandler = qInstallMessageHandler(watchForQuit);
+        QTimer::singleShot(0, &loop, [] { std::fputs("early\n", stderr); });
+        QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);
+        loop.exec();
+        earlyLoop = nullptr;
+    }
+
     QTimer::singleShot(0, &app, [] { std::fputs("ready\n", stderr); });
+    Viza::quitIfSignalledBeforeLoop();
     Viza::blockGuiThreadIfAsked();
     return app.exec();
 }
