@@ -1,10 +1,13 @@
 #include <cmath>
 #include <exception>
+#include <memory>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLineF>
 #include <QLoggingCategory>
+#include <QPromise>
 #include <QTimer>
 #include <QTransform>
 
@@ -101,15 +104,38 @@ QFuture<std::optional<ModelLoadError>> Model::loadAsync(const QUrl& url)
     }
     // Reading and unpacking happen on one of the manager's load threads; the load belongs to
     // this model and ends when the model goes. The model is built here, on the GUI thread.
-    return manager->loadAsync(path, this, storedVizaJsonName(this, path))
-        .then(this, [this, path](const Framework::ModelLoadManager::Result& result) {
-            try {
-                return finishUrlLoad(path, result);
-            } catch (const std::exception& e) {
-                qWarning() << "[Model::load] set-up failed:" << e.what();
-                return std::optional<ModelLoadError>(setUpFailure());
-            }
-        });
+    //
+    // The end is always delivered by an event of the GUI thread, never inside this call: a
+    // continuation attached to a load that already ended would run at once, so a fast load
+    // finished its whole chain (a replaced model removed, a request answered) before its
+    // caller returned and ahead of the events queued meanwhile, which then met objects freed
+    // under them. The watcher posts its signal even for an ended load, and goes with the model.
+    using Loaded = std::optional<ModelLoadError>;
+    auto promise = std::make_shared<QPromise<Loaded>>();
+    promise->start();
+    QFuture<Loaded> ended = promise->future();
+    auto* watcher = new QFutureWatcher<Framework::ModelLoadManager::Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, promise] {
+        const QFuture<Framework::ModelLoadManager::Result> loading = watcher->future();
+        watcher->deleteLater();
+        // A cancelled load is passed on as cancelled, as a continuation would.
+        if (loading.isCanceled() || loading.resultCount() == 0) {
+            promise->future().cancel();
+            promise->finish();
+            return;
+        }
+        Loaded outcome;
+        try {
+            outcome = finishUrlLoad(path, loading.result());
+        } catch (const std::exception& e) {
+            qWarning() << "[Model::load] set-up failed:" << e.what();
+            outcome = setUpFailure();
+        }
+        promise->addResult(std::move(outcome));
+        promise->finish();
+    });
+    watcher->setFuture(manager->loadAsync(path, this, storedVizaJsonName(this, path)));
+    return ended;
 }
 
 std::optional<ModelLoadError> Model::load(const QByteArray& bytes)

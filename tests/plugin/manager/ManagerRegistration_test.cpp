@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include <QPointer>
 #include <QStandardPaths>
 
 #include "LiveScenes.h"
@@ -272,10 +273,13 @@ TEST_F(RegistrationTest, ALoadThatFailsOrLosesItsTargetIsAnsweredWithTheError)
 
     // The model to change is removed while its replacement loads (by a call queued as the load
     // begins, so before the load can end): nothing takes its place.
+    // A load that ends before the removal runs must not have taken the model away under it.
     std::optional<bool> removed;
     QObject context;
+    const QPointer<Model> target = model;
     QObject::connect(core->modelLoadManager(), &Vexalo::Orvena::Framework::ModelLoadManager::loadingBegan, &context, [&] {
-        QMetaObject::invokeMethod(&context, [&] { removed = scene->removeModel(model); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context, [&] { removed = target && scene->removeModel(target.data()); }, Qt::QueuedConnection);
     });
     const QString targetId = QString::number(model->id());
     const qsizetype from = plugin->frames.size();
