@@ -31,6 +31,12 @@ def effect_scene(h, effect: str) -> None:
 """)
 
 
+def apply_scene(h) -> None:
+    """The scene's shortcut held until the log shows the scene applied once more: a loaded
+    machine's hotkey poll can miss a whole hold."""
+    h.hold_until_logged("F12", r"Apply scene:.*Particles\.scene\.json", "F12 applied no scene")
+
+
 def shown(h, name: str, within: str = None) -> bool:
     """Whether the effect window shows an item of that name now (inside the item WITHIN where
     given)."""
@@ -55,13 +61,12 @@ def scenario(h: harness.Harness):
 
     with h.step("the scene without effects"):
         h.shot("start")
-        h.hold("F12")
-        h.expect(h.in_log(r"Apply scene:.*Particles\.scene\.json"), "F12 applied no scene")
+        apply_scene(h)
         h.settle("start", "plain")
 
     with h.step("smoke at full density on the whole picture covers the stage in its colour"):
         effect_scene(h, SMOKE_OVERALL)
-        h.hold("F12")
+        apply_scene(h)
 
         def covered() -> bool:
             h.shot("smoke")
@@ -72,21 +77,25 @@ def scenario(h: harness.Harness):
 
     with h.step("the particles kept in the scene fall over the stage as moving flakes"):
         effect_scene(h, PARTICLES_OVERALL)
-        h.hold("F12")
+        apply_scene(h)
 
         # The sky right of the character, clear of the buttons.
         def sky(name: str) -> harness.Path:
             return h.crop(h.picture(name), "20%x60%+66%+15%", f"{name}-sky")
 
+        # White flakes on the blue sky: the smoke before them differs from the plain sky too,
+        # so it is their colour that says they fall.
         def snowing() -> bool:
             h.shot("flakes-1")
-            return h.differing(sky("plain"), sky("flakes-1"), fuzz=10) > 200
-        h.expect(h.within(snowing, 5, 0.1), "no flakes over the stage within five seconds")
-        h.pause(0.5)
-        h.shot("flakes-2")
-        moved = h.differing(sky("flakes-1"), sky("flakes-2"), fuzz=10)
-        h.note(f"{moved} pixels of the sky changed in half a second")
-        h.expect(moved > 50, "the flakes did not move")
+            return h.pixels_of(sky("flakes-1"), "#ffffff", fuzz=10) > 200
+        h.expect(h.within(snowing, 10, 0.1), "no white flakes over the stage")
+
+        # A loaded machine draws its next frame when it can: the flakes are moving once a later
+        # picture of the sky differs from the first.
+        def moved() -> bool:
+            h.shot("flakes-2")
+            return h.differing(sky("flakes-1"), sky("flakes-2"), fuzz=10) > 50
+        h.expect(h.within(moved, 10, 0.2), "the flakes did not move")
 
     with h.step("in the effect window a particle's panel folds and \"Add Particle\" adds a second panel"):
         h.move(h.main, 40, 40)
