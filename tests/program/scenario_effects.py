@@ -41,6 +41,12 @@ def stage_apart(h, a: str, b: str, negated: bool = False) -> int:
     return h.differing(crops[0], crops[1], fuzz=12) * 1000 // (width * height)
 
 
+def apply_scene(h) -> None:
+    """The scene's shortcut held until the log shows the scene applied once more: a loaded
+    machine's hotkey poll can miss a whole hold, and the stage would then be compared as it was."""
+    h.hold_until_logged("F12", r"Apply scene:.*Inverted\.scene\.json", "F12 applied no scene")
+
+
 def scenario(h: harness.Harness):
     h.demo_character()
     effect_scene(h, EFFECTS_OFF)
@@ -49,14 +55,13 @@ def scenario(h: harness.Harness):
 
     with h.step("the scene file's shortcut applies it without effects"):
         h.shot("start")
-        h.hold("F12")
-        h.expect(h.in_log(r"Apply scene:.*Inverted\.scene\.json"), "F12 applied no scene")
+        apply_scene(h)
         h.settle("start", "before")
         h.expect(h.differing("start", "before") > h.SAME, "the scene's background does not show")
 
     with h.step("with a negation alone on the whole picture the stage shows its negative, background included"):
         effect_scene(h, OVERALL_ONLY)
-        h.hold("F12")
+        apply_scene(h)
         h.settle("before", "negated-alone")
         n = stage_apart(h, "before", "negated-alone", negated=True)
         h.note(f"the stage under the negation alone is {n} per mille from the negative of the stage without effects")
@@ -64,7 +69,7 @@ def scenario(h: harness.Harness):
 
     with h.step("with a negation on the whole picture the stage shows its negative"):
         effect_scene(h, EFFECTS_ON)
-        h.hold("F12")
+        apply_scene(h)
         h.settle("before", "negated")
         n = stage_apart(h, "before", "negated", negated=True)
         h.note(f"the negated stage is {n} per mille from the negative of the stage without effects")
@@ -78,7 +83,7 @@ def scenario(h: harness.Harness):
         n = stage_apart(h, "negated", "restarted")
         h.note(f"after the restart the stage is {n} per mille from the negated stage")
         h.expect(n < 100, "the effects did not come back after the restart")
-        h.hold("F12")
+        apply_scene(h)
         h.settle("restarted", "back")
         n = stage_apart(h, "before", "back")
         h.note(f"with the effects off the stage is {n} per mille from the stage before them")
