@@ -66,6 +66,7 @@ Item {
         }
     }
     Component { id: panelComponent; MobileSettings { } }
+    Component { id: labelledSwitchComponent; XWSwitch { text: "音声を送る" } }
     Component { id: sendComponent; SendModelToMobile { } }
     Component { id: cameraMenuComponent; CameraSettings { } }
     Component { id: popupComponent; SendModelToMobilePopup { } }
@@ -135,6 +136,33 @@ Item {
             panel.portField.focus = false
             ctx.wifiRunning = true
             verify(!panel.portField.enabled, "no port change while the server runs")
+        }
+
+        // The texts a person sees: every visible text item's, under item.
+        function shownTexts(item) {
+            let texts = []
+            if (!item.visible)
+                return texts
+            // Text and its kin have a text format; a control's own text shows only through them.
+            if (item.textFormat !== undefined && item.text !== "")
+                texts.push(item.text)
+            for (let i = 0; i < item.children.length; ++i)
+                texts = texts.concat(shownTexts(item.children[i]))
+            return texts
+        }
+
+        function test_theBeaconSwitchShowsNoPlaceholderLabel() {
+            // The sentence beside the switch is its label; the switch itself shows none.
+            const ctx = createTemporaryObject(mobileComponent, scene)
+            const panel = createTemporaryObject(panelComponent, scene, { mobile: ctx })
+            waitForRendering(panel)
+            const texts = shownTexts(panel)
+            verify(texts.indexOf("TRACKERにIPアドレスを送信する") >= 0, texts.join(" | "))
+            verify(texts.indexOf("switch") < 0, texts.join(" | "))
+            compare(shownTexts(panel.beaconSwitch), [])
+            // A switch given a label still shows it.
+            const labelled = createTemporaryObject(labelledSwitchComponent, scene)
+            compare(shownTexts(labelled), ["音声を送る"])
         }
 
         function test_beaconAndConnectButtons() {

@@ -7,7 +7,6 @@ Switch {
     readonly property bool highlighted: enabled && cursorArea.containsMouse
     property alias cursorShape: cursorArea.cursorShape
 
-    text: "switch"
     font.pixelSize: XWStyle.fontMedium
 
     indicator: Rectangle {
