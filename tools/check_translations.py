@@ -11,6 +11,14 @@ A Japanese text written into a QML file outside qsTr (and its kin) never reaches
 such string literal is named too, unless the table of texts meant to show in every language
 (LITERALS_FOR_EVERY_LANGUAGE) holds it. Comments and the log's console calls are left alone.
 
+The C++ sources under src are read the same way: a Japanese literal outside tr,
+QCoreApplication::translate and the QT_*_NOOP marks is named, unless it only reaches the log or
+a pattern. The log is a statement of qDebug and its kin (with or without a category), spdlog, a
+QDebug stream of the same file, or a function of the same file whose body is one such statement;
+a pattern is a literal of a statement that builds a QRegularExpression. Japanese that the
+program keeps as data (names other programs and services know it by, the voice engine's own
+names) is listed in CPP_LITERALS_KEPT_AS_DATA. The platform layers show no text.
+
 usage: check_translations.py [--lupdate PATH] [--update] [SOURCE_ROOT]
 """
 
@@ -48,6 +56,131 @@ LITERALS_FOR_EVERY_LANGUAGE = {
     "( 横 / Mouth Width )": "the mouth sliders name each shape in both",
     "シーン": "the Japanese interface's own file-name stem, chosen by language beside \"Scene\"",
 }
+
+
+# Japanese literals of the C++ sources that are data, not texts of the interface, and why; a key
+# is a literal or a source file (relative to the root) whose literals are all such data.
+CPP_LITERALS_KEPT_AS_DATA = {
+    "AI 字幕": "the default name of the OBS text source the subtitles go to, kept in the settings",
+    "#配信素材": "the market's tag for streaming items, sent in the search",
+    "src/online/voice/VoiceStyleTable.cpp": "the voice engine's styles, under the names the engine gives them",
+}
+CPP_FOLDERS = ("src",)
+# Calls whose string arguments lupdate collects (the last name of a qualified call).
+CPP_TRANSLATING = {"tr", "translate", "qtTrId", "QT_TR_NOOP", "QT_TR_NOOP_UTF8", "QT_TR_N_NOOP",
+                   "QT_TRANSLATE_NOOP", "QT_TRANSLATE_NOOP3", "QT_TRANSLATE_N_NOOP", "QT_TRANSLATE_N_NOOP3",
+                   "QT_TRID_NOOP", "QT_TRID_N_NOOP"}
+CPP_LOG = re.compile(r"^(qC?(Debug|Info|Warning|Critical)|qFatal|spdlog|SPDLOG_\w+)$")
+# A function of one log statement, "void warn(const QString& text) { qWarning() << text; }".
+CPP_LOG_HELPER = re.compile(r"\b(\w+)\s*\([^(){};]*\)\s*(?:const\s*)?(?:noexcept\s*)?"
+                            r"\{\s*(?:qC?(?:Debug|Info|Warning|Critical)|spdlog)\b[^;{}]*;\s*\}")
+CPP_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "0": "\0"}
+CPP_STRING_PREFIXES = {"u8", "u", "U", "L", "R", "u8R", "uR", "UR", "LR"}
+
+
+def cpp_tokens(text):
+    """The tokens of C++ TEXT outside comments, each (kind, line, value, end offset): "string" for
+    a literal (adjacent pieces joined as the compiler joins them), "name" and "mark" (one
+    character of punctuation)."""
+    tokens = []
+    i, line, end = 0, 1, len(text)
+    while i < end:
+        c = text[i]
+        if text.startswith("//", i):
+            stop = text.find("\n", i)
+            i = end if stop < 0 else stop
+        elif text.startswith("/*", i):
+            stop = text.find("*/", i + 2)
+            stop = end if stop < 0 else stop + 2
+            line += text.count("\n", i, stop)
+            i = stop
+        elif c == '"':
+            start_line = line
+            prefix = tokens[-1][2] if tokens and tokens[-1][0] == "name" and tokens[-1][3] == i else None
+            if prefix in CPP_STRING_PREFIXES:
+                tokens.pop()
+            else:
+                prefix = ""
+            if prefix.endswith("R"):
+                open_at = text.find("(", i + 1)
+                delimiter = text[i + 1:open_at] if open_at >= 0 else ""
+                close = text.find(")" + delimiter + '"', open_at + 1) if open_at >= 0 else -1
+                close = end if close < 0 else close
+                literal = text[open_at + 1:close] if open_at >= 0 else ""
+                j = min(end, close + len(delimiter) + 2)
+            else:
+                j, chars = i + 1, []
+                while j < end and text[j] != '"' and text[j] != "\n":
+                    if text[j] == "\\" and j + 1 < end:
+                        chars.append(CPP_ESCAPES.get(text[j + 1], text[j + 1]))
+                        j += 2
+                        continue
+                    chars.append(text[j])
+                    j += 1
+                literal, j = "".join(chars), j + 1
+            line += text.count("\n", i, j)
+            if tokens and tokens[-1][0] == "string":
+                _, first_line, joined, _ = tokens.pop()
+                tokens.append(("string", first_line, joined + literal, j))
+            else:
+                tokens.append(("string", start_line, literal, j))
+            i = j
+        elif c == "'":
+            # A digit separator (1'000) or a character literal.
+            word = re.search(r"[\w.]*$", text[max(0, i - 64):i]).group(0)
+            if word[:1].isdigit():
+                i += 1
+                continue
+            j = i + 1
+            while j < end and text[j] != "'" and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            tokens.append(("mark", line, "'", j + 1))
+            i = j + 1
+        elif c.isalpha() or c == "_":
+            j = i
+            while j < end and (text[j].isalnum() or text[j] == "_"):
+                j += 1
+            tokens.append(("name", line, text[i:j], j))
+            i = j
+        else:
+            if c == "\n":
+                line += 1
+            elif not c.isspace():
+                tokens.append(("mark", line, c, i + 1))
+            i += 1
+    return tokens
+
+
+def cpp_shown_literals(text):
+    """(line, text) of each Japanese literal of C++ TEXT that may reach a person untranslated."""
+    log_names = set(re.findall(r"\bQDebug\s+(\w+)\s*[=({;]", text))
+    log_names.update(match.group(1) for match in CPP_LOG_HELPER.finditer(text))
+    found = []
+    calls = []       # the name before each open bracket, innermost last
+    statement = []   # the names of the statement so far
+    previous = None
+    for kind, line, value, _ in cpp_tokens(text):
+        if kind == "mark" and value in "({[":
+            calls.append(previous if value == "(" else None)
+            if value == "{":
+                statement = []
+        elif kind == "mark" and value in ")}]":
+            if calls:
+                calls.pop()
+            if value == "}":
+                statement = []
+        elif kind == "mark" and value == ";":
+            statement = []
+        elif kind == "name":
+            statement.append(value)
+        elif kind == "string" and JAPANESE.search(value):
+            translated = bool(calls) and calls[-1] in CPP_TRANSLATING
+            logged = any(CPP_LOG.match(name) or name in log_names for name in statement)
+            pattern = "QRegularExpression" in statement
+            if not (translated or logged or pattern):
+                found.append((line, value))
+        previous = value if kind == "name" else None
+    return found
 
 
 def string_literals(text):
@@ -100,6 +233,26 @@ def untranslated_literals(root):
                 if TRANSLATED.search(before) or "console." in before:
                     continue
                 found.append((os.path.relpath(path, root), line, literal))
+    return found
+
+
+def untranslated_cpp_literals(root):
+    """(path, line, text) of every Japanese literal of the C++ sources left out of lupdate."""
+    found = []
+    for top in CPP_FOLDERS:
+        for folder, _, names in sorted(os.walk(os.path.join(root, top))):
+            for name in sorted(names):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(folder, name)
+                relative = os.path.relpath(path, root).replace(os.sep, "/")
+                if relative in CPP_LITERALS_KEPT_AS_DATA:
+                    continue
+                with open(path, encoding="utf-8") as file:
+                    text = file.read()
+                for line, literal in cpp_shown_literals(text):
+                    if literal not in CPP_LITERALS_KEPT_AS_DATA and literal not in LITERALS_FOR_EVERY_LANGUAGE:
+                        found.append((relative, line, literal))
     return found
 
 
@@ -160,7 +313,8 @@ def main(argv=None):
         if args.update:
             shutil.copyfile(merged, english)
     literals = untranslated_literals(root)
-    if not missing and not literals:
+    cpp_literals = untranslated_cpp_literals(root)
+    if not missing and not literals and not cpp_literals:
         return 0
     if missing:
         print(f"These texts have no finished English translation in {ENGLISH}"
@@ -174,6 +328,12 @@ def main(argv=None):
         for path, line, literal in literals:
             print(f"  {path}:{line}: {literal!r}")
         print("Wrap them in qsTr, or add a text meant for every language to LITERALS_FOR_EVERY_LANGUAGE.")
+    if cpp_literals:
+        print("These Japanese texts of the C++ sources reach no translation (outside tr and the log):")
+        for path, line, literal in cpp_literals:
+            print(f"  {path}:{line}: {literal!r}")
+        print("Wrap them in tr or QCoreApplication::translate, or add data that is no text of the interface"
+              " to CPP_LITERALS_KEPT_AS_DATA.")
     return 1
 
 

@@ -6992,10 +6992,53 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Llama::LlamaServerProcess</name>
+    <message>
+        <source>llama-server がクラッシュしました (exit code: %1)</source>
+        <translation>llama-server crashed (exit code: %1)</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::QtEx::TextEdit</name>
     <message>
         <source>This TextEdit provides autocompletions for words that have more than 3 characters. You can trigger autocompletion using </source>
         <translation>This TextEdit provides autocompletions for words that have more than 3 characters. You can trigger autocompletion using </translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::AiChatManager</name>
+    <message>
+        <source># 設定
+- あなたは配信中の話し相手となるAIアシスタントです。
+- あなたは配信者の相棒として会話を盛り上げます。
+
+# 性格
+- リスナーが見ていることを意識して、明るく親しみやすく振る舞ってください。
+
+# 応答規則
+- 返答は基本1〜3文で簡潔に、テンポよく行ってください。
+- 話しすぎず、配信者が返しやすいように会話を広げてください。
+- 差別、誹謗中傷、性的表現、暴力、個人情報、政治・宗教などのセンシティブな話題には触れず、深掘りしないでください。
+</source>
+        <translation># Setting
+- You are an AI assistant who keeps a streamer company while they stream.
+- As the streamer&apos;s partner, you liven up the conversation.
+
+# Personality
+- Keep in mind that viewers are watching, and be cheerful and friendly.
+
+# Rules for replies
+- Keep replies short, usually 1 to 3 sentences, and keep the pace up.
+- Do not talk too much; open the conversation up so the streamer can easily reply.
+- Do not touch on or dig into sensitive topics such as discrimination, slander, sexual content, violence, personal information, politics or religion.
+</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::AudioTrackingSource</name>
+    <message>
+        <source>音声トラッキングを開始できませんでした</source>
+        <translation>Voice tracking could not be started</translation>
     </message>
 </context>
 <context>
@@ -7013,6 +7056,17 @@ Please check your network connection and sign in again.</translation>
     </message>
 </context>
 <context>
+    <name>Vexalo::Orvena::Viza::ItemDebugViewer</name>
+    <message>
+        <source>(端)</source>
+        <translation>(edge)</translation>
+    </message>
+    <message>
+        <source>(不明 %1)</source>
+        <translation>(unknown %1)</translation>
+    </message>
+</context>
+<context>
     <name>Vexalo::Orvena::Viza::MessageBoxManager</name>
     <message>
         <source>初期化に失敗しました。</source>
@@ -7024,6 +7078,17 @@ Please check your network connection and sign in again.</translation>
     <message>
         <source>cdi3.json を読み込めませんでした</source>
         <translation>Could not load cdi3.json</translation>
+    </message>
+    <message>
+        <source>音声トラッキングを開始できませんでした</source>
+        <translation>Voice tracking could not be started</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::Viza::OrvenaItemList</name>
+    <message>
+        <source>イラスト</source>
+        <translation>Art</translation>
     </message>
 </context>
 <context>

@@ -136,7 +136,7 @@ QString ItemDebugViewer::slotText(const Framework::Model* model, int k)
     if (!model)
         return QStringLiteral("-");
     if (k < 0 || k >= model->drawableAndOffscreenCount())
-        return QStringLiteral("(端)");
+        return tr("(端)");
     for (const Framework::Drawable* drawable : model->drawables()) {
         if (drawable && drawable->renderOrder() == k)
             return QStringLiteral("D: ") + drawable->id();
@@ -147,7 +147,7 @@ QString ItemDebugViewer::slotText(const Framework::Model* model, int k)
             return QStringLiteral("OS: ") + (owner ? owner->displayName() : offscreen->id());
         }
     }
-    return QStringLiteral("(不明 %1)").arg(k);
+    return tr("(不明 %1)").arg(k);
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -174,5 +174,47 @@ class CheckTranslations(unittest.TestCase):
                     self.assertIn(f"resources/qml/sub/Shown.qml:2: {named!r}", out)
 
 
+    def test_a_japanese_cpp_literal_shown_outside_tr_fails(self):
+        english = ts({
+            "Panel.ui": [message("パネル", "Panel"), message("閉じる", "Close")],
+            "Viza::Context": [message("保存に失敗しました", "Failed to save")],
+        })
+        # Each case: the body of a C++ function, and the literal the check names on the body's
+        # last line (None: it passes).
+        cases = {
+            "set as a label's text": ('label->setText(QStringLiteral("データがありません"));', "データがありません"),
+            "in a message box": ('QtEx::showMessageBox({QMessageBox::Warning, QStringLiteral("Error"),\n'
+                                 '                      "読み込めません", QMessageBox::Ok});', "読み込めません"),
+            "returned to QML": ('return QString::fromUtf8(u8"タイトル");', "タイトル"),
+            "raw, in pieces": ('notify(R"(前半)" "後半");', "前半後半"),
+            "after a digit separator and a quote character": (
+                "int n = 1'000; char quote = '\"'; setText(\"名前\");", "名前"),
+            "in tr's context but outside it": ('setText(tr("保存に失敗しました") + "です");', "です"),
+            "one meant for every language": ('setText(QStringLiteral("言語 / Language"));', None),
+            "data the program keeps": ('name = QStringLiteral("AI 字幕");', None),
+            "inside translate, over lines": ('setText(QCoreApplication::translate("Viza::Context",\n'
+                                             '                                    "保存に" "失敗しました"));', None),
+            "marked for a later translation": ('show(QT_TRANSLATE_NOOP("Viza::Context", "保存に失敗しました"));', None),
+            "in comments": ('// setText("データ")\n/* "データ" */', None),
+            "for the log": ('qWarning() << "[stt] データ" << 1;\nqCDebug(lcMain).noquote() << "開始"\n'
+                            '    << QStringLiteral("続き");\nspdlog::warn("失敗 {}", 2);', None),
+            "for the log through a stream": ('QDebug line = qDebug();\nline << "抑制";', None),
+            "for the log through a helper": ('warn(QStringLiteral("ヘッダが短すぎる"));', None),
+            "as a pattern": ('static const QRegularExpression pattern(QStringLiteral("<p>過去の"));', None),
+        }
+        for name, (body, named) in cases.items():
+            with self.subTest(name):
+                source = ("#include <QString>\n"
+                          "void warn(const QString& text) { qWarning().noquote() << text; }\n"
+                          "void shown()\n{\n" + body + "\n}\n")
+                tree = self.tree(english, {**SOURCES, "src/sub/Shown.cpp": source})
+                status, out = tree.check()
+                if named is None:
+                    self.assertEqual((status, out), (0, ""))
+                else:
+                    self.assertEqual(status, 1)
+                    self.assertIn(f"src/sub/Shown.cpp:{5 + body.count(chr(10))}: {named!r}", out)
+
+
 if __name__ == "__main__":
     unittest.main()

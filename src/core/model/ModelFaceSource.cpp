@@ -448,7 +448,7 @@ void Model::setAudioTrackingDeviceId(const QString& deviceId)
     if (!audio->setDevice(deviceId.toUtf8())) {
         qWarning() << "Failed to start audio tracking";
         audio.reset();
-        emit sourceErrorOccured(Audio, QStringLiteral("音声トラッキングを開始できませんでした"));
+        emit sourceErrorOccured(Audio, tr("音声トラッキングを開始できませんでした"));
         return;
     }
     d->autoBlink.reset();

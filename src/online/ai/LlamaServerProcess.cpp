@@ -137,7 +137,7 @@ bool LlamaServerProcess::start(int port, const QStringList& arguments, const QPr
             d->state = ServerState::Idle;
             qInfo() << "llama-server stopped.";
         } else if (status == QProcess::CrashExit) {
-            d->lastError = QStringLiteral("llama-server がクラッシュしました (exit code: %1)").arg(exitCode);
+            d->lastError = tr("llama-server がクラッシュしました (exit code: %1)").arg(exitCode);
             d->state = ServerState::Error;
         } else {
             d->state = ServerState::Idle;

@@ -77,7 +77,7 @@ QByteArray OrvenaItemList::roleName(int role)
 QString OrvenaItemList::categoryName(const OrvenaApi::Item& item)
 {
     switch (item.categoryId) {
-    case int(OrvenaApi::Category::Illustration): return QStringLiteral("イラスト");
+    case int(OrvenaApi::Category::Illustration): return tr("イラスト");
     case int(OrvenaApi::Category::Vexalo): return QStringLiteral("Vexalo");
     default: return {};
     }

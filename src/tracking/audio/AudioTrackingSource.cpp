@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMediaDevices>
 #include <QPointer>
@@ -22,7 +23,8 @@ constexpr qint32 kWindowSamples = 2048;
 
 QString startFailedText()
 {
-    return QStringLiteral("音声トラッキングを開始できませんでした");
+    return QCoreApplication::translate("Vexalo::Orvena::Viza::AudioTrackingSource",
+                                       "音声トラッキングを開始できませんでした");
 }
 
 // Float samples of a converted block; the bytes are copied out, since a byte array promises no
