@@ -1,6 +1,11 @@
 // A script that takes its program down, run in starts of a program of its own
-// (script_guard_peer): the start it ends is followed by one that leaves that script off and the
-// others on, and it stays off.
+// (script_guard_peer): the start it ends does so within the entry's limit and the watchdog's
+// escalation, and is followed by one that leaves that script off and the others on, says why in
+// the script console and the main window, and it stays off.
+#include <chrono>
+#include <optional>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -43,6 +48,8 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", root.filePath("run"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("LP_NUM_THREADS", "1");
+        // The log's and the crash log's local times then never jump between two lines.
+        environment.insert("TZ", "UTC");
         QProcess peer;
         peer.setProcessEnvironment(environment);
         peer.start(QStringLiteral(SCRIPT_GUARD_PEER), arguments);
@@ -76,6 +83,61 @@ protected:
     QTemporaryDir home;
 };
 
+// The time of a line of the program's log ("[MM-dd HH:mm:ss] ...", to the second) or of the crash
+// log's first line ("yyyy-MM-dd_HH-mm-ss.fffffff Crash!"), in a year of its own: the log's lines
+// name none.
+std::optional<QDateTime> stampOf(const QByteArray& line)
+{
+    QDate day;
+    QTime time;
+    if (line.startsWith('[') && line.size() > 16 && line.at(15) == ']') {
+        day = QDate::fromString(QStringLiteral("2000-") + QString::fromLatin1(line.mid(1, 5)),
+                                QStringLiteral("yyyy-MM-dd"));
+        time = QTime::fromString(QString::fromLatin1(line.mid(7, 8)), QStringLiteral("HH:mm:ss"));
+    } else if (line.size() > 27 && line.at(19) == '.') {
+        day = QDate::fromString(QStringLiteral("2000-") + QString::fromLatin1(line.mid(5, 5)),
+                                QStringLiteral("yyyy-MM-dd"));
+        time = QTime::fromString(QString::fromLatin1(line.mid(11, 8)), QStringLiteral("HH-mm-ss"));
+        time = time.addMSecs(line.mid(20, 3).toInt());
+    }
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(day, time, Qt::UTC);
+}
+
+// How long the start took from the peer's last line before its scripts were entered to its end
+// (the watchdog's line, or the crash log's time), by the child's own clock: the same on a
+// loaded machine as on an idle one.
+std::optional<std::chrono::milliseconds> entryToEnd(const QDir& data, bool crashed)
+{
+    QFile log(data.filePath("log/log.txt"));
+    if (!log.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no log";
+        return std::nullopt;
+    }
+    std::optional<QDateTime> entered;
+    std::optional<QDateTime> ended;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains("[script_guard_peer]"))
+            entered = stampOf(line);
+        else if (!crashed && line.contains("did not stop"))
+            ended = stampOf(line);
+    }
+    if (crashed) {
+        QFile crash(data.filePath("crash/crash.txt"));
+        if (crash.open(QIODevice::ReadOnly))
+            ended = stampOf(crash.readLine());
+    }
+    if (!entered || !ended) {
+        ADD_FAILURE() << (entered ? "no time of the end" : "no time of the scripts' entry");
+        return std::nullopt;
+    }
+    // A start over the turn of the year.
+    if (*ended < *entered)
+        ended = ended->addYears(1);
+    return std::chrono::milliseconds(entered->msecsTo(*ended));
+}
+
 TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileTheOthersRun)
 {
     enum End { Fault, Watchdog, Lives };
@@ -95,6 +157,12 @@ TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileThe
         // Cut off, but the program's own code it waited for is no script that never stops.
         {"a wait in the program's code past every limit", "function start() { hooks.busy(6000) }\n", Lives},
     };
+    // An entry is interrupted at its limit and the process ended at the escalation after that.
+    // The margin: two lines a second apart in the log's seconds can be almost two seconds apart,
+    // and the watchdog looks at its entries in steps of a fraction of the limit.
+    const std::chrono::milliseconds limit(1000);
+    const std::chrono::milliseconds endedWithin =
+        limit + Vexalo::Orvena::Framework::ScriptTimeLimits().escalation + std::chrono::milliseconds(2500);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(home.path()).removeRecursively();
@@ -114,30 +182,37 @@ TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileThe
             file.write(text.toUtf8());
         }
 
-        const Start ended = start({"run", "1000"});
-        ASSERT_TRUE(ended.finished) << "the start never ended";
+        const Start run = start({"run", QString::number(limit.count())});
+        ASSERT_TRUE(run.finished) << "the start never ended";
+        if (c.end != Lives) {
+            const auto took = entryToEnd(QDir(scripts.filePath("..")), c.end == Fault);
+            ASSERT_TRUE(took);
+            EXPECT_LE(took->count(), endedWithin.count()) << "the start ended so long after its scripts were entered";
+        }
         if (c.end == Fault) {
-            EXPECT_EQ(ended.status, QProcess::CrashExit) << ended.errors.toStdString();
+            EXPECT_EQ(run.status, QProcess::CrashExit) << run.errors.toStdString();
         } else if (c.end == Watchdog) {
-            EXPECT_EQ(ended.status, QProcess::NormalExit);
-            EXPECT_EQ(ended.code, Vexalo::Orvena::Framework::ScriptWatchdog::runawayExitCode)
-                << ended.errors.toStdString();
+            EXPECT_EQ(run.status, QProcess::NormalExit);
+            EXPECT_EQ(run.code, Vexalo::Orvena::Framework::ScriptWatchdog::runawayExitCode)
+                << run.errors.toStdString();
             // On disk before the end, though the log is flushed only every few seconds.
             QFile log(QDir(scripts.filePath("..")).filePath("log/log.txt"));
             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(log.readAll().contains("bad.js did not stop")) << ended.errors.toStdString();
+            EXPECT_TRUE(log.readAll().contains("bad.js did not stop")) << run.errors.toStdString();
         } else {
-            EXPECT_EQ(ended.status, QProcess::NormalExit);
-            EXPECT_EQ(ended.code, 0) << ended.errors.toStdString();
+            EXPECT_EQ(run.status, QProcess::NormalExit);
+            EXPECT_EQ(run.code, 0) << run.errors.toStdString();
         }
 
         const Start next = start({"run"});
         ASSERT_TRUE(next.finished);
         ASSERT_EQ(next.code, 0) << next.errors.toStdString();
         EXPECT_TRUE(enabled(next.report, "good.js"));
+        const QJsonArray mainWindow = next.report.value("mainWindow").toArray();
         if (c.end == Lives) {
             EXPECT_TRUE(next.report.value("leftOff").toString().isEmpty());
             EXPECT_TRUE(enabled(next.report, "bad.js"));
+            EXPECT_TRUE(mainWindow.isEmpty());
             continue;
         }
         EXPECT_TRUE(next.report.value("leftOff").toString().endsWith("/bad.js"));
@@ -148,6 +223,10 @@ TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileThe
         for (const QJsonValue& line : next.report.value("console").toArray())
             told = told || line.toString().contains("bad.js");
         EXPECT_TRUE(told) << "the script console does not say why";
+        // The main window shows the console's line, once.
+        ASSERT_EQ(mainWindow.size(), 1) << "the main window was not told why";
+        EXPECT_TRUE(mainWindow.at(0).toString().contains("bad.js"));
+        EXPECT_TRUE(next.report.value("console").toArray().contains(mainWindow.at(0)));
 
         const Start later = start({"run"});
         ASSERT_TRUE(later.finished);
@@ -155,6 +234,7 @@ TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileThe
         EXPECT_TRUE(later.report.value("leftOff").toString().isEmpty());
         EXPECT_FALSE(enabled(later.report, "bad.js"));
         EXPECT_TRUE(enabled(later.report, "good.js"));
+        EXPECT_TRUE(later.report.value("mainWindow").toArray().isEmpty());
     }
 }
 

@@ -3,8 +3,10 @@
 //   script_guard_peer prepare <name>...   switch scripting and the named scripts of the
 //                                         application scripts folder on; print the folder
 //   script_guard_peer run [limit-ms]      load the scripts, make the first scene, run 30 frames,
-//                                         print what became of the scripts as one JSON line, end
-// Each start logs to the program's log file, log/log.txt of the data folder.
+//                                         print what became of the scripts and what the main
+//                                         window was told as one JSON line, end
+// Each start logs to the program's log file, log/log.txt of the data folder, in the program's
+// line format; a line of the peer's own, on disk at once, marks where the scripts are entered.
 // The scripts see `hooks`, whose segfault() faults at once, as a fault inside the engine would,
 // and whose busy(ms) holds the script in the program's own code, as a slow load would.
 #include <chrono>
@@ -27,9 +29,11 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <spdlog/spdlog.h>
 
 #include "app/crash/CrashHandler.h"
 #include "app/logging/FileLogger.h"
+#include "app/logging/LogLineFormat.h"
 #include "app/logging/MessageRouting.h"
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
@@ -39,8 +43,12 @@
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/rooms/CollaborationManager.h"
 #include "plugin/ApiPluginManager.h"
+#include "qml/MainContext.h"
+#include "qml/VizaGui.h"
+#include "qml/script/ScriptDelegate.h"
 #include "script/ScriptCalls.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptDelegateInterface.h"
 #include "script/ScriptLogPool.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptWatchdog.h"
@@ -70,6 +78,14 @@ CoreParts upperParts()
     parts.scriptManager = &createScriptManager;
     parts.collaborationReceiveSource = &createCollaborationReceiveSource;
     return parts;
+}
+
+// A line that stays on disk though the process ends the next moment: the time the scripts are
+// entered, for the test that reads how soon a runaway entry ended the process.
+void mark(const char* what)
+{
+    qInfo().noquote() << "[script_guard_peer]" << what;
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
 }
 
 void print(const QJsonObject& report)
@@ -112,8 +128,27 @@ int run(QApplication& app, int limitMs)
     QObject::connect(scripts, &Framework::ScriptManager::appended, &hooks, [&hooks](Framework::ScriptContext* c) {
         if (QJSEngine* engine = c->engine())
             engine->globalObject().setProperty(QStringLiteral("hooks"), engine->newQObject(&hooks));
+        // A script switched on is evaluated right after it is listed.
+        mark(qPrintable(QStringLiteral("listing %1").arg(c->name())));
     });
+    // The main window's side as the program sets it up: the GUI root with a window context per
+    // scene, and the script delegate that shows a script's messages in the current one.
+    QJsonArray told;
+    Qml::VizaGui gui(&core, nullptr, false);
+    ScriptDelegate delegate(&core, &gui);
+    Framework::ScriptDelegateInterface::setInstance(&delegate);
+    const auto listen = [&told](Qml::MainContext* context) {
+        QObject::connect(context, &Qml::MainContext::userMessageChanged, context, [&told](const QString& message) {
+            if (!message.isEmpty())
+                told.append(message);
+        });
+    };
+    for (Qml::MainContext* context : gui.findChildren<Qml::MainContext*>())
+        listen(context);
+    QObject::connect(&gui, &Qml::VizaGui::mainContextAdded, &gui, listen);
+
     core.initialLoad();
+    mark("making the first scene, which starts the scripts");
     core.createInitialScene();
 
     int frames = 0;
@@ -141,7 +176,8 @@ int run(QApplication& app, int limitMs)
     print({{"contexts", contexts},
            {"enabledPaths", QJsonArray::fromStringList(scripts->enabledScriptPaths())},
            {"leftOff", live ? live->scriptLeftOff() : QString()},
-           {"console", console}});
+           {"console", console},
+           {"mainWindow", told}});
     for (Scene* scene : core.scenes())
         core.removeScene(scene);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -162,7 +198,9 @@ int main(int argc, char** argv)
     QDir().mkpath(crashes);
     setCrashDirectory(QFile::encodeName(crashes).constData());
     installCrashHandler();
-    // The program's log file and message handler, which also feeds the script console.
+    // The program's log file, line format and message handler, which also feeds the script
+    // console.
+    applyMessagePattern();
     setFileLogger(std::make_shared<FileLogger>());
     installMessageHandler();
     Framework::startFramework();
