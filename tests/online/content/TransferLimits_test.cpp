@@ -1,5 +1,8 @@
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+
+#include <unistd.h>
 
 #include "online/content/ContentFixture.h"
 #include "support/CaptureLog.h"
@@ -29,6 +32,16 @@ protected:
     static constexpr qint64 packageLimit = 3 << 20;
 };
 
+// The process's resident bytes: the second field of /proc/self/statm, in pages.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
 } // namespace
 
 TEST_F(TransferLimitsTest, AnEndlessOrDrippingBodyFailsAtItsLimitWithAWarningNamingIt)
@@ -55,9 +68,13 @@ TEST_F(TransferLimitsTest, AnEndlessOrDrippingBodyFailsAtItsLimitWithAWarningNam
         DownloadManager manager(&network);
         QSignalSpy finished(&manager, &DownloadManager::downloadFinished);
         qint64 mostReceived = 0;
-        QObject::connect(
-            &manager, &DownloadManager::downloadProgress, &manager,
-            [&](const QUrl&, qlonglong received, qlonglong) { mostReceived = std::max(mostReceived, received); });
+        const qint64 residentBefore = residentBytes();
+        qint64 mostResident = residentBefore;
+        QObject::connect(&manager, &DownloadManager::downloadProgress, &manager,
+                         [&](const QUrl&, qlonglong received, qlonglong) {
+                             mostReceived = std::max(mostReceived, received);
+                             mostResident = std::max(mostResident, residentBytes());
+                         });
         CaptureLog log;
         QElapsedTimer clock;
         clock.start();
@@ -73,6 +90,10 @@ TEST_F(TransferLimitsTest, AnEndlessOrDrippingBodyFailsAtItsLimitWithAWarningNam
         // What came in stays near the limit: the reply's own buffer is small and the rest was
         // never taken from the socket.
         EXPECT_LE(mostReceived, c.limit + (1 << 20));
+        // Loopback carries gigabytes in the time the deadline allows: a body kept past its limit
+        // shows far above this.
+        mostResident = std::max(mostResident, residentBytes());
+        EXPECT_LT(mostResident - residentBefore, qint64(64) << 20) << "the process grew while the body came in";
         if (c.mode == Mode::Drip) {
             EXPECT_GT(server.sent(), 0) << "the server kept the line alive";
             EXPECT_LT(clock.elapsed(), 15000);
