@@ -67,6 +67,10 @@ constexpr double kOutsidePart = 0.3;
 // of it: fine enough that the predictor's whole-pixel points measure lids and lips finely.
 constexpr long kChipSide = 400;
 
+// The spread of grey levels (standard deviation) over a well-lit face's box, below which a face
+// is dim.
+constexpr double kLitContrast = 36.0;
+
 std::mutex modelsMutex;
 std::map<std::string, std::weak_ptr<const ShapeModel>>& loadedModels()
 {
@@ -305,6 +309,35 @@ struct FaceFinder::Impl
         return details;
     }
 
+    // The shape predictor compares differences of grey levels with thresholds learnt from well-lit
+    // faces, so a dim face reads as a differently shaped one: its chip's contrast is stretched to
+    // a well-lit face's. Only the differences matter, so the face's mean goes to mid-grey, where
+    // the stretch clips least. A face lit well enough is left as it is.
+    void stretchDim(const dlib::rectangle& face)
+    {
+        const dlib::rectangle inside = face.intersect(dlib::get_rect(chip));
+        if (inside.is_empty())
+            return;
+        double sum = 0, squares = 0;
+        for (long y = inside.top(); y <= inside.bottom(); ++y) {
+            for (long x = inside.left(); x <= inside.right(); ++x) {
+                const double value = chip[y][x];
+                sum += value;
+                squares += value * value;
+            }
+        }
+        const double n = double(inside.area());
+        const double mean = sum / n, deviation = std::sqrt(std::max(0.0, squares / n - mean * mean));
+        if (deviation >= kLitContrast || deviation <= 0)
+            return;
+        const double gain = kLitContrast / deviation;
+        for (long y = 0; y < chip.nr(); ++y) {
+            for (long x = 0; x < chip.nc(); ++x)
+                chip[y][x] =
+                    static_cast<unsigned char>(std::clamp(std::lround((chip[y][x] - mean) * gain + 128), 0L, 255L));
+        }
+    }
+
     // The shape in `box` of a head whose eyes slope by `angle`, placed upright, where the
     // predictor knows faces.
     void predictUpright(const Box& box, double angle, Shape& shape)
@@ -315,6 +348,7 @@ struct FaceFinder::Impl
         const double scale = double(cells) / side, middle = (cells - 1) / 2.0, half = box.size * scale / 2.0;
         const dlib::rectangle rect(std::lround(middle - half), std::lround(middle - half), std::lround(middle + half),
                                    std::lround(middle + half));
+        stretchDim(rect);
         const dlib::full_object_detection found = model->predictor(chip, rect);
         const dlib::point_transform_affine back = dlib::inv(dlib::get_mapping_to_chip(details));
         for (unsigned long i = 0; i < found.num_parts() && i < shape.size(); ++i) {
@@ -439,11 +473,27 @@ struct FaceFinder::Impl
         return sum;
     }
 
-    // A shape whose eyes are no larger than a few pixels or lie outside the picture is no face.
+    // A shape whose eyes are no larger than a few pixels is no face, nor one that reaches out of
+    // the picture where the head's pose is read from it (the outline beside the eyes, the nose
+    // and the eyes): the predictor crowds the points it cannot see against the picture's edge,
+    // and a pose fitted to them turns the head by what is cut off.
     bool inPicture(const Shape& shape) const
     {
-        const ShapeFrame now = frameOf(shape);
-        return now.eyes > 2.0 && now.cx >= 0 && now.cy >= 0 && now.cx < grey.nc() && now.cy < grey.nr();
+        if (frameOf(shape).eyes <= 2.0)
+            return false;
+        auto inside = [&](int i) {
+            const Point& p = shape[std::size_t(i)];
+            return p.x >= 0 && p.y >= 0 && p.x <= float(grey.nc() - 1) && p.y <= float(grey.nr() - 1);
+        };
+        for (const int i : {0, 2, 14, 16}) {
+            if (!inside(i))
+                return false;
+        }
+        for (int i = 27; i <= 47; ++i) {
+            if (!inside(i))
+                return false;
+        }
+        return true;
     }
 
     // A shape that jumped in size or place since the last frame.

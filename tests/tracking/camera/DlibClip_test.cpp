@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "../mediapipe/LandmarkFixture.h"
 #include "CameraTestSupport.h"
 #include "support/CaptureLog.h"
+#include "tracking/TrackingClock.h"
 #include "tracking/camera/FaceAnalyzerSource.h"
 #include "tracking/camera/MediaPipeFaceMesh.h"
 #include "tracking/mediapipe/FaceTracker.h"
@@ -40,6 +42,7 @@ std::vector<std::uint8_t> rgbBytes(const QImage& frame)
 
 using Vexalo::Orvena::Framework::FaceParameters;
 using Vexalo::Orvena::Framework::SourceParameters;
+using Vexalo::Orvena::Framework::TrackingClock;
 using Vexalo::Orvena::MediaPipe::FaceTracker;
 using Vexalo::Orvena::Viza::AbstractTrackingSource;
 using Vexalo::Orvena::Viza::FaceAnalyzerSource;
@@ -88,15 +91,69 @@ QImage clipFrame(const QImage& portrait, double roll, double shift)
 // part of the picture on every other frame.
 constexpr int kWholeSearch = 100;
 
+// The program's face tracker, noting whether it saw a face in the last frame it was given.
+class SeeingFaceMesh : public Vexalo::Orvena::Framework::FaceTrackingInterface
+{
+public:
+    QString name() const override { return mesh.name(); }
+    bool process(const QImage& image, int index) override
+    {
+        const bool found = mesh.process(image, index);
+        seen = found;
+        return found;
+    }
+    int state(int index) override { return mesh.state(index); }
+    bool calibrate(const QImage& image, int index) override { return mesh.calibrate(image, index); }
+    FaceParameters result(int index) override { return mesh.result(index); }
+    Vexalo::Orvena::Framework::AnalyzerDisplayInfo displayInfo(int index) override { return mesh.displayInfo(index); }
+    void setAdjusterJson(const QJsonObject& json, int index) override { mesh.setAdjusterJson(json, index); }
+    QJsonObject adjusterJson(int index) override { return mesh.adjusterJson(index); }
+    bool isAdjusterJsonUpdated(int index) override { return mesh.isAdjusterJsonUpdated(index); }
+
+    std::atomic<bool> seen{false};
+
+private:
+    MediaPipeFaceMesh mesh;
+};
+
+// The tracking path's clock stands for a 30 fps camera's while a clip plays: it moves on by a
+// frame with each frame the camera sends, so the face source's holds and blends span the same
+// frames however long the analysis takes.
+class CameraClock
+{
+public:
+    static constexpr std::int64_t kFrameTicks = 10'000'000 / 30; // 100-ns ticks
+    CameraClock()
+        : ticks(TrackingClock::nowTicks()),
+          previous(TrackingClock::setSource([this] { return ticks.load(); }))
+    {}
+    ~CameraClock() { TrackingClock::setSource(previous); }
+    void nextFrame() { ticks += kFrameTicks; }
+
+private:
+    std::atomic<std::int64_t> ticks;
+    TrackingClock::Source previous;
+};
+
+// What the face source published for each frame of a clip, and whether the tracker saw a face
+// in it.
+struct Played
+{
+    std::vector<SourceParameters> values;
+    std::vector<bool> seen;
+};
+
 // The values the face source publishes for each frame of a clip, played one frame at a time by
 // a scripted camera through the camera handler, the analysis thread and the face tracker; the
 // clip's first frame is shown until the face source found its face, and the clip ends early
 // after the first values for which `last` is true.
-std::vector<SourceParameters> playThroughFaceSource(const std::vector<QImage>& clip,
-                                                    const std::function<bool(const SourceParameters&)>& last = {})
+Played playThroughFaceSource(const std::vector<QImage>& clip,
+                             const std::function<bool(const SourceParameters&)>& last = {})
 {
-    std::vector<SourceParameters> values;
+    Played played;
+    std::vector<SourceParameters>& values = played.values;
     const QSize size = clip.front().size();
+    CameraClock clock;
     AnalysisThreadsGuard threads;
     FakeCameras cameras;
     auto device = script("clip-cam", {caps(V4L2_PIX_FMT_RGB24, size.width(), size.height())}, false);
@@ -107,7 +164,7 @@ std::vector<SourceParameters> playThroughFaceSource(const std::vector<QImage>& c
     };
     cameras.backend->addDevice(device);
     LandmarkProgram program(dlibTask());
-    auto mesh = std::make_shared<MediaPipeFaceMesh>();
+    auto mesh = std::make_shared<SeeingFaceMesh>();
 
     FaceAnalyzerSource source(nullptr);
     source.setAnalyzer(mesh);
@@ -115,36 +172,43 @@ std::vector<SourceParameters> playThroughFaceSource(const std::vector<QImage>& c
     QSignalSpy processed(&source, &FaceAnalyzerSource::frameProcessed);
     EXPECT_TRUE(source.setCameraId(QStringLiteral("clip-cam")));
     if (!waitFor([&] { return cameras.openedDevice("clip-cam") != nullptr; }))
-        return values;
+        return played;
     // One frame at a time, so the analysis skips none.
     auto play = [&](qsizetype frames) {
         published.clear();
+        clock.nextFrame();
         cameras.openedDevice("clip-cam")->push();
-        if (!waitFor([&] { return processed.count() == frames; }, 60000) ||
-            !waitFor([&] { return !published.isEmpty(); })) {
-            ADD_FAILURE() << "frame " << frames << " was not published";
+        if (!waitFor([&] { return processed.count() == frames; }, 60000)) {
+            ADD_FAILURE() << "frame " << frames << " was not analysed";
             return false;
         }
+        // The frame's values, if any, came before the word that it was analysed: the worker
+        // sends both to this thread in that order. A face source that has published its loss
+        // says nothing more until the face is back, and its last values stand.
+        if (!published.isEmpty())
+            values.push_back(published.last().first().value<SourceParameters>());
+        else
+            values.push_back(values.empty() ? SourceParameters{} : values.back());
+        played.seen.push_back(mesh->seen);
         return true;
     };
     qsizetype frames = 0;
-    for (bool found = false; !found;
-         found = published.last().first().value<SourceParameters>().value(QStringLiteral("FaceFound")) == 1.0f) {
+    do {
+        values.clear();
+        played.seen.clear();
         if (frames == kWholeSearch) {
             ADD_FAILURE() << "the clip's first face was never found";
-            return values;
+            return played;
         }
         if (!play(++frames))
-            return values;
-    }
-    values.push_back(published.last().first().value<SourceParameters>());
+            return played;
+    } while (values.back().value(QStringLiteral("FaceFound")) != 1.0f);
     for (std::size_t i = 1; i < clip.size() && !(last && last(values.back())); ++i) {
         showing = i;
         if (!play(++frames))
-            return values;
-        values.push_back(published.last().first().value<SourceParameters>());
+            return played;
     }
-    return values;
+    return played;
 }
 
 struct Step
@@ -178,7 +242,7 @@ TEST(DlibClip, HeadAnglesAndPlaceFollowTheClip)
     for (const Step& step : steps)
         clip.push_back(clipFrame(portrait, step.roll, step.shift));
 
-    const std::vector<SourceParameters> values = playThroughFaceSource(clip);
+    const std::vector<SourceParameters> values = playThroughFaceSource(clip).values;
     ASSERT_EQ(values.size(), clip.size());
 
     auto mean = [&](const char* name, std::size_t first, std::size_t count) {
@@ -376,8 +440,9 @@ TEST(DlibClip, TheFaceSourceHoldsTheLastValuesWhileTheFaceIsAway)
     // source has published the loss.
     std::vector<QImage> clip(6, placedHead(portrait, 640, 480, 0, QPointF(320, 240)));
     clip.resize(400, placedHead(portrait, 640, 480, 0, QPointF(-300, 240)));
-    const std::vector<SourceParameters> values = playThroughFaceSource(
-        clip, [](const SourceParameters& values) { return values.value(QStringLiteral("FaceFound")) == 0.0f; });
+    const std::vector<SourceParameters> values = playThroughFaceSource(clip, [](const SourceParameters& values) {
+                                                     return values.value(QStringLiteral("FaceFound")) == 0.0f;
+                                                 }).values;
     ASSERT_GT(values.size(), std::size_t(6));
     ASSERT_LT(values.size(), clip.size()) << "the loss was never published";
     const SourceParameters& last = values[5];
@@ -389,6 +454,164 @@ TEST(DlibClip, TheFaceSourceHoldsTheLastValuesWhileTheFaceIsAway)
               QStringLiteral("PositionY"), QStringLiteral("EyeOpenLeft"), QStringLiteral("EyeOpenRight"),
               QStringLiteral("MouthOpen")})
             EXPECT_EQ(values[i].value(name), last.value(name)) << name.toStdString() << " at " << i;
+    }
+}
+
+// One of the clips a head goes through in a 640 x 480 picture: its frames, the head's tilt in
+// each, and the first frame the face is gone from, where it goes.
+struct HeadClip
+{
+    const char* name;
+    std::vector<QImage> frames;
+    std::vector<double> tilt;
+    std::optional<std::size_t> gone;
+    bool poseStays = true; // the head neither tilts nor turns: its angles stay the upright head's
+};
+
+// The portrait turned counter-clockwise by `roll` about its head, placed at `at` in 640 x 480,
+// each channel scaled by `light`.
+QImage headFrame(const QImage& portrait, double roll, QPointF at, double light = 1.0)
+{
+    QImage frame = placedHead(portrait, 640, 480, roll, at);
+    if (light < 1.0) {
+        for (int y = 0; y < frame.height(); ++y) {
+            uchar* row = frame.scanLine(y);
+            for (int x = 0; x < frame.width() * 3; ++x)
+                row[x] = uchar(std::lround(row[x] * light));
+        }
+    }
+    return frame;
+}
+
+// Frames of a still head a clip begins with: the tracker's first levels for the eyes and the
+// mouth come from its first frames of a face, and the values step once they have come.
+constexpr int kStill = 15;
+
+// A still head, then `moving` frames made by `frame(i)`; `gone(i)` says whether the face has left
+// the picture in moving frame i.
+HeadClip headClip(const char* name, const QImage& still, int moving, const std::function<QImage(int)>& frame,
+                  const std::function<double(int)>& tilt, const std::function<bool(int)>& gone)
+{
+    HeadClip clip{name, std::vector<QImage>(kStill, still), std::vector<double>(kStill, 0.0), std::nullopt};
+    for (int i = 0; i < moving; ++i) {
+        clip.frames.push_back(frame(i));
+        clip.tilt.push_back(tilt(i));
+        if (!clip.gone && gone(i))
+            clip.gone = clip.frames.size() - 1;
+    }
+    return clip;
+}
+
+TEST(DlibClip, AHeadSlidingOutFadingOrTiltingGivesTrueValuesOrNone)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    ASSERT_FALSE(portrait.isNull());
+    // 4 pixels a frame is a slow slide at 30 fps; 2 degrees a frame a quick but ordinary tilt.
+    constexpr double kSlide = 4.0, kTiltStep = 2.0;
+    const auto upright = [](int) { return 0.0; };
+    const auto never = [](int) { return false; };
+    std::vector<HeadClip> clips;
+    // The head's middle (between the eyes) leaves the picture at its edge; the clip goes on until
+    // the whole head is out.
+    clips.push_back(headClip(
+        "slides out to the left", headFrame(portrait, 0, {200, 240}), 75,
+        [&](int i) {
+            return headFrame(portrait, 0, {200 - kSlide * (i + 1), 240});
+        },
+        upright, [&](int i) { return 200 - kSlide * (i + 1) <= 0; }));
+    clips.push_back(headClip(
+        "slides out to the right", headFrame(portrait, 0, {440, 240}), 75,
+        [&](int i) {
+            return headFrame(portrait, 0, {440 + kSlide * (i + 1), 240});
+        },
+        upright, [&](int i) { return 440 + kSlide * (i + 1) >= 640; }));
+    // The light stepped down to nothing over 20 frames, then the dark held.
+    clips.push_back(headClip(
+        "fades to dark", headFrame(portrait, 0, {320, 240}), 34,
+        [&](int i) {
+            return headFrame(portrait, 0, {320, 240}, std::max(0.0, 1.0 - (i + 1) / 20.0));
+        },
+        upright, [](int i) { return i + 1 >= 20; }));
+    for (const double side : {1.0, -1.0}) {
+        const auto tilt = [=](int i) { return side * std::min(60.0, kTiltStep * (i + 1)); };
+        clips.push_back(headClip(
+            side > 0 ? "tilts to +60 degrees" : "tilts to -60 degrees", headFrame(portrait, 0, {320, 240}), 40,
+            [&, tilt](int i) {
+                return headFrame(portrait, tilt(i), {320, 240});
+            },
+            tilt, never));
+        clips.back().poseStays = false;
+    }
+
+    // The face source eases into its loss over a quarter of a second, unless the face was moving
+    // fast; a 30 fps camera sends this many frames meanwhile.
+    constexpr std::size_t kHoldFrames = 8;
+    // What a real head moving that slowly changes from one frame to the next, with the fit's
+    // own unrest: degrees (beside the tilt's own step, which a tilted head's yaw and nod take a
+    // part of), picture widths and heights, and the eyes' and mouth's ranges, as fast as a blink.
+    constexpr float kAngleStep = 4.0f, kPlaceStep = 0.02f, kFeatureStep = 0.5f;
+    // How far from the upright head's a value that comes from the head itself may read.
+    constexpr float kTrueAngle = 5.0f, kTrueRoll = 4.0f;
+
+    for (const HeadClip& clip : clips) {
+        SCOPED_TRACE(clip.name);
+        const Played played = playThroughFaceSource(clip.frames);
+        ASSERT_EQ(played.values.size(), clip.frames.size());
+        const std::vector<SourceParameters>& values = played.values;
+        auto value = [&](std::size_t i, int type) { return values[i].value(FaceParameters::typeName(type)); };
+        // The upright head's values, from the still frames after the first levels came.
+        constexpr std::size_t kSettled = kStill - 4;
+        double uprightYaw = 0, uprightPitch = 0, uprightRoll = 0;
+        for (std::size_t i = kSettled; i < kStill; ++i) {
+            ASSERT_TRUE(played.seen[i]) << i;
+            uprightYaw += value(i, FaceParameters::Yaw) / 4;
+            uprightPitch += value(i, FaceParameters::Pitch) / 4;
+            uprightRoll += value(i, FaceParameters::Roll) / 4;
+        }
+        for (std::size_t i = kSettled + 1; i < values.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i << ", tilt " << clip.tilt[i]);
+            if (!played.seen[i]) {
+                // Away: whatever the source eases or drops, the values stay those of the last frame.
+                for (int type = FaceParameters::Yaw; type < FaceParameters::Count; ++type)
+                    EXPECT_EQ(value(i, type), value(i - 1, type)) << FaceParameters::typeName(type).toStdString();
+                continue;
+            }
+            EXPECT_EQ(value(i, FaceParameters::FaceFound), 1.0f);
+            if (played.seen[i - 1]) {
+                const double tiltStep = std::abs(clip.tilt[i] - clip.tilt[i - 1]);
+                for (const int type : {FaceParameters::Yaw, FaceParameters::Pitch, FaceParameters::Roll})
+                    EXPECT_LE(std::abs(value(i, type) - value(i - 1, type)), tiltStep + kAngleStep)
+                        << FaceParameters::typeName(type).toStdString();
+                for (const int type : {FaceParameters::PositionX, FaceParameters::PositionY})
+                    EXPECT_LE(std::abs(value(i, type) - value(i - 1, type)), kPlaceStep)
+                        << FaceParameters::typeName(type).toStdString();
+                // The eyes and the mouth of a head tilted steeply are read by levels learnt upright
+                // until the levels of that pose have come: they are bound only while the head's
+                // pose stays.
+                if (clip.poseStays) {
+                    for (const int type :
+                         {FaceParameters::EyeOpenLeft, FaceParameters::EyeOpenRight, FaceParameters::MouthOpen})
+                        EXPECT_LE(std::abs(value(i, type) - value(i - 1, type)), kFeatureStep)
+                            << FaceParameters::typeName(type).toStdString();
+                }
+            }
+            // Found, the roll is the head's, never the other way.
+            EXPECT_NEAR(value(i, FaceParameters::Roll) - uprightRoll, clip.tilt[i], kTrueRoll);
+            if (clip.poseStays) {
+                EXPECT_NEAR(value(i, FaceParameters::Yaw), uprightYaw, kTrueAngle);
+                EXPECT_NEAR(value(i, FaceParameters::Pitch), uprightPitch, kTrueAngle);
+            }
+        }
+        if (clip.gone) {
+            for (std::size_t i = *clip.gone + 1; i < values.size(); ++i) {
+                EXPECT_FALSE(played.seen[i])
+                    << "the tracker still sees a face in frame " << i << ", the face gone in " << *clip.gone;
+                if (i >= *clip.gone + 1 + kHoldFrames) {
+                    EXPECT_EQ(value(i, FaceParameters::FaceFound), 0.0f) << "frame " << i;
+                }
+            }
+        }
     }
 }
 
