@@ -1,7 +1,9 @@
 // The particle effects on a target's stack on the display: their emitters and affectors against
-// the effects' formulas, and what they draw over a fixture picture.
+// the effects' formulas, and what they draw over a fixture picture; a hostile preset is held to
+// the scene's particle budget while the stage goes on drawing.
 #include <cmath>
 
+#include <QElapsedTimer>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "PixelScene.h"
+#include "qml/effect/EffectDocument.h"
+#include "qml/effect/ParticleBudget.h"
 
 using namespace EffectPixels;
 
@@ -727,4 +731,53 @@ TEST_F(EditableParticleTest, TheDefaultsSnowOverThePictureAndAMissingPictureDraw
     EXPECT_FALSE(drawn);
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(QQmlProperty::read(partOf("1", "preview"), "status").toInt(), 0) << "no picture to preview";
+}
+
+TEST_F(EditableParticleTest, AHostilePresetLoadsWithinTheBudgetWithOneWarningAndFramesGoOn)
+{
+    using namespace Vexalo::Orvena::Viza::Qml;
+    build(flatPicture(160, 100, QColor(20, 40, 80)));
+    // Two layers with every system a layer may hold, each asking for far more particles than the
+    // editors allow: many times the budget at the editors' maxima.
+    QJsonArray systems;
+    for (int i = 0; i < EditableParticleLayer::maxParticles; ++i)
+        systems.append(QJsonObject{{"amount", QJsonObject{{"value", 1e7}}},
+                                   {"life", QJsonObject{{"value", 1e9}}},
+                                   {"velocityY", QJsonObject{{"value", 300}}}});
+    QJsonArray shaders;
+    for (int i = 0; i < 2; ++i)
+        shaders.append(
+            QJsonObject{{"id", "EditableParticle"}, {"enabled", true}, {"value", QJsonObject{{"Particles", systems}}}});
+    const EffectTargets targets{nullptr, nullptr, &effect};
+
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && text.contains(QLatin1String("live particles")))
+                ++warnings;
+        });
+    applyEffectJson({{"overall", QJsonObject{{"shaderEffect", shaders}}}}, targets);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 1);
+    double live = 0;
+    for (const EffectLayer* system : particleSystems(targets))
+        live += liveParticles(*system);
+    EXPECT_LE(live, sceneParticleBudget * (1 + 1e-9));
+
+    // The stage goes on drawing frames, and the systems draw in them.
+    QSignalSpy swapped(&scene->window, &QQuickWindow::frameSwapped);
+    QElapsedTimer clock;
+    clock.start();
+    while (swapped.count() < 20 && clock.elapsed() < 60000) {
+        scene->window.requestUpdate();
+        QTest::qWait(20);
+    }
+    EXPECT_GE(swapped.count(), 20) << "the stage stopped drawing";
+    bool shown = false;
+    for (int i = 0; i < 40 && !shown; ++i) {
+        QTest::qWait(150);
+        shown = drawsOver(scene->grab());
+    }
+    EXPECT_TRUE(shown) << "the lowered systems draw nothing";
 }
