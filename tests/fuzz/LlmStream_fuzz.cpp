@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray fromWhole = texts(whole.feed(body));
     if (pieces.body().size() > StreamParser::maxBodyBytes)
         std::abort();
-    if (!pieces.overflowed() && !whole.overflowed() && (fromPieces != fromWhole || pieces.body() != body))
+    if (!pieces.overflowed() && !whole.overflowed() && (fromPieces != fromWhole || !body.startsWith(pieces.body())))
         std::abort();
     Vexalo::Orvena::Llm::redactSecrets(QString::fromUtf8(body.left(4096)), QStringLiteral("fuzz-key"));
     return 0;

@@ -13,11 +13,13 @@ QList<QJsonObject> StreamParser::feed(const QByteArray& bytes)
     if (overflow)
         return objects;
     // Past the limit nothing more is read; the lines that fit still count.
-    const qsizetype room = maxBodyBytes - raw.size();
+    const qsizetype room = maxBodyBytes - received;
     const QByteArray fits = bytes.size() > room ? bytes.left(room) : bytes;
     if (bytes.size() > room)
         overflow = true;
-    raw.append(fits);
+    received += fits.size();
+    if (!streaming)
+        raw.append(fits);
     lineBuffer.append(fits);
     qsizetype start = 0;
     for (qsizetype end = lineBuffer.indexOf('\n'); end >= 0; end = lineBuffer.indexOf('\n', start)) {
@@ -25,6 +27,7 @@ QList<QJsonObject> StreamParser::feed(const QByteArray& bytes)
         start = end + 1;
         if (!line.startsWith("data: "))
             continue;
+        streaming = true;
         const QByteArray payload = line.mid(6).trimmed();
         if (payload == "[DONE]")
             continue;

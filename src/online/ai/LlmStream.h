@@ -19,12 +19,16 @@ public:
     // overflowed.
     QList<QJsonObject> feed(const QByteArray& bytes);
     bool overflowed() const { return overflow; }
-    // Everything received, for a server that answers with one JSON document.
+    // What was received up to the piece that held the first data line: all of the answer of a
+    // server that answers with one JSON document. A stream's later bytes are not kept: its text
+    // is, and an answer at the limit would be held twice.
     const QByteArray& body() const { return raw; }
 
 private:
     QByteArray lineBuffer;
     QByteArray raw;
+    qsizetype received = 0;
+    bool streaming = false;
     bool overflow = false;
 };
 

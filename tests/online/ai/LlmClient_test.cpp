@@ -178,8 +178,26 @@ TEST(LlmStream, AStreamSplitAnywhereGivesTheSameDeltas)
         QStringList got = texts(parser.feed(recorded.left(split)));
         got += texts(parser.feed(recorded.mid(split)));
         ASSERT_EQ(got, expected) << "split at " << split;
-        EXPECT_EQ(parser.body(), recorded);
+        EXPECT_TRUE(recorded.startsWith(parser.body())) << "split at " << split;
     }
+}
+
+// A server answering with one JSON document gets all of it read back, in however many pieces;
+// of a stream only the piece with its first event is kept, the rest lives on as its text.
+TEST(LlmStream, OnlyAnAnswerOfOneDocumentIsKeptWhole)
+{
+    const QByteArray document = "{\"choices\":[{\"message\":{\"content\":\"はい\"}}]}";
+    Llm::StreamParser whole;
+    for (qsizetype at = 0; at < document.size(); at += 7)
+        EXPECT_TRUE(whole.feed(document.mid(at, 7)).isEmpty());
+    EXPECT_EQ(whole.body(), document);
+
+    const QByteArray first = "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n\n";
+    const QByteArray rest = QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"b\"}}]}\n\n").repeated(1000);
+    Llm::StreamParser stream;
+    EXPECT_EQ(stream.feed(first).size(), 1);
+    EXPECT_EQ(stream.feed(rest).size(), 1000);
+    EXPECT_EQ(stream.body(), first);
 }
 
 // An answer of tens of megabytes: reading stops at the body's limit, the lines that fit are
