@@ -23,6 +23,11 @@ constexpr qsizetype kPieceLength = 200;
 constexpr qsizetype kCutThreshold = 2 * kPieceLength;
 constexpr qsizetype kSegmentLength = 1000;
 constexpr qsizetype kQueueLimit = 64;
+// Sounds synthesised or being synthesised ahead of the one that plays. A sound is large (a
+// piece of 200 characters is about 25 s, 1.2 MB) and the speaker plays one at a time, so the
+// pieces further back wait as text: a runaway answer would otherwise hold its whole queue as
+// sound, well over a hundred megabytes. Synthesis runs many times faster than speech.
+constexpr qsizetype kSynthesizedAhead = 4;
 
 // Where a piece of at most kPieceLength is cut off the front of a long text: after the last
 // sentence end, pause or space in its second half, else at the length.
@@ -43,6 +48,10 @@ qsizetype pieceEnd(const QString& text)
 struct SynthesisEntry
 {
     quint64 requestId = 0;
+    QString text;
+    quint32 style = 0;
+    double speedScale = 1.0;
+    bool requested = false;
     std::optional<QByteArray> wav;
     std::optional<QList<PhonemeEvent>> timeline;
 
@@ -105,6 +114,7 @@ struct VoiceOrchestrator::Impl
     quint64 nextRequestId = 1;
     bool speaking = false; // speechStarted was sent and speechFinished not yet
     bool queueFullReported = false;
+    bool requesting = false;
 
     SynthesisEntry* entry(qulonglong requestId)
     {
@@ -143,14 +153,46 @@ struct VoiceOrchestrator::Impl
             pendingText.clear();
             return false;
         }
-        const quint64 id = nextRequestId++;
-        synthesisQueue.append({id, std::nullopt, std::nullopt});
-        // Both calls can answer before they return (an engine that is not open), so the entry
-        // is queued first.
-        const int style = *styleId;
-        synthesizer->requestTtv(cleaned, quint32(style), speedScale, id);
-        synthesizer->requestTts(cleaned, quint32(style), speedScale, id);
+        SynthesisEntry queued;
+        queued.requestId = nextRequestId++;
+        queued.text = cleaned;
+        queued.style = quint32(*styleId);
+        queued.speedScale = speedScale;
+        synthesisQueue.append(queued);
+        requestAhead();
         return true;
+    }
+
+    // Asks for the sounds of the first pieces, up to kSynthesizedAhead not yet played.
+    void requestAhead()
+    {
+        // Both calls can answer before they return (an engine that is not open) and so reach
+        // here again, draining the queue under the loop: the loop alone requests, and looks at
+        // the queue afresh after each request.
+        if (std::exchange(requesting, true))
+            return;
+        for (;;) {
+            qsizetype ahead = playbackQueue.size();
+            SynthesisEntry* next = nullptr;
+            for (SynthesisEntry& candidate : synthesisQueue) {
+                if (!candidate.requested) {
+                    next = &candidate;
+                    break;
+                }
+                ++ahead;
+            }
+            if (!next || ahead >= kSynthesizedAhead)
+                break;
+            next->requested = true;
+            const quint64 id = next->requestId;
+            const QString text = std::exchange(next->text, QString());
+            const quint32 style = next->style;
+            const double speed = next->speedScale;
+            synthesizer->requestTtv(text, style, speed, id);
+            if (entry(id))
+                synthesizer->requestTts(text, style, speed, id);
+        }
+        requesting = false;
     }
 
     void drainReadyEntries()
@@ -158,7 +200,7 @@ struct VoiceOrchestrator::Impl
         while (!synthesisQueue.isEmpty()) {
             // Later sentences wait for the first, so the reply is heard in order.
             if (!synthesisQueue.first().complete())
-                return;
+                break;
             SynthesisEntry ready = synthesisQueue.takeFirst();
             if (ready.wav->isEmpty())
                 continue;
@@ -169,6 +211,7 @@ struct VoiceOrchestrator::Impl
                 qWarning().noquote() << "[voice] 再生キューが上限に達したため音声を破棄しました";
             }
         }
+        requestAhead();
     }
 
     void playNext()
@@ -178,9 +221,10 @@ struct VoiceOrchestrator::Impl
             currentTimeline = next.timeline;
             applyOutputDevice();
             if (speaker->play(next.wav))
-                return;
+                break;
             qWarning().noquote() << "[voice] 再生に失敗しました。次の音声へ進みます";
         }
+        requestAhead();
     }
 
     void applyOutputDevice()

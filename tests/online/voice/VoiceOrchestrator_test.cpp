@@ -5,12 +5,17 @@
 #include <cmath>
 #include <limits>
 
+#include <unistd.h>
+
 #include <QAudioDevice>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMediaDevices>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -186,6 +191,26 @@ TEST_F(VoiceOrchestratorTest, AnAnswerOfTheChatIsSpokenSentenceBySentence)
     EXPECT_EQ(heard.events.size(), 4);
 }
 
+// More sentences than are synthesised ahead of the one that plays: the later ones are
+// synthesised as the earlier are heard, and none is lost or heard out of turn.
+TEST_F(VoiceOrchestratorTest, AReplyOfManySentencesIsHeardWholeAndInOrder)
+{
+    NullSink sink("voice_many");
+    ASSERT_TRUE(VoiceData::install());
+    VoiceOrchestrator voice;
+    voice.setOutputDeviceId(QStringLiteral("voice_many"));
+    voice.setStyleId(3);
+    Announcements heard(&voice);
+    voice.speak(QStringLiteral("あ。い。う。え。お。あい。うえ。おあ。"));
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 16; }, 60000))
+        << heard.events.join(' ').toStdString();
+    QList<QStringList> said;
+    for (const QList<PhonemeEvent>& timeline : heard.timelines)
+        said.append(shapes(timeline));
+    EXPECT_EQ(said, QList<QStringList>({{"aa"}, {"ih"}, {"ou"}, {"E"}, {"oh"}, {"aa", "ih"}, {"ou", "E"}, {"oh", "aa"}}));
+    EXPECT_EQ(heard.events.count(QStringLiteral("start")), 8);
+}
+
 TEST_F(VoiceOrchestratorTest, StopDropsTheResultsStillToCome)
 {
     NullSink sink("voice_stop");
@@ -235,44 +260,149 @@ TEST_F(VoiceOrchestratorTest, ClearingTheChatSilencesTheVoiceAtOnce)
     EXPECT_EQ(heard.events, QStringList({"start", "end"})) << "nothing queued before was spoken after";
 }
 
-// An answer of tens of megabytes: the chat says it was too long, keeps only what the view shows,
-// and the voice goes silent with the failed answer.
+// The process's resident memory, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// Watches the GUI thread while it lives: the worst lateness of a repeating timer (how long the
+// thread was held by anything it ran) and the peak of the resident memory above what it was at
+// the start.
+class GuiThreadWatch
+{
+public:
+    static constexpr int tickMs = 10;
+
+    GuiThreadWatch()
+        : baseline(residentBytes())
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(tickMs);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            worstLateNs = std::max(worstLateNs, now - last - qint64(tickMs) * 1000000);
+            last = now;
+            peakGrowth = std::max(peakGrowth, residentBytes() - baseline);
+        });
+        clock.start();
+        last = clock.nsecsElapsed();
+        timer.start();
+    }
+    double worstLatenessMs() const { return double(worstLateNs) / 1e6; }
+    qint64 peakGrowthBytes() const { return peakGrowth; }
+
+private:
+    QElapsedTimer clock;
+    QTimer timer;
+    qint64 baseline;
+    qint64 last = 0;
+    qint64 worstLateNs = 0;
+    qint64 peakGrowth = 0;
+};
+
+// An answer of 50 MB, streamed as servers stream, one event after another: the chat says it was
+// too long, keeps only what the view shows, the window's thread is never held while it arrives,
+// memory stays bounded, and the voice goes silent with the failed answer or the cleared chat.
+// What the voice says next is a sentence of its own: nothing of the answer waited behind it.
 TEST_F(VoiceOrchestratorTest, AHugeAnswerIsCutAndItsSpeechStops)
 {
-    NullSink sink("voice_huge");
-    ASSERT_TRUE(VoiceData::install());
-    LlmFixtureProcess llm({QStringLiteral("--answer"), QStringLiteral("ながいこたえです。"),
-                           QStringLiteral("--answer-repeat"), QStringLiteral("700000"), QStringLiteral("--piece-chars"),
-                           QStringLiteral("3000")});
-    ASSERT_TRUE(llm.isRunning());
-    QNetworkAccessManager network;
-    Viza::AiChatManager chat(&network);
-    chat.setBaseUrl(llm.url());
-    chat.setTtsOutputDeviceId(QStringLiteral("voice_huge"));
-    chat.setTtsStyleId(3);
-    chat.setTtsEnabled(true);
-    Announcements heard(&chat);
-    QList<Llm::Error> errors;
-    QObject::connect(&chat, &Viza::AiChatManager::errorOccurred, &chat, [&](Llm::Error e) { errors.append(e); });
-    qsizetype longestShown = 0;
-    QObject::connect(&chat, &Viza::AiChatManager::assistantTextUpdated, &chat,
-                     [&](const QString& text) { longestShown = std::max(longestShown, text.size()); });
-    ASSERT_TRUE(chat.send(QStringLiteral("話して")));
-    ASSERT_TRUE(VoiceData::waitUntil([&] { return !errors.isEmpty(); }, 120000));
-    EXPECT_EQ(errors, QList<Llm::Error>({Llm::Error::ResponseTooLong}));
-    EXPECT_FALSE(chat.busy());
-    // The answer's bubble holds what the view shows and a character more, to say it is cut.
-    Viza::AiChatHistoryModel* history = chat.historyModel();
-    ASSERT_EQ(history->rowCount(), 2);
-    const QString shown = history->data(history->index(1), Viza::AiChatHistoryModel::ContentRole).toString();
-    EXPECT_EQ(shown.size(), 20001);
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("ながいこたえです。ながい")));
-    EXPECT_LE(longestShown, 20001);
-    EXPECT_FALSE(chat.voiceOrchestrator()->speaker()->isBusy());
-    EXPECT_EQ(heard.events.count(QStringLiteral("start")), heard.events.count(QStringLiteral("end")));
-    const qsizetype said = heard.events.size();
-    QTest::qWait(2000);
-    EXPECT_EQ(heard.events.size(), said) << "nothing more is said of the failed answer";
+    // 27 bytes of UTF-8 per repeat.
+    const QString sentence = QStringLiteral("ながいこたえです。");
+    const int repeats = 1900000;
+    const qint64 answerBytes = qint64(sentence.toUtf8().size()) * repeats;
+    ASSERT_GT(answerBytes, 50000000);
+    ASSERT_GT(residentBytes(), 0);
+    const struct
+    {
+        const char* name;
+        const char* eventDelayMs;
+        bool clearWhileSpoken;
+    } rows[] = {
+        {"cut at the client's limit", "1", false},
+        // Slow enough that the answer is still arriving when its first sentence is heard.
+        {"cleared while it is spoken", "20", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        NullSink sink("voice_huge");
+        ASSERT_TRUE(VoiceData::install());
+        LlmFixtureProcess llm({QStringLiteral("--answer"), sentence, QStringLiteral("--answer-repeat"),
+                               QString::number(repeats), QStringLiteral("--piece-chars"), QStringLiteral("3000"),
+                               QStringLiteral("--chunk-delay-ms"), QLatin1String(row.eventDelayMs)});
+        ASSERT_TRUE(llm.isRunning());
+        QNetworkAccessManager network;
+        Viza::AiChatManager chat(&network);
+        chat.setBaseUrl(llm.url());
+        chat.setTtsOutputDeviceId(QStringLiteral("voice_huge"));
+        chat.setTtsStyleId(3);
+        chat.setTtsEnabled(true);
+        VoiceOrchestrator* voice = chat.voiceOrchestrator();
+        // Opening the engine and the sound output is not the answer's work: a first sentence
+        // is heard before the watch begins.
+        ASSERT_TRUE(voice->ensureInitialized());
+        Announcements heard(&chat);
+        voice->speak(QStringLiteral("いいえ。"));
+        ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == 2; }, 60000));
+        heard.events.clear();
+        heard.timelines.clear();
+        QList<Llm::Error> errors;
+        QObject::connect(&chat, &Viza::AiChatManager::errorOccurred, &chat, [&](Llm::Error e) { errors.append(e); });
+        qsizetype longestShown = 0;
+        QObject::connect(&chat, &Viza::AiChatManager::assistantTextUpdated, &chat,
+                         [&](const QString& text) { longestShown = std::max(longestShown, text.size()); });
+
+        auto watch = std::make_unique<GuiThreadWatch>();
+        ASSERT_TRUE(chat.send(QStringLiteral("話して")));
+        if (row.clearWhileSpoken) {
+            ASSERT_TRUE(VoiceData::waitUntil([&] { return !heard.events.isEmpty() || !errors.isEmpty(); }, 120000));
+            ASSERT_EQ(heard.events, QStringList({"start"})) << "the answer ended before it was heard";
+            ASSERT_TRUE(chat.busy()) << "the answer is still arriving";
+            ASSERT_TRUE(voice->speaker()->isBusy());
+            chat.clearConversation();
+            EXPECT_EQ(heard.events, QStringList({"start", "end"})) << "the speech ended with the clearing";
+            EXPECT_FALSE(voice->speaker()->isBusy());
+            EXPECT_FALSE(chat.busy());
+            EXPECT_EQ(chat.historyModel()->rowCount(), 0);
+            EXPECT_TRUE(errors.isEmpty());
+        } else {
+            ASSERT_TRUE(VoiceData::waitUntil([&] { return !errors.isEmpty(); }, 120000));
+            EXPECT_EQ(errors, QList<Llm::Error>({Llm::Error::ResponseTooLong}));
+            EXPECT_FALSE(chat.busy());
+            // The answer's bubble holds what the view shows and a character more, to say it is cut.
+            Viza::AiChatHistoryModel* history = chat.historyModel();
+            ASSERT_EQ(history->rowCount(), 2);
+            const QString shown = history->data(history->index(1), Viza::AiChatHistoryModel::ContentRole).toString();
+            EXPECT_EQ(shown.size(), 20001);
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("ながいこたえです。ながい")));
+            EXPECT_FALSE(voice->speaker()->isBusy());
+            EXPECT_EQ(heard.events.count(QStringLiteral("start")), heard.events.count(QStringLiteral("end")));
+        }
+        EXPECT_LE(longestShown, 20001);
+        const double worstLatenessMs = watch->worstLatenessMs();
+        const qint64 growth = watch->peakGrowthBytes();
+        watch.reset();
+        // A frame is 16.7 ms. A thread that does the answer in small pieces answers its timer
+        // within a frame or two, and a loaded 2-core machine's scheduler adds a few tens of
+        // milliseconds at worst; a thread held by the answer (all of its text copied or parsed at
+        // once, a view laid out with all of it) is late by seconds.
+        EXPECT_LT(worstLatenessMs, 80.0);
+        // What the answer may cost: the text of the client's 16 MiB (11 MB as UTF-16), the few
+        // sounds synthesised ahead of the one that plays (up to 1.2 MB each), the sound output's
+        // buffers and the allocator's slack (about 34 MB in all). The whole answer read would
+        // hold its 50 MB and its text; the queue of its speech kept as sound, over 100 MB.
+        EXPECT_LT(growth, 40000000) << growth / 1000000 << " MB";
+
+        // The next thing said is a sentence of its own: nothing of the answer was left queued.
+        const qsizetype said = heard.events.size();
+        voice->speak(QStringLiteral("いいえ。"));
+        ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == said + 2; }, 60000));
+        EXPECT_EQ(shapes(heard.timelines.last()), QStringList({"ih", "ih", "E"}));
+    }
 }
 
 TEST_F(VoiceOrchestratorTest, AtMost64SegmentsWaitForSynthesis)
