@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "plugin/api/Connection.h"
+#include "qtex/WebSocketOutput.h"
 
 class QWebSocket;
 
@@ -14,10 +15,10 @@ class Adapter;
 // One plug-in over one WebSocket; owns the socket. Text frames go to the adapter as their
 // UTF-8 text, binary frames are ignored.
 //
-// What goes out is bounded: a plug-in that stops reading must not make the program hold every
-// frame event for it. Past maxUnsentBytes on the socket, frame events wait one at a time (the
-// newest replaces the waiting one) and other messages wait in a queue of maxQueuedBytes; output
-// that moves no byte for stallLimit ends the connection (1008).
+// What goes out is bounded (QtEx::WebSocketOutput): a plug-in that stops reading must not make the
+// program hold every frame event for it. Past maxUnsentBytes on the socket, frame events wait one
+// at a time (the newest replaces the waiting one) and other messages wait in a queue of
+// maxQueuedBytes; output that moves no byte for stallLimit ends the connection (1008).
 class WebSocketConnection : public Connection
 {
     Q_OBJECT
@@ -25,17 +26,12 @@ public:
     // The largest message a plug-in may send: an icon of several MiB in Base64 still fits. A
     // larger one closes the socket (1009) before it is read into memory.
     static constexpr quint64 maxMessageSize = 16 * 1024 * 1024;
-    // Unsent bytes on the socket past which messages wait; a reading plug-in never has this many.
-    static constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
-    // What waits behind them; one more message closes the connection (1008). A single message
-    // larger than this still waits when nothing else does.
-    static constexpr qint64 maxQueuedBytes = 4 * 1024 * 1024;
-    // Waiting output that moves no byte for this long closes the connection (1008).
-    static constexpr std::chrono::milliseconds stallLimit{30000};
-    // A closing handshake stuck behind unsent output ends the socket after this long.
-    static constexpr std::chrono::milliseconds closeGrace{5000};
+    static constexpr qint64 maxUnsentBytes = QtEx::WebSocketOutput::maxUnsentBytes;
+    static constexpr qint64 maxQueuedBytes = QtEx::WebSocketOutput::maxQueuedBytes;
+    static constexpr std::chrono::milliseconds stallLimit = QtEx::WebSocketOutput::stallLimit;
+    static constexpr std::chrono::milliseconds closeGrace = QtEx::WebSocketOutput::closeGrace;
 
-    using Clock = std::function<std::chrono::milliseconds()>;
+    using Clock = QtEx::WebSocketOutput::Clock;
 
     WebSocketConnection(Adapter* adapter, QWebSocket* socket);
     ~WebSocketConnection() override;

@@ -21,6 +21,7 @@
 #include "framework/model/Parameter.h"
 #include "qml/morvex/MorvexEnvelope.h"
 #include "qml/morvex/MorvexExport.h"
+#include "qtex/WebSocketOutput.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
@@ -30,10 +31,6 @@ namespace {
 constexpr qint64 maxIncomingBytes = 16 * 1024 * 1024;
 // How long the parameter history reaches back.
 constexpr qint64 historyMs = 5000;
-// Unsent bytes past which the requests sent over and over (the parameter stream, the approval
-// poll) are left out until the editor reads again: one that stops reading must not make the
-// program keep every frame for it. A reading editor never has this much waiting.
-constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
 
 const QJsonObject enabled{{QStringLiteral("Enabled"), true}};
 
@@ -51,6 +48,7 @@ struct MorvexContext::Impl
         : q(q),
           core(core),
           socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, q)),
+          output(new QtEx::WebSocketOutput(socket, QStringLiteral("Morvex"), q)),
           pollTimer(new QTimer(q)),
           retryTimer(new QTimer(q))
     {
@@ -63,16 +61,18 @@ struct MorvexContext::Impl
     Settings* settings() const { return core ? core->settings() : nullptr; }
     qint64 now() const { return clock ? clock() : elapsed.elapsed(); }
 
+    // What goes out is bounded: an editor that stops reading holds a bounded part of the
+    // program's memory, and one whose output stands still is closed (1008).
     void send(const QString& method, const QJsonObject& data = {})
     {
-        if (socket->isValid())
-            socket->sendTextMessage(QString::fromUtf8(Morvex::request(method, data)));
+        output->sendMessage(Morvex::request(method, data));
     }
-    // A request that the next frame or poll sends again anyway.
-    void sendRepeated(const QString& method, const QJsonObject& data = {})
+    // A poll that the next tick asks again anyway: left out while anything waits, so a slow
+    // editor gets no stale questions queued.
+    void sendPoll(const QString& method)
     {
-        if (socket->bytesToWrite() < maxUnsentBytes)
-            send(method, data);
+        if (output->hasRoom())
+            send(method);
     }
 
     void open()
@@ -87,7 +87,7 @@ struct MorvexContext::Impl
         if (q->active()) {
             open();
         } else {
-            socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+            output->close(QWebSocketProtocol::CloseCodeNormal);
         }
     }
 
@@ -152,9 +152,9 @@ struct MorvexContext::Impl
     {
         if (!socket->isValid())
             return;
-        sendRepeated(QStringLiteral("GetIsApproval"));
+        sendPoll(QStringLiteral("GetIsApproval"));
         if (approved)
-            sendRepeated(QStringLiteral("GetCurrentModelUID"));
+            sendPoll(QStringLiteral("GetCurrentModelUID"));
     }
 
     void approve(bool result)
@@ -218,10 +218,12 @@ struct MorvexContext::Impl
             sendParameters(entry->parameters);
     }
 
+    // The stream of the link: past the bound only the newest values wait.
     void sendParameters(const QJsonArray& parameters)
     {
-        sendRepeated(QStringLiteral("SetParameterValues"),
-                     {{QStringLiteral("ModelUID"), modelUid}, {QStringLiteral("Parameters"), parameters}});
+        output->sendFrame(
+            Morvex::request(QStringLiteral("SetParameterValues"),
+                            {{QStringLiteral("ModelUID"), modelUid}, {QStringLiteral("Parameters"), parameters}}));
     }
 
     void exported(const QString& path)
@@ -241,6 +243,7 @@ struct MorvexContext::Impl
     MorvexContext* q;
     QPointer<VizaCore> core;
     QWebSocket* socket;
+    QtEx::WebSocketOutput* output;
     QTimer* pollTimer;
     QTimer* retryTimer;
     QPointer<Model> model;
@@ -395,12 +398,21 @@ void MorvexContext::importFile(const QString& filePath)
 void MorvexContext::setClock(Clock clock)
 {
     d->clock = std::move(clock);
+    if (d->clock)
+        d->output->setClock([this] { return std::chrono::milliseconds(d->clock()); });
+    else
+        d->output->setClock({});
 }
 
 void MorvexContext::setRetryDelays(int firstMs, int longestMs)
 {
     d->firstRetryMs = d->retryMs = firstMs;
     d->longestRetryMs = longestMs;
+}
+
+qint64 MorvexContext::pendingOutput() const
+{
+    return d->output->pendingOutput();
 }
 
 int MorvexContext::pendingRetryMs() const

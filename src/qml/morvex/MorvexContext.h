@@ -73,13 +73,15 @@ public:
     // current scene while none is tracked). Paths the export check refuses are logged and left.
     Q_INVOKABLE void importFile(const QString& filePath);
 
-    // For tests: the millisecond clock of the parameter history, and the waits between
-    // connection attempts (first and longest).
+    // For tests: the millisecond clock of the parameter history and of the output's stall and
+    // closing limits, and the waits between connection attempts (first and longest).
     using Clock = std::function<qint64()>;
     void setClock(Clock clock);
     void setRetryDelays(int firstMs, int longestMs);
     // The wait before the pending connection attempt; 0 when none is pending.
     int pendingRetryMs() const;
+    // Bytes given to the socket and not yet written, and those waiting behind them.
+    qint64 pendingOutput() const;
 
 signals:
     void modelIconChanged(const QUrl& modelIcon);

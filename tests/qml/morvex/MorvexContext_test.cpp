@@ -2,11 +2,14 @@
 // loopback port.
 #include <filesystem>
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
@@ -22,6 +25,8 @@
 #include "qml/morvex/MorvexContext.h"
 #include "qml/morvex/MorvexEnvelope.h"
 #include "qml/morvex/MorvexExport.h"
+#include "qtex/WebSocketOutput.h"
+#include "support/CaptureLog.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ using namespace Vexalo::Orvena::Viza;
 using Vexalo::Orvena::Tools::FakeEditor;
 using Vexalo::Orvena::Viza::Qml::MorvexContext;
 namespace Morvex = Vexalo::Orvena::Viza::Qml::Morvex;
+namespace QtEx = Vexalo::Orvena::QtEx;
 
 // The demo character written into a folder of its own; the path of its .model3.json.
 QString writeDemo(const QString& folder)
@@ -555,6 +561,309 @@ TEST_F(MorvexTest, AnOversizedMessageEndsTheConnection)
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.connectionCount() == 1; }, 5000));
     editor.sendText(QString(16 * 1024 * 1024 + 1, QLatin1Char('x')));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.acceptedCount() == 2; }, 10000));
+}
+
+// An editor that approves the link and then stops reading: a bare TCP server that completes
+// the opening handshake, answers registration, approval and the model's UID at once (the link
+// matches answers by method, not by request), reads until the link has asked for the editor's
+// notices, and then leaves what the link sends on the link's side until told to read again.
+class StalledEditor
+{
+public:
+    bool listen()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* next = server.nextPendingConnection()) {
+                // Later connections (the link coming back) are kept open and never answered.
+                if (socket)
+                    continue;
+                socket = next;
+                QObject::connect(socket, &QTcpSocket::readyRead, [this] { onReadyRead(); });
+            }
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+    quint16 port() const { return server.serverPort(); }
+    bool stalled() const { return stopped; }
+
+    // An answer from the editor; the editor's frames are not masked.
+    void respond(const QString& method, const QJsonObject& data)
+    {
+        const QByteArray text = QJsonDocument(QJsonObject{{"Type", "Response"}, {"Method", method}, {"Data", data}})
+                                    .toJson(QJsonDocument::Compact);
+        QByteArray frame("\x81", 1);
+        if (text.size() < 126) {
+            frame += char(text.size());
+        } else {
+            frame += char(126);
+            frame += char((text.size() >> 8) & 0xff);
+            frame += char(text.size() & 0xff);
+        }
+        socket->write(frame + text);
+    }
+
+    // Reads again, until `done` holds for what has been read or the link has ended the socket.
+    bool readUntil(const std::function<bool()>& done)
+    {
+        stopped = false;
+        resumed = true;
+        socket->setReadBufferSize(0);
+        return QTest::qWaitFor(
+            [&] {
+                received += socket->readAll();
+                parse();
+                return done() || socket->state() == QAbstractSocket::UnconnectedState;
+            },
+            30000);
+    }
+
+    // The link's text messages read so far, and its close code (0 before one came).
+    QList<QJsonObject> messages;
+    int closeCode = 0;
+
+private:
+    void onReadyRead()
+    {
+        if (stopped)
+            return;
+        received += socket->readAll();
+        if (!handshaken) {
+            const qsizetype end = received.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            QByteArray key;
+            for (const QByteArray& line : received.left(end).split('\n')) {
+                if (line.toLower().startsWith("sec-websocket-key:"))
+                    key = line.mid(int(sizeof("sec-websocket-key:")) - 1).trimmed();
+            }
+            received.remove(0, end + 4);
+            const QByteArray accept =
+                QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
+                    .toBase64();
+            socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          "Sec-WebSocket-Accept: " +
+                          accept + "\r\n\r\n");
+            respond("RegisterPlugin", {{"Token", "stalled"}});
+            respond("GetIsApproval", {{"Result", true}});
+            respond("GetCurrentModelUID", {{"ModelUID", "uid-stalled"}});
+            handshaken = true;
+        }
+        parse();
+        if (resumed || !methods(messages).contains("NotifyChangeEditMode"))
+            return;
+        // Stop reading: the socket keeps at most this much and leaves the rest to the system.
+        stopped = true;
+        socket->setReadBufferSize(1);
+    }
+
+    // The link's frames in what was read (masked, as a client's are); a partial one waits.
+    void parse()
+    {
+        qsizetype at = 0;
+        while (received.size() - at >= 2 && closeCode == 0) {
+            const auto byte = [&](qsizetype i) { return quint8(received[at + i]); };
+            const int opcode = byte(0) & 0x0f;
+            quint64 length = byte(1) & 0x7f;
+            qsizetype header = 2;
+            if (length == 126) {
+                if (received.size() - at < 4)
+                    break;
+                length = (quint64(byte(2)) << 8) | byte(3);
+                header = 4;
+            } else if (length == 127) {
+                if (received.size() - at < 10)
+                    break;
+                length = 0;
+                for (int i = 0; i < 8; ++i)
+                    length = (length << 8) | byte(2 + i);
+                header = 10;
+            }
+            const bool masked = byte(1) & 0x80;
+            const qsizetype maskAt = at + header;
+            if (masked)
+                header += 4;
+            if (at + header + qsizetype(length) > received.size())
+                break;
+            QByteArray payload = received.mid(at + header, qsizetype(length));
+            if (masked) {
+                for (qsizetype i = 0; i < payload.size(); ++i)
+                    payload[i] = char(payload[i] ^ received[maskAt + i % 4]);
+            }
+            at += header + qsizetype(length);
+            // Fragmented messages are not expected from the link: each request is one frame.
+            if (opcode == 0x8)
+                closeCode = payload.size() >= 2 ? (quint8(payload[0]) << 8) | quint8(payload[1]) : 1005;
+            else if (opcode == 0x1)
+                messages << QJsonDocument::fromJson(payload).object();
+        }
+        received.remove(0, at);
+    }
+
+    QTcpServer server;
+    QTcpSocket* socket = nullptr;
+    QByteArray received;
+    bool handshaken = false;
+    bool stopped = false;
+    bool resumed = false;
+};
+
+// The fixture's link on an editor that stops reading, and a second link beside it on the reading
+// stand-in editor, both streaming the demo character's values.
+class MorvexStalledTest : public MorvexTest
+{
+protected:
+    void SetUp() override
+    {
+        MorvexTest::SetUp();
+        ASSERT_TRUE(stalled.listen());
+        editor.setApproved(true);
+        editor.setModelUid("uid-1");
+        settings->setMorvexSendingParameters(true);
+        settings->setMorvexIncludesPhysics(true);
+        // Each link reads the port when it opens: the fixture's link opens on the stalled editor,
+        // the reader (made after) on the reading one. A stalled link closed does not come back
+        // within the test.
+        link->setRetryDelays(600000, 600000);
+        settings->setMorvexPort(stalled.port());
+        settings->setMorvexActive(true);
+        settings->setMorvexPort(editor.port());
+        reader = std::make_unique<MorvexContext>(core.get(), nullptr);
+        reader->setClock([this] { return now; });
+        model = loadDemo();
+        ASSERT_NE(model, nullptr);
+        first = model->parameters().value(0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return stalled.stalled() && editor.receivedWith("NotifyChangeEditMode").size() == 1; }, 10000));
+        // The reading editor's answer of the model's UID comes with its poll.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.receivedWith("GetCurrentModelUID").size() >= 2; }, 5000));
+    }
+    void TearDown() override
+    {
+        reader.reset();
+        MorvexTest::TearDown();
+    }
+
+    float valueAt(int frameNo) const
+    {
+        const float low = first->minimumValue(), high = first->maximumValue();
+        return low + (high - low) * float(frameNo % 1000) / 1000.0f;
+    }
+
+    // One frame of the live core, the first parameter at the frame's own value; the test's
+    // clock stands still, so only the test moves the stall limit.
+    void frame()
+    {
+        first->setValue(valueAt(sent));
+        emit core->updated();
+        ++sent;
+        QCoreApplication::processEvents();
+        most = std::max(most, link->pendingOutput());
+    }
+    // Frames until the stalled link's output has reached its bound, then `more`, which wait.
+    bool pileUp(int more)
+    {
+        while (link->pendingOutput() < QtEx::WebSocketOutput::maxUnsentBytes && sent < 50000)
+            frame();
+        for (int i = 0; i < more; ++i)
+            frame();
+        return link->pendingOutput() >= QtEx::WebSocketOutput::maxUnsentBytes;
+    }
+    bool readerHasEveryFrame()
+    {
+        return QTest::qWaitFor([&] { return editor.receivedWith("SetParameterValues").size() >= sent; }, 30000) &&
+               editor.receivedWith("SetParameterValues").size() == sent;
+    }
+    double valueOf(const QJsonObject& message) const
+    {
+        return parametersOf(message).at(0).toObject().value("Value").toDouble();
+    }
+
+    StalledEditor stalled;
+    std::unique_ptr<MorvexContext> reader;
+    Model* model = nullptr;
+    Vexalo::Orvena::Framework::Parameter* first = nullptr;
+    int sent = 0;
+    qint64 most = 0;
+};
+
+TEST_F(MorvexStalledTest, AStalledEditorHoldsBoundedOutputAndGetsWhatWaitedWithTheNewestValues)
+{
+    CaptureLog log;
+    ASSERT_TRUE(pileUp(300));
+    // Held to the bound: the socket's unsent bytes, one message past them and one waiting frame.
+    const QList<QJsonObject> sample = editor.receivedWith("SetParameterValues");
+    ASSERT_FALSE(sample.isEmpty());
+    const qint64 messageBytes = Morvex::request("SetParameterValues", sample.first().value("Data").toObject()).size();
+    // Frame headers and the first value's digits make a message a little longer than the sample.
+    const qint64 bound = QtEx::WebSocketOutput::maxUnsentBytes + 2 * (messageBytes + 64);
+    EXPECT_LE(most, bound);
+    EXPECT_TRUE(readerHasEveryFrame());
+
+    // The stalled editor withdraws its approval and gives it again: the requests of both changes
+    // wait in order behind the unsent output, and the stream resumes.
+    for (const bool approval : {false, true}) {
+        const qint64 before = link->pendingOutput();
+        stalled.respond("GetIsApproval", {{"Result", approval}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link->pendingOutput() > before; }, 5000)) << approval;
+    }
+    for (int i = 0; i < 50; ++i)
+        frame();
+    EXPECT_LE(link->pendingOutput(), bound + 16 * 1024) << "the requests wait beside one frame";
+    EXPECT_TRUE(readerHasEveryFrame());
+
+    // Reading again, it gets what waited, the newest values last (the polls come back once
+    // nothing waits); the frames between were dropped.
+    const float newest = valueAt(sent - 1);
+    ASSERT_TRUE(stalled.readUntil([&] {
+        const QStringList got = methods(stalled.messages);
+        const qsizetype last = got.lastIndexOf("SetParameterValues");
+        return last >= 0 && float(valueOf(stalled.messages[last])) == newest;
+    }));
+    QStringList requests = methods(stalled.messages);
+    requests.removeAll("GetIsApproval");
+    requests.removeAll("GetCurrentModelUID");
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last(), "SetParameterValues");
+    const qsizetype frames = requests.removeAll("SetParameterValues");
+    EXPECT_LT(frames, sent - 300);
+    EXPECT_EQ(requests, QStringList{"RegisterPlugin"} + approvalRequests + approvalRequests + approvalRequests)
+        << "no request is dropped, none out of order";
+    EXPECT_EQ(stalled.closeCode, 0);
+    EXPECT_FALSE(log.has(QtWarningMsg, "(1008)"));
+}
+
+TEST_F(MorvexStalledTest, OutputThatStandsStillPastTheLimitClosesTheLinkOnceWith1008)
+{
+    CaptureLog log;
+    ASSERT_TRUE(pileUp(50));
+    auto* socket = link->findChild<QWebSocket*>();
+    ASSERT_NE(socket, nullptr);
+    // The reading link's output has moved on before the clock jumps.
+    ASSERT_TRUE(readerHasEveryFrame());
+
+    // Just short of the limit nothing happens; past it the link's watch closes it, with no
+    // further message needed.
+    now += QtEx::WebSocketOutput::stallLimit.count() - 1;
+    QTest::qWait(1500);
+    EXPECT_FALSE(log.has(QtWarningMsg, "(1008)"));
+    now += 2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.has(QtWarningMsg, "[Morvex] No output was read"); }, 10000));
+    for (int i = 0; i < 20; ++i)
+        frame();
+    QTest::qWait(1500);
+    EXPECT_EQ(log.count(QtWarningMsg, "(1008)"), 1) << "logged once";
+    EXPECT_EQ(link->pendingOutput(), socket->bytesToWrite()) << "nothing more waits once closing";
+    EXPECT_TRUE(readerHasEveryFrame()) << "the reading link is not affected";
+
+    // Read at last, the close frame behind the unsent output says why; a stalled editor that
+    // never answers it has the socket ended after the grace.
+    ASSERT_TRUE(stalled.readUntil([&] { return stalled.closeCode != 0; }));
+    EXPECT_EQ(stalled.closeCode, 1008);
+    now += QtEx::WebSocketOutput::closeGrace.count();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 10000));
+    EXPECT_EQ(link->pendingOutput(), 0);
+    EXPECT_EQ(log.count(QtWarningMsg, "(1008)"), 1);
 }
 
 } // namespace
