@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMediaDevices>
+#include <QThread>
 #include <QTimer>
 
 #include "tracking/audio/AudioStreamDevice.h"
@@ -70,23 +71,76 @@ constexpr qint64 playedSlackUs = 10000;
 // How long past the time its last bytes take to play a sink may report less than all of them.
 constexpr int drainGraceMs = 500;
 
+// Qt's sink feeds itself from the timers of the thread it lives on. On the GUI thread a long
+// frame (a window drawn by the software renderer on a loaded machine) let its buffer run dry
+// again and again, and the voice stuttered; on a thread of its own, which does nothing else, it
+// is fed on time. Every call waits for the thread, so the sink's state reads as on one thread.
 class QtSpeakerSink final : public SpeakerSink
 {
 public:
     QtSpeakerSink(const QAudioDevice& device, const QAudioFormat& format)
-        : sink(device, format)
     {
-        connect(&sink, &QAudioSink::stateChanged, this, &SpeakerSink::stateChanged);
+        thread.setObjectName(QStringLiteral("Speaker"));
+        anchor.moveToThread(&thread);
+        thread.start();
+        onThread([&] {
+            sink = new QAudioSink(device, format);
+            // Told from the sink's thread; the speaker, on its own thread, gets it queued.
+            QObject::connect(sink, &QAudioSink::stateChanged, sink,
+                             [this](QAudio::State state) { emit stateChanged(state); }, Qt::DirectConnection);
+        });
     }
-    void start(QIODevice* source) override { sink.start(source); }
-    void stop() override { sink.stop(); }
-    QAudio::State state() const override { return sink.state(); }
-    QAudio::Error error() const override { return sink.error(); }
-    qint64 processedUSecs() const override { return sink.processedUSecs(); }
-    void setVolume(float volume) override { sink.setVolume(volume); }
+    ~QtSpeakerSink() override
+    {
+        onThread([&] {
+            delete sink;
+            sink = nullptr;
+        });
+        thread.quit();
+        thread.wait();
+    }
+    void start(QIODevice* source) override
+    {
+        onThread([&] { sink->start(source); });
+    }
+    void stop() override
+    {
+        onThread([&] { sink->stop(); });
+    }
+    QAudio::State state() const override
+    {
+        QAudio::State state = QAudio::StoppedState;
+        onThread([&] { state = sink->state(); });
+        return state;
+    }
+    QAudio::Error error() const override
+    {
+        QAudio::Error error = QAudio::NoError;
+        onThread([&] { error = sink->error(); });
+        return error;
+    }
+    qint64 processedUSecs() const override
+    {
+        qint64 us = 0;
+        onThread([&] { us = sink->processedUSecs(); });
+        return us;
+    }
+    void setVolume(float volume) override
+    {
+        onThread([&] { sink->setVolume(volume); });
+    }
 
 private:
-    QAudioSink sink;
+    template <typename F>
+    void onThread(F&& f) const
+    {
+        QMetaObject::invokeMethod(&anchor, std::forward<F>(f), Qt::BlockingQueuedConnection);
+    }
+
+    QThread thread;
+    // Lives on the sink's thread, so that calls can be run there.
+    mutable QObject anchor;
+    QAudioSink* sink = nullptr;
 };
 
 } // namespace
