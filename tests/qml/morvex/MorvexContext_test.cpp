@@ -104,12 +104,16 @@ protected:
         return QTest::qWaitFor([&] { return editor.receivedWith("GetCurrentModelUID").size() >= 2; }, 5000);
     }
 
-    // One frame of the live core as far as the link sees it.
-    QList<QJsonObject> frame(qint64 ms = 16)
+    // One frame of the live core as far as the link sees it. Where the frame is to send its
+    // values they are waited for, as a loaded machine's loopback can take its time; where it is
+    // not, a moment is given for a wrong one to show.
+    QList<QJsonObject> frame(qint64 ms = 16, bool sends = false)
     {
         now += ms;
         const qsizetype before = editor.receivedWith("SetParameterValues").size();
         emit core->updated();
+        if (sends)
+            QTest::qWaitFor([&] { return editor.receivedWith("SetParameterValues").size() > before; }, 5000);
         QTest::qWait(30);
         return editor.receivedWith("SetParameterValues").mid(before);
     }
@@ -253,7 +257,7 @@ TEST_F(MorvexTest, EveryChangeOfApprovalSendsTheSixRequestsAndOnlyApprovalStream
         editor.clearReceived();
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor.receivedWith("GetIsApproval").size() >= 2; }, 5000));
         EXPECT_EQ(!editor.receivedWith("GetCurrentModelUID").isEmpty(), step.answer);
-        EXPECT_EQ(frame().size(), step.streams ? 1 : 0) << step.answer;
+        EXPECT_EQ(frame(16, step.streams).size(), step.streams ? 1 : 0) << step.answer;
     }
 }
 
@@ -264,11 +268,10 @@ TEST_F(MorvexTest, NothingIsStreamedWithoutTheEditorsModelOrATrackedModel)
     ASSERT_TRUE(approvedLink());
     EXPECT_TRUE(frame().isEmpty());
     ASSERT_NE(loadDemo(), nullptr);
-    EXPECT_EQ(frame().size(), 1);
-    // The editor closes its model.
+    EXPECT_EQ(frame(16, true).size(), 1);
+    // The editor closes its model: once the link has asked for it again, frames send nothing.
     editor.setModelUid("");
-    QTest::qWait(300);
-    EXPECT_TRUE(frame().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().isEmpty(); }, 5000));
 }
 
 TEST_F(MorvexTest, WhatIsStreamedFollowsThePhysicsSwitchesAndTheEditMode)
@@ -292,9 +295,9 @@ TEST_F(MorvexTest, WhatIsStreamedFollowsThePhysicsSwitchesAndTheEditMode)
             list << entry.toObject().value("Id").toString();
         return list;
     };
-    EXPECT_EQ(ids(parametersOf(frame().value(0))), withoutPhysics);
+    EXPECT_EQ(ids(parametersOf(frame(16, true).value(0))), withoutPhysics);
     settings->setMorvexIncludesPhysics(true);
-    const QJsonObject message = frame().value(0);
+    const QJsonObject message = frame(16, true).value(0);
     EXPECT_EQ(ids(parametersOf(message)), all);
     EXPECT_EQ(message.value("Data").toObject().value("ModelUID").toString(), "uid-1");
 
@@ -306,9 +309,9 @@ TEST_F(MorvexTest, WhatIsStreamedFollowsThePhysicsSwitchesAndTheEditMode)
         int sent;
     };
     for (const Case& c : {Case{"physics", 0}, Case{"Physics", 1}, Case{"Modeling", 0}}) {
+        // The mode reaches the link over its socket: frames follow it once it is in.
         editor.notifyEditMode(c.mode);
-        QTest::qWait(50);
-        EXPECT_EQ(frame().size(), c.sent) << c.mode;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame().size() == c.sent; }, 5000)) << c.mode;
     }
 }
 
@@ -329,7 +332,7 @@ TEST_F(MorvexTest, TheDelaySendsTheValuesOfAboutThatLongAgo)
     const auto valueAt = [&](int frameNo) { return low + (high - low) * float(frameNo % 100) / 100.0f; };
     for (int i = 0; i < 60; ++i) {
         first->setValue(valueAt(i));
-        frame(100);
+        frame(100, true);
     }
     settings->setMorvexInsertDelay(true);
     struct Case
@@ -342,7 +345,7 @@ TEST_F(MorvexTest, TheDelaySendsTheValuesOfAboutThatLongAgo)
     for (const Case& c : {Case{1000, 10}, Case{0, 0}, Case{9000, 50}}) {
         settings->setMorvexDelayMs(c.delayMs);
         first->setValue(valueAt(n));
-        const QList<QJsonObject> sent = frame(100);
+        const QList<QJsonObject> sent = frame(100, true);
         EXPECT_FLOAT_EQ(float(sentValue(sent)), valueAt(n - c.framesBack)) << c.delayMs;
         ++n;
     }
