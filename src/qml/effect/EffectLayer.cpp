@@ -389,9 +389,20 @@ QJsonObject EditableParticleLayer::defaultParticleParameter()
 
 void EditableParticleLayer::addParticle()
 {
+    if (!takeParticleSystemPlace(*this)) {
+        qWarning() << "[Effect] The scene already builds" << sceneParticleSystemBudget
+                   << "particle systems, as many as it may; no other is added";
+        return;
+    }
+    addSystem();
+}
+
+EffectLayer* EditableParticleLayer::addSystem()
+{
     const QString id = QString::number(++particleCounter);
     addParameterInfo(id, QJsonValue(defaultParticleParameter()), false);
-    if (EffectLayer* particle = layer(id)) {
+    EffectLayer* particle = layer(id);
+    if (particle) {
         // Whatever sets a rate or a life (the editors, scripts, plug-ins) keeps the scene's
         // particles within the budget.
         connect(particle, &EffectLayer::parameterChanged, this, [this, particle](const QString& name) {
@@ -401,12 +412,18 @@ void EditableParticleLayer::addParticle()
         fitEditedParticle(*this, *particle);
     }
     emit particleAdded(id);
+    return particle;
 }
 
 void EditableParticleLayer::removeParticle(const QString& id)
 {
     removeParameterInfo(id);
     emit particleRemoved(id);
+}
+
+qsizetype EditableParticleLayer::keptParticleCount() const
+{
+    return keptParticles.size();
 }
 
 void EditableParticleLayer::resetParameters()
@@ -442,6 +459,8 @@ QJsonObject EditableParticleLayer::exportObj() const
         }
         particles.append(particle);
     }
+    for (const QJsonValue& kept : keptParticles)
+        particles.append(kept);
     return QJsonObject{{QStringLiteral("id"), shaderId()},
                        {QStringLiteral("enabled"), enabled()},
                        {QStringLiteral("value"), QJsonObject{{QStringLiteral("Particles"), particles}}}};
@@ -451,6 +470,7 @@ void EditableParticleLayer::importObj(const QJsonObject& values)
 {
     for (const QString& id : parameterNames())
         removeParticle(id);
+    keptParticles = {};
     const QJsonValue list = values.value(QLatin1String("Particles"));
     if (!list.isArray()) {
         qWarning() << "EditableParticleLayer::importObj: Particles is not defined.";
@@ -462,8 +482,13 @@ void EditableParticleLayer::importObj(const QJsonObject& values)
                    << "are kept.";
     for (qsizetype i = 0; i < std::min<qsizetype>(particles.size(), maxParticles); ++i) {
         const QJsonObject element = particles.at(i).toObject();
-        addParticle();
-        EffectLayer* particle = layer(QString::number(particleCounter));
+        // Past the scene's bound a system is kept as it came, unread: even its stored layer
+        // would cost the stage's thread as much as the scene's bound means to save.
+        if (!takeParticleSystemPlace(*this)) {
+            keptParticles.append(element);
+            continue;
+        }
+        EffectLayer* particle = addSystem();
         if (!particle)
             continue;
         for (const QString& name : particle->parameterNames()) {
@@ -477,6 +502,10 @@ void EditableParticleLayer::importObj(const QJsonObject& values)
             }
         }
     }
+    // A document being applied names its cuts once, for the whole scene.
+    if (!keptParticles.isEmpty() && !ParticleBudgetHold::held())
+        qWarning() << "[Effect] The scene builds at most" << sceneParticleSystemBudget << "particle systems;"
+                   << keptParticles.size() << "of this layer are kept in the effect but not built";
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -104,8 +105,13 @@ public:
     explicit EditableParticleLayer(QObject* parent = nullptr);
     ~EditableParticleLayer() override;
 
+    // A new system at its defaults; refused, with a warning, while the scene already builds
+    // as many systems as its budget allows.
     Q_INVOKABLE void addParticle();
     Q_INVOKABLE void removeParticle(const QString& id);
+    // The systems a document gave past the scene's bound of built systems: kept as they came
+    // and written back after the built ones, but never built.
+    qsizetype keptParticleCount() const;
     // The particles stay; each keeps its picture and takes every other default back.
     void resetParameters() override;
     // "value": {"Particles": [one object per particle, by number]}.
@@ -121,7 +127,11 @@ signals:
     void particleRemoved(const QString& id);
 
 private:
+    // Adds a system at its defaults.
+    EffectLayer* addSystem();
+
     int particleCounter = 0;
+    QJsonArray keptParticles;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <QDebug>
+#include <QStringList>
 
 #include "qml/effect/Effect.h"
 #include "qml/effect/EffectDocument.h"
@@ -25,6 +26,8 @@ constexpr double defaultRate = 10;
 constexpr double defaultLife = 8000;
 
 int holds = 0;
+// The particle systems built while the outermost hold lives.
+int heldSystems = 0;
 
 // A stored value as the drawing reads it: numbers, numeric texts and switches count; anything
 // else leaves the editor at its default.
@@ -66,21 +69,24 @@ double lifeOf(const EffectLayer& particle)
     return held(number(particle, "life", defaultLife), minLife, maxLife);
 }
 
-void particlesOf(const EditableParticleLayer& layer, QList<EffectLayer*>& into)
+// The built systems of the layer; `kept` counts those it keeps unbuilt.
+void particlesOf(const EditableParticleLayer& layer, QList<EffectLayer*>& into, qsizetype* kept = nullptr)
 {
     for (const QString& id : layer.parameterNames()) {
         if (EffectLayer* particle = layer.layer(id))
             into.append(particle);
     }
+    if (kept)
+        *kept += layer.keptParticleCount();
 }
 
-void particlesOf(const Effect* effect, QList<EffectLayer*>& into)
+void particlesOf(const Effect* effect, QList<EffectLayer*>& into, qsizetype* kept = nullptr)
 {
     if (!effect || !effect->shaderEffect())
         return;
     for (EffectLayer* layer : effect->shaderEffect()->list()) {
         if (const auto* particles = qobject_cast<EditableParticleLayer*>(layer))
-            particlesOf(*particles, into);
+            particlesOf(*particles, into, kept);
     }
 }
 
@@ -140,19 +146,46 @@ QList<EffectLayer*> particleSystems(const EffectTargets& targets)
 
 bool fitParticleBudget(const EffectTargets& targets, double budget)
 {
-    const QList<EffectLayer*> systems = particleSystems(targets);
+    QList<EffectLayer*> systems;
+    qsizetype unbuilt = 0;
+    for (const auto& [key, effect] : targets.named())
+        particlesOf(effect, systems, &unbuilt);
     const double before = total(systems);
-    if (before <= budget * (1 + 1e-9))
+    const bool scaled = before > budget * (1 + 1e-9);
+    if (!scaled && unbuilt == 0)
         return false;
-    const double factor = budget / before;
-    {
+    if (scaled) {
+        const double factor = budget / before;
         ParticleBudgetHold hold;
         for (EffectLayer* particle : systems)
             holdTo(*particle, liveParticles(*particle) * factor);
     }
-    qWarning() << "[Effect] The particle systems would hold" << qRound64(before)
-               << "live particles; each is scaled down so that the scene holds at most" << qRound64(budget);
+    // One warning for the whole document, naming each cut.
+    QStringList cuts;
+    if (unbuilt > 0)
+        cuts << QStringLiteral("The scene has %1 particle systems; the first %2 are built and the other %3 are kept "
+                               "in the effect but not built")
+                    .arg(systems.size() + unbuilt)
+                    .arg(systems.size())
+                    .arg(unbuilt);
+    if (scaled)
+        cuts << QStringLiteral("%1 would hold %2 live particles; each is scaled down so that the scene holds at most %3")
+                    .arg(unbuilt > 0 ? QStringLiteral("the built ones") : QStringLiteral("The particle systems"))
+                    .arg(qRound64(before))
+                    .arg(qRound64(budget));
+    qWarning().noquote() << "[Effect]" << cuts.join(QStringLiteral("; "));
     return true;
+}
+
+bool takeParticleSystemPlace(EditableParticleLayer& layer)
+{
+    if (ParticleBudgetHold::held()) {
+        if (heldSystems >= sceneParticleSystemBudget)
+            return false;
+        ++heldSystems;
+        return true;
+    }
+    return sceneParticles(layer).size() < sceneParticleSystemBudget;
 }
 
 void fitEditedParticle(EditableParticleLayer& layer, EffectLayer& particle, double budget)
@@ -170,7 +203,8 @@ void fitEditedParticle(EditableParticleLayer& layer, EffectLayer& particle, doub
 
 ParticleBudgetHold::ParticleBudgetHold()
 {
-    ++holds;
+    if (holds++ == 0)
+        heldSystems = 0;
 }
 
 ParticleBudgetHold::~ParticleBudgetHold()

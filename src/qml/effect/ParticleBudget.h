@@ -12,24 +12,35 @@ struct EffectTargets;
 // 2000 per system and 64 systems per layer, which would stop the stage from drawing.
 inline constexpr double sceneParticleBudget = 20000;
 
+// The particle systems one scene builds and draws. Each costs the window's thread tens of
+// milliseconds to build and a share of every frame, whatever its particles: 24 build in under a
+// second on the software renderer and leave the frame rate as it was, while ordinary presets use
+// a handful. A document's systems past it stay in the effect, kept as they came, but not built.
+inline constexpr int sceneParticleSystemBudget = 24;
+
 // The live particles of one particle system at its stored values, held to the editors'
 // ranges as the drawing holds them.
 double liveParticles(const EffectLayer& particle);
 
-// Every particle system of the targets' shader layers.
+// Every particle system the targets' shader layers build, in the scene's order.
 QList<EffectLayer*> particleSystems(const EffectTargets& targets);
 
-// Scales every particle system of the targets by one factor so that together they stay
+// Scales every built particle system of the targets by one factor so that together they stay
 // within the budget: the emit rate first, the life once the rate is at its least. True, with
-// one warning, when anything was scaled.
+// one warning naming what was cut, when anything was scaled or a system was left unbuilt.
 bool fitParticleBudget(const EffectTargets& targets, double budget = sceneParticleBudget);
+
+// Whether a particle system joining the layer is built: the scene builds at most the bound.
+// While a document is applied, its systems are counted in the order they come, as the scene's
+// others are about to be replaced; true then takes one of the places.
+bool takeParticleSystemPlace(EditableParticleLayer& layer);
 
 // Lowers the edited particle system of a layer so that the scene it belongs to stays within
 // the budget; the other systems keep their values.
 void fitEditedParticle(EditableParticleLayer& layer, EffectLayer& particle, double budget = sceneParticleBudget);
 
 // While one lives, edits are not fitted one by one: a document being applied is fitted as a
-// whole afterwards.
+// whole afterwards, and the systems it adds share one count of places.
 class ParticleBudgetHold
 {
 public:

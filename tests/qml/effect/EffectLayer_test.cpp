@@ -308,7 +308,10 @@ TEST(EditableParticleLayerTest, ADocumentGivesAtMostSixtyFourParticles)
         particles.append(QJsonObject{});
     FrameworkTest::LogCapture log;
     layer.importObj(QJsonObject{{"Particles", particles}});
-    EXPECT_EQ(layer.parameterNames().size(), EditableParticleLayer::maxParticles);
+    // The scene's bound of built systems keeps the rest as they came.
+    EXPECT_EQ(layer.parameterNames().size() + layer.keptParticleCount(), EditableParticleLayer::maxParticles);
+    EXPECT_EQ(layer.exportObj().value("value").toObject().value("Particles").toArray().size(),
+              EditableParticleLayer::maxParticles);
     EXPECT_EQ(log.count(QtWarningMsg, "EditableParticleLayer::importObj:"), 1);
 }
 

@@ -508,6 +508,18 @@ protected:
         auto* item = qobject_cast<QQuickItem*>(partOf(id, name));
         return item && item->isVisible();
     }
+    // The systems every particle layer of the stack has built.
+    int builtSystems() const
+    {
+        const QVariant layers = QQmlProperty::read(scene->item("stack"), "layerList");
+        const QJSValue list = layers.value<QJSValue>();
+        int built = 0;
+        for (int i = 0; i < list.property("length").toInt(); ++i) {
+            const QJSValue systems = list.property(i).property("systems");
+            built += systems.isArray() ? systems.property("length").toInt() : 0;
+        }
+        return built;
+    }
     int systemCount() const
     {
         const QVariant systems = QQmlProperty::read(topLayer(), "systems");
@@ -737,33 +749,49 @@ TEST_F(EditableParticleTest, AHostilePresetLoadsWithinTheBudgetWithOneWarningAnd
 {
     using namespace Vexalo::Orvena::Viza::Qml;
     build(flatPicture(160, 100, QColor(20, 40, 80)));
-    // Two layers with every system a layer may hold, each asking for far more particles than the
-    // editors allow: many times the budget at the editors' maxima.
+    // Every layer a target may hold with every system a layer may hold, each asking for far more
+    // particles than the editors allow: many times both of the scene's budgets.
     QJsonArray systems;
     for (int i = 0; i < EditableParticleLayer::maxParticles; ++i)
         systems.append(QJsonObject{{"amount", QJsonObject{{"value", 1e7}}},
                                    {"life", QJsonObject{{"value", 1e9}}},
                                    {"velocityY", QJsonObject{{"value", 300}}}});
     QJsonArray shaders;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < ShaderEffect::maxImportedShaders; ++i)
         shaders.append(
             QJsonObject{{"id", "EditableParticle"}, {"enabled", true}, {"value", QJsonObject{{"Particles", systems}}}});
     const EffectTargets targets{nullptr, nullptr, &effect};
 
     static int warnings = 0;
+    static bool named = false;
     warnings = 0;
+    named = false;
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg && text.contains(QLatin1String("live particles")))
+            if (type == QtWarningMsg && text.contains(QLatin1String("[Effect]"))) {
                 ++warnings;
+                named = text.contains(QLatin1String("640 particle systems")) &&
+                        text.contains(QLatin1String("live particles"));
+            }
         });
     applyEffectJson({{"overall", QJsonObject{{"shaderEffect", shaders}}}}, targets);
     qInstallMessageHandler(previous);
     EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(named) << "the warning names the systems left unbuilt and the particles scaled";
     double live = 0;
     for (const EffectLayer* system : particleSystems(targets))
         live += liveParticles(*system);
     EXPECT_LE(live, sceneParticleBudget * (1 + 1e-9));
+
+    // The stage builds the systems within the bound and no more; the effect keeps them all.
+    ASSERT_EQ(effect.shaderEffect()->list().size(), ShaderEffect::maxImportedShaders);
+    for (EffectLayer* layer : effect.shaderEffect()->list()) {
+        auto* particles = qobject_cast<ParticleLayer*>(layer);
+        ASSERT_TRUE(particles);
+        EXPECT_EQ(particles->exportObj()["value"].toObject()["Particles"].toArray().size(),
+                  EditableParticleLayer::maxParticles);
+    }
+    EXPECT_EQ(builtSystems(), sceneParticleSystemBudget);
 
     // The stage goes on drawing frames, and the systems draw in them.
     QSignalSpy swapped(&scene->window, &QQuickWindow::frameSwapped);
