@@ -13,10 +13,12 @@ struct EffectTargets;
 inline constexpr double sceneParticleBudget = 20000;
 
 // The particle systems one scene builds and draws. Each costs the window's thread tens of
-// milliseconds to build and a share of every frame, whatever its particles: 24 build in under a
-// second on the software renderer and leave the frame rate as it was, while ordinary presets use
-// a handful. A document's systems past it stay in the effect, kept as they came, but not built.
-inline constexpr int sceneParticleSystemBudget = 24;
+// milliseconds to build and a share of every frame, whatever its particles: a preset of ten
+// layers of 64 held the stage for half a minute. The bound is what one layer of the editor may
+// hold, so a layer as the editor makes it is always built whole, while ordinary presets use a
+// handful; 64 build in about two seconds on the software renderer and keep it near 60 frames a
+// second. A document's systems past it stay in the effect, kept as they came, but not built.
+inline constexpr int sceneParticleSystemBudget = 64;
 
 // The live particles of one particle system at its stored values, held to the editors'
 // ranges as the drawing holds them.

@@ -77,8 +77,8 @@ TEST(ParticleBudgetTest, APresetOverABudgetLoadsWithinItWithOneWarningNamingTheC
     } cases[] = {
         {"over the live budget", 1, 8, 100, 20000, "", "48000 live particles"},
         {"the hostile preset, over both", ShaderEffect::maxImportedShaders, EditableParticleLayer::maxParticles, 100,
-         20000, "1920 particle systems; the first 24 are built and the other 1896", "48000 live particles"},
-        {"over the system bound only", 1, 10, 10, 8000, "30 particle systems; the first 24 are built and the other 6",
+         20000, "1920 particle systems; the first 64 are built and the other 1856", "128000 live particles"},
+        {"over the system bound only", 1, 22, 10, 8000, "66 particle systems; the first 64 are built and the other 2",
          ""},
     };
     for (const auto& c : cases) {
