@@ -35,6 +35,30 @@ Item {
             compare(player.playbackState, MediaPlayer.StoppedState)
         }
 
+        function videoOutputs(item) {
+            let count = String(item).startsWith("QQuickVideoOutput") ? 1 : 0
+            for (let i = 0; i < item.children.length; ++i)
+                count += videoOutputs(item.children[i])
+            return count
+        }
+
+        // The window holding the player makes its graphics anew on each show, and a video output
+        // takes hold of them each time: the outputs (the video and the preview) live only while
+        // the pop-up shows, and a pop-up opened again plays as the first time.
+        function test_theVideoOutputsLiveOnlyWhileThePopUpShows() {
+            const player = createTemporaryObject(playerComponent, scene, { source: testVideoUrl })
+            compare(videoOutputs(player.contentItem), 0)
+            player.open()
+            tryCompare(player, "playbackState", MediaPlayer.PlayingState, 5000)
+            compare(videoOutputs(player.contentItem), 2)
+            player.close()
+            tryVerify(function () { return !player.visible })
+            compare(videoOutputs(player.contentItem), 0)
+            player.open()
+            tryCompare(player, "playbackState", MediaPlayer.PlayingState, 5000)
+            compare(videoOutputs(player.contentItem), 2)
+        }
+
         function test_aClickOnTheVideoPausesAndPlays() {
             const player = openPlayer()
             const area = findChild(player.contentItem, "videoArea")

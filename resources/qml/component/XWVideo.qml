@@ -49,7 +49,7 @@ Item {
 
     MediaPlayer {
         id: player
-        videoOutput: output
+        videoOutput: output.item
         // Muted: the tile has no sound output at all, so it opens no audio device.
         loops: MediaPlayer.Infinite
         onPlaybackStateChanged: root.running = playbackState === MediaPlayer.PlayingState
@@ -66,11 +66,17 @@ Item {
         }
     }
 
-    VideoOutput {
+    // Made only while the player has a source: a video output takes hold of its window's
+    // graphics each time the window makes them again (on every show after a close), and what it
+    // took stays, so an idle tile in a window opened again and again keeps none.
+    Loader {
         id: output
         anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectCrop
         visible: root.running
+        active: String(player.source) !== ""
+        sourceComponent: VideoOutput {
+            fillMode: VideoOutput.PreserveAspectCrop
+        }
     }
 
     Rectangle {

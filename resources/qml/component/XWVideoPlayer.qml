@@ -69,9 +69,14 @@ XWPopup {
                 layer.effect: XWMaskEffect { maskItem: videoMask }
 
                 Rectangle { anchors.fill: parent; color: "black" }
-                VideoOutput {
+                // A video output takes hold of its window's graphics each time the window makes
+                // them again, which a window does on every show after a close, and what it took
+                // stays: it lives only while the pop-up shows.
+                Loader {
                     id: output
                     anchors.fill: parent
+                    active: root.visible
+                    sourceComponent: VideoOutput {}
                 }
             }
             Rectangle {
@@ -86,7 +91,7 @@ XWPopup {
             // on once its pipeline runs.
             MediaPlayer {
                 id: player
-                videoOutput: output
+                videoOutput: output.item
             }
             // The sound device is taken only while the pop-up is open.
             Component {
@@ -199,9 +204,11 @@ XWPopup {
                     layer.enabled: true
                     layer.effect: XWMaskEffect { maskItem: previewMask }
 
-                    VideoOutput {
+                    Loader {
                         id: previewOutput
                         anchors.fill: parent
+                        active: root.visible
+                        sourceComponent: VideoOutput {}
                     }
                 }
                 Rectangle {
@@ -215,7 +222,7 @@ XWPopup {
                 MediaPlayer {
                     id: previewPlayer
                     source: root.source
-                    videoOutput: previewOutput
+                    videoOutput: previewOutput.item
                 }
             }
 
