@@ -91,17 +91,11 @@ QImage clipFrame(const QImage& portrait, double roll, double shift)
 // part of the picture on every other frame.
 constexpr int kWholeSearch = 100;
 
-// The program's face tracker, noting whether it saw a face in the last frame it was given.
-class SeeingFaceMesh : public Vexalo::Orvena::Framework::FaceTrackingInterface
+// The program's face tracker behind a test's look at the frames it is given.
+class WatchedFaceMesh : public Vexalo::Orvena::Framework::FaceTrackingInterface
 {
 public:
     QString name() const override { return mesh.name(); }
-    bool process(const QImage& image, int index) override
-    {
-        const bool found = mesh.process(image, index);
-        seen = found;
-        return found;
-    }
     int state(int index) override { return mesh.state(index); }
     bool calibrate(const QImage& image, int index) override { return mesh.calibrate(image, index); }
     FaceParameters result(int index) override { return mesh.result(index); }
@@ -110,10 +104,22 @@ public:
     QJsonObject adjusterJson(int index) override { return mesh.adjusterJson(index); }
     bool isAdjusterJsonUpdated(int index) override { return mesh.isAdjusterJsonUpdated(index); }
 
-    std::atomic<bool> seen{false};
-
-private:
+protected:
     MediaPipeFaceMesh mesh;
+};
+
+// The program's face tracker, noting whether it saw a face in the last frame it was given.
+class SeeingFaceMesh : public WatchedFaceMesh
+{
+public:
+    bool process(const QImage& image, int index) override
+    {
+        const bool found = mesh.process(image, index);
+        seen = found;
+        return found;
+    }
+
+    std::atomic<bool> seen{false};
 };
 
 // The tracking path's clock stands for a 30 fps camera's while a clip plays: it moves on by a
@@ -617,7 +623,7 @@ TEST(DlibClip, AHeadSlidingOutFadingOrTiltingGivesTrueValuesOrNone)
 
 // The program's face tracker, noting the number of each frame it is given (drawn into the
 // frame's first two pixels).
-class NumberingFaceMesh : public Vexalo::Orvena::Framework::FaceTrackingInterface
+class NumberingFaceMesh : public WatchedFaceMesh
 {
 public:
     QString name() const override { return QStringLiteral("Numbering FaceMesh"); }
@@ -634,13 +640,6 @@ public:
         costs.push_back(spent);
         return found;
     }
-    int state(int index) override { return mesh.state(index); }
-    bool calibrate(const QImage& image, int index) override { return mesh.calibrate(image, index); }
-    FaceParameters result(int index) override { return mesh.result(index); }
-    Vexalo::Orvena::Framework::AnalyzerDisplayInfo displayInfo(int index) override { return mesh.displayInfo(index); }
-    void setAdjusterJson(const QJsonObject& json, int index) override { mesh.setAdjusterJson(json, index); }
-    QJsonObject adjusterJson(int index) override { return mesh.adjusterJson(index); }
-    bool isAdjusterJsonUpdated(int index) override { return mesh.isAdjusterJsonUpdated(index); }
 
     std::vector<int> processed()
     {
@@ -662,7 +661,6 @@ private:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
     }
-    MediaPipeFaceMesh mesh;
     std::mutex mutex;
     std::vector<int> numbers;
     std::vector<double> costs;
