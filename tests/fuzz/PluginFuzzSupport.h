@@ -40,9 +40,13 @@ struct AdapterHarness
 {
     AdapterHarness()
     {
+        // A tracking request is told twice, as its values and as their table for whoever still
+        // takes the table; it is one request all the same.
         new SignalTap(
             &adapter, "Requested",
-            [this](const QMetaMethod&, const QVariantList& arguments) {
+            [this](const QMetaMethod& method, const QVariantList& arguments) {
+                if (method == QMetaMethod::fromSignal(&Adapter::setTrackingParameterValuesRequested))
+                    return;
                 ++emitted;
                 lastId = arguments.value(0).toInt();
             },
