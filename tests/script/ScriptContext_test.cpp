@@ -26,6 +26,7 @@
 #include "script/ScriptScene.h"
 #include "script/ScriptWatchdog.h"
 #include "support/CaptureLog.h"
+#include "support/ResidentMemory.h"
 
 namespace ScriptTest {
 namespace {
@@ -548,17 +549,9 @@ TEST_F(ScriptContextTest, AnErrorWhoseFieldsNeverEndIsReadUnderTheWatchdog)
     }
 }
 
-// The process's resident bytes.
 std::size_t residentBytes()
 {
-    unsigned long long size = 0;
-    unsigned long long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%llu %llu", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+    return std::size_t(viza_test::residentBytes());
 }
 
 TEST_F(ScriptContextTest, AScriptThatGrowsTheProgramPastTheLimitIsInterruptedLongBeforeItsTime)

@@ -1,12 +1,10 @@
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSignalSpy>
-
-#include <unistd.h>
 
 #include "online/content/ContentFixture.h"
 #include "support/CaptureLog.h"
 #include "support/EndlessHttpServer.h"
+#include "support/ResidentMemory.h"
 
 using namespace content_test;
 
@@ -32,15 +30,7 @@ protected:
     static constexpr qint64 packageLimit = 3 << 20;
 };
 
-// The process's resident bytes: the second field of /proc/self/statm, in pages.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
-}
+using viza_test::residentBytes;
 
 } // namespace
 

@@ -5,11 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include <unistd.h>
-
 #include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMediaDevices>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -21,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/CaptureLog.h"
+#include "../../support/ResidentMemory.h"
 #include "../ai/LlmFixtureProcess.h"
 #include "PulseServer.h"
 #include "VoiceDataFixture.h"
@@ -260,15 +258,7 @@ TEST_F(VoiceOrchestratorTest, ClearingTheChatSilencesTheVoiceAtOnce)
     EXPECT_EQ(heard.events, QStringList({"start", "end"})) << "nothing queued before was spoken after";
 }
 
-// The process's resident memory, in bytes.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
+using viza_test::residentBytes;
 
 // Watches the GUI thread while it lives: the worst lateness of a repeating timer (how long the
 // thread was held by anything it ran) and the peak of the resident memory above what it was at
