@@ -478,10 +478,15 @@ def open_plugin_window(h: harness.Harness) -> int:
     h.wait_drawn(window, "the plug-in window")
     # The notice on editing models comes with the window and lies above it, over its download
     # bar: it is closed, as a person who read it does.
+    # A loaded machine may show it late, or take a close asked before it handles its first
+    # frame as none: it is asked again, as a person clicks once more, until it has gone.
     h.within(lambda: h.windows(NOTICE), 5)
-    for notice in h.windows(NOTICE):
-        h.close(notice)
-    h.expect(h.gone(NOTICE), "the notice on editing models did not close")
+
+    def closed() -> bool:
+        for notice in h.windows(NOTICE):
+            h.close(notice)
+        return h.gone(NOTICE, 5)
+    h.expect(h.within(closed, 60, 0), "the notice on editing models did not close")
     return window
 
 
