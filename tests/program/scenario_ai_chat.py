@@ -246,10 +246,13 @@ def scenario(h: harness.Harness):
         h.resize(settings, 700, 1150)
         h.wait_drawn(settings, "the AI settings window")
         h.activate(settings)
-        # The page keeps where it was scrolled to: the wheel turns over the middle of the page,
-        # right of the section index.
+        # The page keeps where it was scrolled to, which may be past the card (the captions'
+        # card below it, brought up by the index): the page's index brings it up, as a person
+        # clicks it, and the wheel over the middle of the page, right of the index, shows its
+        # switch and its download button below the title.
         width, height = h.size(settings)
         centre = (width * 2 // 3, height // 2)
+        tries = {"index": 0}
 
         def card_shown():
             if card_button(SETTINGS, "emotionCard", f"{DOWNLOAD}|{DOWNLOADED}"):
@@ -258,8 +261,13 @@ def scenario(h: harness.Harness):
                 except harness.Failure:
                     pass
             h.activate(settings)
-            for _ in range(3):
-                h.click(settings, *centre, button=5)
+            entry = index_entry(SETTINGS, "^(感情分析|Emotion analysis)$", "emotionCard")
+            if entry and tries["index"] % 2 == 0:
+                h.click(settings, *entry)
+            else:
+                for _ in range(3):
+                    h.click(settings, *centre, button=5)
+            tries["index"] += 1
             h.pause(0.3)
             return False
         h.wait_for(card_shown, "the emotion analysis card does not scroll into view", 90, 0)
