@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 #include <QMetaMethod>
@@ -66,6 +67,9 @@ struct Adapter::Impl
     std::deque<std::chrono::milliseconds> recentRegistrations;
     std::function<std::chrono::milliseconds()> clock = steadyNow;
     TrackingRequestReader trackingReader;
+    // The envelope of the tracking request being read: the reader sets every field, and a kept
+    // one spares making a new one (and reading the clock for its time) per request.
+    Message trackingRequest;
     // The ids of each connection's last tracking values.
     std::unordered_map<const Connection*, TrackingIds> trackingIds;
     // More ids than any tracking device sends are not kept past their request: a page that can
@@ -164,34 +168,30 @@ struct Adapter::Impl
     int insert(Connection* connection, const Message& request)
     {
         requestCounter = nextRequestId(requestCounter, [this](int id) { return pending.contains(id); });
-        PendingRequest entry;
-        entry.connection = connection;
-        entry.request = request;
-        entry.owner = connection;
-        pending.insert(requestCounter, entry);
+        pending.insert(requestCounter, PendingRequest{connection, request, connection});
         if (connection)
             ++outstanding[connection];
         return requestCounter;
     }
 
     // Finds the entry and takes it out in one step: it is gone whatever follows.
-    bool take(int id, PendingRequest& entry)
+    std::optional<PendingRequest> take(int id)
     {
-        const auto it = pending.constFind(id);
-        if (it == pending.constEnd())
-            return false;
-        entry = *it;
+        const auto it = pending.find(id);
+        if (it == pending.end())
+            return std::nullopt;
+        std::optional<PendingRequest> entry(std::move(*it));
         pending.erase(it);
-        if (entry.owner) {
-            const auto count = outstanding.find(entry.owner);
+        if (entry->owner) {
+            const auto count = outstanding.find(entry->owner);
             if (count != outstanding.end() && *count > 0)
                 --*count;
         }
-        if (entry.delay) {
-            entry.delay->stop();
-            entry.delay->deleteLater();
+        if (entry->delay) {
+            entry->delay->stop();
+            entry->delay->deleteLater();
         }
-        return true;
+        return entry;
     }
 
     // The shared steps of every respond and error slot; `fill` completes Data (and may bind
@@ -199,15 +199,15 @@ struct Adapter::Impl
     template <class Fill>
     void answer(int id, Type::Enum type, Fill&& fill)
     {
-        PendingRequest entry;
-        if (!take(id, entry) || !entry.connection)
+        const std::optional<PendingRequest> entry = take(id);
+        if (!entry || !entry->connection)
             return;
         Message message;
-        message.id = entry.request.id;
+        message.id = entry->request.id;
         message.type = type;
-        message.method = entry.request.method;
-        fill(message, entry);
-        entry.connection->send(QJsonDocument(envelope(message)));
+        message.method = entry->request.method;
+        fill(message, *entry);
+        entry->connection->send(QJsonDocument(envelope(message)));
     }
 
     // A message's object from the last one of its type and method: the same keys and values as
@@ -318,8 +318,7 @@ struct Adapter::Impl
 
     void refuse(int id, Connection* connection, const char* why)
     {
-        PendingRequest entry;
-        take(id, entry);
+        take(id);
         qWarning().noquote()
             << QStringLiteral("[PluginApi::Adapter] %1; the connection is closed (1008).").arg(QLatin1String(why));
         if (connection)
@@ -378,7 +377,7 @@ bool Adapter::handleText(Connection* connection, const QByteArray& text)
     if (!isSignalConnected(received)) {
         d->watch(connection);
         TrackingIds& ids = d->trackingIds[connection];
-        Message request;
+        Message& request = d->trackingRequest;
         std::optional<qlonglong> time;
         if (d->trackingReader.read(text, ids, request, time)) {
             if (!d->admit(connection))

@@ -1,5 +1,6 @@
 #include "plugin/api/TrackingRequestReader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <charconv>
@@ -51,6 +52,18 @@ bool anyHighBit(const char* bytes, std::size_t size)
     return (high & 0x8080808080808080ull) != 0;
 }
 
+// A plain decimal of at most 15 digits and 22 places is its digits as a whole number over a
+// power of ten, both exact doubles, and one division rounds it correctly: what the general
+// reading gives, at a fraction of its cost.
+double plainDecimal(std::uint64_t digits, int places, bool negative)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double whole = double(digits);
+    const double value = places > 0 ? whole / powers[places] : whole;
+    return negative ? -value : value;
+}
+
 // A JSON number as the document reader gives it as a double: an integer that fits 64 bits
 // through its integer, anything else correctly rounded. False where the two readings could
 // differ: a number past the range of doubles (which that reader refuses), one that ends up
@@ -59,12 +72,8 @@ bool readDouble(std::string_view text, double& out)
 {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    // A plain decimal of at most 15 digits and 22 places is its digits as a whole number over a
-    // power of ten, both exact doubles, and one division rounds it correctly: what the general
-    // reading gives, at a fraction of its cost. Every other number takes the general reading.
+    // A plain decimal takes the short reading; every other number the general one.
     {
-        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const char* at = begin;
         const bool negative = at != end && *at == '-';
         at += negative;
@@ -84,9 +93,7 @@ bool readDouble(std::string_view text, double& out)
             }
         }
         if (at == end && count > 0 && count <= 15 && places <= 22 && !(negative && digits == 0)) {
-            const double whole = double(digits);
-            const double value = places > 0 ? whole / powers[places] : whole;
-            out = negative ? -value : value;
+            out = plainDecimal(digits, std::max(places, 0), negative);
             return true;
         }
     }
@@ -116,6 +123,24 @@ bool readDouble(std::string_view text, double& out)
     }
     out = value;
     return true;
+}
+
+// A byte that stands for itself inside a JSON string: no quote, backslash, control character
+// or byte past ASCII (whose checking is the parser's).
+bool plainByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 enum class Whole { Yes, No, Unsure };
@@ -199,6 +224,9 @@ struct TrackingRequestReader::Impl
         ends.assign(kept->m_ends.begin(), kept->m_ends.begin() + std::ptrdiff_t(entry));
     }
 
+    // An entry whose id is the kept one at its place, while the ids still match.
+    void commitKept(float value) { entries.push_back(value); }
+
     void commit(std::string_view id, float value)
     {
         const std::size_t entry = entries.size();
@@ -248,6 +276,7 @@ struct TrackingRequestReader::Impl
         out.ids = std::move(ids);
         out.layout = nextTrackingLayout();
         kept->m_bytesValid = true;
+        kept->m_plainIds = std::all_of(kept->m_bytes.cbegin(), kept->m_bytes.cend(), plainByte);
     }
 };
 
@@ -325,7 +354,7 @@ struct TrackingRequestReader::Handler : rapidjson::BaseReaderHandler<rapidjson::
             break;
         case Slot::Values:
             if (!object)
-                return enter(Level::Values);
+                return enter(Level::Values) && plainEntries();
             break;
         case Slot::Element:
             if (object) {
@@ -501,9 +530,103 @@ struct TrackingRequestReader::Handler : rapidjson::BaseReaderHandler<rapidjson::
     bool StartArray() { return open(false); }
     bool EndArray(rapidjson::SizeType) { return close(); }
 
+    // Reads one entry in the form nearly every plug-in writes, {"Id":"…","Value":…} with
+    // nothing between the tokens, a plain id and a decimal of at most 15 digits without an
+    // exponent, followed by a comma or the list's end. Gives the place past its closing brace,
+    // or null where the text holds anything else. `kept` tells whether the id is the kept one at
+    // the entry's place.
+    const char* plainEntry(const char* at, std::string_view& id, bool& kept, double& value) const
+    {
+        static constexpr std::string_view head = R"({"Id":")";
+        static constexpr std::string_view middle = R"(","Value":)";
+        if (std::size_t(end - at) < head.size() || std::memcmp(at, head.data(), head.size()) != 0)
+            return nullptr;
+        at += head.size();
+        const char* const idBegin = at;
+        const TrackingIds& ids = *reader.kept;
+        const std::size_t entry = reader.entries.size();
+        kept = false;
+        if (reader.matching && ids.m_plainIds && entry < ids.m_ends.size()) {
+            const std::string_view keptId = reader.keptId(entry);
+            if (std::size_t(end - at) > keptId.size() && std::memcmp(at, keptId.data(), keptId.size()) == 0 &&
+                at[keptId.size()] == '"') {
+                at += keptId.size();
+                kept = true;
+            }
+        }
+        if (!kept) {
+            // The padding past the text ends this scan at the latest.
+            while (plainByte(*at))
+                ++at;
+        }
+        id = std::string_view(idBegin, std::size_t(at - idBegin));
+        if (std::size_t(end - at) < middle.size() || std::memcmp(at, middle.data(), middle.size()) != 0)
+            return nullptr;
+        at += middle.size();
+        const bool negative = *at == '-';
+        at += negative;
+        std::uint64_t whole = 0;
+        int digits = 0;
+        int places = 0;
+        if (*at == '0') {
+            ++at;
+            digits = 1;
+        } else if (*at >= '1' && *at <= '9') {
+            for (; digit(*at); ++at, ++digits)
+                whole = whole * 10 + std::uint64_t(*at - '0');
+        } else {
+            return nullptr;
+        }
+        if (*at == '.') {
+            ++at;
+            if (!digit(*at))
+                return nullptr;
+            for (; digit(*at); ++at, ++digits, ++places)
+                whole = whole * 10 + std::uint64_t(*at - '0');
+        }
+        // A minus zero is refused by the general reading, so it is left to the parser.
+        if (digits > 15 || (negative && whole == 0) || *at != '}' || (at[1] != ',' && at[1] != ']'))
+            return nullptr;
+        value = plainDecimal(whole, places, negative);
+        return at + 1;
+    }
+
+    // The list's plain entries, read straight from the text at the parser's place, at a fraction
+    // of the parser's cost, as nearly every request holds only those. The parser goes on where
+    // they end, at the list's closing bracket or at the first entry in any other form, so it reads
+    // the rest (and refuses what it refuses) as it would have.
+    bool plainEntries()
+    {
+        const char* at = stream->src_;
+        std::string_view id;
+        bool kept = false;
+        double value = 0.0;
+        while (const char* const past = plainEntry(at, id, kept, value)) {
+            if (kept)
+                reader.commitKept(float(value));
+            else
+                reader.commit(id, float(value));
+            at = past;
+            if (*at == ']')
+                break;
+            ++at;
+            // "[…, ]" is not JSON; the parser must not meet that bracket where a value begins.
+            const char* next = at;
+            while (space(*next))
+                ++next;
+            if (*next == ']')
+                return false;
+        }
+        stream->src_ = const_cast<char*>(at);
+        return true;
+    }
+
     // The open entry's id, where the parser left it in the text.
     std::string_view entryId;
     float entryValue = 0.0f;
+    // The parser's place in the text, and the text's end (padding follows it).
+    rapidjson::InsituStringStream* stream = nullptr;
+    const char* end = nullptr;
 };
 
 TrackingRequestReader::TrackingRequestReader()
@@ -556,6 +679,8 @@ bool TrackingRequestReader::read(const QByteArray& text, TrackingIds& ids, Messa
     } trim{*d};
     Handler handler(*d, envelope, time);
     rapidjson::InsituStringStream stream(d->text.data());
+    handler.stream = &stream;
+    handler.end = d->text.data() + size;
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     const bool parsed = ascii ? !d->parser.Parse<flags>(stream, handler).IsError()
                                     : !d->parser.Parse<flags | rapidjson::kParseValidateEncodingFlag>(stream, handler)

@@ -34,6 +34,9 @@ private:
     std::vector<std::uint32_t> m_ends;
     std::vector<std::uint32_t> m_columns;
     bool m_bytesValid = false;
+    // Whether every kept id is written in a JSON string as it stands: no quote, backslash,
+    // control character or byte past ASCII.
+    bool m_plainIds = false;
 };
 
 // The number of a tracking layout never given before.

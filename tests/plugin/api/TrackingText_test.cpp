@@ -81,6 +81,31 @@ struct TextCase
     QByteArray text;
 };
 
+// Gives the text to one side as its text and to the other as its document, and expects the same
+// answers, values and times of both; the number of answers each gave is returned.
+qsizetype expectSameOutcome(Side& text, Side& document, const QByteArray& message)
+{
+    const qlonglong before = QDateTime::currentMSecsSinceEpoch();
+    text.adapter.handleText(&text.connection, message);
+    document.adapter.handleMessage(&document.connection, QJsonDocument::fromJson(message));
+    const qlonglong after = QDateTime::currentMSecsSinceEpoch();
+    const Outcome read = text.take();
+    const Outcome parsed = document.take();
+    EXPECT_EQ(read.answers, parsed.answers);
+    EXPECT_EQ(read.values, parsed.values);
+    EXPECT_EQ(read.times.size(), parsed.times.size());
+    for (qsizetype i = 0; i < std::min(read.times.size(), parsed.times.size()); ++i) {
+        // A request without a whole time is timed when it is read.
+        if (read.times[i] != parsed.times[i]) {
+            EXPECT_GE(read.times[i], before);
+            EXPECT_LE(read.times[i], after);
+            EXPECT_GE(parsed.times[i], before);
+            EXPECT_LE(parsed.times[i], after);
+        }
+    }
+    return read.answers.size();
+}
+
 } // namespace
 
 TEST(TrackingTextTest, TheTextIsAnsweredAndReadAsItsDocumentIs)
@@ -157,24 +182,84 @@ TEST(TrackingTextTest, TheTextIsAnsweredAndReadAsItsDocumentIs)
     Side document;
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const qlonglong before = QDateTime::currentMSecsSinceEpoch();
-        text.adapter.handleText(&text.connection, c.text);
-        document.adapter.handleMessage(&document.connection, QJsonDocument::fromJson(c.text));
-        const qlonglong after = QDateTime::currentMSecsSinceEpoch();
-        const Outcome read = text.take();
-        const Outcome parsed = document.take();
-        ASSERT_EQ(read.answers.size(), 1);
-        EXPECT_EQ(read.answers, parsed.answers);
-        EXPECT_EQ(read.values, parsed.values);
-        ASSERT_EQ(read.times.size(), parsed.times.size());
-        for (qsizetype i = 0; i < read.times.size(); ++i) {
-            // A request without a whole time is timed when it is read.
-            if (read.times[i] != parsed.times[i]) {
-                EXPECT_GE(read.times[i], before);
-                EXPECT_LE(read.times[i], after);
-                EXPECT_GE(parsed.times[i], before);
-                EXPECT_LE(parsed.times[i], after);
-            }
+        EXPECT_EQ(expectSameOutcome(text, document, c.text), 1);
+    }
+}
+
+// Entries as plug-ins write them are read straight from the text; beside and between entries in
+// other forms, and at the edges of that form, the text still reads as its document does. The
+// cases follow each other on one connection, so each meets the ids the one before left.
+TEST(TrackingTextTest, PlainEntriesReadAsTheirDocumentIs)
+{
+    const TextCase cases[] = {
+        {"plain entries", values(R"({"Id":"Yaw","Value":1.25},{"Id":"Pitch","Value":-3})")},
+        {"the same ids again", values(R"({"Id":"Yaw","Value":2.5},{"Id":"Pitch","Value":0})")},
+        {"a kept id cut short", values(R"({"Id":"Ya","Value":1},{"Id":"Pitch","Value":2})")},
+        {"a kept id run on", values(R"({"Id":"Ya","Value":1},{"Id":"Pitchy","Value":2})")},
+        {"a kept id run on by an escape", values(R"({"Id":"Ya","Value":1},{"Id":"Pitchy\n","Value":2})")},
+        {"one entry more", values(R"({"Id":"Ya","Value":1},{"Id":"Pitchy\n","Value":2},{"Id":"Roll","Value":3})")},
+        {"one entry fewer", values(R"({"Id":"Ya","Value":1})")},
+        {"other forms between plain ones",
+         values(R"({"Id":"A","Value":1},{ "Id":"B","Value":2},{"Id":"C","Value":3} ,{"Id":"D","Value":4}, )"
+                R"({"Id":"E","Value":5},{"Value":6,"Id":"F"},{"Id":"G","Value":7,"X":0},{"Id":"H","Value":8})")},
+        {"an escaped id between plain ones", values(R"({"Id":"A","Value":1},{"Id":"B\"","Value":2},{"Id":"C","Value":3})")},
+        {"the escaped ids again", values(R"({"Id":"A","Value":4},{"Id":"B\"","Value":5},{"Id":"C","Value":6})")},
+        {"an id in UTF-8 between plain ones",
+         values("{\"Id\":\"A\",\"Value\":1},{\"Id\":\"\xc3\xa9\",\"Value\":2},{\"Id\":\"C\",\"Value\":3}")},
+        {"a raw NUL in an id", values(QByteArray("{\"Id\":\"A\0B\",\"Value\":1}", 22))},
+        {"a comma before the bracket", values(R"({"Id":"A","Value":1},)")},
+        {"a comma and a space before the bracket", values(R"({"Id":"A","Value":1}, )")},
+        {"a space before the bracket", values(R"({"Id":"A","Value":1} )")},
+        {"two commas", values(R"({"Id":"A","Value":1},,{"Id":"B","Value":2})")},
+        {"no comma", values(R"({"Id":"A","Value":1}{"Id":"B","Value":2})")},
+        {"a plain entry then a number", values(R"({"Id":"A","Value":1},7)")},
+        {"the list's end cut off", envelope(R"({"TrackingParameterValues":[{"Id":"A","Value":1})")},
+        {"numbers at the edges of the plain form",
+         values(R"({"Id":"a","Value":0},{"Id":"b","Value":-0.5},{"Id":"c","Value":123456789012345},)"
+                R"({"Id":"d","Value":1234567890123456},{"Id":"e","Value":0.00000000000001},)"
+                R"({"Id":"f","Value":0.000000000000001},{"Id":"g","Value":1.5e1},{"Id":"h","Value":-7.25},)"
+                R"({"Id":"i","Value":16777217},{"Id":"j","Value":0.1})")},
+        {"minus zero", values(R"({"Id":"a","Value":-0.0})")},
+        {"a leading zero", values(R"({"Id":"a","Value":01})")},
+        {"a point without digits", values(R"({"Id":"a","Value":1.})")},
+        {"a lone minus", values(R"({"Id":"a","Value":-})")},
+        {"a plus", values(R"({"Id":"a","Value":+1})")},
+        {"a point first", values(R"({"Id":"a","Value":.5})")},
+        {"a value as text", values(R"({"Id":"a","Value":"1"})")},
+    };
+    Side text;
+    Side document;
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(expectSameOutcome(text, document, c.text), 1);
+    }
+}
+
+// Every cut of a request and every single byte of it changed to one that matters to a reader,
+// each read right after the whole request, so the ids it left are the ones met.
+TEST(TrackingTextTest, EveryCutAndChangedByteReadsAsItsDocumentDoes)
+{
+    const QByteArray whole =
+        values(R"({"Id":"Yaw","Value":12.5},{"Id":"Pitch","Value":-0.25},{"Id":"Roll","Value":3})");
+    const char bytes[] = {' ', '"', '\\', ',', ']', '}', '{', '0', '9', 'e', '-', '.', ':', '\0', '\x80'};
+    Side text;
+    Side document;
+    const auto afterWhole = [&](const QByteArray& changed) {
+        EXPECT_EQ(expectSameOutcome(text, document, whole), 1);
+        expectSameOutcome(text, document, changed);
+    };
+    for (qsizetype size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE(size);
+        afterWhole(whole.left(size));
+    }
+    for (qsizetype at = 0; at < whole.size(); ++at) {
+        for (const char byte : bytes) {
+            if (whole[at] == byte)
+                continue;
+            QByteArray changed = whole;
+            changed[at] = byte;
+            SCOPED_TRACE(changed.toStdString());
+            afterWhole(changed);
         }
     }
 }
