@@ -315,6 +315,7 @@ struct TrackingRequestReader::Handler : rapidjson::BaseReaderHandler<rapidjson::
     // reader, where the last wins.
     unsigned seen[4] = {};
     bool methodRead = false;
+    bool idRead = false;
     bool hasEntryId = false;
 
     Handler(TrackingRequestReader::Impl& r, Message& e, std::optional<qlonglong>& t)
@@ -460,8 +461,14 @@ struct TrackingRequestReader::Handler : rapidjson::BaseReaderHandler<rapidjson::
             break;
         }
         case Slot::Id:
-            if (kind == Kind::Text)
-                envelope.id = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            if (kind == Kind::Text) {
+                // A device often numbers its requests with the same text: the one kept from the
+                // last request stays, so reading it makes no new one.
+                const QUtf8StringView id(text.data(), qsizetype(text.size()));
+                if (!QAnyStringView::equal(envelope.id, id))
+                    envelope.id = id.toString();
+                idRead = true;
+            }
             break;
         case Slot::Type:
             if (kind == Kind::Text)
@@ -654,7 +661,6 @@ bool TrackingRequestReader::read(const QByteArray& text, TrackingIds& ids, Messa
     d->ends.clear();
     envelope.version.clear();
     envelope.timestamp = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
-    envelope.id.clear();
     envelope.type = Type::Invalid;
     envelope.method = Method::Invalid;
     envelope.data = QJsonObject();
@@ -689,6 +695,8 @@ bool TrackingRequestReader::read(const QByteArray& text, TrackingIds& ids, Messa
     // such text is the document reader's.
     if (!parsed || !handler.methodRead || stream.Tell() != size)
         return false;
+    if (!handler.idRead)
+        envelope.id.clear();
     d->finish();
     return true;
 }

@@ -57,6 +57,7 @@ public:
 
     // True when the text is such a request: its envelope read into `envelope` (an empty Data),
     // its values into `ids`, and its "Time" into `time` (empty where the request's time is now).
+    // When false, `envelope` and `time` hold nothing to use; `ids` is as it was.
     bool read(const QByteArray& text, TrackingIds& ids, Message& envelope, std::optional<qlonglong>& time);
 
 private:
