@@ -1,6 +1,7 @@
 // Items pinned to a holder model's drawables: attaching, detaching and listing them.
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <QDebug>
 
@@ -46,9 +47,17 @@ QList<Item*> Model::attachedItems() const
         qWarning() << "Can not attach items!!";
         return {};
     }
+    // Straight from the controller's references: a model's list is read every frame and is
+    // mostly empty, so no list of its objects is built on the way.
+    const QList<Framework::ItemReference>& references = std::as_const(*d->itemController).items();
     QList<Item*> items;
-    for (QObject* object : d->itemController->objects())
+    if (references.isEmpty())
+        return items;
+    items.reserve(references.size());
+    for (const Framework::ItemReference& reference : references) {
+        QObject* object = reference.qobject();
         items.append(object ? object->findChild<Item*>() : nullptr);
+    }
     return items;
 }
 

@@ -1,21 +1,24 @@
 #include "online/collaboration/VexaloData.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <utility>
+#include <vector>
 
-#include <QDateTime>
 #include <QDebug>
 #include <QMatrix4x4>
-#include <QSet>
+#include <QVector2D>
 
 #include "core/model/Model.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "framework/model/Parameter.h"
 #include "framework/model/Part.h"
+#include "framework/transform/InterpolatedTransform2D.h"
 #include "sdk/core/MorvexCore.h"
 #include "sdk/framework/Model/MorvexModel.h"
+#include "tracking/TrackingClock.h"
 
 namespace Vexalo::Orvena::Viza::Collaboration {
 
@@ -157,15 +160,75 @@ bool fillEntry(VexaloData::ItemState& entry, const Item& item, const QMatrix4x4&
     return resized;
 }
 
+// What the model's local matrix is made of, as the model gives it: the glide's present
+// transform, the canvas fit, the anchor, the mirror signs, the zoom and the offset.
+using PlacementInputs = std::array<float, 12>;
+
+PlacementInputs placementOf(const Model& model)
+{
+    const Framework::Transform2D t = model.transform().currentTransform();
+    const QVector2D anchor = model.anchor();
+    return {t.scale,
+            t.angle,
+            t.x,
+            t.y,
+            model.canvasFitScale(),
+            anchor.x(),
+            anchor.y(),
+            model.isMirrorX() ? -1.0f : 1.0f,
+            model.isMirrorY() ? -1.0f : 1.0f,
+            model.zoom(),
+            model.x(),
+            model.y()};
+}
+
 } // namespace
 
+struct FrameScratch
+{
+    StepInput steps;
+    // The matrix is a pure function of these inputs, and a shared model mostly stands still:
+    // it is multiplied out again only when one of them changed. Compared bit for bit, so that
+    // a NaN or a zero of the other sign never passes for the value before.
+    PlacementInputs placement{};
+    bool hasMatrix = false;
+    QMatrix4x4 modelMatrix;
+    std::array<float, 16> rowMajor = VexaloData::identity;
+    // Taken out of here while update() walks them (see there), their storage kept between frames.
+    std::vector<std::pair<qint64, Item*>> attached;
+    std::vector<qint64> inScene;
+
+    // Brings the matrix up to the model's placement.
+    void takeMatrix(const Model& model)
+    {
+        const PlacementInputs now = placementOf(model);
+        if (hasMatrix && samePlacement(now))
+            return;
+        modelMatrix = model.localMatrix();
+        copyMatrix(modelMatrix, rowMajor);
+        placement = now;
+        hasMatrix = true;
+    }
+
+    // Value by value: the inputs were just written one float at a time, and a wide compare of
+    // them would wait on those stores.
+    bool samePlacement(const PlacementInputs& now) const
+    {
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (std::bit_cast<quint32>(now[i]) != std::bit_cast<quint32>(placement[i]))
+                return false;
+        }
+        return true;
+    }
+};
+
 VexaloData::VexaloData()
-    : stepInput(std::make_unique<StepInput>())
+    : scratch(std::make_unique<FrameScratch>())
 {}
 
 VexaloData::VexaloData(const CommonData& frame)
     : revision(frame.revision),
-      stepInput(std::make_unique<StepInput>())
+      scratch(std::make_unique<FrameScratch>())
 {
     Reader in(frame);
     auto read = [&]() -> bool {
@@ -209,8 +272,9 @@ VexaloData::~VexaloData() = default;
 
 void VexaloData::update(Model& model)
 {
-    const QMatrix4x4 modelMatrix = model.localMatrix();
-    copyMatrix(modelMatrix, matrix);
+    scratch->takeMatrix(model);
+    matrix = scratch->rowMajor;
+    StepInput& stepInput = scratch->steps;
 
     // The values and ranges straight from the core's arrays, which every core update rewrites in
     // place: the model's parameters and parts are these entries in this order. A model without
@@ -229,37 +293,43 @@ void VexaloData::update(Model& model)
     } else {
         const QList<Framework::Parameter*> parameters = model.parameters();
         changed = takeLength(parameterValues, parameters.size());
-        stepInput->resize(parameters.size());
+        stepInput.resize(parameters.size());
         for (qsizetype i = 0; i < parameters.size(); ++i) {
-            stepInput->values[std::size_t(i)] = parameters[i]->value();
-            stepInput->minimum[std::size_t(i)] = parameters[i]->minimumValue();
-            stepInput->range[std::size_t(i)] = parameters[i]->maximumValue() - parameters[i]->minimumValue();
+            stepInput.values[std::size_t(i)] = parameters[i]->value();
+            stepInput.minimum[std::size_t(i)] = parameters[i]->minimumValue();
+            stepInput.range[std::size_t(i)] = parameters[i]->maximumValue() - parameters[i]->minimumValue();
         }
-        stepInput->into(parameterValues);
-        changed = quantizeParts(model.parts(), partOpacities, *stepInput) || changed;
+        stepInput.into(parameterValues);
+        changed = quantizeParts(model.parts(), partOpacities, stepInput) || changed;
     }
 
+    // The scratch lists are the walk's own until it ends: a slot of the signals below that took
+    // a state again would otherwise clear them under it (and then works on lists of its own).
+    std::vector<std::pair<qint64, Item*>> attached = std::move(scratch->attached);
+    std::vector<qint64> inScene = std::move(scratch->inScene);
+    attached.clear();
+    inScene.clear();
     // In the model's attach order, so that competing newcomers are placed predictably.
-    QList<std::pair<qint64, Item*>> attached;
     // Walked as a constant list: a writer's walk of the (mostly empty) list makes it its own first.
     const QList<Item*> attachedNow = model.attachedItems();
     for (Item* item : attachedNow) {
         if (const auto id = sharedId(item))
-            attached.append({*id, item});
+            attached.emplace_back(*id, item);
     }
+    const QMatrix4x4& modelMatrix = scratch->modelMatrix;
     // Only the entries already sent can have left the scene.
-    QSet<qint64> inScene;
     const auto* scene = items.isEmpty() ? nullptr : qobject_cast<const Scene*>(model.scene());
     if (scene) {
         for (const SceneObjectId& id : scene->itemObjectIds()) {
             if (Framework::isValidObjectId(id))
-                inScene.insert(qint64(id.id));
+                inScene.push_back(qint64(id.id));
         }
+        std::sort(inScene.begin(), inScene.end());
     }
 
     for (qsizetype k = 0; k < items.size();) {
         ItemState& entry = items[k];
-        if (!inScene.contains(entry.id)) {
+        if (!std::binary_search(inScene.cbegin(), inScene.cend(), qint64(entry.id))) {
             const int id = entry.id;
             items.removeAt(k);
             changed = true;
@@ -272,7 +342,7 @@ void VexaloData::update(Model& model)
         if (item)
             attached.erase(found);
         if (item && item->isVisible())
-            changed = fillEntry(entry, *item, modelMatrix, *stepInput) || changed;
+            changed = fillEntry(entry, *item, modelMatrix, stepInput) || changed;
         else
             entry.flags = static_cast<quint16>(entry.flags & ~Visible);
         ++k;
@@ -294,10 +364,12 @@ void VexaloData::update(Model& model)
             slot = &*hidden;
         }
         slot->id = static_cast<qint16>(id);
-        fillEntry(*slot, *item, modelMatrix, *stepInput);
+        fillEntry(*slot, *item, modelMatrix, stepInput);
         changed = true;
         emit itemAdded(item);
     }
+    scratch->attached = std::move(attached);
+    scratch->inScene = std::move(inScene);
 
     if (changed)
         ++revision;
@@ -314,7 +386,9 @@ CommonData VexaloData::toCommonData() const
 // allocates nothing.
 void VexaloData::toCommonData(CommonData& frame) const
 {
-    frame.time = QDateTime::currentMSecsSinceEpoch();
+    // The tracking clock counts like the system clock but is read without a calendar conversion,
+    // and it is the clock the receivers stamp their samples by.
+    frame.time = Framework::TrackingClock::nowMs();
     frame.type = FrameType::Model;
     frame.revision = revision;
     const qsizetype entries = std::min(items.size(), maxCount);

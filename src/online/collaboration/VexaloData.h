@@ -15,8 +15,10 @@ class Model;
 
 namespace Vexalo::Orvena::Viza::Collaboration {
 
-// The inputs of the state's steps, kept between frames.
-struct StepInput;
+// What update() keeps between frames: the inputs of the steps, the model's last placement with
+// its matrix, and the lists of attached items, so that a steady frame neither recomputes nor
+// allocates.
+struct FrameScratch;
 
 // The transferable state of one shared model: its parameters and part opacities as 16-bit
 // steps, its placement matrix and up to ten items attached to it. The revision counts layout
@@ -71,7 +73,7 @@ signals:
     void itemRemoved(int id);
 
 private:
-    std::unique_ptr<StepInput> stepInput;
+    std::unique_ptr<FrameScratch> scratch;
 };
 
 } // namespace Vexalo::Orvena::Viza::Collaboration

@@ -1,13 +1,19 @@
+#include <array>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
+#include "online/collaboration/FrameEncoder.h"
 #include "online/collaboration/VexaloData.h"
 #include "support/CaptureLog.h"
+#include "tracking/TrackingClock.h"
 
 namespace {
 
 using Vexalo::Orvena::Viza::CommonData;
 using Vexalo::Orvena::Viza::Collaboration::FrameType;
 using Vexalo::Orvena::Viza::Collaboration::VexaloData;
+using Vexalo::Orvena::Framework::TrackingClock;
 
 void fill(VexaloData& state, int parameters, int parts, int itemCount)
 {
@@ -120,6 +126,63 @@ TEST(ModelState, MalformedStreamsGiveTheEmptiedState)
         EXPECT_TRUE(read.items.isEmpty());
         EXPECT_EQ(read.revision, 9);
     }
+}
+
+// The frame as peers read it, value for value: the model's two lists, each entry's head and
+// values, then the entries' part opacities; the model's matrix and the entries' after it. It is
+// stamped by the tracking clock, and the encoder's first record of it carries every int and the
+// floats that are not zero beside its first window.
+TEST(ModelState, TheFrameKeepsItsLayoutAndTheTrackingClocksTime)
+{
+    const TrackingClock::Source previous = TrackingClock::setSource([] { return std::int64_t{17'000'000'123'456}; });
+    VexaloData state;
+    state.revision = 3;
+    state.parameterValues = {-32768, 5};
+    state.partOpacities = {32767};
+    state.matrix[3] = 0.5f;
+    VexaloData::ItemState picture;
+    picture.id = 20001;
+    picture.order = -2;
+    picture.flags = VexaloData::Visible | VexaloData::MirrorY;
+    picture.parameterValues = {7};
+    picture.partOpacities = {1, 2};
+    picture.matrix[12] = 2.0f;
+    VexaloData::ItemState hidden;
+    hidden.id = 10003;
+    hidden.order = 4;
+    hidden.flags = 0;
+    state.items = {picture, hidden};
+
+    const CommonData frame = state.toCommonData();
+    TrackingClock::setSource(previous);
+    EXPECT_EQ(frame.time, 1'700'000'012);
+    EXPECT_EQ(frame.type, FrameType::Model);
+    EXPECT_EQ(frame.revision, 3);
+    EXPECT_EQ(frame.intValues,
+              (QList<qint16>{2, -32768, 5, 1, 32767, 2, 20001, -2, 5, 1, 7, 10003, 4, 0, 0, 2, 1, 2, 0}));
+    QList<float> floats;
+    for (const std::array<float, 16>* m : {&state.matrix, &picture.matrix, &hidden.matrix})
+        floats.append(QList<float>(m->cbegin(), m->cend()));
+    ASSERT_EQ(floats.size(), 48);
+    EXPECT_EQ(floats[3], 0.5f);
+    EXPECT_EQ(floats[16 + 12], 2.0f);
+    EXPECT_EQ(frame.floatValues, floats);
+
+    Vexalo::Orvena::Viza::Collaboration::FrameEncoder encoder;
+    const Vexalo::Orvena::Photon::FrameData record = encoder.encode(frame);
+    EXPECT_EQ(record.time, 1'700'000'012);
+    EXPECT_EQ(record.type, 0);
+    EXPECT_EQ(record.revision, 3);
+    EXPECT_EQ(record.intChanges, QBitArray(19, true));
+    EXPECT_EQ(record.intValues, frame.intValues);
+    QList<int> sent;
+    for (int i = 0; i < record.floatChanges.size(); ++i) {
+        if (record.floatChanges.testBit(i))
+            sent << i;
+    }
+    EXPECT_EQ(sent, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 10, 15, 16, 21, 26, 28, 31, 32, 37, 42, 47}));
+    EXPECT_EQ(record.floatValues,
+              (QList<float>{1, 0, 0, 0.5f, 0, 1, 0, 0, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1}));
 }
 
 } // namespace

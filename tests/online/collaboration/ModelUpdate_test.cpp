@@ -1,5 +1,7 @@
 // A shared model's state taken from a live scene: the demo character as the shared model, with
 // pictures and a copy of the character attached to it as items.
+#include <array>
+#include <functional>
 #include <memory>
 
 #include <QDir>
@@ -272,6 +274,49 @@ TEST_F(ModelUpdate, ADetachedItemKeepsItsEntryHidden)
     EXPECT_FALSE(state.items[0].flags & VexaloData::Visible);
     EXPECT_EQ(state.revision, 1);
     EXPECT_EQ(item->attachedMatrix(), QMatrix4x4());
+}
+
+// The model's matrix follows each input of its placement, a glide's steps included, into the
+// state and into the entries of the items attached to it.
+TEST_F(ModelUpdate, TheMatrixFollowsEveryChangeOfThePlacement)
+{
+    Item* copy = attached(true);
+    ASSERT_NE(copy, nullptr);
+    frame();
+    state.update(*holder);
+    ASSERT_EQ(state.items.size(), 1);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Model&)> move;
+    };
+    // The offsets and the zoom are set between a frame and the state taken, as each frame sets
+    // them again from the model's controls.
+    const Case cases[] = {
+        {"transform", [](Model& m) { m.transform().setTransform({1.1f, -0.2f, 0.1f, 0.3f}, 0.0f, QEasingCurve::Linear); }},
+        {"a glide begun",
+         [this](Model& m) {
+             m.transform().setTransform({0.7f, 0.4f, -0.2f, 0.1f}, 200.0f, QEasingCurve::Linear);
+             frame();
+         }},
+        {"a glide going on", [this](Model&) { frame(); }},
+        {"x", [](Model& m) { m.setX(0.4f); }},
+        {"y", [](Model& m) { m.setY(-0.7f); }},
+        {"zoom", [](Model& m) { m.setZoom(0.5f); }},
+        {"mirror x", [](Model& m) { m.setMirrorX(true); }},
+        {"mirror y", [](Model& m) { m.setMirrorY(true); }},
+        // Mirrored, the anchor is where the model turns about.
+        {"anchor", [](Model& m) { m.setAnchor(QVector2D(0.2f, -0.1f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<float, 16> before = state.matrix;
+        c.move(*holder);
+        state.update(*holder);
+        EXPECT_NE(state.matrix, before) << "the case moves the model";
+        EXPECT_EQ(state.matrix, rowMajor(holder->localMatrix()));
+        EXPECT_EQ(state.items[0].matrix, rowMajor(copy->matrixInModel(holder->localMatrix())));
+    }
 }
 
 } // namespace
