@@ -1,6 +1,7 @@
 #include "online/collaboration/FrameEncoder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -106,6 +107,17 @@ void setAll(uchar* bytes, int n)
         bytes[full] = static_cast<uchar>((1u << (n & 7)) - 1);
 }
 
+// The set bits of each byte value, without the library call a build for any x86-64 makes of a
+// population count.
+constexpr std::array<quint8, 256> byteBits = [] {
+    std::array<quint8, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        for (unsigned v = b; v; v &= v - 1)
+            ++table[b];
+    }
+    return table;
+}();
+
 bool bitAt(const uchar* bytes, int i)
 {
     return bytes[i >> 3] & (1u << (i & 7));
@@ -174,8 +186,12 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
     }
     setRange(bits, c, end);
     setRange(bits, 0, wrapped);
-    // The values of the set bits, in position order.
-    out.resize(n);
+    // The values of the set bits, in position order. The list is sized to them first, so that
+    // one as long as the frame before is neither grown (and zeroed) nor cut again.
+    qsizetype count = 0;
+    for (int b = 0; b < bytes; ++b)
+        count += byteBits[bits[b]];
+    out.resize(count);
     Value* next = out.data();
     for (int b = 0; b < bytes; ++b) {
         for (unsigned byte = bits[b]; byte; byte &= byte - 1) {
@@ -184,7 +200,6 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
             sent[i] = now[i];
         }
     }
-    out.resize(next - out.constData());
 }
 
 } // namespace

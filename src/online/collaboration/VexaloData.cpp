@@ -186,17 +186,18 @@ PlacementInputs placementOf(const Model& model)
 
 struct FrameScratch
 {
-    StepInput steps;
+    // What every frame reads first, side by side; the rest is read only when something changed.
     // The matrix is a pure function of these inputs, and a shared model mostly stands still:
     // it is multiplied out again only when one of them changed. Compared bit for bit, so that
     // a NaN or a zero of the other sign never passes for the value before.
     PlacementInputs placement{};
     bool hasMatrix = false;
-    QMatrix4x4 modelMatrix;
     std::array<float, 16> rowMajor = VexaloData::identity;
     // Taken out of here while update() walks them (see there), their storage kept between frames.
     std::vector<std::pair<qint64, Item*>> attached;
     std::vector<qint64> inScene;
+    QMatrix4x4 modelMatrix;
+    StepInput steps;
 
     // Brings the matrix up to the model's placement.
     void takeMatrix(const Model& model)
