@@ -278,231 +278,321 @@ void buildBandedGrid(const WarpGrid& grid, std::int32_t C, std::int32_t R, float
     }
 }
 
-// Where a point falls along one axis of the banded grid: the table line that starts its cell
-// and where it lies in that cell. `inside` is true when the point lies inside the grid on both
-// axes; then its cell is a grid cell even where the coordinate is 0 (on the low edge), which
-// the band would take as outside.
-struct BandedPlace {
-    std::int32_t line;
-    float t;
-};
-
-inline BandedPlace placeOnBandedAxis(float coordinate, std::int32_t cells, float fcells, bool inside)
-{
-    const bool low = !inside & (coordinate <= 0.0f);
-    const bool high = !inside & (coordinate >= 1.0f);
-    // A coordinate outside [0, 1) is placed at 0 for the cell, which keeps the conversion
-    // defined; the band or the affine map takes such points.
-    const float s = ((0.0f <= coordinate) & (coordinate < 1.0f)) ? coordinate : 0.0f;
-    std::int32_t cell = static_cast<std::int32_t>(s * fcells);
-    cell = cell >= cells ? cells - 1 : cell;
-    cell = cell < 0 ? 0 : cell;
-    // Every candidate is worked out before the choice, so the choices stay plain selects.
-    const float inCell = s * fcells - static_cast<float>(cell);
-    const float inLowBand = (coordinate + 2.0f) * 0.5f, inHighBand = (coordinate - 1.0f) * 0.5f;
-    const float highOrCell = high ? inHighBand : inCell;
-    const std::int32_t highOrCellLine = high ? cells + 1 : cell + 1;
-    return {low ? 0 : highOrCellLine, low ? inLowBand : highOrCell};
-}
-
-// placeOnBandedAxis for a point inside the grid on both axes (its coordinate in [0, 1)): the
-// same cell and place, without the band's candidates.
-inline BandedPlace placeInsideGrid(float coordinate, std::int32_t cells, float fcells)
-{
-    std::int32_t cell = static_cast<std::int32_t>(coordinate * fcells);
-    cell = cell >= cells ? cells - 1 : cell;
-    cell = cell < 0 ? 0 : cell;
-    return {cell + 1, coordinate * fcells - static_cast<float>(cell)};
-}
-
 typedef float Quad __attribute__((vector_size(16)));
 typedef float Oct __attribute__((vector_size(32)));
+typedef std::int32_t OctInt __attribute__((vector_size(32)));
+
+// Vectors pass by reference: the baseline clone has no 32-byte registers to pass them in.
+inline __attribute__((always_inline)) void loadOct(Oct& v, const float* from) { std::memcpy(&v, from, sizeof v); }
+inline __attribute__((always_inline)) void storeOct(float* to, const Oct& v) { std::memcpy(to, &v, sizeof v); }
+inline __attribute__((always_inline)) void loadOctInt(OctInt& v, const std::int32_t* from)
+{
+    std::memcpy(&v, from, sizeof v);
+}
+inline __attribute__((always_inline)) void storeOctInt(std::int32_t* to, const OctInt& v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+// Copies `floats` floats eight at a time, the last few one by one. The runs a warp moves are
+// a mesh's few dozen points, for which a call to the library's copy costs more than the copy:
+// the empty statements keep the compiler from making the loops into such calls.
+inline __attribute__((always_inline)) void copyFloats(float* __restrict to, const float* __restrict from,
+                                                      std::int32_t floats)
+{
+    std::int32_t k = 0;
+    for (; k + 8 <= floats; k += 8) {
+        Oct v;
+        loadOct(v, from + k);
+        storeOct(to + k, v);
+        asm("" ::: "memory");
+    }
+    for (; k < floats; ++k) {
+        to[k] = from[k];
+        asm("" ::: "memory");
+    }
+}
+
+// Whether any lane is set: the lanes ORed together by halves, in registers.
+inline __attribute__((always_inline)) bool anyLane(const OctInt& lanes)
+{
+    const OctInt four = lanes | __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7, 0, 1, 2, 3);
+    const OctInt two = four | __builtin_shufflevector(four, four, 2, 3, 0, 1, 6, 7, 4, 5);
+    const OctInt one = two | __builtin_shufflevector(two, two, 1, 0, 3, 2, 5, 4, 7, 6);
+    return one[0] != 0;
+}
+
+// Eight points' x and y apart, from the sixteen floats where they lie as pairs. The lanes hold
+// the points in the order 0 1 4 5 2 3 6 7, which takes one shuffle per coordinate (each half
+// of a vector taken from the same halves of the two loads); joinPairs puts them back.
+inline __attribute__((always_inline)) void splitPairs(const float* pairs, Oct& x, Oct& y)
+{
+    Oct a, b;
+    loadOct(a, pairs);
+    loadOct(b, pairs + 8);
+    x = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+    y = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+}
+
+inline __attribute__((always_inline)) void joinPairs(const Oct& x, const Oct& y, float* pairs)
+{
+    storeOct(pairs, __builtin_shufflevector(x, y, 0, 8, 1, 9, 4, 12, 5, 13));
+    storeOct(pairs + 8, __builtin_shufflevector(x, y, 2, 10, 3, 11, 6, 14, 7, 15));
+}
+
+// Where eight points fall along one axis of the banded grid: the line that starts each one's
+// cell, counted from grid line 0 (-1 for the band's low line at -2, `cells` for the line at 1
+// that starts the high band), and where it lies in that cell.
+struct OctPlace {
+    OctInt line;
+    Oct t;
+};
+
+// For coordinates in [0, 1): the grid's cell (the last also takes what rounds up to 1).
+inline __attribute__((always_inline)) void placeInsideGrid(const Oct& c, const OctInt& lastCell, float cells,
+                                                           OctPlace& place)
+{
+    const Oct scaled = c * cells;
+    const OctInt cell = __builtin_convertvector(scaled, OctInt);
+    place.line = cell > lastCell ? lastCell : cell;
+    place.t = scaled - __builtin_convertvector(place.line, Oct);
+}
+
+// For any coordinates. A point outside the grid takes the band's outer cell on each axis
+// where its coordinate leaves [0, 1) (0 itself included, at the low side); a point inside on
+// both axes keeps its grid cell even where a coordinate is 0. A coordinate outside [0, 1) is
+// placed at 0 for the grid cell, which keeps the conversion defined; the band or the affine map
+// takes such points.
+inline __attribute__((always_inline)) void placeOnBandedAxis(const Oct& c, const OctInt& inside,
+                                                             const OctInt& lastCell, const OctInt& highLine,
+                                                             float cells, OctPlace& place)
+{
+    const OctInt inAxis = (c >= 0.0f) & (c < 1.0f);
+    placeInsideGrid(inAxis ? c : Oct{}, lastCell, cells, place);
+    const OctInt low = (c <= 0.0f) & ~inside, high = (c >= 1.0f) & ~inside;
+    // (c + 2) / 2 in the low band, (c - 1) / 2 in the high one, each rounded as written.
+    const Oct inBand = (c + (low ? Oct{} + 2.0f : Oct{} - 1.0f)) * 0.5f;
+    place.line = (high ? highLine : place.line) | low;
+    place.t = (low | high) ? inBand : place.t;
+}
 
 // How far the points of a chunk reach: all inside the grid, some into the band, some beyond it.
 constexpr int kInside = 0, kBand = 1, kFar = 2;
 
-// The four corners of each point's cell, x and y apart, from the two pairs of neighbouring
-// table points that start at `first` (low line) and `first + lineStep` (high line). Eight
-// points at a time go as two 4 x 4 transposes of their pairs side by side, one in each half of
-// a vector (the two halves never mix, so a build without 32-byte registers does them one after
-// the other); four at a time as one. Always inlined, so each clone of its caller shuffles with
-// its own instruction set (a call would leave it to the baseline's 16-byte registers).
-template <std::int32_t Chunk>
-inline __attribute__((always_inline)) void gatherCorners(const float* banded, std::int32_t lineStep,
-                                                         const std::int32_t* first, std::int32_t count,
-                                                         float (&corners)[8][Chunk])
+// The four corners of eight points' cells, x and y apart, from the two pairs of neighbouring
+// table points that start at `first[i]` on the cell's low line (`lines[0]`) and high line
+// (`lines[1]`): two 4 x 4 transposes of their pairs side by side, one in each half of a vector
+// (the two halves never mix, so a build without 32-byte registers does them one after the
+// other). Always inlined, so each clone of its caller shuffles with its own instruction set.
+inline __attribute__((always_inline)) void gatherCorners(const float* const (&lines)[2], const std::int32_t* first,
+                                                         Oct (&corners)[8])
 {
-    std::int32_t j = 0;
-    for (; j + 8 <= count; j += 8) {
-        for (int line = 0; line < 2; ++line) {
-            Quad q[8];
-            for (int i = 0; i < 8; ++i)
-                std::memcpy(&q[i], banded + first[j + i] + line * lineStep, sizeof(Quad));
-            // Points i and i + 4 share a vector, one in each half.
-            const Oct a = __builtin_shufflevector(q[0], q[4], 0, 1, 2, 3, 4, 5, 6, 7);
-            const Oct b = __builtin_shufflevector(q[1], q[5], 0, 1, 2, 3, 4, 5, 6, 7);
-            const Oct c = __builtin_shufflevector(q[2], q[6], 0, 1, 2, 3, 4, 5, 6, 7);
-            const Oct d = __builtin_shufflevector(q[3], q[7], 0, 1, 2, 3, 4, 5, 6, 7);
-            const Oct lo01 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
-            const Oct hi01 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
-            const Oct lo23 = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13);
-            const Oct hi23 = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
-            const Oct x0 = __builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13);
-            const Oct y0 = __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15);
-            const Oct x1 = __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13);
-            const Oct y1 = __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15);
-            std::memcpy(&corners[4 * line][j], &x0, sizeof(Oct));
-            std::memcpy(&corners[4 * line + 1][j], &y0, sizeof(Oct));
-            std::memcpy(&corners[4 * line + 2][j], &x1, sizeof(Oct));
-            std::memcpy(&corners[4 * line + 3][j], &y1, sizeof(Oct));
-        }
+    for (int line = 0; line < 2; ++line) {
+        Quad q[8];
+        for (int i = 0; i < 8; ++i)
+            std::memcpy(&q[i], lines[line] + first[i], sizeof(Quad));
+        // Points i and i + 4 share a vector, one in each half.
+        const Oct a = __builtin_shufflevector(q[0], q[4], 0, 1, 2, 3, 4, 5, 6, 7);
+        const Oct b = __builtin_shufflevector(q[1], q[5], 0, 1, 2, 3, 4, 5, 6, 7);
+        const Oct c = __builtin_shufflevector(q[2], q[6], 0, 1, 2, 3, 4, 5, 6, 7);
+        const Oct d = __builtin_shufflevector(q[3], q[7], 0, 1, 2, 3, 4, 5, 6, 7);
+        const Oct lo01 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+        const Oct hi01 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+        const Oct lo23 = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+        const Oct hi23 = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+        corners[4 * line] = __builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13);
+        corners[4 * line + 1] = __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15);
+        corners[4 * line + 2] = __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13);
+        corners[4 * line + 3] = __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15);
     }
-    for (; j + 4 <= count; j += 4) {
-        for (int line = 0; line < 2; ++line) {
-            Quad q[4];
-            for (int i = 0; i < 4; ++i)
-                std::memcpy(&q[i], banded + first[j + i] + line * lineStep, sizeof(Quad));
-            const Quad lo01 = __builtin_shufflevector(q[0], q[1], 0, 4, 1, 5);
-            const Quad hi01 = __builtin_shufflevector(q[0], q[1], 2, 6, 3, 7);
-            const Quad lo23 = __builtin_shufflevector(q[2], q[3], 0, 4, 1, 5);
-            const Quad hi23 = __builtin_shufflevector(q[2], q[3], 2, 6, 3, 7);
-            const Quad x0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
-            const Quad y0 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
-            const Quad x1 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
-            const Quad y1 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
-            std::memcpy(&corners[4 * line][j], &x0, sizeof(Quad));
-            std::memcpy(&corners[4 * line + 1][j], &y0, sizeof(Quad));
-            std::memcpy(&corners[4 * line + 2][j], &x1, sizeof(Quad));
-            std::memcpy(&corners[4 * line + 3][j], &y1, sizeof(Quad));
-        }
-    }
-    for (; j < count; ++j)
-        for (int line = 0; line < 2; ++line)
-            for (int k = 0; k < 4; ++k)
-                corners[4 * line + k][j] = banded[first[j] + line * lineStep + k];
 }
 
-// The points go in chunks through the banded grid, in four loops each: where the points lie
-// (vectorised), the gathering of their cells' corners (two pairs of neighbouring points), the
-// mix (vectorised) and the writes. The mix works out the grid cell's formula and, for a chunk
-// with points outside the grid, the band cell's (always two triangles) and the affine map, and
+// The points go through the banded grid in chunks gathered from the runs: a run's points are
+// copied in after the previous run's (and tested on the way for how far they reach), so the
+// short runs of a few meshes fill a chunk together, and a chunk is padded to whole eights with
+// a point inside the grid, leaving no loop a remainder. A chunk goes through two loops of eight
+// points at a time, where the points lie, then the corners of their cells (two pairs of
+// neighbouring table points each) with the mix, and is copied back out to its runs. The mix
+// works out the grid cell's formula and, for a chunk with points outside the grid, the band
+// cell's (always two triangles) and, for one with points beyond the band, the affine map, and
 // keeps the one that applies; each keeps its products and sums in their order, so a point comes
-// out bit for bit as mixed on its own.
+// out bit for bit as mixed on its own. Each run is moved in place or into memory of its own,
+// apart from the other runs.
 template <bool Bilinear, bool FlipY>
 MVX_VECTOR_KERNEL void warpPointsBanded(const WarpGrid& grid, std::int32_t C, std::int32_t R, const float* banded,
                                         const WarpSpan* spans, std::int32_t spanCount)
 {
-    // Each chunk's loops cost a few hundred instructions to start and to finish, which chunks of
-    // 64 points paid about once per 64; the arrays of a chunk of 256 (16 KB) still stay in the
-    // first-level cache.
+    // The arrays of a chunk of 256 points (about 12 KB) stay in the first-level cache.
     constexpr std::int32_t kChunk = 256;
     const float fc = static_cast<float>(C), fr = static_cast<float>(R);
     const std::int32_t stride = C + 3;
     const Point o = grid.origin(), ex = grid.ex(), ey = grid.ey();
-    std::int32_t kind[kChunk]; // 0 inside, 1 band, 2 affine
-    std::int32_t first[kChunk];
-    float px[kChunk], py[kChunk], tu[kChunk], tv[kChunk];
-    // The corners' x and y, one array each: 00, 10 on the cell's low line, 01, 11 on its high one.
-    float corners[8][kChunk];
-    float outX[kChunk], outY[kChunk];
-    // Each run of points in turn, the constants above made once for all of them.
+    const OctInt lastColumn = OctInt{} + (C - 1), lastRow = OctInt{} + (R - 1);
+    const OctInt highColumnLine = OctInt{} + C, highRowLine = OctInt{} + R;
+    float staged[2 * kChunk + 16], mixed[2 * kChunk];
+    std::int32_t first[kChunk], inside[kChunk];
+    float tu[kChunk], tv[kChunk];
+    // Where the chunk's points go back to: `count` points from point `at` of the chunk.
+    struct Piece {
+        float* destination;
+        std::int32_t at, count;
+    };
+    Piece pieces[kChunk];
+    std::int32_t filled = 0, pieceCount = 0;
+    // Most chunks lie wholly inside the grid, and a place inside the grid needs no band: such a
+    // chunk is found as it is copied in and placed the short way, with the same results. A
+    // point is inside when both its coordinates are, and within the band when both are, so the
+    // coordinates are tested as they lie, x and y alike; a lane is set for each coordinate
+    // outside.
+    OctInt outsideLanes{}, farLanes{};
+    const auto test = [&](const Oct& c) __attribute__((always_inline))
+    {
+        outsideLanes |= ~((c >= 0.0f) & (c < 1.0f));
+        farLanes |= ~((c > -2.0f) & (c < 3.0f));
+    };
+    const auto stage = [&](const float* from, std::int32_t floats) __attribute__((always_inline))
+    {
+        float* to = staged + 2 * filled;
+        std::int32_t k = 0;
+        for (; k + 8 <= floats; k += 8) {
+            Oct c;
+            loadOct(c, from + k);
+            storeOct(to + k, c);
+            test(c);
+        }
+        if (k == floats)
+            return;
+        if (floats >= 8) {
+            // The last eight again, some of them copied and tested twice.
+            Oct c;
+            loadOct(c, from + floats - 8);
+            storeOct(to + floats - 8, c);
+            test(c);
+            return;
+        }
+        for (; k < floats; ++k) {
+            const float c = from[k];
+            to[k] = c;
+            outsideLanes[0] |= (c >= 0.0f) & (c < 1.0f) ? 0 : -1;
+            farLanes[0] |= (c > -2.0f) & (c < 3.0f) ? 0 : -1;
+            asm("" ::: "memory");
+        }
+    };
+
+    const auto runChunk = [&]() __attribute__((always_inline))
+    {
+        const std::int32_t count = (filled + 7) & ~7;
+        // Up to seven points of padding, at (0, 0).
+        storeOct(staged + 2 * filled, Oct{});
+        storeOct(staged + 2 * filled + 8, Oct{});
+        const bool anyOutside = anyLane(outsideLanes), anyFar = anyLane(farLanes);
+        for (std::int32_t j = 0; j < count; j += 8) {
+            Oct x, y;
+            splitPairs(staged + 2 * j, x, y);
+            OctPlace column, row;
+            if (!anyOutside) {
+                placeInsideGrid(x, lastColumn, fc, column);
+                placeInsideGrid(y, lastRow, fr, row);
+            } else {
+                const OctInt in = (x >= 0.0f) & (x < 1.0f) & (y >= 0.0f) & (y < 1.0f);
+                placeOnBandedAxis(x, in, lastColumn, highColumnLine, fc, column);
+                placeOnBandedAxis(y, in, lastRow, highRowLine, fr, row);
+                storeOctInt(inside + j, in);
+            }
+            storeOct(tu + j, column.t);
+            storeOct(tv + j, row.t);
+            storeOctInt(first + j, 2 * (row.line * stride + column.line));
+        }
+        // Lines are counted from grid line 0, the table's second; a base for each of a cell's two
+        // lines, so that each load is its base plus the point's offset.
+        const float* const lines[2] = {banded + 2 * (stride + 1), banded + 2 * (stride + 1) + 2 * stride};
+        // The band is worked out only for chunks with a point outside the grid, and the affine
+        // map only for those with a point beyond the band.
+        const auto mixChunk = [&]<int Reach>() __attribute__((always_inline))
+        {
+            for (std::int32_t j = 0; j < count; j += 8) {
+                Oct u, v, corners[8];
+                loadOct(u, tu + j);
+                loadOct(v, tv + j);
+                gatherCorners(lines, first + j, corners);
+                const Oct &x00 = corners[0], &y00 = corners[1], &x10 = corners[2], &y10 = corners[3];
+                const Oct &x01 = corners[4], &y01 = corners[5], &x11 = corners[6], &y11 = corners[7];
+                Oct px, py;
+                if constexpr (Bilinear) {
+                    const Oct w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
+                    const Oct w01 = (1.0f - u) * v, w11 = u * v;
+                    px = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
+                    py = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
+                } else {
+                    const Oct a = 1.0f - u - v, b = u - 1.0f + v;
+                    const OctInt lower = u + v <= 1.0f;
+                    const Oct lowerX = u * x10 + a * x00 + v * x01;
+                    const Oct lowerY = u * y10 + a * y00 + v * y01;
+                    const Oct upperX = (1.0f - u) * x01 + b * x11 + (1.0f - v) * x10;
+                    const Oct upperY = (1.0f - u) * y01 + b * y11 + (1.0f - v) * y10;
+                    px = lower ? lowerX : upperX;
+                    py = lower ? lowerY : upperY;
+                }
+                if constexpr (Reach != kInside) {
+                    // The band cell's two triangles: the lower one from corner 00 along u and v,
+                    // the upper one from corner 11 along 1 - u and 1 - v. The triangle's corners
+                    // and steps are chosen first, so one formula serves both.
+                    const OctInt lower = u + v <= 1.0f;
+                    const Oct baseX = lower ? x00 : x11, baseY = lower ? y00 : y11;
+                    const Oct alongX = lower ? x10 : x01, alongY = lower ? y10 : y01;
+                    const Oct acrossX = lower ? x01 : x10, acrossY = lower ? y01 : y10;
+                    const Oct du = lower ? u : 1.0f - u, dv = lower ? v : 1.0f - v;
+                    Oct outsideX = baseX + (alongX - baseX) * du + (acrossX - baseX) * dv;
+                    Oct outsideY = baseY + (alongY - baseY) * du + (acrossY - baseY) * dv;
+                    if constexpr (Reach == kFar) {
+                        Oct x, y;
+                        splitPairs(staged + 2 * j, x, y);
+                        const OctInt band = (x > -2.0f) & (x < 3.0f) & (y > -2.0f) & (y < 3.0f);
+                        const Oct farX = o.x + ex.x * x + ey.x * y;
+                        const Oct farY = o.y + ex.y * x + ey.y * y;
+                        outsideX = band ? outsideX : farX;
+                        outsideY = band ? outsideY : farY;
+                    }
+                    OctInt in;
+                    loadOctInt(in, inside + j);
+                    px = in ? px : outsideX;
+                    py = in ? py : outsideY;
+                }
+                if constexpr (FlipY)
+                    py = py * -1.0f;
+                joinPairs(px, py, mixed + 2 * j);
+            }
+        };
+        if (!anyOutside)
+            mixChunk.template operator()<kInside>();
+        else if (!anyFar)
+            mixChunk.template operator()<kBand>();
+        else
+            mixChunk.template operator()<kFar>();
+        for (std::int32_t p = 0; p < pieceCount; ++p)
+            copyFloats(pieces[p].destination, mixed + 2 * pieces[p].at, 2 * pieces[p].count);
+        filled = 0;
+        pieceCount = 0;
+        outsideLanes = OctInt{};
+        farLanes = OctInt{};
+    };
+
     for (std::int32_t span = 0; span < spanCount; ++span) {
         const float* source = spans[span].source;
         float* destination = spans[span].destination;
         const std::int32_t pointCount = spans[span].pointCount;
-        for (std::int32_t base = 0; base < pointCount; base += kChunk) {
-            const std::int32_t count = pointCount - base < kChunk ? pointCount - base : kChunk;
-            const float* from = source + 2 * base;
-            // Most chunks lie wholly inside the grid, and a place inside the grid needs no band:
-            // such a chunk is found first and placed the short way, with the same results.
-            // A point is inside when both its coordinates are, so the coordinates are tested as
-            // they lie, x and y alike.
-            std::int32_t anyOutside = 0, anyFar = 0;
-            for (std::int32_t k = 0; k < 2 * count; ++k)
-                anyOutside |= !((0.0f <= from[k]) & (from[k] < 1.0f));
-            if (!anyOutside) {
-                for (std::int32_t j = 0; j < count; ++j) {
-                    const BandedPlace column = placeInsideGrid(from[2 * j], C, fc);
-                    const BandedPlace row = placeInsideGrid(from[2 * j + 1], R, fr);
-                    tu[j] = column.t, tv[j] = row.t;
-                    first[j] = 2 * (row.line * stride + column.line);
-                }
-            } else {
-                for (std::int32_t j = 0; j < count; ++j) {
-                    const float x = from[2 * j];
-                    const float y = from[2 * j + 1];
-                    const bool in = (0.0f <= x) & (x < 1.0f) & (0.0f <= y) & (y < 1.0f);
-                    const bool band = (-2.0f < x) & (x < 3.0f) & (-2.0f < y) & (y < 3.0f);
-                    const BandedPlace column = placeOnBandedAxis(x, C, fc, in);
-                    const BandedPlace row = placeOnBandedAxis(y, R, fr, in);
-                    const std::int32_t outsideKind = band ? 1 : 2;
-                    px[j] = x, py[j] = y;
-                    tu[j] = column.t, tv[j] = row.t;
-                    first[j] = 2 * (row.line * stride + column.line);
-                    kind[j] = in ? 0 : outsideKind;
-                    anyFar |= !in & !band;
-                }
-            }
-            gatherCorners(banded, 2 * stride, first, count, corners);
-            // The band is worked out only for chunks with a point outside the grid, and the affine
-            // map only for those with a point beyond the band.
-            const auto mixChunk = [&]<int Reach>() __attribute__((always_inline))
-            {
-                for (std::int32_t j = 0; j < count; ++j) {
-                    const float u = tu[j], v = tv[j];
-                    const float x00 = corners[0][j], y00 = corners[1][j], x10 = corners[2][j], y10 = corners[3][j];
-                    const float x01 = corners[4][j], y01 = corners[5][j], x11 = corners[6][j], y11 = corners[7][j];
-                    float cellX, cellY;
-                    if constexpr (Bilinear) {
-                        const float w00 = (1.0f - u) * (1.0f - v), w10 = u * (1.0f - v);
-                        const float w01 = (1.0f - u) * v, w11 = u * v;
-                        cellX = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
-                        cellY = w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11;
-                    } else {
-                        const float a = 1.0f - u - v, b = u - 1.0f + v;
-                        const bool lower = u + v <= 1.0f;
-                        const float lowerX = u * x10 + a * x00 + v * x01;
-                        const float lowerY = u * y10 + a * y00 + v * y01;
-                        const float upperX = (1.0f - u) * x01 + b * x11 + (1.0f - v) * x10;
-                        const float upperY = (1.0f - u) * y01 + b * y11 + (1.0f - v) * y10;
-                        cellX = lower ? lowerX : upperX;
-                        cellY = lower ? lowerY : upperY;
-                    }
-                    if constexpr (Reach == kInside) {
-                        outX[j] = cellX;
-                        outY[j] = cellY;
-                    } else {
-                        const bool lowerBand = u + v <= 1.0f;
-                        const float bandLowerX = x00 + (x10 - x00) * u + (x01 - x00) * v;
-                        const float bandLowerY = y00 + (y10 - y00) * u + (y01 - y00) * v;
-                        const float bandUpperX = x11 + (x01 - x11) * (1.0f - u) + (x10 - x11) * (1.0f - v);
-                        const float bandUpperY = y11 + (y01 - y11) * (1.0f - u) + (y10 - y11) * (1.0f - v);
-                        const float bandX = lowerBand ? bandLowerX : bandUpperX;
-                        const float bandY = lowerBand ? bandLowerY : bandUpperY;
-                        float outsideX = bandX, outsideY = bandY;
-                        if constexpr (Reach == kFar) {
-                            const float farX = o.x + ex.x * px[j] + ey.x * py[j];
-                            const float farY = o.y + ex.y * px[j] + ey.y * py[j];
-                            outsideX = kind[j] == 1 ? bandX : farX, outsideY = kind[j] == 1 ? bandY : farY;
-                        }
-                        outX[j] = kind[j] == 0 ? cellX : outsideX;
-                        outY[j] = kind[j] == 0 ? cellY : outsideY;
-                    }
-                }
-            };
-            if (!anyOutside)
-                mixChunk.template operator()<kInside>();
-            else if (!anyFar)
-                mixChunk.template operator()<kBand>();
-            else
-                mixChunk.template operator()<kFar>();
-            float* to = destination + 2 * base;
-            for (std::int32_t j = 0; j < count; ++j) {
-                to[2 * j] = outX[j];
-                to[2 * j + 1] = FlipY ? outY[j] * -1.0f : outY[j];
-            }
+        for (std::int32_t done = 0; done < pointCount;) {
+            const std::int32_t take = pointCount - done < kChunk - filled ? pointCount - done : kChunk - filled;
+            stage(source + 2 * done, 2 * take);
+            pieces[pieceCount++] = {destination + 2 * done, filled, take};
+            filled += take;
+            done += take;
+            if (filled == kChunk)
+                runChunk();
         }
     }
+    if (filled > 0)
+        runChunk();
 }
 
 } // namespace
