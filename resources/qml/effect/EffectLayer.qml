@@ -40,6 +40,11 @@ Item {
     // Whether the shader reads nothing but `source`, at any size, so a blur may hand it its own
     // smaller picture in place of a full-size copy.
     property bool readsOnlyItsSource: false
+    // Whether the layer's shader is to be applied to the picture, and whether the layer draws it
+    // in a pass of its own now (not while it is drawn elsewhere).
+    readonly property bool appliesShader: root.layerEnabled && root.effectValid && root.changesPicture
+                                          && root.layerEffect !== null
+    readonly property bool drawsPass: processing.layer.enabled
     property bool layerSmooth: true
     property bool layerMipmap: false
     readonly property real dpiRate: Qt.platform.os === "windows" && Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
@@ -140,8 +145,7 @@ Item {
         id: processing
         objectName: "processing"
         anchors.fill: parent
-        layer.enabled: root.layerEnabled && root.effectValid && root.changesPicture && root.layerEffect !== null
-                       && !root.drawnElsewhere
+        layer.enabled: root.appliesShader && !root.drawnElsewhere
         layer.effect: root.layerEffect
         layer.smooth: root.layerSmooth
         layer.mipmap: root.layerMipmap

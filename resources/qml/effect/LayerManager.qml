@@ -21,6 +21,30 @@ Item {
     // limit and a model that empties its list leaves it to the window to take away.
     property Item previewLayer: null
     readonly property QtObject colorCorrection: cpp ? cpp.colorCorrection : null
+    // The correction's brightness layer while it draws the colorize and saturation in its pass
+    // (or nothing), and nothing else of the stack draws (no other correction layer, no shader
+    // layer, no preview): the stack's picture is then at most that one pass over its source,
+    // which the window may draw as part of a pass of its own. Null otherwise.
+    readonly property Item correctionLayer: {
+        const list = layerList
+        const last = list.length === offset ? list[offset - 1] : null
+        if (!last || !last.fusedColorize || !last.fusedSaturation)
+            return null
+        for (let i = 0; i < list.length - 1; ++i) {
+            if (list[i].drawsPass)
+                return null
+        }
+        return last
+    }
+    // Set while the window draws the correction layer's pass in one of its own: the layer then
+    // passes its input on.
+    property bool correctionDrawnElsewhere: false
+    Binding {
+        target: manager.correctionLayer
+        property: "drawnElsewhere"
+        value: true
+        when: manager.correctionDrawnElsewhere && manager.correctionLayer !== null
+    }
     readonly property QtObject shaderEffect: cpp ? cpp.shaderEffect : null
 
     function getLayerTargetList(id) { return LayerFactory.layerTargetList(id) }

@@ -664,6 +664,10 @@ MainForm {
         return !fx.shaderEffect.enabled || fx.shaderEffect.list.length === 0
     }
     backgroundLayerManager.layer.enabled: backgroundStackStill
+    // Over that kept background, stacks of the model and the whole picture that draw nothing but
+    // their corrections are drawn in one pass with both, reading the scene's own texture.
+    correctionComposed: backgroundStackStill && !!modelLayerManager.correctionLayer
+                        && !!overallLayerManager.correctionLayer && modelSceneCopy.children.length > 0
 
     // --- Stage layout ---
     underlay.visible: backgroundScene.backgroundState === "transparent" && underlayType === "checkerboard"

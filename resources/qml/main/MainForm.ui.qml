@@ -17,6 +17,11 @@ Item {
     property alias captureArea: captureArea
     // The window's picture: the overall stack, over the background and the model stacks.
     property alias scene: overallLayerManager
+    // Set while the background stack is kept in a texture and the model and overall stacks draw
+    // nothing but their corrections' own passes: the kept background's layer then draws all three
+    // in one pass (CorrectionComposite) with the model's picture read from modelSceneCopy's texture
+    // provider, the model stack is hidden and the overall correction draws no pass of its own.
+    property bool correctionComposed: false
     property alias backgroundScene: backgroundScene
     property alias modelScene: modelScene
     property alias modelSceneCopy: modelSceneCopy
@@ -101,6 +106,7 @@ Item {
                 targetType: "background"
                 sourceList: [backgroundScene]
                 copyMap: ({model: modelLayerManager})
+                layer.effect: root.correctionComposed ? correctionComposite : null
             }
             Item {
                 id: modelScene
@@ -119,6 +125,8 @@ Item {
                 targetType: "model"
                 sourceList: [modelSceneCopy]
                 copyMap: ({background: backgroundLayerManager})
+                visible: !root.correctionComposed
+                correctionDrawnElsewhere: root.correctionComposed
             }
             LayerManager {
                 id: overallLayerManager
@@ -127,6 +135,16 @@ Item {
                 targetType: "overall"
                 sourceList: [backgroundLayerManager, modelLayerManager]
                 copyMap: ({model: modelLayerManager})
+                correctionDrawnElsewhere: root.correctionComposed
+            }
+            Component {
+                id: correctionComposite
+                CorrectionComposite {
+                    objectName: "correctionComposite"
+                    model: modelSceneCopy.children.length > 0 ? modelSceneCopy.children[0] : null
+                    modelCorrection: modelLayerManager.correctionLayer
+                    overallCorrection: overallLayerManager.correctionLayer
+                }
             }
         }
 

@@ -51,7 +51,9 @@ void collect(QQuickItem* item, QQuickItem* root, Drawn& drawn)
         return; // draws nothing, nor does anything under it
     // The item's own layer is the fallback's (or holds the same picture as its tree): only a
     // layer or a clip further down changes what the item's picture is.
-    if (item != root && (item->isTextureProvider() || item->clip())) {
+    // A view offers the scene's texture as it shows it: its picture is still that texture.
+    auto* view = qobject_cast<SceneTextureView*>(item);
+    if (item != root && ((item->isTextureProvider() && !view) || item->clip())) {
         drawn.other = true;
         return;
     }
@@ -60,7 +62,7 @@ void collect(QQuickItem* item, QQuickItem* root, Drawn& drawn)
         // A scene item shown elsewhere draws nothing in its own place.
         if (scene->showsOwnPicture())
             shows = scene;
-    } else if (auto* view = qobject_cast<SceneTextureView*>(item)) {
+    } else if (view) {
         shows = view->source();
     } else if (item->flags() & QQuickItem::ItemHasContents) {
         drawn.other = true;

@@ -1,6 +1,9 @@
 #include "framework/rendering/SceneTextureView.h"
 
+#include <QQuickWindow>
+#include <QRunnable>
 #include <QSGSimpleTextureNode>
+#include <QSGTextureProvider>
 
 #include <memory>
 #include <utility>
@@ -41,6 +44,38 @@ private:
 
 } // namespace
 
+// The scene's shared texture for a shader that reads it; render-thread state, set while the GUI
+// thread waits (in the shader's or the view's synchronisation).
+class SceneTextureView::Provider final : public QSGTextureProvider
+{
+public:
+    QSGTexture* texture() const override { return m_share.get(); }
+    void follow(std::shared_ptr<SceneTextureShare> share)
+    {
+        if (share == m_share)
+            return;
+        m_share = std::move(share);
+        emit textureChanged();
+    }
+
+private:
+    std::shared_ptr<SceneTextureShare> m_share;
+};
+
+namespace {
+
+class ProviderCleanup final : public QRunnable
+{
+public:
+    explicit ProviderCleanup(QObject* provider) : m_provider(provider) {}
+    void run() override { delete m_provider; }
+
+private:
+    QObject* m_provider;
+};
+
+} // namespace
+
 SceneTextureView::SceneTextureView(QQuickItem* parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
@@ -48,6 +83,7 @@ SceneTextureView::SceneTextureView(QQuickItem* parent) : QQuickItem(parent)
 
 SceneTextureView::~SceneTextureView()
 {
+    releaseProvider();
     if (RhiTextureItem* source = m_source.data())
         source->removeView();
 }
@@ -72,11 +108,39 @@ RhiTextureItem* SceneTextureView::source() const
     return m_source.data();
 }
 
+QSGTextureProvider* SceneTextureView::textureProvider() const
+{
+    if (!m_provider)
+        m_provider = new Provider;
+    RhiTextureItem* source = m_source.data();
+    m_provider->follow(source ? source->textureShare() : nullptr);
+    return m_provider;
+}
+
+void SceneTextureView::releaseResources()
+{
+    releaseProvider();
+}
+
+void SceneTextureView::releaseProvider()
+{
+    Provider* provider = std::exchange(m_provider, nullptr);
+    if (!provider)
+        return;
+    // A shader node may still hold it until the render thread's next synchronisation.
+    if (QQuickWindow* w = window())
+        w->scheduleRenderJob(new ProviderCleanup(provider), QQuickWindow::AfterSynchronizingStage);
+    else
+        delete provider;
+}
+
 QSGNode* SceneTextureView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<ViewNode*>(oldNode);
     RhiTextureItem* source = m_source.data();
     const std::shared_ptr<SceneTextureShare> share = source ? source->textureShare() : nullptr;
+    if (m_provider)
+        m_provider->follow(share);
     if (!share || width() <= 0 || height() <= 0) {
         delete node;
         return nullptr;

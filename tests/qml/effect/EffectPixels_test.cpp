@@ -495,3 +495,97 @@ MainForm {
         });
     }
 }
+
+// While the stacks hold nothing but their corrections over a kept background, the window draws
+// them in one pass: it shows what the stacks draw through their layers, for each choice of the
+// corrections' steps, and follows changes of all three.
+TEST_F(EffectPixelsTest, TheCorrectionsComposedInOnePassShowWhatTheStacksDraw)
+{
+    Effect background, modelEffect, overall;
+    PixelScene window(QSize(32, 24));
+    const QImage model = cornersPicture(32, 24);
+    window.addPicture("model", model);
+    window.addPicture("background", gradientPicture(32, 24).mirrored(true, false));
+    ASSERT_TRUE(window.load(R"(
+import "qrc:/qml/main"
+MainForm {
+    width: 32; height: 24
+    property QtObject backgroundEffect: null
+    property QtObject modelEffect: null
+    property QtObject overallEffect: null
+    backgroundLayerManager.cpp: backgroundEffect
+    modelLayerManager.cpp: modelEffect
+    overallLayerManager.cpp: overallEffect
+    backgroundLayerManager.layer.enabled: true
+    Component.onCompleted: {
+        backgroundScene.imageSource = "image://fixture/background"
+        backgroundScene.backgroundState = "image"
+        modelPicture.createObject(modelSceneCopy)
+    }
+    property Component modelPicture: Image { anchors.fill: parent; source: "image://fixture/model" }
+})"));
+    QQuickItem* root = window.rootItem();
+    root->setProperty("backgroundEffect", QVariant::fromValue<QObject*>(&background));
+    root->setProperty("modelEffect", QVariant::fromValue<QObject*>(&modelEffect));
+    root->setProperty("overallEffect", QVariant::fromValue<QObject*>(&overall));
+    QQuickItem* scene = root->property("scene").value<QQuickItem*>();
+    auto* modelStack = root->property("modelLayerManager").value<QQuickItem*>();
+    auto* overallStack = root->property("overallLayerManager").value<QQuickItem*>();
+    ASSERT_TRUE(scene && modelStack && overallStack);
+    const QImage plain = window.grab(scene);
+    for (Effect* e : {&background, &modelEffect, &overall})
+        e->colorCorrection()->setEnabled(true);
+    background.colorCorrection()->brightness()->setParameter("brightness", QJsonValue(-0.2));
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"model multiply, overall screen, all steps",
+         [&] {
+             modelEffect.colorCorrection()->colorize()->setParameter("blendMode", QJsonValue("Multiply"));
+             modelEffect.colorCorrection()->colorize()->setParameter("color", QJsonValue("#66ff8000"));
+             modelEffect.colorCorrection()->saturation()->setParameter("saturation", QJsonValue(1.4));
+             modelEffect.colorCorrection()->brightness()->setParameter("contrast", QJsonValue(0.2));
+             overall.colorCorrection()->colorize()->setParameter("blendMode", QJsonValue("Screen"));
+             overall.colorCorrection()->colorize()->setParameter("color", QJsonValue("#33204080"));
+             overall.colorCorrection()->saturation()->setParameter("saturation", QJsonValue(0.6));
+             overall.colorCorrection()->brightness()->setParameter("brightness", QJsonValue(0.1));
+             overall.colorCorrection()->brightness()->setParameter("contrast", QJsonValue(-0.3));
+         }},
+        {"the model's brightness alone, the overall colorize alone",
+         [&] {
+             modelEffect.colorCorrection()->colorize()->setParameter("color", QJsonValue("#00ff8000"));
+             modelEffect.colorCorrection()->saturation()->setParameter("saturation", QJsonValue(1.0));
+             modelEffect.colorCorrection()->brightness()->setParameter("contrast", QJsonValue(0.0));
+             modelEffect.colorCorrection()->brightness()->setParameter("brightness", QJsonValue(0.3));
+             overall.colorCorrection()->saturation()->setParameter("saturation", QJsonValue(1.0));
+             overall.colorCorrection()->brightness()->setParameter("brightness", QJsonValue(0.0));
+             overall.colorCorrection()->brightness()->setParameter("contrast", QJsonValue(0.0));
+         }},
+        {"the model's correction off, the background's changed",
+         [&] {
+             modelEffect.colorCorrection()->setEnabled(false);
+             background.colorCorrection()->brightness()->setParameter("brightness", QJsonValue(0.4));
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        root->setProperty("correctionComposed", false);
+        const QImage layered = window.grab(scene);
+        // The corrections change the picture: the comparison below is not of two empty pictures.
+        ASSERT_EQ(layered.size(), plain.size());
+        EXPECT_NE(layered, plain);
+        QQuickItem* overallCorrection = overallStack->property("correctionLayer").value<QQuickItem*>();
+        ASSERT_NE(overallCorrection, nullptr);
+        ASSERT_NE(modelStack->property("correctionLayer").value<QQuickItem*>(), nullptr);
+        EXPECT_TRUE(overallCorrection->property("drawsPass").toBool());
+        root->setProperty("correctionComposed", true);
+        expectPixels(window.grab(scene), layered, [](Rgba c, int, int) { return c; });
+        // The passes saved: the overall correction draws none of its own, the model stack none.
+        EXPECT_FALSE(overallCorrection->property("drawsPass").toBool());
+        EXPECT_FALSE(modelStack->isVisible());
+    }
+}

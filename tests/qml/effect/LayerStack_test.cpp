@@ -59,6 +59,9 @@ Item {
         return false
     }
     function move(from, to) { stack.moveLayer(from, to) }
+    // The entry the stack offers as its correction's one pass, or -1.
+    function correction() { return stack.layerList.indexOf(stack.correctionLayer) }
+    function drawElsewhere(on) { stack.correctionDrawnElsewhere = on }
 })")
                                     .arg(QLatin1String(target))
                                     .toUtf8()));
@@ -197,6 +200,57 @@ TEST_F(LayerStackTest, ALayerThatChangesNothingDrawsNoPass)
     EXPECT_FALSE(call("drawing", 5).toBool());
     blur->setParameter("radius", QJsonValue(4.0));
     EXPECT_TRUE(call("drawing", 5).toBool());
+}
+
+// The stack offers its brightness layer as the correction's one pass only while nothing else of
+// the stack draws; drawn elsewhere, that layer passes its input on, and draws again when taken back.
+TEST_F(LayerStackTest, TheCorrectionIsOfferedAsOnePassOnlyWhileNothingElseOfTheStackDraws)
+{
+    build("model");
+    ColorCorrection* colors = effect.colorCorrection();
+    const int brightness = 4;
+    EXPECT_EQ(call("correction").toInt(), brightness) << "a correction that is off leaves the picture as it is";
+    colors->setEnabled(true);
+    colors->colorize()->setParameter("color", QColor(255, 128, 0, 51));
+    colors->saturation()->setParameter("saturation", QJsonValue(1.2));
+    EXPECT_EQ(call("correction").toInt(), brightness);
+    EXPECT_TRUE(call("drawing", brightness).toBool());
+
+    call("drawElsewhere", true);
+    EXPECT_FALSE(call("drawing", brightness).toBool());
+    EXPECT_EQ(call("correction").toInt(), brightness);
+    call("drawElsewhere", false);
+    EXPECT_TRUE(call("drawing", brightness).toBool());
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> undo;
+        bool brightnessDraws;
+    } cases[] = {
+        {"the brightness off: colorize and saturation draw their own passes",
+         [&] { colors->brightness()->setEnabled(false); }, [&] { colors->brightness()->setEnabled(true); }, false},
+        {"the blend colour drawn",
+         [&] {
+             colors->setBlendColorEnabled(true);
+             colors->blendColor()->setParameter("opacity", QJsonValue(0.3));
+         },
+         [&] { colors->setBlendColorEnabled(false); }, true},
+        {"a shader layer, even one that is off", [&] { addShaders({"Negation"}); },
+         [&] { effect.shaderEffect()->removeAllShaders(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        call("drawElsewhere", true);
+        c.change();
+        EXPECT_EQ(call("correction").toInt(), -1);
+        // Not offered, the layer draws its own pass again.
+        EXPECT_EQ(call("drawing", brightness).toBool(), c.brightnessDraws);
+        c.undo();
+        EXPECT_EQ(call("correction").toInt(), brightness);
+        call("drawElsewhere", false);
+    }
 }
 
 // A blur draws the fisheye directly above it in its own last pass, only while both draw; any
