@@ -304,6 +304,15 @@ void VexaloData::update(Model& model)
         changed = quantizeParts(model.parts(), partOpacities, stepInput) || changed;
     }
 
+    // Walked as a constant list: a writer's walk of the (mostly empty) list makes it its own first.
+    const QList<Item*> attachedNow = model.attachedItems();
+    // The common frame, nothing attached and no entry sent, needs nothing of the walk below.
+    if (attachedNow.isEmpty() && items.isEmpty()) {
+        if (changed)
+            ++revision;
+        return;
+    }
+
     // The scratch lists are the walk's own until it ends: a slot of the signals below that took
     // a state again would otherwise clear them under it (and then works on lists of its own).
     std::vector<std::pair<qint64, Item*>> attached = std::move(scratch->attached);
@@ -311,8 +320,6 @@ void VexaloData::update(Model& model)
     attached.clear();
     inScene.clear();
     // In the model's attach order, so that competing newcomers are placed predictably.
-    // Walked as a constant list: a writer's walk of the (mostly empty) list makes it its own first.
-    const QList<Item*> attachedNow = model.attachedItems();
     for (Item* item : attachedNow) {
         if (const auto id = sharedId(item))
             attached.emplace_back(*id, item);
