@@ -86,6 +86,10 @@ struct AccountManager::Impl
     Oidc::NativeAuthFlow* flow = nullptr;
     Account::AccountApiClient* api = nullptr;
     TokenSet tokens;
+    // The refresh token the keychain is known to hold: a silent sign-in that keeps its token
+    // does not store it again (a write clears every chunk slot, 64 calls of the secret service,
+    // while the GUI thread waits before the first window).
+    QString storedRefreshToken;
     bool busy = false;
     QString userName;
     QString userId;
@@ -169,6 +173,7 @@ void AccountManager::startupCheck()
     }
     d->tokens = TokenSet{};
     d->tokens.refreshToken = Keychain::readChunkedPassword(refreshTokenKey);
+    d->storedRefreshToken = d->tokens.refreshToken;
     d->tokens.issuedAt = readLastAuthTime();
     d->authOperation = AuthOperation::None;
     d->startupOffline = false;
@@ -194,8 +199,12 @@ void AccountManager::onTokensAcquired(const TokenSet& tokens)
         d->tokens.refreshToken = previous.refreshToken;
     if (d->tokens.idToken.isEmpty())
         d->tokens.idToken = previous.idToken;
-    if (!d->tokens.refreshToken.isEmpty() && !Keychain::writeChunkedPassword(refreshTokenKey, d->tokens.refreshToken))
-        qCWarning(lcAccount) << "Failed to save refresh_token to keychain.";
+    if (!d->tokens.refreshToken.isEmpty() && d->tokens.refreshToken != d->storedRefreshToken) {
+        if (Keychain::writeChunkedPassword(refreshTokenKey, d->tokens.refreshToken))
+            d->storedRefreshToken = d->tokens.refreshToken;
+        else
+            qCWarning(lcAccount) << "Failed to save refresh_token to keychain.";
+    }
     if (tokens.issuedAt > 0)
         writeAccountValue(lastAuthTimeKey, tokens.issuedAt);
     const QByteArray cached = readAccountJson();
@@ -212,7 +221,8 @@ void AccountManager::onAuthFailed(OidcError error, const QString& detail)
     const AuthOperation operation = d->authOperation;
     d->authOperation = AuthOperation::None;
     const bool transient = error == OidcError::Timeout || error == OidcError::Network;
-    auto deleteStoredToken = [] {
+    auto deleteStoredToken = [this] {
+        d->storedRefreshToken.clear();
         if (!Keychain::deleteChunkedPassword(refreshTokenKey))
             qCWarning(lcAccount) << "Failed to delete refresh_token from keychain.";
     };
@@ -379,6 +389,7 @@ void AccountManager::logOut()
         d->flow->logoutInBrowser(d->tokens.idToken,
                                  Oidc::trimTrailingSlashes(d->config.issuer) + QStringLiteral("/signed-out"));
     }
+    d->storedRefreshToken.clear();
     if (!Keychain::deleteChunkedPassword(refreshTokenKey))
         qCWarning(lcAccount) << "Failed to delete refresh_token from keychain.";
     removeCachedAccount();

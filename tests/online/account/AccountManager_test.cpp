@@ -294,6 +294,40 @@ TEST_F(AccountManagerTest, WithoutTheSecretServiceTheNextStartStillSignsInSilent
     QDir(QFileInfo(credentials).absolutePath()).removeRecursively();
 }
 
+TEST_F(AccountManagerTest, ASilentStartStoresTheRefreshTokenOnlyWhenItChanged)
+{
+    struct Case
+    {
+        bool rotates;
+        bool written;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.rotates ? "rotating" : "kept");
+        ASSERT_TRUE(stub.set({{QStringLiteral("rotate-refresh-token"), c.rotates ? QStringLiteral("1") : QStringLiteral("0")}}));
+        {
+            AccountManager manager(&network);
+            signIn(manager);
+        }
+        const QByteArray signedInToken = store.entries().value(tokenKey);
+        ASSERT_FALSE(signedInToken.isEmpty());
+        const qsizetype before = store.operations().size();
+        AccountManager next(&network);
+        QSignalSpy in(&next, &AccountManager::signedIn);
+        QSignalSpy loaded(&next, &AccountManager::accountInfoLoaded);
+        next.startupCheck();
+        ASSERT_TRUE(loaded.wait(5000));
+        EXPECT_EQ(in.size(), 1);
+        const QStringList during = store.operations().mid(before);
+        EXPECT_EQ(during.contains(QStringLiteral("write ") + tokenKey), c.written) << during.join(u", ").toStdString();
+        EXPECT_EQ(store.entries().value(tokenKey) != signedInToken, c.rotates);
+        // What is stored is what the session refreshes with: a third start signs in silently.
+        AccountManager third(&network);
+        QSignalSpy thirdIn(&third, &AccountManager::signedIn);
+        third.startupCheck();
+        ASSERT_TRUE(thirdIn.wait(5000));
+    }
+}
+
 TEST_F(AccountManagerTest, WithoutABrowserTheSignInPageIsOpenedByHand)
 {
     browser.works = false;
