@@ -57,6 +57,8 @@ ModelCoreData::ModelCoreData(mvxModelHandle model)
     offscreenConstantFlags = mvxGetOffscreenConstantFlags(model);
 
     mvxReadCanvasInfo(model, &canvasSize, &canvasOrigin, &pixelsPerUnit);
+    const float twice = 2.0f * pixelsPerUnit;
+    canvasFitScale = static_cast<float>(static_cast<double>(twice) / static_cast<double>(canvasSize.Y));
 }
 
 namespace {

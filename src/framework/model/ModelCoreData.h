@@ -23,6 +23,8 @@ struct ModelCoreData
     mvxVector2 canvasSize{};
     mvxVector2 canvasOrigin{};
     float pixelsPerUnit = 0.0f;
+    // The canvas fitted to a view 2 units high, which every placement reads: worked out once.
+    float canvasFitScale = 1.0f;
 
     const char** parameterIds = nullptr;
     std::int64_t parameterCount = 0;

@@ -28,10 +28,7 @@ QVector2D mapped(const QMatrix4x4& matrix, const QVector2D& point)
 
 float Model::canvasFitScale() const
 {
-    if (!d->coreData)
-        return 1.0f;
-    const float twice = 2.0f * d->coreData->pixelsPerUnit;
-    return static_cast<float>(static_cast<double>(twice) / static_cast<double>(d->coreData->canvasSize.Y));
+    return d->coreData ? d->coreData->canvasFitScale : 1.0f;
 }
 
 QMatrix4x4 Model::localMatrix() const
