@@ -118,6 +118,15 @@ constexpr std::array<quint8, 256> byteBits = [] {
     return table;
 }();
 
+// A list's length set only when it changes: a sender's lists mostly keep theirs, and the
+// resize is a call even then.
+template <class Value>
+void sizeTo(QList<Value>& list, qsizetype n)
+{
+    if (list.size() != n)
+        list.resize(n);
+}
+
 bool bitAt(const uchar* bytes, int i)
 {
     return bytes[i >> 3] & (1u << (i & 7));
@@ -147,7 +156,7 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
     if (window >= n) {
         // The window covers the whole list: every value goes, as it is.
         setAll(bits, n);
-        out.resize(n);
+        sizeTo(out, n);
         std::copy_n(now, n, out.data());
         std::copy_n(now, n, sent);
         return;
@@ -191,7 +200,7 @@ void encodeList(const QList<Value>& values, QList<Value>& last, int& cursor, int
     qsizetype count = 0;
     for (int b = 0; b < bytes; ++b)
         count += byteBits[bits[b]];
-    out.resize(count);
+    sizeTo(out, count);
     Value* next = out.data();
     for (int b = 0; b < bytes; ++b) {
         for (unsigned byte = bits[b]; byte; byte &= byte - 1) {

@@ -403,7 +403,9 @@ void VexaloData::toCommonData(CommonData& frame) const
     qsizetype ints = 3 + countOf(parameterValues) + countOf(partOpacities);
     for (qsizetype k = 0; k < entries; ++k)
         ints += 5 + countOf(items[k].parameterValues) + countOf(items[k].partOpacities);
-    frame.intValues.resize(ints);
+    // A frame's lengths mostly stay, and a resize is a call even then.
+    if (frame.intValues.size() != ints)
+        frame.intValues.resize(ints);
     qint16* out = frame.intValues.data();
     out = writeList(out, parameterValues);
     out = writeList(out, partOpacities);
@@ -418,7 +420,8 @@ void VexaloData::toCommonData(CommonData& frame) const
     for (qsizetype k = 0; k < entries; ++k)
         out = writeList(out, items[k].partOpacities);
 
-    frame.floatValues.resize(16 * (1 + entries));
+    if (const qsizetype floats = 16 * (1 + entries); frame.floatValues.size() != floats)
+        frame.floatValues.resize(floats);
     float* floats = std::copy(matrix.cbegin(), matrix.cend(), frame.floatValues.data());
     for (qsizetype k = 0; k < entries; ++k)
         floats = std::copy(items[k].matrix.cbegin(), items[k].matrix.cend(), floats);
