@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
@@ -56,6 +57,7 @@
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
 #include "online/account/CredentialBackend.h"
+#include "online/account/CredentialStore.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/content/DownloadManager.h"
 #include "online/model_uploader/FileApiManager.h"
@@ -265,6 +267,11 @@ void finishSplash(QtEx::Splash& splash)
 int runMainBody(CustomApplication& app, const StartState& start)
 {
     setUpLogging();
+    // The stored sign-in is read on the credential store's thread while the program sets itself
+    // up (the secret service answers in its own time); the start-up check takes what it read.
+    // A first run, which clears the store first, reads nothing ahead.
+    if (QFileInfo::exists(AccountManager::accountIniPath()))
+        Keychain::prefetchChunkedPassword(AccountManager::refreshTokenKey);
     StartupVersions versions = currentStartupVersions();
     versions.logRoomVersions = &CollaborationManager::logVersions;
     writeStartupInformation(versions);

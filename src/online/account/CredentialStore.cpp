@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -88,22 +89,30 @@ public:
         qWarning() << "Keychain: the credential store's thread is stuck in a call and is left behind";
     }
 
+    struct Waiting;
+
     // Runs the operation on the store's thread and waits for it, as long as it gets on; false
     // when it was given up. The operation owns everything it works on.
     bool run(std::function<void()> operation)
+    {
+        const std::shared_ptr<Waiting> waiting = post(std::move(operation));
+        return waiting && wait(waiting);
+    }
+
+    // Queues the operation behind those asked before it without waiting for it; null when the
+    // store is still stuck in an earlier call.
+    std::shared_ptr<Waiting> post(std::function<void()> operation)
     {
         if (abandoned) {
             std::lock_guard lock(abandoned->mutex);
             if (!abandoned->done) {
                 qWarning() << "Keychain: the credential store is still stuck in an earlier call";
-                return false;
+                return nullptr;
             }
         }
         abandoned.reset();
-        const Clock::time_point asked = Clock::now();
-        QEventLoop loop;
         auto waiting = std::make_shared<Waiting>();
-        waiting->loop = &loop;
+        waiting->asked = Clock::now();
         QObject* gui = this;
         QMetaObject::invokeMethod(context, [operation = std::move(operation), waiting, gui] {
             progressed();
@@ -119,6 +128,25 @@ public:
                 }, Qt::QueuedConnection);
             }
         }, Qt::QueuedConnection);
+        return waiting;
+    }
+
+    // Waits for a posted operation, as long as the store gets on; false when it was given up.
+    bool wait(const std::shared_ptr<Waiting>& waiting)
+    {
+        const Clock::time_point asked = waiting->asked;
+        {
+            std::lock_guard lock(waiting->mutex);
+            if (waiting->done)
+                return true;
+        }
+        QEventLoop loop;
+        {
+            std::lock_guard lock(waiting->mutex);
+            waiting->loop = &loop;
+            if (waiting->done)
+                return true;
+        }
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, asked] {
             if (stalledSince(asked))
@@ -142,15 +170,17 @@ public:
         return true;
     }
 
-private:
     struct Waiting
     {
         QPointer<QEventLoop> loop;
         std::mutex mutex;
         std::condition_variable finished;
+        Clock::time_point asked;
         bool done = false;
         bool givenUp = false;
     };
+
+private:
 
     QThread* thread;
     QObject* context;
@@ -420,13 +450,13 @@ private:
     CredentialFile file;
 };
 
-// Runs one whole operation on the store's thread. Everything it works on is its own: a call
+// One whole operation, as the store's thread runs it. Everything it works on is its own: a call
 // given up returns while the operation may still run.
 template <typename Result>
-Result serialised(const QString& key, bool changes, std::function<Result()> operation)
+std::function<void()> wholeOperation(std::shared_ptr<Result> outcome, const QString& key, bool changes,
+                                     std::function<Result()> operation)
 {
-    auto outcome = std::make_shared<Result>();
-    const bool finished = storeThread()->run([outcome, key, changes, operation = std::move(operation)] {
+    return [outcome = std::move(outcome), key, changes, operation = std::move(operation)] {
         {
             const OperationStore store(key, changes);
             *outcome = operation();
@@ -438,7 +468,34 @@ Result serialised(const QString& key, bool changes, std::function<Result()> oper
         // service's copy at a later start that reaches it.
         const OperationStore store(key, changes);
         *outcome = operation();
-    });
+    };
+}
+
+// A chunked read asked ahead of its use, queued on the store's thread; GUI-thread state.
+struct Prefetched
+{
+    QString key;
+    QPointer<StoreThread> thread;
+    std::shared_ptr<QString> value;
+    std::shared_ptr<StoreThread::Waiting> waiting;
+};
+std::optional<Prefetched> prefetched;
+
+// A change of the key asked after its read ahead makes that read's value stale.
+void forgetPrefetched(const QString& key)
+{
+    if (prefetched && prefetched->key == key)
+        prefetched.reset();
+}
+
+// Runs one whole operation on the store's thread and waits for it.
+template <typename Result>
+Result serialised(const QString& key, bool changes, std::function<Result()> operation)
+{
+    if (changes)
+        forgetPrefetched(key);
+    auto outcome = std::make_shared<Result>();
+    const bool finished = storeThread()->run(wholeOperation(outcome, key, changes, std::move(operation)));
     return finished ? *outcome : Result{};
 }
 
@@ -495,10 +552,30 @@ bool deletePassword(const QString& key)
     return serialised<bool>(key, true, [key] { return deleteEntry(key); });
 }
 
+void prefetchChunkedPassword(const QString& key)
+{
+    if (!isGuiThread())
+        return;
+    StoreThread* thread = storeThread();
+    auto value = std::make_shared<QString>();
+    std::shared_ptr<StoreThread::Waiting> waiting =
+        thread->post(wholeOperation<QString>(value, key, false, [key] { return readChunked(key); }));
+    if (waiting)
+        prefetched = Prefetched{key, thread, std::move(value), std::move(waiting)};
+    else
+        prefetched.reset();
+}
+
 QString readChunkedPassword(const QString& key)
 {
     if (!isGuiThread())
         return {};
+    if (prefetched && prefetched->key == key) {
+        const Prefetched ahead = std::move(*prefetched);
+        prefetched.reset();
+        if (ahead.thread && ahead.thread.data() == storeThread())
+            return ahead.thread->wait(ahead.waiting) ? *ahead.value : QString();
+    }
     return serialised<QString>(key, false, [key] { return readChunked(key); });
 }
 

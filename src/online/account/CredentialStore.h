@@ -25,6 +25,10 @@ bool deletePassword(const QString& key);
 
 // A value of any length up to 64 chunks; a broken chunked value reads empty.
 QString readChunkedPassword(const QString& key);
+// Starts reading a chunked value behind the operations already asked, without waiting for it:
+// the next readChunkedPassword of the key waits only for what is left of that read. A write or
+// delete of the key asked before then makes the key be read again.
+void prefetchChunkedPassword(const QString& key);
 bool writeChunkedPassword(const QString& key, const QString& value);
 bool deleteChunkedPassword(const QString& key);
 

@@ -1,5 +1,9 @@
+#include <condition_variable>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -218,6 +222,64 @@ TEST(CredentialStore, CallsMadeWhileAnOperationWaitsRunAfterIt)
     EXPECT_EQ(seenDuringWrite, valueOf(20 * 2048, 'n'));
     EXPECT_TRUE(innerWrite);
     EXPECT_EQ(readChunkedPassword(key), second);
+}
+
+// A read asked ahead runs while the GUI thread goes on; the next read of the key takes its value
+// instead of asking the store again, unless the key was changed after it was asked.
+TEST(CredentialStore, AReadAheadServesTheNextReadOfItsKeyUnlessTheKeyChanged)
+{
+    const QString stored = valueOf(3 * 2048, 's');
+    const QString readOfKey = QStringLiteral("read ") + key;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> between;
+        QString expected;
+        int storeReads; // of the key itself, the read ahead's included
+    };
+    const std::vector<Case> cases = {
+        {"nothing between", [] {}, stored, 1},
+        {"another key written", [] { writeChunkedPassword(QStringLiteral("orvena VIZA other"), QStringLiteral("x")); },
+         stored, 1},
+        {"the key written", [] { writeChunkedPassword(key, QStringLiteral("new")); }, QStringLiteral("new"), 2},
+        {"the key deleted", [] { deleteChunkedPassword(key); }, QString(), 2},
+        {"the plain entry written", [] { writePassword(key, QStringLiteral("plain")); }, QStringLiteral("plain"), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCredentialStore store;
+        ASSERT_TRUE(writeChunkedPassword(key, stored));
+        const qsizetype start = store.operations().size();
+        // The store's thread is held at the read ahead's first call until the GUI thread has
+        // come back from asking for it.
+        std::mutex gate;
+        std::condition_variable opened;
+        bool asked = false;
+        bool held = false;
+        bool returnedFirst = false;
+        store.shared->onAccess = [&](const QString&) {
+            std::unique_lock lock(gate);
+            if (std::exchange(held, true))
+                return;
+            opened.wait_for(lock, std::chrono::seconds(20), [&] { return asked; });
+            returnedFirst = asked;
+        };
+        prefetchChunkedPassword(key);
+        {
+            std::lock_guard lock(gate);
+            asked = true;
+        }
+        opened.notify_all();
+        c.between();
+        EXPECT_EQ(readChunkedPassword(key), c.expected);
+        EXPECT_TRUE(returnedFirst);
+        EXPECT_EQ(store.operations().mid(start).count(readOfKey), c.storeReads)
+            << store.operations().mid(start).join(u", ").toStdString();
+        // What was read ahead serves one read: the next one asks the store.
+        EXPECT_EQ(readChunkedPassword(key), c.expected);
+        EXPECT_EQ(store.operations().mid(start).count(readOfKey), c.storeReads + 1);
+        store.shared->onAccess = nullptr;
+    }
 }
 
 // The application's exit ends every event loop of the GUI thread, the one an operation waits
