@@ -1,13 +1,13 @@
 import QtQuick
 
-// The window's picture in one pass while the effect stacks hold nothing that draws but their
-// colour corrections: the model's picture through the model stack's correction, over the kept
-// picture of the background stack, through the whole picture's correction. The stacks would
-// copy the model's picture and the composed picture into textures of their own and correct each
-// in a pass of its own; this reads the two pictures where they are and draws once.
+// The model's picture through the model stack's colour correction, over the kept picture of the
+// background stack, and the result through the whole picture's correction, in one pass. The
+// stacks would copy the model's picture and the composed picture into textures of their own and
+// correct each in a pass of its own; this reads the two pictures where they are and draws once.
 // It is the kept background's layer effect. Each correction is given as its stack's correction
 // layer (LayerManager.correctionLayer), whose values and steps it draws exactly as that layer's
-// pass does; none (or one that applies nothing) leaves its picture as it is.
+// pass does; none (a stack that keeps its correction, as one with shader layers does), or one
+// that applies nothing, leaves its picture as it is.
 ShaderEffect {
     id: root
 

@@ -664,10 +664,13 @@ MainForm {
         return !fx.shaderEffect.enabled || fx.shaderEffect.list.length === 0
     }
     backgroundLayerManager.layer.enabled: backgroundStackStill
-    // Over that kept background, stacks of the model and the whole picture that draw nothing but
-    // their corrections are drawn in one pass with both, reading the scene's own texture.
-    correctionComposed: backgroundStackStill && !!modelLayerManager.correctionLayer
-                        && !!overallLayerManager.correctionLayer && modelSceneCopy.children.length > 0
+    // Over that kept background, a model stack that draws nothing but its correction is drawn with
+    // it in one pass, reading the scene's own texture (with the whole picture's correction where
+    // that stack holds nothing else), unless a layer of the whole picture reads the model stack's
+    // picture (which the composition leaves undrawn).
+    readonly property bool modelStackRead: overallLayerManager.layerList.some(l => l.copyRequestList.indexOf("model") >= 0)
+    correctionComposed: backgroundStackStill && !!modelLayerManager.correctionLayer && !modelStackRead
+                        && modelSceneCopy.children.length > 0
 
     // --- Stage layout ---
     underlay.visible: backgroundScene.backgroundState === "transparent" && underlayType === "checkerboard"

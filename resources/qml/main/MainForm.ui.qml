@@ -17,10 +17,12 @@ Item {
     property alias captureArea: captureArea
     // The window's picture: the overall stack, over the background and the model stacks.
     property alias scene: overallLayerManager
-    // Set while the background stack is kept in a texture and the model and overall stacks draw
-    // nothing but their corrections' own passes: the kept background's layer then draws all three
-    // in one pass (CorrectionComposite) with the model's picture read from modelSceneCopy's texture
-    // provider, the model stack is hidden and the overall correction draws no pass of its own.
+    // Set while the background stack is kept in a texture and the model stack draws nothing but
+    // its correction's own pass, and no layer reads the model stack's picture: the kept
+    // background's layer then draws the model's picture (read from modelSceneCopy's texture
+    // provider) through that correction over the background in one pass (CorrectionComposite), and
+    // the model stack is hidden. Where the overall stack too holds nothing else that draws, the
+    // same pass draws its correction, and that correction draws no pass of its own.
     property bool correctionComposed: false
     property alias backgroundScene: backgroundScene
     property alias modelScene: modelScene
@@ -135,7 +137,7 @@ Item {
                 targetType: "overall"
                 sourceList: [backgroundLayerManager, modelLayerManager]
                 copyMap: ({model: modelLayerManager})
-                correctionDrawnElsewhere: root.correctionComposed
+                correctionDrawnElsewhere: root.correctionComposed && correctionLayer !== null
             }
             Component {
                 id: correctionComposite

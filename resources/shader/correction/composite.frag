@@ -1,10 +1,9 @@
 #version 440
-// The window's picture in one pass while the effect stacks hold nothing but their colour
-// corrections: the model's picture through the model stack's correction, laid over the kept
-// picture of the background stack, and the result through the whole picture's correction. Each
-// correction is the arithmetic of the correction's own pass (correction/brightness.frag), and
-// each picture is held to what the 8-bit layer it stands for would hold, so the result is what
-// the stacks draw through their layers.
+// The model's picture through the model stack's correction, laid over the kept picture of the
+// background stack, and the result through the whole picture's correction (neutral where that
+// stack keeps its own), in one pass. Each correction is the arithmetic of the correction's own
+// pass (correction/brightness.frag), and each picture is held to what the 8-bit layer it stands
+// for would hold, so the result is what the stacks draw through their layers.
 // Built once for each pair of colorize blend modes (MODEL_TINT, OVERALL_TINT: the mode, or -1
 // for none); saturation and brightness always run, at their neutral values when they are off,
 // where they give their input back.

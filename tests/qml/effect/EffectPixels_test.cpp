@@ -3,6 +3,7 @@
 // stacks with every effect off.
 #include <functional>
 
+#include <QJSValue>
 #include <QQuickWindow>
 #include <QVector3D>
 #include <gtest/gtest.h>
@@ -496,9 +497,11 @@ MainForm {
     }
 }
 
-// While the stacks hold nothing but their corrections over a kept background, the window draws
-// them in one pass: it shows what the stacks draw through their layers, for each choice of the
-// corrections' steps, and follows changes of all three.
+// While the model stack holds nothing but its correction over a kept background, the window draws
+// both with the composition in one pass, and the whole picture's correction with them while its
+// stack holds nothing else: it shows what the stacks draw through their layers, for each choice of
+// the corrections' steps, follows changes of all three and keeps a shader layer of the whole
+// picture above.
 TEST_F(EffectPixelsTest, TheCorrectionsComposedInOnePassShowWhatTheStacksDraw)
 {
     Effect background, modelEffect, overall;
@@ -541,6 +544,7 @@ MainForm {
     {
         const char* name;
         std::function<void()> change;
+        bool overallFolded = true;
     } steps[] = {
         {"model multiply, overall screen, all steps",
          [&] {
@@ -569,6 +573,18 @@ MainForm {
              modelEffect.colorCorrection()->setEnabled(false);
              background.colorCorrection()->brightness()->setParameter("brightness", QJsonValue(0.4));
          }},
+        // The whole picture's correction then stays in its stack, drawn below the layer.
+        {"a shader layer on the whole picture, the model's correction on again",
+         [&] {
+             modelEffect.colorCorrection()->setEnabled(true);
+             overall.shaderEffect()->setEnabled(true);
+             overall.shaderEffect()->addShader(0, "Negation");
+         },
+         false},
+    };
+    // The overall stack's correction layer: its entry below the shader list.
+    auto overallCorrection = [&] {
+        return qobject_cast<QQuickItem*>(overallStack->property("layerList").value<QJSValue>().property(3).toQObject());
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -578,14 +594,15 @@ MainForm {
         // The corrections change the picture: the comparison below is not of two empty pictures.
         ASSERT_EQ(layered.size(), plain.size());
         EXPECT_NE(layered, plain);
-        QQuickItem* overallCorrection = overallStack->property("correctionLayer").value<QQuickItem*>();
-        ASSERT_NE(overallCorrection, nullptr);
         ASSERT_NE(modelStack->property("correctionLayer").value<QQuickItem*>(), nullptr);
-        EXPECT_TRUE(overallCorrection->property("drawsPass").toBool());
+        ASSERT_NE(overallCorrection(), nullptr);
+        EXPECT_EQ(overallStack->property("correctionLayer").value<QQuickItem*>() == overallCorrection(), step.overallFolded);
+        EXPECT_TRUE(overallCorrection()->property("drawsPass").toBool());
         root->setProperty("correctionComposed", true);
         expectPixels(window.grab(scene), layered, [](Rgba c, int, int) { return c; });
-        // The passes saved: the overall correction draws none of its own, the model stack none.
-        EXPECT_FALSE(overallCorrection->property("drawsPass").toBool());
+        // The passes saved: the model stack draws none, nor does the overall correction where the
+        // composition draws it.
         EXPECT_FALSE(modelStack->isVisible());
+        EXPECT_EQ(overallCorrection()->property("drawsPass").toBool(), !step.overallFolded);
     }
 }
