@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -422,9 +423,11 @@ void VexaloData::toCommonData(CommonData& frame) const
 
     if (const qsizetype floats = 16 * (1 + entries); frame.floatValues.size() != floats)
         frame.floatValues.resize(floats);
-    float* floats = std::copy(matrix.cbegin(), matrix.cend(), frame.floatValues.data());
+    // Of a size known here, so copied inline rather than by a library call.
+    float* floats = frame.floatValues.data();
+    std::memcpy(floats, matrix.data(), sizeof matrix);
     for (qsizetype k = 0; k < entries; ++k)
-        floats = std::copy(items[k].matrix.cbegin(), items[k].matrix.cend(), floats);
+        std::memcpy(floats + 16 * (k + 1), items[k].matrix.data(), sizeof matrix);
 }
 
 } // namespace Vexalo::Orvena::Viza::Collaboration
