@@ -45,8 +45,11 @@ enum class Over { Range, Maximum, Unit };
 
 // Step for step as quantizeOver: the same division, clamps and rounding, eight at a time. Over
 // the unit range the subtraction of 0 and the division by 1 change no value and are left out.
+// Always inlined into the loops below: as a call, with its constants set up again each time, it
+// cost about as much as its steps.
 template <Over over>
-void quantizeEight(const float* values, const float* minimum, const float* range, qint16* out)
+[[gnu::always_inline]] inline void quantizeEight(const float* values, const float* minimum, const float* range,
+                                                 qint16* out)
 {
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 zero = _mm_setzero_ps();
