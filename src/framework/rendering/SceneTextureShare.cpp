@@ -1,6 +1,7 @@
 #include "framework/rendering/SceneTextureShare.h"
 
 #include <QSGNode>
+#include <QSGTextureProvider>
 
 #include <algorithm>
 
@@ -40,6 +41,18 @@ void SceneTextureShare::markViewsChanged()
 {
     for (QSGNode* node : m_viewNodes)
         node->markDirty(QSGNode::DirtyGeometry);
+    for (QSGTextureProvider* provider : m_providers)
+        emit provider->textureChanged();
+}
+
+void SceneTextureShare::addProvider(QSGTextureProvider* provider)
+{
+    m_providers.push_back(provider);
+}
+
+void SceneTextureShare::removeProvider(QSGTextureProvider* provider)
+{
+    std::erase(m_providers, provider);
 }
 
 qint64 SceneTextureShare::comparisonKey() const

@@ -12,6 +12,7 @@
 
 class QQuickWindow;
 class QSGNode;
+class QSGTextureProvider;
 class QRhi;
 
 namespace Vexalo::Orvena::Framework::Rendering {
@@ -34,6 +35,10 @@ public:
     void addViewNode(QSGNode* node);
     void removeViewNode(QSGNode* node);
     void markViewsChanged();
+    // The texture providers that offer the texture to shaders, told of each new frame too (a
+    // shader's node then changes, and a layer it is drawn into is drawn again).
+    void addProvider(QSGTextureProvider* provider);
+    void removeProvider(QSGTextureProvider* provider);
 
     qint64 comparisonKey() const override;
     QRhiTexture* rhiTexture() const override;
@@ -50,6 +55,7 @@ private:
     QRhi* m_rhi = nullptr;
     RecordedFrame m_frame;
     std::vector<QSGNode*> m_viewNodes;
+    std::vector<QSGTextureProvider*> m_providers;
 };
 
 } // namespace Vexalo::Orvena::Framework::Rendering

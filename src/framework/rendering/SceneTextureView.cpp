@@ -45,16 +45,26 @@ private:
 } // namespace
 
 // The scene's shared texture for a shader that reads it; render-thread state, set while the GUI
-// thread waits (in the shader's or the view's synchronisation).
+// thread waits (in the shader's or the view's synchronisation). It signals a change with each new
+// frame of the scene, as the texture's content is then another.
 class SceneTextureView::Provider final : public QSGTextureProvider
 {
 public:
+    ~Provider() override
+    {
+        if (m_share)
+            m_share->removeProvider(this);
+    }
     QSGTexture* texture() const override { return m_share.get(); }
     void follow(std::shared_ptr<SceneTextureShare> share)
     {
         if (share == m_share)
             return;
+        if (m_share)
+            m_share->removeProvider(this);
         m_share = std::move(share);
+        if (m_share)
+            m_share->addProvider(this);
         emit textureChanged();
     }
 

@@ -2,11 +2,14 @@
 // the scene drawn offscreen, render targets that do not pile up over resizes, and the
 // viza-scene program run headless.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -183,6 +186,53 @@ TEST_F(SceneWindowTest, AViewShowsTheItemsPictureInsideALayerAndTheItemsPlaceSho
     delete shown.item.data();
     EXPECT_EQ(orphan->source(), nullptr);
     EXPECT_EQ(coveredPixels(shown.window->grabWindow().convertToFormat(QImage::Format_RGBA8888_Premultiplied)), 0);
+}
+
+// A shader can read the scene's texture from a view, the view itself hidden: also inside a layer
+// (as in an effect stack), where each new frame of the scene reaches the shader's picture.
+TEST_F(SceneWindowTest, AShaderReadsTheViewsTextureAndEachNewFrameReachesItInsideALayer)
+{
+    SceneWindow shown;
+    ASSERT_TRUE(shown.exposed);
+    QTest::qWait(100);
+    const QImage inPlace = shown.grab();
+    ASSERT_GT(coveredPixels(inPlace), kSide * kSide / 10);
+
+    auto* view = new SceneTextureView(shown.window->contentItem());
+    view->setSize(QSizeF(kSide, kSide));
+    view->setSource(shown.item);
+    view->setVisible(false);
+    EXPECT_TRUE(view->isTextureProvider());
+    auto* holder = new QQuickItem(shown.window->contentItem());
+    holder->setSize(QSizeF(kSide, kSide));
+    QObject* layer = holder->property("layer").value<QObject*>();
+    ASSERT_TRUE(layer);
+    layer->setProperty("enabled", true);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    // The default shaders draw `source` as it is.
+    component.setData("import QtQuick\nShaderEffect { property variant source: null }", QUrl());
+    std::unique_ptr<QQuickItem> effect(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(effect) << component.errorString().toStdString();
+    effect->setParentItem(holder);
+    effect->setSize(QSizeF(kSide, kSide));
+    effect->setProperty("source", QVariant::fromValue<QObject*>(view));
+    EXPECT_EQ(shown.grab(), inPlace) << "the picture through the shader and its layer";
+
+    // Each later colour shows through the layer, not only the first change.
+    QImage before = inPlace;
+    for (const QColor& colour : {QColor(200, 40, 40), QColor(40, 200, 40)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        shown.renderer->setBackgroundColor(colour);
+        QDeadlineTimer deadline(5000);
+        QImage now = shown.grab();
+        while (now == before && !deadline.hasExpired())
+            now = shown.grab();
+        EXPECT_NE(now, before);
+        before = now;
+    }
+    effect.reset();
+    delete view;
 }
 
 // The model renderer's programs are made on the window's device once its first frame is shown,
