@@ -133,7 +133,7 @@ QJsonObject windowLayout(QQuickWindow* window)
     };
 }
 
-void startTestHooksIfAsked(QObject* owner)
+void startTestHooksIfAsked(QObject* owner, std::function<qint64()> frames)
 {
     const QString path = qEnvironmentVariable("VIZA_TEST_HOOKS");
     if (path.isEmpty())
@@ -146,17 +146,22 @@ void startTestHooksIfAsked(QObject* owner)
         delete server;
         return;
     }
-    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, frames = std::move(frames)] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, frames] {
                 if (!socket->canReadLine()) {
                     if (socket->bytesAvailable() > maxRequest)
                         socket->disconnectFromServer();
                     return;
                 }
                 const QByteArray request = socket->readLine(maxRequest).trimmed();
-                socket->write(request == "layout" ? layoutReply() : QByteArray("{}\n"));
+                if (request == "layout")
+                    socket->write(layoutReply());
+                else if (request == "frames")
+                    socket->write(QByteArray("{\"frames\":") + QByteArray::number(frames ? frames() : 0) + "}\n");
+                else
+                    socket->write("{}\n");
                 socket->disconnectFromServer();
             });
         }

@@ -118,7 +118,8 @@ TEST_F(Layout, TheHookAnswersTheLayoutOfTheShownWindowsOnTheSocketItWasGiven)
     const QString path = folder.filePath(QStringLiteral("hooks"));
     qputenv("VIZA_TEST_HOOKS", path.toLocal8Bit());
     QObject owner;
-    startTestHooksIfAsked(&owner);
+    qint64 framesRun = 41;
+    startTestHooksIfAsked(&owner, [&framesRun] { return framesRun; });
     qunsetenv("VIZA_TEST_HOOKS");
     window.show();
 
@@ -139,5 +140,8 @@ TEST_F(Layout, TheHookAnswersTheLayoutOfTheShownWindowsOnTheSocketItWasGiven)
     const QJsonArray windows = ask("layout\n")[QStringLiteral("windows")].toArray();
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(windows[0][QStringLiteral("title")].toString(), "Layout");
+    // The frames are counted when asked, not when the hook started.
+    ++framesRun;
+    EXPECT_EQ(ask("frames\n")[QStringLiteral("frames")].toInteger(), 42);
     EXPECT_TRUE(ask("anything else\n").isEmpty());
 }

@@ -38,13 +38,22 @@ WRAP_NONE = 0
 
 def read_layout(path, timeout=20.0):
     """The program's answer to "layout"; retried while the program is still starting."""
+    return _ask(path, b"layout\n", timeout)
+
+
+def frames_run(path, timeout=20.0) -> int:
+    """The frames the program has run so far (its answer to "frames")."""
+    return int(_ask(path, b"frames\n", timeout).get("frames", 0))
+
+
+def _ask(path, request: bytes, timeout: float):
     deadline = time.monotonic() + timeout
     while True:
         try:
             with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
                 s.settimeout(timeout)
                 s.connect(path)
-                s.sendall(b"layout\n")
+                s.sendall(request)
                 data = b""
                 while not data.endswith(b"\n"):
                     chunk = s.recv(65536)

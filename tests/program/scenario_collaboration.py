@@ -244,15 +244,20 @@ def scenario(h: harness.Harness):
 
     with h.step("the peer receives the demo character's frames at the program's rate"):
         # The character moves by itself (breath, blinks, hair): each of the program's frames has
-        # a new state, and each 33 ms slot sends one. The program draws 30 frames a second, fewer
-        # on a loaded machine, so the band is wide; a sharer whose thread stands for long is the
-        # share peers test's. The rate is taken over the time it took to count a few seconds'
-        # worth of frames.
-        start, first = time.monotonic(), frames_from(h, "Bob")
+        # a new state, and each 33 ms slot sends one, so the peer gets one frame for each the
+        # program ran, at most 30 a second. A loaded machine runs fewer: the peer's rate is held
+        # against the program's own over the same time, which the program counts itself. A
+        # sharer whose thread stands for long is the share peers test's.
+        hooks = os.environ["VIZA_TEST_HOOKS"]
+        start, first, ran = time.monotonic(), frames_from(h, "Bob"), layout_check.frames_run(hooks)
         h.wait_for(lambda: frames_from(h, "Bob") - first >= 150, "the peer receives no stream of frames", 60, 0.2)
-        rate = (frames_from(h, "Bob") - first) / (time.monotonic() - start)
-        h.note(f"{rate:.1f} frames a second")
-        h.expect(20 <= rate <= 40, f"the peer receives {rate:.1f} frames a second, not about 30")
+        took = time.monotonic() - start
+        rate = (frames_from(h, "Bob") - first) / took
+        program = (layout_check.frames_run(hooks) - ran) / took
+        h.note(f"{rate:.1f} frames a second, the program running {program:.1f}")
+        # Two thirds of a frame for each is the band a loaded machine's late timers keep.
+        h.expect(min(20, 0.7 * program) <= rate <= 40,
+                 f"the peer receives {rate:.1f} frames a second while the program runs {program:.1f}: not one for each, at most 30")
 
     with h.step("the peer's row goes when he leaves"):
         h.end(bob)

@@ -337,14 +337,19 @@ int runMainBody(CustomApplication& app, const StartState& start)
 
     qCDebug(lcMain) << "Start main update timer. frame time:"
                     << (settings ? 1000 / FrameTimer::clampedRate(settings->animationFps()) : 0);
+    // The frames run so far, for the program test's hook.
+    qint64 framesRun = 0;
     FrameTimer frames([settings = QPointer<Settings>(settings)] { return settings ? settings->animationFps() : 60; },
-                      [&core](std::int64_t now) { core.update(now); });
+                      [&core, &framesRun](std::int64_t now) {
+                          core.update(now);
+                          ++framesRun;
+                      });
     frames.start();
 
     // The developer window (F12) outlives the engine, whose windows bind to it.
     std::unique_ptr<DevTools> devTools;
     QQmlApplicationEngine engine;
-    startTestHooksIfAsked(&engine);
+    startTestHooksIfAsked(&engine, [&framesRun] { return framesRun; });
     devTools = std::make_unique<DevTools>(&gui, &engine);
     engine.rootContext()->setContextProperty(QStringLiteral("devTools"), devTools.get());
     // Its log watch: the hook goes after the log's own handler, which it passes everything on to.
