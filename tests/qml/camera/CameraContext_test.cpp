@@ -177,9 +177,13 @@ TEST_F(CameraContextTest, ACameraThatIsAwayShowsAsNotConnected)
     EXPECT_GE(names.count(), 1);
     EXPECT_GE(using_.count(), 1);
 
-    // Picked, it is tried at once: the camera runs until its device is found away again.
+    // Picked, it is tried at once: the camera runs until its device is found away again, which
+    // may already be inside the call (in a run of many tests the camera layer can answer at
+    // once); either way it stays the choice.
     ctx->setWebCameraIndex(2);
-    EXPECT_EQ(model->cameraDeviceId(), QStringLiteral("cam-gone"));
+    EXPECT_TRUE(model->cameraDeviceId() == QStringLiteral("cam-gone") ||
+                model->missingCameraDeviceId() == QStringLiteral("cam-gone"))
+        << model->cameraDeviceId().toStdString() << " / " << model->missingCameraDeviceId().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->missingCameraDeviceId().isEmpty(); }, 20000));
     EXPECT_EQ(ctx->webCameraIndex(), 2);
 
