@@ -87,7 +87,9 @@ def scenario(h: harness.Harness):
             with h.as_program("plain"):
                 h.start()
                 h.sign_in(h.sign_in_window())
-                h.main_window()
+                # Ended once it has drawn: a quit signal while a heavily loaded machine is still
+                # compiling the first frame's shaders can outlast the quit's grace.
+                h.wait_drawn(h.main_window(), "the main window without a session bus")
                 h.expect(h.stop() == 0, "the program without a session bus did not end with 0")
         finally:
             os.environ.pop(mark_name, None)
