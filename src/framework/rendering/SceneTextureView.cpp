@@ -72,20 +72,6 @@ private:
     std::shared_ptr<SceneTextureShare> m_share;
 };
 
-namespace {
-
-class ProviderCleanup final : public QRunnable
-{
-public:
-    explicit ProviderCleanup(QObject* provider) : m_provider(provider) {}
-    void run() override { delete m_provider; }
-
-private:
-    QObject* m_provider;
-};
-
-} // namespace
-
 SceneTextureView::SceneTextureView(QQuickItem* parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
@@ -139,7 +125,7 @@ void SceneTextureView::releaseProvider()
         return;
     // A shader node may still hold it until the render thread's next synchronisation.
     if (QQuickWindow* w = window())
-        w->scheduleRenderJob(new ProviderCleanup(provider), QQuickWindow::AfterSynchronizingStage);
+        w->scheduleRenderJob(QRunnable::create([provider] { delete provider; }), QQuickWindow::AfterSynchronizingStage);
     else
         delete provider;
 }
