@@ -72,7 +72,7 @@ struct SharedCamera::Impl
     Camera* camera = nullptr;      // on the device thread only
 
     mutable QMutex mutex; // the values the device thread reports
-    bool open = true;
+    bool open = true; // written on the GUI thread, once the failure to open is delivered
     double fps = 30.0;
     QSize size;
     QList<QSize> sizes;
@@ -116,11 +116,15 @@ SharedCamera::SharedCamera(const QString& id)
         auto camera = std::make_unique<Camera>(CameraInfoModel::deviceInfo(impl->id));
         const std::weak_ptr<Impl> weak = impl;
         if (!camera->isValid()) {
-            {
-                QMutexLocker lock(&impl->mutex);
-                impl->open = false;
-            }
-            Impl::toOwner(weak, [id = impl->id](SharedCamera& owner) { emit owner.failed(id); });
+            // The GUI thread sees the camera closed when it is told so, never before: whoever
+            // asks between the two would find it closed and still get the failure later.
+            Impl::toOwner(weak, [id = impl->id](SharedCamera& owner) {
+                {
+                    QMutexLocker lock(&owner.d->mutex);
+                    owner.d->open = false;
+                }
+                emit owner.failed(id);
+            });
             return;
         }
         // Both reach the handlers in the order the camera emits them.

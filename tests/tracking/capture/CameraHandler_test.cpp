@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include "support/CaptureLog.h"
 #include "FakeCameras.h"
@@ -60,7 +61,10 @@ TEST(CameraHandler, AnIdThatNamesNoDeviceEndsWithoutCameraAndSaysSoByTheId)
     FakeCameras fakes;
     CameraHandler handler("nowhere");
     QSignalSpy errors(&handler, &CameraHandler::errorOccurred);
-    // Opened on the device's thread: the handler learns of the failure as of a silent camera.
+    // Opened on the device's thread: the handler learns of the failure as of a silent camera,
+    // and not before it is told, however soon that thread has given up (a pause here without
+    // events lets it give up first, as a loaded machine may).
+    QThread::msleep(100);
     EXPECT_TRUE(handler.hasCamera());
     ASSERT_TRUE(spinUntil([&] { return errors.count() == 1; }));
     EXPECT_EQ(errors.first().first().toString(), "nowhere");
