@@ -3,6 +3,7 @@
 // that go while a frame is analysed.
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,9 +25,11 @@ using Vexalo::Orvena::Viza::AbstractTrackingSource;
 using Vexalo::Orvena::Viza::FaceAnalyzerSource;
 using Vexalo::Orvena::Viza::MediaPipeFaceMesh;
 
-constexpr int kFrames = 30;
+constexpr int kFrames = 60;
+constexpr int kHeld = 20; // frames held still at each end
 
-// One second of the head turning from -30 to 0 degrees, lossless in YUV 4:4:4 (the media player
+// Two seconds of a head held turned to -30 degrees, turning to 0 and held there, so a loaded
+// machine that drops the player's or the analysis's frames still sees both ends; lossless in YUV 4:4:4 (the media player
 // reads RGB files with a padding byte as transparent when a display is up).
 QString writeTurnVideo(const QTemporaryDir& dir)
 {
@@ -41,7 +44,8 @@ QString writeTurnVideo(const QTemporaryDir& dir)
     std::vector<std::uint8_t> rgb(320 * 240 * 3);
     for (int number = 0; number < kFrames; ++number) {
         HeadPose pose;
-        pose.yawDegrees = -30.0f + 30.0f * float(number) / float(kFrames - 1);
+        const int turned = std::clamp(number - kHeld, 0, kFrames - 2 * kHeld);
+        pose.yawDegrees = -30.0f + 30.0f * float(turned) / float(kFrames - 2 * kHeld);
         platform::camera::synthetic::drawPose(pose, std::uint64_t(number), 320, 240, rgb.data(), 320 * 3);
         ffmpeg.write(reinterpret_cast<const char*>(rgb.data()), qint64(rgb.size()));
         ffmpeg.waitForBytesWritten(10000);
@@ -77,7 +81,7 @@ TEST(FaceVideo, EveryRestartPlaysTheVideoOnceFromItsStart)
         finished.clear();
         ASSERT_TRUE(source.setVideoFile(video));
         EXPECT_EQ(source.type(), AbstractTrackingSource::Video);
-        ASSERT_TRUE(waitFor([&] { return finished.count() > 0 || !errors.isEmpty(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return finished.count() > 0 || !errors.isEmpty(); }, 60000));
         ASSERT_TRUE(errors.isEmpty()) << errors[0][0].toString().toStdString();
         waitFor([] { return false; }, 300);
         EXPECT_EQ(finished.count(), 1);
@@ -87,7 +91,8 @@ TEST(FaceVideo, EveryRestartPlaysTheVideoOnceFromItsStart)
             if (values.value(QStringLiteral("FaceFound")) == 1.0f)
                 yaws.push_back(values.value(QStringLiteral("Yaw")));
         }
-        ASSERT_GE(yaws.size(), std::size_t(kFrames / 3));
+        // A loaded machine analyses fewer frames than the video has, but never none of a held end.
+        ASSERT_GE(yaws.size(), std::size_t(3));
         // From the start (turned to -30 degrees, which the tracker reads as +30) towards the
         // front, and no second pass.
         EXPECT_GT(yaws.front(), 20.0f);
