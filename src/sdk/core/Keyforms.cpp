@@ -310,6 +310,60 @@ void updateCombinations(ModelInstance& m)
             }
             continue;
         }
+        // Objects that follow two parameters (a blend of two axes) are the next most common:
+        // the same steps written out for two bindings.
+        if (kb.bindingCount == 2 && kb.bindings[0] && kb.bindings[1]) {
+            const ParameterBinding& first = *kb.bindings[0];
+            const ParameterBinding& second = *kb.bindings[1];
+            if (first.outOfRange || second.outOfRange) {
+                kb.outOfRange = 1;
+                kb.indexChanged = 0;
+                kb.weightChanged = 0;
+                continue;
+            }
+            const bool indexChanged = m.fullUpdate || first.indexChanged != 0 || second.indexChanged != 0;
+            const bool weightChanged = m.fullUpdate || first.weightChanged != 0 || second.weightChanged != 0;
+            kb.indexChanged = indexChanged ? 1 : 0;
+            kb.weightChanged = weightChanged ? 1 : 0;
+            kb.outOfRange = 0;
+            if (!indexChanged && !weightChanged)
+                continue;
+            std::int32_t* offsets = kb.keyformOffsets;
+            float* weights = kb.weights;
+            const float one = 1.0f;
+            std::int32_t made = 1;
+            const float t0 = first.weight;
+            if (t0 != 0.0f) {
+                offsets[1] = add(0, std::int64_t{first.keyIndex} + 1);
+                weights[1] = one * t0;
+                offsets[0] = add(0, first.keyIndex);
+                weights[0] = one * (1.0f - t0);
+                made = 2;
+            } else {
+                offsets[0] = add(0, first.keyIndex);
+                weights[0] = one;
+            }
+            const std::int64_t stride = first.keyCount > 0 ? first.keyCount : 1;
+            const std::int64_t lower = stride * second.keyIndex;
+            const float t1 = second.weight;
+            if (t1 != 0.0f) {
+                const std::int64_t upper = stride * (second.keyIndex + 1);
+                for (std::int32_t j = 0; j < made; ++j) {
+                    const std::int32_t offset = offsets[j];
+                    const float weight = weights[j];
+                    offsets[j + made] = add(offset, upper);
+                    weights[j + made] = weight * t1;
+                    offsets[j] = add(offset, lower);
+                    weights[j] = weight * (1.0f - t1);
+                }
+                made *= 2;
+            } else {
+                for (std::int32_t j = 0; j < made; ++j)
+                    offsets[j] = add(offsets[j], lower);
+            }
+            kb.combinationCount = made;
+            continue;
+        }
         bool indexChanged = false, weightChanged = false, outOfRange = false;
         std::int32_t weighted = 0;
         for (std::int32_t k = 0; k < kb.bindingCount; ++k) {
