@@ -75,6 +75,46 @@ void updateDrawableEnabledFlags(ModelInstance& m)
     }
 }
 
+namespace {
+
+typedef float ScalarLanes __attribute__((vector_size(32)));
+
+// The eight values of every enabled drawable mixed at once: per lane the products of its
+// combinations added in slot order onto 0, the sum each value's own mix makes. The colours are
+// written from moc version 4 on; their alpha is left as it is.
+MVX_VECTOR_KERNEL void mixDrawableScalars(const CombinationTable& table, const float (*gathered)[8],
+                                          const std::int32_t* flags, float* opacities, std::int32_t* drawOrders,
+                                          float (*multiply)[4], float (*screen)[4], bool colors)
+{
+    std::int32_t first = 0;
+    for (std::int32_t i = 0; i < table.objectCount; ++i) {
+        const std::int32_t capacity = table.capacities[i];
+        if (flags[i]) {
+            const float* weights = table.weights + first;
+            const std::int32_t count = table.counts[i];
+            ScalarLanes sum = {};
+            for (std::int32_t j = 0; j < count; ++j) {
+                ScalarLanes values;
+                std::memcpy(&values, gathered[first + j], sizeof values);
+                sum = sum + weights[j] * values;
+            }
+            opacities[i] = sum[3];
+            drawOrders[i] = truncateToInt(sum[7] + 0.001f);
+            if (colors) {
+                multiply[i][0] = sum[0];
+                multiply[i][1] = sum[1];
+                multiply[i][2] = sum[2];
+                screen[i][0] = sum[4];
+                screen[i][1] = sum[5];
+                screen[i][2] = sum[6];
+            }
+        }
+        first += capacity;
+    }
+}
+
+} // namespace
+
 void gatherAndMixDrawables(ModelInstance& m)
 {
     const float* opacities = mocArray<float>(m, Moc3::artMeshKeyformOpacities);
@@ -91,23 +131,21 @@ void gatherAndMixDrawables(ModelInstance& m)
         [&](std::int32_t d, std::int32_t offset, std::int32_t slot) {
             const Drawable& drawable = m.drawables[d];
             const std::int32_t k = keyformIndex(drawable.keyformBegin, drawable.keyformCount, offset, keyforms);
-            m.drawableGatheredOpacities[slot] = k >= 0 ? opacities[k] : 0.0f;
-            m.drawableGatheredDrawOrders[slot] = k >= 0 ? drawOrders[k] : 0.0f;
+            float* scalars = m.drawableGatheredScalars[slot];
+            scalars[3] = k >= 0 ? opacities[k] : 0.0f;
+            scalars[7] = k >= 0 ? drawOrders[k] : 0.0f;
             m.drawableGatheredPositions[slot] = k >= 0 && positionBegins[k] >= 0 &&
                                                         rangeInside(positionBegins[k], 2 * drawable.vertexCount,
                                                                     positionCount)
                                                     ? positions + positionBegins[k]
                                                     : nullptr;
-            if (v4)
-                gatherKeyformColor(colors, m.drawableGatheredColors, drawable.colorBegin, k, offset, slot);
+            // Before version 4 the colour lanes are mixed from the neutral colours and never stored.
+            readKeyformColor(colors, drawable.colorBegin, v4 ? k : -1, offset, scalars, scalars + 4);
         });
-    gUpdateRoutines.mixFloats(m.drawableTable, m.drawableGatheredOpacities, m.opacities, m.drawableEnabled);
-    gUpdateRoutines.mixDrawOrders(m.drawableTable, m.drawableGatheredDrawOrders, m.drawOrders, m.drawableEnabled);
+    mixDrawableScalars(m.drawableTable, m.drawableGatheredScalars, m.drawableEnabled, m.opacities, m.drawOrders,
+                       m.multiplyColors, m.screenColors, v4);
     gUpdateRoutines.mixVectors(m.drawableTable, m.drawableGatheredPositions, m.vertexPositions,
                                mocArray<std::int32_t>(m, Moc3::artMeshVertexCounts), m.drawableEnabled);
-    if (v4)
-        mixColors(m, m.drawableTable, m.drawableGatheredColors, m.multiplyColors,
-                  m.screenColors, m.drawableEnabled);
 }
 
 void deformDrawables(ModelInstance& m, bool flipY)

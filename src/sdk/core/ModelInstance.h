@@ -281,10 +281,10 @@ struct ModelInstance {
     float (*snapshotMultiplyColors)[4];
     float (*snapshotScreenColors)[4];
     CombinationTable drawableTable;
-    float* drawableGatheredOpacities;
-    float* drawableGatheredDrawOrders;
+    // Per slot the values mixed beside the positions, side by side so that one pass mixes
+    // them all: multiply red, green, blue, opacity, screen red, green, blue, draw order.
+    float (*drawableGatheredScalars)[8];
     const float** drawableGatheredPositions;
-    ColorChannels drawableGatheredColors;
 
     // Parameters and bindings.
     Parameter* parameters;

@@ -265,10 +265,8 @@ void layOut(const void* moc, Placer& placer, ModelInstance& m, Pools& pools)
     m.snapshotMultiplyColors = placer.array<float[4]>(A);
     m.snapshotScreenColors = placer.array<float[4]>(A);
     placeTable(placer, m.drawableTable, A, KA);
-    m.drawableGatheredOpacities = placer.array<float>(KA);
-    m.drawableGatheredDrawOrders = placer.array<float>(KA);
+    m.drawableGatheredScalars = placer.array<float[8]>(KA);
     m.drawableGatheredPositions = placer.array<const float*>(KA);
-    placeColorChannels(placer, m.drawableGatheredColors, KA);
 
     // Parameters and bindings.
     m.parameters = placer.array<Parameter>(M);

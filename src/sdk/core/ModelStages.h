@@ -138,33 +138,57 @@ struct KeyformColors
 // With the sections of the family's colour indices, or -1 for the pools alone.
 KeyformColors keyformColors(const ModelInstance& model, int multiplySection, int screenSection);
 
-// Gathers the six colour channels of multiply colour `multiplyIndex` and screen colour
-// `screenIndex` into a slot; a colour outside the pools (-1 among them) mixes as the neutral
-// colour.
-inline void gatherColor(const KeyformColors& colors, ColorChannels& gathered, std::int32_t multiplyIndex,
-                        std::int32_t screenIndex, std::int32_t slot)
+// The red, green and blue of multiply colour `multiplyIndex` and screen colour `screenIndex`;
+// a colour outside the pools (-1 among them) reads as the neutral colour.
+inline void readColor(const KeyformColors& colors, std::int32_t multiplyIndex, std::int32_t screenIndex,
+                      float* multiply, float* screen)
 {
     const bool multiplyValid = multiplyIndex >= 0 && multiplyIndex < colors.count;
     const bool screenValid = screenIndex >= 0 && screenIndex < colors.count;
     for (int c = 0; c < 3; ++c) {
-        gathered.channel[c][slot] = multiplyValid ? colors.pools[c][multiplyIndex] : 1.0f;
-        gathered.channel[3 + c][slot] = screenValid ? colors.pools[3 + c][screenIndex] : 0.0f;
+        multiply[c] = multiplyValid ? colors.pools[c][multiplyIndex] : 1.0f;
+        screen[c] = screenValid ? colors.pools[3 + c][screenIndex] : 0.0f;
     }
 }
 
-// Gathers the colours of keyform k (combination offset from the object's first keyform), or
-// the neutral colours when k is -1.
-inline void gatherKeyformColor(const KeyformColors& colors, ColorChannels& gathered, std::int32_t colorBegin,
-                               std::int32_t k, std::int32_t offset, std::int32_t slot)
+// Gathers the six colour channels of multiply colour `multiplyIndex` and screen colour
+// `screenIndex` into a slot.
+inline void gatherColor(const KeyformColors& colors, ColorChannels& gathered, std::int32_t multiplyIndex,
+                        std::int32_t screenIndex, std::int32_t slot)
+{
+    float multiply[3], screen[3];
+    readColor(colors, multiplyIndex, screenIndex, multiply, screen);
+    for (int c = 0; c < 3; ++c) {
+        gathered.channel[c][slot] = multiply[c];
+        gathered.channel[3 + c][slot] = screen[c];
+    }
+}
+
+// The colours of keyform k (combination offset from the object's first keyform), or the
+// neutral colours when k is -1.
+inline void readKeyformColor(const KeyformColors& colors, std::int32_t colorBegin, std::int32_t k,
+                             std::int32_t offset, float* multiply, float* screen)
 {
     if (k < 0) {
-        gatherColor(colors, gathered, -1, -1, slot);
+        readColor(colors, -1, -1, multiply, screen);
     } else if (colors.multiply) {
-        gatherColor(colors, gathered, colors.multiply[k], colors.screen[k], slot);
+        readColor(colors, colors.multiply[k], colors.screen[k], multiply, screen);
     } else {
         const std::int64_t color = std::int64_t{colorBegin} + offset;
         const std::int32_t index = color > INT32_MAX ? -1 : static_cast<std::int32_t>(color);
-        gatherColor(colors, gathered, index, index, slot);
+        readColor(colors, index, index, multiply, screen);
+    }
+}
+
+// Gathers the colours of keyform k into a slot, as readKeyformColor reads them.
+inline void gatherKeyformColor(const KeyformColors& colors, ColorChannels& gathered, std::int32_t colorBegin,
+                               std::int32_t k, std::int32_t offset, std::int32_t slot)
+{
+    float multiply[3], screen[3];
+    readKeyformColor(colors, colorBegin, k, offset, multiply, screen);
+    for (int c = 0; c < 3; ++c) {
+        gathered.channel[c][slot] = multiply[c];
+        gathered.channel[3 + c][slot] = screen[c];
     }
 }
 
