@@ -199,16 +199,6 @@ void deformDrawables(ModelInstance& m, bool flipY)
     moveRun();
 }
 
-void applyDrawablePartOpacities(ModelInstance& m)
-{
-    for (std::int32_t d = 0; d < m.drawableCount; ++d) {
-        const std::int32_t part = m.drawables[d].parentPart;
-        // Under a part that owns an offscreen the offscreen applies the part's opacity.
-        if (m.drawableEnabled[d] && part >= 0 && m.partOffscreenIndices[part] == -1)
-            m.opacities[d] = m.opacities[d] * m.partEffectiveOpacities[part];
-    }
-}
-
 namespace {
 
 typedef float ColorLanes __attribute__((vector_size(16)));
@@ -229,22 +219,41 @@ inline ColorLanes clampUnit(ColorLanes value)
 
 } // namespace
 
-void applyDrawableColors(ModelInstance& m)
+void applyDrawablePartOpacitiesAndColors(ModelInstance& m)
 {
-    // A colour is four floats: the four lanes go at once (the alpha lane is then set to 1),
-    // and the values are held in registers, so no store can be taken to change a later load.
+    // One walk for both: the opacities and the colours are separate arrays, so doing each
+    // drawable's two steps together changes no result. The arrays are read into locals once,
+    // as the colours' stores could otherwise be taken to change the instance's fields.
+    const bool colors = m.version >= 4;
+    const Drawable* drawables = m.drawables;
+    const std::int32_t* enabled = m.drawableEnabled;
+    const std::int32_t* partOffscreens = m.partOffscreenIndices;
+    const float* partOpacities = m.partEffectiveOpacities;
+    const float(*deformerMultiply)[4] = m.deformerMultiplyColors;
+    const float(*deformerScreen)[4] = m.deformerScreenColors;
+    float* opacities = m.opacities;
+    float(*multiplyColors)[4] = m.multiplyColors;
+    float(*screenColors)[4] = m.screenColors;
     for (std::int32_t d = 0; d < m.drawableCount; ++d) {
-        const std::int32_t deformer = m.drawables[d].parentDeformer;
-        if (!m.drawableEnabled[d] || deformer < 0)
+        if (!enabled[d])
             continue;
-        const ColorLanes a = loadColor(m.deformerScreenColors[deformer]);
-        const ColorLanes s = loadColor(m.screenColors[d]);
-        ColorLanes multiply = clampUnit(loadColor(m.multiplyColors[d]) * loadColor(m.deformerMultiplyColors[deformer]));
+        const std::int32_t part = drawables[d].parentPart;
+        // Under a part that owns an offscreen the offscreen applies the part's opacity.
+        if (part >= 0 && partOffscreens[part] == -1)
+            opacities[d] = opacities[d] * partOpacities[part];
+        const std::int32_t deformer = drawables[d].parentDeformer;
+        if (!colors || deformer < 0)
+            continue;
+        // A colour is four floats: the four lanes go at once (the alpha lane is then set to 1),
+        // and the values are held in registers, so no store can be taken to change a later load.
+        const ColorLanes a = loadColor(deformerScreen[deformer]);
+        const ColorLanes s = loadColor(screenColors[d]);
+        ColorLanes multiply = clampUnit(loadColor(multiplyColors[d]) * loadColor(deformerMultiply[deformer]));
         ColorLanes screen = clampUnit(a + s - a * s);
         multiply[3] = 1.0f;
         screen[3] = 1.0f;
-        std::memcpy(m.multiplyColors[d], &multiply, sizeof multiply);
-        std::memcpy(m.screenColors[d], &screen, sizeof screen);
+        std::memcpy(multiplyColors[d], &multiply, sizeof multiply);
+        std::memcpy(screenColors[d], &screen, sizeof screen);
     }
 }
 

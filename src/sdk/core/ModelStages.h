@@ -270,8 +270,8 @@ void updateDrawableEnabledFlags(ModelInstance& model);
 void gatherAndMixDrawables(ModelInstance& model);
 // With flipY the drawables' y is also turned downwards, as flipDrawablesY would do later.
 void deformDrawables(ModelInstance& model, bool flipY);
-void applyDrawablePartOpacities(ModelInstance& model);
-void applyDrawableColors(ModelInstance& model);
+// The parts' opacities, and from moc version 4 on the deformers' colours.
+void applyDrawablePartOpacitiesAndColors(ModelInstance& model);
 void flipDrawablesY(ModelInstance& model);
 void initializeGlues(ModelInstance& model);
 void gatherAndMixGlues(ModelInstance& model);

@@ -97,9 +97,7 @@ void runUpdate(ModelInstance& m)
     const bool flipWhileDeforming = !m.keepY && m.glueCount == 0;
     deformDrawables(m, flipWhileDeforming);
     updatePartOpacities(m);
-    applyDrawablePartOpacities(m);
-    if (v4)
-        applyDrawableColors(m);
+    applyDrawablePartOpacitiesAndColors(m);
     applyGlues(m);
     if (!flipWhileDeforming)
         flipDrawablesY(m);
