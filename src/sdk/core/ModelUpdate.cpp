@@ -32,31 +32,41 @@ bool colorDiffers(const float (&a)[4], const float (&b)[4])
 
 void updateDynamicFlags(ModelInstance& m)
 {
-    for (std::int32_t d = 0; d < m.drawableCount; ++d) {
-        // NaN counts as not 0, so a NaN opacity is visible.
-        const bool visible = m.drawableEnabled[d] && m.opacities[d] != 0.0f;
-        std::uint8_t& flags = m.dynamicFlags[d];
-        if (m.fullUpdate) {
-            flags = static_cast<std::uint8_t>(0x7E | (visible ? mvxDynamicFlagVisible : 0));
-        } else if (m.resetRequest) {
-            std::uint8_t next = visible ? mvxDynamicFlagVisible : 0;
-            if ((flags & mvxDynamicFlagVisible) != next)
+    // The flags are bytes, and a byte store may change anything as far as the compiler knows:
+    // the arrays are read into locals, and the choice of case is made once, not per drawable.
+    const std::int32_t count = m.drawableCount;
+    const std::int32_t* enabled = m.drawableEnabled;
+    const float* opacities = m.opacities;
+    std::uint8_t* flags = m.dynamicFlags;
+    // NaN counts as not 0, so a NaN opacity is visible.
+    const auto visibleBit = [&](std::int32_t d) {
+        return static_cast<std::uint8_t>(enabled[d] && opacities[d] != 0.0f ? mvxDynamicFlagVisible : 0);
+    };
+    if (m.fullUpdate) {
+        for (std::int32_t d = 0; d < count; ++d)
+            flags[d] = static_cast<std::uint8_t>(0x7E | visibleBit(d));
+    } else if (m.resetRequest) {
+        const bool colors = m.version >= 4;
+        for (std::int32_t d = 0; d < count; ++d) {
+            std::uint8_t next = visibleBit(d);
+            if ((flags[d] & mvxDynamicFlagVisible) != next)
                 next |= mvxDynamicFlagVisibilityChanged;
-            if (!(m.opacities[d] == m.snapshotOpacities[d]))
+            if (!(opacities[d] == m.snapshotOpacities[d]))
                 next |= mvxDynamicFlagOpacityChanged;
             if (m.drawOrders[d] != m.snapshotDrawOrders[d])
                 next |= mvxDynamicFlagDrawOrderChanged;
             if (m.renderOrders[d] != m.snapshotRenderOrders[d])
                 next |= mvxDynamicFlagRenderOrderChanged;
-            if (m.drawableEnabled[d])
+            if (enabled[d])
                 next |= mvxDynamicFlagVertexPositionsChanged;
-            if (m.version >= 4 && (colorDiffers(m.multiplyColors[d], m.snapshotMultiplyColors[d]) ||
-                                   colorDiffers(m.screenColors[d], m.snapshotScreenColors[d])))
+            if (colors && (colorDiffers(m.multiplyColors[d], m.snapshotMultiplyColors[d]) ||
+                           colorDiffers(m.screenColors[d], m.snapshotScreenColors[d])))
                 next |= mvxDynamicFlagBlendColorChanged;
-            flags = next;
-        } else {
-            flags = static_cast<std::uint8_t>((flags & ~mvxDynamicFlagVisible) | (visible ? mvxDynamicFlagVisible : 0));
+            flags[d] = next;
         }
+    } else {
+        for (std::int32_t d = 0; d < count; ++d)
+            flags[d] = static_cast<std::uint8_t>((flags[d] & ~mvxDynamicFlagVisible) | visibleBit(d));
     }
     m.resetRequest = 0;
 }
