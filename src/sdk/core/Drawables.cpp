@@ -219,7 +219,7 @@ inline ColorLanes clampUnit(ColorLanes value)
 
 } // namespace
 
-void applyDrawablePartOpacitiesAndColors(ModelInstance& m)
+MVX_VECTOR_KERNEL void applyDrawablePartOpacitiesAndColors(ModelInstance& m)
 {
     // One walk for both: the opacities and the colours are separate arrays, so doing each
     // drawable's two steps together changes no result. The arrays are read into locals once,
