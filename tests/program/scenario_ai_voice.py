@@ -181,6 +181,8 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
                "the answer shows no bubble", 60)
     shots = []
     level = Levels(recording, audio_start)
+    hooks = os.environ["VIZA_TEST_HOOKS"]
+    began, frames_before = time.monotonic(), layout_check.frames_run(hooks)
     deadline = time.monotonic() + 90
     while time.monotonic() < deadline:
         at = recording.stat().st_size // 2 * 2
@@ -194,21 +196,30 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
         # Done once every sound started has ended and two seconds of silence followed.
         if started and log.count("Speaker: 再生終了") >= started and heard and len(frames) - heard[-1] > 200:
             break
+    # A picture shows the frame the program drew last, which a loaded machine draws later and
+    # more seldom: the window of sound a picture may show reaches back two of the program's own
+    # frame times, as measured over this answer, beyond the 150 ms the sound takes to reach the sink.
+    ran = max(1, layout_check.frames_run(hooks) - frames_before)
+    back = 15 + math.ceil(200 * (time.monotonic() - began) / ran)
     log = h.log_text()[log_start:]
     frames = level.read()
     open_above = 2 * max(quiet) + 80
     pictures = []
     for at, until, mouth in shots:
-        # The window of sound the picture may show: from 150 ms before it began to its end.
-        first = max(0, (at - audio_start) // (2 * RATE // 100) - 15)
+        # The window of sound the picture may show: from `back` (in hundredths of a second)
+        # before it began to its end.
+        first = max(0, (at - audio_start) // (2 * RATE // 100) - back)
         last = (until - audio_start) // (2 * RATE // 100)
         window = frames[first:last]
         if not window:
             continue
-        if min(window) >= SOUND:
+        # Words have short gaps between them, where the mouth may be closing: a picture whose
+        # window is voiced but for such gaps still shows a speaking mouth most of the time.
+        if sum(loudness >= SOUND for loudness in window) >= 0.8 * len(window):
             pictures.append(("voiced", mouth > open_above))
         elif max(frames[max(0, first - 30):last]) < SOUND:
             pictures.append(("silent", mouth > open_above))
+    h.note(f"try {attempt}: {ran} frames run, pictures reach back {back / 100:.2f} s")
     h.note(f"try {attempt}: sound from frame to frame {sound_runs(frames)}, mouth's inside "
            f"{[m for _, _, m in shots]}, paired {pictures}")
     return {"synthesized": synthesized_seconds(log), "voiced": voiced_seconds(frames), "pictures": pictures}
