@@ -114,7 +114,10 @@ def scenario(h: harness.Harness):
             h.xdotool("click", 1)
             h.wait_for(lambda: wizard_text("wizard-after") and h.differing("wizard-before", "wizard-after") > 20,
                        f"the wizard did not go on to its page {page}", 10)
-            h.pause(1.5)  # the head turns, nods and tilts while the page samples
+            # The head turns, nods and tilts while the page samples; the turn's page is held for a
+            # whole turn (four seconds each way and back), so both of its ends are sampled
+            # whatever part of the turn the page began in.
+            h.pause(4.5 if page == 1 else 1.5)
         h.click(wizard, 208, 133)
     with h.step("its ranges show in the adjuster rows"):
         yaw_fields(h, "camera", "-before")
