@@ -107,14 +107,23 @@ def scenario(h: harness.Harness):
     with h.step("Yaw's add popup connects the head's and the body's angle again, and they follow the camera"):
         # Yaw's add button now sits where its first parameter was; the popup lists the free
         # parameters in the model's order, the head's angle first, the body's sixth.
+        # The popup opens and closes in its own time on a loaded machine: its entries are
+        # clicked once it shows, and the stage is watched once it has gone.
+        region = "420x560+40+330"
+        h.crop(h.grab(window.id, "popup-closed", "the parameter settings window"), region, "popup-closed")
         h.click(window.id, 114, 317)
-        h.pause(1)
+        h.wait_for(lambda: h.try_grab(window.id, "popup-open") and
+                   h.differing(h.crop("popup-open", region, "popup-open"), "popup-closed") > 500,
+                   "Yaw's add popup does not open", 20, 0.2)
+        h.pause(0.3)
         h.xdotool("mousemove", "--window", window.id, 129, 348, "keydown", "ctrl", "click", 1, "keyup", "ctrl")
         h.pause(0.3)
         h.xdotool("mousemove", "--window", window.id, 363, 436, "keydown", "ctrl", "click", 1, "keyup", "ctrl")
         h.pause(0.5)
         h.click(window.id, 322, 868)
-        h.pause(1)
+        h.wait_for(lambda: h.try_grab(window.id, "popup-gone") and
+                   h.differing(h.crop("popup-gone", region, "popup-gone"), "popup-open") > 500,
+                   "Yaw's add popup does not close", 20, 0.2)
         turning = stage_spread(h)
         h.note(f"parameter window: {still} pixels move without the head's connections, "
                f"{turning} once Yaw drives the head's and the body's angle")
