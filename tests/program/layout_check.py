@@ -147,24 +147,30 @@ def inside(items, index: int, ancestor: str) -> bool:
     return parent >= 0
 
 
+def shown_centre(name: str, title: str, within: str = None):
+    """The middle of the item NAME (inside the item WITHIN where given) of the window titled
+    TITLE as shown now, in that window's coordinates, or None while it does not show."""
+    layout = read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if not re.search(title, window.get("title") or ""):
+            continue
+        for index, item in enumerate(window["items"]):
+            x, y, w, hgt = item["visibleRect"]
+            if within and not inside(window["items"], index, within):
+                continue
+            if item.get("name") == name and w > 0 and hgt > 0:
+                return int(x + w / 2), int(y + hgt / 2)
+    return None
+
+
 def item_centre(h, name: str, title: str, timeout: float = 20.0, within: str = None):
     """The middle of the shown item NAME (inside the item WITHIN where given) of the window
     titled TITLE, in that window's coordinates, read from the program's layout hook."""
     found = []
 
     def shown():
-        layout = read_layout(os.environ["VIZA_TEST_HOOKS"])
-        for window in layout.get("windows", []):
-            if not re.search(title, window.get("title") or ""):
-                continue
-            for index, item in enumerate(window["items"]):
-                x, y, w, hgt = item["visibleRect"]
-                if within and not inside(window["items"], index, within):
-                    continue
-                if item.get("name") == name and w > 0 and hgt > 0:
-                    found[:] = [(int(x + w / 2), int(y + hgt / 2))]
-                    return True
-        return False
+        found[:] = [shown_centre(name, title, within)]
+        return found[0] is not None
     h.wait_for(shown, f"{title} shows no {name}", timeout, 0.3)
     return found[0]
 

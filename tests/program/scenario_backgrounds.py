@@ -175,8 +175,14 @@ def scenario(h: harness.Harness):
     with h.step("the newer version of a downloaded picture is offered, and the update brings it"):
         window = open_window(h)
         click("imageTab")
-        x, y = layout_check.item_centre(h, "tile_sea.png", WINDOW)
-        h.pointer(window, x, y)
+        # The update shows on the tile under the pointer once the catalogue has told of the newer
+        # version; a loaded machine may still be placing the grid, so the pointer follows the tile.
+        def update_offered():
+            place = layout_check.shown_centre("tile_sea.png", WINDOW)
+            if place:
+                h.pointer(window, *place)
+            return h.within(lambda: layout_check.shown_centre("updateButton", WINDOW, within="tile_sea.png"), 3, 0.3)
+        h.wait_for(update_offered, "the downloaded picture's tile offers no update", 60, 0)
         click("updateButton", within="tile_sea.png")
         question = h.window(UPDATE, what="no question before the update")
         h.wait_drawn(question, "the update question")
