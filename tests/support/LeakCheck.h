@@ -1,6 +1,8 @@
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "support/Sanitizers.h"
+
+#if VIZA_TEST_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -13,7 +15,7 @@ namespace viza_test {
 // ends the process with the sanitizer's exit code.
 inline int checkLeaksAfter(int result)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if VIZA_TEST_ADDRESS_SANITIZER
     __lsan_do_leak_check();
 #endif
     return result;

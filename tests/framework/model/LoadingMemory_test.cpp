@@ -14,11 +14,12 @@
 
 #include "ModelTestSupport.h"
 #include "framework/model/HostileInputs.h"
+#include "support/Sanitizers.h"
 
 namespace ModelTest {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if VIZA_TEST_ADDRESS_SANITIZER || VIZA_TEST_THREAD_SANITIZER
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;

@@ -15,6 +15,7 @@
 #include "../capture/FakeCameras.h"
 #include "../mediapipe/LandmarkFixture.h"
 #include "CameraTestSupport.h"
+#include "support/Sanitizers.h"
 #include "tracking/camera/FaceAnalyzerSource.h"
 #include "tracking/camera/MediaPipeFaceMesh.h"
 
@@ -58,7 +59,7 @@ QString writeTurnVideo(const QTemporaryDir& dir)
 
 TEST(FaceVideo, EveryRestartPlaysTheVideoOnceFromItsStart)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if VIZA_TEST_ADDRESS_SANITIZER
     // The media player's own libraries (its pipeline and sound server) keep allocations for the
     // life of the process, which the leak check cannot tell from ours.
     GTEST_SKIP() << "the media player is not checked for leaks";

@@ -8,6 +8,7 @@
 #include "../../support/CaptureLog.h"
 #include "../capture/FakeCameras.h"
 #include "CameraTestSupport.h"
+#include "support/Sanitizers.h"
 #include "tracking/camera/ImageSource.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(ImageSource, InputsThatOpenWaitOrStayInert)
 
 TEST(ImageSource, AVideoFileThatIsNotThereDoesNotOpen)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if VIZA_TEST_ADDRESS_SANITIZER
     // The media player's own libraries keep allocations that the leak check cannot tell from ours.
     GTEST_SKIP() << "the media player is not checked for leaks";
 #endif
