@@ -39,10 +39,11 @@ TEST(LogLineFormat, GivesQtsTextOfTheProgramsPattern)
         }
         EXPECT_EQ(ours, qts) << c.text;
     }
-    // An unknown type leaves it to Qt.
+    // An unknown type leaves it to Qt. The type's values fit in three bits, so 7 is one it can
+    // hold that names no kind (a value beyond its range would be undefined in itself).
     const QMessageLogContext context;
-    EXPECT_EQ(formatLogLine(static_cast<QtMsgType>(9), context, QStringLiteral("x")),
-              qFormatLogMessage(static_cast<QtMsgType>(9), context, QStringLiteral("x")).toUtf8());
+    EXPECT_EQ(formatLogLine(static_cast<QtMsgType>(7), context, QStringLiteral("x")),
+              qFormatLogMessage(static_cast<QtMsgType>(7), context, QStringLiteral("x")).toUtf8());
 }
 
 } // namespace
