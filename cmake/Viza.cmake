@@ -54,7 +54,7 @@ endfunction()
 # it a session of its own. RESOURCE_LOCK keeps its cases from running beside others of that lock.
 function(viza_test name)
   cmake_parse_arguments(ARG "QT;WIDGETS" "LAUNCHER;FIXTURES;RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
-  if(VIZA_FUZZ)
+  if(VIZA_FUZZ_ONLY)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
@@ -123,9 +123,10 @@ function(viza_whole_run name)
 endfunction()
 
 # viza_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n] [MALLOC_LIMIT_MB n])
-# Built only in the fuzz build tree; runs for a bounded time as a CTest test. Any sanitizer
-# report (undefined behaviour included, see the compile options) or leak fails the test, and so
-# does a single allocation above MALLOC_LIMIT_MB (default: the 2048 MiB of the whole run).
+# Built only in a tree with VIZA_FUZZ, as part of the target viza_fuzzers; runs for a bounded
+# time as a CTest test (label fuzz). Any sanitizer report (undefined behaviour included, see the
+# compile options) or leak fails the test, and so does a single allocation above
+# MALLOC_LIMIT_MB (default: the 2048 MiB of the whole run).
 function(viza_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS;SECONDS;MALLOC_LIMIT_MB" "SOURCES;DEPS" ${ARGN})
   if(NOT VIZA_FUZZ)
@@ -144,7 +145,8 @@ function(viza_fuzzer name)
   if(VIZA_SYMBOLIZER)
     set(symbolizer ASAN_SYMBOLIZER_PATH=${VIZA_SYMBOLIZER})
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  add_dependencies(viza_fuzzers ${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
@@ -156,6 +158,50 @@ function(viza_fuzzer name)
             -print_final_stats=1 ${work} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
   file(MAKE_DIRECTORY ${work})
+endfunction()
+
+# viza_fuzz_coverage()
+# Every library the fuzz targets link, directly or through others, is compiled with libFuzzer's
+# coverage hooks; the rest of the tree (the unit tests, the libraries only they link, the
+# libraries loaded at run time) goes without them, which keeps it quicker to build and to run.
+# A unit test linking a library with the hooks takes their empty defaults from the sanitizer's
+# runtime. Call once every folder has been added.
+function(viza_fuzz_coverage)
+  if(NOT TARGET viza_fuzzers)
+    return()
+  endif()
+  get_target_property(pending viza_fuzzers MANUALLY_ADDED_DEPENDENCIES)
+  set(covered)
+  while(pending)
+    list(POP_FRONT pending name)
+    if(name MATCHES "^\\$<LINK_ONLY:(.+)>$")
+      set(name ${CMAKE_MATCH_1})
+    endif()
+    if(NOT TARGET ${name})
+      continue()
+    endif()
+    get_target_property(aliased ${name} ALIASED_TARGET)
+    if(aliased)
+      set(name ${aliased})
+    endif()
+    get_target_property(imported ${name} IMPORTED)
+    if(imported OR name IN_LIST covered)
+      continue()
+    endif()
+    list(APPEND covered ${name})
+    get_target_property(type ${name} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+      get_target_property(links ${name} LINK_LIBRARIES)
+      if(links)
+        list(APPEND pending ${links})
+      endif()
+    endif()
+    get_target_property(links ${name} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
 endfunction()
 
 # viza_benchmark(<name> SOURCES ... [DEPS ...])
