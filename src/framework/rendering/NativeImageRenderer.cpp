@@ -1,9 +1,11 @@
 #include "framework/rendering/NativeImageRenderer.h"
 
 #include <QDebug>
+#include <QVector2D>
 #include <private/qrhi_p.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -106,13 +108,46 @@ public:
     virtual void setTextureBudget(qint64 bytes) = 0;
 };
 
-// A texture on the GPU with its view, and the frame it holds (-1: none yet).
+// A texture on the GPU with its view, and the frame it holds (-1: none yet). Its smaller
+// levels are made only once it is drawn smaller than it is.
 struct Slot
 {
     QRhiTexture* texture = nullptr;
     ID3D11ShaderResourceView* view = nullptr;
     int frame = -1;
+    bool mipmaps = false;
 };
+
+// Whether the quad drawn with `mvp` into a viewport of `viewportSize` may sample the picture
+// at fewer pixels than it has texels, where its smaller levels take part. Only a quad clearly
+// magnified everywhere answers no: the sampler then reads the full-size level alone, so the
+// others need not be made. The margin covers samplers that estimate the footprint by its
+// components (up to a factor of the square root of two); a projection that is not affine
+// always answers yes.
+bool mayMinify(const QMatrix4x4& mvp, const QSize& viewportSize, const QSize& textureSize)
+{
+    if (textureSize.width() < 2 && textureSize.height() < 2)
+        return false;
+    const float w = mvp(3, 3);
+    if (mvp(3, 0) != 0.0f || mvp(3, 1) != 0.0f || !(w > 0.0f))
+        return true;
+    // Pixels per texel along the texture's two axes (the quad spans -1 to 1 both ways).
+    const auto pixel = [&](float x, float y) {
+        const QVector4D p = mvp.map(QVector4D(x, y, 0.0f, 1.0f));
+        return QVector2D(p.x() / w * 0.5f * float(viewportSize.width()), p.y() / w * 0.5f * float(viewportSize.height()));
+    };
+    const QVector2D origin = pixel(-1.0f, 1.0f);
+    const QVector2D alongU = (pixel(1.0f, 1.0f) - origin) / float(textureSize.width());
+    const QVector2D alongV = (pixel(-1.0f, -1.0f) - origin) / float(textureSize.height());
+    const double det = double(alongU.x()) * alongV.y() - double(alongU.y()) * alongV.x();
+    if (!std::isfinite(det) || std::abs(det) < 1e-12)
+        return true;
+    // Texels per pixel along the screen's x and y: the inverse of [alongU alongV].
+    const double dudx = alongV.y() / det, dvdx = -alongU.y() / det;
+    const double dudy = -alongV.x() / det, dvdy = alongU.x() / det;
+    const double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
+    return !(rho < 0.7);
+}
 
 class D3D11ImageBackend final : public ImageBackend
 {
@@ -222,6 +257,9 @@ public:
         ID3D11ShaderResourceView* textureView = viewOf(device, textureIndex);
         if (!textureView)
             return false;
+        Slot& drawn = frames[textureIndex].slot.view ? frames[textureIndex].slot : shared;
+        if (!drawn.mipmaps && mayMinify(mvp, viewportSize, drawn.texture->pixelSize()) && !makeMipmaps(drawn))
+            return false;
 
         ID3D11BlendState* savedBlend = nullptr;
         FLOAT savedFactor[4] = {};
@@ -320,6 +358,7 @@ private:
         if (slot.texture)
             textures.push_back(std::exchange(slot.texture, nullptr));
         slot.frame = -1;
+        slot.mipmaps = false;
     }
 
     void releaseSlot(Slot& slot)
@@ -508,9 +547,10 @@ private:
         return true;
     }
 
-    // Uploads a frame, with mipmaps made on the GPU, into the slot's texture (made anew when
-    // the frame's size differs from what the slot holds). Up front a failure is quiet: the
-    // frame is tried again, and reported, when it is shown.
+    // Uploads a frame into the slot's texture (made anew when the frame's size differs from
+    // what the slot holds), which has room for mipmaps; they are made on the GPU when first
+    // needed. Up front a failure is quiet: the frame is tried again, and reported, when it is
+    // shown.
     bool upload(ID3D11Device* device, const QImage& image, int index, Slot& slot, bool report)
     {
         if (slot.texture && slot.texture->pixelSize() != image.size())
@@ -531,9 +571,9 @@ private:
             }
         }
         slot.frame = -1;
+        slot.mipmaps = false;
         QRhiResourceUpdateBatch* updates = rhi->nextResourceUpdateBatch();
         updates->uploadTexture(slot.texture, image);
-        updates->generateMips(slot.texture);
         if (!submitResourceUpdates(rhi, swapChain, updates)) {
             if (report)
                 qWarning() << "Failed to upload texture for image";
@@ -558,6 +598,21 @@ private:
             }
         }
         slot.frame = index;
+        return true;
+    }
+
+    // The smaller levels of the slot's picture, made from the one uploaded. On a software
+    // renderer the first of these builds its copying program, a cost a picture that is only
+    // ever shown enlarged (a background smaller than the window) never pays.
+    bool makeMipmaps(Slot& slot)
+    {
+        QRhiResourceUpdateBatch* updates = rhi->nextResourceUpdateBatch();
+        updates->generateMips(slot.texture);
+        if (!submitResourceUpdates(rhi, swapChain, updates)) {
+            qWarning() << "Failed to make the mipmaps of an image";
+            return false;
+        }
+        slot.mipmaps = true;
         return true;
     }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "d3d11/testing/D3D11TestSupport.h"
 #include "display/RhiTestSupport.h"
@@ -176,6 +177,50 @@ TEST_F(ImageRendering, ThePictureIsUprightAndFollowsTheMatrix)
     const QImage moved = drawOnce(renderer, 0, kNoMultiply, kNoScreen, Qt::transparent, rightHalf);
     EXPECT_EQ(pixel(moved, 0, 0), (Rgba{0, 0, 0, 0}));
     EXPECT_EQ(pixel(moved, 3, 0).r, 255);
+}
+
+TEST_F(ImageRendering, APictureDrawnSmallerThanItselfShowsItsSmallerLevels)
+{
+    // One white texel in each 4 x 4 block of black: the full-size level sampled between texels
+    // at the 4 x 4 target's pixel centres reads black, the 4 x 4 level the blocks' mean (16).
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    for (int y = 0; y < 16; y += 4) {
+        for (int x = 0; x < 16; x += 4)
+            picture.setPixelColor(x, y, Qt::white);
+    }
+    // Eight times enlarged the quad covers 32 x 32 pixels, of which the target shows 4 x 4.
+    QMatrix4x4 enlarged;
+    enlarged.scale(8.0f, 8.0f);
+    struct Case {
+        const char* what;
+        std::optional<qint64> budget;
+        bool enlargedFirst;
+    };
+    const Case cases[] = {
+        {"resident, first drawn smaller", std::nullopt, false},
+        {"resident, first drawn enlarged", std::nullopt, true},
+        {"taking turns, first drawn enlarged", 0, true},
+    };
+    for (const Case& c : cases) {
+        NativeImageRenderer renderer;
+        renderer.setRhi(rhi, nullptr);
+        if (c.budget)
+            renderer.setTextureBudget(*c.budget);
+        renderer.setImages({picture});
+        if (c.enlargedFirst) {
+            const QImage big = drawOnce(renderer, 0, kNoMultiply, kNoScreen, Qt::blue, enlarged);
+            ASSERT_FALSE(big.isNull()) << c.what;
+            // The full-size level around the quad's centre, where texel (8, 8) is white: at
+            // texel 6.75 black, at texel 7.75 three quarters of the white one both ways.
+            EXPECT_TRUE(near(pixel(big, 0, 0), Rgba{0, 0, 0, 255})) << c.what << ' ' << pixel(big, 0, 0);
+            EXPECT_TRUE(near(pixel(big, 2, 2), Rgba{143, 143, 143, 255}, 3)) << c.what << ' ' << pixel(big, 2, 2);
+        }
+        const QImage small = drawOnce(renderer, 0);
+        ASSERT_FALSE(small.isNull()) << c.what;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 2}})
+            EXPECT_TRUE(near(pixel(small, x, y), Rgba{16, 16, 16, 255}, 3)) << c.what << ' ' << pixel(small, x, y);
+    }
 }
 
 TEST_F(ImageRendering, TheStateBoundBeforeIsBoundAgainAfterwards)
