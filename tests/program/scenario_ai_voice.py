@@ -21,6 +21,7 @@ CONSENT = "(VOICEVOX キャラクターライセンス|VOICEVOX character licens
 # Two sentences in kana, the voice engine's own script: each mora has its fixed length, so the
 # sound and the mouth's timeline are as long as the synthesized audio.
 ANSWER = "こんにちは、フィクスチャーからのおへんじです。はじめまして、どうぞよろしくおねがいします。"
+SENTENCES = ANSWER.count("。")  # each is spoken as a sound of its own
 DOWNLOAD = "^(ダウンロード|Download)$"
 DOWNLOADED = "^(ダウンロード済み|Downloaded)$"
 PLACEHOLDER = "(選択してください|Please select)"
@@ -139,12 +140,14 @@ class Levels:
 # speech. The synthesized length also holds the pause after the last full stop.
 JOIN = 0.6
 LAST_PAUSE = 0.12
+WORD_GAP = 0.1
 
 
-def sound_runs(frames):
-    """The stretches of sound in 10 ms frames, joined across the voice's own pauses."""
+def sound_runs(frames, join=JOIN):
+    """The stretches of sound in 10 ms frames, joined across the voice's own pauses (or across
+    gaps up to JOIN seconds)."""
     runs = []
-    limit = int(JOIN * 100)
+    limit = int(join * 100)
     for index, level in enumerate(frames):
         if level < SOUND:
             continue
@@ -193,8 +196,9 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
         started = log.count("Speaker: 再生開始")
         frames = level.read()
         heard = [i for i, loudness in enumerate(frames) if loudness >= SOUND]
-        # Done once every sound started has ended and two seconds of silence followed.
-        if started and log.count("Speaker: 再生終了") >= started and heard and len(frames) - heard[-1] > 200:
+        # Done once every sentence of the answer has started, every sound started has ended and
+        # two seconds of silence followed (a loaded machine may start the next sentence late).
+        if started >= SENTENCES and log.count("Speaker: 再生終了") >= started and heard and len(frames) - heard[-1] > 200:
             break
     # A picture shows the frame the program drew last, which a loaded machine draws later and
     # more seldom: the window of sound a picture may show reaches back two of the program's own
@@ -205,6 +209,8 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
     frames = level.read()
     open_above = 2 * max(quiet) + 80
     pictures = []
+    # Speech without its pauses: only the short gaps within and between words are joined over.
+    words = sound_runs(frames, WORD_GAP)
     for at, until, mouth in shots:
         # The window of sound the picture may show: from `back` (in hundredths of a second)
         # before it began to its end.
@@ -213,9 +219,9 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
         window = frames[first:last]
         if not window:
             continue
-        # Words have short gaps between them, where the mouth may be closing: a picture whose
-        # window is voiced but for such gaps still shows a speaking mouth most of the time.
-        if sum(loudness >= SOUND for loudness in window) >= 0.8 * len(window):
+        # A picture whose whole window is speech, but for the short gaps of words, shows a
+        # speaking mouth whichever frame of that window it shows.
+        if any(a <= first and last <= b for a, b in words):
             pictures.append(("voiced", mouth > open_above))
         elif max(frames[max(0, first - 30):last]) < SOUND:
             pictures.append(("silent", mouth > open_above))
@@ -279,11 +285,17 @@ def scenario(h: harness.Harness):
     with h.step("a voice chosen in the list asks for its terms, and agreeing keeps it"):
         scroll_to(h, settings, "voiceComboBox")
 
+        def consent_shown(timeout):
+            # A window being mapped can drop out of the window list for a moment on a loaded
+            # machine, so its absence is taken only once it has lasted.
+            return h.within(lambda: h.windows(CONSENT), timeout)
+
         def chosen():
             shown = combo_text(SETTINGS, "voiceComboBox")
-            if shown and not re.search(PLACEHOLDER, shown):
+            consent = consent_shown(2)
+            if shown and not re.search(PLACEHOLDER, shown) and not consent:
                 return True
-            if not h.windows(CONSENT):
+            if not consent:
                 h.activate(settings)
                 click(h, settings, "voiceComboBox", SETTINGS)
                 entry = []
@@ -299,10 +311,11 @@ def scenario(h: harness.Harness):
                     h.note("types: " + ", ".join(sorted({i.get("type", "") for i in window_items(SETTINGS)})))
                     return False
                 h.click(settings, *entry[0])
-                if not h.within(lambda: bool(h.windows(CONSENT)), 10):
+                consent = consent_shown(10)
+                if not consent:
                     h.key("Escape")
                     return False
-            click(h, h.windows(CONSENT)[0], "acceptButton", CONSENT)
+            click(h, consent[0], "acceptButton", CONSENT)
             return h.within(lambda: not h.windows(CONSENT), 10)
         h.wait_for(chosen, "no voice is chosen", 90, 0)
         voice = combo_text(SETTINGS, "voiceComboBox")
@@ -329,11 +342,13 @@ def scenario(h: harness.Harness):
         # A loaded machine may take few pictures while the answer sounds: the character is asked
         # again until enough of them fell in sound and in silence.
         results, pictures = [], []
+        # Each mouth shape of a word shows in some pictures shut (its closed consonants), so the
+        # share of open ones is taken over enough pictures to tell.
         for attempt in range(3):
             result = spoken_answer(h, chat, recording, attempt, quiet)
             results.append(result)
             pictures += result["pictures"]
-            if [level for level, _ in pictures].count("voiced") >= 4 and [level for level, _ in pictures].count(
+            if [level for level, _ in pictures].count("voiced") >= 8 and [level for level, _ in pictures].count(
                     "silent") >= 2:
                 break
         h.end(recorder)
