@@ -721,11 +721,17 @@ class Harness:
     # --- Windows -------------------------------------------------------------------------
 
     def xdotool(self, *arguments, timeout: float = 10.0) -> str:
-        try:
-            result = subprocess.run(["xdotool", *[str(a) for a in arguments]], capture_output=True, text=True,
-                                    timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return ""
+        # A search walks every window, and one destroyed meanwhile ends it at once with an X
+        # error and no answer ("BadWindow"), which would read as no window at all: a search
+        # that ends so is made again. Other commands act, so they are never repeated.
+        for _ in range(5 if arguments and arguments[0] == "search" else 1):
+            try:
+                result = subprocess.run(["xdotool", *[str(a) for a in arguments]], capture_output=True, text=True,
+                                        timeout=timeout)
+            except subprocess.TimeoutExpired:
+                return ""
+            if "X Error of failed request" not in result.stderr:
+                break
         return result.stdout
 
     def windows(self, pattern: str):
