@@ -285,14 +285,11 @@ def scenario(h: harness.Harness):
     with h.step("a voice chosen in the list asks for its terms, and agreeing keeps it"):
         scroll_to(h, settings, "voiceComboBox")
 
-        def consent_shown(timeout):
-            # A window being mapped can drop out of the window list for a moment on a loaded
-            # machine, so its absence is taken only once it has lasted.
-            return h.within(lambda: h.windows(CONSENT), timeout)
-
         def chosen():
             shown = combo_text(SETTINGS, "voiceComboBox")
-            consent = consent_shown(2)
+            # The list shows the voice already while its terms still ask: chosen is only once
+            # they have been answered.
+            consent = h.windows(CONSENT)
             if shown and not re.search(PLACEHOLDER, shown) and not consent:
                 return True
             if not consent:
@@ -311,7 +308,7 @@ def scenario(h: harness.Harness):
                     h.note("types: " + ", ".join(sorted({i.get("type", "") for i in window_items(SETTINGS)})))
                     return False
                 h.click(settings, *entry[0])
-                consent = consent_shown(10)
+                consent = h.within(lambda: h.windows(CONSENT), 10)
                 if not consent:
                     h.key("Escape")
                     return False
