@@ -98,13 +98,19 @@ MediaFileHandler::MediaFileHandler(const QString& path, QObject* parent)
         d->player = found->second.lock();
     if (!d->player) {
         d->player = std::make_shared<QMediaPlayer>();
-        d->player->setSource(QUrl::fromLocalFile(path));
         auto* sink = new QVideoSink(d->player.get());
         auto* output = new QAudioOutput(d->player.get());
+        // The outputs go in before the source. A sound output joined to a file that is
+        // already loading is linked whether or not the file has sound, and in a video without
+        // sound it then waits for sound that never comes: the video never left its first
+        // frame, and even that came only if this thread took it up within a fraction of a
+        // second, which a loaded machine missed. A source set afterwards links each output
+        // only to a stream the file has.
         d->player->setVideoSink(sink);
         d->player->setAudioOutput(output);
         // Made after the sink, so it goes after the sink when the player does.
         new VideoFrameConverter(sink, frameImage, d->player.get());
+        d->player->setSource(QUrl::fromLocalFile(path));
         cache[path] = d->player;
     }
     QMediaPlayer* player = d->player.get();

@@ -63,6 +63,24 @@ TEST(MediaFileHandler, HandlersOfOnePathShareOnePlayback)
     ASSERT_TRUE(spinUntil([&] { return secondEnd.count() == 3; }));
 }
 
+// A sound output waited for sound in a file without it: such a video stayed on its first
+// frame, never loaded and never ended.
+TEST(MediaFileHandler, AVideoWithoutSoundLoadsAndPlaysToItsEnd)
+{
+    MediaFileHandler handler(MediaFixtures::instance().video(160, 120, 1.0, true));
+    QSignalSpy loaded(&handler, &MediaFileHandler::loaded);
+    QSignalSpy frames(&handler, &MediaFileHandler::updated);
+    QSignalSpy end(&handler, &MediaFileHandler::finished);
+    handler.play();
+    ASSERT_TRUE(spinUntil([&] { return end.count() == 1; }));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_FALSE(handler.hasAudio());
+    EXPECT_NEAR(double(handler.duration()), 1000.0, 100.0);
+    const QList<int> numbers = frameNumbers(frames);
+    ASSERT_FALSE(numbers.isEmpty());
+    EXPECT_GE(numbers.last(), 25);
+}
+
 TEST(MediaFileHandler, PathsThatDifferInSpellingGetPlayersOfTheirOwn)
 {
     const QString path = MediaFixtures::instance().video(320, 240);

@@ -37,8 +37,8 @@ HeadPose sweepPose(int number)
 
 bool isBlinkFrame(int number) { return sweepPose(number).eyeOpening <= 0.25f; }
 
-// FFV1 keeps the RGB pixels exactly. The clip carries a silent sound track, since the media
-// player's clock runs from its sound.
+// FFV1 keeps the RGB pixels exactly. The clip carries a silent sound track, as a recording
+// from a camera with a microphone does.
 QString writeSweepVideo(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("sweep.mkv"));
