@@ -219,9 +219,12 @@ TEST(RoomLog, ABurstOfRefusalsWritesAtMostTwentyLinesARoomInTenSecondsAndCountsT
             pump(
                 {&a, &b}, [] { return false; }, 200);
         refusedChange();
-        ASSERT_TRUE(pump(
-            {&a, &b}, [&] { return refusals().second > 0; }, 30000));
-        EXPECT_EQ(refusals(), (std::pair{bound + 1, burst - bound}));
+        // The two lines are two writes of the server's, and the count can be read before the
+        // refusal's own line.
+        const std::pair expected{bound + 1, burst - bound};
+        pump(
+            {&a, &b}, [&] { return refusals() == expected; }, 30000);
+        EXPECT_EQ(refusals(), expected);
     }
     EXPECT_TRUE(a.errors.isEmpty());
     EXPECT_EQ(a.client.getState(), PeerState::Joined);
