@@ -22,11 +22,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #define VOICEVOX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -323,7 +326,40 @@ std::string vowelOfPhoneme(const std::string& name)
 
 // The text as espeak-ng speaks it in the voice, one mora per vowel (with the consonants before
 // it), lasting as long as espeak-ng's own phonemes do.
+Phrase spokenPhrase(const std::string& text, const char* voice, VoicevoxStyleId style);
+
+// espeak-ng's length for one text changes a little from one synthesis to the next (by a few
+// hundredths of a second after another voice spoke), so the query for a spoken answer's mouth
+// and the one its sound was made from came out apart. One text in one voice and style gets
+// one measurement, as an engine gives one query; the last measurements are kept.
 Phrase measuredPhrase(const std::string& text, const char* voice, VoicevoxStyleId style)
+{
+    constexpr size_t kept = 64;
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, std::string, VoicevoxStyleId>, Phrase> phrases;
+    static std::deque<std::tuple<std::string, std::string, VoicevoxStyleId>> order;
+    auto key = std::make_tuple(text, std::string(voice), style);
+    {
+        std::lock_guard lock(mutex);
+        if (auto found = phrases.find(key); found != phrases.end())
+            return found->second;
+    }
+    Phrase phrase = spokenPhrase(text, voice, style);
+    if (phrase.moras.empty())
+        return phrase;
+    std::lock_guard lock(mutex);
+    // Measured on two threads at once, the first to finish is the one kept and given.
+    if (auto [place, added] = phrases.try_emplace(key, phrase); !added)
+        return place->second;
+    order.push_back(std::move(key));
+    if (order.size() > kept) {
+        phrases.erase(order.front());
+        order.pop_front();
+    }
+    return phrase;
+}
+
+Phrase spokenPhrase(const std::string& text, const char* voice, VoicevoxStyleId style)
 {
     Phrase phrase;
     phrase.voice = voice;

@@ -242,7 +242,7 @@ TEST_F(SynthesizerTest, TextThatIsNotKanaLastsAsLongAsItIsSpoken)
         const Wav wav = readWav(answers.wavs[id].wav);
         EXPECT_NEAR(wav.seconds(), own, 0.2 * own);
         EXPECT_GT(wav.rms(), 0.01);
-        EXPECT_NEAR(span(Viza::buildPhonemeTimeline(answers.queries[id])), wav.seconds(), 0.020);
+        EXPECT_NEAR(span(Viza::buildPhonemeTimeline(answers.queries[id])), wav.seconds(), 0.002);
         // The mouth moves with the vowels espeak-ng spoke.
         QStringList shapes;
         for (const Viza::PhonemeEvent& event : Viza::buildPhonemeTimeline(answers.queries[id]))
@@ -254,6 +254,15 @@ TEST_F(SynthesizerTest, TextThatIsNotKanaLastsAsLongAsItIsSpoken)
     synthesizer.requestTts(rows[0].text, 3, 2.0, 200);
     ASSERT_TRUE(VoiceData::waitUntil([&] { return answers.wavs.contains(200); }));
     EXPECT_NEAR(readWav(answers.wavs[200].wav).seconds(), readWav(answers.wavs[101].wav).seconds() / 2, 0.05);
+
+    // The text again, after other voices and speeds: its sound and its mouth last what they did
+    // (espeak-ng alone gives a slightly different length each time).
+    synthesizer.requestTts(rows[0].text, 3, 1.0, 201);
+    synthesizer.requestTtv(rows[0].text, 3, 1.0, 201);
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return answers.wavs.contains(201) && answers.queries.contains(201); }));
+    EXPECT_EQ(readWav(answers.wavs[201].wav).pcm.size(), readWav(answers.wavs[101].wav).pcm.size());
+    EXPECT_NEAR(span(Viza::buildPhonemeTimeline(answers.queries[201])),
+                span(Viza::buildPhonemeTimeline(answers.queries[101])), 1e-9);
 
     // Kana as before: a mora of fixed length each.
     synthesizer.requestTtv(QStringLiteral("あいうえお"), 3, 1.0, 300);
