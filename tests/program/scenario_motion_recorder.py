@@ -2,9 +2,11 @@
 main window with the demo character chosen and an empty graph; recording for two seconds shows
 the recording label and, once stopped, a curve in the graph; the play-all button shows the
 timeline while the take plays and its stop hides it; saving writes a .motion3.json into
-the folder typed in the file dialog and hands that folder to the desktop's opener."""
+the folder typed in the file dialog and hands that folder to the desktop's opener; a video without
+sound read from a file shows its length, and recording from it ends by itself at its end."""
 import json
 import re
+import subprocess
 
 import harness
 import layout_check
@@ -105,6 +107,27 @@ def scenario(h: harness.Harness):
                  "the motion file does not hold the recorded curves")
         h.wait_for(lambda: len(h.opened()) > before, "the folder was not opened")
         h.expect(h.opened()[-1].endswith("/takes"), f"the opener was given {h.opened()[-1]}")
+
+    with h.step("a video without sound read from a file shows its length, and recording from it ends at its end"):
+        video = h.home / "silent.mp4"
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc=size=160x90:rate=25:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                        str(video)], check=True, timeout=60)
+        h.click(recorder, *centre(h, "fileButton"))
+        dialog = h.window("(動画ファイルを選択|Select video file)", what="the file button opens no file dialog")
+        h.activate(dialog)
+        h.pause(1.0)
+        h.key("ctrl+a")
+        h.type(str(video))
+        h.key("Return")
+        h.wait_for(lambda: any(re.match(r"silent\.mp4 \(2\.\d\d", t) for t in texts_below(h, "fileText")),
+                   "the file's line does not show the video's length", 60, 0.5)
+        h.note(f"the file's line reads {texts_below(h, 'fileText')}")
+        h.expect(not any("Invalid" in t for t in texts_below(h, "fileText")), "the video is called invalid")
+        h.click(recorder, *centre(h, "recordButton"))
+        h.wait_for(lambda: any("●" in t for t in texts_below(h, "recordingLabel")),
+                   "recording from the video does not start")
+        h.wait_for(lambda: not items(h, "recordingLabel"), "recording from the video does not end at its end", 90, 0.5)
 
     h.close(recorder)
     h.expect(h.stop() == 0, "the program did not end with 0")
