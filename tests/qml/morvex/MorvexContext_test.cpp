@@ -816,12 +816,16 @@ TEST_F(MorvexStalledTest, AStalledEditorHoldsBoundedOutputAndGetsWhatWaitedWithT
     EXPECT_TRUE(readerHasEveryFrame());
 
     // Reading again, it gets what waited, the newest values last (the polls come back once
-    // nothing waits); the frames between were dropped.
+    // nothing waits); the frames between were dropped. The values come round every thousand
+    // frames and some three thousand pile up before the bound, so a frame from before the stall
+    // carries the newest value too: a read that had got that far stopped there, before the
+    // approvals' requests. It goes on until the last of them has come and a frame after it.
     const float newest = valueAt(sent - 1);
     ASSERT_TRUE(stalled.readUntil([&] {
         const QStringList got = methods(stalled.messages);
         const qsizetype last = got.lastIndexOf("SetParameterValues");
-        return last >= 0 && float(valueOf(stalled.messages[last])) == newest;
+        return last >= 0 && got.count(approvalRequests.last()) >= 3 && last > got.lastIndexOf(approvalRequests.last()) &&
+               float(valueOf(stalled.messages[last])) == newest;
     }));
     QStringList requests = methods(stalled.messages);
     requests.removeAll("GetIsApproval");
