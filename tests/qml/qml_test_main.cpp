@@ -19,6 +19,7 @@
 #include "qml/TestVizaGui.h"
 #include "qtex/Dialogs.h"
 #include "support/IsolatedHome.h"
+#include "support/QuickTestLoop.h"
 
 class Setup : public QObject
 {
@@ -55,6 +56,7 @@ private:
 int main(int argc, char** argv)
 {
     viza_test::isolateHome();
+    viza_test::renderOnTheTestThread();
     std::setlocale(LC_NUMERIC, "C");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

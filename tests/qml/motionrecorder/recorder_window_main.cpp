@@ -33,6 +33,7 @@
 #include "qtex/Dialogs.h"
 #include "support/CopyFolder.h"
 #include "support/IsolatedHome.h"
+#include "support/QuickTestLoop.h"
 
 namespace {
 using namespace Vexalo::Orvena;
@@ -163,6 +164,7 @@ private:
 int main(int argc, char** argv)
 {
     viza_test::isolateHome();
+    viza_test::renderOnTheTestThread();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
