@@ -197,7 +197,8 @@ public:
         if (!result)
             return {};
         QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
-        if (!ready.wait(5000))
+        // A loaded display stage took longer than five seconds for a grab.
+        if (!ready.wait(30000))
             return {};
         return result->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }

@@ -18,7 +18,6 @@
 #include "qml/effect/EffectLayer.h"
 #include "qml/effect/EffectLayerFactory.h"
 #include "support/IsolatedHome.h"
-#include "support/QuickTestLoop.h"
 
 class EffectObjects : public QObject
 {
@@ -66,7 +65,6 @@ private:
 int main(int argc, char** argv)
 {
     viza_test::isolateHome();
-    viza_test::renderOnTheTestThread();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;

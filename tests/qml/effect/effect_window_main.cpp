@@ -31,7 +31,6 @@
 #include "qml/option/OptionContext.h"
 #include "qtex/Dialogs.h"
 #include "support/IsolatedHome.h"
-#include "support/QuickTestLoop.h"
 
 using namespace Vexalo::Orvena;
 
@@ -182,7 +181,6 @@ private:
 int main(int argc, char** argv)
 {
     viza_test::isolateHome();
-    viza_test::renderOnTheTestThread();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;

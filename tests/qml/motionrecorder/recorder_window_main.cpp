@@ -33,7 +33,6 @@
 #include "qtex/Dialogs.h"
 #include "support/CopyFolder.h"
 #include "support/IsolatedHome.h"
-#include "support/QuickTestLoop.h"
 
 namespace {
 using namespace Vexalo::Orvena;
@@ -164,7 +163,6 @@ private:
 int main(int argc, char** argv)
 {
     viza_test::isolateHome();
-    viza_test::renderOnTheTestThread();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;

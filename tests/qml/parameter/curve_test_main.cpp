@@ -16,7 +16,6 @@
 #include "qml/parameter/CurveEditor.h"
 #include "qml/parameter/CurvePainter.h"
 #include "support/IsolatedHome.h"
-#include "support/QuickTestLoop.h"
 #include "tracking/control/VexaloControlParameter.h"
 
 // What the test reads of the curve and how it starts each case afresh.
@@ -107,7 +106,6 @@ private:
 int main(int argc, char** argv)
 {
     viza_test::isolateHome();
-    viza_test::renderOnTheTestThread();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;

@@ -23,7 +23,6 @@
 #include "qml/input/InputSettings.h"
 #include "qml/parameter/ParameterSettingsContext.h"
 #include "support/IsolatedHome.h"
-#include "support/QuickTestLoop.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/audio/lipsync/LipSync.h"
 
@@ -187,7 +186,6 @@ int main(int argc, char** argv)
 {
     // The sound server's runtime folder, where its launcher set one, stays.
     viza_test::isolateHome();
-    viza_test::renderOnTheTestThread();
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;

@@ -31,7 +31,6 @@
 #include "qtex/Dialogs.h"
 #include "support/CopyFolder.h"
 #include "support/IsolatedHome.h"
-#include "support/QuickTestLoop.h"
 #include "tracking/SourceAttributes.h"
 
 namespace {
@@ -318,7 +317,6 @@ private:
 int main(int argc, char** argv)
 {
     viza_test::isolateHome();
-    viza_test::renderOnTheTestThread();
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
     QTEST_SET_MAIN_SOURCE_PATH

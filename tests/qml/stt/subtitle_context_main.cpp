@@ -27,7 +27,6 @@
 #include "qml/TestVizaGui.h"
 #include "qml/stt/SubtitleContext.h"
 #include "support/IsolatedHome.h"
-#include "support/QuickTestLoop.h"
 
 namespace {
 
@@ -140,7 +139,6 @@ private:
 int main(int argc, char** argv)
 {
     viza_test::isolateHome();
-    viza_test::renderOnTheTestThread();
     std::setlocale(LC_NUMERIC, "C");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
