@@ -344,6 +344,11 @@ class Harness:
         environment.update(XDG_STATE_HOME=str(home / ".local/state"), XDG_RUNTIME_DIR=str(runtime),
                            TMPDIR=str(self.work / "tmp"), VIZA_SYNTHETIC_CAMERAS="1",
                            PATH=f"{self.work / 'bin'}:{os.environ.get('PATH', '/usr/bin:/bin')}")
+        if self.options.build and "MESA_SHADER_CACHE_DIR" not in os.environ:
+            # The software renderer compiles the same shaders for every scenario: kept in one
+            # cache of the build tree, as a user's cache keeps them from one start to the next,
+            # they are compiled once a tree instead of once a program.
+            environment["MESA_SHADER_CACHE_DIR"] = str(self.options.build / "tests" / "program" / "shader-cache")
         for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "WAYLAND_DISPLAY",
                      "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "SESSION_MANAGER"):
             os.environ.pop(name, None)
@@ -852,8 +857,10 @@ class Harness:
         """A picture of the window as the X server shows it, as `<name>.png`. A grabber that
         does not come back within 30 s (a crashed program under it) counts as no picture."""
         try:
-            return subprocess.run(["import", "-window", str(window), str(self.picture(name))], capture_output=True,
-                                  timeout=30).returncode == 0
+            # The quickest compression: a scenario grabs hundreds of pictures, and at the
+            # default level their compression took nearly a tenth of a scenario's CPU.
+            return subprocess.run(["import", "-window", str(window), "-define", "png:compression-level=1",
+                                   str(self.picture(name))], capture_output=True, timeout=30).returncode == 0
         except subprocess.TimeoutExpired:
             return False
 
