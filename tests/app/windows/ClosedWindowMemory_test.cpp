@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ClosedWindowMemory.h"
+#include "support/FrameCounter.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ struct ShownWindow
     }
     bool showAndDraw()
     {
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        viza_test::FrameCounter swapped(&window);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window, 20000))
             return false;

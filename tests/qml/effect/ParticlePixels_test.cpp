@@ -15,6 +15,7 @@
 #include "PixelScene.h"
 #include "qml/effect/EffectDocument.h"
 #include "qml/effect/ParticleBudget.h"
+#include "support/FrameCounter.h"
 
 using namespace EffectPixels;
 
@@ -794,7 +795,7 @@ TEST_F(EditableParticleTest, AHostilePresetLoadsWithinTheBudgetWithOneWarningAnd
     EXPECT_EQ(builtSystems(), sceneParticleSystemBudget);
 
     // The stage goes on drawing frames, and the systems draw in them.
-    QSignalSpy swapped(&scene->window, &QQuickWindow::frameSwapped);
+    viza_test::FrameCounter swapped(&scene->window);
     QElapsedTimer clock;
     clock.start();
     while (swapped.count() < 20 && clock.elapsed() < 60000) {

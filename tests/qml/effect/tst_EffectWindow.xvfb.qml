@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import "qrc:/qml/effect"
 import "qrc:/qml/component"
+import "../support"
 
 // The effect window over the effect context of a live scene and three effect stacks built as the
 // main window builds them: the presets page, the target pages' cards, the selection popup's
@@ -93,6 +94,10 @@ Item {
 
     TestCase {
         id: test
+        FrameWait {
+            id: frameWait
+            testCase: test
+        }
         name: "EffectWindow"
         when: windowShown
 
@@ -106,7 +111,7 @@ Item {
             fakeMain.removed = []
             window = createTemporaryObject(windowComponent, root)
             window.show()
-            waitForRendering(window.contentItem)
+            frameWait.next(window.contentItem)
         }
         function cleanup() {
             if (window) {
@@ -131,7 +136,7 @@ Item {
             const row = rowOf(name)
             verify(row >= 0, "no card for " + name)
             // The grid places new cards when it lays out before the next frame.
-            waitForRendering(window.contentItem)
+            frameWait.next(window.contentItem)
             return window.presetCard(row)
         }
         function rowOf(name) {
@@ -143,7 +148,7 @@ Item {
         }
         function answer(dialog, name) {
             tryVerify(() => dialog.visible)
-            waitForRendering(dialog.contentItem)
+            frameWait.next(dialog.contentItem)
             mouseClick(item(dialog.contentItem, name))
         }
         function menuItem(name) {
@@ -181,13 +186,13 @@ Item {
         function openPopup(target) {
             const shown = page(target === "background" ? 1 : target === "model" ? 2 : 3)
             const controller = shown.shaderController
-            waitForRendering(window.contentItem)
+            frameWait.next(window.contentItem)
             if (controller.folded)
                 mouseClick(item(controller.shaderSwitch, "chevronArea"))
             waitForFolds()
             // The page scrolls to the button below the cards.
             shown.contentY = Math.max(0, shown.contentHeight - shown.height)
-            waitForRendering(window.contentItem)
+            frameWait.next(window.contentItem)
             mouseClick(controller.addButton)
             tryVerify(() => window.selectionPopup.opened)
             return controller
@@ -385,7 +390,7 @@ Item {
 
         function test_theColourCorrectionCardWritesItsSwitches() {
             const colours = page(2).colorCorrectionController
-            waitForRendering(window.contentItem)
+            frameWait.next(window.contentItem)
             verify(colours.folded)
             mouseClick(colours.colorSwitch, 100, 24)
             verify(liveEffects.modelEffect.colorCorrection.enabled)

@@ -3,6 +3,7 @@ import QtTest
 import XWContext
 import "qrc:/qml/component"
 import "qrc:/qml/parameter"
+import "../support"
 
 // The lip-sync settings over the core's own lip-sync manager, on a sound server of the test's
 // own that starts without any microphone: the switch waits for one, then runs it.
@@ -17,6 +18,11 @@ Item {
     }
 
     TestCase {
+        id: test
+        FrameWait {
+            id: frameWait
+            testCase: test
+        }
         name: "LipSyncDevice"
         when: windowShown
 
@@ -35,7 +41,7 @@ Item {
             verify(lipSync, "the context hands out the core's manager")
             const panel = createTemporaryObject(otherComponent, scene, { paramCtx: paramCtx })
             panel.lipSyncFirstTimeHelpDisabled = true
-            waitForRendering(panel)
+            frameWait.next(panel)
             compare(lipSync.inputDevices.length, 0)
             verify(!panel.lipSyncSwitch.enabled)
             verify(panel.noDeviceNote.visible)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import "qrc:/qml/parameter"
 import "qrc:/qml/component"
+import "../support"
 
 // The add popup of the parameter settings window, opened from the add button of the source
 // "Yaw", over the demo character and over a writer-made model in a running core: choosing with
@@ -18,6 +19,11 @@ Item {
     }
 
     TestCase {
+        id: test
+        FrameWait {
+            id: frameWait
+            testCase: test
+        }
         name: "ParameterAddPopup"
         when: windowShown
 
@@ -63,7 +69,7 @@ Item {
             window = createTemporaryObject(windowComponent, root, { paramCtx: context })
             verify(window)
             window.show()
-            verify(waitForRendering(window.contentItem))
+            verify(frameWait.next(window.contentItem))
             return window.parameterSetting
         }
 

@@ -4,6 +4,7 @@ import QtTest
 import XWContext
 import "qrc:/qml/component"
 import "qrc:/qml/parameter"
+import "../support"
 
 // The parameter window's panes: the connection's detail over the live context (paramCtx) of a
 // writer-made model, the other-settings page over a recording lip-sync manager, and the
@@ -86,6 +87,10 @@ Item {
 
     TestCase {
         id: test
+        FrameWait {
+            id: frameWait
+            testCase: test
+        }
         name: "ParameterPanels"
         when: windowShown
 
@@ -109,7 +114,7 @@ Item {
                 rizadeZizaSettings: motionSync === undefined ? createTemporaryObject(motionSyncComponent, scene) : motionSync
             })
             const panel = createTemporaryObject(otherComponent, scene, { paramCtx: ctx })
-            waitForRendering(panel)
+            frameWait.next(panel)
             return panel
         }
 
@@ -163,7 +168,7 @@ Item {
             const detail = createTemporaryObject(detailComponent, scene, {
                 detailItem: paramCtx.currentDetailItem, inputParamId: "EyeOpenLeft", inputParamName: "<i>Eye</i>"
             })
-            waitForRendering(detail)
+            frameWait.next(detail)
             return detail
         }
 
@@ -380,7 +385,7 @@ Item {
             const motionSync = createTemporaryObject(motionSyncComponent, scene)
             const ctx = createTemporaryObject(movementContextComponent, scene, { lipSync: lipSync, rizadeZizaSettings: motionSync })
             const pane = createTemporaryObject(movementComponent, scene, { paramCtx: ctx, model: paramCtx.generalSourceTree })
-            waitForRendering(pane)
+            frameWait.next(pane)
             const groups = categories(pane)
             verify(groups["Mouth"])
             verify(groups["Face"])
@@ -397,7 +402,7 @@ Item {
         function test_theChosenConnectionTakesTheCurvePainter() {
             const first = createTemporaryObject(movementComponent, scene, { paramCtx: paramCtx, model: paramCtx.generalSourceTree, current: true, width: 490 })
             const second = createTemporaryObject(movementComponent, scene, { paramCtx: paramCtx, model: paramCtx.generalSourceTree, width: 490, x: 510 })
-            waitForRendering(first)
+            frameWait.next(first)
             first.selectedSourceId = "EyeOpenLeft"
             first.selectedControlId = "ParamEyeOpen"
             tryVerify(() => paramCtx.currentDetailItem && paramCtx.currentDetailItem.morvexId === "ParamEyeOpen")
@@ -428,7 +433,7 @@ Item {
 
         function test_searchFieldFeedsTheCategories() {
             const pane = createTemporaryObject(movementComponent, scene, { paramCtx: paramCtx, model: paramCtx.generalSourceTree })
-            waitForRendering(pane)
+            frameWait.next(pane)
             verify(!pane.searchField.visible)
             pane.searchVisible = true
             verify(pane.searchField.visible)
@@ -438,7 +443,7 @@ Item {
 
         function test_physicsPageShowsTheWeightOrTheChosenOutput() {
             const pane = createTemporaryObject(physicsComponent, scene, { current: true })
-            waitForRendering(pane)
+            frameWait.next(pane)
             compare(pane.detailStack.currentIndex, 0)
             const card = findChild(pane, "engineSettingsCard")
             mouseMove(scene, 990, 990)
@@ -460,7 +465,7 @@ Item {
 
         function test_autoPageShowsAWaveOrAClock() {
             const pane = createTemporaryObject(autoComponent, scene, { paramCtx: paramCtx, current: true })
-            waitForRendering(pane)
+            frameWait.next(pane)
             // Completed, it chose the first automatic wave.
             tryCompare(pane, "selectedControlId", "ParamSmile")
             compare(pane.selectedSourceId, "Auto")

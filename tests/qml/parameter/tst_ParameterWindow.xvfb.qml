@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import "qrc:/qml/parameter"
 import "qrc:/qml/component"
+import "../support"
 
 // The parameter settings window over the demo character and a writer-made model in a running
 // core: its tabs and menu, search across the pages, the note of an empty user-defined page,
@@ -18,6 +19,11 @@ Item {
     }
 
     TestCase {
+        id: test
+        FrameWait {
+            id: frameWait
+            testCase: test
+        }
         name: "ParameterWindow"
         when: windowShown
 
@@ -36,7 +42,7 @@ Item {
             const window = createTemporaryObject(windowComponent, root, props)
             verify(window)
             window.show()
-            verify(waitForRendering(window.contentItem))
+            verify(frameWait.next(window.contentItem))
             return window
         }
 
