@@ -1,9 +1,12 @@
 #pragma once
 // Collects the Qt messages logged while it lives (and still passes none on), so tests can
-// check what the program logs.
+// check what the program logs. Messages come from any thread (a model's textures are decoded
+// on the pool's): the list is kept under a lock, and read as a copy.
 #include <QString>
 #include <QtGlobal>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace FrameworkTest {
@@ -20,18 +23,27 @@ class LogCapture
 public:
     LogCapture()
     {
-        messages().clear();
+        clear();
         previous = qInstallMessageHandler(&LogCapture::handle);
     }
     ~LogCapture() { qInstallMessageHandler(previous); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LoggedMessage>& all() const { return messages(); }
-    void clear() { messages().clear(); }
+    std::vector<LoggedMessage> all() const
+    {
+        std::lock_guard lock(mutex());
+        return messages();
+    }
+    void clear()
+    {
+        std::lock_guard lock(mutex());
+        messages().clear();
+    }
     // Whether a message of the type carries exactly the text.
     bool has(QtMsgType type, const std::string& text) const
     {
+        std::lock_guard lock(mutex());
         for (const LoggedMessage& m : messages())
             if (m.type == type && m.text == text)
                 return true;
@@ -40,6 +52,7 @@ public:
     // Whether a message of the type contains the text.
     bool contains(QtMsgType type, const std::string& text) const
     {
+        std::lock_guard lock(mutex());
         for (const LoggedMessage& m : messages())
             if (m.type == type && m.text.find(text) != std::string::npos)
                 return true;
@@ -47,6 +60,7 @@ public:
     }
     int count(QtMsgType type) const
     {
+        std::lock_guard lock(mutex());
         int n = 0;
         for (const LoggedMessage& m : messages())
             n += m.type == type;
@@ -55,6 +69,7 @@ public:
     // How many messages of the type contain the text.
     int count(QtMsgType type, const std::string& text) const
     {
+        std::lock_guard lock(mutex());
         int n = 0;
         for (const LoggedMessage& m : messages())
             n += m.type == type && m.text.find(text) != std::string::npos;
@@ -62,6 +77,11 @@ public:
     }
 
 private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
     static std::vector<LoggedMessage>& messages()
     {
         static std::vector<LoggedMessage> list;
@@ -69,7 +89,9 @@ private:
     }
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        messages().push_back({type, context.category ? context.category : "", text.toStdString()});
+        LoggedMessage message{type, context.category ? context.category : "", text.toStdString()};
+        std::lock_guard lock(mutex());
+        messages().push_back(std::move(message));
     }
 
     QtMessageHandler previous = nullptr;
