@@ -19,6 +19,10 @@ double usableLength(double seconds)
     return std::max(finiteOrZero(seconds), 0.0);
 }
 
+// A rest shorter than the speaker's microseconds is the rounding of a sum of lengths, not sound
+// still to come.
+constexpr double heardResolution = 1e-6;
+
 double moraLength(const Voicevox::Mora& mora)
 {
     return usableLength(finiteOrZero(mora.consonantLength.value_or(0.0)) + finiteOrZero(mora.vowelLength));
@@ -63,6 +67,24 @@ QList<PhonemeEvent> buildPhonemeTimeline(const Voicevox::AudioQuery& query)
     if (const double post = usableLength(query.postPhonemeLength); post > 0)
         timeline.append({silence, post / divisor});
     return timeline;
+}
+
+QList<PhonemeEvent> remainingTimeline(const QList<PhonemeEvent>& timeline, double playedSeconds)
+{
+    if (!(playedSeconds > 0))
+        return timeline;
+    // Lengths the mouth's player cannot use last nothing there, and so here.
+    double end = 0;
+    for (qsizetype i = 0; i < timeline.size(); ++i) {
+        const double length = usableLength(timeline[i].duration);
+        end += length;
+        if (end - playedSeconds > heardResolution) {
+            QList<PhonemeEvent> rest = timeline.sliced(i);
+            rest.first().duration = std::min(length, end - playedSeconds);
+            return rest;
+        }
+    }
+    return {};
 }
 
 } // namespace Vexalo::Orvena::Viza

@@ -15,4 +15,9 @@ QString visemeForVowel(const QString& vowel);
 // they span the same time as the WAV made from it.
 QList<PhonemeEvent> buildPhonemeTimeline(const Voicevox::AudioQuery& query);
 
+// What is still to be heard of a timeline whose first seconds have played: the events heard
+// whole are gone and the one being heard keeps only its rest. Nothing is left once all of it
+// has played.
+QList<PhonemeEvent> remainingTimeline(const QList<PhonemeEvent>& timeline, double playedSeconds);
+
 } // namespace Vexalo::Orvena::Viza

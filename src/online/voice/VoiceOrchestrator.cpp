@@ -294,7 +294,9 @@ VoiceOrchestrator::VoiceOrchestrator(QObject* parent)
     });
     connect(speaker, &Audio::Speaker::started, this, [this] {
         d->speaking = true;
-        emit speechStarted(d->currentTimeline);
+        // The start is seen when this thread gets to it, after a long frame perhaps, while the
+        // sound has gone on: the mouth begins where the sound is, so that it ends with it.
+        emit speechStarted(remainingTimeline(d->currentTimeline, double(d->speaker->playedUSecs()) / 1e6));
     });
     connect(speaker, &Audio::Speaker::finished, this, [this] {
         // A sound that ended before it was heard (a failed sink) ends no speech.

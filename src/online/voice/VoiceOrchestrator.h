@@ -22,7 +22,8 @@ namespace Vexalo::Orvena::Viza {
 // Speaks a streamed reply while it arrives: complete sentences are cut off the text received,
 // cleaned of Markdown marks, synthesised (sound and mouth timeline under one request id) and
 // played strictly in reply order on the chosen output. Each sound's start and end are
-// announced with its timeline, for the mouth. Used on the GUI thread.
+// announced with its timeline, for the mouth: at the start, what is still to be heard of it,
+// since the start may be seen late. Used on the GUI thread.
 class VoiceOrchestrator : public QObject
 {
     Q_OBJECT

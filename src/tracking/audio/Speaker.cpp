@@ -388,6 +388,16 @@ bool Speaker::isBusy() const
     return d->playback.awaiting();
 }
 
+qint64 Speaker::playedUSecs() const
+{
+    if (!d->sink || !d->sinkFormat)
+        return 0;
+    // What the sink played before the utterance's first byte belongs to the ones before it.
+    const qint64 length = d->playback.end() - d->playback.begin();
+    const qint64 played = std::clamp<qint64>(d->playedBytes() - d->playback.begin(), 0, length);
+    return d->sinkFormat->durationForBytes(qint32(std::min<qint64>(played, INT32_MAX)));
+}
+
 void Speaker::onSinkStateChanged(QAudio::State state)
 {
     checkProgress(state);

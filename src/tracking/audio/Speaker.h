@@ -39,6 +39,7 @@ public:
     bool pending() const { return m_awaiting && !m_started; }
     bool awaiting() const { return m_awaiting; }
     bool started() const { return m_started; }
+    qint64 begin() const { return m_begin; }
     qint64 end() const { return m_end; }
 
 private:
@@ -91,6 +92,9 @@ public:
     void setDevice(const QAudioDevice& device);
     bool isPlaying() const;
     bool isBusy() const;
+    // Microseconds of the last queued utterance the sink has played: at started, how long the
+    // sound has been heard already, since progress is read only when the thread gets to it.
+    qint64 playedUSecs() const;
     // The sinks made from now on; an empty factory makes Qt's.
     void setSinkFactory(SinkFactory factory);
 

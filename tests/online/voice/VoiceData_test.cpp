@@ -257,6 +257,41 @@ TEST(PhonemeTimeline, VowelShapes)
         EXPECT_EQ(Viza::visemeForVowel(QString::fromLatin1(row.vowel)), QLatin1String(row.label)) << row.vowel;
 }
 
+// The part of a timeline still to be heard once some of its sound has played: the events heard
+// whole are gone, the one being heard keeps its rest. Boundaries are sums of lengths, so they
+// carry rounding (0.1 + 0.2 is not 0.3).
+TEST(PhonemeTimeline, WhatIsStillToBeHeard)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<PhonemeEvent> sentence = {{"sil", 0.1}, {"aa", 0.2}, {"ih", 0.3}, {"sil", 0.1}};
+    const struct
+    {
+        const char* name;
+        QList<PhonemeEvent> timeline;
+        double played;
+        QList<PhonemeEvent> expected;
+    } cases[] = {
+        {"nothing played", sentence, 0, sentence},
+        {"inside the first event", sentence, 0.04, {{"sil", 0.06}, {"aa", 0.2}, {"ih", 0.3}, {"sil", 0.1}}},
+        {"inside a later event", sentence, 0.45, {{"ih", 0.15}, {"sil", 0.1}}},
+        {"on the first boundary", sentence, 0.1, {{"aa", 0.2}, {"ih", 0.3}, {"sil", 0.1}}},
+        {"on a boundary reached by a sum", sentence, 0.3, {{"ih", 0.3}, {"sil", 0.1}}},
+        {"ten microseconds before a boundary", sentence, 0.3 - 1e-5, {{"aa", 1e-5}, {"ih", 0.3}, {"sil", 0.1}}},
+        {"to its very end", sentence, 0.7, {}},
+        {"past its end", sentence, 5.0, {}},
+        {"an empty timeline", {}, 0.2, {}},
+        {"a negative time", sentence, -1, sentence},
+        {"no number", sentence, nan, sentence},
+        // As the mouth's player: lengths that are no number or endless last nothing.
+        {"unusable lengths before the point", {{"aa", nan}, {"oh", inf}, {"ih", 0.2}}, 0.05, {{"ih", 0.15}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectTimeline(Viza::remainingTimeline(c.timeline, c.played), c.expected);
+    }
+}
+
 TEST(Segments, CutAtSentenceLineAndClauseEnds)
 {
     const struct

@@ -19,15 +19,19 @@
 
 #include "../../support/CaptureLog.h"
 #include "../../support/ResidentMemory.h"
+#include "../../tracking/TrackingTestSupport.h"
 #include "../ai/LlmFixtureProcess.h"
 #include "PulseServer.h"
+#include "ScriptedSink.h"
 #include "VoiceDataFixture.h"
 #include "online/ai/AiChatHistoryModel.h"
 #include "online/ai/AiChatManager.h"
+#include "online/voice/PhonemeTimeline.h"
 #include "online/voice/Synthesizer.h"
 #include "online/voice/VvmDownloader.h"
 #include "tracking/audio/AiTrackingSource.h"
 #include "tracking/audio/Speaker.h"
+#include "tracking/audio/WavReader.h"
 
 namespace {
 
@@ -45,6 +49,14 @@ QStringList shapes(const QList<PhonemeEvent>& timeline)
             labels.append(event.phoneme);
     }
     return labels;
+}
+
+double span(const QList<PhonemeEvent>& timeline)
+{
+    double seconds = 0;
+    for (const PhonemeEvent& event : timeline)
+        seconds += event.duration;
+    return seconds;
 }
 
 // What the orchestrator announced, in order: "start" with its shapes, "end".
@@ -158,6 +170,123 @@ TEST_F(VoiceOrchestratorTest, AStreamedReplyIsHeardInOrderAndMovesTheMouth)
     EXPECT_GT(widest, 0.3f) << "the mouth opens while the voice speaks";
     ASSERT_TRUE(VoiceData::waitUntil([&] { return last == 0.0f; }, 2000)) << "and closes after it";
     EXPECT_GT(recorder.rms(), 0.01) << "speech reached the chosen output";
+}
+
+// The speaker's thread can be held by a long frame when a sound starts, and see the start only
+// once part of it has been heard: the mouth then begins where the sound is, not at its start, and
+// is shut when the sound is over. Each sentence plays on the one sink, after the ones before.
+TEST_F(VoiceOrchestratorTest, AStartSeenLateMovesTheMouthFromWhereTheSoundIs)
+{
+    NullSink output("voice_late");
+    ASSERT_TRUE(VoiceData::install());
+    TrackingTest::FakeClock clock;
+    VoiceOrchestrator voice;
+    QList<SpeakerTest::ScriptedSink*> sinks;
+    voice.speaker()->setSinkFactory([&](const QAudioDevice&, const QAudioFormat& format) {
+        sinks.append(new SpeakerTest::ScriptedSink(format));
+        return sinks.last();
+    });
+    voice.setOutputDeviceId(QStringLiteral("voice_late"));
+    voice.setStyleId(3);
+    // What the engine made of the sentence: its whole timeline and the length of its sound.
+    QList<PhonemeEvent> whole;
+    double soundSeconds = 0;
+    QObject::connect(voice.synthesizer(), &Voicevox::Synthesizer::ttvFinished, &voice,
+                     [&](const Voicevox::AudioQuery& query, qulonglong) { whole = Viza::buildPhonemeTimeline(query); });
+    QObject::connect(voice.synthesizer(), &Voicevox::Synthesizer::ttsFinished, &voice,
+                     [&](const Voicevox::TtsResult& result, qulonglong) {
+                         QAudioFormat format;
+                         QByteArray pcm;
+                         if (Audio::readWav(result.wav, format, pcm))
+                             soundSeconds = double(format.durationForBytes(qint32(pcm.size()))) / 1e6;
+                     });
+    Announcements heard(&voice);
+    Viza::AiTrackingSource mouth;
+    QObject::connect(&voice, &VoiceOrchestrator::speechStarted, &mouth, &Viza::AiTrackingSource::startLipSync);
+    QObject::connect(&voice, &VoiceOrchestrator::speechFinished, &mouth, &Viza::AiTrackingSource::stopLipSync);
+    float open = 0;
+    float widest = 0;
+    QObject::connect(&mouth, &Viza::AiTrackingSource::parametersChanged, &mouth,
+                     [&](const Framework::SourceParameters& values) {
+                         open = values.value(QStringLiteral("LipSyncMouthOpen"));
+                         widest = std::max(widest, open);
+                     });
+
+    const struct
+    {
+        const char* name;
+        double seconds;    // heard when the speaker first looks
+        double firstShare; // and this much of the first event on top
+    } cases[] = {
+        {"seen at its first frames", 0, 0},
+        {"inside the first event", 0, 0.5},
+        {"300 ms in", 0.3, 0},
+        {"after the whole sound", 1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        whole.clear();
+        soundSeconds = 0;
+        widest = 0;
+        const qsizetype announced = heard.events.size();
+        voice.speak(QStringLiteral("こんにちは。"));
+        ASSERT_TRUE(VoiceData::waitUntil(
+            [&] { return voice.speaker()->isBusy() && !whole.isEmpty() && soundSeconds > 0; }, 60000));
+        ASSERT_FALSE(sinks.isEmpty());
+        SpeakerTest::ScriptedSink* sink = sinks.last();
+        // All of the sound goes to the sink, and some of it is played before the speaker looks.
+        const qint64 begin = sink->taken.size();
+        sink->take(1 << 26);
+        const qint64 length = sink->taken.size() - begin;
+        const double target = c.seconds + c.firstShare * whole.first().duration;
+        // The speaker reads the played time back in whole frames, rounded down: one frame can
+        // read as none.
+        const qint64 ahead =
+            std::max<qint64>(sink->format.bytesForFrames(2), sink->format.bytesForDuration(qint64(target * 1e6)));
+        sink->playTo(begin + std::min(length, ahead));
+        ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() > announced; }, 10000));
+        const double played = double(sink->format.durationForBytes(qint32(sink->played - begin))) / 1e6;
+        const double frame = double(sink->format.durationForFrames(1)) / 1e6;
+
+        const QList<PhonemeEvent> handed = heard.timelines.last();
+        // An event that ends within a frame of the point was heard whole: the sound and its
+        // timeline agree to a frame.
+        qsizetype left = 0;
+        for (double end = 0; const PhonemeEvent& event : whole) {
+            end += event.duration;
+            if (end > played + frame)
+                ++left;
+        }
+        ASSERT_EQ(handed.size(), left) << "the events heard whole are gone";
+        const QList<PhonemeEvent> rest = whole.sliced(whole.size() - left);
+        EXPECT_EQ(shapes(handed), shapes(rest));
+        for (qsizetype i = 1; i < handed.size(); ++i)
+            EXPECT_DOUBLE_EQ(handed[i].duration, rest[i].duration) << i;
+        if (!handed.isEmpty()) {
+            EXPECT_LE(handed.first().duration, rest.first().duration) << "the one being heard keeps its rest";
+        }
+        EXPECT_NEAR(span(handed), std::max(0.0, span(whole) - played), 2 * frame);
+        EXPECT_NEAR(span(handed), std::max(0.0, soundSeconds - played), 0.005) << "it lasts as long as the sound left";
+
+        if (sink->played - begin < length) {
+            // The sound goes on to its end, the mouth ticking along: by then it has said
+            // everything and is shut, though the speaker may see the end late again.
+            const qint64 restMs = qint64((soundSeconds - played) * 1000) + 150;
+            for (qint64 ms = 0; ms < restMs; ms += 16) {
+                clock.advance(16);
+                mouth.tick();
+            }
+            EXPECT_GT(widest, 0.3f) << "the mouth moves while the sound goes on";
+            EXPECT_FLOAT_EQ(open, 0.0f) << "the mouth is shut when the sound is over";
+            sink->playTo(begin + length);
+        } else {
+            EXPECT_FLOAT_EQ(widest, 0.0f) << "a sound heard whole opens no mouth";
+        }
+        ASSERT_TRUE(VoiceData::waitUntil([&] { return heard.events.size() == announced + 2; }, 10000));
+        EXPECT_EQ(heard.events.sliced(announced), QStringList({"start", "end"}));
+        clock.advance(1000);
+        mouth.tick();
+    }
 }
 
 TEST_F(VoiceOrchestratorTest, AnAnswerOfTheChatIsSpokenSentenceBySentence)

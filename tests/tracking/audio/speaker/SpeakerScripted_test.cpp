@@ -8,58 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "PulseServer.h"
+#include "ScriptedSink.h"
 #include "tracking/audio/Speaker.h"
 
 namespace {
 
 using Vexalo::Orvena::Audio::Speaker;
-using Vexalo::Orvena::Audio::SpeakerSink;
 
 using PulseServer::NullSink;
 using PulseServer::waitUntil;
-
-class ScriptedSink : public SpeakerSink
-{
-public:
-    explicit ScriptedSink(const QAudioFormat& format)
-        : format(format)
-    {
-    }
-    void start(QIODevice* stream) override
-    {
-        source = stream;
-        report(QAudio::IdleState);
-    }
-    void stop() override { report(QAudio::StoppedState); }
-    QAudio::State state() const override { return current; }
-    QAudio::Error error() const override { return QAudio::NoError; }
-    qint64 processedUSecs() const override { return format.durationForBytes(qint32(played)); }
-    void setVolume(float) override {}
-
-    // Takes up to n bytes from the stream, as a sink fills its buffer.
-    void take(qint64 n)
-    {
-        const QByteArray bytes = source->read(n);
-        taken += bytes;
-        if (!bytes.isEmpty())
-            report(QAudio::ActiveState);
-    }
-    // Plays what it holds up to n bytes in all.
-    void playTo(qint64 n) { played = std::min<qint64>(n, taken.size()); }
-    void report(QAudio::State state)
-    {
-        if (state == current)
-            return;
-        current = state;
-        emit stateChanged(state);
-    }
-
-    QAudioFormat format;
-    QIODevice* source = nullptr;
-    QAudio::State current = QAudio::StoppedState;
-    QByteArray taken;
-    qint64 played = 0;
-};
+using SpeakerTest::ScriptedSink;
 
 QByteArray pcm(int samples, int seed)
 {
@@ -142,6 +100,38 @@ TEST_F(SpeakerScripted, ASinkThatRunsDryMidSoundPlaysItWholeAndEndsOnce)
     if (sink->format.sampleRate() == 24000 && sink->format.channelCount() == 1) {
         EXPECT_EQ(sink->taken, first + second);
     }
+}
+
+// The speaker reads the sink's progress when its thread gets to it, so a start can be seen late,
+// with part of the sound heard already: how much is the utterance's own played time, not that of
+// the sounds before it on the same sink.
+TEST_F(SpeakerScripted, AStartSeenLateTellsHowMuchOfTheSoundWasHeard)
+{
+    QList<qint64> heardAtStart;
+    QObject::connect(&speaker, &Speaker::started, [&] { heardAtStart.append(speaker.playedUSecs()); });
+    EXPECT_EQ(speaker.playedUSecs(), 0) << "no sink yet";
+
+    ASSERT_TRUE(speaker.play(PulseServer::wav24kMono(pcm(24000, 7)))); // a second
+    ScriptedSink* sink = sinks.first();
+    const qint64 frameUs = sink->format.durationForFrames(1) + 1;
+    sink->take(1 << 24);
+    const qint64 first = sink->taken.size();
+    sink->playTo(sink->format.bytesForDuration(300000));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }, 10000));
+    EXPECT_NEAR(double(heardAtStart.value(0)), 300000.0, double(frameUs));
+    sink->playTo(first);
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }, 10000));
+
+    // The next sound follows on the same sink, whose played time counts the first one too.
+    ASSERT_TRUE(speaker.play(PulseServer::wav24kMono(pcm(12000, 3)))); // half a second
+    ASSERT_EQ(sinks.size(), 1);
+    sink->take(1 << 24);
+    sink->playTo(first + sink->format.bytesForDuration(200000));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }, 10000));
+    EXPECT_NEAR(double(heardAtStart.value(1)), 200000.0, double(frameUs));
+    sink->playTo(sink->taken.size());
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 4; }, 10000));
+    EXPECT_NEAR(double(speaker.playedUSecs()), 500000.0, double(frameUs)) << "the whole of the second sound";
 }
 
 // A sink that reports no played time still ends its sound, once the sound's time has passed
