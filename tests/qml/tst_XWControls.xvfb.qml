@@ -15,10 +15,42 @@ Item {
     Component { id: tipComponent; XWToolTip { text: "tip" } }
     Component { id: targetComponent; Rectangle { width: 40; height: 20 } }
     Component { id: spyComponent; SignalSpy {} }
+    Component { id: iconComponent; XWSVGImage { source: "qrc:/qml/images/box-solid.svg"; color: "#ff0000"; width: 24; height: 24 } }
 
     TestCase {
         name: "XWControls"
         when: windowShown
+
+        function redPixels(item) {
+            const shot = grabImage(item)
+            let count = 0
+            for (let y = 0; y < item.height; ++y)
+                for (let x = 0; x < item.width; ++x) {
+                    const c = shot.pixel(x, y)
+                    if (c.r > 0.8 && c.g < 0.2 && c.b < 0.2)
+                        ++count
+                }
+            return count
+        }
+
+        function test_anIconsFirstPictureIsLoadedApartAndLaterOnesAtOnce() {
+            const icon = createTemporaryObject(iconComponent, scene, { x: 600, y: 20 })
+            const image = icon.children[0]
+            // The window's first frame does not wait for it ...
+            compare(image.status, Image.Loading)
+            tryCompare(image, "status", Image.Ready, 10000)
+            compare(image.implicitWidth, 48)
+            waitForRendering(icon)
+            verify(redPixels(icon) > 100, "the icon is drawn in its colour")
+            // ... but once it shows, a new size is drawn at once: an icon never goes blank while
+            // it resizes.
+            icon.width = 32
+            icon.height = 32
+            compare(image.status, Image.Ready)
+            compare(image.implicitWidth, 64)
+            waitForRendering(icon)
+            verify(redPixels(icon) > 200, "the resized icon is drawn in its colour")
+        }
 
         function test_theFirstClickOnAKeySelectorOnlyFocusesIt() {
             const selector = createTemporaryObject(selectorComponent, scene)
