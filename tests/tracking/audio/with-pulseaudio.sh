@@ -10,7 +10,12 @@ chmod 700 "$root/run"
 export HOME="$root/home" XDG_RUNTIME_DIR="$root/run" XDG_CONFIG_HOME="$root/home/.config"
 export VIZA_PULSE_ROOT="$root" PULSE_SERVER="unix:$root/native"
 unset PULSE_SINK PULSE_SOURCE
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:"$root/daemon.log" \
+# The daemon takes a well-known name on the session bus when it reaches one, and gives up when
+# another daemon holds it: under one X display (where the bus is started for the display) or on
+# a desktop with its own sound server, tests run side by side would then have no sound server.
+# The private one has no use for the bus, so it is given none.
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:"$root/daemon.log" \
     --load="module-native-protocol-unix socket=$root/native auth-anonymous=1" </dev/null >/dev/null 2>&1 &
 daemon=$!
 trap 'kill "$daemon" 2>/dev/null; wait "$daemon" 2>/dev/null; rm -rf "$root"' EXIT INT TERM
