@@ -250,8 +250,12 @@ TEST_F(MobileServerTest, CameraResetFollowsThePhonesPort)
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->receivedCount(trackerAddress("CameraReset")) == 1; }, waitMs));
 
     const quint16 before = p->port();
-    ASSERT_TRUE(p->rebind());
-    ASSERT_NE(p->port(), before);
+    // A free port asked of the system can be the one just given up: the phone moves until it has
+    // another.
+    bool moved = false;
+    for (int attempt = 0; attempt < 20 && !moved; ++attempt)
+        moved = p->rebind() && p->port() != before;
+    ASSERT_TRUE(moved);
     p->clear();
     ASSERT_TRUE(p->sendParameters("f", 0.0f));
     ASSERT_TRUE(QTest::qWaitFor(
