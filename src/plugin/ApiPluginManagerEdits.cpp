@@ -260,12 +260,21 @@ void ApiPluginManager::handleRegisterModel(int id, const QString& token, const Q
         d->adapter->sendInvalidModelPathError(id, path);
         return;
     }
-    // Only a picture becomes the icon, and never over one that is there already.
+    // Only a picture becomes the icon, and never over the one the model's own folder brings. The
+    // registration draws an icon from the model's first frame when the folder brings none; the
+    // picture asked for takes its place (copied beside it first, so a failed copy keeps it).
     if (!icon.isEmpty() && QImageReader(icon).canRead()) {
         const QFileInfo file(registered);
-        const QString base = file.fileName().section(QLatin1Char('.'), 0, 0);
-        QFile::copy(icon,
-                    file.absolutePath() + QDir::separator() + QStringLiteral("ico_") + base + QStringLiteral(".png"));
+        const QString name =
+            QStringLiteral("ico_") + file.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".png");
+        const QString target = file.absoluteDir().filePath(name);
+        if (!QFileInfo(QFileInfo(path).absoluteDir().filePath(name)).isFile()) {
+            const QString copy = target + QStringLiteral(".new");
+            QFile::remove(copy);
+            if (QFile::copy(icon, copy) && (!QFileInfo::exists(target) || QFile::remove(target)))
+                QFile::rename(copy, target);
+            QFile::remove(copy);
+        }
     }
     d->adapter->respondRegisterModel(id, registered);
 }

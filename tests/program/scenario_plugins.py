@@ -305,6 +305,23 @@ def scenario(h: harness.Harness):
         h.expect(restored.get("Type") == "Response", f"the colours were not given back: {restored}")
         h.wait_for(lambda: reddish("plugins-restored") < before + 1000, "the character in its own colours again")
 
+    with h.step("a plug-in registers a character in the library with its own icon"):
+        source = h.demo_character("characters/Registered")
+        for brought in source.glob("ico_*"):
+            brought.unlink()
+        icon = h.data / "registered-icon.png"
+        icon.write_bytes(square_png(b"\x20\xc0\x40"))
+        answer = plugin.ask("RegisterModel", {"ModelPath": str(source / "Nori.model3.json"), "IconPath": str(icon)})
+        h.expect(answer.get("Type") == "Response", f"the registration was refused: {answer}")
+        registered = answer.get("Data", {}).get("ModelPath", "")
+        h.expect(registered.endswith("Nori.model3.json") and os.path.isfile(registered),
+                 f"no registered character at {registered!r}")
+        # The library draws an icon from the first frame of a character whose folder brings none;
+        # the plug-in's picture takes its place.
+        kept = os.path.join(os.path.dirname(registered), "ico_Nori.png")
+        h.expect(os.path.isfile(kept) and open(kept, "rb").read() == icon.read_bytes(),
+                 f"the library holds another icon than the plug-in's at {kept}")
+
     with h.step("a plug-in replaces the character, answered once the new one has loaded"):
         changed = plugin.ask("ChangeModel", {"ModelId": model_id, "ModelPath": str(model / "Nori.model3.json")})
         h.expect(changed.get("Type") == "Response", f"the change was refused: {changed}")

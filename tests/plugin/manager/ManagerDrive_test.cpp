@@ -272,11 +272,18 @@ TEST_F(DriveTest, RegisteringCopiesOnlyAModelOfItsOwnFolderAndOnlyAPictureAsItsI
         const char* name;
         bool ownIcon; // the model's folder brings a blue icon of that name itself
         QString icon;
-        QColor expected; // invalid: no icon file
+        QColor expected;
     };
+    // Registering draws an icon from the model's first frame when its folder brings none, as on
+    // any machine with a display: here a green one.
+    core->settings()->setSingleFrameRender([](const QString&, int, const QSize&, const QSize& canvas) {
+        QImage drawn(canvas, QImage::Format_ARGB32);
+        drawn.fill(Qt::green);
+        return drawn;
+    });
     const Case cases[] = {
         {"plain", false, red, QColor(Qt::red)},
-        {"textual", false, text, QColor()},
+        {"textual", false, text, QColor(Qt::green)},
         {"iconic", true, red, QColor(Qt::blue)},
     };
     // As authoring tools write them too: a byte-order mark and an upper-case suffix.
@@ -308,10 +315,7 @@ TEST_F(DriveTest, RegisteringCopiesOnlyAModelOfItsOwnFolderAndOnlyAPictureAsItsI
         EXPECT_NE(registered.absolutePath(), QFileInfo(json).absolutePath());
         library = registered.absoluteDir().absoluteFilePath("..");
         const QString icon = registered.absoluteDir().filePath(QString("ico_%1.png").arg(c.name));
-        if (c.expected.isValid())
-            EXPECT_EQ(colourOf(icon), c.expected);
-        else
-            EXPECT_NE(readFile(icon), QByteArray("no picture"));
+        EXPECT_EQ(colourOf(icon), c.expected);
     }
 
     // A model file straight in the home folder would take the whole home folder with it.
