@@ -34,10 +34,10 @@ until PULSE_SERVER="unix:$work/desktop/native" pactl info >/dev/null 2>&1; do
     sleep 0.05
 done
 
-# Four tests at once, each asking its own server who it is.
+# Four tests at once, each asking its own server who it is (in the words pactl has untranslated).
 pids=
 for i in 1 2 3 4; do
-    "$here/with-pulseaudio.sh" pactl info > "$work/test$i" 2>&1 &
+    "$here/with-pulseaudio.sh" env LC_ALL=C pactl info > "$work/test$i" 2>&1 &
     pids="$pids $!"
 done
 status=0 i=0
