@@ -33,16 +33,27 @@ def drag_model(h, locked: bool) -> None:
     bw, bh, x, y = box
     cx, cy, dx = x + bw // 2, y + bh // 2, -220
     h.drag(h.main, [(cx + dx * step // 11, cy) for step in range(12)])
+    left = max(x + dx, 0)
+
+    def changes():
+        h.shot("after_drag")
+        return (h.differing(h.crop("before_drag", f"{bw}x{bh}+{x}+{y}", "before-was"),
+                            h.crop("after_drag", f"{bw}x{bh}+{x}+{y}", "after-was")),
+                h.differing(h.crop("before_drag", f"{bw}x{bh}+{left}+{y}", "before-went"),
+                            h.crop("after_drag", f"{bw}x{bh}+{left}+{y}", "after-went")))
     if locked:
         h.pause(1.5)  # nothing may move: there is no change to wait for
-        h.shot("after_drag")
+        was, went = changes()
     else:
-        h.settle("before_drag", "after_drag")
-    left = max(x + dx, 0)
-    was = h.differing(h.crop("before_drag", f"{bw}x{bh}+{x}+{y}", "before-was"),
-                      h.crop("after_drag", f"{bw}x{bh}+{x}+{y}", "after-was"))
-    went = h.differing(h.crop("before_drag", f"{bw}x{bh}+{left}+{y}", "before-went"),
-                       h.crop("after_drag", f"{bw}x{bh}+{left}+{y}", "after-went"))
+        # A loaded machine can take the drag's events seconds after they were sent: the model
+        # is looked for where it went until it shows there.
+        moved = []
+
+        def arrived():
+            moved[:] = changes()
+            return moved[0] > bw * bh // 10 and moved[1] > bw * bh // 10
+        h.within(arrived, 30, 0.3)  # the checks below say what did not happen
+        was, went = moved
     h.note(f"drag{' (locked)' if locked else ''}: {was} pixels changed where the model was, {went} where it went")
     if locked:
         h.expect(was < bw * bh // 10, "a locked model moved with the drag")
