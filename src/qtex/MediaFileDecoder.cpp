@@ -83,6 +83,43 @@ struct MediaFileDecoder::Impl
 
     std::int64_t releasedUs() const { return audioSentMs * 1000; }
 
+    // The player has no sound output (the sound comes from the audio decoder), so on a file
+    // without video nothing takes its only stream and the player stops with an error, before
+    // or after it has told that the file loaded. The sound is then read by the audio decoder
+    // alone, on its own clock; a file that cannot be read at all fails there.
+    void playSoundAlone()
+    {
+        soundAlone = true;
+        audioOnly = true;
+        if (audioTimer)
+            audioTimer->setInterval(0);
+        if (!audioDecoder)
+            return; // start() comes
+        startAudioDecoder();
+        mediaLoaded();
+    }
+
+    void mediaLoaded()
+    {
+        // The player tells of a load again after an error; the file is loaded once.
+        if (loaded)
+            return;
+        loaded = true;
+        emit q->videoLoaded();
+    }
+
+    // The bytes queued, counted up to `enough`.
+    qsizetype queuedBytes(qsizetype enough) const
+    {
+        qsizetype bytes = 0;
+        for (const QByteArray& buffer : audioQueue) {
+            bytes += buffer.size();
+            if (bytes >= enough)
+                break;
+        }
+        return bytes;
+    }
+
     void decodingFinished()
     {
         qDebug() << "Audio decoding finished. Total duration in queue:" << queuedDurationUs << "microseconds";
@@ -119,6 +156,11 @@ struct MediaFileDecoder::Impl
             target = std::numeric_limits<std::int64_t>::max();
         const int chunkBytes = audioFormat.bytesForDuration(10000);
         while (target >= audioSentMs && !audioQueue.isEmpty()) {
+            // Each chunk counts as 10 ms of the sound's clock, so one is released only whole
+            // while the decoder is still behind: a short one would put the rest of the sound
+            // late against the video. Only the last, after decoding ended, may be shorter.
+            if (!audioDecodeDone && queuedBytes(chunkBytes) < chunkBytes)
+                break;
             QByteArray chunk;
             int wanted = chunkBytes;
             while (wanted > 0 && !audioQueue.isEmpty()) {
@@ -161,6 +203,8 @@ struct MediaFileDecoder::Impl
     bool audioDecodeDone = false;
     bool audioPlaybackFinishedSent = false;
     bool audioOnly = false;
+    bool soundAlone = false;
+    bool loaded = false;
     bool videoEnded = false;
     std::int64_t audioClockMs = 0;
     QList<QByteArray> audioQueue;
@@ -183,11 +227,11 @@ MediaFileDecoder::MediaFileDecoder(QObject* parent) : QObject(parent), d(std::ma
         if (status == QMediaPlayer::LoadedMedia) {
             qDebug() << "MediaFileDecoder: Media loaded. Duration (ms):" << d->player->duration();
             qDebug() << " hasAudio:" << d->player->hasAudio();
-            d->audioOnly = !d->player->hasVideo();
+            d->audioOnly = d->soundAlone || !d->player->hasVideo();
             d->startAudioDecoder();
             if (d->audioTimer && d->audioOnly)
                 d->audioTimer->setInterval(0);
-            emit videoLoaded();
+            d->mediaLoaded();
         } else if (status == QMediaPlayer::EndOfMedia) {
             qDebug() << "MediaFileDecoder: End of media reached";
             // Sound after the last frame is released too, so the end of the audio comes.
@@ -196,6 +240,12 @@ MediaFileDecoder::MediaFileDecoder(QObject* parent) : QObject(parent), d(std::ma
         }
     });
     connect(d->player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+        if (d->audioEnabled && !(d->loaded && d->player->hasVideo())) {
+            qDebug() << "MediaFileDecoder: the player stopped (" << nameOf(error) << text
+                     << "); the sound is read alone";
+            d->playSoundAlone();
+            return;
+        }
         qWarning() << "MediaFileDecoder: MediaPlayer error occurred:" << nameOf(error) << text;
         emit errorOccurred(text);
     });
@@ -277,11 +327,16 @@ bool MediaFileDecoder::start()
         connect(d->audioDecoder, &QAudioDecoder::finished, this, [this] { d->decodingFinished(); });
         connect(d->audioDecoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this,
                 [this](QAudioDecoder::Error error) {
-                    qWarning() << "Audio decoder error:" << nameOf(error)
-                               << (d->audioDecoder ? d->audioDecoder->errorString() : QString());
+                    const QString text = d->audioDecoder ? d->audioDecoder->errorString() : QString();
+                    qWarning() << "Audio decoder error:" << nameOf(error) << text;
+                    // Without the player the sound is all there is: its failure is the file's.
+                    if (d->soundAlone)
+                        emit errorOccurred(text.isEmpty() ? QStringLiteral("the sound cannot be read") : text);
                 });
         const auto status = d->player->mediaStatus();
-        if (status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia)
+        if (d->soundAlone)
+            d->playSoundAlone();
+        else if (status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia)
             d->startAudioDecoder();
         qDebug() << "MediaFileDecoder::start: Audio processing enabled with QAudioDecoder";
         qDebug() << "Audio format:" << d->audioFormat;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
@@ -209,18 +211,46 @@ TEST(MediaFileDecoder, SoundWithoutVideoIsReleasedOneChunkATick)
     decoder.setAudioFormat(mono16());
     QSignalSpy chunks(&decoder, &MediaFileDecoder::audioBufferReady);
     QSignalSpy played(&decoder, &MediaFileDecoder::audioPlaybackFinished);
+    QSignalSpy loaded(&decoder, &MediaFileDecoder::videoLoaded);
+    QSignalSpy failed(&decoder, &MediaFileDecoder::errorOccurred);
     ASSERT_TRUE(decoder.start());
     ASSERT_TRUE(spinUntil([&] { return played.count() == 1; }));
     EXPECT_FALSE(decoder.hasVideo());
-    // Each tick releases at most one 10 ms chunk; one running ahead of the decoder is short.
+    // The player, which has nothing to show and no sound output, stops with an error on such a
+    // file: that is no failure of the file, which loads once and plays to its end.
+    spinFor(300);
+    EXPECT_EQ(failed.count(), 0) << (failed.isEmpty() ? QString() : failed.first().first().toString()).toStdString();
+    EXPECT_EQ(loaded.count(), 1);
+    // 10 ms chunks, whole but for the last, however far the decoder lags behind the ticks.
+    const int chunkBytes = mono16().bytesForDuration(10000);
     qint64 total = 0;
-    for (const auto& arguments : chunks) {
-        const QByteArray chunk = arguments.first().toByteArray();
-        EXPECT_LE(chunk.size(), mono16().bytesForDuration(10000));
+    for (qsizetype i = 0; i < chunks.count(); ++i) {
+        const QByteArray chunk = chunks[i].first().toByteArray();
         total += chunk.size();
+        if (i + 1 < chunks.count())
+            EXPECT_EQ(chunk.size(), chunkBytes) << i;
+        else
+            EXPECT_LE(chunk.size(), chunkBytes);
     }
     EXPECT_NEAR(double(total), 96000.0, 960.0);
     EXPECT_GE(chunks.count(), 100);
+}
+
+TEST(MediaFileDecoder, AFileThatIsNoMediaFailsWithItsSoundAskedForToo)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("broken.mp4"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("not a video at all, nor any sound").repeated(64));
+    file.close();
+    MediaFileDecoder decoder;
+    decoder.setSource(file.fileName());
+    decoder.setAudioFormat(mono16());
+    QSignalSpy chunks(&decoder, &MediaFileDecoder::audioBufferReady);
+    QSignalSpy failed(&decoder, &MediaFileDecoder::errorOccurred);
+    ASSERT_TRUE(decoder.start());
+    EXPECT_TRUE(spinUntil([&] { return failed.count() > 0; }));
+    EXPECT_EQ(chunks.count(), 0);
 }
 
 } // namespace
