@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -764,13 +765,32 @@ protected:
         most = std::max(most, link->pendingOutput());
     }
     // Frames until the stalled link's output has reached its bound, then `more`, which wait.
+    // On a loaded machine the socket hands its bytes to the system late, so the link's bound can
+    // be reached while the system's buffers behind it would still take more: the output is
+    // topped up to the bound until nothing more has been written for a second.
     bool pileUp(int more)
     {
-        while (link->pendingOutput() < QtEx::WebSocketOutput::maxUnsentBytes && sent < 50000)
+        const auto full = [&] { return link->pendingOutput() >= QtEx::WebSocketOutput::maxUnsentBytes; };
+        while (!full() && sent < 50000)
             frame();
+        auto* socket = link->findChild<QWebSocket*>();
+        if (!socket)
+            return false;
+        QElapsedTimer quiet;
+        quiet.start();
+        const QMetaObject::Connection written =
+            QObject::connect(socket, &QWebSocket::bytesWritten, socket, [&] { quiet.restart(); });
+        QElapsedTimer limit;
+        limit.start();
+        while (quiet.elapsed() < 1000 && limit.elapsed() < 60000) {
+            QTest::qWait(50);
+            while (!full() && sent < 50000)
+                frame();
+        }
+        QObject::disconnect(written);
         for (int i = 0; i < more; ++i)
             frame();
-        return link->pendingOutput() >= QtEx::WebSocketOutput::maxUnsentBytes;
+        return full() && quiet.elapsed() >= 1000;
     }
     bool readerHasEveryFrame()
     {
