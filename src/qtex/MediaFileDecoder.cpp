@@ -350,7 +350,8 @@ bool MediaFileDecoder::start()
 std::int64_t MediaFileDecoder::duration() const { return d->player->duration(); }
 std::int64_t MediaFileDecoder::position() const { return d->player->position(); }
 bool MediaFileDecoder::hasAudio() const { return d->player->hasAudio(); }
-bool MediaFileDecoder::hasVideo() const { return d->player->hasVideo(); }
+// Once the player has stopped on an error, no picture comes, whatever streams it had found.
+bool MediaFileDecoder::hasVideo() const { return !d->soundAlone && d->player->hasVideo(); }
 
 double MediaFileDecoder::frameRate() const
 {
