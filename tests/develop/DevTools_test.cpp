@@ -406,8 +406,9 @@ TEST_F(DevToolsTest, TheCpuLineShowsTheWorkOfTheLastSecond)
     const QRegularExpressionMatch second = line.match(tools->cpuUsage());
     ASSERT_TRUE(first.hasMatch()) << lines.at(0).at(0).toString().toStdString();
     ASSERT_TRUE(second.hasMatch()) << tools->cpuUsage().toStdString();
-    EXPECT_EQ(first.captured(1), QStringLiteral("---"));
-    EXPECT_EQ(second.captured(2), QStringLiteral("---"));
+    // The sampler is the process's own, so in a run of several tests the first line seen here
+    // may already follow another tool's sample; when a figure waits for its samples ("---") is
+    // the sampler's own test.
     bool number = false;
     EXPECT_GT(second.captured(1).toInt(&number), 0);
     EXPECT_TRUE(number);
