@@ -50,7 +50,8 @@ TEST(X11Capture, AWindowIsListedCapturedForTwoSinksAndLetGoWhenItCloses)
     window->setTitle(QStringLiteral("viza capture probe"));
     window->resize(200, 120);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The window manager shows a window late on a loaded machine.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
 
     MediaManager media;
     ASSERT_TRUE(waitUntil([&] { return media.capturableWindows().contains(QStringLiteral("viza capture probe")); }))
