@@ -42,9 +42,24 @@ inline void shareMediaRegistry()
     setenv("GST_REGISTRY", path.c_str(), 1);
 }
 
+// The software renderer compiles the same shaders in every test process that draws, which
+// took a third of the display tests' time when each process had a cache of its own in its own
+// cache folder. Compiled shaders depend only on the driver and the shader, so all test
+// processes share one cache, as a user's cache keeps them from one start to the next.
+inline void shareShaderCache()
+{
+    if (std::getenv("MESA_SHADER_CACHE_DIR"))
+        return;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/viza-test-shader-cache-"
+                             + std::to_string(getuid());
+    setenv("MESA_SHADER_CACHE_DIR", path.c_str(), 1);
+}
+
 inline void isolateHome()
 {
     shareMediaRegistry();
+    shareShaderCache();
     if (std::getenv("VIZA_TEST_ISOLATED"))
         return;
     const char* tmp = std::getenv("TMPDIR");
