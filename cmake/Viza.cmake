@@ -124,7 +124,8 @@ endfunction()
 
 # viza_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n] [MALLOC_LIMIT_MB n])
 # Built only in a tree with VIZA_FUZZ, as part of the target viza_fuzzers; runs for a bounded
-# time as a CTest test (label fuzz). Any sanitizer report (undefined behaviour included, see the
+# time as a CTest test (label fuzz), through tests/fuzz/fuzz-for.sh (VIZA_FUZZ_JOBS shortens it
+# where fewer than eight run at once). Any sanitizer report (undefined behaviour included, see the
 # compile options) or leak fails the test, and so does a single allocation above
 # MALLOC_LIMIT_MB (default: the 2048 MiB of the whole run).
 function(viza_fuzzer name)
@@ -151,10 +152,11 @@ function(viza_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+    COMMAND ${VIZA_SOURCE_ROOT}/tests/fuzz/fuzz-for.sh ${ARG_SECONDS}
+            ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
             LSAN_OPTIONS=suppressions=${VIZA_SOURCE_ROOT}/tests/fuzz/lsan.supp
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ${symbolizer}
-            $<TARGET_FILE:${name}> -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 ${malloc_limit}
+            $<TARGET_FILE:${name}> -timeout=10 -rss_limit_mb=2048 ${malloc_limit}
             -print_final_stats=1 ${work} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
   file(MAKE_DIRECTORY ${work})
