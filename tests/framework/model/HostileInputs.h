@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,7 +87,9 @@ inline la_ssize_t writeSparse(archive*, void* client, const void* buffer, size_t
 {
     QFile* file = static_cast<SparseFile*>(client)->file;
     const char* bytes = static_cast<const char*>(buffer);
-    if (std::all_of(bytes, bytes + length, [](char c) { return c == 0; }))
+    // The block is zeros when each byte equals the next and the first is zero: memcmp reads a
+    // word at a time where a byte loop built without optimisation took half the test's time.
+    if (length > 0 && bytes[0] == 0 && std::memcmp(bytes, bytes + 1, length - 1) == 0)
         return file->seek(file->pos() + qint64(length)) ? la_ssize_t(length) : -1;
     return file->write(bytes, qint64(length)) == qint64(length) ? la_ssize_t(length) : -1;
 }
