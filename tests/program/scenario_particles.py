@@ -84,10 +84,12 @@ def scenario(h: harness.Harness):
             return h.crop(h.picture(name), "20%x60%+66%+15%", f"{name}-sky")
 
         # White flakes on the blue sky: the smoke before them differs from the plain sky too,
-        # so it is their colour that says they fall.
+        # so it is their colour that says they fall. A flake is white only at its heart and fades
+        # into the sky: about 25 of them in the crop came to 150-220 pixels within 10 % of white,
+        # around the bound, and to 650-800 within 20 %, where the plain and the smoky sky have none.
         def snowing() -> bool:
             h.shot("flakes-1")
-            return h.pixels_of(sky("flakes-1"), "#ffffff", fuzz=10) > 200
+            return h.pixels_of(sky("flakes-1"), "#ffffff", fuzz=20) > 200
         h.expect(h.within(snowing, 10, 0.1), "no white flakes over the stage")
 
         # A loaded machine draws its next frame when it can: the flakes are moving once a later
