@@ -216,11 +216,15 @@ function(viza_benchmark name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_DEPS})
 endfunction()
 
-# viza_build_targets(<variable>)
-# Sets the variable to every target the build's folders define, folder by folder from the top.
+# viza_build_targets(<variable> [folder])
+# Sets the variable to every target the build's folders define, folder by folder from the top
+# (or from the folder given, its own and those below it).
 function(viza_build_targets variable)
   set(all "")
   set(dirs ${CMAKE_SOURCE_DIR})
+  if(ARGC GREATER 1)
+    set(dirs ${ARGV1})
+  endif()
   while(dirs)
     list(POP_FRONT dirs dir)
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

@@ -29,31 +29,33 @@ inline void removeIsolatedRoot()
         FTW_DEPTH | FTW_PHYS);
 }
 
+// Points VARIABLE, unless the caller set it, at one path of the temporary folder for every test
+// process of this user (PREFIX, the user's id, SUFFIX), before the process's own folders hide it.
+inline void shareUnlessSet(const char* variable, const char* prefix, const char* suffix = "")
+{
+    if (std::getenv(variable))
+        return;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + std::to_string(getuid()) + suffix;
+    setenv(variable, path.c_str(), 1);
+}
+
 // The media framework keeps a registry of the system's plugins in the cache folder and scans
 // every plugin again when it finds none, which can hold a test's first player up for half a
 // minute on a loaded machine. It describes only what is installed, so all tests share one.
 inline void shareMediaRegistry()
 {
-    if (std::getenv("GST_REGISTRY"))
-        return;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/viza-test-media-registry-"
-                             + std::to_string(getuid()) + ".bin";
-    setenv("GST_REGISTRY", path.c_str(), 1);
+    shareUnlessSet("GST_REGISTRY", "viza-test-media-registry-", ".bin");
 }
 
 // The software renderer compiles the same shaders in every test process that draws, which
 // took a third of the display tests' time when each process had a cache of its own in its own
-// cache folder. Compiled shaders depend only on the driver and the shader, so all test
-// processes share one cache, as a user's cache keeps them from one start to the next.
+// cache folder. Compiled shaders depend only on the driver, its settings and the shader, so
+// all test processes share one cache, as a user's cache keeps them from one start to the next.
 inline void shareShaderCache()
 {
-    if (std::getenv("MESA_SHADER_CACHE_DIR"))
-        return;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/viza-test-shader-cache-"
-                             + std::to_string(getuid());
-    setenv("MESA_SHADER_CACHE_DIR", path.c_str(), 1);
+    shareUnlessSet("MESA_SHADER_CACHE_DIR", "viza-test-shader-cache-");
 }
 
 inline void isolateHome()
