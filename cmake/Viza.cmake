@@ -162,18 +162,14 @@ function(viza_fuzzer name)
   file(MAKE_DIRECTORY ${work})
 endfunction()
 
-# viza_fuzz_coverage()
-# Every library the fuzz targets link, directly or through others, is compiled with libFuzzer's
-# coverage hooks; the rest of the tree (the unit tests, the libraries only they link, the
-# libraries loaded at run time) goes without them, which keeps it quicker to build and to run.
-# A unit test linking a library with the hooks takes their empty defaults from the sanitizer's
-# runtime. Call once every folder has been added.
-function(viza_fuzz_coverage)
-  if(NOT TARGET viza_fuzzers)
-    return()
-  endif()
-  get_target_property(pending viza_fuzzers MANUALLY_ADDED_DEPENDENCIES)
-  set(covered)
+# viza_link_closure(<variable> <target>... [THROUGH_NOT name...])
+# Sets the variable to the targets given and every target of this build they link, directly or
+# through others (imported ones left out, aliases resolved). A target named after THROUGH_NOT is
+# listed where it is reached, but what it links is not followed from it.
+function(viza_link_closure variable)
+  cmake_parse_arguments(ARG "" "" "THROUGH_NOT" ${ARGN})
+  set(pending ${ARG_UNPARSED_ARGUMENTS})
+  set(reached)
   while(pending)
     list(POP_FRONT pending name)
     if(name MATCHES "^\\$<LINK_ONLY:(.+)>$")
@@ -187,13 +183,15 @@ function(viza_fuzz_coverage)
       set(name ${aliased})
     endif()
     get_target_property(imported ${name} IMPORTED)
-    if(imported OR name IN_LIST covered)
+    if(imported OR name IN_LIST reached)
       continue()
     endif()
-    list(APPEND covered ${name})
+    list(APPEND reached ${name})
+    if(name IN_LIST ARG_THROUGH_NOT)
+      continue()
+    endif()
     get_target_property(type ${name} TYPE)
-    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(links ${name} LINK_LIBRARIES)
       if(links)
         list(APPEND pending ${links})
@@ -204,6 +202,59 @@ function(viza_fuzz_coverage)
       list(APPEND pending ${links})
     endif()
   endwhile()
+  set(${variable} ${reached} PARENT_SCOPE)
+endfunction()
+
+# viza_fuzz_coverage()
+# Every library the fuzz targets link, directly or through others, is compiled with libFuzzer's
+# coverage hooks; the rest of the tree (the unit tests, the libraries only they link, the
+# libraries loaded at run time) goes without them, which keeps it quicker to build and to run.
+# A unit test linking a library with the hooks takes their empty defaults from the sanitizer's
+# runtime. Call once every folder has been added.
+function(viza_fuzz_coverage)
+  if(NOT TARGET viza_fuzzers)
+    return()
+  endif()
+  get_target_property(fuzzers viza_fuzzers MANUALLY_ADDED_DEPENDENCIES)
+  viza_link_closure(covered ${fuzzers})
+  foreach(name IN LISTS covered)
+    get_target_property(type ${name} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+  endforeach()
+endfunction()
+
+# viza_carried_unoptimised(<owner>)
+# In a sanitized tree, the libraries that come in only because <owner> links them are built at
+# -O0. The live core's fuzz targets drive its scenes, models and items and the frames sent to
+# them; the output, speech, AI and the other subsystems it owns come along for the link, built
+# once and barely run, and under the sanitizers -O1 took twice the compile of -O0 for them (half
+# of the tree's compile went to them). Whatever a test or fuzz target reaches other than through
+# <owner>, and <owner> itself, keeps the tree's -O1. Call once every folder has been added.
+function(viza_carried_unoptimised owner)
+  if(NOT TARGET ${owner})
+    return()
+  endif()
+  viza_build_targets(targets ${CMAKE_SOURCE_DIR}/tests)
+  set(tops)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND tops ${target})
+    endif()
+  endforeach()
+  viza_link_closure(reached ${tops} THROUGH_NOT ${owner})
+  if(NOT owner IN_LIST reached)
+    return()
+  endif()
+  viza_link_closure(carried ${owner})
+  foreach(name IN LISTS carried)
+    get_target_property(type ${name} TYPE)
+    if(NOT name IN_LIST reached AND type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      target_compile_options(${name} PRIVATE -O0)
+    endif()
+  endforeach()
 endfunction()
 
 # viza_benchmark(<name> SOURCES ... [DEPS ...])
