@@ -73,8 +73,8 @@ import run_program  # noqa: E402  (the program folder and services keys `./dev r
 
 PICTURES = Path(__file__).resolve().parent / "pictures"
 # The software rasteriser makes one thread per core for each program unless told otherwise;
-# scenarios run side by side, so each of their programs gets two.
-os.environ.setdefault("LP_NUM_THREADS", "2")
+# scenarios run side by side, so each of their programs gets one (as `./dev test` gives them).
+os.environ.setdefault("LP_NUM_THREADS", "1")
 
 
 class Failure(Exception):
