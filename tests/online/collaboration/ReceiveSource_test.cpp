@@ -23,6 +23,7 @@
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
+#include "core/scene/TimedFrameQueue.h"
 #include "framework/FrameworkStartup.h"
 #include "framework/model/Parameter.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
@@ -511,8 +512,12 @@ TEST_F(ReceiveSource, ADestroyedSourceReportsItsItemsAndIsServedNoMore)
     EXPECT_EQ(removal.first().at(0).toInt(), user);
     EXPECT_TRUE(removal.first().at(1).value<QList<QPointer<Item>>>().isEmpty());
 
-    // The shared model's source is still served from the sender's record.
-    send(32767);
+    // The shared model's source is still served from the sender's record. The model plays its
+    // received frames at a point between their stamps, the sender's clock when each was made:
+    // a loaded machine puts the earlier frame's 0 far behind, so the value is sent as a sender
+    // sends it, frame after frame, until every frame the model holds carries it.
+    for (qsizetype frame = 0; frame < TimedFrameQueue::Capacity; ++frame)
+        send(32767);
     play();
     EXPECT_FLOAT_EQ(base(0), maximum(0));
 }
