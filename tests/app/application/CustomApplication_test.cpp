@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include "app/logging/FileLogger.h"
 #include "app/logging/MessageRouting.h"
+#include "support/IsolatedHome.h"
 
 namespace {
 
@@ -42,10 +44,13 @@ TEST(CustomApplication, AnUnknownExceptionIsFatalToo)
 TEST(CustomApplication, TheFatalMessageReachesTheLogFile)
 {
     // The death test's process runs this test again from its start: it takes the folder from
-    // the environment it inherits.
-    QTemporaryDir made;
+    // the environment it inherits. Only this process makes one; the other dies before any
+    // destructor runs, so a folder of its own would be left behind.
+    std::optional<QTemporaryDir> made;
     const QByteArray inherited = qgetenv("VIZA_DEATH_TEST_DATA");
-    const QString data = inherited.isEmpty() ? made.path() : QString::fromLocal8Bit(inherited);
+    if (inherited.isEmpty())
+        made.emplace();
+    const QString data = made ? made->path() : QString::fromLocal8Bit(inherited);
     qputenv("VIZA_DEATH_TEST_DATA", data.toLocal8Bit());
     const auto logAndThrow = [&] {
         qputenv("XDG_DATA_HOME", data.toLocal8Bit());
@@ -79,6 +84,9 @@ TEST(CustomApplication, EventsWithoutExceptionsAreDeliveredAsBefore)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_NUMERIC, "C");
+    // Qt makes a runtime folder in the temporary folder when the session names none; a death
+    // test's process inherits this one and dies inside it.
+    viza_test::isolateHome();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Death tests start the program again rather than fork a process with Qt's threads.
