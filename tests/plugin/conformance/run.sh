@@ -8,8 +8,16 @@ if [ ! -f "$dir/node_modules/ws/package.json" ]; then
     echo "[plugin conformance] ws is not installed in $dir: run ./dev setup"
     exit 1
 fi
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+# The hosts get a home, runtime and temporary folder of their own, removed at the end: without a
+# runtime folder Qt and the sound client make theirs in the temporary folder and leave them.
+root=$(mktemp -d "${TMPDIR:-/tmp}/viza-conformance.XXXXXX") || exit 1
+trap 'rm -rf "$root"' EXIT
+export HOME="$root/home" XDG_RUNTIME_DIR="$root/run" TMPDIR="$root/tmp"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_STATE_HOME="$HOME/.local/state"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+out=$root/out
 VIZA_PLUGIN_HOST=$host node --test --test-reporter=tap "$dir"/*.test.mjs | tee "$out"
 status=${PIPESTATUS[0]}
 for counter in skip todo cancelled fail; do
