@@ -12,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "FuzzSupport.h"
 #include "QtFuzzSupport.h"
@@ -73,7 +72,7 @@ constexpr int sharedUser = 5;
 
 struct Fixture
 {
-    QTemporaryDir folder;
+    QString folder;
     QString picture;
     QNetworkAccessManager* network = nullptr;
     VizaCore* core = nullptr;
@@ -123,8 +122,9 @@ Photon::FrameData record(Input& in)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
     static char name[] = "collab_dispatch_fuzzer";
+    fuzz::runtimeIn(fuzz::processFolder(name));
+    static int argc = 1;
     static char* argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
     qInstallMessageHandler(fuzz::dropMessage);
@@ -135,13 +135,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     parts.collaborationReceiveSource = &createCollaborationReceiveSource;
     CoreParts::install(parts);
     g_fixture = new Fixture;
+    g_fixture->folder = fuzz::processFolder(name).path();
     const auto rig = demo::buildRig(demo::demoCharacter());
     if (!rig)
         std::abort();
-    const auto written = demo::writeModelFolder(demo::demoCharacter(), *rig, g_fixture->folder.path().toStdString());
+    const auto written = demo::writeModelFolder(demo::demoCharacter(), *rig, g_fixture->folder.toStdString());
     if (!written)
         std::abort();
-    g_fixture->picture = QDir(g_fixture->folder.path()).filePath(QStringLiteral("item.png"));
+    g_fixture->picture = QDir(g_fixture->folder).filePath(QStringLiteral("item.png"));
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     picture.save(g_fixture->picture);

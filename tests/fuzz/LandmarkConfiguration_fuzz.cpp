@@ -2,7 +2,10 @@
 // refused with a reason or give back-ends whose frames stay within their arrays.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -10,12 +13,41 @@
 
 using namespace platform::landmarks::library;
 
+namespace {
+
+// The folder the replay back-ends read their recording from, in the temporary folder the
+// environment names. libFuzzer ends every passing run through exit(), which runs the destructor
+// of the function-local static that holds it; a crash leaves it with the last input in it.
+class Folder
+{
+public:
+    Folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "landmark-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        m_path = pattern;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/landmark-fuzz-XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
+    static const Folder scratch;
+    const std::string& folder = scratch.path();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     // As a configuration of the scripted back-ends.

@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "FuzzSupport.h"
 #include "QtFuzzSupport.h"
@@ -106,7 +105,7 @@ private:
 
 struct Fixture
 {
-    QTemporaryDir folder;
+    QString folder;
     QString modelJson;
     QString picture;
     QStringList drawableIds;
@@ -149,7 +148,7 @@ QString path(Input& in)
     case 2:
         return g_fixture->picture;
     default:
-        return QDir(g_fixture->folder.path()).filePath(in.text({}));
+        return QDir(g_fixture->folder).filePath(in.text({}));
     }
 }
 
@@ -215,8 +214,9 @@ SceneIniLayout layoutOf(Input& in)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
     static char name[] = "stored_layout_fuzzer";
+    fuzz::runtimeIn(fuzz::processFolder(name));
+    static int argc = 1;
     static char* argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
     qInstallMessageHandler(fuzz::dropMessage);
@@ -225,14 +225,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::startQuietFramework();
 
     g_fixture = new Fixture;
+    g_fixture->folder = fuzz::processFolder(name).path();
     const auto rig = demo::buildRig(demo::demoCharacter());
     if (!rig)
         std::abort();
-    const auto written = demo::writeModelFolder(demo::demoCharacter(), *rig, g_fixture->folder.path().toStdString());
+    const auto written = demo::writeModelFolder(demo::demoCharacter(), *rig, g_fixture->folder.toStdString());
     if (!written)
         std::abort();
     g_fixture->modelJson = QString::fromStdString(*written);
-    g_fixture->picture = QDir(g_fixture->folder.path()).filePath(QStringLiteral("item.png"));
+    g_fixture->picture = QDir(g_fixture->folder).filePath(QStringLiteral("item.png"));
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     picture.save(g_fixture->picture);
