@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include "FuzzSupport.h"
+#include "ProcessFolder.h"
 #include "QtFuzzSupport.h"
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"

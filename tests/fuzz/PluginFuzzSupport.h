@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 
+#include "ProcessFolder.h"
 #include "SignalTap.h"
 #include "plugin/api/Adapter.h"
 #include "plugin/api/Connection.h"
@@ -29,6 +30,7 @@ inline void dropPluginMessage(QtMsgType, const QMessageLogContext&, const QStrin
 inline QCoreApplication* quietGuiApplication()
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    runtimeIn(processFolder("plugin_fuzzer"));
     static int argc = 1;
     static char* argv[] = {const_cast<char*>("plugin_fuzzer"), nullptr};
     static QGuiApplication application(argc, argv);

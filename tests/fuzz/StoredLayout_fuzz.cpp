@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include "FuzzSupport.h"
+#include "ProcessFolder.h"
 #include "QtFuzzSupport.h"
 #include "core/VizaCore.h"
 #include "core/scene/Scene.h"
