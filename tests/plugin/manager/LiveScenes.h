@@ -54,6 +54,12 @@ public:
     void setCurrentFrame(int) override {}
 };
 
+// A scene's, model's or item's id as the plug-in interface writes it: decimal text.
+inline QString idText(qint64 id)
+{
+    return QString::number(id);
+}
+
 // The demo character's folder, written once per process.
 inline QString demoModelJson()
 {

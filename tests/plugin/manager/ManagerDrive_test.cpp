@@ -20,11 +20,6 @@ namespace Qml = Vexalo::Orvena::Viza::Qml;
 
 namespace {
 
-QString idText(qint64 id)
-{
-    return QString::number(id);
-}
-
 // Ids come as decimal text or as numbers.
 qulonglong idOf(const QJsonValue& value)
 {

@@ -25,11 +25,6 @@ QJsonObject entryWith(const QJsonArray& entries, const char* key, const QString&
     return {};
 }
 
-QString idText(qint64 id)
-{
-    return QString::number(id);
-}
-
 } // namespace
 
 TEST_F(LiveScenesTest, ScenesListTheirModelsAndFreeItemsAndAnEmptySceneTwoEmptyLists)
