@@ -42,7 +42,9 @@ Rules that keep scenarios reliable on a loaded machine:
 - Compare pictures with `h.differing` (pixels that differ by more than a few per cent: the
   character blinks and breathes) against `h.SAME`, and with the stored pictures in `pictures/`
   through `h.matches_stored` (VIZA_STORE_PICTURES=1 stores a run's pictures instead; look at
-  them before committing).
+  them before committing). The harness reads and measures pictures itself, giving the numbers
+  ImageMagick's commands gave when the thresholds were set; `h.magick` is for what it has no
+  function for.
 - Move windows you do not photograph away from the stage (`h.move`), and close windows as a
   window manager asks them to (`h.close`), so the program goes through its own closing.
 - A failure prints the program's log, its output and the crash log, and keeps the scenario's
@@ -64,7 +66,10 @@ import sys
 import tempfile
 import time
 import traceback
+import zlib
 from pathlib import Path
+
+import numpy
 
 # The source tree stays as it is: no compiled files beside the scripts.
 sys.dont_write_bytecode = True
@@ -93,6 +98,26 @@ class _Event(ctypes.Union):
     _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class _Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("obdata", ctypes.c_void_p), ("functions", ctypes.c_void_p * 6)]
+
+
 class _X:
     def __init__(self):
         x = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -110,6 +135,14 @@ class _X:
                                          ctypes.POINTER(ctypes.c_void_p)]
         x.XFree.argtypes = [ctypes.c_void_p]
         x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
+        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        x.XGetImage.restype = ctypes.POINTER(_Image)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.POINTER(_Image)]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         # Xlib's own handler ends the process on any error: a window that closes between being
         # found and being sent its message (BadWindow) would end the whole scenario, which then
@@ -161,6 +194,267 @@ class _X:
             self.x.XSendEvent(d, window, 0, 0, ctypes.byref(event))
             self.x.XFlush(d)
 
+    def window_pixels(self, window: int):
+        """The window as the X server shows it, cut to the screen as `import -window` cuts it:
+        RGB pixels (height x width x 3), or None for a window that is gone or not viewable.
+        A window of another depth than 24 or a pixel format other than 8 bits a colour gives
+        "unknown": what a grabber makes of those has not been compared."""
+        with self.display() as d:
+            attributes = _WindowAttributes()
+            if not self.x.XGetWindowAttributes(d, window, ctypes.byref(attributes)) or attributes.map_state != 2:
+                return None  # gone (BadWindow), or not IsViewable
+            if attributes.depth != 24:
+                return "unknown"
+            screen = _WindowAttributes()
+            x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+            if not self.x.XGetWindowAttributes(d, attributes.root, ctypes.byref(screen)) or \
+                    not self.x.XTranslateCoordinates(d, window, attributes.root, 0, 0, ctypes.byref(x),
+                                                     ctypes.byref(y), ctypes.byref(child)):
+                return None
+            # Only what lies on the screen can be read: a window partly off it gives its part on it.
+            left, top = max(x.value, 0), max(y.value, 0)
+            right = min(x.value + attributes.width, screen.width)
+            bottom = min(y.value + attributes.height, screen.height)
+            if right <= left or bottom <= top:
+                return None
+            image = self.x.XGetImage(d, window, left - x.value, top - y.value, right - left, bottom - top,
+                                     0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+            if not image:
+                return None  # unmapped meanwhile (BadMatch): the handler ignored the error
+            try:
+                i = image.contents
+                masks = (i.red_mask, i.green_mask, i.blue_mask)
+                shifts = [(m & -m).bit_length() - 1 for m in masks]
+                if i.bits_per_pixel != 32 or any(m >> s != 0xFF for m, s in zip(masks, shifts)):
+                    return "unknown"
+                data = ctypes.string_at(i.data, i.bytes_per_line * i.height)
+                words = numpy.frombuffer(data, "<u4" if i.byte_order == 0 else ">u4")
+                words = words.reshape(i.height, i.bytes_per_line // 4)[:, :i.width]
+                pixels = numpy.empty((i.height, i.width, 3), numpy.uint8)
+                for channel, shift in enumerate(shifts):
+                    pixels[:, :, channel] = words >> shift
+                return pixels
+            finally:
+                self.x.XDestroyImage(image)
+
+
+# --- Pictures, computed in this process as ImageMagick 6 (Q16) computes them -----------------
+# The scenarios' thresholds were tuned against ImageMagick's numbers; its processes (a grab, a
+# compare, a crop) took a quarter of a scenario's CPU, mostly decoding the same PNG again.
+
+_PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+_QUANTUM = 257.0  # an 8-bit value's step in ImageMagick's 16-bit units
+
+
+def _fuzz(per_cent) -> float:
+    """ImageMagick's fuzz in its 16-bit units: the per cent of 65536 (not 65535), and never
+    below sqrt(1/2), so that fuzz 0 still tells apart colours one step apart."""
+    return max(float(per_cent) * 65536.0 / 100.0, 0.5 ** 0.5)
+
+
+def _png_chunk(kind: bytes, data: bytes) -> bytes:
+    return len(data).to_bytes(4, "big") + kind + data + zlib.crc32(kind + data).to_bytes(4, "big")
+
+
+def _png(pixels) -> bytes:
+    """An 8-bit PNG of PIXELS (height x width x 1, 3 or 4): rows unfiltered and the quickest
+    compression, since a scenario writes hundreds of pictures and most are read back at once."""
+    height, width, channels = pixels.shape
+    rows = numpy.zeros((height, width * channels + 1), numpy.uint8)  # each row's filter byte: None
+    rows[:, 1:] = pixels.reshape(height, width * channels)
+    header = width.to_bytes(4, "big") + height.to_bytes(4, "big") + bytes([8, {1: 0, 3: 2, 4: 6}[channels], 0, 0, 0])
+    return (_PNG_SIGNATURE + _png_chunk(b"IHDR", header) + _png_chunk(b"IDAT", zlib.compress(rows.tobytes(), 1))
+            + _png_chunk(b"IEND", b""))
+
+
+def _png_size(path: Path):
+    with open(path, "rb") as file:
+        head = file.read(24)
+    if head[:8] != _PNG_SIGNATURE or head[12:16] != b"IHDR":
+        return None
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def _opaque(pixels):
+    """RGB where no pixel is translucent: ImageMagick gives an opaque alpha channel the same
+    numbers as none, and the picture functions then need only the colours."""
+    if pixels.shape[2] == 4 and (pixels[:, :, 3] == 255).all():
+        return pixels[:, :, :3]
+    return pixels
+
+
+def _decode_png(data: bytes):
+    """The pixels of a PNG (height x width x 3, or 4 with translucent ones) whose rows are
+    unfiltered or filtered by Sub or Up, as this harness and many writers give them; None for
+    anything else (Average or Paeth rows, 16 bits, interlacing), which ImageMagick reads."""
+    if data[:8] != _PNG_SIGNATURE:
+        return None
+    chunks, parts, at = {}, [], 8
+    while at + 8 <= len(data):
+        size, kind = int.from_bytes(data[at:at + 4], "big"), data[at + 4:at + 8]
+        if kind == b"IDAT":
+            parts.append(data[at + 8:at + 8 + size])
+        elif kind == b"IEND":
+            break
+        else:
+            chunks.setdefault(kind, data[at + 8:at + 8 + size])
+        at += 12 + size
+    header = chunks.get(b"IHDR", b"")
+    if len(header) != 13:
+        return None
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    depth, kind, interlace = header[8], header[9], header[12]
+    samples = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(kind)
+    if samples is None or interlace != 0 or depth not in (1, 2, 4, 8) or (depth < 8 and kind not in (0, 3)):
+        return None
+    stride = (width * samples * depth + 7) // 8
+    step = max(samples * depth // 8, 1)  # the bytes of a pixel: Sub adds the byte this far before
+    try:
+        raw = numpy.frombuffer(zlib.decompress(b"".join(parts)), numpy.uint8)
+    except zlib.error:
+        return None
+    if width == 0 or height == 0 or raw.size < height * (stride + 1):
+        return None
+    raw = raw[:height * (stride + 1)].reshape(height, stride + 1)
+    filters, rows = raw[:, 0], raw[:, 1:]
+    if filters.any():
+        if (filters > 2).any():
+            return None  # Average and Paeth go pixel by pixel along a row
+        rows = rows.copy()
+        for y in numpy.flatnonzero(filters):
+            if filters[y] == 1:
+                rows[y] = numpy.cumsum(rows[y].reshape(-1, step), axis=0, dtype=numpy.uint8).reshape(-1)
+            elif y > 0:
+                rows[y] += rows[y - 1]
+    if depth < 8:
+        bits = numpy.unpackbits(rows, axis=1)[:, :width * depth].reshape(height, width, depth)
+        values = (bits * (1 << numpy.arange(depth - 1, -1, -1, dtype=numpy.uint8))).sum(axis=2, dtype=numpy.uint8)
+        values = values[:, :, None]
+    else:
+        values = rows.reshape(height, width, samples)
+    if kind == 3:
+        palette = numpy.frombuffer(chunks.get(b"PLTE", b""), numpy.uint8)
+        palette = palette[:palette.size // 3 * 3].reshape(-1, 3)
+        alpha = numpy.full(len(palette), 255, numpy.uint8)
+        transparency = numpy.frombuffer(chunks.get(b"tRNS", b""), numpy.uint8)[:len(palette)]
+        alpha[:transparency.size] = transparency
+        index = values[:, :, 0]
+        if index.max() >= len(palette):
+            return None
+        return _opaque(numpy.concatenate([palette, alpha[:, None]], axis=1)[index])
+    if depth < 8:
+        values = values * numpy.uint8(255 // ((1 << depth) - 1))
+    if kind in (0, 2) and b"tRNS" in chunks:
+        key = numpy.frombuffer(chunks[b"tRNS"], ">u2")
+        if depth != 8 or key.size != samples:
+            return None
+        alpha = numpy.where((values == key.astype(numpy.uint8)).all(axis=2), 0, 255).astype(numpy.uint8)
+        values = numpy.concatenate([values, alpha[:, :, None]], axis=2)
+        samples += 1
+    if samples <= 2:  # grey, with or without alpha
+        values = numpy.concatenate([numpy.repeat(values[:, :, :1], 3, axis=2), values[:, :, 1:]], axis=2)
+    return _opaque(values)
+
+
+def _decode_pam(data: bytes):
+    """The first picture of ImageMagick's PAM output (8 bits) as _decode_png gives pixels."""
+    head, _, body = data.partition(b"ENDHDR\n")
+    fields = dict(line.split(b" ", 1) for line in head.splitlines()[1:] if b" " in line)
+    width, height, depth = int(fields[b"WIDTH"]), int(fields[b"HEIGHT"]), int(fields[b"DEPTH"])
+    kinds = {b"GRAYSCALE": 1, b"BLACKANDWHITE": 1, b"GRAYSCALE_ALPHA": 2, b"BLACKANDWHITE_ALPHA": 2,
+             b"RGB": 3, b"RGB_ALPHA": 4}
+    if kinds.get(fields.get(b"TUPLTYPE", b"").strip()) != depth or fields[b"MAXVAL"].strip() not in (b"1", b"255"):
+        return None
+    values = numpy.frombuffer(body, numpy.uint8)[:width * height * depth].reshape(height, width, depth)
+    if fields[b"MAXVAL"].strip() == b"1":
+        values = values * numpy.uint8(255)
+    if depth <= 2:
+        values = numpy.concatenate([numpy.repeat(values[:, :, :1], 3, axis=2), values[:, :, 1:]], axis=2)
+    return _opaque(values)
+
+
+def _cut(pixels, geometry: str):
+    """ImageMagick's `-crop GEOMETRY +repage` for WxH+X+Y (sizes in pixels, or per cent of the
+    picture's where a % stands anywhere; offsets always in pixels): the pixels, or "unknown"
+    for a box whose answer has not been compared (tiles, zero sizes, a box beside the picture,
+    where ImageMagick gives one transparent pixel of a colour of its choosing)."""
+    match = re.fullmatch(r"(\d+(?:\.\d+)?)%?x(\d+(?:\.\d+)?)%?([+-]-?\d+)%?([+-]-?\d+)%?", geometry)
+    if not match:
+        return "unknown"
+    height, width = pixels.shape[:2]
+    if "%" in geometry:
+        w = int(numpy.floor(float(match[1]) * width / 100.0 + 0.5))
+        h = int(numpy.floor(float(match[2]) * height / 100.0 + 0.5))
+    elif "." in match[1] + match[2]:
+        return "unknown"
+    else:
+        w, h = int(match[1]), int(match[2])
+    x, y = ((-1 if o[0] == "-" else 1) * int(o[1:]) for o in (match[3], match[4]))
+    if w == 0 or h == 0:
+        return "unknown"
+    left, top, right, bottom = max(x, 0), max(y, 0), min(x + w, width), min(y + h, height)
+    if right <= left or bottom <= top:
+        return "unknown"
+    return pixels[top:bottom, left:right]
+
+
+def _beyond(a, b, fuzz) -> "numpy.ndarray":
+    """Where two pictures differ as `compare -fuzz` counts and marks it: a colour channel
+    differs by more than the fuzz (each channel alone, not their distance)."""
+    most = int(_fuzz(fuzz) // _QUANTUM)  # the largest 8-bit difference within the fuzz
+    while (most + 1) * _QUANTUM <= _fuzz(fuzz):
+        most += 1
+    while most >= 0 and most * _QUANTUM > _fuzz(fuzz):
+        most -= 1
+    difference = numpy.maximum(a[:, :, :3], b[:, :, :3]) - numpy.minimum(a[:, :, :3], b[:, :, :3])
+    widest = numpy.maximum(numpy.maximum(difference[:, :, 0], difference[:, :, 1]), difference[:, :, 2])
+    return widest > most
+
+
+def _similar(pixels, colour, fuzz) -> "numpy.ndarray":
+    """Where pixels have about COLOUR as `-opaque` with `-fuzz` takes it: the mean of the
+    channels' squared differences is within the fuzz."""
+    def within(total):
+        return total * (_QUANTUM * _QUANTUM) / 3.0 <= _fuzz(fuzz) ** 2
+    most = int(_fuzz(fuzz) ** 2 * 3.0 / (_QUANTUM * _QUANTUM))  # the largest sum of 8-bit squares within
+    while within(most + 1):
+        most += 1
+    while most >= 0 and not within(most):
+        most -= 1
+    values = numpy.arange(256, dtype=numpy.int32)
+    squares = sum(((values - c) ** 2).take(pixels[:, :, n]) for n, c in enumerate(colour))
+    return squares <= most
+
+
+def _keys(pixels) -> "numpy.ndarray":
+    """Each pixel's RGB as one number, for comparing and counting colours at once."""
+    return ((pixels[:, :, 0].astype(numpy.uint32) << 16) | (pixels[:, :, 1].astype(numpy.uint32) << 8)
+            | pixels[:, :, 2])
+
+
+def _trimmed(pixels):
+    """ImageMagick's `-trim` box (width, height, x, y) as the harness reads it: the left and top
+    edges are the first pixels that differ from the top left corner, the right edge the last
+    (past column 0) that differs from the top right corner, the bottom the last (past row 0)
+    that differs from the bottom left one. None where it trims to nothing, as it does where
+    the right or bottom edge is found at 0; "unknown" where the corners disagree so that the
+    box turns inside out."""
+    height, width = pixels.shape[:2]
+    keys = _keys(pixels)
+    left_top, right, bottom = (keys != corner for corner in (keys[0, 0], keys[0, width - 1], keys[height - 1, 0]))
+    columns, rows = numpy.flatnonzero(left_top.any(axis=0)), numpy.flatnonzero(left_top.any(axis=1))
+    x = int(columns[0]) if columns.size else width
+    y = int(rows[0]) if rows.size else height
+    columns, rows = numpy.flatnonzero(right.any(axis=0)), numpy.flatnonzero(bottom.any(axis=1))
+    last_x = int(columns[-1]) if columns.size and columns[-1] > 0 else 0
+    last_y = int(rows[-1]) if rows.size and rows[-1] > 0 else 0
+    if last_x == 0 or last_y == 0:
+        return None
+    w, h = last_x - x + 1, last_y - y + 1
+    if w <= 0 or h <= 0:
+        return "unknown"
+    return None if w == 1 and h == 1 else (w, h, x, y)
+
 
 def session_processes(session: int):
     """The processes (id, name) of a session: what a process started in a session of its own
@@ -211,6 +505,8 @@ class Harness:
         self.program_label = "program"  # its output's file, program.out
         self.programs = {}  # the scenario's other programs: name -> what as_program swaps in
         self.x = _X()
+        self._pictures = {}  # path -> ((mtime, size), pixels): pictures written or read lately
+        self._colours = {}  # ImageMagick colour -> 8-bit RGB, or None
         self.use_home(self.work / "home")
         self.plain_stage()
 
@@ -852,17 +1148,24 @@ class Harness:
         self.x.ask_to_close(window)
 
     # --- Pictures ------------------------------------------------------------------------
+    # Pictures are PNG files in the work folder (a failure keeps them); the harness reads and
+    # measures them itself with numpy, as ImageMagick's commands measured them when the
+    # scenarios' thresholds were set, and keeps those it wrote or read lately in memory.
 
     def try_grab(self, window: int, name: str) -> bool:
-        """A picture of the window as the X server shows it, as `<name>.png`. A grabber that
-        does not come back within 30 s (a crashed program under it) counts as no picture."""
-        try:
-            # The quickest compression: a scenario grabs hundreds of pictures, and at the
-            # default level their compression took nearly a tenth of a scenario's CPU.
-            return subprocess.run(["import", "-window", str(window), "-define", "png:compression-level=1",
-                                   str(self.picture(name))], capture_output=True, timeout=30).returncode == 0
-        except subprocess.TimeoutExpired:
+        """A picture of the window as the X server shows it, as `<name>.png`; False for a window
+        that is gone or not shown."""
+        pixels = self.x.window_pixels(window)
+        if isinstance(pixels, str):  # a visual nobody compared: the grabber that was used before
+            try:
+                return subprocess.run(["import", "-window", str(window), "-define", "png:compression-level=1",
+                                       str(self.picture(name))], capture_output=True, timeout=30).returncode == 0
+            except subprocess.TimeoutExpired:
+                return False
+        if pixels is None:
             return False
+        self.keep_picture(self.picture(name), pixels)
+        return True
 
     def grab(self, window: int, name: str, what: str = "the window") -> Path:
         if not self.try_grab(window, name):
@@ -881,76 +1184,205 @@ class Harness:
     def _as_path(self, picture) -> Path:
         return picture if isinstance(picture, Path) else self.picture(picture)
 
+    def keep_picture(self, path: Path, pixels, grey: bool = False) -> Path:
+        """Writes PIXELS (height x width x 3 or 4; GREY: a mask, written with one channel) as
+        the PNG PATH, and keeps them, so that what reads the picture next decodes nothing."""
+        path = Path(path)
+        path.write_bytes(_png(pixels[:, :, :1] if grey else pixels))
+        self._remember(path, pixels)
+        return path
+
+    def _remember(self, path: Path, pixels) -> None:
+        status = path.stat()
+        self._pictures.pop(str(path), None)
+        self._pictures[str(path)] = ((status.st_mtime_ns, status.st_size), pixels)
+        while len(self._pictures) > 24:  # the latest few: a grab and what is compared with it
+            self._pictures.pop(next(iter(self._pictures)))
+
+    def pixels(self, picture):
+        """The picture's pixels, height x width x 3 (RGB, 8 bits), or x 4 where some are
+        translucent; None where it cannot be read. PNG files of plain rows are read here, any
+        other (a stored picture, the program's own file, a video's frame) by ImageMagick."""
+        path = self._as_path(picture)
+        try:
+            status = path.stat()
+        except OSError:
+            return None
+        known = self._pictures.get(str(path))
+        if known and known[0] == (status.st_mtime_ns, status.st_size):
+            return known[1]
+        try:
+            pixels = _decode_png(path.read_bytes())
+        except OSError:
+            return None
+        if pixels is None:
+            result = subprocess.run(["convert", f"{path}[0]", "-depth", "8", "pam:-"], capture_output=True, timeout=60)
+            if result.returncode != 0 or not result.stdout.startswith(b"P7"):
+                return None
+            pixels = _decode_pam(result.stdout)
+            if pixels is None:
+                raise Failure(f"{path.name}: ImageMagick gives its pixels in a form the harness does not read")
+        self._remember(path, pixels)
+        return pixels
+
+    def _colour(self, colour: str):
+        """An ImageMagick colour (#rgb, #rrggbb, srgb(r,g,b), a name) as 8-bit RGB; None for one
+        that is translucent or finer than 8 bits, which only ImageMagick then compares."""
+        if colour not in self._colours:
+            value = None
+            plain = colour.strip()
+            match = re.fullmatch(r"#([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6})", plain)
+            numbers = re.fullmatch(r"s?rgb\((\d+),(\d+),(\d+)\)", plain.replace(" ", ""))
+            if match:
+                digits = match[1] if len(match[1]) == 6 else "".join(c * 2 for c in match[1])
+                value = tuple(int(digits[i:i + 2], 16) for i in (0, 2, 4))
+            elif numbers and all(int(n) <= 255 for n in numbers.groups()):
+                value = tuple(int(n) for n in numbers.groups())
+            else:
+                result = subprocess.run(["convert", f"xc:{plain}", "-depth", "16", "pam:-"], capture_output=True,
+                                        timeout=60)
+                head, _, body = result.stdout.partition(b"ENDHDR\n")
+                words = numpy.frombuffer(body, ">u2")
+                if result.returncode == 0 and b"TUPLTYPE RGB\n" in head and words.size == 3 \
+                        and (words % 257 == 0).all():
+                    value = tuple(int(w) // 257 for w in words)
+            self._colours[colour] = value
+        return self._colours[colour]
+
     def differing(self, a, b, fuzz: int = 8) -> int:
         """How many pixels of two pictures (names or paths) differ by more than FUZZ per cent."""
         a, b = self._as_path(a), self._as_path(b)
-        text = self.magick("compare", "-metric", "AE", "-fuzz", f"{fuzz}%", a, b, "null:")
-        try:
-            return int(float(text.split()[0]))
-        except (ValueError, IndexError):
-            raise Failure(f"{a.name} and {b.name} cannot be compared: {text[-200:]}")
+        first, second = self.pixels(a), self.pixels(b)
+        if first is None or second is None or first.shape[:2] != second.shape[:2]:
+            sizes = " and ".join("unreadable" if p is None else f"{p.shape[1]}x{p.shape[0]}" for p in (first, second))
+            raise Failure(f"{a.name} and {b.name} cannot be compared: {sizes}")
+        if first.shape[2] == 4 or second.shape[2] == 4:  # translucent: as ImageMagick weighs alpha
+            text = self.magick("compare", "-metric", "AE", "-fuzz", f"{fuzz}%", a, b, "null:")
+            try:
+                return int(float(text.split()[0]))
+            except (ValueError, IndexError):
+                raise Failure(f"{a.name} and {b.name} cannot be compared: {text[-200:]}")
+        return int(numpy.count_nonzero(_beyond(first, second, fuzz)))
 
     def image_size(self, picture):
         path = self._as_path(picture)
-        text = self.magick("identify", "-format", "%w %h", path)
         try:
-            w, h = text.split()[:2]
-            return int(w), int(h)
-        except ValueError:
-            raise Failure(f"{path.name} cannot be read: {text[-200:]}")
+            size = _png_size(path)
+        except OSError:
+            size = None
+        pixels = self.pixels(path) if size is None else None
+        if size is None and pixels is None:
+            raise Failure(f"{path.name} cannot be read")
+        return size or (pixels.shape[1], pixels.shape[0])
 
     def colours(self, picture) -> int:
-        text = self.magick("identify", "-format", "%k", self._as_path(picture))
-        return int(text) if text.isdigit() else 0
+        pixels = self.pixels(picture)
+        if pixels is None:
+            return 0
+        if pixels.shape[2] == 4:
+            text = self.magick("identify", "-format", "%k", self._as_path(picture))
+            return int(text) if text.isdigit() else 0
+        seen = numpy.zeros(1 << 24, bool)
+        seen[_keys(pixels)] = True
+        return int(numpy.count_nonzero(seen))
 
     def mean(self, picture) -> int:
-        """The picture's brightness, 0 to 1000."""
-        text = self.magick("convert", self._as_path(picture), "-colorspace", "Gray", "-format",
-                            "%[fx:int(mean*1000)]", "info:")
-        return int(text) if text.isdigit() else 0
+        """The picture's brightness, 0 to 1000: the mean of its grey (Rec. 709 weights on the
+        sRGB values, each rounded to 16 bits), as `-colorspace Gray` makes it."""
+        pixels = self.pixels(picture)
+        if pixels is None:
+            return 0
+        if pixels.shape[2] == 4:
+            text = self.magick("convert", self._as_path(picture), "-colorspace", "Gray", "-format",
+                               "%[fx:int(mean*1000)]", "info:")
+            return int(text) if text.isdigit() else 0
+        values = numpy.arange(256) * _QUANTUM  # each term looked up: the same doubles, computed once
+        grey = numpy.floor((0.212656 * values).take(pixels[:, :, 0]) + (0.715158 * values).take(pixels[:, :, 1])
+                           + (0.072186 * values).take(pixels[:, :, 2]) + 0.5)
+        return int(grey.sum() / (grey.size * 65535.0) * 1000)
 
     def pixels_of(self, picture, colour: str, fuzz: int = 12) -> int:
         """How many pixels of the picture have about this colour."""
-        text = self.magick("convert", self._as_path(picture), "-fuzz", f"{fuzz}%", "-fill", "black", "+opaque",
-                            colour, "-fill", "white", "-opaque", colour, "-format", "%[fx:int(mean*w*h+0.5)]", "info:")
-        return int(text) if text.isdigit() else 0
+        pixels, rgb = self.pixels(picture), self._colour(colour)
+        if pixels is None:
+            return 0
+        if pixels.shape[2] == 4 or rgb is None:
+            text = self.magick("convert", self._as_path(picture), "-fuzz", f"{fuzz}%", "-fill", "black", "+opaque",
+                               colour, "-fill", "white", "-opaque", colour, "-format", "%[fx:int(mean*w*h+0.5)]",
+                               "info:")
+            return int(text) if text.isdigit() else 0
+        alike = int(numpy.count_nonzero(_similar(pixels, rgb, fuzz)))
+        # The others were painted black first, and then count too where black is about the colour.
+        black_alike = bool(_similar(numpy.zeros((1, 1, 3), numpy.uint8), rgb, fuzz)[0, 0])
+        return pixels.shape[0] * pixels.shape[1] if black_alike else alike
 
     def crop(self, picture, geometry: str, name: str) -> Path:
         out = self.picture(name)
-        self.magick("convert", self._as_path(picture), "-crop", geometry, "+repage", out)
+        pixels = self.pixels(picture)
+        part = "unknown" if pixels is None else _cut(pixels, geometry)
+        if isinstance(part, str):
+            self.magick("convert", self._as_path(picture), "-crop", geometry, "+repage", out)
+        else:
+            self.keep_picture(out, numpy.ascontiguousarray(part))
         return out
 
     def column(self, picture, x: int):
         """The colours (upper-case hex RGB) of one column of the picture, from the top."""
         height = self.image_size(picture)[1]
-        text = self.magick("convert", self._as_path(picture), "-crop", f"1x{height}+{x}+0", "+repage", "txt:-")
-        colours = []
-        for line in text.splitlines():
-            match = re.match(r"\d+,(\d+):.*?#([0-9A-Fa-f]{6})", line)
-            if match:
-                colours.append(match[2].upper())
-        return colours
+        pixels = self.pixels(picture)
+        part = "unknown" if pixels is None else _cut(pixels, f"1x{height}+{x}+0")
+        if isinstance(part, str):
+            text = self.magick("convert", self._as_path(picture), "-crop", f"1x{height}+{x}+0", "+repage", "txt:-")
+            colours = []
+            for line in text.splitlines():
+                match = re.match(r"\d+,(\d+):.*?#([0-9A-Fa-f]{6})", line)
+                if match:
+                    colours.append(match[2].upper())
+            return colours
+        return ["%02X%02X%02X" % tuple(p[:3]) for p in part[:, 0].tolist()]
+
+    def _difference_mask(self, a, b, fuzz, name: str):
+        """The mask `compare -fuzz` draws with white highlight and black lowlight, kept as the
+        picture NAME (for a look after a failure); None for pictures that cannot be compared."""
+        first, second = self.pixels(a), self.pixels(b)
+        if first is None or second is None or first.shape[:2] != second.shape[:2]:
+            return None
+        if first.shape[2] == 4 or second.shape[2] == 4:
+            self.magick("compare", "-fuzz", f"{fuzz}%", self._as_path(a), self._as_path(b), "-compose", "src",
+                        "-highlight-color", "white", "-lowlight-color", "black", self.picture(name))
+            mask = self.pixels(name)
+            return None if mask is None else mask[:, :, :3]
+        mask = numpy.repeat(numpy.where(_beyond(first, second, fuzz), 255, 0).astype(numpy.uint8)[:, :, None], 3, 2)
+        self.keep_picture(self.picture(name), mask, grey=True)
+        return mask
 
     def changed_box(self, a, b, fuzz: int = 8):
         """Where two pictures differ: (width, height, x, y) of the box around it, or None."""
-        mask = self.picture("changed-mask")
-        self.magick("compare", "-fuzz", f"{fuzz}%", self._as_path(a), self._as_path(b), "-compose", "src",
-                     "-highlight-color", "white", "-lowlight-color", "black", mask)
-        return self.box_of(mask)
+        if self._difference_mask(a, b, fuzz, "changed-mask") is None:
+            return None
+        return self.box_of("changed-mask")
 
     def changes_mask(self, reference, pictures, name: str, fuzz: int = 8) -> Path:
         """A mask, white where any of PICTURES differs from REFERENCE by more than FUZZ per cent."""
-        masks = []
+        combined = None
         for n, picture in enumerate(pictures):
-            mask = self.picture(f"{name}-{n}")
-            self.magick("compare", "-fuzz", f"{fuzz}%", self._as_path(reference), self._as_path(picture), "-compose",
-                         "src", "-highlight-color", "white", "-lowlight-color", "black", mask)
-            masks.append(mask)
-        self.magick("convert", *masks, "-evaluate-sequence", "max", self.picture(name))
+            mask = self._difference_mask(reference, picture, fuzz, f"{name}-{n}")
+            if mask is not None:
+                combined = mask if combined is None or combined.shape != mask.shape else numpy.maximum(combined, mask)
+        if combined is not None:
+            self.keep_picture(self.picture(name), combined, grey=True)
         return self.picture(name)
 
     def box_of(self, mask, crop: str = None):
         """The box (width, height, x, y) around a mask's white pixels, or None."""
+        pixels = self.pixels(mask)
+        if pixels is None:
+            return None
+        if crop:
+            pixels = _cut(pixels, crop)
+        box = "unknown" if isinstance(pixels, str) or pixels.shape[2] == 4 else _trimmed(pixels)
+        if box != "unknown":
+            return box
         arguments = ["convert", self._as_path(mask)]
         if crop:
             arguments += ["-crop", crop, "+repage"]
@@ -970,8 +1402,18 @@ class Harness:
         w, h = self.image_size(picture)
         background = "#" + self.column(picture, w // 2)[2]
         mask = self.picture("stage-mask")
-        self.magick("convert", picture, "-crop", f"{w - 140}x{h}+70+0", "+repage", "-fuzz", "8%", "-fill", "white",
-                     "+opaque", background, "-fill", "black", "-opaque", background, mask)
+        pixels = self.pixels(picture)
+        stage = "unknown" if pixels is None or pixels.shape[2] == 4 else _cut(pixels, f"{w - 140}x{h}+70+0")
+        if isinstance(stage, str):
+            self.magick("convert", picture, "-crop", f"{w - 140}x{h}+70+0", "+repage", "-fuzz", "8%", "-fill",
+                        "white", "+opaque", background, "-fill", "black", "-opaque", background, mask)
+        else:
+            # Painted white where unlike the background, then black where like it (white too,
+            # were the background nearly white).
+            rgb = self._colour(background)
+            like = _similar(stage, rgb, 8) | bool(_similar(numpy.full((1, 1, 3), 255, numpy.uint8), rgb, 8)[0, 0])
+            self.keep_picture(mask, numpy.repeat(numpy.where(like, 0, 255).astype(numpy.uint8)[:, :, None], 3, 2),
+                              grey=True)
         box = self.box_of(mask)
         return None if box is None else (box[0], box[1], box[2] + 70, box[3])
 
