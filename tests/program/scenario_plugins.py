@@ -405,7 +405,7 @@ def camera_menu(h: harness.Harness, name: str):
 
     def entries(picture: str):
         shot = h.shot(picture)
-        ground = h.magick("convert", shot, "-format", "%[pixel:p{200,10}]", "info:")
+        ground = "#" + h.column(shot, 200)[10]
         crop = h.crop(shot, geometry, f"{picture}-entries")
         return crop, h.pixels_of(crop, ground, fuzz=3) < 260 * 252 // 2
 
