@@ -460,6 +460,21 @@ def enable_switch(row: int):
     return 48, 40 + 4 + row * 50 + 22
 
 
+def still_picture(h: harness.Harness, window: int, name: str):
+    """A picture of the plug-in window as NAME once two pictures in a row agree: a popup that
+    fades out or a row that unfolds has ended by then, so a click lands where the picture shows
+    it and a change after the click is the click's."""
+    h.grab(window, f"{name}-earlier", "the plug-in window")
+
+    def held():
+        alike = h.differing(f"{name}-earlier", h.grab(window, name, "the plug-in window")) < 100
+        if not alike:
+            os.replace(h.picture(name), h.picture(f"{name}-earlier"))
+        return alike
+    h.wait_for(held, f"the plug-in window holding still ({name})", 15)
+    return h.picture(name)
+
+
 def menu_entry(h: harness.Harness, name: str):
     """A picture of the settings menu's plug-in entry, the menu opened for it and closed again."""
     h.activate(h.main)
@@ -560,10 +575,12 @@ def plugin_window(h: harness.Harness, port: int):
         launcher.chmod(0o700)
         named = plugin.ask("RegisterPluginPath", {"PluginPath": str(launcher)})
         h.expect(named.get("Type") == "Response", f"the launcher was refused: {named}")
-        folded = h.grab(window, "plugin-window-launcher")
+        # The approval popup may still be fading out: the folded row is what then holds still.
+        folded = still_picture(h, window, "plugin-window-launcher")
         h.click(window, *HEADER_1)
         h.wait_for(lambda: h.differing(folded, h.grab(window, "plugin-window-unfolded")) > 2000,
                    "the second row unfolded")
+        still_picture(h, window, "plugin-window-unfolded")
         h.click(window, *AUTO_START_1)
         plugin.close()
         h.expect(h.stop() == 0, "the program did not end with 0 after the plug-in window")
