@@ -59,6 +59,12 @@ class MotionWindow:
         h.move(self.id, w + 20, 0)
         h.activate(self.id)
         h.wait_drawn(self.id, "the expressions-and-motions window")
+        # Moved and resized before it draws again, the window shows for a while what lay under
+        # it (the stage), which wait_drawn takes for drawn: its own dark grey header says it is.
+        def header_shown():
+            top = h.column(self.shot("drawn-list"), 5)[5]
+            return top[0:2] == top[2:4] == top[4:6] and int(top[0:2], 16) < 0x40
+        h.wait_for(header_shown, "the expressions-and-motions window does not draw its header", 40, 0.2)
         self.selector_y = None
 
     @staticmethod
