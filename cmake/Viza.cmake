@@ -270,8 +270,9 @@ endfunction()
 # -O0. The live core's fuzz targets drive its scenes, models and items and the frames sent to
 # them; the output, speech, AI and the other subsystems it owns come along for the link, built
 # once and barely run, and under the sanitizers -O1 took about twice the compile of -O0 for
-# them (413 of the tree's 2,926 step-seconds at -O1, 298 at -O0). Whatever a test or fuzz target reaches other than through
-# <owner>, and <owner> itself, keeps the tree's -O1. Call once every folder has been added.
+# them (413 of the tree's 2,926 step-seconds at -O1, 298 at -O0). Whatever a test or fuzz
+# target reaches other than through <owner>, and <owner> itself, keeps the tree's -O1. Call once
+# every folder has been added.
 function(viza_carried_unoptimised owner)
   if(NOT TARGET ${owner})
     return()
