@@ -25,9 +25,22 @@ def drag_model(h, locked: bool) -> None:
     # left of the button is plain again once the tooltip has faded.
     w, hh = h.size(h.main)
     h.pointer(h.main, w // 2, 20)
-    h.wait_for(lambda: h.colours(h.crop(h.shot("before_drag"), f"240x40+{w - 300}+{hh - 56}", "tooltip")) <= 2,
-               "the lock button's tooltip does not go", 10, 0.2)
-    h.shot("before_drag")
+    # The button's tooltip shows 300 ms into a hover, and a loaded program takes the pointer's
+    # leave frames after it was sent: a first look can find no tooltip that shows a moment later
+    # and then takes the drag's press. The stage is plain once the program has run frames past
+    # the move and a second look a moment after the first finds none either.
+    hooks = os.environ["VIZA_TEST_HOOKS"]
+    moved_at = layout_check.frames_run(hooks)
+
+    def no_tooltip():
+        return h.colours(h.crop(h.shot("before_drag"), f"240x40+{w - 300}+{hh - 56}", "tooltip")) <= 2
+
+    def plain():
+        if layout_check.frames_run(hooks) < moved_at + 20 or not no_tooltip():
+            return False
+        h.pause(0.5)
+        return no_tooltip()
+    h.wait_for(plain, "the lock button's tooltip does not go", 30, 0.2)
     box = h.stage_box("before_drag")
     h.expect(box, "no model to drag on the stage")
     bw, bh, x, y = box
