@@ -107,7 +107,6 @@ class MotionWindow:
         holds still, and the key is given again until the card's header shows it."""
         h = self.h
         header = f"300x40+30+{header_y - 20}"
-        h.crop(self.shot("folded"), header, "header-before")
         self.at(388, header_y)
         found = None
 
@@ -117,6 +116,9 @@ class MotionWindow:
             return still and self.key_selector_below("unfolded", header_y + 22)
         found = h.wait_for(unfolded, f"no key selector in the unfolded card of {what}", 15, 0.25)
         self.selector_y = found + 13
+        # The key shows in the header, told from the unfolded card's header: the folded one's
+        # frame differs from it by about 60 pixels, which passed for the key before it was taken.
+        h.crop("unfolded", header, "header-before")
 
         def shown():
             self.at(120, self.selector_y)
