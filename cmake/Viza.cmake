@@ -397,8 +397,8 @@ endfunction()
 # viza_moc_without_pch()
 # The meta-object source CMake makes for each target (<target>_autogen/mocs_compilation.cpp)
 # holds the moc output of the target's headers, and nothing at all in most targets, which still
-# paid about a second each for loading the precompiled header: a tenth of a build's compile
-# steps. A target none of whose headers automoc reads (those listed and those beside its
+# paid about a second each for loading the precompiled header (about 150 of a fresh main tree's
+# 3,600 step-seconds). A target none of whose headers automoc reads (those listed and those beside its
 # sources) names a meta-object macro builds that source without the header. Reading a header
 # wrongly only costs the header's time: the source is then built with it as before.
 function(viza_moc_without_pch)
