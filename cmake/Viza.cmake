@@ -327,6 +327,21 @@ function(viza_build_targets variable)
   set(${variable} ${all} PARENT_SCOPE)
 endfunction()
 
+# viza_compiled_targets(<variable>)
+# Sets the variable to the libraries and programs of the build that compile sources of their own
+# (every target viza_build_targets finds but the interface libraries and custom targets).
+function(viza_compiled_targets variable)
+  viza_build_targets(targets)
+  set(compiled "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      list(APPEND compiled ${target})
+    endif()
+  endforeach()
+  set(${variable} ${compiled} PARENT_SCOPE)
+endfunction()
+
 # viza_write_target_graph(<file>)
 # Writes one line per target of the build for the layering check (tools/check_layers.py):
 # name, type, source folder, sources and linked names, separated by tabs (lists by ';').
@@ -398,19 +413,15 @@ endfunction()
 # The meta-object source CMake makes for each target (<target>_autogen/mocs_compilation.cpp)
 # holds the moc output of the target's headers, and nothing at all in most targets, which still
 # paid about a second each for loading the precompiled header (about 150 of a fresh main tree's
-# 3,600 step-seconds). A target none of whose headers automoc reads (those listed and those beside its
-# sources) names a meta-object macro builds that source without the header. Reading a header
-# wrongly only costs the header's time: the source is then built with it as before.
+# 3,600 step-seconds). A target none of whose headers automoc reads (those listed and those
+# beside its sources) names a meta-object macro builds that source without the header. Reading
+# a header wrongly only costs the header's time: the source is then built with it as before.
 function(viza_moc_without_pch)
   if(NOT VIZA_PCH)
     return()
   endif()
-  viza_build_targets(targets)
+  viza_compiled_targets(targets)
   foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY" OR NOT type MATCHES "LIBRARY$|^EXECUTABLE$")
-      continue()
-    endif()
     get_target_property(automoc ${target} AUTOMOC)
     get_target_property(own ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
@@ -482,12 +493,8 @@ function(viza_pch_for_the_rest)
   if(NOT VIZA_PCH)
     return()
   endif()
-  viza_build_targets(targets)
+  viza_compiled_targets(targets)
   foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
-      continue()
-    endif()
     get_target_property(own ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
     if(own OR reused)
