@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -674,7 +675,11 @@ TEST(DlibClip, WithNobodyInViewTheSearchHoldsNoFrameBack)
     // whole picture at once held the analysis of one frame for about 190 ms, some twenty times
     // an average frame's, and the five or six frames that came meanwhile were never analysed.
     // The frames' costs are compared by the analysing thread's own processor time, so a loaded
-    // or sanitized machine, where every frame costs more, reads the same.
+    // or sanitized machine, where every frame costs more, reads the same. A crowded machine can
+    // still charge one frame several times its work (its memory served late, its caches cold on
+    // another core: one frame of 90 ms among frames of 17 in one of thirty runs at twice as many
+    // processes as cores), so the second costliest frame is what is bounded: the whole search
+    // came back every few dozen frames, so several frames would be held.
     const QString roomPicture = QStringLiteral("/usr/share/doc/opencv-doc/examples/data/home.jpg");
     const QImage room = QImage(roomPicture)
                             .convertToFormat(QImage::Format_RGB888)
@@ -697,8 +702,8 @@ TEST(DlibClip, WithNobodyInViewTheSearchHoldsNoFrameBack)
     QSignalSpy published(&source, &AbstractTrackingSource::parametersChanged);
     ASSERT_TRUE(source.setCameraId(QStringLiteral("room-cam")));
     // Frames that came while the tracker was still being built are not counted: from the first
-    // one analysed, more than two whole searches.
-    constexpr int kFrames = 120;
+    // one analysed, three whole searches.
+    constexpr int kFrames = 200;
     ASSERT_TRUE(waitFor([&] { return !mesh->processed().empty(); }, 60000));
     const int first = mesh->processed().front();
     ASSERT_TRUE(
@@ -706,18 +711,16 @@ TEST(DlibClip, WithNobodyInViewTheSearchHoldsNoFrameBack)
     const std::vector<int> numbers = mesh->processed();
     const std::vector<double> spent = mesh->spent();
     ASSERT_GE(spent.size(), numbers.size() - 1);
-    double total = 0, largest = 0;
-    std::size_t counted = 0;
+    std::vector<double> costs;
     for (std::size_t i = 1; i < numbers.size() && i < spent.size() && numbers[i] <= first + kFrames; ++i) {
         ASSERT_GT(numbers[i], numbers[i - 1]) << "frames out of order";
-        total += spent[i];
-        largest = std::max(largest, spent[i]);
-        ++counted;
+        costs.push_back(spent[i]);
     }
-    ASSERT_GT(counted, 10u);
-    const double mean = total / double(counted);
-    EXPECT_LE(largest, 5 * mean) << "one frame took " << largest * 1000 << " ms of the analysing thread, the frames "
-                                 << mean * 1000 << " ms on average";
+    ASSERT_GT(costs.size(), 10u);
+    const double mean = std::accumulate(costs.begin(), costs.end(), 0.0) / double(costs.size());
+    std::sort(costs.begin(), costs.end(), std::greater<>());
+    EXPECT_LE(costs[1], 5 * mean) << "two frames took " << costs[0] * 1000 << " and " << costs[1] * 1000
+                                  << " ms of the analysing thread, the frames " << mean * 1000 << " ms on average";
     // Nobody was found, and the face source said so.
     ASSERT_FALSE(published.isEmpty());
     EXPECT_EQ(published.last().first().value<SourceParameters>().value(QStringLiteral("FaceFound")), 0.0f);
