@@ -580,14 +580,11 @@ def plugin_window(h: harness.Harness, port: int):
         h.click(window, *HEADER_1)
         h.wait_for(lambda: h.differing(folded, h.grab(window, "plugin-window-unfolded")) > 2000,
                    "the second row unfolded")
-        unfolded = still_picture(h, window, "plugin-window-unfolded")
+        still_picture(h, window, "plugin-window-unfolded")
         h.click(window, *AUTO_START_1)
         # A loaded program takes the click a while after it was sent, and a stop before that
-        # stores no tick: the tick is waited for in the window.
-        x, y = AUTO_START_1
-        tick = f"40x40+{x - 20}+{y - 20}"
-        h.wait_for(lambda: h.differing(h.crop(unfolded, tick, "tick-before"),
-                                       h.crop(h.grab(window, "plugin-window-ticked"), tick, "tick-after")) > 20,
+        # stores no tick: the box's state, which follows the plug-in's stored one, is waited for.
+        h.wait_for(lambda: any(item.get("checked") for item in shown_items("autoStartCheckBox", "pluginView")),
                    "the auto-start tick does not show", 30)
         plugin.close()
         h.expect(h.stop() == 0, "the program did not end with 0 after the plug-in window")
