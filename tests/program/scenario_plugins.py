@@ -580,12 +580,32 @@ def plugin_window(h: harness.Harness, port: int):
         h.click(window, *HEADER_1)
         h.wait_for(lambda: h.differing(folded, h.grab(window, "plugin-window-unfolded")) > 2000,
                    "the second row unfolded")
-        still_picture(h, window, "plugin-window-unfolded")
-        h.click(window, *AUTO_START_1)
-        # A loaded program takes the click a while after it was sent, and a stop before that
-        # stores no tick: the box's state, which follows the plug-in's stored one, is waited for.
-        h.wait_for(lambda: any(item.get("checked") for item in shown_items("autoStartCheckBox", "pluginView")),
-                   "the auto-start tick does not show", 30)
+        # A loaded program can hold a frame of the unfolding row long enough for two pictures to
+        # agree, and a click then misses the box: it is clicked where the program lays it out
+        # once that place holds. A stop before the click is taken stores no tick, so the box's
+        # state, which follows the plug-in's stored one, is waited for, the click given again
+        # while it stays unticked.
+        def box_centre():
+            """The middle of the nearest shown box's square, 14 from the check box's left."""
+            boxes = [(int(r[0] + 14), int(r[1] + r[3] / 2))
+                     for r in (item["rect"] for item in shown_items("autoStartCheckBox", "pluginView"))]
+            return min(boxes, key=lambda c: abs(c[0] - AUTO_START_1[0]) + abs(c[1] - AUTO_START_1[1]), default=None)
+
+        def settled_box():
+            first = box_centre()
+            if first is None or abs(first[0] - AUTO_START_1[0]) + abs(first[1] - AUTO_START_1[1]) > 20:
+                return None
+            h.pause(0.5)
+            return first if first == box_centre() else None
+
+        def ticked():
+            return any(item.get("checked") for item in shown_items("autoStartCheckBox", "pluginView"))
+
+        def taken():
+            if not ticked():
+                h.click(window, *h.wait_for(settled_box, "the auto-start box holding its place", 30, 0))
+            return h.within(ticked, 10, 0.3)
+        h.wait_for(taken, "the auto-start tick does not show", 60, 0)
         plugin.close()
         h.expect(h.stop() == 0, "the program did not end with 0 after the plug-in window")
         h.expect(h.settings_value("ApiPlugin", "2\\autoStart") == "true", "the auto-start tick was not stored")
