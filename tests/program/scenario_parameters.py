@@ -4,10 +4,13 @@ the saved .viza.json keeps that over a restart; settings copied from one model a
 another."""
 import json
 import os
+import re
 
 import harness
+import layout_check
 
 TUTORIAL = "(再生確認|Playback Confirmation)"
+PARAMETER_WINDOW = "^(パラメータ設定|Parameter settings) "
 
 
 class ParameterWindow:
@@ -24,7 +27,7 @@ class ParameterWindow:
         w = h.size(h.main)[0]
         h.activate(h.main)
         h.press(h.menu_button(8))
-        self.id = h.window("^(パラメータ設定|Parameter settings) .*", what="the main menu opens no parameter settings window")
+        self.id = h.window(PARAMETER_WINDOW + ".*", what="the main menu opens no parameter settings window")
         h.resize(self.id, 500, 1200)
         h.move(self.id, min(w - 20, 1420), 0)
         h.wait_drawn(self.id, "the parameter settings window")
@@ -52,16 +55,16 @@ class ParameterWindow:
         again."""
         h = self.h
         for cell in (579, 579, 439, 439, 299, 299):
-            row = f"290x36+48+{cell}"
-
+            # The remove button under the pointer changes the row's picture as a removal does:
+            # the cells the program lays out are what is counted.
             def removed():
-                h.crop(h.grab(self.id, "cells", "the parameter settings window"), row, "row-before")
+                before = len(head_cells())
                 h.pointer(self.id, 167, cell + 18)
                 h.pause(0.4)
                 h.xdotool("click", 1)
-                return h.within(lambda: h.try_grab(self.id, "cells") and
-                                h.differing(h.crop("cells", row, "row-after"), "row-before") > 100, 5, 0.2)
+                return h.within(lambda: len(head_cells()) < before, 5, 0.2)
             h.wait_for(removed, f"the cell at {cell} of the parameter window is not removed", 30, 0)
+        h.expect(not head_cells(), f"the head's connections stay in the parameter window: {head_cells()}")
 
 
 def controls_of(source: str, path) -> str:
@@ -81,6 +84,27 @@ def controls_of(source: str, path) -> str:
     return " ".join(sorted(found))
 
 
+def shown_items(name: str = None, text: str = None) -> list:
+    """The items of the parameter window shown now (named NAME, showing TEXT where given), from
+    the program's layout hook."""
+    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+    return [item for window in layout.get("windows", []) if re.search(PARAMETER_WINDOW, window.get("title") or "")
+            for item in window["items"]
+            if (name is None or item.get("name") == name) and (text is None or re.fullmatch(text, item.get("text", "")))
+            and item["visibleRect"][2] > 0 and item["visibleRect"][3] > 0]
+
+
+def head_cells() -> list:
+    """The names on the cells of the head's and the body's angles that the window shows."""
+    return [item["text"] for item in shown_items(text="(Body angle|Angle) [XYZ]")]
+
+
+def preview_bars() -> int:
+    """How many of the add popup's cells show their preview's bar, which only a chosen cell
+    does (the popup previews its choice by default), from the program's layout hook."""
+    return len(shown_items("previewBar"))
+
+
 def stage_spread(h) -> int:
     """How far the stage moves over five seconds: the most that two of ten pictures differ."""
     return h.movement()[0]
@@ -92,6 +116,7 @@ def scenario(h: harness.Harness):
     h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
     h.setting("cameraId", "synthetic:turn", group="Model_0")
     h.without_tips()
+    layout_check.hooks(h)
     h.start_signed_in()
     h.move(h.main, 0, 0)
 
@@ -115,11 +140,13 @@ def scenario(h: harness.Harness):
         h.wait_for(lambda: h.try_grab(window.id, "popup-open") and
                    h.differing(h.crop("popup-open", region, "popup-open"), "popup-closed") > 500,
                    "Yaw's add popup does not open", 20, 0.2)
-        h.pause(0.3)
-        h.xdotool("mousemove", "--window", window.id, 129, 348, "keydown", "ctrl", "click", 1, "keyup", "ctrl")
-        h.pause(0.3)
-        h.xdotool("mousemove", "--window", window.id, 363, 436, "keydown", "ctrl", "click", 1, "keyup", "ctrl")
-        h.pause(0.5)
+        # A chosen cell shows its preview's bar; each ctrl-click is given until its cell's bar
+        # shows, since a loaded program can lay the popup's cells out after the popup shows.
+        for chosen, (x, y) in enumerate(((129, 348), (363, 436)), 1):
+            def taken():
+                h.xdotool("mousemove", "--window", window.id, x, y, "keydown", "ctrl", "click", 1, "keyup", "ctrl")
+                return h.within(lambda: preview_bars() >= chosen, 10, 0.3)
+            h.wait_for(taken, f"the ctrl-click on the popup's cell at {x}, {y} chooses nothing", 40, 0)
         h.click(window.id, 322, 868)
         h.wait_for(lambda: h.try_grab(window.id, "popup-gone") and
                    h.differing(h.crop("popup-gone", region, "popup-gone"), "popup-open") > 500,
