@@ -107,13 +107,17 @@ class MotionWindow:
         holds still, and the key is given again until the card's header shows it."""
         h = self.h
         header = f"300x40+30+{header_y - 20}"
+        self.shot("folded")
         self.at(388, header_y)
         found = None
 
+        # A loaded program takes the click a while after it was sent, and the folded list holds
+        # still as well: a key selector is looked for once the list has changed.
         def unfolded():
             still = h.within(lambda: self.shot("unfolded") and self.shot("unfolding") and
                              h.differing("unfolded", "unfolding") < 50, 5, 0)
-            return still and self.key_selector_below("unfolded", header_y + 22)
+            return (still and h.differing("folded", "unfolded") > 2000
+                    and self.key_selector_below("unfolded", header_y + 22))
         found = h.wait_for(unfolded, f"no key selector in the unfolded card of {what}", 15, 0.25)
         self.selector_y = found + 13
         # The key shows in the header, told from the unfolded card's header: the folded one's
