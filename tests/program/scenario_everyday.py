@@ -11,6 +11,7 @@ import sys
 from pathlib import Path
 
 import harness
+import layout_check
 from scenario_motions import MOTION_WINDOW, MotionWindow
 from scenario_parameters import TUTORIAL, ParameterWindow, controls_of, stage_spread
 
@@ -19,7 +20,7 @@ HERE = Path(__file__).resolve().parent
 
 
 def screenshots(h):
-    return list(h.home.rglob("orvena VIZA [0-9]*.png"))
+    return h.files(h.home, "orvena VIZA [0-9]*.png")
 
 
 def keys_step(h):
@@ -195,6 +196,7 @@ def scenario(h: harness.Harness):
     h.setting("path", str(model / "Nori.model3.json"), group="Model_0")
     h.setting("cameraId", "synthetic:face", group="Model_0")
     h.without_tips()
+    layout_check.hooks(h)  # the parameter window's cells are read from the program's layout
     h.start_signed_in()
     h.move(h.main, 0, 0)
     keys_step(h)

@@ -24,6 +24,8 @@ class ParameterWindow:
 
     def __init__(self, h):
         self.h = h
+        h.expect("VIZA_TEST_HOOKS" in os.environ,
+                 "the parameter window's cells are read through the layout hook, which the start must ask for")
         w = h.size(h.main)[0]
         h.activate(h.main)
         h.press(h.menu_button(8))
