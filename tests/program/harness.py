@@ -55,6 +55,7 @@ Rules that keep scenarios reliable on a loaded machine:
 import argparse
 import contextlib
 import ctypes
+import fnmatch
 import os
 import random
 import re
@@ -802,6 +803,16 @@ class Harness:
         result = self.run_tool([self.tool("viza-demo-character"), target])
         self.expect(result.returncode == 0, f"no demo character: {result.stderr[-300:]}")
         return target
+
+    @staticmethod
+    def files(folder, pattern: str) -> list:
+        """The files under FOLDER whose names match PATTERN, sorted. The program changes its
+        folders while they are read (a staging folder renamed into place, a cache entry
+        dropped): a folder gone between its listing and its reading is passed over."""
+        found = []
+        for top, _, names in os.walk(folder):
+            found.extend(Path(top) / name for name in fnmatch.filter(names, pattern))
+        return sorted(found)
 
     def write(self, relative: str, text: str) -> Path:
         """A file of the data folder."""

@@ -12,6 +12,13 @@ WINDOW = "(モデル一覧|Model list)"
 OPEN_MODEL = "^Open model3.json$"
 
 
+def registered(h) -> list:
+    """The registered model's file in the model library, outside the folder that a model is
+    copied into before it is moved into place."""
+    return [p for p in h.files(h.data / "models", "Mika.model3.json")
+            if not any(part.startswith(".staging") for part in p.parts)]
+
+
 def layout_items(title: str):
     layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
     for window in layout.get("windows", []):
@@ -89,13 +96,13 @@ def scenario(h: harness.Harness):
         h.type(str(source / "Mika.model3.json"))
         h.key("Return")
         h.expect(h.gone(OPEN_MODEL), "the file dialog stays")
-        h.wait_for(lambda: any((h.data / "models").rglob("Mika.model3.json")), "the model was not registered")
+        h.wait_for(lambda: registered(h), "the model was not registered")
         h.wait_for(lambda: shown("card_Mika"), "the registered model shows no card")
 
     with h.step("the editor renames the registered model once it has stood on the stage"):
         # The program writes a model's own settings file when it first loads it, and an edited
         # name is saved into that file: the registered model goes onto the stage first.
-        folder = next((h.data / "models").rglob("Mika.model3.json")).parent
+        folder = registered(h)[0].parent
         until(h, lambda: click(window, "card_Mika"), lambda: text_of("propertyName") == "Mika",
               "the registered model's card is not chosen")
         until(h, lambda: click(window, "changeButton"), lambda: not h.windows(f"^{WINDOW}$"),

@@ -80,7 +80,7 @@ def open_options(h) -> int:
 
 
 def screenshots(h):
-    return sorted(p for p in h.home.rglob("orvena VIZA *.png") if SHOT.match(p.name))
+    return [p for p in h.files(h.home, "orvena VIZA *.png") if SHOT.match(p.name)]
 
 
 def storage_uploads(h):

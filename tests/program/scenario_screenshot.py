@@ -11,7 +11,7 @@ NAME = re.compile(r"^orvena VIZA \d{4}-\d\d-\d\d \d{9}\.png$")
 
 
 def screenshots(h):
-    return sorted(p for p in h.home.rglob("orvena VIZA *.png") if NAME.match(p.name))
+    return [p for p in h.files(h.home, "orvena VIZA *.png") if NAME.match(p.name)]
 
 
 def preview_button(h, preview: int, save: bool):

@@ -83,7 +83,7 @@ def scenario(h: harness.Harness):
                     screenshots += 1
                 closed(h, title, window, f"{what} (round {round})")
                 close_notices(h)
-            h.wait_for(lambda: len(list(h.home.rglob(SCREENSHOT))) >= screenshots,
+            h.wait_for(lambda: len(h.files(h.home, SCREENSHOT)) >= screenshots,
                        f"F3 saved no picture of the stage (round {round})", 30)
             h.wait_for(lambda: frame.exists() and frame.stat().st_mtime > since,
                        f"the virtual camera received no picture (round {round})", 30)
