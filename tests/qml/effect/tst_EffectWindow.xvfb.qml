@@ -190,11 +190,20 @@ Item {
             if (controller.folded)
                 mouseClick(item(controller.shaderSwitch, "chevronArea"))
             waitForFolds()
-            // The page scrolls to the button below the cards.
-            shown.contentY = Math.max(0, shown.contentHeight - shown.height)
-            frameWait.next(window.contentItem)
-            mouseClick(controller.addButton)
-            tryVerify(() => window.selectionPopup.opened)
+            // The page scrolls to the button below the cards. Cards added a moment ago are laid
+            // out at the next frame, which a loaded machine draws late, and the page's height
+            // grows only then: the button is clicked once it shows in the page.
+            tryVerify(() => {
+                if (window.selectionPopup.opened)
+                    return true
+                const top = controller.addButton.mapToItem(shown, 0, 0).y
+                if (top < 0 || top + controller.addButton.height > shown.height) {
+                    shown.contentY = Math.max(0, shown.contentHeight - shown.height)
+                    return false
+                }
+                mouseClick(controller.addButton)
+                return window.selectionPopup.opened
+            }, 20000, "the add button below the cards opens no selection popup")
             return controller
         }
 
