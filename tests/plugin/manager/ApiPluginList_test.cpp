@@ -93,8 +93,9 @@ TEST_F(ListTest, OnlyTheWindowsThreeFlagsAreWritableAndOnlyOnARealChange)
         changed.clear();
         EXPECT_EQ(list.setData(row, c.value, role(c.role)), c.stored);
         ASSERT_EQ(changed.size(), c.stored ? 1 : 0);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(rolesOf(changed, 0), QList<int>{role(c.role)});
+        }
     }
     const ApiPluginRecord r = list.recordAt(0);
     EXPECT_TRUE(r.enabled);

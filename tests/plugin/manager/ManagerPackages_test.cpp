@@ -1,6 +1,8 @@
 // Official plug-in packages end to end: the window's download asks the download manager, which
 // fetches the package from the services stand-in and installs it; the row turns downloaded and
 // its removal deletes the install folder. A hostile package installs nothing anywhere.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -148,10 +150,16 @@ TEST_F(ManagerPackagesTest, TheFetchedCatalogueListsItsOfficialPluginsAndTheirPa
     EXPECT_FALSE(record.isDownloaded);
     EXPECT_FALSE(record.isNew);
 
+    // The catalogue's other files may still be coming in and end with the same signal: the
+    // package's own end is what is waited for.
     QSignalSpy finished(downloads, &DownloadManager::downloadFinished);
     manager->requestDownload(0);
-    ASSERT_TRUE(finished.wait(20000));
-    EXPECT_TRUE(finished[0][1].toBool());
+    const auto packageEnd = [&finished, &record] {
+        return std::find_if(finished.begin(), finished.end(),
+                            [&record](const QList<QVariant>& end) { return end[0].toUrl() == record.downloadUrl; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return packageEnd() != finished.end(); }));
+    EXPECT_TRUE(packageEnd()->at(1).toBool());
     EXPECT_TRUE(offered->recordAt(0).isDownloaded);
     EXPECT_TRUE(QFile::exists(record.programPath));
 }

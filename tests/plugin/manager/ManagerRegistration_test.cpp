@@ -126,8 +126,9 @@ TEST_F(RegistrationTest, AModelWhoseSceneGoesWhileItLoadsIsStillAnswered)
             return !answered.isEmpty();
         },
         30000));
-    if (answered.value("Type").toString() != "Response")
+    if (answered.value("Type").toString() != "Response") {
         EXPECT_EQ(errorType(answered), "InvalidModelPath");
+    }
 }
 
 namespace {
@@ -141,7 +142,8 @@ qulonglong idIn(const QJsonValue& value)
 QJsonObject answerTo(Client& plugin, qsizetype from, const QString& id)
 {
     QJsonObject found;
-    QTest::qWaitFor(
+    // A missing answer shows as the empty object the caller checks.
+    (void)QTest::qWaitFor(
         [&] {
             for (qsizetype i = from; i < plugin.frames.size(); ++i) {
                 const QJsonObject message = plugin.message(i);
