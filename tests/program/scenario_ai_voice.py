@@ -186,12 +186,20 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
     level = Levels(recording, audio_start)
     hooks = os.environ["VIZA_TEST_HOOKS"]
     began, frames_before = time.monotonic(), layout_check.frames_run(hooks)
+    # A loaded program draws seldom and unevenly: a picture shows a frame drawn after the last
+    # look at which the program had drawn fewer frames, however long ago that was.
+    counted = frames_before
+    drawn_after = looked = recording.stat().st_size // 2 * 2
     deadline = time.monotonic() + 90
     while time.monotonic() < deadline:
         at = recording.stat().st_size // 2 * 2
+        frames_now = layout_check.frames_run(hooks)
+        if frames_now != counted:
+            counted, drawn_after = frames_now, looked
+        looked = at
         picture = h.shot(f"speaking{attempt}-{len(shots)}")
         until = recording.stat().st_size // 2 * 2
-        shots.append((at, until, h.pixels_of(picture, MOUTH, fuzz=6)))
+        shots.append((drawn_after, at, until, h.pixels_of(picture, MOUTH, fuzz=6)))
         log = h.log_text()[log_start:]
         started = log.count("Speaker: 再生開始")
         frames = level.read()
@@ -211,10 +219,10 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
     pictures = []
     # Speech without its pauses: only the short gaps within and between words are joined over.
     words = sound_runs(frames, WORD_GAP)
-    for at, until, mouth in shots:
+    for drawn, at, until, mouth in shots:
         # The window of sound the picture may show: from `back` (in hundredths of a second)
-        # before it began to its end.
-        first = max(0, (at - audio_start) // (2 * RATE // 100) - back)
+        # before it began, or before the frame it shows may have been drawn, to its end.
+        first = max(0, (min(at, drawn) - audio_start) // (2 * RATE // 100) - back)
         last = (until - audio_start) // (2 * RATE // 100)
         window = frames[first:last]
         if not window:
@@ -227,7 +235,7 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
             pictures.append(("silent", mouth > open_above))
     h.note(f"try {attempt}: {ran} frames run, pictures reach back {back / 100:.2f} s")
     h.note(f"try {attempt}: sound from frame to frame {sound_runs(frames)}, mouth's inside "
-           f"{[m for _, _, m in shots]}, paired {pictures}")
+           f"{[m for _, _, _, m in shots]}, paired {pictures}")
     return {"synthesized": synthesized_seconds(log), "voiced": voiced_seconds(frames), "pictures": pictures}
 
 
