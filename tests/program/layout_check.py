@@ -186,10 +186,12 @@ def open_ai_window(h, restored: bool = True) -> int:
     if restored:
         h.expect(not h.windows(AI_WINDOW), "the AI window opens by itself over the AI character restored at start")
 
+    # The quick buttons move while a loaded program still lays the main window out: the button
+    # is clicked where it shows at each try.
     def opened():
         if h.windows(AI_WINDOW):
             return True
-        h.click(h.main, *centre)
+        h.click(h.main, *(shown_centre("aiButton", h.MAIN_TITLE) or centre))
         return h.within(lambda: bool(h.windows(AI_WINDOW)), 10)
     h.wait_for(opened, "the AI button opens no AI window", 60, 0)
     return h.window(AI_WINDOW)
