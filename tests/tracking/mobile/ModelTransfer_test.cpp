@@ -67,6 +67,10 @@ protected:
         MobileTimings timings;
         timings.transferTimeoutMs = 400;
         timings.transferStallMs = 3000;
+        // The fake phone says its name once and then nothing: a loaded machine can take longer
+        // than the usual liveness over a large transfer, and the connection would be dropped
+        // under the test (the loss of a phone mid-transfer is its own test below).
+        timings.livenessMs = 120000;
         manager = std::make_unique<MobileManager>(nullptr, timings);
         ASSERT_TRUE(manager->setUdpPort(freePort()));
         manager->startUdp();
@@ -78,7 +82,18 @@ protected:
         results = std::make_unique<Results>(manager.get());
     }
 
-    UdpMobileConnection* connection() const { return manager->findChild<UdpMobileConnection*>(); }
+    // The phone's connection; the tests end at an assertion rather than a crash if it is gone.
+    UdpMobileConnection* connection() const
+    {
+        UdpMobileConnection* found = manager->findChild<UdpMobileConnection*>();
+        EXPECT_NE(found, nullptr) << "the phone's connection is gone";
+        return found;
+    }
+    bool transferring() const
+    {
+        const UdpMobileConnection* found = connection();
+        return found && found->isTransferring();
+    }
 
     std::unique_ptr<MobileManager> manager;
     std::unique_ptr<FakePhone> phone;
@@ -148,7 +163,7 @@ TEST_F(WifiTransferTest, ThePhoneFetchesWhatWasSent)
     EXPECT_EQ(model.baseName, QStringLiteral("Hiyori"));
     EXPECT_TRUE(model.data == sent.data);
     // The phone's close ends the transfer; its one result stays the completion.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !connection()->isTransferring(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !transferring(); }, waitMs));
     ASSERT_EQ(results->completed.size(), 1);
     EXPECT_EQ(results->failed.size(), 0);
     EXPECT_EQ(results->completed.first().at(0).toString(), QStringLiteral("127.0.0.1"));
@@ -179,7 +194,7 @@ TEST_F(WifiTransferTest, AnotherHostIsClosedAtOnceAndTheWaitEnds)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return results->total() == 1; }, waitMs));
     EXPECT_EQ(results->error(), QStringLiteral("TCP connection timeout"));
-    EXPECT_FALSE(connection()->isTransferring());
+    EXPECT_FALSE(transferring());
     EXPECT_TRUE(log.has(QtWarningMsg, "Failed to send model to mobile device 127.0.0.1: /models/Hiyori.model3.json, TCP connection timeout"));
     // The port no longer takes anyone.
     QTcpSocket late;
@@ -205,7 +220,7 @@ TEST_F(WifiTransferTest, ThePortClosesOnceThePhoneCame)
     ASSERT_TRUE(fetching.waitForConnected(waitMs));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return log.has(QtDebugMsg, "TCP connection established for model transfer."); }, waitMs));
-    ASSERT_TRUE(connection()->isTransferring());
+    ASSERT_TRUE(transferring());
     QTcpSocket again;
     again.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
     EXPECT_FALSE(again.waitForConnected(2000));
@@ -233,7 +248,7 @@ TEST_F(WifiTransferTest, APhoneThatClosesHalfWayFailsOnce)
     phone->setFetchMode(true, 1000);
     manager->sendModel(QStringLiteral("127.0.0.1"), request(32 * 1024 * 1024));
     ASSERT_TRUE(QTest::qWaitFor([&] { return results->total() >= 1; }, waitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !connection()->isTransferring(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !transferring(); }, waitMs));
     EXPECT_EQ(results->total(), 1);
     ASSERT_EQ(results->failed.size(), 1);
     const QString error = results->error();
