@@ -1026,9 +1026,11 @@ class Harness:
         self.wait_for(placed, "the model does not come to its place on the stage", 20, 0)
 
     def wait_drawn(self, window: int, what: str = "the main window") -> None:
-        """Waits until a new window's first frame has reached the X server (it is black before)."""
+        """Waits until a new window's first frame has reached the X server (it is black before).
+        With the display stage started beside the unit stage, twice as many processes as cores,
+        a starting program's first frame took over 40 s."""
         self.wait_for(lambda: self.try_grab(window, "drawn") and self.mean(self.picture("drawn")) > 50,
-                      f"{what} shows no picture", 40, 0.2)
+                      f"{what} shows no picture", 90, 0.2)
 
     # --- Windows -------------------------------------------------------------------------
 
