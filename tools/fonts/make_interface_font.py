@@ -68,7 +68,9 @@ def main():
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     source, weight, output = sys.argv[1:]
-    collection = TTCollection(source)
+    # The subset keeps the whole face's bounding boxes and extents: they bound the subset too, and
+    # measuring every outline again to shrink them took half of the time.
+    collection = TTCollection(source, recalcBBoxes=False)
     font = japanese_face(collection)
     unicodes = set(jis_x0208_kanji())
     for first, last in RANGES:
