@@ -228,6 +228,11 @@ TEST(PipeManager, AClosedReaderMakesRoomForTheNextOneWhichGetsWholeRecords)
         QThread::msleep(20);
     }
     ASSERT_TRUE(log.has(QtDebugMsg, "Couldn't write NamedPipe(1)."));
+    // The pipe's thread makes the pipe again only after saying it could not write, and a loaded
+    // machine may not have run it that far yet.
+    timer.restart();
+    while (log.count(QtDebugMsg, "Created NamedPipe(1) successfully.") < 2 && timer.elapsed() < 30000)
+        QThread::msleep(10);
     EXPECT_EQ(log.count(QtDebugMsg, "Created NamedPipe(1) successfully."), 2);
 
     Reader next(1, {QStringLiteral("--records"), QStringLiteral("3")});
