@@ -330,16 +330,23 @@ TEST_F(ParticlePixelsTest, ConfettiMovedInTheChainStartsFromAnEmptySky)
     layer->setParameter("color", QJsonValue("#ffffffff"));
     layer->setParameter("speed", QJsonValue(0.5));
     layer->setParameter("scale", QJsonValue(0.2));
-    layer->setParameter("amount", QJsonValue(5.0));
-    bool shown = false;
-    for (int i = 0; i < 20 && !shown; ++i) {
-        QTest::qWait(150);
-        shown = drawsOver(scene->grab());
+    // No new slips once the rate drops to nought: those in flight stay in the sky until the layer
+    // moves. They drift out of the small picture within about a second, so a loaded machine that
+    // draws the next frame that much later finds none left: then they fall again and the rate
+    // drops once more.
+    bool inFlight = false;
+    for (int attempt = 0; attempt < 10 && !inFlight; ++attempt) {
+        layer->setParameter("amount", QJsonValue(5.0));
+        bool shown = false;
+        for (int i = 0; i < 100 && !shown; ++i) {
+            QTest::qWait(150);
+            shown = drawsOver(scene->grab());
+        }
+        ASSERT_TRUE(shown) << "the slips fall into the picture";
+        layer->setParameter("amount", QJsonValue(0.0));
+        inFlight = drawsOver(scene->grab());
     }
-    ASSERT_TRUE(shown) << "the slips fall into the picture";
-    // No new slips from here on: those in flight stay in the sky until the layer moves.
-    layer->setParameter("amount", QJsonValue(0.0));
-    EXPECT_TRUE(drawsOver(scene->grab()));
+    ASSERT_TRUE(inFlight) << "the slips in flight went as the rate dropped";
 
     // A layer added above takes the confetti in as its input; switched off, it passes it on.
     EffectLayer* above = add("Negation");
