@@ -55,6 +55,16 @@ protected:
     {
         return drawn != input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
+    // Whether the stage draws over the input within TRIES looks 150 ms apart.
+    bool drawsOverWithin(int tries)
+    {
+        for (int i = 0; i < tries; ++i) {
+            QTest::qWait(150);
+            if (drawsOver(scene->grab()))
+                return true;
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -337,11 +347,7 @@ TEST_F(ParticlePixelsTest, ConfettiMovedInTheChainStartsFromAnEmptySky)
     bool inFlight = false;
     for (int attempt = 0; attempt < 10 && !inFlight; ++attempt) {
         layer->setParameter("amount", QJsonValue(5.0));
-        bool shown = false;
-        for (int i = 0; i < 100 && !shown; ++i) {
-            QTest::qWait(150);
-            shown = drawsOver(scene->grab());
-        }
+        const bool shown = drawsOverWithin(100);
         ASSERT_TRUE(shown) << "the slips fall into the picture";
         layer->setParameter("amount", QJsonValue(0.0));
         inFlight = drawsOver(scene->grab());
@@ -414,11 +420,7 @@ TEST_F(ParticlePixelsTest, CometsShowOverThePictureAndNoOpacityLeavesIt)
     layer->setParameter("amount", QJsonValue(2.0));
     layer->setParameter("scale", QJsonValue(2.0));
     layer->setParameter("opacity", QJsonValue(1.0));
-    bool shown = false;
-    for (int i = 0; i < 20 && !shown; ++i) {
-        QTest::qWait(150);
-        shown = drawsOver(scene->grab());
-    }
+    const bool shown = drawsOverWithin(20);
     EXPECT_TRUE(shown) << "shooting stars cross the picture";
     layer->setParameter("opacity", QJsonValue(0.0));
     expect([](Rgba c, int, int) { return c; });
@@ -731,11 +733,7 @@ TEST_F(EditableParticleTest, TheDefaultsSnowOverThePictureAndAMissingPictureDraw
     layer->addParticle();
     layer->layer("1")->setParameter("amount", QJsonValue(100.0));
     layer->layer("1")->setParameter("velocityY", QJsonValue(300.0));
-    bool shown = false;
-    for (int i = 0; i < 20 && !shown; ++i) {
-        QTest::qWait(150);
-        shown = drawsOver(scene->grab());
-    }
+    const bool shown = drawsOverWithin(20);
     EXPECT_TRUE(shown) << "snowflakes fall from the line above the centre";
 
     static int warnings = 0;
@@ -810,10 +808,6 @@ TEST_F(EditableParticleTest, AHostilePresetLoadsWithinTheBudgetWithOneWarningAnd
         QTest::qWait(20);
     }
     EXPECT_GE(swapped.count(), 20) << "the stage stopped drawing";
-    bool shown = false;
-    for (int i = 0; i < 40 && !shown; ++i) {
-        QTest::qWait(150);
-        shown = drawsOver(scene->grab());
-    }
+    const bool shown = drawsOverWithin(40);
     EXPECT_TRUE(shown) << "the lowered systems draw nothing";
 }
