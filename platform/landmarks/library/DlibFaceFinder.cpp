@@ -1,4 +1,5 @@
 #include "landmarks/library/DlibFaceFinder.h"
+#include "landmarks/library/DlibKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include <dlib/image_processing.h>
-#include <dlib/image_processing/frontal_face_detector.h>
-#include <dlib/image_transforms/interpolation.h>
 #include <dlib/serialize.h>
 
 namespace platform::landmarks::library::dlibface {
@@ -82,8 +80,6 @@ struct Box
 {
     double cx = 0, cy = 0, size = 0;
 };
-
-using Detector = dlib::frontal_face_detector;
 
 // One step of a search: a region of the picture, read at `scale` through every level of the
 // detector's pyramid or only through a band of its finest ones.
@@ -238,10 +234,10 @@ struct FaceFinder::Impl
     std::shared_ptr<const ShapeModel> model;
     Detector detector = detectorModel();
     Detector banded = withLevels(detector, kBandLevels);
-    dlib::array2d<unsigned char> grey;
-    dlib::array2d<unsigned char> search;
-    dlib::array2d<unsigned char> chip;
-    std::vector<std::pair<double, dlib::rectangle>> detections;
+    Grey grey;
+    Grey search;
+    Grey chip;
+    Detections detections;
 
     bool following = false;
     int framesSinceSearch = kSearchEvery;
@@ -286,9 +282,9 @@ struct FaceFinder::Impl
             return std::nullopt;
         const double width = double(r - l), height = double(b - t);
         search.set_size(std::max(1L, std::lround(height * step.scale)), std::max(1L, std::lround(width * step.scale)));
-        dlib::resize_image(dlib::sub_image(grey, dlib::rectangle(l, t, r - 1, b - 1)), search);
+        resizePart(grey, dlib::rectangle(l, t, r - 1, b - 1), search);
         detections.clear();
-        (step.banded ? banded : detector)(search, detections, 0.0);
+        detectFaces(step.banded ? banded : detector, search, detections);
         if (detections.empty())
             return std::nullopt;
         const double sx = double(search.nc()) / width, sy = double(search.nr()) / height;
@@ -305,7 +301,7 @@ struct FaceFinder::Impl
     {
         const dlib::chip_details details(dlib::centered_drect(dlib::dpoint(box.cx, box.cy), side, side),
                                          dlib::chip_dims(cells, cells), angle);
-        dlib::extract_image_chip(grey, details, chip);
+        extractChip(grey, details, chip);
         return details;
     }
 
@@ -349,7 +345,7 @@ struct FaceFinder::Impl
         const dlib::rectangle rect(std::lround(middle - half), std::lround(middle - half), std::lround(middle + half),
                                    std::lround(middle + half));
         stretchDim(rect);
-        const dlib::full_object_detection found = model->predictor(chip, rect);
+        const dlib::full_object_detection found = placeShape(model->predictor, chip, rect);
         const dlib::point_transform_affine back = dlib::inv(dlib::get_mapping_to_chip(details));
         for (unsigned long i = 0; i < found.num_parts() && i < shape.size(); ++i) {
             const dlib::dpoint at = back(dlib::dpoint(found.part(i)));
@@ -365,7 +361,7 @@ struct FaceFinder::Impl
         const long cells = std::max(80L, std::lround(side * kDetectorFace / (0.7 * box.size)));
         const dlib::chip_details details = uprightChip(box, angle, side, cells);
         detections.clear();
-        detector(chip, detections, 0.0);
+        detectFaces(detector, chip, detections);
         if (detections.empty())
             return std::nullopt;
         const double middle = (cells - 1) / 2.0;

@@ -9,7 +9,7 @@
 // Faces in real pictures through dlib: its frontal face detector finds a face, the 68-point
 // shape predictor places the points on every frame in a box that follows the last shape. Without
 // a face, the search reads a part of the picture every other frame, so no frame waits for the
-// whole of it. This header and its source are the only ones that see dlib, whose headers are heavy.
+// whole of it. Only this header's source and DlibKernels.cpp see dlib, whose headers are heavy.
 namespace platform::landmarks::library::dlibface {
 
 struct Point
