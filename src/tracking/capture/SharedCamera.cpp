@@ -25,6 +25,13 @@ public:
         QMutexLocker lock(&m_mutex);
         auto& slot = m_threads[id];
         if (!slot) {
+            // The threads end while the application is still there: a device thread that
+            // delivers an event while the application object goes away reads it half gone
+            // (a process ending right after its last camera closed crashed so now and then).
+            if (!m_endsWithApplication && QCoreApplication::instance()) {
+                qAddPostRoutine(finishCameraThreads);
+                m_endsWithApplication = true;
+            }
             slot = std::make_unique<Entry>();
             slot->thread.setObjectName(QStringLiteral("camera ") + id);
             slot->context.moveToThread(&slot->thread);
@@ -44,6 +51,8 @@ public:
             entry->thread.wait();
         }
         m_threads.clear();
+        // The application's routines are called once: a later application registers anew.
+        m_endsWithApplication = false;
     }
 
 private:
@@ -54,6 +63,7 @@ private:
     };
     QMutex m_mutex;
     std::map<QString, std::unique_ptr<Entry>> m_threads;
+    bool m_endsWithApplication = false;
 };
 
 DeviceThreads& deviceThreads()
