@@ -340,7 +340,8 @@ TEST_F(SttManagerTest, AHeldKeyKeepsAtMostSixtySeconds)
     startListening(stt, mic, true);
     QSignalSpy recognised(&stt, &SttManager::textRecognized);
     feed(stt, repeat(tone(), 605));
-    EXPECT_EQ(debugLines().filter("60").size(), 1);
+    // The limit's own line: the lines name temporary folders, whose random names can hold "60".
+    EXPECT_EQ(debugLines().filter("上限の 60 秒").size(), 1) << debugLines().join('\n').toStdString();
     stt.stopPushToTalk();
     EXPECT_EQ(texts(recognised, 1), QStringList{"tone quiet"});
 }
