@@ -117,6 +117,11 @@ TEST_F(FrameworkStartupTest, ASecondStartKeepsTheAllocatorInUse)
     ASSERT_TRUE(startFramework(std::make_unique<TrackedAllocator>(&thirdDestroyed)));
     EXPECT_TRUE(firstDestroyed);
     EXPECT_FALSE(thirdDestroyed);
+    // The test's own allocator goes with the test: the next test's start would otherwise
+    // destroy it and write to this test's flag, long gone.
+    disposeFramework();
+    ASSERT_TRUE(startFramework());
+    EXPECT_TRUE(thirdDestroyed);
 }
 
 TEST_F(FrameworkStartupTest, DisposingTwiceOnlyWarnsTheSecondTime)
