@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +46,11 @@ TEST(CameraThreads, EndWithTheApplication)
             // As main's own application ends when main returns; the process ends at once
             // after, so nothing of it is used again.
             QCoreApplication::instance()->~QCoreApplication();
+            // A thread that was waited for leaves the process's list of tasks a moment after,
+            // which a loaded machine makes long; one still running never leaves it.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (cameraThreads() > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::_Exit(cameraThreads());
         },
         testing::ExitedWithCode(0), "");
