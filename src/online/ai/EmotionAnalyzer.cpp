@@ -252,12 +252,15 @@ void EmotionAnalyzer::reevaluate()
 
 void EmotionAnalyzer::downloadModel()
 {
+    // While the server fetches the model, its file can land before the server says it runs; a
+    // second request then must leave the download to end as downloads end, or the model's
+    // arrival would never be told.
+    if (d->status == Downloading)
+        return;
     if (isModelInstalled()) {
         setStatus(Installed);
         return;
     }
-    if (d->status == Downloading)
-        return;
     setStatus(Downloading);
     if (!d->server->start(serverConfig()))
         setStatus(DownloadError);

@@ -1,7 +1,9 @@
 // The emotion analyzer over the stand-in llama-server: when it runs the server, fetching the
 // model, the one restart, and what each turn is classified as.
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "../../support/CaptureLog.h"
@@ -121,6 +123,15 @@ TEST_F(EmotionAnalyzerTest, DownloadingStartsTheServerWhichFetchesTheModel)
     analyzer->downloadModel();
     EXPECT_EQ(analyzer->status(), EmotionAnalyzer::Downloading);
     analyzer->downloadModel();
+    EXPECT_EQ(status.size(), 1);
+    // Asked again once the model's file has landed, before the server says it runs (no event
+    // is taken meanwhile): the download still ends as downloads end, telling the model's arrival.
+    const QDeadlineTimer landing(30000);
+    while (!QFileInfo::exists(modelFile()) && !landing.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(modelFile()));
+    analyzer->downloadModel();
+    EXPECT_EQ(analyzer->status(), EmotionAnalyzer::Downloading);
     EXPECT_EQ(status.size(), 1);
     ASSERT_TRUE(waitFor([&] { return analyzer->status() == EmotionAnalyzer::Installed; }));
     EXPECT_EQ(presence.size(), 1);
