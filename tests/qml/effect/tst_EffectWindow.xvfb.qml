@@ -139,6 +139,33 @@ Item {
             frameWait.next(window.contentItem)
             return window.presetCard(row)
         }
+        // The preset's card once the pointer at Y over it (its middle without) has it hovered.
+        // The pointer goes to the card shown at each try: a list read again while a new
+        // preset's files land makes its cards anew, the grid may still be placing them, and a
+        // loaded machine takes its time over a window's first hover.
+        function hoveredCard(preset, y) {
+            let hovered = null
+            tryVerify(() => {
+                const row = rowOf(preset)
+                if (row < 0)
+                    return false
+                const c = window.presetCard(row)
+                mouseMove(c, c.width / 2, y === undefined ? c.height / 2 : y(c))
+                hovered = c.hovered ? c : null
+                return hovered !== null
+            }, 10000, preset + " is not hovered")
+            return hovered
+        }
+        // The button NAME of the preset's card, once the pointer over the card shows it.
+        function shownButton(preset, name) {
+            let shown = null
+            tryVerify(() => {
+                const button = findChild(hoveredCard(preset), name)
+                shown = button && button.visible ? button : null
+                return shown !== null
+            }, 10000, preset + " shows no " + name)
+            return shown
+        }
         function rowOf(name) {
             for (let i = 0; i < window.presetRepeater.count; ++i) {
                 if (window.presetCard(i).name === name)
@@ -488,19 +515,13 @@ Item {
         function test_removingAPresetAsksThenTakesItsFolderAway() {
             verify(effectProbe.installPreset("Gone", root.negation))
             tryVerify(() => rowOf("Gone") >= 0)
-            const gone = card("Gone")
-            mouseMove(gone, gone.width / 2, gone.height / 2)
-            const remove = item(gone, "removeButton")
-            tryVerify(() => remove.visible)
-            mouseClick(remove)
+            mouseClick(shownButton("Gone", "removeButton"))
             tryVerify(() => window.removeDialog.visible)
             answer(window.removeDialog, "cancelButton")
             compare(window.removePath, "")
             verify(effectProbe.exists(effectProbe.effectsFolder() + "/Gone"))
 
-            mouseMove(gone, gone.width / 2, gone.height / 2)
-            tryVerify(() => remove.visible)
-            mouseClick(remove)
+            mouseClick(shownButton("Gone", "removeButton"))
             tryVerify(() => window.removeDialog.visible)
             answer(window.removeDialog, "acceptButton")
             tryVerify(() => rowOf("Gone") < 0)
@@ -553,16 +574,14 @@ Item {
                 const c = card(row.name)
                 compare(item(c, "veil").visible, row.veil, row.name)
                 compare(item(c, "newBadge").visible, row.badge, row.name)
-                mouseMove(c, c.width / 2, c.height - 10)
-                tryVerify(() => c.hovered, 1000, row.name)
-                const button = item(c, c.local ? "updateButton" : "downloadButton")
+                const shown = hoveredCard(row.name, (card) => card.height - 10)
+                const button = item(shown, shown.local ? "updateButton" : "downloadButton")
                 compare(button.visible ? button.objectName : "", row.button, row.name)
             }
 
             // A click on a preset that is not on disk changes nothing; its button downloads it.
+            mouseClick(shownButton("Offered", "downloadButton"))
             const offered = card("Offered")
-            mouseMove(offered, offered.width / 2, offered.height / 2)
-            mouseClick(item(offered, "downloadButton"))
             compare(context.downloads, [1])
             verify(offered.downloading)
             context.downloadProgress(2, 50, 100)
@@ -577,10 +596,9 @@ Item {
             verify(!offered.downloading)
             verify(!item(offered, "progressBar").visible)
 
-            const older = card("Older")
-            mouseMove(older, older.width / 2, older.height / 2)
             XWSettings.effectWindow.updateNotice = false
-            mouseClick(item(older, "updateButton"))
+            mouseClick(shownButton("Older", "updateButton"))
+            const older = card("Older")
             compare(context.updates, [3])
             verify(older.downloading)
             window.effectCtx = liveEffects
