@@ -18,6 +18,7 @@
 #include "qml/effect/EffectLayer.h"
 #include "qml/effect/EffectLayerFactory.h"
 #include "support/IsolatedHome.h"
+#include "support/ProgramFrameGate.h"
 
 class EffectObjects : public QObject
 {
@@ -45,6 +46,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        viza_test::drawWindowsAsTheProgramDoes();
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);

@@ -31,6 +31,7 @@
 #include "qml/option/OptionContext.h"
 #include "qtex/Dialogs.h"
 #include "support/IsolatedHome.h"
+#include "support/ProgramFrameGate.h"
 
 using namespace Vexalo::Orvena;
 
@@ -113,6 +114,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        viza_test::drawWindowsAsTheProgramDoes();
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         QStandardPaths::setTestModeEnabled(true);

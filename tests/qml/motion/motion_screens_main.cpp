@@ -37,6 +37,7 @@
 #include "qtex/Dialogs.h"
 #include "support/CopyFolder.h"
 #include "support/IsolatedHome.h"
+#include "support/ProgramFrameGate.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        viza_test::drawWindowsAsTheProgramDoes();
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         QCoreApplication::setApplicationVersion(QStringLiteral("2.7.2"));

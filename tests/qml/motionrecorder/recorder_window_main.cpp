@@ -33,6 +33,7 @@
 #include "qtex/Dialogs.h"
 #include "support/CopyFolder.h"
 #include "support/IsolatedHome.h"
+#include "support/ProgramFrameGate.h"
 
 namespace {
 using namespace Vexalo::Orvena;
@@ -102,6 +103,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        viza_test::drawWindowsAsTheProgramDoes();
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         QStandardPaths::setTestModeEnabled(true);

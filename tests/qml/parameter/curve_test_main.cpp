@@ -16,6 +16,7 @@
 #include "qml/parameter/CurveEditor.h"
 #include "qml/parameter/CurvePainter.h"
 #include "support/IsolatedHome.h"
+#include "support/ProgramFrameGate.h"
 #include "tracking/control/VexaloControlParameter.h"
 
 // What the test reads of the curve and how it starts each case afresh.
@@ -61,6 +62,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        viza_test::drawWindowsAsTheProgramDoes();
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         ParameterTest::LiveModel::startFramework();

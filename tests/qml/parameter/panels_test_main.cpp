@@ -23,6 +23,7 @@
 #include "qml/input/InputSettings.h"
 #include "qml/parameter/ParameterSettingsContext.h"
 #include "support/IsolatedHome.h"
+#include "support/ProgramFrameGate.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/audio/lipsync/LipSync.h"
 
@@ -137,6 +138,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        viza_test::drawWindowsAsTheProgramDoes();
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         ParameterTest::LiveModel::startFramework();

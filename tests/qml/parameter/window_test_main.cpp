@@ -31,6 +31,7 @@
 #include "qtex/Dialogs.h"
 #include "support/CopyFolder.h"
 #include "support/IsolatedHome.h"
+#include "support/ProgramFrameGate.h"
 #include "tracking/SourceAttributes.h"
 
 namespace {
@@ -252,6 +253,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        viza_test::drawWindowsAsTheProgramDoes();
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         QStandardPaths::setTestModeEnabled(true);

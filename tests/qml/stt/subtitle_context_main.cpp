@@ -27,6 +27,7 @@
 #include "qml/TestVizaGui.h"
 #include "qml/stt/SubtitleContext.h"
 #include "support/IsolatedHome.h"
+#include "support/ProgramFrameGate.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        viza_test::drawWindowsAsTheProgramDoes();
         QCoreApplication::setOrganizationName(QStringLiteral("Vexalo"));
         QCoreApplication::setApplicationName(QStringLiteral("orvena VIZA"));
         Framework::startFramework();
