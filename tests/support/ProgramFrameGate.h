@@ -7,9 +7,10 @@ namespace viza_test {
 // included (framework/rendering/FrameGate.h): the GL driver's shared rasteriser crashed now and
 // then on a loaded machine with two render threads drawing at once. A test program whose windows
 // draw on render threads of their own, with a dialog's window or the scene's offscreen picture
-// beside them, draws as the program does, or a display stage beside other work crashes in the
-// driver where the program never would (the expressions-and-motions window's test did, as its
-// closing question opened). Call with the application made, before the first window.
+// beside them, draws as the program does: without the gate the expressions-and-motions window's
+// test once ended on a segmentation fault in a loaded display stage as its closing question's
+// window opened, where the program draws the two in turn. Call with the application made,
+// before the first window.
 inline void drawWindowsAsTheProgramDoes()
 {
     Vexalo::Orvena::Framework::Rendering::serialiseWindowFramesOnSoftwareRenderer();
