@@ -194,10 +194,15 @@ struct Request::Impl
     QTimer deadline;
     QTimer inactivity;
 
+    // Where the kind has no rate of its own, what is sent is given a whole second for each this
+    // many bytes: an upload of a few megabytes with a small answer still has its time on a slow
+    // line, and a small one keeps the kind's deadline as it is.
+    qint64 sendRate = 0;
+
     milliseconds allowed() const
     {
         if (bounds.bytesPerSecond <= 0)
-            return bounds.deadline;
+            return bounds.deadline + milliseconds(sendRate > 0 ? sent / sendRate * 1000 : 0);
         const qint64 size = std::max(declared, received) + sent;
         const qint64 rate = bounds.bytesPerSecond;
         return bounds.deadline + milliseconds(size / rate * 1000 + size % rate * 1000 / rate);
@@ -218,6 +223,7 @@ Request::Request(QNetworkAccessManager*, const QNetworkRequest& request, const O
         d->bounds.deadline = options.deadline;
     if (options.inactivity.count() > 0)
         d->bounds.inactivity = options.inactivity;
+    d->sendRate = limits(Kind::Package).bytesPerSecond;
     d->clock.start();
     d->deadline.setSingleShot(true);
     d->inactivity.setSingleShot(true);

@@ -40,7 +40,8 @@ struct Limits
     std::chrono::milliseconds inactivity{0};
     // More than zero: the deadline grows a second for each this many bytes of the body (the
     // larger of the declared and the received length) and of what is sent, so a large file on a
-    // slow line still arrives.
+    // slow line still arrives. Zero: only what is sent grows it, a whole second for each of the
+    // Package kind's this many, so that an upload with a small answer still has its time.
     qint64 bytesPerSecond = 0;
 };
 
