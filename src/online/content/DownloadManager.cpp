@@ -7,19 +7,16 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "core/settings/ContentEntries.h"
 #include "core/settings/DataFolders.h"
@@ -27,6 +24,7 @@
 #include "framework/files/PathContainment.h"
 #include "framework/loading/Archive.h"
 #include "online/content/CatalogueRules.h"
+#include "online/http/HttpRequest.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -37,8 +35,8 @@ constexpr int batchLimit = 4;
 struct ContentService
 {
     QString baseUrl = QStringLiteral("https://content.orvena-viza.app/viza");
-    std::chrono::milliseconds transferTimeout{60000};
-    DownloadManager::TransferLimits limits;
+    // Zero: the inactivity time of the request's kind.
+    std::chrono::milliseconds transferTimeout{0};
     DownloadManager::FolderOpener folderOpener;
 };
 
@@ -103,28 +101,14 @@ bool moveInto(const QString& path, const QString& into)
     return QFile::rename(path, QDir(into).filePath(QFileInfo(path).fileName()));
 }
 
-// Qt's own buffer of a reply stays this small, so what a reply holds is what it kept.
-constexpr qint64 replyBufferBytes = 256 * 1024;
-
 } // namespace
-
-// What one reply has delivered so far and why it was cut off, if it was.
-struct DownloadManager::Transfer
-{
-    QByteArray data;
-    QString failure;
-    qint64 byteLimit = 0;
-    qint64 declared = 0;
-    bool catalogueText = false;
-    QElapsedTimer clock;
-};
 
 struct DownloadManager::Impl
 {
     struct BatchState
     {
         QList<QUrl> pending;
-        std::set<QNetworkReply*> active;
+        std::set<Http::Request*> active;
         int total = 0;
         int succeeded = 0;
         int failed = 0;
@@ -138,7 +122,7 @@ struct DownloadManager::Impl
     // Earlier copies the package being installed replaces, moved aside once it is written.
     QStringList retiring;
 
-    bool inBatch(QNetworkReply* reply) const { return batch && batch->active.contains(reply); }
+    bool inBatch(Http::Request* request) const { return batch && batch->active.contains(request); }
 
     // The list of a kind searched for a package: the current one unless it is missing or
     // empty, else the cached one.
@@ -187,24 +171,9 @@ void DownloadManager::setCatalogueBaseUrl(const QString& url)
     service().baseUrl = base;
 }
 
-std::chrono::milliseconds DownloadManager::transferTimeout()
-{
-    return service().transferTimeout;
-}
-
 void DownloadManager::setTransferTimeout(std::chrono::milliseconds timeout)
 {
-    service().transferTimeout = timeout;
-}
-
-DownloadManager::TransferLimits DownloadManager::transferLimits()
-{
-    return service().limits;
-}
-
-void DownloadManager::setTransferLimits(const TransferLimits& limits)
-{
-    service().limits = limits;
+    service().transferTimeout = std::max(timeout, std::chrono::milliseconds(0));
 }
 
 DownloadManager::FolderOpener DownloadManager::setFolderOpener(FolderOpener opener)
@@ -301,9 +270,9 @@ void DownloadManager::requestVersionInfo()
     requestInfo(QStringLiteral("version.json"));
 }
 
-QNetworkReply* DownloadManager::download(const QUrl& url)
+bool DownloadManager::download(const QUrl& url)
 {
-    return startRequest(url);
+    return startRequest(url) != nullptr;
 }
 
 bool DownloadManager::isBatchRunning() const
@@ -460,106 +429,37 @@ void DownloadManager::requestInfo(const QString& fileName)
     startRequest(infoUrl(fileName), true);
 }
 
-QNetworkReply* DownloadManager::startRequest(const QUrl& url, bool catalogueText)
+Http::Request* DownloadManager::startRequest(const QUrl& url, bool catalogueText)
 {
     QNetworkAccessManager* network = d->networkManager;
     if (!network)
         return nullptr;
-    const TransferLimits limits = transferLimits();
-    auto transfer = std::make_shared<Transfer>();
-    transfer->catalogueText = catalogueText;
-    transfer->byteLimit = catalogueText ? limits.textBytes : limits.packageBytes;
-    transfer->clock.start();
-
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(transferTimeout().count()));
-    QNetworkReply* reply = network->get(request);
-    reply->setReadBufferSize(replyBufferBytes);
-
-    const auto cutOff = [reply, transfer](QString why) {
-        if (!transfer->failure.isEmpty())
-            return;
-        transfer->failure = std::move(why);
-        reply->abort();
-    };
-    const auto keep = [reply, transfer, cutOff] {
-        if (!transfer->failure.isEmpty())
-            return;
-        const qint64 room = transfer->byteLimit - transfer->data.size();
-        const QByteArray chunk = reply->read(std::min(reply->bytesAvailable(), room + 1));
-        if (chunk.size() > room) {
-            cutOff(QStringLiteral("larger than the limit of %1 bytes").arg(transfer->byteLimit));
-            return;
-        }
-        transfer->data.append(chunk);
-    };
-    // A declared length over the limit is refused with the headers, before any of the body.
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, transfer, cutOff] {
-        bool known = false;
-        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (!known)
-            return;
-        if (declared > transfer->byteLimit) {
-            cutOff(
-                QStringLiteral("declares %1 bytes, over the limit of %2 bytes").arg(declared).arg(transfer->byteLimit));
-            return;
-        }
-        transfer->declared = std::max<qint64>(declared, 0);
-    });
-    connect(reply, &QNetworkReply::readyRead, this, keep);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, url, transfer](qint64 received, qint64 total) {
-        if (transfer->failure.isEmpty() && !d->inBatch(reply))
+    Http::Request::Options options;
+    options.kind = catalogueText ? Http::Kind::Text : Http::Kind::Package;
+    options.inactivity = service().transferTimeout;
+    Http::Request* request = Http::Request::get(network, QNetworkRequest(url), options, this);
+    connect(request, &Http::Request::downloadProgress, this, [this, request, url](qint64 received, qint64 total) {
+        if (!d->inBatch(request))
             emit downloadProgress(url, received, total);
     });
-
-    // Beside the inactivity time-out, which a byte now and then keeps away.
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    const auto allowed = [limits, transfer] {
-        if (transfer->catalogueText)
-            return limits.textDeadline;
-        const qint64 size = std::max(transfer->declared, qint64(transfer->data.size()));
-        const qint64 rate = std::max<qint64>(limits.packageBytesPerSecond, 1);
-        return limits.packageDeadline + std::chrono::milliseconds(size / rate * 1000 + size % rate * 1000 / rate);
-    };
-    connect(deadline, &QTimer::timeout, this, [deadline, transfer, allowed, cutOff] {
-        const std::chrono::milliseconds limit = allowed();
-        const std::chrono::milliseconds elapsed(transfer->clock.elapsed());
-        if (elapsed < limit) {
-            deadline->start(limit - elapsed);
-            return;
-        }
-        cutOff(QStringLiteral("not done within its deadline of %1 ms").arg(limit.count()));
-    });
-    deadline->start(allowed());
-
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, transfer, keep, deadline] {
-        deadline->stop();
-        if (reply->error() == QNetworkReply::NoError)
-            keep();
-        onReplyFinished(reply, url, *transfer);
-    });
-    return reply;
+    connect(request, &Http::Request::finished, this, [this, request, url] { onReplyFinished(request, url); });
+    return request;
 }
 
-void DownloadManager::onReplyFinished(QNetworkReply* reply, const QUrl& url, Transfer& transfer)
+void DownloadManager::onReplyFinished(Http::Request* request, const QUrl& url)
 {
     QByteArray data;
-    if (!transfer.failure.isEmpty())
-        qWarning() << "Download failed:" << url << transfer.failure;
-    else if (reply->error() != QNetworkReply::NoError)
-        qWarning() << "Download failed:" << url << reply->errorString();
+    if (request->succeeded())
+        data = request->takeBody();
     else
-        data = std::move(transfer.data);
-    transfer.data.clear();
-    reply->deleteLater();
+        qWarning() << "Download failed:" << url << request->errorString();
 
-    if (!d->inBatch(reply)) {
+    if (!d->inBatch(request)) {
         const bool success = handleDownloaded(url, data);
         emit downloadFinished(url, success);
         return;
     }
-    d->batch->active.erase(reply);
+    d->batch->active.erase(request);
     pumpBatch();
     const bool success = handleDownloaded(url, data);
     if (!d->batch)
@@ -1067,8 +967,8 @@ void DownloadManager::pumpBatch()
 {
     while (d->batch && d->batch->active.size() < std::size_t(batchLimit) && !d->batch->pending.isEmpty()) {
         const QUrl url = d->batch->pending.takeFirst();
-        if (QNetworkReply* reply = startRequest(url)) {
-            d->batch->active.insert(reply);
+        if (Http::Request* request = startRequest(url)) {
+            d->batch->active.insert(request);
         } else {
             ++d->batch->failed;
             emit batchProgress(d->batch->succeeded + d->batch->failed, d->batch->total);

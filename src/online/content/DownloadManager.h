@@ -13,9 +13,12 @@
 #include "core/settings/OfficialContentInfo.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace Vexalo::Orvena::Viza {
+
+namespace Http {
+class Request;
+}
 
 class Settings;
 struct DownloadManagerProbe;
@@ -35,24 +38,11 @@ public:
     // Where the catalogue lies (the "services/content" setting; https by default).
     static QString catalogueBaseUrl();
     static void setCatalogueBaseUrl(const QString& url);
-    // A request that receives nothing for this long fails, so a stalled reply cannot hold up a
-    // batch for ever.
-    static std::chrono::milliseconds transferTimeout();
+    // A catalogue list is asked as a text and a package as one (Http::Kind::Text, ::Package),
+    // whose bounds hold for every transfer: a server sending without end or a byte at a time is
+    // cut off. Beside them, a request that receives nothing for this long fails (the setting
+    // "contentTransferTimeoutMs"); zero keeps the kinds' own.
     static void setTransferTimeout(std::chrono::milliseconds timeout);
-    // What one transfer may take beside that: a server sending without end or a byte at a time
-    // is cut off, since every reply is held in memory whole. A package may take its base time
-    // plus a second for each packageBytesPerSecond of the larger of its declared and received
-    // length, so a big package on a slow line still arrives.
-    struct TransferLimits
-    {
-        qint64 textBytes = qint64(8) << 20;
-        qint64 packageBytes = qint64(2) << 30;
-        std::chrono::milliseconds textDeadline{120000};
-        std::chrono::milliseconds packageDeadline{120000};
-        qint64 packageBytesPerSecond = 64 * 1024;
-    };
-    static TransferLimits transferLimits();
-    static void setTransferLimits(const TransferLimits& limits);
     // How an installed plug-in's folder is shown to the user; tests install their own. Returns
     // the opener it replaces; an empty one puts the desktop's back.
     using FolderOpener = std::function<bool(const QUrl&)>;
@@ -61,8 +51,8 @@ public:
     static bool showFolder(const QUrl& folder);
 
     void requestVersionInfo();
-    // Null once the network access manager is gone.
-    QNetworkReply* download(const QUrl& url);
+    // False once the network access manager is gone; the outcome comes as downloadFinished.
+    bool download(const QUrl& url);
     bool downloadBatch(const QList<QUrl>& urls);
     bool isBatchRunning() const;
 
@@ -117,11 +107,10 @@ private:
     friend struct DownloadManagerProbe;
     struct Impl;
 
-    struct Transfer;
-    // A catalogue text is bounded as a text, anything else as a package.
-    QNetworkReply* startRequest(const QUrl& url, bool catalogueText = false);
+    // A catalogue text is bounded as a text, anything else as a package. Null without a network.
+    Http::Request* startRequest(const QUrl& url, bool catalogueText = false);
     void requestInfo(const QString& fileName);
-    void onReplyFinished(QNetworkReply* reply, const QUrl& url, Transfer& transfer);
+    void onReplyFinished(Http::Request* request, const QUrl& url);
     bool handleDownloaded(const QUrl& url, const QByteArray& data);
     bool installDownloaded(const QUrl& url, const QByteArray& data);
     bool readVersionInfo(const QByteArray& data);

@@ -135,7 +135,7 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         QDir(dataFolder()).removeRecursively();
         QDir().mkpath(dataFolder());
-        DownloadManager::setTransferTimeout(std::chrono::milliseconds(60000));
+        DownloadManager::setTransferTimeout({});
         DownloadManager::setFolderOpener([this](const QUrl& url) {
             opened.append(url);
             return true;

@@ -1,4 +1,3 @@
-#include <QNetworkReply>
 #include <QSignalSpy>
 
 #include "online/content/ContentFixture.h"
@@ -210,7 +209,7 @@ TEST_F(DownloadManagerTest, WithTheNetworkGoneNothingIsAsked)
     gone.reset();
     QSignalSpy finished(&manager, &DownloadManager::downloadFinished);
     manager.requestVersionInfo();
-    EXPECT_EQ(manager.download(QUrl("http://127.0.0.1:1/x.zip")), nullptr);
+    EXPECT_FALSE(manager.download(QUrl("http://127.0.0.1:1/x.zip")));
     CaptureLog log;
     EXPECT_FALSE(manager.downloadBatch({QUrl("http://127.0.0.1:1/x.zip")}));
     EXPECT_TRUE(log.has(QtWarningMsg, "downloadBatch failed: network manager is null"));
