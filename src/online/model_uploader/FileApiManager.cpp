@@ -8,10 +8,10 @@
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaEnum>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include "online/http/HttpRequest.h"
 
 namespace Vexalo::Orvena::ModelUploader {
 
@@ -27,17 +27,44 @@ QHttpPart formPart(const QString& name, const QByteArray& body)
     return part;
 }
 
-int statusOf(QNetworkReply* reply)
+// The name of why a request failed, for the log.
+const char* failureName(Viza::Http::Failure failure)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() ? status.toInt() : 0;
+    using Viza::Http::Failure;
+    switch (failure) {
+    case Failure::None:
+        return "None";
+    case Failure::NoNetwork:
+        return "NoNetwork";
+    case Failure::HostNotFound:
+        return "HostNotFound";
+    case Failure::Unreachable:
+        return "Unreachable";
+    case Failure::Status:
+        return "Status";
+    case Failure::TooLarge:
+        return "TooLarge";
+    case Failure::Deadline:
+        return "Deadline";
+    case Failure::Stalled:
+        return "Stalled";
+    case Failure::RedirectRefused:
+        return "RedirectRefused";
+    case Failure::TooManyRedirects:
+        return "TooManyRedirects";
+    case Failure::Network:
+        return "Network";
+    case Failure::Aborted:
+        return "Aborted";
+    }
+    return "";
 }
 
-void logNetworkError(QNetworkReply* reply)
+void logNetworkError(const Viza::Http::Request& request)
 {
-    qWarning() << reply->errorString();
-    qWarning() << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-    qDebug() << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    qWarning() << request.errorString();
+    qWarning() << failureName(request.failure());
+    qDebug() << request.status();
 }
 
 QJsonObject replyObject(const QByteArray& body)
@@ -165,28 +192,26 @@ bool FileApiManager::postObject(QNetworkAccessManager* manager, const QString& f
     body->append(formPart(QStringLiteral("key"), storageService().accessKey.toUtf8()));
 
     const QUrl url = storageUrl();
-    QNetworkRequest request(url);
     ++uploadCount;
     qInfo() << "orvena API post data. counter:" << uploadCount;
     qDebug() << url << folder << fileName;
-    QNetworkReply* reply = manager->post(request, body);
-    body->setParent(reply);
-    connect(reply, &QNetworkReply::uploadProgress, this,
+    // The answer is a small JSON object; the body (and the file it streams) lives with the request.
+    Viza::Http::Request* request = Viza::Http::Request::post(manager, QNetworkRequest(url), body, {}, this);
+    connect(request, &Viza::Http::Request::uploadProgress, this,
             [](qint64 sent, qint64 total) { qDebug() << "upload progress" << sent << total; });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, folder, fileName] {
+    connect(request, &Viza::Http::Request::finished, this, [this, request, folder, fileName] {
         --uploadCount;
         qInfo() << "orvena API post data result. counter:" << uploadCount;
-        if (reply->error() != QNetworkReply::NoError) {
-            logNetworkError(reply);
-            emit uploadFailed(folder, fileName, statusOf(reply), reply->errorString());
-        } else {
-            const QByteArray bytes = reply->readAll();
-            qDebug() << bytes;
-            const QJsonObject object = replyObject(bytes);
-            emit uploaded(folder, fileName, QUrl(stringMember(object, "URL"), QUrl::TolerantMode),
-                          stringMember(object, "message"));
+        if (!request->succeeded()) {
+            logNetworkError(*request);
+            emit uploadFailed(folder, fileName, request->status(), request->errorString());
+            return;
         }
-        reply->deleteLater();
+        const QByteArray& bytes = request->body();
+        qDebug().noquote() << Viza::Http::logText(bytes);
+        const QJsonObject object = replyObject(bytes);
+        emit uploaded(folder, fileName, QUrl(stringMember(object, "URL"), QUrl::TolerantMode),
+                      stringMember(object, "message"));
     });
     return true;
 }
@@ -215,24 +240,21 @@ bool FileApiManager::remove(QNetworkAccessManager* manager, const QString& folde
     body->append(formPart(QStringLiteral("file"), fileName.toUtf8()));
     body->append(formPart(QStringLiteral("key"), storageService().accessKey.toUtf8()));
     const QUrl url = storageUrl();
-    QNetworkRequest request(url);
     ++removeCount;
     qInfo() << "orvena API delete data. counter:" << removeCount;
     qDebug() << url << folder << fileName;
-    QNetworkReply* reply = manager->sendCustomRequest(request, "DELETE", body);
-    body->setParent(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, folder, fileName] {
+    Viza::Http::Request* request = Viza::Http::Request::send(manager, QNetworkRequest(url), "DELETE", body, {}, this);
+    connect(request, &Viza::Http::Request::finished, this, [this, request, folder, fileName] {
         --removeCount;
         qInfo() << "orvena API delete data result. counter:" << removeCount;
-        if (reply->error() != QNetworkReply::NoError) {
-            logNetworkError(reply);
-            emit removeFailed(folder, fileName, statusOf(reply), reply->errorString());
-        } else {
-            const QByteArray bytes = reply->readAll();
-            qDebug() << bytes;
-            emit removed(folder, fileName, stringMember(replyObject(bytes), "message"));
+        if (!request->succeeded()) {
+            logNetworkError(*request);
+            emit removeFailed(folder, fileName, request->status(), request->errorString());
+            return;
         }
-        reply->deleteLater();
+        const QByteArray& bytes = request->body();
+        qDebug().noquote() << Viza::Http::logText(bytes);
+        emit removed(folder, fileName, stringMember(replyObject(bytes), "message"));
     });
     return true;
 }
@@ -250,24 +272,20 @@ bool FileApiManager::download(QNetworkAccessManager* manager, const QUrl& url)
     ++downloadCount;
     qInfo() << "orvena API download data. counter:" << downloadCount;
     qDebug() << url;
-    QNetworkReply* reply = manager->get(QNetworkRequest(url));
-    // No stored object is larger: a reply that grows past it is cut off before it is all held.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxObjectBytes) {
-            qWarning() << "Too large object!" << received;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+    // A stored object is a package no larger than the store keeps.
+    Viza::Http::Request::Options options;
+    options.kind = Viza::Http::Kind::Package;
+    options.maxBytes = maxObjectBytes;
+    Viza::Http::Request* request = Viza::Http::Request::get(manager, QNetworkRequest(url), options, this);
+    connect(request, &Viza::Http::Request::finished, this, [this, request, url] {
         --downloadCount;
         qInfo() << "orvena API download data result. counter:" << downloadCount;
-        if (reply->error() != QNetworkReply::NoError) {
-            logNetworkError(reply);
-            emit downloadFailed(url, statusOf(reply), reply->errorString());
-        } else {
-            emit downloaded(url, reply->readAll());
+        if (!request->succeeded()) {
+            logNetworkError(*request);
+            emit downloadFailed(url, request->status(), request->errorString());
+            return;
         }
-        reply->deleteLater();
+        emit downloaded(url, request->takeBody());
     });
     return true;
 }

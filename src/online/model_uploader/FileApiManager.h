@@ -6,7 +6,6 @@
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace Vexalo::Orvena::ModelUploader {
 

@@ -1,13 +1,20 @@
 #include <stdexcept>
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "online/ServicesStub.h"
+#include "online/http/HttpRequest.h"
 #include "online/model_uploader/FileApiManager.h"
+#include "support/HostileHttpServer.h"
+#include "support/ResidentMemory.h"
 
 using namespace Vexalo::Orvena::ModelUploader;
+namespace Http = Vexalo::Orvena::Viza::Http;
+using std::chrono::milliseconds;
 
 namespace {
 
@@ -166,4 +173,85 @@ TEST(FileApiManager, OddAnswers)
     ASSERT_TRUE(downloadFailed.wait(5000));
     EXPECT_EQ(downloadFailed.at(0).at(0).toUrl(), gone);
     EXPECT_EQ(downloadFailed.at(0).at(1).toInt(), 0);
+}
+
+TEST(FileApiManager, AStoredObjectIsFetchedAsAPackageNoLargerThanTheStoreKeeps)
+{
+    // Short times, so each hostile answer ends in a second or two; the size is the store's own.
+    Http::setLimits(Http::Kind::Package, {qint64(2) << 30, milliseconds(1500), milliseconds(1000), 1 << 20});
+    const auto reset = qScopeGuard([] { Http::resetLimits(); });
+    using Answer = HostileHttpServer::Answer;
+    struct Case
+    {
+        const char* what;
+        Answer answer;
+        qint64 size;
+        // The status the failure reports (-1: any).
+        int status;
+        const char* error;
+    } cases[] = {
+        {"the largest object", Answer::Exact, FileApiManager::maxObjectBytes, 0, nullptr},
+        {"one byte more, declared", Answer::Exact, FileApiManager::maxObjectBytes + 1, 200,
+         "declares 5000001 bytes, over the limit of 5000000 bytes"},
+        {"one byte more, undeclared", Answer::ExactUndeclared, FileApiManager::maxObjectBytes + 1, 200,
+         "larger than the limit of 5000000 bytes"},
+        {"a body without end", Answer::Flood, 0, 200, "larger than the limit of 5000000 bytes"},
+        {"a byte every 200 ms", Answer::Drip, 0, 200, "not done within its deadline of 1500 ms"},
+        {"a length of 50 GB", Answer::DeclaresHuge, 0, 200, "declares 50000000000 bytes"},
+        {"a 500 without end", Answer::ErrorFlood, 0, 500, "larger than the limit of 5000000 bytes"},
+        {"headers, then silence", Answer::HeadersThenSilence, 0, 200, "nothing came for 1000 ms"},
+        {"a redirect to another host", Answer::RedirectElsewhere, 0, -1, "was refused"},
+    };
+    QNetworkAccessManager network;
+    FileApiManager files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostileHttpServer server(c.answer);
+        server.size = c.size;
+        QSignalSpy downloaded(&files, &FileApiManager::downloaded);
+        QSignalSpy failed(&files, &FileApiManager::downloadFailed);
+        const long long before = viza_test::residentBytes();
+        QElapsedTimer clock;
+        clock.start();
+        const QUrl url = server.url(QStringLiteral("/objects/f/n"));
+        ASSERT_TRUE(files.download(&network, url));
+        ASSERT_TRUE(waitUntil([&] { return !downloaded.isEmpty() || !failed.isEmpty(); }, 20000));
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_LT(viza_test::residentBytes() - before, qint64(64) << 20) << "the process grew while the body came in";
+        if (!c.error) {
+            ASSERT_EQ(downloaded.size(), 1);
+            EXPECT_EQ(downloaded.at(0).at(1).toByteArray().size(), c.size);
+            continue;
+        }
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_EQ(failed.at(0).at(0).toUrl(), url);
+        if (c.status >= 0) {
+            EXPECT_EQ(failed.at(0).at(1).toInt(), c.status);
+        }
+        EXPECT_TRUE(failed.at(0).at(2).toString().contains(QLatin1String(c.error)))
+            << failed.at(0).at(2).toString().toStdString();
+    }
+}
+
+TEST(FileApiManager, AnUploadIsGivenTheTimeItsSizeNeeds)
+{
+    // A store that takes the object and never answers: the upload fails at a deadline that grew
+    // by a second for each 2,000,000 bytes it sent, not at the 500 ms an answer alone is given.
+    Http::setLimits(Http::Kind::Json, {64 * 1024, milliseconds(500), milliseconds(30000), 0});
+    Http::setLimits(Http::Kind::Package, {qint64(2) << 30, milliseconds(500), milliseconds(30000), 2000000});
+    const auto reset = qScopeGuard([] { Http::resetLimits(); });
+    HostileHttpServer server(HostileHttpServer::Answer::Silence);
+    PointedAt pointed(server.url(QString()).toString());
+    QNetworkAccessManager network;
+    FileApiManager files;
+    QSignalSpy failed(&files, &FileApiManager::uploadFailed);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(files.upload(&network, QStringLiteral("f"), QStringLiteral("n"),
+                             QByteArray(FileApiManager::maxObjectBytes, 'x')));
+    ASSERT_TRUE(failed.wait(20000));
+    // 500 ms, and two whole seconds for the object and its form.
+    EXPECT_EQ(failed.at(0).at(3).toString(), QStringLiteral("not done within its deadline of 2500 ms"));
+    EXPECT_GE(clock.elapsed(), 2500);
+    EXPECT_EQ(files.outstandingUploads(), 0);
 }

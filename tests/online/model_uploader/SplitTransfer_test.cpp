@@ -347,7 +347,7 @@ TEST_F(SplitTransfer, APartOverTheStoragesLimitFailsTheDownload)
     ASSERT_TRUE(downloader.download(urls));
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     QTest::qWait(100);
-    EXPECT_TRUE(log.has(QtWarningMsg, "Too large object!")) << "cut off as it arrives";
+    EXPECT_TRUE(log.has(QtWarningMsg, "over the limit of 5000000 bytes")) << "refused as it arrives";
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(downloaded.count(), 0);
     EXPECT_FALSE(downloader.isDownloading());
