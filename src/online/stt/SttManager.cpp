@@ -16,7 +16,7 @@
 #include <QMediaDevices>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
@@ -25,6 +25,7 @@
 
 #include "core/settings/Settings.h"
 #include "framework/loading/Archive.h"
+#include "online/http/HttpRequest.h"
 #include "online/stt/SpeechLibrary.h"
 #include "tracking/audio/AudioConversion.h"
 #include "tracking/audio/MicrophoneInput.h"
@@ -61,10 +62,26 @@ QString& configuredHost()
     return host;
 }
 
+// Zero: the inactivity time of a package.
 std::chrono::milliseconds& configuredTimeout()
 {
-    static std::chrono::milliseconds timeout{60000};
+    static std::chrono::milliseconds timeout{0};
     return timeout;
+}
+
+std::chrono::milliseconds transferTimeoutNow()
+{
+    const std::chrono::milliseconds set = configuredTimeout();
+    return set.count() > 0 ? set : Http::limits(Http::Kind::Package).inactivity;
+}
+
+// The code-hosting site serves its release assets from a storage host of its own, to which the
+// archive's address redirects.
+const QStringList& assetHosts()
+{
+    static const QStringList hosts{QStringLiteral("objects.githubusercontent.com"),
+                                   QStringLiteral("release-assets.githubusercontent.com")};
+    return hosts;
 }
 
 // Unpacks the archive beside the models and moves its model folder into place; a pool thread.
@@ -163,14 +180,13 @@ struct SttManager::Impl
     bool pushToTalkFullWarned = false;
     std::vector<float> pushToTalkBuffer;
     QPointer<QNetworkAccessManager> network;
-    QPointer<QNetworkReply> reply;
+    QPointer<Http::Request> reply;
     QString temporaryArchivePath;
     std::shared_ptr<QFile> archiveFile;
     DownloadState downloadState = DownloadState::Idle;
     double downloadProgress = 0.0;
     QString downloadError;
     QFuture<QString> extraction;
-    QTimer stallTimer;
     QTimer deviceWatch;
 
     explicit Impl(SttManager* manager, QNetworkAccessManager* networkManager)
@@ -210,15 +226,6 @@ struct SttManager::Impl
         });
         QObject::connect(recognizer, &Stt::SttRecognizer::errorOccurred, owner, &SttManager::errorOccurred);
         workerThread.start();
-        stallTimer.setSingleShot(true);
-        QObject::connect(&stallTimer, &QTimer::timeout, owner, [this] {
-            if (!reply)
-                return;
-            qWarning() << "[stt] モデルのダウンロードに失敗: 応答が途絶えました";
-            abortReply();
-            fail(QCoreApplication::translate("SttManager", "サーバーからの応答が %1 秒間途絶えたため中止しました")
-                     .arg((configuredTimeout().count() + 999) / 1000));
-        });
     }
 
     ~Impl()
@@ -421,7 +428,7 @@ struct SttManager::Impl
     }
 
     void startDownload();
-    void onReadyRead();
+    void onReceived(const QByteArray& piece);
     void onReplyFinished();
     void handleWriteFailure();
     void abortReply();
@@ -575,25 +582,27 @@ void SttManager::Impl::startDownload()
     }
     setDownloadProgress(0.0);
     setDownloadState(DownloadState::Downloading);
-    QNetworkRequest request(QUrl(configuredHost() + QLatin1String(kArchivePath)));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    reply = network->get(request);
-    QObject::connect(reply, &QNetworkReply::readyRead, owner, [this] { onReadyRead(); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, owner, [this](qint64 received, qint64 total) {
-        stallTimer.start();
+    // A package, written to the file as it comes rather than held.
+    Http::Request::Options options;
+    options.kind = Http::Kind::Package;
+    options.inactivity = transferTimeoutNow();
+    options.redirectHosts = assetHosts();
+    options.keepBody = false;
+    reply = Http::Request::get(network, QNetworkRequest(QUrl(configuredHost() + QLatin1String(kArchivePath))), options,
+                               owner);
+    QObject::connect(reply, &Http::Request::receivedData, owner,
+                     [this](const QByteArray& piece) { onReceived(piece); });
+    QObject::connect(reply, &Http::Request::downloadProgress, owner, [this](qint64 received, qint64 total) {
         setDownloadProgress(total > 0 ? double(received) / double(total) : 0.0);
     });
-    QObject::connect(reply, &QNetworkReply::finished, owner, [this] { onReplyFinished(); });
-    stallTimer.start(configuredTimeout());
+    QObject::connect(reply, &Http::Request::finished, owner, [this] { onReplyFinished(); });
 }
 
-void SttManager::Impl::onReadyRead()
+void SttManager::Impl::onReceived(const QByteArray& piece)
 {
     if (!reply || !archiveFile)
         return;
-    stallTimer.start();
-    const QByteArray chunk = reply->readAll();
-    if (archiveFile->write(chunk) < chunk.size())
+    if (archiveFile->write(piece) < piece.size())
         handleWriteFailure();
 }
 
@@ -601,19 +610,19 @@ void SttManager::Impl::onReplyFinished()
 {
     if (!reply || !archiveFile)
         return;
-    stallTimer.stop();
-    const QByteArray rest = reply->readAll();
-    if (archiveFile->write(rest) < rest.size()) {
-        handleWriteFailure();
-        return;
-    }
     archiveFile->close();
     archiveFile.reset();
-    const QNetworkReply::NetworkError error = reply->error();
+    const Http::Failure failure = reply->failure();
     const QString errorText = reply->errorString();
-    reply->deleteLater();
     reply = nullptr;
-    if (error != QNetworkReply::NoError) {
+    if (failure == Http::Failure::Stalled) {
+        qWarning() << "[stt] モデルのダウンロードに失敗: 応答が途絶えました";
+        QFile::remove(temporaryArchivePath);
+        fail(QCoreApplication::translate("SttManager", "サーバーからの応答が %1 秒間途絶えたため中止しました")
+                 .arg((transferTimeoutNow().count() + 999) / 1000));
+        return;
+    }
+    if (failure != Http::Failure::None) {
         qWarning() << "[stt] モデルのダウンロードに失敗:" << errorText;
         QFile::remove(temporaryArchivePath);
         fail(QCoreApplication::translate("SttManager", "通信に失敗しました: %1").arg(errorText));
@@ -633,12 +642,12 @@ void SttManager::Impl::handleWriteFailure()
 
 void SttManager::Impl::abortReply()
 {
-    stallTimer.stop();
     if (reply) {
-        QNetworkReply* running = reply;
+        // Disconnected first, so that the abort's own finished reaches nothing; the request
+        // deletes itself once aborted.
+        Http::Request* running = reply;
         QObject::disconnect(running, nullptr, owner, nullptr);
         running->abort();
-        running->deleteLater();
         reply = nullptr;
     }
     archiveFile.reset();
@@ -946,7 +955,7 @@ void SttManager::setModelHost(const QString& host)
 
 std::chrono::milliseconds SttManager::transferTimeout()
 {
-    return configuredTimeout();
+    return transferTimeoutNow();
 }
 
 void SttManager::setTransferTimeout(std::chrono::milliseconds timeout)

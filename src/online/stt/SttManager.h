@@ -70,7 +70,8 @@ public:
     // Where the speech model archive is downloaded from (scheme and host); its path is fixed.
     static QString modelHost();
     static void setModelHost(const QString& host);
-    // How long a download may receive nothing before it fails.
+    // How long a download may receive nothing before it fails (the setting
+    // "sttModelTransferTimeoutMs"); set to zero, a package's own inactivity time.
     static std::chrono::milliseconds transferTimeout();
     static void setTransferTimeout(std::chrono::milliseconds timeout);
 

@@ -10,7 +10,6 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStandardPaths>
@@ -18,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "framework/loading/Archive.h"
+#include "online/http/HttpRequest.h"
 #include "online/voice/Synthesizer.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -44,7 +44,7 @@ struct VvmDownloader::Impl
 {
     VvmDownloader* owner;
     QPointer<QNetworkAccessManager> network;
-    QPointer<QNetworkReply> reply;
+    QPointer<Http::Request> reply;
     QString temporaryPath = temporaryArchivePath();
     DownloadState state = isModelInstalled() ? DownloadState::Installed : DownloadState::Idle;
     float progress = 0;
@@ -78,12 +78,12 @@ struct VvmDownloader::Impl
 
     void abortReply()
     {
-        if (QNetworkReply* running = reply.data()) {
+        if (Http::Request* running = reply.data()) {
             // Dropping the connections first keeps the abort's own finished away from the
-            // completion handler and releases the file the handlers hold.
+            // completion handler and releases the file the handlers hold; the request deletes
+            // itself once aborted.
             QObject::disconnect(running, nullptr, owner, nullptr);
             running->abort();
-            running->deleteLater();
             reply = nullptr;
         }
         QFile::remove(temporaryPath);
@@ -97,30 +97,25 @@ struct VvmDownloader::Impl
         fail(QCoreApplication::translate("VvmDownloader", "ディスクに書き込めません。空き容量を確認してください"));
     }
 
-    // False after a short write, which has been handled.
-    bool writeAvailable(QFile& file)
+    // A piece of the archive as it comes; after a short write it has been handled.
+    void write(QFile& file, const QByteArray& chunk)
     {
-        const QByteArray chunk = reply->readAll();
         if (chunk.isEmpty() || file.write(chunk) == chunk.size())
-            return true;
+            return;
         handleWriteFailure(file);
-        return false;
     }
 
     void onReplyFinished(const std::shared_ptr<QFile>& file)
     {
         if (!reply)
             return;
-        if (!writeAvailable(*file))
-            return;
         file->close();
         // A close that could not write what it held is a failed download too.
         const bool written = file->error() == QFileDevice::NoError;
-        const QNetworkReply::NetworkError error = reply->error();
+        const bool received = reply->succeeded();
         const QString errorString = reply->errorString();
-        reply->deleteLater();
         reply = nullptr;
-        if (error != QNetworkReply::NoError || !written) {
+        if (!received || !written) {
             const QString why = written ? errorString : file->errorString();
             qWarning() << "[voice] データのダウンロードに失敗:" << why;
             QFile::remove(temporaryPath);
@@ -232,20 +227,22 @@ void VvmDownloader::startDownload()
     d->setProgress(0);
     d->setState(DownloadState::Downloading);
 
-    QNetworkRequest request(QUrl(dataHost() + QLatin1String(kArchivePath), QUrl::TolerantMode));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(30000);
-    QNetworkReply* reply = network->get(request);
+    // A package, written to the file as it comes rather than held.
+    Http::Request::Options options;
+    options.kind = Http::Kind::Package;
+    options.keepBody = false;
+    Http::Request* reply = Http::Request::get(
+        network, QNetworkRequest(QUrl(dataHost() + QLatin1String(kArchivePath), QUrl::TolerantMode)), options, this);
     d->reply = reply;
     Impl* impl = d.get();
-    connect(reply, &QNetworkReply::readyRead, this, [impl, file] {
+    connect(reply, &Http::Request::receivedData, this, [impl, file](const QByteArray& piece) {
         if (impl->reply)
-            impl->writeAvailable(*file);
+            impl->write(*file, piece);
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [impl](qint64 received, qint64 total) {
+    connect(reply, &Http::Request::downloadProgress, this, [impl](qint64 received, qint64 total) {
         impl->setProgress(total > 0 ? float(double(received) / double(total)) : 0.0f);
     });
-    connect(reply, &QNetworkReply::finished, this, [impl, file] { impl->onReplyFinished(file); });
+    connect(reply, &Http::Request::finished, this, [impl, file] { impl->onReplyFinished(file); });
 }
 
 QString VvmDownloader::downloadError() const

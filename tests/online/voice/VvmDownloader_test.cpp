@@ -1,16 +1,21 @@
 // The voice data download over the loopback stand-in of the maker's services.
 #include "online/voice/VvmDownloader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "../../support/CaptureLog.h"
+#include "../../support/HostileHttpServer.h"
+#include "../../support/ResidentMemory.h"
 #include "../ServicesStub.h"
 #include "VoiceDataFixture.h"
+#include "online/http/HttpRequest.h"
 
 namespace {
 
@@ -225,6 +230,55 @@ TEST(VvmDownloader, StateKeysAreWhatTheScreensCompare)
     const char* names[] = {"Idle", "Downloading", "Extracting", "Installed", "Error"};
     for (int value = 0; value < 5; ++value)
         EXPECT_STREQ(keys.valueToKey(value), names[value]);
+}
+
+TEST(VvmDownloader, AHostileServerEndsTheDownloadAtItsBoundWithItsReason)
+{
+    namespace Http = Viza::Http;
+    using std::chrono::milliseconds;
+    using Answer = HostileHttpServer::Answer;
+    Http::setLimits(Http::Kind::Package, {1 << 20, milliseconds(1500), milliseconds(1000), 1 << 20});
+    const auto reset = qScopeGuard([] { Http::resetLimits(); });
+    struct Case
+    {
+        const char* what;
+        Answer answer;
+        const char* reason;
+    } cases[] = {
+        {"a body without end", Answer::Flood, "larger than the limit of 1048576 bytes"},
+        {"a byte every 200 ms", Answer::Drip, "not done within its deadline of 1500 ms"},
+        {"a length of 50 GB", Answer::DeclaresHuge, "declares 50000000000 bytes, over the limit of 1048576 bytes"},
+        {"headers, then silence", Answer::HeadersThenSilence, "nothing came for 1000 ms"},
+        {"a 500 without end", Answer::ErrorFlood, "larger than the limit of 1048576 bytes"},
+        {"a redirect to another host", Answer::RedirectElsewhere, "was refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(VoiceData::root()).removeRecursively();
+        HostileHttpServer server(c.answer);
+        VvmDownloader::setDataHost(server.url(QString()).toString());
+        QNetworkAccessManager network;
+        VvmDownloader downloader(&network);
+        qint64 mostArchive = 0;
+        QObject::connect(&downloader, &VvmDownloader::downloadProgressChanged, &downloader,
+                         [&] { mostArchive = std::max(mostArchive, QFileInfo(temporaryArchive()).size()); });
+        const long long before = viza_test::residentBytes();
+        QElapsedTimer clock;
+        clock.start();
+        CaptureLog log;
+        downloader.startDownload();
+        ASSERT_TRUE(VoiceData::waitUntil([&] { return downloader.downloadState() != State::Downloading; }));
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_EQ(downloader.downloadState(), State::Error);
+        const QString reason = downloader.downloadError();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("通信に失敗しました: ")) &&
+                    reason.contains(QString::fromUtf8(c.reason)))
+            << reason.toStdString();
+        EXPECT_TRUE(log.has(QtWarningMsg, "[voice] データのダウンロードに失敗:"));
+        EXPECT_FALSE(QFile::exists(temporaryArchive()));
+        EXPECT_LE(mostArchive, 1 << 20);
+        EXPECT_LT(viza_test::residentBytes() - before, qint64(64) << 20) << "the process grew while the body came in";
+    }
 }
 
 TEST(VvmDownloader, DestroyedDuringADownloadItLeavesNoFile)
