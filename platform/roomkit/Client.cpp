@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
@@ -15,6 +14,7 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include "online/http/HttpRequest.h"
 #include "roomkit/LoadBalancing.h"
 #include "roomkit/Wire.h"
 
@@ -30,9 +30,6 @@ namespace Wire = Common::Wire;
 enum Frame : std::uint8_t { JoinRoom = 10, Error = 11, LeaveRoom = 12, RoomData = 13, RoomDataBytes = 17 };
 // The room handler's type of room.
 constexpr auto RoomType = "viza";
-// Answers of the name server and of matchmaking are small.
-constexpr qint64 MaxAnswerSize = 64 * 1024;
-constexpr int RequestTimeoutMs = 10000;
 // A room connection that hears nothing, not even the answer to a ping, for this long is lost.
 constexpr qint64 SilenceTimeoutMs = 10000;
 constexpr int PingIntervalMs = 2000;
@@ -274,23 +271,20 @@ void Client::Impl::request(const QString& path, const QJsonObject& body, Done do
     url.setPath(path);
     QNetworkRequest req(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setTransferTimeout(RequestTimeoutMs);
-    QNetworkReply* reply = network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    // The answers of the name server and of matchmaking are small JSON objects.
+    namespace Http = Vexalo::Orvena::Viza::Http;
+    Http::Request* reply =
+        Http::Request::post(network, req, QJsonDocument(body).toJson(QJsonDocument::Compact), {}, owner.get());
     const quint64 asked = generation;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > MaxAnswerSize)
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, owner.get(), [this, reply, asked, done] {
-        reply->deleteLater();
+    QObject::connect(reply, &Http::Request::finished, owner.get(), [this, reply, path, asked, done] {
         if (asked != generation)
             return;
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!reply->succeeded()) {
+            qCWarning(roomkitLog).noquote() << "the room service did not answer" << path << "-" << reply->errorString();
             done(std::optional<QJsonObject>());
             return;
         }
-        const QJsonDocument document = QJsonDocument::fromJson(reply->read(MaxAnswerSize));
+        const QJsonDocument document = QJsonDocument::fromJson(reply->body());
         done(document.isObject() ? std::optional(document.object()) : std::optional<QJsonObject>());
     });
 }

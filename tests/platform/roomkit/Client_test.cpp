@@ -14,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackHttp.h"
+#include "online/http/HttpRequest.h"
 #include "roomkit/LoadBalancing.h"
+#include "support/CaptureLog.h"
+#include "support/HostileHttpServer.h"
+#include "support/ResidentMemory.h"
 #include "support/RoomServer.h"
 
 namespace {
@@ -507,6 +511,53 @@ TEST(RoomKitSeats, AnAnswerPastTheSizeLimitIsCutOff)
     EXPECT_NE(peer.recorder.errorCode, 0);
     EXPECT_EQ(peer.recorder.errorText, QStringLiteral("no answer from the room service"));
     EXPECT_EQ(peer.client.getState(), PeerState::Authenticated);
+}
+
+TEST(RoomKitSeats, AHostileRoomServiceFailsTheConnectWithinItsBound)
+{
+    namespace Http = Vexalo::Orvena::Viza::Http;
+    using std::chrono::milliseconds;
+    using Answer = HostileHttpServer::Answer;
+    Http::setLimits(Http::Kind::Json, {64 * 1024, milliseconds(1500), milliseconds(1000), 0});
+    struct Reset
+    {
+        ~Reset() { Http::resetLimits(); }
+    } reset;
+    struct Case
+    {
+        const char* what;
+        Answer answer;
+        const char* why;
+    } cases[] = {
+        {"a body without end", Answer::Flood, "larger than the limit of 65536 bytes"},
+        {"a byte every 200 ms", Answer::Drip, "not done within its deadline of 1500 ms"},
+        {"a length of 50 GB", Answer::DeclaresHuge, "declares 50000000000 bytes"},
+        {"headers, then silence", Answer::HeadersThenSilence, "nothing came for 1000 ms"},
+        {"no answer at all", Answer::Silence, "nothing came for 1000 ms"},
+        {"a 500 without end", Answer::ErrorFlood, "larger than the limit of 65536 bytes"},
+        {"a redirect to another host", Answer::RedirectElsewhere, "was refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostileHttpServer server(c.answer);
+        ASSERT_TRUE(server.isListening());
+        Peer peer;
+        CaptureLog log;
+        const long long before = viza_test::residentBytes();
+        QElapsedTimer clock;
+        clock.start();
+        ConnectOptions options(AuthenticationValues(), QStringLiteral("Aki"),
+                               QStringLiteral("127.0.0.1:%1").arg(server.port()));
+        ASSERT_TRUE(peer.client.connect(options));
+        ASSERT_TRUE(pump(
+            {&peer}, [&] { return !peer.recorder.calls.isEmpty(); }, 20000));
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_EQ(peer.recorder.calls,
+                  QStringList({QStringLiteral("connectionError %1").arg(StatusCode::ExceptionOnConnect)}));
+        EXPECT_EQ(peer.client.getState(), PeerState::Disconnected);
+        EXPECT_TRUE(log.has(QtWarningMsg, c.why)) << (log.texts().empty() ? std::string() : log.texts().back());
+        EXPECT_LT(viza_test::residentBytes() - before, qint64(64) << 20) << "the process grew while the body came in";
+    }
 }
 
 TEST(RoomKitSwitches, FaultSwitchesOfTheServer)
