@@ -233,7 +233,7 @@ def scenario(h: harness.Harness):
         # Both are told in a message box, which takes OK from the keyboard: B that its upload
         # failed, A that the model did not come.
         with h.as_program("b"):
-            h.expect(h.in_log("storage - server replied: Internal Server Error", 30), "B's log tells of no failed upload")
+            h.expect(h.in_log("HTTP 500 Internal Server Error", 30), "B's log tells of no failed upload")
             acknowledge_box(h, "b-upload-error", "B shows no upload error")
         acknowledge_box(h, "a-download-error", "A is not told that B's model did not come")
         stub(h, "storage-status=200")
