@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -124,6 +125,16 @@ bool sameHost(const QUrl& a, const QUrl& b)
     return a.host().compare(b.host(), Qt::CaseInsensitive) == 0;
 }
 
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme() == u"https" ? 443 : url.scheme() == u"http" ? 80 : -1);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && sameHost(a, b) && portOf(a) == portOf(b);
+}
+
 } // namespace
 
 Limits limits(Kind kind)
@@ -187,6 +198,8 @@ struct Request::Impl
     qint64 declared = 0;
     qint64 sent = 0;
     Failure failure = Failure::None;
+    // What the network library said, where the failure was its own.
+    QNetworkReply::NetworkError transport = QNetworkReply::NoError;
     QString why;
     int status = 0;
     bool finished = false;
@@ -378,7 +391,9 @@ void Request::attach()
         }
         const bool downgrade = from.scheme() == u"https" && target.scheme() != u"https";
         bool allowed = !downgrade && (target.scheme() == u"http" || target.scheme() == u"https");
-        if (allowed && !sameHost(from, target)) {
+        if (allowed && d->options.sameOrigin) {
+            allowed = sameOrigin(from, target);
+        } else if (allowed && !sameHost(from, target)) {
             const QStringList hosts = d->options.redirectHosts + redirectHosts();
             allowed = std::any_of(hosts.begin(), hosts.end(), [&](const QString& host) {
                 return host.compare(target.host(), Qt::CaseInsensitive) == 0;
@@ -419,7 +434,10 @@ void Request::attach()
         if (d->finished)
             return;
         if (reply->error() != QNetworkReply::NoError) {
-            const Failure failure = failureOf(reply->error());
+            d->transport = reply->error();
+            // Qt names some error statuses as protocol errors (400 among them): an HTTP error
+            // status is the server's answer, whatever Qt calls it.
+            const Failure failure = d->status >= 400 ? Failure::Status : failureOf(reply->error());
             QString why = reply->errorString();
             if (failure == Failure::Status && d->status > 0)
                 why = QStringLiteral("HTTP %1 %2")
@@ -536,6 +554,38 @@ bool Request::isNetworkFailure() const
     default:
         return false;
     }
+}
+
+QString Request::errorKey() const
+{
+    if (d->transport != QNetworkReply::NoError) {
+        if (const char* key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(d->transport))
+            return QString::fromLatin1(key);
+    }
+    switch (d->failure) {
+    case Failure::None:
+        return {};
+    case Failure::HostNotFound:
+        return QStringLiteral("HostNotFoundError");
+    case Failure::Unreachable:
+        return QStringLiteral("ConnectionRefusedError");
+    case Failure::Deadline:
+    case Failure::Stalled:
+        return QStringLiteral("TimeoutError");
+    case Failure::TooLarge:
+    case Failure::Status:
+        return QStringLiteral("UnknownContentError");
+    case Failure::RedirectRefused:
+        return QStringLiteral("InsecureRedirectError");
+    case Failure::TooManyRedirects:
+        return QStringLiteral("TooManyRedirectsError");
+    case Failure::Aborted:
+        return QStringLiteral("OperationCanceledError");
+    case Failure::NoNetwork:
+    case Failure::Network:
+        break;
+    }
+    return QStringLiteral("UnknownNetworkError");
 }
 
 const QByteArray& Request::body() const

@@ -104,6 +104,9 @@ public:
         // False: the body is only handed out through received(), never kept (a stream parsed as
         // it comes). The byte limit still counts it.
         bool keepBody = true;
+        // True for a request that carries a credential (a bearer token, a code, a refresh token):
+        // a redirect must keep its scheme, host and port, whatever hosts are named.
+        bool sameOrigin = false;
     };
 
     ~Request() override;
@@ -136,6 +139,11 @@ public:
     int status() const;
     // True where the failure lies on the way to the server rather than in its answer.
     bool isNetworkFailure() const;
+    // The network library's name for the failure, as services name their errors (its error
+    // code's key, "ContentNotFoundError" for a 404); the bounds' own failures take the nearest:
+    // "TimeoutError" past the deadline or the inactivity time, "UnknownContentError" for an
+    // answer too large, "InsecureRedirectError" for a refused redirect. Empty while it went right.
+    QString errorKey() const;
 
     // The body as far as it was kept.
     const QByteArray& body() const;

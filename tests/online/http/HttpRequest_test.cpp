@@ -51,6 +51,7 @@ struct Outcome
 {
     Http::Failure failure = Http::Failure::None;
     QString error;
+    QString key;
     int status = 0;
     QByteArray body;
     qint64 received = 0;
@@ -73,6 +74,7 @@ Outcome run(QNetworkAccessManager& network, const QUrl& url, Http::Request::Opti
         out.ended = true;
         out.failure = request->failure();
         out.error = request->errorString();
+        out.key = request->errorKey();
         out.status = request->status();
         out.body = request->body();
         out.received = request->received();
@@ -242,6 +244,61 @@ TEST_F(HttpRequestTest, RedirectsStayOnTheirHostUnlessAHostIsNamed)
     EXPECT_EQ(other.requests(), 2);
 }
 
+TEST_F(HttpRequestTest, ARequestThatCarriesACredentialIsRedirectedOnlyWithinItsOrigin)
+{
+    HostileHttpServer here(Answer::RedirectHere);
+    here.size = 4;
+    Http::Request::Options credential;
+    credential.sameOrigin = true;
+    const Outcome same = run(network, here.url("/a"), credential);
+    EXPECT_EQ(same.failure, Http::Failure::None) << same.error.toStdString();
+
+    // Another port of the same host is another server: a plain request may go there, one with
+    // a credential not, whatever hosts are named.
+    HostileHttpServer other(Answer::Exact);
+    other.size = 3;
+    HostileHttpServer away(Answer::RedirectElsewhere);
+    away.redirectHost = QStringLiteral("127.0.0.1");
+    away.redirectPort = other.port();
+    const Outcome plain = run(network, away.url("/b"), {});
+    EXPECT_EQ(plain.failure, Http::Failure::None) << plain.error.toStdString();
+    Http::setRedirectHosts({QStringLiteral("127.0.0.1")});
+    credential.redirectHosts = {QStringLiteral("127.0.0.1")};
+    const Outcome refused = run(network, away.url("/b"), credential);
+    EXPECT_EQ(refused.failure, Http::Failure::RedirectRefused) << refused.error.toStdString();
+    EXPECT_EQ(other.requests(), 1) << "only the plain request reached the other server";
+}
+
+TEST_F(HttpRequestTest, AFailureIsNamedByTheNetworkLibrarysKeyOrTheNearestOne)
+{
+    struct Case
+    {
+        Answer answer;
+        QByteArray statusLine;
+        const char* key;
+    } cases[] = {
+        {Answer::Exact, "200 OK", ""},
+        {Answer::Exact, "404 Not Found", "ContentNotFoundError"},
+        {Answer::Exact, "500 Internal Server Error", "InternalServerError"},
+        {Answer::Flood, {}, "UnknownContentError"},
+        {Answer::HeadersThenSilence, {}, "TimeoutError"},
+        {Answer::RedirectElsewhere, {}, "InsecureRedirectError"},
+        {Answer::DeclaresMoreThenCloses, {}, "RemoteHostClosedError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        HostileHttpServer server(c.answer);
+        server.statusLine = c.statusLine;
+        const Outcome out = run(network, server.url("/"), {});
+        EXPECT_EQ(out.key, QLatin1String(c.key)) << out.error.toStdString();
+    }
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 nobody = closed.serverPort();
+    closed.close();
+    EXPECT_EQ(run(network, QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(nobody)), {}).key, "ConnectionRefusedError");
+}
+
 TEST_F(HttpRequestTest, AStreamIsHandedOutInPiecesAndNotKept)
 {
     HostileHttpServer server(Answer::Exact);
@@ -281,7 +338,10 @@ TEST_F(HttpRequestTest, ErrorsNameTheirCauseAndTheStatus)
     {
         QByteArray line;
         int status;
-    } cases[] = {{"500 Internal Server Error", 500}, {"401 Unauthorized", 401}, {"404 Not Found", 404}};
+    } cases[] = {{"500 Internal Server Error", 500},
+                 {"401 Unauthorized", 401},
+                 {"404 Not Found", 404},
+                 {"400 Bad Request", 400}};
     for (const Case& c : cases) {
         HostileHttpServer server(Answer::Exact);
         server.statusLine = c.line;
