@@ -2,35 +2,30 @@
 
 #include <QDebug>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
 #include "online/account/AccountServices.h"
 #include "online/account/SecureEndpoint.h"
+#include "online/http/HttpRequest.h"
 
 namespace Vexalo::Orvena::Viza::Account {
 
 namespace {
 
-bool isNetworkError(QNetworkReply* reply)
+// An answer of a server that is away or failing, rather than one that refuses: the stored
+// account stands in for it within the offline grace.
+bool isNetworkError(const Http::Request& request)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() >= 500)
+    if (request.status() >= 500)
         return true;
-    switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
-    }
+    static const QStringList away = {
+        QStringLiteral("ConnectionRefusedError"),    QStringLiteral("RemoteHostClosedError"),
+        QStringLiteral("HostNotFoundError"),         QStringLiteral("TimeoutError"),
+        QStringLiteral("OperationCanceledError"),    QStringLiteral("TemporaryNetworkFailureError"),
+        QStringLiteral("NetworkSessionFailedError"), QStringLiteral("UnknownNetworkError"),
+    };
+    return away.contains(request.errorKey());
 }
 
 } // namespace
@@ -58,18 +53,19 @@ void AccountApiClient::fetchAccount(const QString& accessToken)
     }
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    request.setTransferTimeout(transferTimeoutMs);
+    Http::Request::Options options;
+    options.kind = Http::Kind::Json;
+    options.inactivity = std::chrono::milliseconds(transferTimeoutMs);
     // The bearer token goes to the account API alone: a redirect elsewhere ends the request.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply* reply = network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() == QNetworkReply::NoError) {
-            emit accountReceived(reply->readAll());
+    options.sameOrigin = true;
+    Http::Request* reply = Http::Request::get(network, request, options, this);
+    connect(reply, &Http::Request::finished, this, [this, reply] {
+        if (reply->succeeded()) {
+            emit accountReceived(reply->takeBody());
             return;
         }
         qWarning() << "account API failed:" << reply->errorString();
-        emit accountFailed(reply->errorString(), isNetworkError(reply));
+        emit accountFailed(reply->errorString(), isNetworkError(*reply));
     });
 }
 

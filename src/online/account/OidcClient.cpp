@@ -7,19 +7,41 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
 #include "online/account/IdTokenSignature.h"
 #include "online/account/OidcLogging.h"
 #include "online/account/SecureEndpoint.h"
+#include "online/http/HttpRequest.h"
 
 namespace Vexalo::Orvena::Oidc {
 
+namespace Http = Viza::Http;
+
 namespace {
 
-constexpr int transferTimeoutMs = 15000;
+constexpr std::chrono::milliseconds transferTimeout{15000};
+
+// Token answers, discovery documents and key sets are small JSON documents. Every request of the
+// sign-in carries a code, a token or decides which tokens are taken: it stays with the sign-in
+// server, a redirect to another server ends it (a 307 would repeat a form's body there).
+Http::Request::Options signInOptions()
+{
+    Http::Request::Options options;
+    options.kind = Http::Kind::Json;
+    options.inactivity = transferTimeout;
+    options.sameOrigin = true;
+    return options;
+}
+
+// A failure that may pass: the server was away, busy or failing, or the line was.
+bool isTransient(const Http::Request& reply)
+{
+    const int status = reply.status();
+    return reply.isNetworkFailure() || reply.failure() == Http::Failure::Aborted || status == 0 || status == 408 ||
+           status == 429 || status >= 500;
+}
 
 qint64 cutToInteger(const QJsonValue& value)
 {
@@ -210,16 +232,12 @@ static QNetworkRequest formRequest(const QUrl& url)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(transferTimeoutMs);
-    // The form carries a code, its verifier or a refresh token: a redirect to another server
-    // (a 307 would repeat the body there) ends the request instead.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
 
 void OidcClient::postTokenRequest(const QList<std::pair<QString, QString>>& fields)
 {
-    if (QNetworkReply* previous = pendingReply.data()) {
+    if (Http::Request* previous = pendingReply.data()) {
         // The superseded request reports nothing: its completion no longer matches.
         pendingReply.clear();
         previous->abort();
@@ -235,30 +253,28 @@ void OidcClient::postTokenRequest(const QList<std::pair<QString, QString>>& fiel
         emit failed(text, network == nullptr);
         return;
     }
-    QNetworkReply* reply = network->post(formRequest(url), encodeForm(fields));
+    Http::Request* reply = Http::Request::post(network, formRequest(url), encodeForm(fields), signInOptions(), this);
     pendingReply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { handleTokenReply(reply); });
+    connect(reply, &Http::Request::finished, this, [this, reply] { handleTokenReply(reply); });
 }
 
-void OidcClient::handleTokenReply(QNetworkReply* reply)
+void OidcClient::handleTokenReply(Http::Request* reply)
 {
-    reply->deleteLater();
     if (reply != pendingReply.data())
         return;
     pendingReply.clear();
     QString error;
-    TokenSet tokens = parseTokenResponse(reply->readAll(), &error);
-    if (error.isEmpty() && !tokens.accessToken.isEmpty()) {
+    // An error answer keeps its body, which names the OAuth error.
+    TokenSet tokens = parseTokenResponse(reply->body(), &error);
+    if (reply->succeeded() && error.isEmpty() && !tokens.accessToken.isEmpty()) {
         tokens.receivedAt = QDateTime::currentDateTimeUtc();
         emit tokensReceived(tokens);
         return;
     }
-    if ((error.isEmpty() || error == QLatin1String("token endpoint response parse error"))
-        && reply->error() != QNetworkReply::NoError)
+    if ((error.isEmpty() || error == QLatin1String("token endpoint response parse error")) && !reply->succeeded())
         error = reply->errorString();
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    const bool transient = status == 0 || status == 408 || status == 429 || status >= 500;
+    const int status = reply->status();
+    const bool transient = isTransient(*reply);
     qCWarning(lcOidc) << "token request failed:" << error << "status:" << status << "transient:" << transient;
     if (error.isEmpty())
         error = QStringLiteral("token request failed");
@@ -275,13 +291,14 @@ void OidcClient::revoke(const QString& token)
         emit revokeFinished(false);
         return;
     }
-    QNetworkReply* reply = network->post(formRequest(url),
-                                         encodeForm({{QStringLiteral("token"), token},
-                                                     {QStringLiteral("token_type_hint"), QStringLiteral("refresh_token")},
-                                                     {QStringLiteral("client_id"), config.clientId}}));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const bool ok = reply->error() == QNetworkReply::NoError;
+    Http::Request* reply =
+        Http::Request::post(network, formRequest(url),
+                            encodeForm({{QStringLiteral("token"), token},
+                                        {QStringLiteral("token_type_hint"), QStringLiteral("refresh_token")},
+                                        {QStringLiteral("client_id"), config.clientId}}),
+                            signInOptions(), this);
+    connect(reply, &Http::Request::finished, this, [this, reply] {
+        const bool ok = reply->succeeded();
         if (!ok)
             qCWarning(lcOidc) << "revoke failed:" << reply->errorString();
         emit revokeFinished(ok);
@@ -290,18 +307,18 @@ void OidcClient::revoke(const QString& token)
 
 void OidcClient::abort()
 {
-    if (QNetworkReply* keys = pendingKeyReply.data()) {
+    if (Http::Request* keys = pendingKeyReply.data()) {
         pendingKeyReply.clear();
         keys->abort();
     }
     tokenToCheck.clear();
-    if (QNetworkReply* reply = pendingReply.data())
+    if (Http::Request* reply = pendingReply.data())
         reply->abort();
 }
 
 void OidcClient::checkSignature(const QString& idToken)
 {
-    if (QNetworkReply* previous = pendingKeyReply.data()) {
+    if (Http::Request* previous = pendingKeyReply.data()) {
         pendingKeyReply.clear();
         previous->abort();
     }
@@ -330,18 +347,14 @@ void OidcClient::fetchKeys(const QUrl& url, bool isDiscovery)
         emit signatureChecked(text, network == nullptr);
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
     // The keys decide which tokens are taken: they come from the sign-in server itself.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply* reply = network->get(request);
+    Http::Request* reply = Http::Request::get(network, QNetworkRequest(url), signInOptions(), this);
     pendingKeyReply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, isDiscovery] { handleKeyReply(reply, isDiscovery); });
+    connect(reply, &Http::Request::finished, this, [this, reply, isDiscovery] { handleKeyReply(reply, isDiscovery); });
 }
 
-void OidcClient::handleKeyReply(QNetworkReply* reply, bool isDiscovery)
+void OidcClient::handleKeyReply(Http::Request* reply, bool isDiscovery)
 {
-    reply->deleteLater();
     if (reply != pendingKeyReply.data())
         return;
     pendingKeyReply.clear();
@@ -350,14 +363,11 @@ void OidcClient::handleKeyReply(QNetworkReply* reply, bool isDiscovery)
         tokenToCheck.clear();
         emit signatureChecked(text, transient);
     };
-    if (reply->error() != QNetworkReply::NoError) {
-        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-        fail(QStringLiteral("signing keys are not available: %1").arg(reply->errorString()),
-             status == 0 || status == 408 || status == 429 || status >= 500);
+    if (!reply->succeeded()) {
+        fail(QStringLiteral("signing keys are not available: %1").arg(reply->errorString()), isTransient(*reply));
         return;
     }
-    const QJsonObject document = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject document = QJsonDocument::fromJson(reply->body()).object();
     if (isDiscovery) {
         const QUrl keysUrl(stringMember(document, "jwks_uri"));
         if (!keysUrl.isValid() || keysUrl.isRelative()) {

@@ -10,7 +10,10 @@
 #include "online/account/TokenSet.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
+namespace Vexalo::Orvena::Viza::Http {
+class Request;
+}
 
 namespace Vexalo::Orvena::Oidc {
 
@@ -66,15 +69,15 @@ signals:
 private:
     QString endpoint(const char* path) const;
     void postTokenRequest(const QList<std::pair<QString, QString>>& fields);
-    void handleTokenReply(QNetworkReply* reply);
+    void handleTokenReply(Viza::Http::Request* reply);
     void fetchKeys(const QUrl& url, bool isDiscovery);
-    void handleKeyReply(QNetworkReply* reply, bool isDiscovery);
+    void handleKeyReply(Viza::Http::Request* reply, bool isDiscovery);
     void finishSignatureCheck(bool keysAreFresh);
 
     OidcConfig config;
     QPointer<QNetworkAccessManager> networkManager;
-    QPointer<QNetworkReply> pendingReply;
-    QPointer<QNetworkReply> pendingKeyReply;
+    QPointer<Viza::Http::Request> pendingReply;
+    QPointer<Viza::Http::Request> pendingKeyReply;
     QString tokenToCheck;
     QJsonArray signingKeys;
 };

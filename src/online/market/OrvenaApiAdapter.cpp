@@ -1,13 +1,16 @@
 #include "online/market/OrvenaApiAdapter.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QMetaEnum>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 
+#include "online/http/HttpRequest.h"
+
 namespace Vexalo::Orvena::OrvenaApi {
+
+namespace Http = Viza::Http;
 
 namespace {
 
@@ -16,10 +19,11 @@ qint32 requestCounter = 0;
 
 constexpr auto requestIdAttribute = QNetworkRequest::Attribute(QNetworkRequest::User);
 
-QString errorKey(QNetworkReply::NetworkError error)
+// A value of the answer for the log: a short prefix of its JSON text.
+QString logValue(const QJsonValue& value)
 {
-    const char* key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-    return key ? QString::fromLatin1(key) : QStringLiteral("UnknownNetworkError");
+    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return Http::logText(text.mid(1, text.size() - 2));
 }
 
 } // namespace
@@ -121,25 +125,28 @@ bool Adapter::send(const QNetworkRequest& prepared)
     const qint32 id = ++requestCounter;
     request.setAttribute(requestIdAttribute, id);
     qDebug() << "OrvenaApi: Request" << id << request.url().toString(QUrl::FullyEncoded);
-    QNetworkReply* reply = network->get(request);
-    // The adapter is the connection's context: a reply that finishes after it is gone reaches no
-    // handler, and is still deleted.
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // A page of search results is a JSON document: its kind bounds what the market may send.
+    Http::Request::Options options;
+    options.kind = Http::Kind::Json;
+    // The adapter owns its requests and is the connection's context: a request still running
+    // when it goes is ended with it, and reaches no handler.
+    Http::Request* reply = Http::Request::get(network, request, options, this);
+    connect(reply, &Http::Request::finished, this,
+            [this, reply, id, url = request.url()] { onFinished(reply, id, url); });
     return true;
 }
 
-void Adapter::onFinished(QNetworkReply* reply)
+void Adapter::onFinished(Http::Request* reply, qint32 id, const QUrl& url)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        emit errorOccurred(errorKey(reply->error()));
+    if (!reply->succeeded()) {
+        emit errorOccurred(reply->errorKey());
         return;
     }
-    const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject body = QJsonDocument::fromJson(reply->body()).object();
     qDebug() << "OrvenaApi: Response info";
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (it.key() != u"data")
-            qDebug() << it.key() << it.value();
+            qDebug().noquote() << it.key() << logValue(it.value());
     }
     Response response;
     response.pagination = Pagination::fromJson(body.value(QLatin1String("pagination")).toObject());
@@ -153,8 +160,7 @@ void Adapter::onFinished(QNetworkReply* reply)
     const auto header = [reply](const char* name) { return QString::fromUtf8(reply->rawHeader(name)); };
     response.headers = {header("date"), header("x-cache"), header("x-cache-hits"), header("etag"),
                         header("cache-control"), header("x-cache-age")};
-    response.requestId = reply->request().attribute(requestIdAttribute).toInt();
-    const QUrl url = reply->request().url();
+    response.requestId = id;
     if (url.hasQuery())
         response.query = QUrlQuery(url);
     qDebug() << "OrvenaApi: Response" << response.requestId << "[" << response.headers.date

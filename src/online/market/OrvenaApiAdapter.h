@@ -8,7 +8,10 @@
 #include "online/market/OrvenaApi.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
+namespace Vexalo::Orvena::Viza::Http {
+class Request;
+}
 
 namespace Vexalo::Orvena::OrvenaApi {
 
@@ -43,7 +46,7 @@ signals:
 
 private:
     bool send(const QNetworkRequest& request);
-    void onFinished(QNetworkReply* reply);
+    void onFinished(Viza::Http::Request* reply, qint32 id, const QUrl& url);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -5,12 +5,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
+#include "online/http/HttpRequest.h"
+
 namespace Vexalo::Orvena::VersionChecker {
+
+namespace Http = Viza::Http;
 
 VersionService& versionService()
 {
@@ -90,23 +92,25 @@ void UpdateChecker::requestInfo(QNetworkAccessManager* network)
         qWarning() << "Failed to check version!";
         return;
     }
-    QNetworkReply* reply = network->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
+    // A version answer is a small JSON document: its kind bounds what a server may send.
+    Http::Request::Options options;
+    options.kind = Http::Kind::Json;
+    Http::Request* request = Http::Request::get(network, QNetworkRequest(url), options, this);
+    connect(request, &Http::Request::finished, this, [this, request] {
         qInfo() << "orvena API get version result";
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!request->succeeded()) {
             qWarning() << "Failed to check version!";
-            qDebug() << reply->error();
-            if (reply->error() == QNetworkReply::HostNotFoundError) {
+            qDebug() << request->errorKey();
+            if (request->failure() == Http::Failure::HostNotFound) {
                 qWarning() << "Host Not Found!";
             } else {
-                qDebug() << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                qWarning() << reply->errorString();
+                qDebug() << request->status();
+                qWarning() << request->errorString();
             }
             return;
         }
-        const QByteArray body = reply->readAll();
-        qDebug() << body;
+        const QByteArray body = request->takeBody();
+        qDebug() << Http::logText(body);
         const CheckResult result = CheckResult::parse(body);
         emit infoReceived(result.status, result.message, result.releaseDate);
     });

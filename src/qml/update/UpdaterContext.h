@@ -1,12 +1,13 @@
 #pragma once
-#include <chrono>
-
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
+namespace Vexalo::Orvena::Viza::Http {
+class Request;
+}
 
 namespace Vexalo::Orvena::Viza {
 class MaintenanceTool;
@@ -41,20 +42,11 @@ public:
     // Nothing to do where the maintenance tool's updater does the update.
     Q_INVOKABLE void installUpdate();
 
-    // What fetching the notes may take: a page larger than this, or one that takes longer in
-    // all or leaves the line silent for longer, is given up (tests shorten them).
-    struct FetchLimits
-    {
-        qint64 bytes = qint64(8) << 20;
-        std::chrono::milliseconds deadline{120000};
-        std::chrono::milliseconds inactivity{60000};
-    };
-    static FetchLimits fetchLimits();
-    static void setFetchLimits(const FetchLimits& limits);
-
 public slots:
+    // The notes page is a published text: its request's kind bounds its size and its time.
     void fetchLatestChangeHistory();
-    void updateLatestChangeHistory(QNetworkReply* response);
+    // Publishes the notes of a finished request for the page (none where it failed).
+    void updateLatestChangeHistory(Vexalo::Orvena::Viza::Http::Request* response);
 
 signals:
     void latestVersionChanged();

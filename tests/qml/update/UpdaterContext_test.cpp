@@ -1,16 +1,20 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include "core/CoreFixture.h"
 #include "core/settings/Settings.h"
 #include "online/ServicesStub.h"
+#include "online/http/HttpRequest.h"
 #include "online/update/MaintenanceTool.h"
 #include "online/update/UpdateServices.h"
 #include "qml/update/UpdaterContext.h"
 #include "support/CaptureLog.h"
-#include "support/EndlessHttpServer.h"
+#include "support/HostileHttpServer.h"
+#include "support/ResidentMemory.h"
 
 using namespace Vexalo::Orvena::Viza;
 using Vexalo::Orvena::Viza::Qml::UpdaterContext;
+namespace Http = Vexalo::Orvena::Viza::Http;
 
 namespace {
 
@@ -105,36 +109,98 @@ TEST_F(UpdaterContextTest, ItRepublishesTheUpdateNotice)
     EXPECT_EQ(updater->latestVersion(), core->maintenanceTool()->latestVersion());
 }
 
-TEST_F(UpdaterContextTest, ANotesPageWithoutEndOrDrippingIsGivenUpAtItsLimit)
+TEST_F(UpdaterContextTest, EveryHostileNotesPageIsGivenUpWithinItsBoundAndNothingOfItIsLogged)
 {
-    using Mode = EndlessHttpServer::Mode;
-    struct SmallLimits
+    // The published texts' shipped byte limit, with times short enough for a test.
+    struct ShortTimes
     {
-        SmallLimits()
+        ShortTimes()
         {
-            UpdaterContext::FetchLimits small;
-            small.bytes = 1 << 20;
-            small.deadline = std::chrono::milliseconds(1500);
-            UpdaterContext::setFetchLimits(small);
+            Http::Limits text = Http::limits(Http::Kind::Text);
+            text.deadline = std::chrono::milliseconds(3000);
+            text.inactivity = std::chrono::milliseconds(1000);
+            Http::setLimits(Http::Kind::Text, text);
         }
-        ~SmallLimits() { UpdaterContext::setFetchLimits({}); }
-    } small;
+        ~ShortTimes() { Http::resetLimits(); }
+    } shortTimes;
+    using Answer = HostileHttpServer::Answer;
+    const std::string tooLarge = "larger than the limit of " + std::to_string(Http::limits(Http::Kind::Text).maxBytes);
     const struct
     {
-        Mode mode;
-        const char* warning;
+        const char* what;
+        Answer answer;
+        // The warning that gives the page up; empty where the page is taken (and holds no notes).
+        std::vector<std::string> why;
     } cases[] = {
-        {Mode::Flood, "larger than the limit of 1048576 bytes"},
-        {Mode::Drip, "not done within its deadline of 1500 ms"},
+        {"a page without end", Answer::Flood, {tooLarge}},
+        {"a byte every 200 ms", Answer::Drip, {"not done within its deadline of 3000 ms"}},
+        {"a length of 50 GB", Answer::DeclaresHuge, {"declares 50000000000 bytes"}},
+        {"a length shorter than the page", Answer::DeclaresLess, {}},
+        {"a length longer than the page", Answer::DeclaresMoreThenCloses, {"closed"}},
+        {"a gzip bomb", Answer::GzipBomb, {}},
+        {"a redirect to itself", Answer::RedirectLoop, {"redirects", "is no answer"}},
+        {"a redirect to another host", Answer::RedirectElsewhere, {"to http://127.0.0.2:"}},
+        {"headers, then silence", Answer::HeadersThenSilence, {"nothing came for 1000 ms"}},
+        {"no answer at all", Answer::Silence, {"nothing came for 1000 ms"}},
+        {"a 500 without end", Answer::ErrorFlood, {tooLarge}},
     };
+    // Made once, before any request waits for it.
+    HostileHttpServer::gzipBomb();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.warning);
-        EndlessHttpServer server(c.mode);
+        SCOPED_TRACE(c.what);
+        HostileHttpServer server(c.answer);
         ASSERT_TRUE(server.isListening());
+        server.contentType = "text/html";
         updateServices().releaseNotes = server.url("/").toString();
         CaptureLog capture;
+        const long long before = viza_test::residentBytes();
+        QElapsedTimer clock;
+        clock.start();
         auto updater = context(1);
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_LT(viza_test::residentBytes() - before, 64LL << 20) << "the process grew while the page came in";
+        EXPECT_LT(elapsed, 15000);
         EXPECT_EQ(updater->latestChangeHistory(), QString());
-        EXPECT_TRUE(capture.has(QtWarningMsg, c.warning));
+        const bool givenUp = capture.has(QtWarningMsg, "are given up:");
+        EXPECT_EQ(givenUp, !c.why.empty());
+        const bool named = std::any_of(c.why.begin(), c.why.end(),
+                                       [&](const std::string& why) { return capture.has(QtWarningMsg, why); });
+        EXPECT_TRUE(c.why.empty() || named);
+        // Nothing of the page reaches the log but a prefix (200 bytes, each escaped in at most
+        // six characters).
+        for (const std::string& line : capture.texts()) {
+            EXPECT_LT(line.size(), 1500u) << line.substr(0, 200);
+        }
     }
+}
+
+TEST_F(UpdaterContextTest, NotesThatDeclareMoreThanTheLimitAreRefusedFromTheirHeaders)
+{
+    // The stand-in declares the length of its page: a limit of exactly that takes it, one byte
+    // less refuses it before a byte of the page is read.
+    const auto [status, page] = services.get(QUrl(services.url() + "/en/manual/history/"));
+    ASSERT_EQ(status, 200);
+    ASSERT_GT(page.size(), 0);
+    struct Restore
+    {
+        ~Restore() { Http::resetLimits(); }
+    } restore;
+    Http::Limits text = Http::limits(Http::Kind::Text);
+    text.maxBytes = page.size();
+    Http::setLimits(Http::Kind::Text, text);
+    {
+        CaptureLog capture;
+        auto updater = context(1);
+        EXPECT_TRUE(updater->latestChangeHistory().contains("<li>Face tracking is smoother.</li>"));
+        EXPECT_FALSE(capture.has(QtWarningMsg, "are given up"));
+    }
+    text.maxBytes = page.size() - 1;
+    Http::setLimits(Http::Kind::Text, text);
+    CaptureLog capture;
+    auto updater = context(1);
+    EXPECT_EQ(updater->latestChangeHistory(), QString());
+    EXPECT_TRUE(capture.has(QtWarningMsg, QStringLiteral("declares %1 bytes, over the limit of %2 bytes")
+                                              .arg(page.size())
+                                              .arg(page.size() - 1)
+                                              .toStdString()));
 }
