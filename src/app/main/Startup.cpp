@@ -60,6 +60,7 @@
 #include "online/account/CredentialStore.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/content/DownloadManager.h"
+#include "online/http/HttpRequest.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/RoomService.h"
@@ -155,6 +156,10 @@ void applyServiceAddresses()
         storage.accessKey = key;
     if (store.contains(QStringLiteral("storageDownloadHosts")))
         storage.downloadHosts = store.value(QStringLiteral("storageDownloadHosts")).toStringList();
+    // Hosts besides its own that a server may redirect any request to (a mirror, a CDN); a
+    // redirect anywhere else is refused.
+    if (store.contains(QStringLiteral("redirectHosts")))
+        Http::setRedirectHosts(store.value(QStringLiteral("redirectHosts")).toStringList());
     store.endGroup();
     // The room service of co-streaming, group "rooms": which application this program is within
     // it and where its name server is.
