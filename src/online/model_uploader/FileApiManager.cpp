@@ -17,6 +17,14 @@ namespace Vexalo::Orvena::ModelUploader {
 
 namespace {
 
+// Uploads and removes carry the storage's access key: a redirect may not take it elsewhere.
+Viza::Http::Request::Options keyed()
+{
+    Viza::Http::Request::Options options;
+    options.sameOrigin = true;
+    return options;
+}
+
 const QString appIdentifier = QStringLiteral("qxlive");
 
 QHttpPart formPart(const QString& name, const QByteArray& body)
@@ -196,7 +204,7 @@ bool FileApiManager::postObject(QNetworkAccessManager* manager, const QString& f
     qInfo() << "orvena API post data. counter:" << uploadCount;
     qDebug() << url << folder << fileName;
     // The answer is a small JSON object; the body (and the file it streams) lives with the request.
-    Viza::Http::Request* request = Viza::Http::Request::post(manager, QNetworkRequest(url), body, {}, this);
+    Viza::Http::Request* request = Viza::Http::Request::post(manager, QNetworkRequest(url), body, keyed(), this);
     connect(request, &Viza::Http::Request::uploadProgress, this,
             [](qint64 sent, qint64 total) { qDebug() << "upload progress" << sent << total; });
     connect(request, &Viza::Http::Request::finished, this, [this, request, folder, fileName] {
@@ -243,7 +251,7 @@ bool FileApiManager::remove(QNetworkAccessManager* manager, const QString& folde
     ++removeCount;
     qInfo() << "orvena API delete data. counter:" << removeCount;
     qDebug() << url << folder << fileName;
-    Viza::Http::Request* request = Viza::Http::Request::send(manager, QNetworkRequest(url), "DELETE", body, {}, this);
+    Viza::Http::Request* request = Viza::Http::Request::send(manager, QNetworkRequest(url), "DELETE", body, keyed(), this);
     connect(request, &Viza::Http::Request::finished, this, [this, request, folder, fileName] {
         --removeCount;
         qInfo() << "orvena API delete data result. counter:" << removeCount;
