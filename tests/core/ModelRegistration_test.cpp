@@ -112,6 +112,47 @@ TEST_F(ModelRegistrationTest, TheSameModelUpdatesItsFolderAndAnotherOfItsNameTak
               modelsDir() + "/Shelf (3)/Nori.model3.json");
 }
 
+// Another model whose model file has the installed one's name (here its physics differ) is no
+// reason to write into the installed one: it gets a folder of its own, and each model is then
+// updated in its own folder, from where it was registered or by the same files.
+TEST_F(ModelRegistrationTest, AnotherModelOfAnInstalledModelsNameGetsItsOwnFolderAndEachIsUpdatedInItsOwn)
+{
+    const QString installed = modelsDir() + "/Nori";
+    const auto installedBefore = cases::digest(installed);
+    const QString other = sources.filePath("other");
+    copyFolder(QStringLiteral(VIZA_DEMO_CHARACTER_DIR), other);
+    const QString physics = other + "/Nori.physics3.json";
+    ASSERT_TRUE(cases::writeAll(physics, cases::readAll(physics).replace("\"Version\"", "\"Version\" ")));
+    const QString otherJson = other + "/Nori.model3.json";
+    EXPECT_FALSE(modelRegistrationTarget(modelsDir(), "Nori", otherJson).updates);
+
+    const QString registered = settings()->registerModel(otherJson, QString(), false, ModelKind::Ordinary);
+    EXPECT_EQ(registered, modelsDir() + "/Nori (1)/Nori.model3.json");
+    EXPECT_TRUE(cases::digest(installed) == installedBefore) << "the installed model was written into";
+    EXPECT_EQ(cases::readAll(modelsDir() + "/Nori (1)/Nori.physics3.json"), cases::readAll(physics));
+    EXPECT_GE(settings()->modelIndex(installed + "/Nori.model3.json", ModelKind::Ordinary), 0);
+    EXPECT_GE(settings()->modelIndex(registered, ModelKind::Ordinary), 0);
+
+    // Registered again, as it is and after its editor wrote a new moc: its own folder each time.
+    EXPECT_EQ(settings()->registerModel(otherJson, QString(), false, ModelKind::Ordinary), registered);
+    ASSERT_TRUE(cases::writeAll(other + "/Nori.moc3", cases::readAll(other + "/Nori.moc3") + "edited"));
+    EXPECT_TRUE(modelRegistrationTarget(modelsDir(), "Nori", otherJson).updates);
+    EXPECT_EQ(settings()->registerModel(otherJson, QString(), false, ModelKind::Ordinary), registered);
+    EXPECT_EQ(cases::readAll(modelsDir() + "/Nori (1)/Nori.moc3"), cases::readAll(other + "/Nori.moc3"));
+    // The same files from another folder are the same model too.
+    const QString copy = sources.filePath("copy");
+    copyFolder(other, copy);
+    EXPECT_EQ(settings()->registerModel(copy + "/Nori.model3.json", QString(), false, ModelKind::Ordinary), registered);
+    EXPECT_FALSE(QFileInfo::exists(modelsDir() + "/Nori (2)"));
+    EXPECT_TRUE(cases::digest(installed) == installedBefore) << "the installed model was written into";
+
+    // The installed model itself, from the files it came from, is still updated where it is.
+    EXPECT_EQ(settings()->registerModel(QStringLiteral(VIZA_DEMO_CHARACTER_DIR) + "/Nori.model3.json", QString(), false,
+                                        ModelKind::Ordinary),
+              installed + "/Nori.model3.json");
+    EXPECT_EQ(QDir(modelsDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"Nori", "Nori (1)"}));
+}
+
 TEST(ModelFolderName, OnlyNamesThatStayOneVisibleFolderPass)
 {
     struct Row

@@ -18,8 +18,7 @@
 
 namespace registration_cases {
 
-enum class Trap
-{
+enum class Trap {
     None,
     LinkToText,       // the .model3.json is a link to a file that is no model
     LinkToModel,      // the .model3.json is a link to a model elsewhere
@@ -29,6 +28,8 @@ enum class Trap
     NotJson,
     NoMoc,            // model settings that name no moc
     TakenByOther,     // the library has a folder of that name holding another model
+    NamesakeMoc,      // ... holding another model whose model file has this one's name, its moc another
+    NamesakePhysics,  // ... the same, with only its physics another
     TakenByLink,      // the library has a link of that name to a folder holding this model
     RegisteredBefore, // the library holds this model under its name already
 };
@@ -59,6 +60,9 @@ inline QList<Case> cases()
         {"not JSON", "broken.model3.json", Trap::NotJson, {}},
         {"no moc", "mocless.model3.json", Trap::NoMoc, {}},
         {"name of another model", "Taken.model3.json", Trap::TakenByOther, "Taken (1)"},
+        {"model file name of another model's", "Namesake.model3.json", Trap::NamesakeMoc, "Namesake (1)"},
+        {"model file name of another model's, only its physics differ", "Physics.model3.json", Trap::NamesakePhysics,
+         "Physics (1)"},
         {"name of a link", "Linked.model3.json", Trap::TakenByLink, "Linked (1)"},
         {"registered before", "Again.model3.json", Trap::RegisteredBefore, "Again"},
         {"Japanese", QStringLiteral("ノリ の モデル.model3.json"), Trap::None, QStringLiteral("ノリ の モデル")},
@@ -145,6 +149,18 @@ inline QString prepare(const Case& c, int index, const QString& templateJson, co
                   writeAll(QDir(other).filePath(
                                fileReferences(settings).value("Moc").toString()),
                            "the other model's moc");
+        break;
+    }
+    case Trap::NamesakeMoc:
+    case Trap::NamesakePhysics: {
+        // The library's model of this name: the same model file, one of the files it names another.
+        const QString other = QDir(modelsFolder).filePath(QFileInfo(c.fileName).fileName().section('.', 0, 0));
+        copyFolder(source, other);
+        const QString differing =
+            fileReferences(settings).value(c.trap == Trap::NamesakeMoc ? "Moc" : "Physics").toString();
+        written = !differing.isEmpty() && writeAll(json, settings) &&
+                  writeAll(QDir(other).filePath(c.fileName), settings) &&
+                  writeAll(QDir(other).filePath(differing), readAll(QDir(source).filePath(differing)) + " ");
         break;
     }
     case Trap::TakenByLink: {

@@ -43,16 +43,23 @@ struct RegistrableModel
 // resolving links. Otherwise the reason, for the log.
 std::expected<RegistrableModel, QString> checkRegistrableModel(const QString& path);
 
-// Where a registration of the model file `modelFileName` under `name` goes in the models
-// folder `modelsFolder`: `name` itself when nothing has that name, or when it is a real folder
-// holding a model file of that name already (the same model registered before, which is
-// updated); else the first free "name (n)". Never a folder another model or anything else has.
+// Where registering the model file `sourceModelFile` under `name` puts it in the models folder
+// `modelsFolder`: `name` itself when nothing has that name, or when that folder holds this same
+// model already, which is then updated; else the first "name (n)" that is free or holds this
+// model. A folder holds this same model when it is a real folder with a model file of the
+// source's name and either was registered from this very file (registrationSourceFile) or holds
+// the same model files: the same settings and the same bytes in every file they name. A folder
+// another model of that name holds (or anything else) is never written into.
 struct RegistrationTarget
 {
     QString folder;
     bool updates = false;
 };
 RegistrationTarget modelRegistrationTarget(const QString& modelsFolder, const QString& name,
-                                           const QString& modelFileName);
+                                           const QString& sourceModelFile);
+
+// The file in a registered model's folder that names the .model3.json it was registered from
+// (its resolved path, one line of UTF-8), so that registering from there again updates it.
+inline constexpr QLatin1StringView registrationSourceFile{".registered-from"};
 
 } // namespace Vexalo::Orvena::Viza

@@ -2,6 +2,7 @@
 // automatic icons of models.
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -212,17 +213,101 @@ std::expected<RegistrableModel, QString> checkRegistrableModel(const QString& pa
     return RegistrableModel{QDir(folder).filePath(file.fileName()), name};
 }
 
+namespace {
+
+// A model file's bytes, when it is one a registration would read (no larger than any side file).
+std::optional<QByteArray> modelSettingsBytes(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() > Framework::LoadLimits{}.maxSideFileSize)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Whether two files hold the same bytes, read piece by piece; two missing files count as the same.
+bool sameFileContents(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    const QFileInfo left(a.value_or(QString())), right(b.value_or(QString()));
+    const bool leftFile = a && left.isFile(), rightFile = b && right.isFile();
+    if (!leftFile || !rightFile)
+        return leftFile == rightFile;
+    if (left.size() != right.size())
+        return false;
+    QFile one(*a), two(*b);
+    if (!one.open(QIODevice::ReadOnly) || !two.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 piece = 1 << 16;
+    for (;;) {
+        const QByteArray x = one.read(piece), y = two.read(piece);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return true;
+    }
+}
+
+// Whether the folder holds the model of `sourceModelFile` with the same model files: its model
+// settings byte for byte, and every file they name. What the library writes and edits itself
+// beside them (the live settings, the icon) is not compared.
+bool holdsSameModelFiles(const QString& folder, const QString& sourceModelFile)
+{
+    const QFileInfo source(sourceModelFile);
+    const auto settings = modelSettingsBytes(sourceModelFile);
+    if (!settings || modelSettingsBytes(QDir(folder).filePath(source.fileName())) != settings)
+        return false;
+    using ::Vexalo::Morvex::Framework::VedoveRazo::MorvexModelRizadeZizaSettingJson;
+    MorvexModelRizadeZizaSettingJson setting(settings->constData(), int(settings->size()));
+    if (!setting.Document() || setting.Document()->GetParseError())
+        return false;
+    const QString sourceFolder = source.absolutePath();
+    for (const QString& name : Framework::modelSettingFiles(setting)) {
+        if (!sameFileContents(Framework::containedReadPath(sourceFolder, name),
+                              Framework::containedReadPath(folder, name)))
+            return false;
+    }
+    return true;
+}
+
+// Whether the folder was registered from the model file at `sourceModelFile`.
+bool registeredFrom(const QString& folder, const QString& sourceModelFile)
+{
+    const QString marker = QDir(folder).filePath(registrationSourceFile);
+    const QFileInfo info(marker);
+    if (info.isSymLink() || !info.isFile() || info.size() > 64 * 1024)
+        return false;
+    QFile file(marker);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString recorded = QString::fromUtf8(file.readAll()).trimmed();
+    return !recorded.isEmpty() && recorded == resolved(sourceModelFile);
+}
+
+// Records in a staged model folder which file it is registered from.
+void recordRegistrationSource(const QString& folder, const QString& sourceModelFile)
+{
+    QSaveFile file(QDir(folder).filePath(registrationSourceFile));
+    if (!file.open(QIODevice::WriteOnly) || file.write(resolved(sourceModelFile).toUtf8() + '\n') < 0 || !file.commit())
+        throw std::runtime_error("Failed to copy file!");
+}
+
+} // namespace
+
 RegistrationTarget modelRegistrationTarget(const QString& modelsFolder, const QString& name,
-                                           const QString& modelFileName)
+                                           const QString& sourceModelFile)
 {
     const QDir base(modelsFolder);
+    const QString modelFileName = QFileInfo(sourceModelFile).fileName();
     QString folder = base.filePath(name);
     for (int n = 1;; ++n) {
         const QFileInfo entry(folder);
         if (!entry.exists() && !entry.isSymLink())
             return {folder, false};
         const QFileInfo model(QDir(folder).filePath(modelFileName));
-        if (!entry.isSymLink() && entry.isDir() && !model.isSymLink() && model.isFile())
+        if (!entry.isSymLink() && entry.isDir() && !model.isSymLink() && model.isFile() &&
+            (registeredFrom(folder, sourceModelFile) || holdsSameModelFiles(folder, sourceModelFile)))
             return {folder, true};
         folder = base.filePath(QStringLiteral("%1 (%2)").arg(name).arg(n));
     }
@@ -468,10 +553,10 @@ QString Settings::registerModel(const QString& src, const QString& dirName, bool
         qWarning().noquote() << "[RegisterModel] Refused:" << checked.error() << src;
         throw std::invalid_argument("Invalid Path!");
     }
-    // The same model registered before is updated in its folder; a name another model or
-    // anything else holds gives a new folder.
+    // The same model registered before is updated in its folder; a name another model (also
+    // one whose model file has this name) or anything else holds gives a new folder.
     const RegistrationTarget target =
-        modelRegistrationTarget(base, dirName.isEmpty() ? fileName : dirName, source.fileName());
+        modelRegistrationTarget(base, dirName.isEmpty() ? fileName : dirName, checked->modelFile);
     const QString folder = target.folder;
     if (target.updates && sameFolder(source.absolutePath(), folder))
         throw std::invalid_argument("Source and Destination dirs are same!");
@@ -482,6 +567,7 @@ QString Settings::registerModel(const QString& src, const QString& dirName, bool
     {
         StagingFolder staging(base);
         Framework::copyModelJsonRelativeFiles(QFileInfo(checked->modelFile), staging.path);
+        recordRegistrationSource(staging.path, checked->modelFile);
         staging.moveTo(folder);
     }
     qInfo() << "[RegisterModel] Copy complete. filesInDest:" << QDir(folder).entryList(QDir::Files).size();

@@ -207,11 +207,10 @@ QString RegisteredModelContext::selectModel()
 
 bool RegisteredModelContext::existModel(const QString& path) const
 {
-    // Asked before registering: true only where the registration would replace the model
-    // registered before; any other name taken gives a new folder.
+    // Asked before registering: true only where the registration would replace this same model
+    // registered before; a name another model or anything else holds gives a new folder.
     const QString name = Framework::modelNameFromModelJson(path).trimmed();
-    return isModelFolderName(name)
-           && modelRegistrationTarget(libraryFolder(), name, QFileInfo(path).fileName()).updates;
+    return isModelFolderName(name) && modelRegistrationTarget(libraryFolder(), name, path).updates;
 }
 
 QString RegisteredModelContext::registerModel(const QString& path)

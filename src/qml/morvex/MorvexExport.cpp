@@ -49,7 +49,7 @@ bool isAcceptableExport(const QString& mocPath, QString* reason)
 
 bool exportOverwrites(const QString& mocPath, const QString& modelsFolder)
 {
-    const QString modelJson = modelJsonOfMoc(QFileInfo(mocPath).fileName());
+    const QString modelJson = modelJsonOfMoc(mocPath);
     const QString name = Framework::modelNameFromModelJson(modelJson).trimmed();
     return isModelFolderName(name) && modelRegistrationTarget(modelsFolder, name, modelJson).updates;
 }

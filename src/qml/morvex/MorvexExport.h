@@ -15,7 +15,8 @@ QString modelJsonOfMoc(const QString& mocPath);
 bool isAcceptableExport(const QString& mocPath, QString* reason = nullptr);
 
 // Whether registering the export would replace a registered model: the folder its name without
-// ".moc3" takes in the models folder holds that model already (modelRegistrationTarget).
+// ".moc3" takes in the models folder holds that same model already, registered from this export
+// or with the same files (modelRegistrationTarget).
 bool exportOverwrites(const QString& mocPath, const QString& modelsFolder);
 
 } // namespace Vexalo::Orvena::Viza::Qml::Morvex

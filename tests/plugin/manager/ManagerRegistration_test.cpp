@@ -73,6 +73,42 @@ TEST_F(RegistrationTest, EachModelGoesIntoAFolderOfItsOwnOrIsAnsweredInvalidMode
     }
 }
 
+// A plug-in registering another model whose model file has an installed model's name: both are
+// in the library afterwards, the installed one's files byte for byte as they were, and the same
+// model registered again goes into its own folder once more.
+TEST_F(RegistrationTest, AnotherModelOfAnInstalledModelsNameLeavesTheInstalledOneAsItWas)
+{
+    auto plugin = served();
+    const QString demo = QFileInfo(demoModelJson()).absolutePath();
+    const QString name = QFileInfo(demoModelJson()).fileName();
+    const QString installed = QDir(modelsDir()).filePath(QFileInfo(demoModelJson()).fileName().section('.', 0, 0));
+    copyFolder(demo, installed);
+    core->settings()->rescanModelList(ModelKind::Ordinary);
+    const auto installedBefore = cases::digest(installed);
+    const QString other = QDir(folder.path()).filePath("other");
+    copyFolder(demo, other);
+    const QString physics =
+        QDir(other).filePath(cases::fileReferences(cases::readAll(demoModelJson())).value("Physics").toString());
+    ASSERT_TRUE(QFileInfo(physics).isFile());
+    ASSERT_TRUE(cases::writeAll(physics, cases::readAll(physics) + "\n"));
+    const QString otherJson = QDir(other).filePath(name);
+
+    const QJsonObject first = ask(*plugin, {{"ModelPath", otherJson}});
+    ASSERT_EQ(first.value("Type").toString(), "Response") << QJsonDocument(first).toJson().toStdString();
+    const QString registered = data(first).value("ModelPath").toString();
+    EXPECT_EQ(registered, installed + " (1)/" + name);
+    EXPECT_TRUE(cases::digest(installed) == installedBefore) << "the installed model was written into";
+    EXPECT_EQ(cases::readAll(QFileInfo(registered).absolutePath() + "/" + QFileInfo(physics).fileName()),
+              cases::readAll(physics));
+    EXPECT_GE(core->settings()->modelIndex(QDir(installed).filePath(name), ModelKind::Ordinary), 0);
+    EXPECT_GE(core->settings()->modelIndex(registered, ModelKind::Ordinary), 0);
+
+    const QJsonObject again = ask(*plugin, {{"ModelPath", otherJson}});
+    EXPECT_EQ(data(again).value("ModelPath").toString(), registered) << QJsonDocument(again).toJson().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(installed + " (2)"));
+    EXPECT_TRUE(cases::digest(installed) == installedBefore) << "the installed model was written into";
+}
+
 // A model added to a scene loads while the window keeps running: each answer goes out when its
 // load ends, to the request it belongs to.
 TEST_F(RegistrationTest, ModelsAddedToASceneAreAnsweredWhenTheirLoadsEnd)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreFixture.h"
+#include "core/settings/ContentRegistration.h"
 #include "core/settings/DataFolders.h"
 #include "core/settings/Settings.h"
 #include "demo-character/Generator.h"
@@ -28,6 +29,7 @@
 #include "qml/morvex/MorvexExport.h"
 #include "qtex/WebSocketOutput.h"
 #include "support/CaptureLog.h"
+#include "support/CopyFolder.h"
 
 namespace {
 
@@ -371,8 +373,10 @@ TEST_F(MorvexTest, ExportNoticesAskOnlyWhileSwitchedOnAndTellWhetherTheyReplace)
     editor.notifyExported(moc);
     ASSERT_TRUE(asked.wait(2000));
     EXPECT_EQ(asked.takeFirst(), (QVariantList{moc, false}));
-    // Once that model is registered, the export would replace it.
-    QFile::copy(demoJson, QDir(modelsDir()).filePath("Nori/Nori.model3.json"));
+    // Once that model is registered (in a folder of its own, beside the one taken), the export
+    // would replace it.
+    EXPECT_EQ(settings->registerModel(demoJson, QString(), false, ModelKind::Ordinary),
+              QDir(modelsDir()).filePath("Nori (1)/Nori.model3.json"));
     editor.notifyExported(moc);
     ASSERT_TRUE(asked.wait(2000));
     EXPECT_EQ(asked.takeFirst(), (QVariantList{moc, true}));
@@ -483,11 +487,26 @@ TEST_F(MorvexTest, OnlyExportsThatRegisteringCannotHarmAreAccepted)
     }
     qputenv("HOME", previousHome);
 
+    // The export replaces the library's model of its name only where that is this same model:
+    // the same files, or registered from this export before.
     QTemporaryDir models;
-    QDir(models.path()).mkpath("Demo");
-    QFile(QDir(models.path()).filePath("Demo/Demo.model3.json")).open(QIODevice::WriteOnly);
+    const QString exported = mocOf(inHome);
+    const QString model = QFileInfo(inHome).absolutePath();
+    const QString registered = QDir(models.path()).filePath("Nori");
+    ASSERT_EQ(QFileInfo(inHome).fileName(), "Nori.model3.json");
+    copyFolder(model, registered);
+    EXPECT_TRUE(Morvex::exportOverwrites(exported, models.path())) << "the same files";
+    QFile moc(QDir(registered).filePath("Nori.moc3"));
+    ASSERT_TRUE(moc.open(QIODevice::Append));
+    moc.write("another model's moc");
+    moc.close();
+    EXPECT_FALSE(Morvex::exportOverwrites(exported, models.path())) << "another model of that name";
+    QFile from(QDir(registered).filePath(registrationSourceFile));
+    ASSERT_TRUE(from.open(QIODevice::WriteOnly));
+    from.write(QFileInfo(inHome).canonicalFilePath().toUtf8() + "\n");
+    from.close();
+    EXPECT_TRUE(Morvex::exportOverwrites(exported, models.path())) << "registered from this export";
     QDir(models.path()).mkpath("Other");
-    EXPECT_TRUE(Morvex::exportOverwrites("/x/Demo.moc3", models.path()));
     EXPECT_FALSE(Morvex::exportOverwrites("/x/Other.moc3", models.path())) << "a folder without that model";
     EXPECT_FALSE(Morvex::exportOverwrites("/x/New.moc3", models.path()));
     EXPECT_FALSE(Morvex::exportOverwrites("/x/Demo", models.path()));
