@@ -228,10 +228,13 @@ Item {
         }
 
         // A registration is marked as new until the user approves it, the mark beside the name
-        // and clear of the launch button however long the name.
+        // and clear of the launch button however long the name: the name is painted within its
+        // own box, which ends before the mark (or, without one, before the button).
         function test_aRegistrationIsNewUntilApproved() {
-            const window = open([installed({ pluginName: "N".repeat(300), hasProgramPath: true, checksumVerified: true }),
-                                 installed({ pluginApproved: true })])
+            const longName = "N".repeat(300)
+            const window = open([installed({ pluginName: longName, hasProgramPath: true, checksumVerified: true }),
+                                 installed({ pluginName: longName, pluginApproved: true, hasProgramPath: true,
+                                             checksumVerified: true })])
             window.ctx.listening = true
             const [fresh, known] = cards(window, "pluginView")
             const mark = findChild(fresh, "newRegistration")
@@ -241,9 +244,14 @@ Item {
             const launch = findChild(fresh, "launchButton")
             verify(launch.visible)
             const markAt = mark.mapToItem(fresh, 0, 0)
-            verify(name.mapToItem(fresh, 0, 0).x + Math.min(name.width, name.paintedWidth) <= markAt.x,
-                   "the name ends before the mark")
+            verifyPaintedWithin(name, "the new plug-in's name")
+            verify(name.mapToItem(fresh, 0, 0).x + name.paintedWidth <= markAt.x, "the name ends before the mark")
             verify(markAt.x + mark.width <= launch.mapToItem(fresh, 0, 0).x, "the mark ends before the launch button")
+            const knownName = findChild(known, "pluginName")
+            verifyPaintedWithin(knownName, "the approved plug-in's name")
+            verify(knownName.mapToItem(known, 0, 0).x + knownName.paintedWidth
+                       <= findChild(known, "launchButton").mapToItem(known, 0, 0).x,
+                   "the name ends before the launch button")
 
             mouseClick(findChild(fresh, "enableSwitch"))
             const popupItem = findPopup(window)
@@ -355,8 +363,20 @@ Item {
             walk(root)
             verify(checked >= names.length)
         }
-        // Waits out an unfolding card's animation.
+        // A text painted inside its own width, on one line unless it wraps: text reaching past its
+        // box (a long name not elided) paints over whatever lies beside it.
+        function verifyPaintedWithin(item, what) {
+            verify(item.width > 0, what + " has a width")
+            verify(item.paintedWidth <= item.width + 0.5,
+                   what + " is painted " + item.paintedWidth + " wide in a box of " + item.width)
+            if (item.wrapMode === Text.NoWrap)
+                verify(item.lineCount <= 1, what + " is painted on " + item.lineCount + " lines")
+        }
+        // Waits out an unfolding card's animation. A text is also painted within its own box, so
+        // it ends where its box does.
         function verifyInside(item, box, what) {
+            if (item.paintedWidth !== undefined)
+                verifyPaintedWithin(item, what)
             const shown = function () {
                 return item.paintedWidth !== undefined ? Math.min(item.width, item.paintedWidth) : item.width
             }
