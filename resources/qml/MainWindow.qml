@@ -97,8 +97,8 @@ XWWindow {
             const main = mainCtx.editedDocument
             dialog = createDialog("qrc:/qml/component/XWDialog.qml", {
                 title: qsTr("保存確認"),
-                mainText: main ? qsTr("モデルが編集されました。\n閉じる前に\"%1\"の変更を保存しますか？").arg(mainCtx.modelName)
-                               : qsTr("ファイルが編集されました。\n閉じる前に\"%1\"を保存しますか？").arg(messages[0] || ""),
+                mainText: main ? qsTr("モデルが編集されました。\n閉じる前に\"%1\"の変更を保存しますか？").arg(App.XWShownText.line(mainCtx.modelName))
+                               : qsTr("ファイルが編集されました。\n閉じる前に\"%1\"を保存しますか？").arg(App.XWShownText.line(messages[0] || "")),
                 mainTextFormat: Text.PlainText,
                 acceptText: qsTr("保存"),
                 rejectText: qsTr("保存しない")

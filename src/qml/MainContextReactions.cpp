@@ -10,6 +10,7 @@
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
 #include "qml/MainContextImpl.h"
+#include "qtex/ShownText.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
 
@@ -209,7 +210,8 @@ void MainContext::showVizaJsonNotice(Model* model)
     const QString text = notice->lastSaved
                              ? tr("「%1」のフォルダには.viza.jsonが%2個あります。最後に保存した%3を読み込みました。")
                              : tr("「%1」のフォルダには.viza.jsonが%2個あります。名前順で最初の%3を読み込みました。");
-    const QString shown = text.arg(model->displayName()).arg(notice->count).arg(notice->taken);
+    const QString shown =
+        text.arg(QtEx::shownLine(model->displayName())).arg(notice->count).arg(QtEx::shownLine(notice->taken));
     qInfo().noquote() << "[MainContext::showVizaJsonNotice]" << shown;
     setUserMessage(shown, QString());
 }

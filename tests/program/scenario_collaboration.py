@@ -4,7 +4,8 @@ opens with Alice's row, and its copy button puts the 12-character id on the X cl
 scripted peer, "Bob", joins by that id and gets a row of his own; asked by him, the program
 uploads the demo character in parts to the storage stand-in and sends him their links, which
 serve the parts, while the character's frames reach him at about 30 a second; his row goes when
-he leaves. A second peer, "Carol", offers a model from the
+he leaves. A peer whose name holds line breaks, a right-to-left override and more than its row
+holds shows on one line inside the row. A second peer, "Carol", offers a model from the
 storage stand-in: her row's new-window button fetches it and opens a main window of its own with
 the model on its stage. Leaving the room removes the program's parts.
 Leaving through the confirmation closes the room window and lets the join window open again,
@@ -262,6 +263,24 @@ def scenario(h: harness.Harness):
     with h.step("the peer's row goes when he leaves"):
         h.end(bob)
         h.wait_for(lambda: "Bob" not in texts(ROOM, "nameText"), "Bob's row stays after he left", 40, 0.3)
+
+    with h.step("a peer named with line breaks, a right-to-left override and more than a row holds shows on one "
+                "line in its row"):
+        # As long as the peer's own client lets it be (100 characters); longer ones are the
+        # screens' tests'.
+        hostile = h.spawn("peer-hostile", [h.tool("viza-room-peer"), "--server", server, "--name",
+                                           "line1\nline2\r\n\u202eevil" + "W" * 80, "--region", "jp", "connect",
+                                           f"join {room_id}", "sleep 120000"], output=h.path("peer-hostile.out"))
+
+        def shown():
+            return [text for text in texts(ROOM, "nameText") if text.startswith("line1")]
+        text = h.wait_for(shown, "the room window shows no row for the peer", 40, 0.3)[0]
+        h.expect(text == "line1 line2 evil" + "W" * 80,
+                 f"the name is shown as {text[:40]!r}... ({len(text)} characters)")
+        problems = layout_check.fits(h, "the room window with a hostile name")
+        h.expect(not problems, "\n".join(problems))
+        h.end(hostile)
+        h.wait_for(lambda: not shown(), "the peer's row stays after it left", 40, 0.3)
 
     with h.step("a peer's model opens in a main window of its own from her row's new-window button"):
         link = store_object(h, "peer-carol", "model0", zipped_model(h))

@@ -3,12 +3,15 @@ loopback port. A plug-in registers and is refused until it is enabled; the progr
 end; once the user has enabled it (here in settings.ini), the next start lets its stored token in,
 serves it and sends it the character's frames; chosen in the camera menu as the character's
 tracking device it turns the character's head, and it colours the character on the stage and gives
-it back its own colours. The plug-in window turns the server on and off, a new plug-in is listed
+it back its own colours. A character it registers whose model file has the library character's
+name gets a folder of its own, the first left as it was. The plug-in window turns the server on and off, a new plug-in is listed
 with its icon, approved from its row's switch and then served, once every plug-in is removed the
 camera menu no longer offers one, the download bar unfolds the official plug-ins of the services
 stand-in's catalogue, whose download installs one (its program, started, is listed among the
 installed plug-ins) and whose removal deletes it again, and where another program holds its port
-the switch takes a free one, which the port field shows and a line names beside the held one."""
+the switch takes a free one, which the port field shows and a line names beside the held one; a
+plug-in named with line breaks, a NUL, a right-to-left override and 60,000 characters is listed on
+one line inside its row."""
 import base64
 import hashlib
 import json
@@ -60,8 +63,10 @@ class PlugIn:
         header = bytes([0x81])
         if len(body) < 126:
             header += bytes([0x80 | len(body)])
-        else:
+        elif len(body) < 65536:
             header += bytes([0x80 | 126]) + struct.pack(">H", len(body))
+        else:
+            header += bytes([0x80 | 127]) + struct.pack(">Q", len(body))
         self.sock.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(body)))
 
     def receive(self) -> dict:
@@ -322,6 +327,26 @@ def scenario(h: harness.Harness):
         h.expect(os.path.isfile(kept) and open(kept, "rb").read() == icon.read_bytes(),
                  f"the library holds another icon than the plug-in's at {kept}")
 
+    with h.step("a plug-in registering another character of that name gets a folder of its own and leaves the "
+                "first as it was"):
+        first = os.path.dirname(registered)
+        other = h.demo_character("characters/Other")
+        physics = other / "Nori.physics3.json"
+        physics.write_bytes(physics.read_bytes() + b"\n")
+        kept = {path: digest_of(path) for path in h.files(first, "*")}
+        answer = plugin.ask("RegisterModel", {"ModelPath": str(other / "Nori.model3.json")})
+        h.expect(answer.get("Type") == "Response", f"the registration was refused: {answer}")
+        second = answer.get("Data", {}).get("ModelPath", "")
+        h.expect(os.path.dirname(second) == first + " (1)" and os.path.isfile(second),
+                 f"the other character went to {second!r}, not beside {first!r}")
+        h.expect({path: digest_of(path) for path in h.files(first, "*")} == kept,
+                 f"the first character's files in {first} changed")
+        h.expect(digest_of(os.path.join(os.path.dirname(second), "Nori.physics3.json")) == digest_of(physics),
+                 "the other character's physics were not copied")
+        again = plugin.ask("RegisterModel", {"ModelPath": str(other / "Nori.model3.json")})
+        h.expect(again.get("Data", {}).get("ModelPath") == second, f"registered again elsewhere: {again}")
+        h.expect(not os.path.exists(first + " (2)"), "the same character registered twice")
+
     with h.step("a plug-in replaces the character, answered once the new one has loaded"):
         changed = plugin.ask("ChangeModel", {"ModelId": model_id, "ModelPath": str(model / "Nori.model3.json")})
         h.expect(changed.get("Type") == "Response", f"the change was refused: {changed}")
@@ -377,6 +402,11 @@ DOWNLOAD_LIST = "470x250+0+345"
 # below a 24 px title in a 16 px margin), and its list's first plug-in, below OFF.
 CAMERA_PLUGINS = (50, 238)
 CAMERA_PLUGIN_0 = (370, 290)
+
+
+def digest_of(path) -> str:
+    with open(path, "rb") as file:
+        return hashlib.sha256(file.read()).hexdigest()
 
 
 def choose_plugin_tracking(h: harness.Harness, token: str):
@@ -736,6 +766,31 @@ def plugin_window(h: harness.Harness, port: int):
             return any(str(port) in text and str(adopted) in text for text in texts)
         h.wait_for(names_both, f"the window telling that port {port} is taken and {adopted} in use")
         holder.close()
+
+    with h.step("a plug-in named with line breaks, a NUL, a right-to-left override and 60,000 characters is "
+                "listed on one line inside its row"):
+        hostile = PlugIn(adopted)
+        named = hostile.ask("RegisterPlugin", {"Name": "line1\nline2\r\n\0nul\u202eevil" + "W" * 60000,
+                                               "Developer": "Dev\n\u202eeloper", "Version": "1\n2"})
+        h.expect(len(named.get("Data", {}).get("Token", "")) == 64, f"not registered: {str(named)[:200]}")
+
+        def listed():
+            return [item.get("text") or "" for item in shown_items("pluginName", "pluginView")
+                    if (item.get("text") or "").startswith("line1")]
+        text = h.wait_for(listed, "the plug-in listed under its name")[0]
+        h.expect(text.startswith("line1 line2 nulevilW") and len(text) <= 256
+                 and not re.search("[\x00-\x1f\x7f-\x9f\u200e\u200f\u061c\u202a-\u202e\u2066-\u2069]", text),
+                 f"the name is shown as {text[:40]!r}... ({len(text)} characters)")
+        problems = layout_check.fits(h, "the plug-in window listing a hostile name")
+        h.expect(not problems, "\n".join(problems))
+        hostile.close()
+
+        def removed():
+            h.click(window, *MENU)
+            if h.within(lambda: shown_items("removeAllMenuItem"), 5):
+                click_item(h, window, "removeAllMenuItem")
+            return h.within(lambda: not listed(), 5)
+        h.wait_for(removed, "the plug-in removed by the menu's entry", 45, 0)
 
     with h.step("the server switch turns the server off again"):
         h.click(window, *SERVER_SWITCH)

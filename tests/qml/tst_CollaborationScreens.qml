@@ -426,6 +426,54 @@ Item {
             room.close()
         }
 
+        // Names as a participant might send them: line breaks and a NUL, a right-to-left
+        // override, and far more than any row shows. Each shows on one line inside its row, in
+        // the order it was written, and never reaches the next row.
+        function test_outsideNamesStayOnTheirRow_data() {
+            return [
+                { tag: "line breaks and NUL", name: "line1\nline2\r\n\0nul", shown: "line1 line2 nul" },
+                { tag: "right-to-left override", name: "\u202Eevil", shown: "evil" },
+                { tag: "60,000 characters", name: "W".repeat(30000) + "\n" + "M".repeat(29999) },
+            ]
+        }
+        function test_outsideNamesStayOnTheirRow(data) {
+            const ctx = createTemporaryObject(ctxComponent, scene)
+            const users = createTemporaryObject(emptySourcesComponent, scene)
+            for (const share of [false, true])
+                users.append({ no: share ? 5 : 4, name: data.name, shareModel: share, busy: false, progress: 0,
+                               modelVisible: false, transformLock: false })
+            users.append({ no: 6, name: "Ren", shareModel: false, busy: false, progress: 0, modelVisible: false,
+                           transformLock: false })
+            ctx.userList = users
+            ctx.localName = data.name
+            const room = openRoom(ctx)
+            const content = room.content
+            compare(content.userRepeater.count, 3)
+            const texts = [content.localNameText]
+            for (let i = 0; i < 2; ++i)
+                texts.push(content.userRepeater.itemAt(i).nameText)
+            for (const text of texts) {
+                tryVerify(() => text.width > 0)
+                const row = text.parent.parent
+                compare(text.lineCount, 1, text.objectName + " on one line")
+                verify(text.paintedWidth <= text.width + 0.5, text.objectName + " painted within its width")
+                const top = text.mapToItem(row, 0, 0).y
+                verify(top >= 0 && top + text.paintedHeight <= row.height + 0.5, text.objectName + " within its row")
+                verify(!/[\u0000-\u001f\u007f-\u009f\u200e\u200f\u061c\u202a-\u202e\u2066-\u2069]/.test(text.text),
+                       text.objectName + " shows no control or direction character")
+                if (data.shown !== undefined)
+                    compare(text.text, data.shown)
+                else
+                    verify(text.text.length <= 256 && text.text.endsWith("…"), "a long name is cut")
+            }
+            // The next row starts below the name above it.
+            const first = content.userRepeater.itemAt(1).nameText
+            const next = content.userRepeater.itemAt(2)
+            verify(first.mapToItem(content, 0, 0).y + first.paintedHeight <= next.mapToItem(content, 0, 0).y + 0.5)
+            room.closeEnable = true
+            room.close()
+        }
+
         function test_userRow_data() {
             return [
                 { tag: "sharing", share: true, busy: false, progress: 0, buttons: true, bar: false },

@@ -296,7 +296,12 @@ Item {
                       name: "<b><font color=\"#00ff00\" size=\"6\">OBS Studio</font></b><img src=\"http://127.0.0.1:9/ping-name.png\">",
                       developer: "<a href=\"http://127.0.0.1:9/\">Official</a><img src=http://127.0.0.1:9/ping-developer.png>" },
                     { tag: "unquoted picture", name: "<img src=http://127.0.0.1:9/bare.png>", developer: "<i>Dev</i>" },
-                    { tag: "2000 characters", name: "W".repeat(2000), developer: "D".repeat(2000) }]
+                    { tag: "2000 characters", name: "W".repeat(2000), developer: "D".repeat(2000) },
+                    { tag: "line breaks and NUL", name: "line1\nline2\r\n\0nul", developer: "Dev\n\n\nX",
+                      shown: "line1 line2 nul" },
+                    { tag: "right-to-left override", name: "\u202Eevil", developer: "\u2067Zorblax\u2069", shown: "evil" },
+                    { tag: "60,000 characters", name: "W".repeat(30000) + "\n" + "M".repeat(29999),
+                      developer: "D".repeat(60000) }]
         }
         function test_outsideTextIsShownAsItIs(data) {
             networkRequests.clear()
@@ -309,6 +314,7 @@ Item {
             tryVerify(function () { return findChild(card, "pluginDeveloper").visible })
             checkShown(card, card, [data.name, data.developer], ["pluginName", "pluginDeveloper",
                                                                   "pluginVersion", "apiVersion"])
+            checkClean(findChild(card, "pluginName"), data.shown)
 
             // The approval question: literal, one line each, its buttons inside the box.
             mouseClick(findChild(card, "enableSwitch"))
@@ -316,6 +322,7 @@ Item {
             tryVerify(function () { return popupItem.opened })
             const box = popupItem.contentItem
             checkShown(box, box, [data.name, data.developer], ["approvalName", "approvalDeveloper"])
+            checkClean(findChild(box, "approvalName"), data.shown)
             for (const button of ["approvalNo", "approvalYes"])
                 verifyInside(findChild(box, button), box, button)
             mouseClick(findChild(box, "approvalNo"))
@@ -331,6 +338,7 @@ Item {
             tryVerify(function () { return findChild(offer, "downloadDescription").visible })
             checkShown(offer, offer, [data.name, data.developer],
                        ["pluginName", "downloadDeveloper", "downloadVersion", "downloadDescription"])
+            checkClean(findChild(offer, "pluginName"), data.shown)
             waitForRendering(window.contentItem)
 
             // The pictures load in order: once the control's is asked for, any the outside text
@@ -339,20 +347,38 @@ Item {
             tryVerify(function () { return networkRequests.urls().length > 0 }, 10000)
             compare(networkRequests.urls(), ["http://127.0.0.1:9/control.png"])
         }
+        // A name shows no control or direction character, and what it shows of a name that
+        // carries them (when the case says).
+        function checkClean(item, shown) {
+            verify(!/[\u0000-\u001f\u007f-\u009f\u200e\u200f\u061c\u202a-\u202e\u2066-\u2069]/.test(item.text),
+                   item.objectName + " shows no control or direction character")
+            if (shown !== undefined)
+                compare(item.text, shown, item.objectName)
+        }
+        // Whether a text shows the value as given: literally, or as much of it as is shown of a
+        // text that long (cut with "…").
+        function showsValue(item, v) {
+            return item.text.endsWith(v) || item.text === App.XWShownText.line(v)
+                || item.text === App.XWShownText.paragraph(v)
+                || (item.raw !== undefined && item.raw.endsWith(v) && item.text === App.XWShownText.line(item.raw))
+        }
         // Every text under `root` that shows one of `values` is plain and kept within `box`; the
         // named ones show their value exactly.
         function checkShown(root, box, values, names) {
             for (const name of names) {
                 const item = findChild(root, name)
                 verify(item, name)
-                verify(values.some(function (v) { return item.text.endsWith(v) }), name + " shows the text as given")
+                verify(values.some(function (v) { return showsValue(item, v) }), name + " shows the text as given")
                 compare(item.textFormat, Text.PlainText, name)
                 verifyInside(item, box, name)
             }
             let checked = 0
             const walk = function (item) {
                 if (item.textFormat !== undefined && typeof item.text === "string" &&
-                        values.some(function (v) { return v !== "" && item.text.indexOf(v) >= 0 })) {
+                        values.some(function (v) {
+                            return v !== "" && [v, App.XWShownText.line(v), App.XWShownText.paragraph(v)].some(
+                                function (form) { return item.text.indexOf(form.slice(0, 64)) >= 0 })
+                        })) {
                     compare(item.textFormat, Text.PlainText, "every text showing outside text: " + item.objectName)
                     ++checked
                 }

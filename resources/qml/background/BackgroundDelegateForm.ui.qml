@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // One background tile: its picture, video thumbnail or row number and its name, framed while
 // hovered or chosen. An official background not yet downloaded is veiled and offers its
@@ -92,8 +93,10 @@ Rectangle {
             elide: Text.ElideRight
             // Names come from the files and the catalogue.
             textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            maximumLineCount: 1
             font.pixelSize: XWStyle.fontSmall
-            text: root.fileName
+            text: App.XWShownText.line(root.fileName)
         }
     }
 
@@ -201,6 +204,6 @@ Rectangle {
         textFormat: Text.PlainText
         x: area.mouseX + 20
         y: area.mouseY
-        text: root.fileName
+        text: App.XWShownText.line(root.fileName)
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // A pick list of tracking sources (cameras, then phones): one line per source with a webcam or
 // phone icon. Choosing a row makes it current and reports it.
@@ -24,8 +25,9 @@ ListView {
         required property int index
         required property string name
         required property bool isMobile
-        // Device names can hold line breaks; a row shows one line.
-        readonly property string shownName: (name || "").replace(/[\r\n]+/g, "")
+        // Device names come from phones and drivers; a row shows one line, their line breaks
+        // removed.
+        readonly property string shownName: App.XWShownText.line((name || "").replace(/[\r\n]+/g, ""))
 
         objectName: "cameraRow" + index
         width: ListView.view ? ListView.view.width : 260
@@ -51,6 +53,8 @@ ListView {
             anchors.verticalCenter: parent.verticalCenter
             text: row.shownName
             textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            maximumLineCount: 1
             elide: Text.ElideRight
             color: row.ListView.isCurrentItem ? XWStyle.lightThemeColor : XWStyle.mainTextColor
         }

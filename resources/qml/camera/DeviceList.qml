@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import "../component"
+import XWContext as App
 
 // The devices to choose from: OFF, then phones, collaboration users, cameras, microphones and
 // plug-in trackers. A click reports the entry's type and its index within its own list.
@@ -22,8 +23,10 @@ Item {
 
     signal selected(string type, int index)
 
+    // Device names come from phones, participants, plug-ins and drivers: one line each, their
+    // line breaks removed.
     function oneLine(name) {
-        return String(name).replace(/\r\n|\n/g, "")
+        return App.XWShownText.line(String(name).replace(/\r\n|\n/g, ""))
     }
 
     Flickable {
@@ -133,17 +136,14 @@ Item {
                 visible: entry.slashed
             }
         }
-        XWText {
+        XWLineText {
             id: label
             anchors.left: parent.left
             anchors.leftMargin: 40
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            text: root.oneLine(entry.name)
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: XWStyle.mainTextColor
+            raw: String(entry.name).replace(/\r\n|\n/g, "")
         }
         MouseArea {
             id: area
@@ -155,7 +155,7 @@ Item {
         XWToolTip {
             visible: area.containsMouse && label.truncated
             delay: 500
-            text: entry.name
+            text: root.oneLine(entry.name)
             textFormat: Text.PlainText
         }
     }

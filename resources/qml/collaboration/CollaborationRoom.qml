@@ -1,4 +1,5 @@
 import QtQuick
+import XWContext as App
 
 // The room window's behaviour: the masked room id and its copy, the locks, the tracking
 // source, and the users' model buttons passed on to the context.
@@ -17,7 +18,8 @@ CollaborationRoomForm {
         return ctx.region === "jp" ? ctx.roomId : ctx.roomId + "-" + ctx.region
     }
     localName: collabCtx ? collabCtx.localName : ""
-    localToolTip: "no:" + (collabCtx ? collabCtx.localNo : -1) + "\n" + "model:" + (collabCtx ? collabCtx.shareModelName : "")
+    localToolTip: "no:" + (collabCtx ? collabCtx.localNo : -1) + "\n" + "model:"
+                  + App.XWShownText.line(collabCtx ? collabCtx.shareModelName : "")
     sourceButtonVisible: !!collabCtx && collabCtx.sourceIndex >= 0
     sourceIsMobile: {
         const ctx = root.collabCtx

@@ -150,19 +150,18 @@ Item {
                         anchors.leftMargin: 44
                         anchors.rightMargin: 8
                         spacing: 8
-                        XWText {
+                        XWLineText {
                             id: localNameText
                             objectName: "localNameText"
                             Layout.fillWidth: true
-                            text: root.localName
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            raw: root.localName
                             HoverHandler { id: localHover }
                             XWToolTip {
                                 visible: localHover.hovered
                                 delay: 1000
                                 timeout: 5000
                                 text: root.localToolTip
+                                textFormat: Text.PlainText
                             }
                         }
                         XWIconButton {

@@ -51,14 +51,13 @@ Item {
                 text: qsTr("モデル移動の同期") + "：" + (root.lockOn ? qsTr("オン") : qsTr("オフ"))
             }
         }
-        XWText {
+        // The name a participant chose, shown on one line of its own box.
+        XWLineText {
             id: nameText
             objectName: "nameText"
             Layout.fillWidth: !displayButtons.visible
             Layout.preferredWidth: 100
-            text: root.userName
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
+            raw: root.userName
             HoverHandler { id: nameHover }
             XWToolTip {
                 id: nameToolTip

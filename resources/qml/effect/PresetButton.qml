@@ -1,4 +1,5 @@
 import QtQuick
+import XWContext as App
 import "../component"
 
 // One preset of the presets page: its picture and name, a veil and a download button while it
@@ -87,7 +88,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.leftMargin: 6
         anchors.rightMargin: 6
-        text: root.name
+        // Effect names come from their files and the catalogue.
+        text: App.XWShownText.line(root.name)
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

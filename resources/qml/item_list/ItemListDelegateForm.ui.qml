@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // One item card: its thumbnail and its name, framed while hovered or selected. An official item
 // not yet downloaded is veiled and offers its download; a local one its removal, its favourite
@@ -64,7 +65,7 @@ Rectangle {
             // Names come from the items' own files and the catalogue.
             textFormat: Text.PlainText
             font.pixelSize: XWStyle.fontSmall
-            text: root.name
+            text: App.XWShownText.line(root.name)
         }
     }
 

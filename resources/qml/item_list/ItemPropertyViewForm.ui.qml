@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import "../component"
+import XWContext as App
 
 // The shown item's properties, read only: thumbnail, name (with the editor's button for a local
 // item), description, the animation rate of an animated item and the smoothing.
@@ -72,7 +73,7 @@ Rectangle {
                 height: 36
                 readOnly: true
                 placeholderText: qsTr("アイテム名")
-                text: root.hasItem ? root.item.name || "" : ""
+                text: App.XWShownText.line(root.hasItem ? root.item.name || "" : "")
             }
             XWText {
                 text: qsTr("アイテム説明")
@@ -86,7 +87,7 @@ Rectangle {
                 height: 104
                 readOnly: true
                 placeholderText: qsTr("アイテム説明")
-                text: root.hasItem ? root.item.description || "" : ""
+                text: App.XWShownText.paragraph(root.hasItem ? root.item.description || "" : "")
             }
             XWText {
                 visible: root.itemType === "animated"

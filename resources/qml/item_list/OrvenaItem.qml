@@ -282,8 +282,13 @@ Rectangle {
                                         font.bold: true
                                         font.pixelSize: 9
                                         color: "black"
+                                        width: Math.min(implicitWidth, parent.width - 4)
+                                        horizontalAlignment: Text.AlignHCenter
                                         textFormat: Text.PlainText
-                                        text: card.categoryName ? String(card.categoryName) : ""
+                                        wrapMode: Text.NoWrap
+                                        maximumLineCount: 1
+                                        elide: Text.ElideRight
+                                        text: App.XWShownText.line(card.categoryName ? String(card.categoryName) : "")
                                     }
                                 }
                                 XWText {
@@ -300,7 +305,7 @@ Rectangle {
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                     font.pixelSize: XWStyle.fontSmall
-                                    text: card.name
+                                    text: App.XWShownText.line(card.name)
                                 }
                                 Row {
                                     anchors.left: parent.left
@@ -328,9 +333,11 @@ Rectangle {
                                         width: 163 - 24 - 29 - 6
                                         elide: Text.ElideRight
                                         textFormat: Text.PlainText
+                                        wrapMode: Text.NoWrap
+                                        maximumLineCount: 1
                                         font.pixelSize: 10
                                         color: XWStyle.noteTextColor
-                                        text: card.owner && card.owner.name ? card.owner.name : ""
+                                        text: App.XWShownText.line(card.owner && card.owner.name ? card.owner.name : "")
                                     }
                                 }
                                 Rectangle {
@@ -450,8 +457,13 @@ Rectangle {
                             font.bold: true
                             font.pixelSize: 10
                             color: "black"
+                            width: Math.min(implicitWidth, parent.width - 4)
+                            horizontalAlignment: Text.AlignHCenter
                             textFormat: Text.PlainText
-                            text: root.selectedItem && root.selectedItem.categoryName ? String(root.selectedItem.categoryName) : ""
+                            wrapMode: Text.NoWrap
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                            text: App.XWShownText.line(root.selectedItem && root.selectedItem.categoryName ? String(root.selectedItem.categoryName) : "")
                         }
                     }
                     XWText {
@@ -462,7 +474,7 @@ Rectangle {
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
-                        text: root.selectedItem ? root.selectedItem.name : qsTr("アイテム名")
+                        text: root.selectedItem ? App.XWShownText.line(root.selectedItem.name) : qsTr("アイテム名")
                     }
                     XWText {
                         objectName: "priceText"
@@ -518,8 +530,10 @@ Rectangle {
                             width: 100
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
+                            wrapMode: Text.NoWrap
+                            maximumLineCount: 1
                             font.pixelSize: XWStyle.fontSmall
-                            text: root.selectedItem ? (root.selectedItem.owner && root.selectedItem.owner.name ? root.selectedItem.owner.name : "") : "No Name"
+                            text: root.selectedItem ? App.XWShownText.line(root.selectedItem.owner && root.selectedItem.owner.name ? root.selectedItem.owner.name : "") : "No Name"
                         }
                         XWSVGImage {
                             anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // The scene's models along the bottom of the stage, shown while there is more than one: a click
 // selects (Ctrl adds, Shift selects a range), a right click offers removal, a sideways drag moves
@@ -78,7 +79,7 @@ Item {
             }
             XWToolTip {
                 visible: area.containsMouse && entry.userName !== ""
-                text: entry.userName
+                text: App.XWShownText.line(entry.userName)
                 textFormat: Text.PlainText
                 y: -height - 4
             }

@@ -65,10 +65,16 @@ Rectangle {
             source: root.link !== "" ? "qrc:/qml/images/main/folder.svg" : "qrc:/qml/images/icon/check.svg"
             color: root.link !== "" ? XWStyle.lightThemeColor : XWStyle.mainTextColor
         }
+        // Within the window however long the message (it may quote a name from outside).
         Text {
+            objectName: "userMessageText"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, Math.max(0, (root.parent ? root.parent.width - 20 : 640) - 18 - 8 - 64))
             text: root.message
             textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
             color: root.link !== "" ? XWStyle.lightThemeColor : XWStyle.mainTextColor
             font.pixelSize: XWStyle.fontMedium
         }

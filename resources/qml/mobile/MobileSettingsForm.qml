@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import "../component"
+import XWContext as App
 
 // The phone connection panel's layout: a tab bar for Wi-Fi and USB, and one page for each link
 // with its settings, its status and its connect button.
@@ -262,9 +263,12 @@ Item {
                     anchors.leftMargin: 10
                     anchors.rightMargin: 10
                     verticalAlignment: Text.AlignVCenter
-                    // A phone's name is the phone's own text.
+                    // A phone's name is the phone's own text: one line of the box.
                     textFormat: Text.PlainText
-                    text: root.usbNames.length > 0 ? root.usbNames[0] : qsTr("接続を開始してください")
+                    wrapMode: Text.NoWrap
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    text: root.usbNames.length > 0 ? App.XWShownText.line(root.usbNames[0]) : qsTr("接続を開始してください")
                     color: root.usbNames.length > 0 ? XWStyle.mainTextColor : XWStyle.noteTextColor
                 }
             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import "../component"
+import XWContext as App
 
 // The send-to-phone panel's layout: the model's picture, name and path, the phone to send it
 // to, and the footer's cancel and send buttons.
@@ -70,7 +71,10 @@ Item {
                     objectName: "modelNameText"
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
-                    text: root.modelName
+                    wrapMode: Text.NoWrap
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    text: App.XWShownText.line(root.modelName)
                 }
                 XWText {
                     text: qsTr("ファイルパス")

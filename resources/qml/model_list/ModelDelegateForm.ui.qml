@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // One model card: its thumbnail and its name, framed while hovered or selected. An official
 // model not yet downloaded is veiled and offers its download; a downloaded official model with
@@ -65,7 +66,7 @@ Rectangle {
         // Names come from the models' own files.
         textFormat: Text.PlainText
         font.pixelSize: XWStyle.fontSmall
-        text: root.title
+        text: App.XWShownText.line(root.title)
     }
     Rectangle {
         objectName: "veil"

@@ -142,7 +142,7 @@ ModelListForm {
         transientParent: root.Window.window
         title: qsTr("保存確認")
         mainText: qsTr("モデルが編集されました。\n別のモデルに変更する前に\"%1\"の変更を保存しますか？")
-                  .arg(root.mainCtx ? root.mainCtx.modelName : "")
+                  .arg(App.XWShownText.line(root.mainCtx ? root.mainCtx.modelName : ""))
         mainTextFormat: Text.PlainText
         acceptText: qsTr("保存")
         rejectText: qsTr("保存しない")

@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // The selected model's thumbnail, name and description beside the grid, read only; the edit
 // button opens the editor for a local model.
@@ -55,7 +56,7 @@ Rectangle {
             height: 36
             readOnly: true
             placeholderText: ""
-            text: root.name
+            text: App.XWShownText.line(root.name)
         }
         XWText {
             text: qsTr("モデル説明")
@@ -66,7 +67,7 @@ Rectangle {
             height: Math.max(80, root.height - y - 16)
             readOnly: true
             placeholderText: qsTr("モデルの詳細情報を記入してください")
-            text: root.description
+            text: App.XWShownText.paragraph(root.description)
         }
     }
 }

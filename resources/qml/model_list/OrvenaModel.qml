@@ -277,7 +277,7 @@ Rectangle {
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                     font.pixelSize: XWStyle.fontSmall
-                                    text: card.name
+                                    text: App.XWShownText.line(card.name)
                                 }
                                 Row {
                                     anchors.left: parent.left
@@ -305,9 +305,11 @@ Rectangle {
                                         width: 163 - 24 - 29 - 6
                                         elide: Text.ElideRight
                                         textFormat: Text.PlainText
+                                        wrapMode: Text.NoWrap
+                                        maximumLineCount: 1
                                         font.pixelSize: 10
                                         color: XWStyle.noteTextColor
-                                        text: card.owner && card.owner.name ? card.owner.name : ""
+                                        text: App.XWShownText.line(card.owner && card.owner.name ? card.owner.name : "")
                                     }
                                 }
                                 Rectangle {
@@ -422,7 +424,7 @@ Rectangle {
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
-                        text: root.selectedItem ? root.selectedItem.name : qsTr("モデル名")
+                        text: root.selectedItem ? App.XWShownText.line(root.selectedItem.name) : qsTr("モデル名")
                     }
                     XWText {
                         objectName: "priceText"
@@ -478,8 +480,10 @@ Rectangle {
                             width: 100
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
+                            wrapMode: Text.NoWrap
+                            maximumLineCount: 1
                             font.pixelSize: XWStyle.fontSmall
-                            text: root.selectedItem ? (root.selectedItem.owner && root.selectedItem.owner.name ? root.selectedItem.owner.name : "") : "No Name"
+                            text: root.selectedItem ? App.XWShownText.line(root.selectedItem.owner && root.selectedItem.owner.name ? root.selectedItem.owner.name : "") : "No Name"
                         }
                         XWSVGImage {
                             anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // The question after the model editor exported a model: register it (replacing the registered
 // model of that name when `overwrite`) and show it. "はい" hands the path on through `accepted`.
@@ -8,7 +9,8 @@ Window {
 
     property string filePath: ""
     property bool overwrite: false
-    readonly property string fileName: filePath.substring(filePath.lastIndexOf("/") + 1)
+    // The editor names the file: shown on one line of the question.
+    readonly property string fileName: App.XWShownText.line(filePath.substring(filePath.lastIndexOf("/") + 1))
     readonly property alias acceptButton: footer.acceptButton
     readonly property alias rejectButton: footer.cancelButton
 

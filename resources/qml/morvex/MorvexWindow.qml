@@ -189,15 +189,12 @@ Window {
                 mipmap: true
                 source: root.ctx && String(root.ctx.modelIcon) !== "" ? root.ctx.modelIcon : "qrc:/qml/images/noimage.png"
             }
-            XWText {
+            // The name of the model the editor has open, as the editor sends it.
+            XWLineText {
                 objectName: "modelName"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 320
-                elide: Text.ElideRight
-                text: root.ctx ? root.ctx.modelName : ""
-                textFormat: Text.PlainText
-                color: XWStyle.mainTextColor
-                font.pixelSize: XWStyle.fontMedium
+                raw: root.ctx ? root.ctx.modelName : ""
             }
         }
 

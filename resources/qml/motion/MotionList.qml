@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // The expressions-and-motions list of one model over its motion and expression contexts: a click
 // on a card starts or stops it, the command cards clear and stop, files come in from the load
@@ -200,7 +201,7 @@ MotionListForm {
         property bool isMotion: true
 
         title: qsTr("%1の削除").arg(isMotion ? qsTr("モーション") : qsTr("表情"))
-        mainText: qsTr("%1をorvena VIZAから削除します。\nよろしいですか？").arg(name)
+        mainText: qsTr("%1をorvena VIZAから削除します。\nよろしいですか？").arg(App.XWShownText.line(name))
         // The name comes from the model's files: never rich text.
         mainTextFormat: Text.PlainText
         rejectVisible: false

@@ -82,14 +82,12 @@ XWFoldablePanel {
                     }
                 }
             }
-            Text {
+            XWLineText {
                 objectName: "pluginName"
                 // Leaves the mark of a new registration its room before the launch button.
                 width: root.pluginNew ? 160 - newMark.width - parent.spacing : 160
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.pluginName
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
+                raw: root.pluginName
                 font.pixelSize: XWStyle.fontMedium
                 color: XWStyle.mainTextColor
             }
@@ -172,11 +170,10 @@ XWFoldablePanel {
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.disabledTextColor
             }
-            Text {
+            XWLineText {
                 width: root.width - 250
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.programPath
-                textFormat: Text.PlainText
+                raw: root.programPath
                 elide: Text.ElideMiddle
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
@@ -200,13 +197,11 @@ XWFoldablePanel {
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.disabledTextColor
             }
-            Text {
+            XWLineText {
                 width: root.width - 250
                 anchors.verticalCenter: parent.verticalCenter
                 objectName: "pluginDeveloper"
-                text: root.pluginDeveloper
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
+                raw: root.pluginDeveloper
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }
@@ -226,12 +221,10 @@ XWFoldablePanel {
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.disabledTextColor
             }
-            Text {
+            XWLineText {
                 objectName: "pluginVersion"
                 width: root.width - 130
-                text: root.pluginVersion
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
+                raw: root.pluginVersion
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }
@@ -246,14 +239,12 @@ XWFoldablePanel {
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.disabledTextColor
             }
-            Text {
+            XWLineText {
                 objectName: "apiVersion"
                 x: 98
                 width: parent.width - 98 - 88
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.apiVersion
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
+                raw: root.apiVersion
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }

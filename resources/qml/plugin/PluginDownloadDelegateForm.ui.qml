@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // One official plug-in as a card, folded at first: icon, name, "new" badge and the download or
 // open-folder button above; developer with removal, version with update, description below.
@@ -64,14 +65,12 @@ XWFoldablePanel {
                     }
                 }
             }
-            Text {
+            XWLineText {
                 id: nameText
                 objectName: "pluginName"
                 width: 170
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.pluginName
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
+                raw: root.pluginName
                 font.pixelSize: XWStyle.fontMedium
                 color: XWStyle.mainTextColor
 
@@ -84,7 +83,7 @@ XWFoldablePanel {
                 XWToolTip {
                     visible: nameText.truncated && nameArea.containsMouse
                     delay: 500
-                    text: root.pluginName
+                    text: nameText.text
                     textFormat: Text.PlainText
                 }
             }
@@ -139,13 +138,11 @@ XWFoldablePanel {
         Item {
             width: parent.width
             height: 24
-            Text {
+            XWLineText {
                 objectName: "downloadDeveloper"
                 width: parent.width - 88
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Developer:  " + root.developer
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
+                raw: "Developer:  " + root.developer
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }
@@ -163,13 +160,11 @@ XWFoldablePanel {
         Item {
             width: parent.width
             height: 24
-            Text {
+            XWLineText {
                 objectName: "downloadVersion"
                 width: parent.width - 88
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Version:  " + root.version
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
+                raw: "Version:  " + root.version
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.mainTextColor
             }
@@ -194,12 +189,15 @@ XWFoldablePanel {
             font.pixelSize: XWStyle.fontSmall
             color: XWStyle.disabledTextColor
         }
+        // The catalogue's description: its own lines kept, a few of them at most.
         Text {
             objectName: "downloadDescription"
             width: parent.width
-            text: root.description
+            text: App.XWShownText.paragraph(root.description)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            maximumLineCount: 8
+            elide: Text.ElideRight
             font.pixelSize: XWStyle.fontSmall
             color: XWStyle.mainTextColor
         }

@@ -302,23 +302,17 @@ Window {
                 Column {
                     readonly property real room: approvalColumn.width - (approvalIcon.visible ? 50 : 0)
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
+                    XWLineText {
                         objectName: "approvalName"
                         width: Math.min(implicitWidth, parent.room)
-                        text: root.approvalTarget ? root.approvalTarget.pluginName : ""
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        raw: root.approvalTarget ? root.approvalTarget.pluginName : ""
                         font.pixelSize: XWStyle.fontXBig
                         color: XWStyle.mainTextColor
                     }
-                    Text {
+                    XWLineText {
                         objectName: "approvalDeveloper"
                         width: Math.min(implicitWidth, parent.room)
-                        text: root.approvalTarget ? root.approvalTarget.pluginDeveloper : ""
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        raw: root.approvalTarget ? root.approvalTarget.pluginDeveloper : ""
                         font.pixelSize: XWStyle.fontSmall
                         color: XWStyle.disabledTextColor
                     }
@@ -332,9 +326,11 @@ Window {
                 horizontalAlignment: Text.AlignHCenter
                 visible: text !== ""
                 text: root.approvalTarget && root.approvalTarget.pluginOrigin !== ""
-                      ? qsTr("接続元: %1").arg(root.approvalTarget.pluginOrigin) : ""
+                      ? qsTr("接続元: %1").arg(App.XWShownText.line(root.approvalTarget.pluginOrigin)) : ""
                 elide: Text.ElideMiddle
                 textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
+                maximumLineCount: 1
                 font.pixelSize: XWStyle.fontSmall
                 color: XWStyle.disabledTextColor
             }

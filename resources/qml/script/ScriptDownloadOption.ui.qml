@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import "../component"
+import XWContext as App
 
 // The dialog that downloads an official script into a group's folder: the catalogue's scripts
 // meant for that kind of group, one card each.
@@ -78,12 +79,12 @@ XWPopup {
                 Row {
                     spacing: 8
                     XWText { width: 96; horizontalAlignment: Text.AlignRight; text: "Name:"; color: XWStyle.disabledTextColor }
-                    XWText { width: cardColumn.width - 104; text: card.scriptName; textFormat: Text.PlainText; elide: Text.ElideRight }
+                    XWLineText { width: cardColumn.width - 104; raw: card.scriptName }
                 }
                 Row {
                     spacing: 8
                     XWText { width: 96; horizontalAlignment: Text.AlignRight; text: "Description:"; color: XWStyle.disabledTextColor }
-                    XWText { width: cardColumn.width - 104; text: card.description; textFormat: Text.PlainText; wrapMode: Text.Wrap }
+                    XWText { width: cardColumn.width - 104; text: App.XWShownText.paragraph(card.description); textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 8; elide: Text.ElideRight }
                 }
             }
         }

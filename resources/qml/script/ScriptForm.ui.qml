@@ -175,17 +175,15 @@ Rectangle {
                             fillMode: Image.PreserveAspectCrop
                             source: panel.scriptIcon
                         }
-                        XWText {
+                        XWLineText {
                             id: groupName
                             objectName: "scriptGroupName"
                             anchors.left: groupIcon.right
                             anchors.leftMargin: 10
                             anchors.right: marker.left
                             anchors.verticalCenter: groupIcon.verticalCenter
-                            text: panel.scriptGroupName
-                            textFormat: Text.PlainText
+                            raw: panel.scriptGroupName
                             font.weight: 700
-                            elide: Text.ElideRight
                         }
                         XWText {
                             objectName: "scriptApprovalNotice"
@@ -240,7 +238,7 @@ Rectangle {
                                         checked = Qt.binding(() => scriptRow.model.scriptEnabled)
                                     }
                                 }
-                                XWText {
+                                XWLineText {
                                     id: scriptName
                                     objectName: "scriptName"
                                     anchors.left: scriptSwitch.right
@@ -248,9 +246,7 @@ Rectangle {
                                     anchors.right: parent.right
                                     anchors.rightMargin: 16
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: scriptRow.model.scriptName
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
+                                    raw: scriptRow.model.scriptName
                                     opacity: scriptSwitch.enabled ? 1 : 0.3
 
                                     MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick
 import "../component"
+import XWContext as App
 
 // The title bar's content: icon, title and the recording clock. Its clock counts while
 // recording is on, from the moment it turns on.
@@ -20,6 +21,8 @@ Item {
     property bool minimizeButtonEnabled: true
     property bool windowButtonEnabled: true
     property bool closeButtonEnabled: true
+    // What the bar keeps free at its right end (window buttons), which the title never reaches.
+    property real reservedRight: 0
     property int seconds: 0
     readonly property string recordText: finalizing ? qsTr("●停止中")
                                                     : qsTr("●録画中") + " " + twoDigits(Math.floor(seconds / 60)) + ":" + twoDigits(seconds % 60)
@@ -71,16 +74,23 @@ Item {
             source: "../images/icon_128x128.png"
             sourceSize: Qt.size(40, 40)
         }
+        // Titles quote model names: one line, cut before the clock and the buttons.
         Text {
             objectName: "titleText"
             anchors.verticalCenter: parent.verticalCenter
-            text: root.title
+            width: Math.min(implicitWidth, Math.max(0, root.width - 6 - 24 - root.reservedRight
+                                                       - (recordLabel.visible ? recordLabel.implicitWidth + 4 : 0) - 8))
+            text: App.XWShownText.line(root.title)
             textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            maximumLineCount: 1
+            elide: Text.ElideRight
             color: root.titleTextColor
             font.pixelSize: 12
             opacity: root.windowActive ? 1 : 0.7
         }
         Text {
+            id: recordLabel
             objectName: "recordText"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.recording

@@ -8,6 +8,8 @@ XWTitleBarContents {
 
     property bool maximized: false
 
+    reservedRight: 3 * 45
+
     component WindowButton: Rectangle {
         id: button
         property color hoverColor

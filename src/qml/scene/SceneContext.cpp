@@ -19,6 +19,7 @@
 #include "core/settings/Settings.h"
 #include "qml/scene/SceneList.h"
 #include "qtex/Dialogs.h"
+#include "qtex/ShownText.h"
 #include "script/ScriptContext.h"
 
 namespace Vexalo::Orvena::Viza::Qml {
@@ -166,7 +167,8 @@ void SceneContext::applyScene(const QString& filePath)
         emit requestUpdateSettings(*result.mainWindow);
     for (const SceneUserMessage& message : result.userMessages) {
         const QString text = tr(message.source);
-        emit userMessageRequested(message.argument.isNull() ? text : text.arg(message.argument));
+        // The argument is a name from the scene file (a participant's, as a room gave it).
+        emit userMessageRequested(message.argument.isNull() ? text : text.arg(QtEx::shownLine(message.argument)));
     }
     if (result.enabledScriptPaths)
         applyScripts(*result.enabledScriptPaths,
