@@ -121,8 +121,9 @@ public:
     static PluginApi::PartsTreeNode buildPartsTree(const PartsChildren& children, Framework::Part* part);
     Scene* sceneOfItem(const SceneObjectId& id) const;
     // Moves the transform as the transition asks, in the view space that `view` maps the
-    // transform's own space into. False, and no movement, for a negative scale or a position
-    // or rotation that is not a number.
+    // transform's own space into. False, and no movement, for a negative scale or a placement
+    // the transform refuses (one holding a value that is no finite number, as a position or
+    // rotation beyond what a float holds gives).
     static bool applyTransition(Framework::InterpolatedTransform2D& transform, const QMatrix4x4& view,
                                 const PluginApi::Transition& transition);
 

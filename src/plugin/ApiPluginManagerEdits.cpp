@@ -53,16 +53,19 @@ SampleStamp pluginStamp(qlonglong time)
 }
 
 // An invalid colour switches the drawable's override off.
-void applyColor(Framework::Drawable* drawable, const PluginApi::DrawableColor& color)
+// False when the drawable refused a colour (a channel that is no finite number).
+bool applyColor(Framework::Drawable* drawable, const PluginApi::DrawableColor& color)
 {
+    bool taken = true;
     if (color.multiplyColor.isValid())
-        drawable->setMultiplyColor(color.multiplyColor);
+        taken = drawable->setMultiplyColor(color.multiplyColor);
     else
         drawable->resetMultiplyColor();
     if (color.screenColor.isValid())
-        drawable->setScreenColor(color.screenColor);
+        taken = drawable->setScreenColor(color.screenColor) && taken;
     else
         drawable->resetScreenColor();
+    return taken;
 }
 
 // The model file a plug-in may have copied into the library: an absolute path (a relative one
@@ -320,9 +323,13 @@ void ApiPluginManager::handleSetModelColor(int id, const QString& token, qulongl
     Model* model = findModel(id, modelId);
     if (!model)
         return;
+    bool taken = true;
     for (Framework::Drawable* drawable : model->drawables())
-        applyColor(drawable, color);
-    d->adapter->respondSetModelColor(id);
+        taken = applyColor(drawable, color) && taken;
+    if (taken)
+        d->adapter->respondSetModelColor(id);
+    else
+        d->adapter->sendInvalidDataError(id);
 }
 
 void ApiPluginManager::handleSetPartsColor(int id, const QString& token, qulonglong modelId, const QStringList& partIds,
@@ -333,13 +340,17 @@ void ApiPluginManager::handleSetPartsColor(int id, const QString& token, qulongl
     Model* model = findModel(id, modelId);
     if (!model)
         return;
+    bool taken = true;
     for (Framework::Part* part : model->parts()) {
         if (partIds.contains(part->id(), Qt::CaseSensitive)) {
-            part->setMultiplyColor(color.multiplyColor);
-            part->setScreenColor(color.screenColor);
+            taken = part->setMultiplyColor(color.multiplyColor) && taken;
+            taken = part->setScreenColor(color.screenColor) && taken;
         }
     }
-    d->adapter->respondSetPartsColor(id);
+    if (taken)
+        d->adapter->respondSetPartsColor(id);
+    else
+        d->adapter->sendInvalidDataError(id);
 }
 
 void ApiPluginManager::handleSetDrawablesColor(int id, const QString& token, qulonglong modelId,
@@ -350,11 +361,15 @@ void ApiPluginManager::handleSetDrawablesColor(int id, const QString& token, qul
     Model* model = findModel(id, modelId);
     if (!model)
         return;
+    bool taken = true;
     for (const QString& drawableId : drawableIds) {
         if (Framework::Drawable* drawable = model->drawable(drawableId))
-            applyColor(drawable, color);
+            taken = applyColor(drawable, color) && taken;
     }
-    d->adapter->respondSetDrawablesColor(id);
+    if (taken)
+        d->adapter->respondSetDrawablesColor(id);
+    else
+        d->adapter->sendInvalidDataError(id);
 }
 
 void ApiPluginManager::handleTriggerModelHotkey(int id, const QString& token, qulonglong modelId,

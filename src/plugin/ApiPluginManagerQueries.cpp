@@ -25,15 +25,6 @@ namespace Vexalo::Orvena::Viza {
 
 using Framework::Transform2D;
 
-namespace {
-
-bool finite(const std::optional<float>& value)
-{
-    return !value || std::isfinite(*value);
-}
-
-} // namespace
-
 // Snapshots.
 
 QList<PluginApi::SceneInfo> ApiPluginManager::sceneInfos() const
@@ -231,8 +222,8 @@ bool ApiPluginManager::applyTransition(Framework::InterpolatedTransform2D& trans
 {
     // A running movement stops where it stands, also when the move is then refused.
     transform.normalizeAngle();
-    if ((transition.scale && !(*transition.scale >= 0.0f)) || !finite(transition.rotation) ||
-        !finite(transition.positionX) || !finite(transition.positionY))
+    // NaN and infinities are refused where the target is set, below.
+    if (transition.scale && *transition.scale < 0.0f)
         return false;
     const Transform2D current = transform.currentTransform();
     float keepAngle = current.angle;
@@ -271,8 +262,7 @@ bool ApiPluginManager::applyTransition(Framework::InterpolatedTransform2D& trans
     // across the ±180° seam.
     target.angle = keepAngle;
     const float delayMs = std::isfinite(transition.delay) ? transition.delay * 1000.0f : 0.0f;
-    transform.setTransform(target, std::max(delayMs, 0.0f), QEasingCurve::Type(transition.easing));
-    return true;
+    return transform.setTransform(target, std::max(delayMs, 0.0f), QEasingCurve::Type(transition.easing));
 }
 
 void ApiPluginManager::handleMoveModel(int id, const QString& token, qulonglong modelId,

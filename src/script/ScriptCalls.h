@@ -67,6 +67,13 @@ T askDelegate(T fallback, Ask ask)
     return scriptGuarded(fallback, [&] { return ask(*delegate); });
 }
 
+// Tells the running script that a value it handed over was refused (a placement or a colour
+// holding NaN or an infinity): a TypeError with this message, thrown in the script's engine
+// when the call returns. Outside every script entry only the warning is written.
+void throwScriptTypeError(const QString& message);
+// The TypeError of a placement the transform refused (taken false), naming the method.
+void tellPlacementRefusal(const char* method, bool taken);
+
 // Scripts reach QObject's deleteLater on every script object; none of them may take one away
 // from under the others (their owners delete them directly).
 bool isScriptDeletion(const QEvent* event);

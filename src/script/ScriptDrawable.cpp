@@ -69,12 +69,18 @@ QColor ScriptDrawable::screenColor() const
 
 void ScriptDrawable::writeMultiplyColor(const QColor& color)
 {
-    memberGuardedDo([&] { guarded()->setMultiplyColor(color); });
+    memberGuardedDo([&] {
+        if (!guarded()->setMultiplyColor(color))
+            throwScriptTypeError(QStringLiteral("Drawable.multiplyColor: a colour channel is no finite number"));
+    });
 }
 
 void ScriptDrawable::writeScreenColor(const QColor& color)
 {
-    memberGuardedDo([&] { guarded()->setScreenColor(color); });
+    memberGuardedDo([&] {
+        if (!guarded()->setScreenColor(color))
+            throwScriptTypeError(QStringLiteral("Drawable.screenColor: a colour channel is no finite number"));
+    });
 }
 
 QColor ScriptDrawable::mocMultiplyColor() const

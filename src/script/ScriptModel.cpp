@@ -375,8 +375,11 @@ void ScriptModel::setMultiplyColor(const QColor& color)
     if (m_disabled)
         return;
     scriptGuardedDo([&] {
+        bool taken = true;
         for (Drawable* drawable : guarded()->drawables())
-            drawable->setMultiplyColor(color);
+            taken = drawable->setMultiplyColor(color) && taken;
+        if (!taken)
+            throwScriptTypeError(QStringLiteral("Model.multiplyColor: a colour channel is no finite number"));
         emit multiplyColorEdited();
     });
 }
@@ -386,8 +389,11 @@ void ScriptModel::setScreenColor(const QColor& color)
     if (m_disabled)
         return;
     scriptGuardedDo([&] {
+        bool taken = true;
         for (Drawable* drawable : guarded()->drawables())
-            drawable->setScreenColor(color);
+            taken = drawable->setScreenColor(color) && taken;
+        if (!taken)
+            throwScriptTypeError(QStringLiteral("Model.screenColor: a colour channel is no finite number"));
         emit screenColorEdited();
     });
 }
@@ -493,19 +499,21 @@ void ScriptModel::stopAllExpressions()
 void ScriptModel::translate(float x, float y)
 {
     if (!m_disabled)
-        scriptGuardedDo([&] { guarded()->transform().translate({x, y}); });
+        scriptGuardedDo([&] { tellPlacementRefusal("Model.translate", guarded()->transform().translate({x, y})); });
 }
 
 void ScriptModel::zoom(float value, QVector2D center)
 {
     if (!m_disabled)
-        scriptGuardedDo([&] { guarded()->transform().zoom(value, center); });
+        scriptGuardedDo([&] { tellPlacementRefusal("Model.zoom", guarded()->transform().zoom(value, center)); });
 }
 
 void ScriptModel::rotate(float value, QVector2D center)
 {
     if (!m_disabled)
-        scriptGuardedDo([&] { guarded()->transform().rotate(value * degreesToRadians, center); });
+        scriptGuardedDo([&] {
+            tellPlacementRefusal("Model.rotate", guarded()->transform().rotate(value * degreesToRadians, center));
+        });
 }
 
 bool ScriptModel::move(QJSValue json)

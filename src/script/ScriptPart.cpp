@@ -70,12 +70,18 @@ QColor ScriptPart::screenColor() const
 
 void ScriptPart::setMultiplyColor(const QColor& color)
 {
-    memberGuardedDo([&] { guarded()->setMultiplyColor(color); });
+    memberGuardedDo([&] {
+        if (!guarded()->setMultiplyColor(color))
+            throwScriptTypeError(QStringLiteral("Part.multiplyColor: a colour channel is no finite number"));
+    });
 }
 
 void ScriptPart::setScreenColor(const QColor& color)
 {
-    memberGuardedDo([&] { guarded()->setScreenColor(color); });
+    memberGuardedDo([&] {
+        if (!guarded()->setScreenColor(color))
+            throwScriptTypeError(QStringLiteral("Part.screenColor: a colour channel is no finite number"));
+    });
 }
 
 namespace {

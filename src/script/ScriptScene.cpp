@@ -143,7 +143,7 @@ bool ScriptScene::removeItem(const QString& itemId)
 void ScriptScene::translate(float x, float y)
 {
     scriptGuarded(0, [&] {
-        guardedScene()->translate(QVector2D(x, y));
+        tellPlacementRefusal("Scene.translate", guardedScene()->translate(QVector2D(x, y)));
         return 0;
     });
 }
@@ -151,7 +151,7 @@ void ScriptScene::translate(float x, float y)
 void ScriptScene::zoom(float value, const QVector2D& center)
 {
     scriptGuarded(0, [&] {
-        guardedScene()->zoom(value, center);
+        tellPlacementRefusal("Scene.zoom", guardedScene()->zoom(value, center));
         return 0;
     });
 }
@@ -159,7 +159,7 @@ void ScriptScene::zoom(float value, const QVector2D& center)
 void ScriptScene::rotate(float degree, const QVector2D& center)
 {
     scriptGuarded(0, [&] {
-        guardedScene()->rotate(degree, center);
+        tellPlacementRefusal("Scene.rotate", guardedScene()->rotate(degree, center));
         return 0;
     });
 }

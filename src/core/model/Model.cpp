@@ -486,14 +486,15 @@ void Model::resetUpdateClock()
 // ---------------------------------------------------------------------------------------------
 // Placement
 
-void Model::setPlacementMatrix(const QMatrix4x4& matrix)
+bool Model::setPlacementMatrix(const QMatrix4x4& matrix)
 {
     const Framework::TransformWithAspect decomposed = Framework::Transform2D::fromMatrixWithAspect(matrix);
     // A degenerate matrix has no aspect; taking none keeps the placement finite.
     const float aspect =
         std::isfinite(decomposed.aspect) && decomposed.aspect != 0.0f ? decomposed.aspect : 1.0f;
     const QMatrix4x4 neutral = Framework::Transform2D::toMatrixWithAspect(Framework::Transform2D{}, aspect);
-    transform().setTransform(Framework::Transform2D::fromMatrix(matrix.inverted() * neutral), 0.0f, QEasingCurve::Linear);
+    return transform().setTransform(Framework::Transform2D::fromMatrix(matrix.inverted() * neutral), 0.0f,
+                                    QEasingCurve::Linear);
 }
 
 void Model::resetPlacementToView()
@@ -501,10 +502,11 @@ void Model::resetPlacementToView()
     setPlacementMatrix(mvpMatrix() * localMatrix().inverted());
 }
 
-void Model::setLocalMatrix(const QMatrix4x4& matrix)
+bool Model::setLocalMatrix(const QMatrix4x4& matrix)
 {
     const QMatrix4x4 t = transform().matrix();
-    transform().setTransform(Framework::Transform2D::fromMatrix(matrix * localMatrix().inverted() * t), 0.0f, QEasingCurve::Linear);
+    return transform().setTransform(Framework::Transform2D::fromMatrix(matrix * localMatrix().inverted() * t), 0.0f,
+                                    QEasingCurve::Linear);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -587,10 +589,13 @@ int Model::collaborationMode() const
     return d->collaborationMode;
 }
 
-void Model::setCollaborationMatrix(QMatrix4x4 matrix)
+bool Model::setCollaborationMatrix(QMatrix4x4 matrix)
 {
+    if (!Framework::isFinite(matrix))
+        return false;
     matrix(2, 3) = 0.0f;
     d->collaborationMatrix = matrix;
+    return true;
 }
 
 QMatrix4x4 Model::collaborationMatrix() const

@@ -198,12 +198,13 @@ public:
     // Runs the userEvent callback of the model's scripts, then of the application scripts.
     void userEvent(const QString& text);
 
-    // Placement from matrices, at once.
-    void setPlacementMatrix(const QMatrix4x4& matrix);
+    // Placement from matrices, at once; false, and the model stays, for a matrix the animated
+    // transform refuses (one holding NaN or an infinity, or giving them).
+    bool setPlacementMatrix(const QMatrix4x4& matrix);
     // Where a participant's model is placed by the one who shows it.
     void applyPlacement(const QMatrix4x4& matrix) { setPlacementMatrix(matrix); }
     void resetPlacementToView();
-    void setLocalMatrix(const QMatrix4x4& matrix);
+    bool setLocalMatrix(const QMatrix4x4& matrix);
     // Upright and unscaled at the centre of the view, at the view's own scale, at once:
     // resetTransformTo takes the view matrix, resetTransform the model's own view.
     void resetTransformTo(const QMatrix4x4& viewMatrix) { setPlacementMatrix(viewMatrix); }
@@ -387,8 +388,10 @@ public:
     bool pushCollaborationMatrix(const QMatrix4x4& matrix, qint64 ticks);
     void setCollaborationMode(int mode);
     int collaborationMode() const;
-    // Stores the participant's placement (its z translation zeroed) without moving the model.
-    void setCollaborationMatrix(QMatrix4x4 matrix);
+    // Stores the participant's placement (its z translation zeroed) without moving the model;
+    // one holding a value that is no finite number is refused (false) and the one before stays,
+    // since every placement the model takes from the participant is computed from it.
+    bool setCollaborationMatrix(QMatrix4x4 matrix);
     QMatrix4x4 collaborationMatrix() const;
     int participantUserNo() const;
     void setEmotion(int emotion);

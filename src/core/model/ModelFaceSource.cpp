@@ -574,7 +574,9 @@ void Model::releaseFaceTrackingSource()
 
 void Model::setupCollaborationModel(int userNo, QMatrix4x4 matrix)
 {
-    setCollaborationMatrix(matrix);
+    if (!setCollaborationMatrix(matrix))
+        qWarning() << "[Model::setupCollaborationModel] a participant's placement that is no finite matrix is refused"
+                   << userNo;
     d->participantUserNo = userNo;
     setCollaborationUserNo(userNo);
     setCollaborationMode(1);

@@ -191,10 +191,10 @@ QMatrix4x4 Item::transformMatrix() const
     return t ? t->matrix() : QMatrix4x4();
 }
 
-void Item::setTransformMatrix(const QMatrix4x4& matrix)
+bool Item::setTransformMatrix(const QMatrix4x4& matrix)
 {
-    if (Framework::InterpolatedTransform2D* t = transform())
-        t->setTransform(Framework::Transform2D::fromMatrix(matrix), 0.0f, QEasingCurve::Linear);
+    Framework::InterpolatedTransform2D* t = transform();
+    return !t || t->setTransform(Framework::Transform2D::fromMatrix(matrix), 0.0f, QEasingCurve::Linear);
 }
 
 QMatrix4x4 Item::matrix() const

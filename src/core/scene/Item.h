@@ -73,7 +73,8 @@ public:
     Framework::InterpolatedTransform2D* transform() const;
     QMatrix4x4 transformMatrix() const;
     // Scale, angle and translation of the matrix, at once.
-    void setTransformMatrix(const QMatrix4x4& matrix);
+    // False for a matrix the animated transform refuses (one holding NaN or an infinity).
+    bool setTransformMatrix(const QMatrix4x4& matrix);
     QMatrix4x4 matrix() const;
     QMatrix4x4 mvpMatrix() const;
     QMatrix4x4 worldMatrix() const;

@@ -7,6 +7,7 @@
 #include <QtDebug>
 
 #include "framework/model/ModelData.h"
+#include "framework/model/OverrideColor.h"
 #include "framework/model/Parameter.h"
 #include "framework/model/Part.h"
 
@@ -22,12 +23,6 @@ QColor colorOf(const mvxVector4& c)
 QColor colorOf(const Sdk::MorvexModel::MorvexTextureColor& c)
 {
     return QColor::fromRgbF(c.R, c.G, c.B, c.A);
-}
-
-Sdk::MorvexModel::MorvexTextureColor textureColorOf(const QColor& c)
-{
-    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
-            static_cast<float>(c.alphaF())};
 }
 
 template <class Enum>
@@ -210,28 +205,36 @@ QRectF Drawable::boundingRect() const
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-void Drawable::setMultiplyColor(const QColor& color)
+bool Drawable::setMultiplyColor(const QColor& color)
 {
     auto& colors = d->model->GetColorOverrides();
     const int i = index();
     if (!color.isValid()) {
         colors.SetDrawableMultiplyColorEnabled(i, false);
-        return;
+        return true;
     }
+    const auto stored = overrideColorOf(color);
+    if (!stored)
+        return false;
     colors.SetDrawableMultiplyColorEnabled(i, true);
-    colors.SetDrawableMultiplyColor(i, textureColorOf(color));
+    colors.SetDrawableMultiplyColor(i, *stored);
+    return true;
 }
 
-void Drawable::setScreenColor(const QColor& color)
+bool Drawable::setScreenColor(const QColor& color)
 {
     auto& colors = d->model->GetColorOverrides();
     const int i = index();
     if (!color.isValid()) {
         colors.SetDrawableScreenColorEnabled(i, false);
-        return;
+        return true;
     }
+    const auto stored = overrideColorOf(color);
+    if (!stored)
+        return false;
     colors.SetDrawableScreenColorEnabled(i, true);
-    colors.SetDrawableScreenColor(i, textureColorOf(color));
+    colors.SetDrawableScreenColor(i, *stored);
+    return true;
 }
 
 void Drawable::resetMultiplyColor()

@@ -106,9 +106,11 @@ public:
     bool itemAttachEnabled() const { return m_itemAttachEnabled; }
     void setItemAttachEnabled(bool enabled) { m_itemAttachEnabled = enabled; }
 
-    // An invalid colour switches the override off and keeps the stored colour.
-    void setMultiplyColor(const QColor& color);
-    void setScreenColor(const QColor& color);
+    // An invalid colour switches the override off and keeps the stored colour. A valid one is
+    // stored with its channels held to 0 to 1; one with a channel that is no finite number is
+    // refused (false) and the override stays as it was.
+    bool setMultiplyColor(const QColor& color);
+    bool setScreenColor(const QColor& color);
     void resetMultiplyColor();
     void resetScreenColor();
     // Present while the drawable's own override is on.

@@ -171,18 +171,21 @@ public:
     float x() const { return m_offsetX; }
     float y() const { return m_offsetY; }
     float zoom() const { return m_zoom; }
-    void setX(float x);
-    void setY(float y);
-    void setZoom(float zoom);
+    // The offsets, the zoom and the anchor refuse a value that is no finite number, as the
+    // animated transform does, and answer false; the model stays where it was.
+    bool setX(float x);
+    bool setY(float y);
+    bool setZoom(float zoom);
     // Sets those of the three that are given and announces the matrix once for all of them, as a
-    // frame that moves the model along several of them does.
-    void setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, std::optional<float> zoom);
+    // frame that moves the model along several of them does; refuses all three when one given
+    // is no finite number.
+    bool setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, std::optional<float> zoom);
     bool isMirrorX() const { return m_scaleSignX == -1.0f; }
     bool isMirrorY() const { return m_scaleSignY == -1.0f; }
     void setMirrorX(bool mirror);
     void setMirrorY(bool mirror);
     QVector2D anchor() const;
-    void setAnchor(const QVector2D& anchor);
+    bool setAnchor(const QVector2D& anchor);
     InterpolatedTransform2D& transform() { return m_transform; }
     const InterpolatedTransform2D& transform() const { return m_transform; }
     QRectF boundingRect() const;

@@ -76,28 +76,28 @@ void Model::emitLocalMatrix()
     emit localMatrixChanged(localMatrix());
 }
 
-void Model::setX(float x)
+bool Model::setX(float x)
 {
-    m_offsetX = x;
-    emitLocalMatrix();
+    return setOffsetsAndZoom(x, std::nullopt, std::nullopt);
 }
 
-void Model::setY(float y)
+bool Model::setY(float y)
 {
-    m_offsetY = y;
-    emitLocalMatrix();
+    return setOffsetsAndZoom(std::nullopt, y, std::nullopt);
 }
 
-void Model::setZoom(float zoom)
+bool Model::setZoom(float zoom)
 {
-    m_zoom = zoom;
-    emitLocalMatrix();
+    return setOffsetsAndZoom(std::nullopt, std::nullopt, zoom);
 }
 
-void Model::setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, std::optional<float> zoom)
+bool Model::setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, std::optional<float> zoom)
 {
     if (!x && !y && !zoom)
-        return;
+        return true;
+    const auto finite = [](const std::optional<float>& value) { return !value || std::isfinite(*value); };
+    if (!finite(x) || !finite(y) || !finite(zoom))
+        return false;
     if (x)
         m_offsetX = *x;
     if (y)
@@ -105,6 +105,7 @@ void Model::setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, st
     if (zoom)
         m_zoom = *zoom;
     emitLocalMatrix();
+    return true;
 }
 
 // Mirroring announces the matrix twice: once as the sign is stored, once after it.
@@ -127,11 +128,14 @@ QVector2D Model::anchor() const
     return {static_cast<float>(m_anchorX), static_cast<float>(m_anchorY)};
 }
 
-void Model::setAnchor(const QVector2D& anchor)
+bool Model::setAnchor(const QVector2D& anchor)
 {
+    if (!isFinite(anchor))
+        return false;
     m_anchorX = anchor.x();
     m_anchorY = anchor.y();
     emitLocalMatrix();
+    return true;
 }
 
 QRectF Model::boundingRect() const

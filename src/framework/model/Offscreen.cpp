@@ -3,17 +3,12 @@
 #include <QMetaEnum>
 
 #include "framework/model/ModelData.h"
+#include "framework/model/OverrideColor.h"
 #include "framework/model/Part.h"
 
 namespace Vexalo::Orvena::Framework {
 
 namespace {
-
-Sdk::MorvexModel::MorvexTextureColor textureColorOf(const QColor& c)
-{
-    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
-            static_cast<float>(c.alphaF())};
-}
 
 QColor colorOf(const Sdk::MorvexModel::MorvexTextureColor& c)
 {
@@ -111,26 +106,34 @@ QString Offscreen::alphaBlendTypeString() const
         QMetaEnum::fromType<Drawable::AlphaBlendType>().valueToKey(static_cast<int>(alphaBlendType())));
 }
 
-void Offscreen::setMultiplyColor(const QColor& color)
+bool Offscreen::setMultiplyColor(const QColor& color)
 {
     auto& colors = d->model->GetColorOverrides();
     if (!color.isValid()) {
         colors.SetOffscreenMultiplyColorEnabled(index(), false);
-        return;
+        return true;
     }
+    const auto stored = overrideColorOf(color);
+    if (!stored)
+        return false;
     colors.SetOffscreenMultiplyColorEnabled(index(), true);
-    colors.SetOffscreenMultiplyColor(index(), textureColorOf(color));
+    colors.SetOffscreenMultiplyColor(index(), *stored);
+    return true;
 }
 
-void Offscreen::setScreenColor(const QColor& color)
+bool Offscreen::setScreenColor(const QColor& color)
 {
     auto& colors = d->model->GetColorOverrides();
     if (!color.isValid()) {
         colors.SetOffscreenScreenColorEnabled(index(), false);
-        return;
+        return true;
     }
+    const auto stored = overrideColorOf(color);
+    if (!stored)
+        return false;
     colors.SetOffscreenScreenColorEnabled(index(), true);
-    colors.SetOffscreenScreenColor(index(), textureColorOf(color));
+    colors.SetOffscreenScreenColor(index(), *stored);
+    return true;
 }
 
 void Offscreen::resetMultiplyColor()

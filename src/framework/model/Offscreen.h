@@ -40,8 +40,10 @@ public:
     QString alphaBlendTypeString() const;
     bool enabled() const { return m_enabled; }
 
-    void setMultiplyColor(const QColor& color);
-    void setScreenColor(const QColor& color);
+    // As a drawable's: channels held to 0 to 1, a colour with a channel that is no finite number
+    // refused (false).
+    bool setMultiplyColor(const QColor& color);
+    bool setScreenColor(const QColor& color);
     void resetMultiplyColor();
     void resetScreenColor();
     std::optional<QColor> multiplyColor() const;

@@ -1,16 +1,11 @@
 #include "framework/model/Part.h"
 
 #include "framework/model/ModelData.h"
+#include "framework/model/OverrideColor.h"
 
 namespace Vexalo::Orvena::Framework {
 
 namespace {
-
-Sdk::MorvexModel::MorvexTextureColor textureColorOf(const QColor& c)
-{
-    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
-            static_cast<float>(c.alphaF())};
-}
 
 QColor colorOf(const Sdk::MorvexModel::MorvexTextureColor& c)
 {
@@ -95,30 +90,33 @@ QList<Part*> Part::childParts() const
     return children;
 }
 
-void Part::setMultiplyColor(const QColor& color)
+bool Part::setMultiplyColor(const QColor& color)
 {
+    // Refused before anything changes, so a part's subtree never holds half of a change.
+    const auto stored = color.isValid() ? overrideColorOf(color) : std::nullopt;
+    if (color.isValid() && !stored)
+        return false;
     auto& colors = d->model->GetColorOverrides();
-    if (color.isValid()) {
-        colors.SetPartMultiplyColorEnabled(index(), true);
-        colors.SetPartMultiplyColor(index(), textureColorOf(color));
-    } else {
-        colors.SetPartMultiplyColorEnabled(index(), false);
-    }
+    colors.SetPartMultiplyColorEnabled(index(), stored.has_value());
+    if (stored)
+        colors.SetPartMultiplyColor(index(), *stored);
     for (Part* child : childParts())
         child->setMultiplyColor(color);
+    return true;
 }
 
-void Part::setScreenColor(const QColor& color)
+bool Part::setScreenColor(const QColor& color)
 {
+    const auto stored = color.isValid() ? overrideColorOf(color) : std::nullopt;
+    if (color.isValid() && !stored)
+        return false;
     auto& colors = d->model->GetColorOverrides();
-    if (color.isValid()) {
-        colors.SetPartScreenColorEnabled(index(), true);
-        colors.SetPartScreenColor(index(), textureColorOf(color));
-    } else {
-        colors.SetPartScreenColorEnabled(index(), false);
-    }
+    colors.SetPartScreenColorEnabled(index(), stored.has_value());
+    if (stored)
+        colors.SetPartScreenColor(index(), *stored);
     for (Part* child : childParts())
         child->setScreenColor(color);
+    return true;
 }
 
 std::optional<QColor> Part::multiplyColor() const

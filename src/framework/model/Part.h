@@ -40,9 +40,10 @@ public:
     QList<Part*> childParts() const;
 
     // Colour override of the part and, through the part tree, of what lies under it; an
-    // invalid colour switches it off.
-    void setMultiplyColor(const QColor& color);
-    void setScreenColor(const QColor& color);
+    // invalid colour switches it off. Channels are held to 0 to 1; a colour with a channel that
+    // is no finite number is refused (false) and nothing changes.
+    bool setMultiplyColor(const QColor& color);
+    bool setScreenColor(const QColor& color);
     std::optional<QColor> multiplyColor() const;
     std::optional<QColor> screenColor() const;
 

@@ -1,6 +1,7 @@
 #include "framework/scene/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "framework/item/ItemBehavior.h"
 #include "framework/model/Model.h"
 #include "framework/rendering/delegates/SceneRendererDelegate.h"
+#include "framework/transform/Transform2D.h"
 
 namespace Vexalo::Orvena::Framework {
 
@@ -282,36 +284,44 @@ QVector2D Scene::mapToWorld(const QVector2D& point) const
     return m_rendererDelegate ? m_rendererDelegate->mapToWorld(point) : QVector2D(0.0f, 0.0f);
 }
 
-void Scene::translate(const QVector2D& delta)
+template <class Change>
+bool Scene::changeView(bool finiteInput, Change change)
 {
     if (!m_rendererDelegate)
-        return;
-    m_rendererDelegate->translate(delta);
+        return true;
+    if (!finiteInput)
+        return false;
+    const QMatrix4x4 before = localMatrix();
+    change(*m_rendererDelegate);
+    // A step from finite values can still overflow.
+    if (!isFinite(localMatrix())) {
+        m_rendererDelegate->setMatrix(before);
+        return false;
+    }
     emit localMatrixChanged(localMatrix());
+    return true;
 }
 
-void Scene::zoom(float factor, const QVector2D& centre)
+bool Scene::translate(const QVector2D& delta)
 {
-    if (!m_rendererDelegate)
-        return;
-    m_rendererDelegate->zoom(factor, centre);
-    emit localMatrixChanged(localMatrix());
+    return changeView(isFinite(delta), [&](SceneRendererDelegate& view) { view.translate(delta); });
 }
 
-void Scene::rotate(float degrees, const QVector2D& centre)
+bool Scene::zoom(float factor, const QVector2D& centre)
 {
-    if (!m_rendererDelegate)
-        return;
-    m_rendererDelegate->rotate(degrees, centre);
-    emit localMatrixChanged(localMatrix());
+    return changeView(std::isfinite(factor) && isFinite(centre),
+                      [&](SceneRendererDelegate& view) { view.zoom(factor, centre); });
 }
 
-void Scene::setTransform(const QMatrix4x4& matrix)
+bool Scene::rotate(float degrees, const QVector2D& centre)
 {
-    if (!m_rendererDelegate)
-        return;
-    m_rendererDelegate->setMatrix(matrix);
-    emit localMatrixChanged(localMatrix());
+    return changeView(std::isfinite(degrees) && isFinite(centre),
+                      [&](SceneRendererDelegate& view) { view.rotate(degrees, centre); });
+}
+
+bool Scene::setTransform(const QMatrix4x4& matrix)
+{
+    return changeView(isFinite(matrix), [&](SceneRendererDelegate& view) { view.setMatrix(matrix); });
 }
 
 } // namespace Vexalo::Orvena::Framework

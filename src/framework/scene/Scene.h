@@ -60,15 +60,16 @@ public:
     void setRendererDelegate(std::unique_ptr<SceneRendererDelegate> delegate);
 
     // Through the renderer; without one the setters do nothing and the getters answer the
-    // identity or (0, 0).
+    // identity or (0, 0). A setter refuses a change that would leave the view's matrix holding
+    // a value that is no finite number, keeps the view as it was and answers false.
     QMatrix4x4 localMatrix() const;
     QMatrix4x4 mvpMatrix() const;
     QVector2D mapFromView(const QVector2D& point) const;
     QVector2D mapToWorld(const QVector2D& point) const;
-    void translate(const QVector2D& delta);
-    void zoom(float factor, const QVector2D& centre);
-    void rotate(float degrees, const QVector2D& centre);
-    void setTransform(const QMatrix4x4& matrix);
+    bool translate(const QVector2D& delta);
+    bool zoom(float factor, const QVector2D& centre);
+    bool rotate(float degrees, const QVector2D& centre);
+    bool setTransform(const QMatrix4x4& matrix);
 
 signals:
     void added(Vexalo::Orvena::Framework::SceneObject object);
@@ -81,6 +82,9 @@ private:
     void add(const SceneObject& object);
     void remove(int kind, quint64 id);
     bool keeps(const SceneObject& object, int filter) const;
+    // Applies a change of the view when the input is finite and so is the result.
+    template <class Change>
+    bool changeView(bool finiteInput, Change change);
 
     const SceneId m_id;
     QList<SceneObject> m_objects;

@@ -46,36 +46,44 @@ void InterpolatedTransform2D::emitWhenImmediate()
         emit matrixChanged(matrix());
 }
 
-void InterpolatedTransform2D::setTransform(const Transform2D& transform, float durationMs, QEasingCurve::Type easingType)
+Transform2D InterpolatedTransform2D::stepBase() const
 {
-    begin(durationMs, easingType);
-    absolute = true;
-    target = transform;
-    emitWhenImmediate();
+    return absolute ? currentTransform() : target;
 }
 
-void InterpolatedTransform2D::translate(const QVector2D& delta, float durationMs, QEasingCurve::Type easingType)
+bool InterpolatedTransform2D::take(const Transform2D& goal, bool absoluteGoal, float durationMs,
+                                   QEasingCurve::Type easingType)
 {
+    if (!isFinite(goal) || !std::isfinite(durationMs))
+        return false;
     begin(durationMs, easingType);
-    target = target.translated(delta);
-    absolute = false;
+    absolute = absoluteGoal;
+    target = goal;
     emitWhenImmediate();
+    return true;
 }
 
-void InterpolatedTransform2D::rotate(float angle, const QVector2D& centre, float durationMs, QEasingCurve::Type easingType)
+bool InterpolatedTransform2D::setTransform(const Transform2D& transform, float durationMs,
+                                           QEasingCurve::Type easingType)
 {
-    begin(durationMs, easingType);
-    target = target.rotated(angle, centre);
-    absolute = false;
-    emitWhenImmediate();
+    return take(transform, true, durationMs, easingType);
 }
 
-void InterpolatedTransform2D::zoom(float factor, const QVector2D& centre, float durationMs, QEasingCurve::Type easingType)
+bool InterpolatedTransform2D::translate(const QVector2D& delta, float durationMs, QEasingCurve::Type easingType)
 {
-    begin(durationMs, easingType);
-    target = target.scaled(factor, centre);
-    absolute = false;
-    emitWhenImmediate();
+    return take(stepBase().translated(delta), false, durationMs, easingType);
+}
+
+bool InterpolatedTransform2D::rotate(float angle, const QVector2D& centre, float durationMs,
+                                     QEasingCurve::Type easingType)
+{
+    return take(stepBase().rotated(angle, centre), false, durationMs, easingType);
+}
+
+bool InterpolatedTransform2D::zoom(float factor, const QVector2D& centre, float durationMs,
+                                   QEasingCurve::Type easingType)
+{
+    return take(stepBase().scaled(factor, centre), false, durationMs, easingType);
 }
 
 void InterpolatedTransform2D::advance(float ms)

@@ -24,12 +24,17 @@ public:
     Transform2D startTransform() const { return start; }
     Transform2D targetTransform() const { return target; }
 
-    void setTransform(const Transform2D& transform, float durationMs = 0.0f,
+    // Every placement of a model or a picture, whoever asks for it (a script, a plug-in, a
+    // participant, a stored file, the user), is changed here. A change that would hold a value
+    // that is no finite number (NaN or an infinity handed over, or a step that overflows) is
+    // refused: the placement and a running glide stay as they were, nothing is announced, and
+    // the answer is false, for the caller to tell whoever asked.
+    bool setTransform(const Transform2D& transform, float durationMs = 0.0f,
                       QEasingCurve::Type easing = QEasingCurve::Linear);
-    void translate(const QVector2D& delta, float durationMs = 0.0f, QEasingCurve::Type easing = QEasingCurve::Linear);
-    void rotate(float angle, const QVector2D& centre, float durationMs = 0.0f,
+    bool translate(const QVector2D& delta, float durationMs = 0.0f, QEasingCurve::Type easing = QEasingCurve::Linear);
+    bool rotate(float angle, const QVector2D& centre, float durationMs = 0.0f,
                 QEasingCurve::Type easing = QEasingCurve::Linear);
-    void zoom(float factor, const QVector2D& centre, float durationMs = 0.0f,
+    bool zoom(float factor, const QVector2D& centre, float durationMs = 0.0f,
               QEasingCurve::Type easing = QEasingCurve::Linear);
     void advance(float ms);
     // Stops the glide where it is and brings the goal's angle into [-π, π); returns the
@@ -40,6 +45,11 @@ signals:
     void matrixChanged(QMatrix4x4 matrix);
 
 private:
+    // The goal a relative step starts from: that of the step before, or where a glide to an
+    // absolute goal stands now.
+    Transform2D stepBase() const;
+    // Takes the goal when it and the duration are finite numbers.
+    bool take(const Transform2D& goal, bool absoluteGoal, float durationMs, QEasingCurve::Type easing);
     void begin(float durationMs, QEasingCurve::Type easing);
     void emitWhenImmediate();
 

@@ -126,4 +126,20 @@ float lerpAngle(float a, float b, float t)
     return wrapAngle(a + (b - a) * t);
 }
 
+bool isFinite(const Transform2D& t)
+{
+    return std::isfinite(t.scale) && std::isfinite(t.angle) && std::isfinite(t.x) && std::isfinite(t.y);
+}
+
+bool isFinite(const QMatrix4x4& m)
+{
+    const float* cells = m.constData();
+    return std::all_of(cells, cells + 16, [](float cell) { return std::isfinite(cell); });
+}
+
+bool isFinite(const QVector2D& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y());
+}
+
 } // namespace Vexalo::Orvena::Framework

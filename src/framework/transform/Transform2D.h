@@ -48,4 +48,10 @@ struct TransformWithAspect
 // blend crosses the wrap.
 float lerpAngle(float a, float b, float t);
 
+// Whether every value is a finite number. A placement holding NaN or an infinity draws nothing,
+// and every step computed from it after holds them too.
+bool isFinite(const Transform2D& t);
+bool isFinite(const QMatrix4x4& m);
+bool isFinite(const QVector2D& v);
+
 } // namespace Vexalo::Orvena::Framework

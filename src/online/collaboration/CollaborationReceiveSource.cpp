@@ -1,5 +1,6 @@
 #include "online/collaboration/CollaborationReceiveSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDebug>
@@ -37,6 +38,25 @@ QHash<int, CommonDataReceiver>& frameReceivers()
 {
     static QHash<int, CommonDataReceiver> receivers;
     return receivers;
+}
+
+// Participants told of once that a frame of theirs was dropped for a placement that is no finite
+// matrix: a participant that sends such frames sends them at its frame rate.
+QSet<int>& toldOfPlacement()
+{
+    static QSet<int> told;
+    return told;
+}
+
+// A placement of NaN or infinities, of the model or one of its items, would hide the model here
+// and poison every placement computed from it after (the lock's correction, the items' offsets).
+bool placementsFinite(const VexaloData& state)
+{
+    const auto finite = [](const std::array<float, 16>& m) {
+        return std::all_of(m.cbegin(), m.cend(), [](float v) { return std::isfinite(v); });
+    };
+    return finite(state.matrix) && std::all_of(state.items.cbegin(), state.items.cend(),
+                                               [&](const VexaloData::ItemState& item) { return finite(item.matrix); });
 }
 
 void disable(const QList<QPointer<CollaborationReceiveSource>>& sources)
@@ -137,6 +157,14 @@ void CollaborationReceiveSource::dispatchFrameData(int userNo, const Photon::Fra
             break;
         case Collaboration::FrameType::Model: {
             VexaloData state(data);
+            if (!placementsFinite(state)) {
+                if (!toldOfPlacement().contains(userNo)) {
+                    toldOfPlacement().insert(userNo);
+                    qWarning() << "[CollaborationReceiveSource] frames of participant" << userNo
+                               << "with a placement that is no finite matrix are dropped";
+                }
+                return;
+            }
             source->updatePlacement(transformLock, fromRowMajor(state.matrix));
             source->applyPlacement(state);
             source->applyModelState(state, ticks);
@@ -153,12 +181,14 @@ void CollaborationReceiveSource::disableUser(int userNo)
 {
     disable(receiveSources().values(userNo));
     frameReceivers().remove(userNo);
+    toldOfPlacement().remove(userNo);
 }
 
 void CollaborationReceiveSource::disableAll()
 {
     disable(receiveSources().values());
     frameReceivers().clear();
+    toldOfPlacement().clear();
 }
 
 void CollaborationReceiveSource::applyTrackingValues(const Collaboration::TrackingData& values, qint64 ticks)

@@ -19,6 +19,7 @@
 #include "framework/transform/InterpolatedTransform2D.h"
 #include "qml/script/ScriptDelegate.h"
 #include "qml/script/ScriptDelegateCall.h"
+#include "script/ScriptCalls.h"
 #include "tracking/SourceAttributes.h"
 
 namespace Vexalo::Orvena::Viza {
@@ -293,7 +294,12 @@ bool ScriptDelegate::applyMove(Framework::InterpolatedTransform2D& transform, co
     Framework::Transform2D target;
     target.setFromMatrix(local);
     target.angle = angle;
-    transform.setTransform(target, std::max(move.delay * 1000.0f, 0.0f), easingOf(move.interpolation));
+    // A move to NaN or an infinity is refused where every placement is set; the script hears of it.
+    if (!transform.setTransform(target, std::max(move.delay * 1000.0f, 0.0f), easingOf(move.interpolation))) {
+        Framework::throwScriptTypeError(
+            QStringLiteral("move: X, Y, Scale, Rotation and Delay must give a placement of finite numbers"));
+        return false;
+    }
     return true;
 }
 
