@@ -168,10 +168,17 @@ void ApiPluginManager::handleSetEffectParameterValues(int id, const QString& tok
     EffectLayer* layer = findEffect(id, effectId);
     if (!layer)
         return;
-    // The layer warns about and skips the ids it does not define.
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        layer->setParameter(it.key(), it.value());
-    d->adapter->respondSetEffectParameterValues(id);
+    // The layer warns about and skips the ids it does not define; a number it refuses (one no
+    // float holds) makes the request invalid, the other values still taken.
+    bool refused = false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!layer->setParameter(it.key(), it.value()) && layer->hasParameter(it.key()))
+            refused = true;
+    }
+    if (refused)
+        d->adapter->sendInvalidDataError(id);
+    else
+        d->adapter->respondSetEffectParameterValues(id);
 }
 
 void ApiPluginManager::handleGetEffectGroups(int id, const QString& token)

@@ -240,6 +240,9 @@ SceneApplyResult applySceneFile(Scene& scene, const QString& path)
             continue;
         }
         Model* model = *restored;
+        // A record without a usable placement keeps the one the model loads with.
+        if (!record.placementStored)
+            model->transform().setTransform(Framework::Transform2D(), 0.0f, QEasingCurve::Linear);
         qDebug() << "add model" << model->name();
         // The scene's motion modes and switches are put into the model's settings document, but
         // they are the scene's state, not the user's edit of the model's file.

@@ -65,16 +65,35 @@ QJsonArray matrixToJson(const QMatrix4x4& m)
     return rows;
 }
 
-QMatrix4x4 matrixFromJson(const QJsonValue& value)
+// None for a matrix with a cell that is no finite number: JSON writes NaN and infinities as
+// null, so a placement of NaN taken before such placements were refused comes back as null
+// cells, and a number beyond a float's range would give an infinity.
+std::optional<QMatrix4x4> matrixFromJson(const QJsonValue& value)
 {
     float cells[16] = {};
     const QJsonArray rows = value.toArray();
     for (int i = 0; i < 4 && i < rows.size(); ++i) {
         const QJsonArray row = rows.at(i).toArray();
-        for (int j = 0; j < 4 && j < row.size(); ++j)
-            cells[i * 4 + j] = float(row.at(j).toDouble());
+        for (int j = 0; j < 4 && j < row.size(); ++j) {
+            // Any other value that is no number reads as 0, as a wrong value reads elsewhere.
+            const QJsonValue cell = row.at(j);
+            const float number = float(cell.toDouble());
+            if (cell.isNull() || !std::isfinite(number))
+                return std::nullopt;
+            cells[i * 4 + j] = number;
+        }
     }
     return QMatrix4x4(cells);
+}
+
+// The stored placement, or the default one with a warning for a placement that is no finite
+// matrix, so the object shows instead of staying invisible for good.
+std::optional<QMatrix4x4> placementFromJson(const QJsonObject& o, const QString& path)
+{
+    std::optional<QMatrix4x4> matrix = matrixFromJson(o.value("matrix"));
+    if (!matrix)
+        qWarning().noquote() << "[SceneFile] a placement that is no finite matrix, the default is taken:" << path;
+    return matrix;
 }
 
 QJsonArray toJson(const QVector2D& v) { return {double(v.x()), double(v.y())}; }
@@ -327,7 +346,9 @@ std::expected<ModelGroupSetting, QString> modelFromJson(const QJsonObject& o, bo
         !error.isEmpty())
         return std::unexpected(error);
     m.path = *path;
-    m.matrix = matrixFromJson(o.value("matrix"));
+    const std::optional<QMatrix4x4> placement = placementFromJson(o, m.path);
+    m.matrix = placement.value_or(QMatrix4x4());
+    m.placementStored = placement.has_value();
     m.order = o.value("order").toInt();
     m.actExpIndices = *expressions;
     m.actMtnIndices = *loops;
@@ -381,7 +402,7 @@ std::expected<ItemGroupSetting, QString> itemFromJson(const QJsonObject& o, bool
         !error.isEmpty())
         return std::unexpected(error);
     r.path = *path;
-    r.matrix = matrixFromJson(o.value("matrix"));
+    r.matrix = placementFromJson(o, r.path).value_or(QMatrix4x4());
     r.order = o.value("order").toInt();
     r.modelIndex = modelPosition(o.value("modelIndex"), modelCount);
     r.drawableId = o.value("drawableId").toString();

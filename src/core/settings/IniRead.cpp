@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 
+#include "framework/transform/Transform2D.h"
+
 namespace Vexalo::Orvena::Viza {
 
 Q_LOGGING_CATEGORY(lcSettingsIni, "orvena.ini", QtInfoMsg)
@@ -64,6 +66,19 @@ QJsonObject json(const QSettings& ini, const QString& key)
         return {};
     }
     return value;
+}
+
+std::optional<QMatrix4x4> placement(const QSettings& ini, const QString& key)
+{
+    if (!ini.contains(key))
+        return std::nullopt;
+    const QMatrix4x4 matrix = cast<QMatrix4x4>(ini, key);
+    if (!Framework::isFinite(matrix)) {
+        qCWarning(lcSettingsIni) << "[Settings::load] Placement that is no finite matrix, the default is taken:"
+                                 << ini.group() << key;
+        return std::nullopt;
+    }
+    return matrix;
 }
 
 int beginArray(QSettings& ini, const QString& name)

@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMatrix4x4>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -35,6 +38,11 @@ QByteArray bytes(const QSettings& ini, const QString& key);
 QJsonObject json(const QSettings& ini, const QString& key);
 // The element count of an array, at most maxArraySize.
 int beginArray(QSettings& ini, const QString& name);
+
+// A stored placement matrix; none when the key is absent or when a value of the matrix is no
+// finite number (a file written while such placements were still taken), which is warned of:
+// the object then takes the default placement instead of staying invisible for good.
+std::optional<QMatrix4x4> placement(const QSettings& ini, const QString& key);
 
 template <class T>
 T cast(const QSettings& ini, const QString& key)

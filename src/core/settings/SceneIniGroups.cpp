@@ -124,9 +124,12 @@ std::optional<ModelGroupSetting> readModelGroup(QSettings& ini, const QString& g
     ModelGroupSetting m;
     ini.beginGroup(group);
     m.path = Ini::text(ini, key("path"));
-    m.matrix = Ini::cast<QMatrix4x4>(ini, key("matrix"));
-    // A record written by hand may name a model without placing it: it stays as it loads.
-    m.placementStored = ini.contains(key("matrix"));
+    // A record written by hand may name a model without placing it, and one written while a
+    // placement of NaN was still taken holds one that shows nothing: either model stays as it
+    // loads.
+    const std::optional<QMatrix4x4> placement = Ini::placement(ini, key("matrix"));
+    m.matrix = placement.value_or(QMatrix4x4());
+    m.placementStored = placement.has_value();
     m.order = Ini::number(ini, key("order"));
     if (legacyVersion) {
         // Kept as written, negative values too; they are checked where they are applied.
@@ -185,7 +188,7 @@ std::optional<ItemGroupSetting> readItemGroup(QSettings& ini, const QString& gro
         qWarning() << "(settings.ini)item file is not exist!" << item.path;
         return std::nullopt;
     }
-    item.matrix = Ini::cast<QMatrix4x4>(ini, k("matrix"));
+    item.matrix = Ini::placement(ini, k("matrix")).value_or(QMatrix4x4());
     item.order = Ini::number(ini, k("order"));
     item.modelIndex = Ini::number(ini, k("modelIndex"), -1);
     item.drawableId = Ini::text(ini, k("drawableId"));

@@ -204,7 +204,7 @@ void readSettingsIni(Settings::Private& d, QSettings& ini, const QString& defaul
     d.physicsFps = Ini::number(ini, key("physicsFps"), 30);
     d.virtualCameraOnStartUp = Ini::flag(ini, key("virtualCameraOnStartUp"));
     d.favoriteItems = Ini::texts(ini, key("favoriteItems"));
-    d.matrix = Ini::cast<QMatrix4x4>(ini, key("matrix"));
+    d.matrix = Ini::placement(ini, key("matrix")).value_or(QMatrix4x4());
     d.backgroundHotkey = Ini::flag(ini, key("backgroundHotkey"), true);
     d.screenshotDir = Ini::text(
         ini, key("screenshotDir"),

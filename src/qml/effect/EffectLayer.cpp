@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include <QDebug>
 #include <QDir>
@@ -198,20 +199,24 @@ void EffectLayer::setParameter(const QString& name, const QColor& value)
     setParameter(name, QJsonValue(value.name(QColor::HexArgb)));
 }
 
-void EffectLayer::setParameter(const QString& name, const QJsonValue& value)
+bool EffectLayer::setParameter(const QString& name, const QJsonValue& value)
 {
     EffectParameterEntry* entry = d->find(name);
     if (!entry) {
         qWarning() << "EffectLayer::setParameter: id" << name << "is not defined.";
-        return;
+        return false;
+    }
+    if (value.isDouble() && !std::isfinite(float(value.toDouble()))) {
+        qWarning() << "EffectLayer::setParameter: id" << name << "refuses a value that is no finite number.";
+        return false;
     }
     if (value == entry->value)
-        return;
+        return true;
     if (EffectLayer* nested = d->nested.value(name)) {
         // The value of an object parameter is its nested layer's export, whatever came in.
         if (!value.isObject()) {
             qWarning() << "EffectLayer::setParameter: id" << name << "takes an object.";
-            return;
+            return false;
         }
         ++d->pushingNested;
         nested->importObj(value.toObject().value(QLatin1String("value")).toObject());
@@ -223,6 +228,7 @@ void EffectLayer::setParameter(const QString& name, const QJsonValue& value)
         entry->value = value;
     }
     emit parameterChanged(name, value);
+    return true;
 }
 
 bool EffectLayer::hasParameter(const QString& name) const

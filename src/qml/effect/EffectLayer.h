@@ -59,7 +59,10 @@ public:
     Q_INVOKABLE virtual QJsonValue getParameter(const QString& name) const;
     // Stored as "#aarrggbb".
     Q_INVOKABLE virtual void setParameter(const QString& name, const QColor& value);
-    Q_INVOKABLE virtual void setParameter(const QString& name, const QJsonValue& value);
+    // Every value of an effect passes here, from the user, a script, a plug-in or a preset file.
+    // A number that is no finite number as the drawing takes it (a float) is refused with a
+    // warning, and the parameter keeps its value: false, as for a name the layer does not have.
+    Q_INVOKABLE virtual bool setParameter(const QString& name, const QJsonValue& value);
     Q_INVOKABLE virtual bool hasParameter(const QString& name) const;
     // The nested layer of an object parameter; null with a warning otherwise.
     Q_INVOKABLE virtual Vexalo::Orvena::Viza::Qml::EffectLayer* layer(const QString& name) const;

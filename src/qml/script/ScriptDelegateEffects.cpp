@@ -14,6 +14,7 @@
 #include "qml/effect/ShaderEffect.h"
 #include "qml/effectwindow/EffectContext.h"
 #include "qml/script/ScriptDelegate.h"
+#include "script/ScriptCalls.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -76,7 +77,8 @@ void write(Qml::ColorCorrection* correction, LayerOf layer, const QString& name,
         return;
     if (!correction->enabled())
         correction->setEnabled(true);
-    target->setParameter(name, value);
+    if (!target->setParameter(name, value))
+        Framework::throwScriptTypeError(QStringLiteral("%1: the value is no finite number").arg(name));
 }
 
 Qml::EffectLayer* shaderLayer(const Qml::Effect* effect, int index)
@@ -314,7 +316,10 @@ bool ScriptDelegate::setLayerParameter(Framework::SceneId sceneId, ScriptEffectT
             layer->setParameter(name, value);
         return false;
     }
-    layer->setParameter(name, value);
+    if (!layer->setParameter(name, value)) {
+        Framework::throwScriptTypeError(QStringLiteral("setParameter: %1 is no finite number").arg(name));
+        return false;
+    }
     return true;
 }
 
