@@ -83,6 +83,17 @@ QJSValue interruptedError(QJSEngine* engine, const QJSValue& result)
     return error;
 }
 
+// A limit of the script, told in the log and in the script console.
+void tellLimit(const QString& text, const QString& filePath)
+{
+    qWarning().noquote() << text << filePath;
+    ScriptLogPool::LogItem line;
+    line.type = QtWarningMsg;
+    line.message = text;
+    line.fileName = filePath;
+    ScriptLogPool::instance()->append(line);
+}
+
 } // namespace
 
 struct ScriptContext::Impl
@@ -130,6 +141,8 @@ struct ScriptContext::Impl
     // that it holds as many as it may.
     int timers = 0;
     bool timerLimitTold = false;
+    int dialogs = 0;
+    bool dialogLimitTold = false;
 
     // Calls of this context's own that are running (waiting in a nested event loop).
     int busy = 0;
@@ -445,15 +458,10 @@ bool ScriptContext::takeTimer(const QString& method)
     }
     if (!d->timerLimitTold) {
         d->timerLimitTold = true;
-        const QString text = QStringLiteral("[%1] %2 already has %3 timers waiting; no more are started")
-                                 .arg(method, objectName())
-                                 .arg(maxTimers);
-        qWarning().noquote() << text << d->filePath;
-        ScriptLogPool::LogItem line;
-        line.type = QtWarningMsg;
-        line.message = text;
-        line.fileName = d->filePath;
-        ScriptLogPool::instance()->append(line);
+        tellLimit(QStringLiteral("[%1] %2 already has %3 timers waiting; no more are started")
+                      .arg(method, objectName())
+                      .arg(maxTimers),
+                  d->filePath);
     }
     return false;
 }
@@ -467,6 +475,35 @@ void ScriptContext::releaseTimer()
 int ScriptContext::timerCount() const
 {
     return d->timers;
+}
+
+bool ScriptContext::takeDialog(const QString& method)
+{
+    if (d->dialogs < maxDialogs) {
+        ++d->dialogs;
+        return true;
+    }
+    if (!d->dialogLimitTold) {
+        d->dialogLimitTold = true;
+        tellLimit(QStringLiteral("[%1] %2 already has %3 dialogs open; no more are opened")
+                      .arg(method, objectName())
+                      .arg(maxDialogs),
+                  d->filePath);
+    }
+    return false;
+}
+
+void ScriptContext::releaseDialog()
+{
+    if (d->dialogs > 0)
+        --d->dialogs;
+    if (d->dialogs == 0)
+        d->dialogLimitTold = false;
+}
+
+int ScriptContext::dialogCount() const
+{
+    return d->dialogs;
 }
 
 void ScriptContext::activate()

@@ -87,6 +87,15 @@ public:
     void releaseTimer();
     int timerCount() const;
 
+    // Dialogs of the script open at once: a script opening them in a loop would cover the
+    // screen with windows. Far above the one or two a script shows at a time.
+    static constexpr int maxDialogs = 8;
+    // One more open dialog for the script; false at the limit, which the log and the script
+    // console are told once until the script's dialogs are all closed again.
+    bool takeDialog(const QString& method);
+    void releaseDialog();
+    int dialogCount() const;
+
     // Rereads a changed file, evaluates a pending source, then onEnable.
     void activate();
     // onDisable.

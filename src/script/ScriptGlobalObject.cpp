@@ -84,6 +84,20 @@ void setPlainLabel(QInputDialog* dialog, const QString& text)
         label->setTextFormat(Qt::PlainText);
 }
 
+// A new dialog for the running script, or none when the script already has as many open as it
+// may (it is told once). The dialog gives its place back when it goes.
+template <class Dialog>
+Dialog* newScriptDialog(const char* method)
+{
+    ScriptContext* context = ScriptContext::current();
+    if (context && !context->takeDialog(QString::fromLatin1(method)))
+        return nullptr;
+    auto* dialog = new Dialog;
+    if (context)
+        QObject::connect(dialog, &QObject::destroyed, context, [context] { context->releaseDialog(); });
+    return dialog;
+}
+
 // A modal dialog goes once it closed: all its callbacks have run by then.
 int runAndRelease(QDialog* dialog)
 {
@@ -290,7 +304,9 @@ QStringList ScriptGlobalObject::shaderEffectLayerIds()
 void ScriptGlobalObject::openColorDialog(const QJSValue& selectedCallback, const QJSValue& canceledCallback,
                                          const QJSValue& changedCallback)
 {
-    auto* dialog = new QColorDialog;
+    auto* dialog = newScriptDialog<QColorDialog>("Viza.openColorDialog");
+    if (!dialog)
+        return;
     const QPointer<ScriptContext> context = ScriptContext::current();
     connect(
         dialog, &QColorDialog::colorSelected, dialog,
@@ -313,7 +329,9 @@ void ScriptGlobalObject::openListDialog(const QString& title, const QString& tex
                                         const QJSValue& changedCallback)
 {
     qDebug() << "list!!" << list;
-    auto* dialog = new QInputDialog;
+    auto* dialog = newScriptDialog<QInputDialog>("Viza.openListDialog");
+    if (!dialog)
+        return;
     dialog->setWindowTitle(title);
     setPlainLabel(dialog, text);
     dialog->setComboBoxItems(list);
@@ -326,7 +344,9 @@ void ScriptGlobalObject::openListDialog(const QString& title, const QString& tex
 void ScriptGlobalObject::openTextDialog(const QString& title, const QString& text, const QJSValue& selectedCallback,
                                         const QJSValue& canceledCallback, const QJSValue& changedCallback)
 {
-    auto* dialog = new QInputDialog;
+    auto* dialog = newScriptDialog<QInputDialog>("Viza.openTextDialog");
+    if (!dialog)
+        return;
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(title);
     setPlainLabel(dialog, text);
@@ -339,7 +359,9 @@ void ScriptGlobalObject::openMultiTextDialog(const QString& title, const QString
                                              const QJSValue& selectedCallback, const QJSValue& canceledCallback,
                                              const QJSValue& changedCallback)
 {
-    auto* dialog = new QInputDialog;
+    auto* dialog = newScriptDialog<QInputDialog>("Viza.openMultiTextDialog");
+    if (!dialog)
+        return;
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setOption(QInputDialog::UsePlainTextEditForTextInput);
     dialog->setWindowTitle(title);
@@ -355,7 +377,9 @@ void ScriptGlobalObject::openIntDialog(const QString& title, const QString& text
                                        const QJSValue& selectedCallback, const QJSValue& canceledCallback,
                                        const QJSValue& changedCallback)
 {
-    auto* dialog = new QInputDialog;
+    auto* dialog = newScriptDialog<QInputDialog>("Viza.openIntDialog");
+    if (!dialog)
+        return;
     dialog->setInputMode(QInputDialog::IntInput);
     dialog->setWindowTitle(title);
     setPlainLabel(dialog, text);
@@ -371,7 +395,9 @@ void ScriptGlobalObject::openFloatDialog(const QString& title, const QString& te
                                          const QJSValue& selectedCallback, const QJSValue& canceledCallback,
                                          const QJSValue& changedCallback)
 {
-    auto* dialog = new QInputDialog;
+    auto* dialog = newScriptDialog<QInputDialog>("Viza.openFloatDialog");
+    if (!dialog)
+        return;
     dialog->setInputMode(QInputDialog::DoubleInput);
     dialog->setWindowTitle(title);
     setPlainLabel(dialog, text);
@@ -385,7 +411,9 @@ void ScriptGlobalObject::openFloatDialog(const QString& title, const QString& te
 
 void ScriptGlobalObject::openErrorDialog(const QString& title, const QString& text, const QJSValue& acceptedCallback)
 {
-    auto* dialog = new QErrorMessage;
+    auto* dialog = newScriptDialog<QErrorMessage>("Viza.openErrorDialog");
+    if (!dialog)
+        return;
     dialog->setWindowTitle(title);
     const QPointer<ScriptContext> context = ScriptContext::current();
     connect(
@@ -399,7 +427,9 @@ void ScriptGlobalObject::openErrorDialog(const QString& title, const QString& te
 void ScriptGlobalObject::openMessageDialog(const QString& title, const QString& text, const QJSValue& acceptedCallback,
                                            const QJSValue& canceledCallback, const QString& detail)
 {
-    auto* box = new QMessageBox;
+    auto* box = newScriptDialog<QMessageBox>("Viza.openMessageDialog");
+    if (!box)
+        return;
     box->setWindowTitle(title);
     box->setTextFormat(Qt::PlainText);
     box->setText(text);

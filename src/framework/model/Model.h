@@ -171,14 +171,15 @@ public:
     float x() const { return m_offsetX; }
     float y() const { return m_offsetY; }
     float zoom() const { return m_zoom; }
-    // The offsets, the zoom and the anchor refuse a value that is no finite number, as the
-    // animated transform does, and answer false; the model stays where it was.
+    // The offsets, the zoom and the anchor refuse a value that is no finite number or lies
+    // beyond maxPlacement, as the animated transform does, and answer false; the model stays
+    // where it was.
     bool setX(float x);
     bool setY(float y);
     bool setZoom(float zoom);
     // Sets those of the three that are given and announces the matrix once for all of them, as a
     // frame that moves the model along several of them does; refuses all three when one given
-    // is no finite number.
+    // is refused.
     bool setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, std::optional<float> zoom);
     bool isMirrorX() const { return m_scaleSignX == -1.0f; }
     bool isMirrorY() const { return m_scaleSignY == -1.0f; }

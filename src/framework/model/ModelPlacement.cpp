@@ -95,8 +95,8 @@ bool Model::setOffsetsAndZoom(std::optional<float> x, std::optional<float> y, st
 {
     if (!x && !y && !zoom)
         return true;
-    const auto finite = [](const std::optional<float>& value) { return !value || std::isfinite(*value); };
-    if (!finite(x) || !finite(y) || !finite(zoom))
+    const auto placeable = [](const std::optional<float>& value) { return !value || isPlaceable(*value); };
+    if (!placeable(x) || !placeable(y) || !placeable(zoom))
         return false;
     if (x)
         m_offsetX = *x;
@@ -130,7 +130,7 @@ QVector2D Model::anchor() const
 
 bool Model::setAnchor(const QVector2D& anchor)
 {
-    if (!isFinite(anchor))
+    if (!isPlaceable(anchor))
         return false;
     m_anchorX = anchor.x();
     m_anchorY = anchor.y();

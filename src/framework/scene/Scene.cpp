@@ -293,8 +293,8 @@ bool Scene::changeView(bool finiteInput, Change change)
         return false;
     const QMatrix4x4 before = localMatrix();
     change(*m_rendererDelegate);
-    // A step from finite values can still overflow.
-    if (!isFinite(localMatrix())) {
+    // A step from finite values can still overflow, or go beyond what a placement takes.
+    if (!isPlaceable(localMatrix())) {
         m_rendererDelegate->setMatrix(before);
         return false;
     }
@@ -321,7 +321,7 @@ bool Scene::rotate(float degrees, const QVector2D& centre)
 
 bool Scene::setTransform(const QMatrix4x4& matrix)
 {
-    return changeView(isFinite(matrix), [&](SceneRendererDelegate& view) { view.setMatrix(matrix); });
+    return changeView(isPlaceable(matrix), [&](SceneRendererDelegate& view) { view.setMatrix(matrix); });
 }
 
 } // namespace Vexalo::Orvena::Framework

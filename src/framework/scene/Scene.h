@@ -61,7 +61,8 @@ public:
 
     // Through the renderer; without one the setters do nothing and the getters answer the
     // identity or (0, 0). A setter refuses a change that would leave the view's matrix holding
-    // a value that is no finite number, keeps the view as it was and answers false.
+    // a value that is no finite number or lies beyond maxPlacement, keeps the view as it was and
+    // answers false.
     QMatrix4x4 localMatrix() const;
     QMatrix4x4 mvpMatrix() const;
     QVector2D mapFromView(const QVector2D& point) const;

@@ -54,7 +54,7 @@ Transform2D InterpolatedTransform2D::stepBase() const
 bool InterpolatedTransform2D::take(const Transform2D& goal, bool absoluteGoal, float durationMs,
                                    QEasingCurve::Type easingType)
 {
-    if (!isFinite(goal) || !std::isfinite(durationMs))
+    if (!isPlaceable(goal) || !std::isfinite(durationMs))
         return false;
     begin(durationMs, easingType);
     absolute = absoluteGoal;

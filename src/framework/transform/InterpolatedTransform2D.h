@@ -26,9 +26,10 @@ public:
 
     // Every placement of a model or a picture, whoever asks for it (a script, a plug-in, a
     // participant, a stored file, the user), is changed here. A change that would hold a value
-    // that is no finite number (NaN or an infinity handed over, or a step that overflows) is
-    // refused: the placement and a running glide stay as they were, nothing is announced, and
-    // the answer is false, for the caller to tell whoever asked.
+    // that is no finite number (NaN or an infinity handed over, or a step that overflows), or a
+    // scale or position beyond maxPlacement, is refused: the placement and a running glide stay
+    // as they were, nothing is announced, and the answer is false, for the caller to tell
+    // whoever asked.
     bool setTransform(const Transform2D& transform, float durationMs = 0.0f,
                       QEasingCurve::Type easing = QEasingCurve::Linear);
     bool translate(const QVector2D& delta, float durationMs = 0.0f, QEasingCurve::Type easing = QEasingCurve::Linear);

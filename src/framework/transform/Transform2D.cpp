@@ -142,4 +142,25 @@ bool isFinite(const QVector2D& v)
     return std::isfinite(v.x()) && std::isfinite(v.y());
 }
 
+bool isPlaceable(float value)
+{
+    return std::abs(value) <= maxPlacement;
+}
+
+bool isPlaceable(const QVector2D& v)
+{
+    return isPlaceable(v.x()) && isPlaceable(v.y());
+}
+
+bool isPlaceable(const QMatrix4x4& m)
+{
+    const float* cells = m.constData();
+    return std::all_of(cells, cells + 16, [](float cell) { return isPlaceable(cell); });
+}
+
+bool isPlaceable(const Transform2D& t)
+{
+    return isPlaceable(t.scale) && std::isfinite(t.angle) && isPlaceable(t.x) && isPlaceable(t.y);
+}
+
 } // namespace Vexalo::Orvena::Framework

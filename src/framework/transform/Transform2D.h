@@ -54,4 +54,16 @@ bool isFinite(const Transform2D& t);
 bool isFinite(const QMatrix4x4& m);
 bool isFinite(const QVector2D& v);
 
+// The largest scale, position or offset a placement takes, in the units of the view (which is
+// 2 high). Far beyond what a person sets, and small enough that the matrices computed from a
+// placement (the canvas fit, the zoom and offsets, the view above it, their inverses' products)
+// stay finite floats: a finite scale of 1e38 still gave a model matrix of infinities.
+inline constexpr float maxPlacement = 1.0e6f;
+// Finite, with every value within ±maxPlacement (the angle only finite: it turns).
+bool isPlaceable(const Transform2D& t);
+bool isPlaceable(float value);
+bool isPlaceable(const QVector2D& v);
+// Every cell within ±maxPlacement: a view's matrix of such a placement.
+bool isPlaceable(const QMatrix4x4& m);
+
 } // namespace Vexalo::Orvena::Framework

@@ -1,7 +1,11 @@
 #include "framework/model/Drawable.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,53 @@ TEST_F(DrawableTest, ColourOverridesAreSwitchedAndKept)
     face->resetScreenColor();
     EXPECT_FALSE(face->screenColor().has_value());
     EXPECT_NEAR(face->mocScreenColor().redF(), 0.1f, 1e-3f);
+}
+
+// A colour handed over with a channel that is no finite number (a colour made from NaN or an
+// infinity keeps it in its extended channels) is refused by every override and leaves it as it
+// was; channels beyond 0 to 1 are held to that range.
+TEST_F(DrawableTest, ColourOverridesRefuseChannelsThatAreNoFiniteNumbersAndHoldTheRestToOneUnit)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Fw::Part* root = model->parts()[0];
+    Fw::Offscreen* offscreen = model->offscreens()[0];
+    const QColor kept = QColor::fromRgbF(0.5f, 0.25f, 1.0f, 1.0f);
+    using Set = std::function<bool(const QColor&)>;
+    const std::pair<const char*, Set> targets[] = {
+        {"drawable multiply", [&](const QColor& c) { return face->setMultiplyColor(c); }},
+        {"drawable screen", [&](const QColor& c) { return face->setScreenColor(c); }},
+        {"part multiply", [&](const QColor& c) { return root->setMultiplyColor(c); }},
+        {"part screen", [&](const QColor& c) { return root->setScreenColor(c); }},
+        {"offscreen multiply", [&](const QColor& c) { return offscreen->setMultiplyColor(c); }},
+        {"offscreen screen", [&](const QColor& c) { return offscreen->setScreenColor(c); }},
+    };
+    const std::pair<const char*, std::function<std::optional<QColor>()>> reads[] = {
+        {"drawable multiply", [&] { return face->multiplyColor(); }},
+        {"drawable screen", [&] { return face->screenColor(); }},
+        {"part multiply", [&] { return model->drawable("ArtMeshHidden")->multiplyColor(); }},
+        {"part screen", [&] { return root->screenColor(); }},
+        {"offscreen multiply", [&] { return offscreen->multiplyColor(); }},
+        {"offscreen screen", [&] { return offscreen->screenColor(); }},
+    };
+    const QColor refused[] = {QColor::fromRgbF(inf, 0.0f, 0.0f, 1.0f), QColor::fromRgbF(2.0f, nan, 0.0f, 1.0f),
+                              QColor::fromRgbF(0.0f, 0.0f, -inf, 1.0f)};
+    for (std::size_t i = 0; i < std::size(targets); ++i) {
+        const auto& [what, set] = targets[i];
+        const auto& read = reads[i].second;
+        ASSERT_TRUE(set(kept)) << what;
+        for (const QColor& colour : refused) {
+            EXPECT_FALSE(set(colour)) << what;
+            ASSERT_TRUE(read().has_value()) << what;
+            EXPECT_NEAR(read()->greenF(), 0.25f, 1e-3f) << what;
+        }
+        // Beyond the range, but finite: held to it.
+        EXPECT_TRUE(set(QColor::fromRgbF(3.0f, -1.0f, 0.5f, 1.0f))) << what;
+        ASSERT_TRUE(read().has_value()) << what;
+        EXPECT_FLOAT_EQ(read()->redF(), 1.0f) << what;
+        EXPECT_FLOAT_EQ(read()->greenF(), 0.0f) << what;
+        EXPECT_NEAR(read()->blueF(), 0.5f, 1e-3f) << what;
+    }
 }
 
 TEST_F(DrawableTest, MasksAndTheirMissingObjects)

@@ -1,6 +1,8 @@
 // A model's placement, matrices, bounds and hit tests.
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <utility>
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -153,6 +155,40 @@ TEST_F(ModelPlacementTest, OffsetsAndZoomTogetherAnnounceTheMatrixOnce)
     EXPECT_EQ(model->zoom(), 1.0f);
     model->setOffsetsAndZoom(std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(local.count(), 2);
+}
+
+// Offsets, zoom and anchor are the model's own placement beside its transform: a value that is no
+// finite number (a tracking value, a stored or a plug-in's one), or one whose matrix would
+// overflow, is refused, unannounced.
+TEST_F(ModelPlacementTest, OffsetsZoomAndAnchorRefuseValuesThatAreNoFiniteNumbers)
+{
+    Fw::Model* model = unit({square("A", 0, 0, 1, 1)});
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->setOffsetsAndZoom(0.5f, -0.25f, 1.0f));
+    ASSERT_TRUE(model->setAnchor({0.1f, 0.2f}));
+    const QMatrix4x4 placed = model->localMatrix();
+    QSignalSpy local(model, &Fw::Model::localMatrixChanged);
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"x NaN", [&] { return model->setX(nan); }},
+        {"y infinite", [&] { return model->setY(-inf); }},
+        {"zoom infinite", [&] { return model->setZoom(inf); }},
+        {"one of three NaN", [&] { return model->setOffsetsAndZoom(0.0f, nan, 0.0f); }},
+        {"anchor NaN",
+         [&] {
+             return model->setAnchor({nan, 0.0f});
+         }},
+        {"zoom past what a placement takes", [&] { return model->setZoom(1e30f); }},
+    };
+    for (const auto& [what, change] : cases) {
+        EXPECT_FALSE(change()) << what;
+        EXPECT_EQ(model->localMatrix(), placed) << what;
+    }
+    EXPECT_EQ(local.count(), 0);
+    EXPECT_EQ(model->x(), 0.5f);
+    EXPECT_EQ(model->y(), -0.25f);
+    EXPECT_EQ(model->zoom(), 1.0f);
 }
 
 TEST_F(ModelPlacementTest, BoundsCoverEveryVertex)

@@ -1,7 +1,11 @@
 #include "framework/scene/Scene.h"
 
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include "framework/item/ItemBehavior.h"
 #include "framework/model/ModelTestSupport.h"
 #include "framework/rendering/delegates/SceneRendererDelegate.h"
+#include "framework/transform/Transform2D.h"
 
 namespace ModelTest {
 namespace {
@@ -261,6 +266,46 @@ TEST_F(SceneTest, TheTransformGoesToTheRenderer)
     EXPECT_TRUE(scene.localMatrix().isIdentity());
     EXPECT_EQ(scene.mapFromView({3, 4}), QVector2D(6, 8));
     EXPECT_EQ(scene.mapToWorld({3, 4}), QVector2D(4, 5));
+}
+
+// The scene's view is placed by the user and by scripts; a step to NaN or an infinity, handed
+// over or reached by overflowing, leaves the view as it was and is answered false.
+TEST_F(SceneTest, AViewChangeThatIsNoFiniteMatrixIsRefusedAndTheViewStays)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    scene.setRendererDelegate(std::make_unique<ViewDelegate>());
+    ASSERT_TRUE(scene.translate({0.5f, 0.25f}));
+    const QMatrix4x4 placed = scene.localMatrix();
+    QMatrix4x4 notANumber;
+    notANumber(1, 3) = nan;
+    QSignalSpy local(&scene, &Scene::localMatrixChanged);
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"translate by NaN",
+         [&] {
+             return scene.translate({nan, 0.0f});
+         }},
+        {"zoom by infinity", [&] { return scene.zoom(inf, {}); }},
+        {"zoom about a NaN centre",
+         [&] {
+             return scene.zoom(2.0f, {0.0f, nan});
+         }},
+        {"rotate by minus infinity", [&] { return scene.rotate(-inf, {}); }},
+        {"a matrix holding NaN", [&] { return scene.setTransform(notANumber); }},
+        {"zoom past a float",
+         [&] {
+             return scene.zoom(std::numeric_limits<float>::max(), {}) &&
+                    scene.zoom(std::numeric_limits<float>::max(), {});
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        EXPECT_FALSE(change()) << what;
+        EXPECT_TRUE(Fw::isFinite(scene.localMatrix())) << what;
+        if (std::string_view(what) != "zoom past a float") {
+            EXPECT_EQ(scene.localMatrix(), placed) << what;
+            EXPECT_EQ(local.count(), 0) << what;
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "framework/transform/InterpolatedTransform2D.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QSignalSpy>
@@ -103,3 +107,101 @@ TEST(InterpolatedTransform2D, NormalizingTakesWholeTurnsOffTheAngle)
 }
 
 } // namespace
+
+// Every placement is set here, so a value that is no finite number, handed over or reached by a
+// step that overflows, or one past what a placement takes, must leave the placement and its
+// glide as they were, unannounced.
+TEST(InterpolatedTransform2D, AChangeToAValueThatIsNoFiniteNumberIsRefusedAndChangesNothing)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float big = std::numeric_limits<float>::max();
+    using Change = std::function<bool(InterpolatedTransform2D&)>;
+    const std::vector<std::pair<const char*, Change>> cases = {
+        {"absolute NaN",
+         [](auto& t) {
+             return t.setTransform({1.0f, 0.0f, nan, 0.0f});
+         }},
+        {"absolute infinite scale",
+         [](auto& t) {
+             return t.setTransform({inf, 0.0f, 0.0f, 0.0f});
+         }},
+        {"absolute NaN angle",
+         [](auto& t) {
+             return t.setTransform({1.0f, nan, 0.0f, 0.0f});
+         }},
+        {"NaN duration",
+         [](auto& t) {
+             return t.setTransform({1.0f, 0.0f, 0.0f, 0.0f}, nan);
+         }},
+        {"infinite duration",
+         [](auto& t) {
+             return t.translate({0.1f, 0.0f}, inf);
+         }},
+        {"translate by NaN",
+         [](auto& t) {
+             return t.translate({nan, 0.0f});
+         }},
+        {"translate by minus infinity",
+         [](auto& t) {
+             return t.translate({0.0f, -inf});
+         }},
+        {"translate past a float",
+         [](auto& t) {
+             return t.translate({big, 0.0f}) && t.translate({big, 0.0f});
+         }},
+        {"zoom by infinity",
+         [](auto& t) {
+             return t.zoom(inf, {0.0f, 0.0f});
+         }},
+        {"zoom about a NaN centre",
+         [](auto& t) {
+             return t.zoom(2.0f, {nan, 0.0f});
+         }},
+        {"zoom past a float",
+         [](auto& t) {
+             return t.zoom(big, {0.0f, 0.0f}) && t.zoom(big, {0.0f, 0.0f});
+         }},
+        {"rotate by NaN",
+         [](auto& t) {
+             return t.rotate(nan, {0.0f, 0.0f});
+         }},
+        {"rotate about an infinite centre",
+         [](auto& t) {
+             return t.rotate(1.0f, {inf, inf});
+         }},
+        // Finite, but past what a placement takes: the model's matrices over it would overflow.
+        {"absolute scale of 1e38",
+         [](auto& t) {
+             return t.setTransform({1e38f, 0.0f, 0.0f, 0.0f});
+         }},
+        {"translate a screen million away",
+         [](auto& t) {
+             return t.translate({0.0f, 2e6f});
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        InterpolatedTransform2D transform;
+        const Transform2D start{1.5f, 0.25f, 0.2f, -0.1f};
+        ASSERT_TRUE(transform.setTransform(start));
+        ASSERT_TRUE(transform.translate({0.4f, 0.0f}, 1000.0f));
+        transform.advance(250.0f);
+        const Transform2D gliding = transform.currentTransform();
+        const Transform2D goal = transform.targetTransform();
+        QSignalSpy spy(&transform, &InterpolatedTransform2D::matrixChanged);
+        // A two-step case takes its first step; only the step that overflows is refused.
+        EXPECT_FALSE(change(transform)) << what;
+        const bool twoSteps = std::string_view(what).ends_with("past a float");
+        if (!twoSteps) {
+            EXPECT_EQ(transform.currentTransform(), gliding) << what;
+            EXPECT_EQ(transform.targetTransform(), goal) << what;
+            EXPECT_TRUE(transform.isAnimating()) << what;
+            EXPECT_EQ(spy.count(), 0) << what;
+        }
+        EXPECT_TRUE(Vexalo::Orvena::Framework::isFinite(transform.targetTransform())) << what;
+        EXPECT_TRUE(Vexalo::Orvena::Framework::isFinite(transform.currentTransform())) << what;
+        // The glide goes on to a finite goal.
+        transform.advance(1000.0f);
+        EXPECT_TRUE(Vexalo::Orvena::Framework::isFinite(transform.matrix())) << what;
+    }
+}

@@ -213,6 +213,21 @@ TEST_F(DriveTest, ColoursReachTheDrawablesAndPartsNamedAndAMissingColourSwitches
     EXPECT_EQ(std::count_if(model->parts().cbegin(), model->parts().cend(),
                             [](Framework::Part* p) { return p->multiplyColor().has_value(); }),
               1);
+
+    // Channels far beyond their range, as fractions or as levels, are held to it.
+    const QJsonObject beyond{{"Float", true}, {"Red", 1e39}, {"Green", -1e300}, {"Blue", 0.5}, {"Alpha", 1e39}};
+    const QJsonObject levels{{"Red", 1e39}, {"Green", -1e39}, {"Blue", 128}};
+    ASSERT_TRUE(ok(ask(*plugin, "SetModelColor",
+                       {{"ModelId", modelIdOf(model)}, {"MultiplyColor", beyond}, {"ScreenColor", levels}})));
+    for (Framework::Drawable* drawable : drawables) {
+        ASSERT_TRUE(drawable->multiplyColor().has_value() && drawable->screenColor().has_value());
+        EXPECT_FLOAT_EQ(drawable->multiplyColor()->redF(), 1.0f);
+        EXPECT_FLOAT_EQ(drawable->multiplyColor()->greenF(), 0.0f);
+        EXPECT_NEAR(drawable->multiplyColor()->blueF(), 0.5f, 1e-3f);
+        EXPECT_FLOAT_EQ(drawable->multiplyColor()->alphaF(), 1.0f);
+        EXPECT_EQ(drawable->screenColor()->red(), 255);
+        EXPECT_EQ(drawable->screenColor()->green(), 0);
+    }
 }
 
 TEST_F(DriveTest, AHotkeyFiresTheActionsBoundToItsFirstCombinationAndABadKeyIsAnswered)
@@ -624,6 +639,13 @@ TEST_F(DriveTest, EffectsAndGroupsAreListedAndFoundInSceneAndTargetOrder)
              {"EffectParameterValues", QJsonArray{QJsonObject{{"Id", "noSuchParameter"}, {"Value", 1}},
                                                   QJsonObject{{"Id", "divide"}, {"Value", 7}}}}});
     EXPECT_TRUE(ok(set));
+    EXPECT_EQ(mosaic->getParameter("divide").toInt(), 7);
+    // A number beyond what the drawing's floats hold is refused, the request answered invalid.
+    const QJsonObject beyond =
+        ask(*plugin, "SetEffectParameterValues",
+            {{"EffectId", effectId},
+             {"EffectParameterValues", QJsonArray{QJsonObject{{"Id", "divide"}, {"Value", -1e39}}}}});
+    EXPECT_EQ(errorType(beyond), "InvalidData");
     EXPECT_EQ(mosaic->getParameter("divide").toInt(), 7);
     const QJsonArray parameters =
         data(ask(*plugin, "GetEffectParameters", {{"EffectId", effectId}})).value("EffectParameters").toArray();

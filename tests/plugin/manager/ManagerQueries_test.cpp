@@ -1,9 +1,11 @@
 #include <cmath>
+#include <utility>
 
 #include "LiveScenes.h"
 #include "framework/model/Drawable.h"
 #include "framework/model/Part.h"
 #include "framework/transform/InterpolatedTransform2D.h"
+#include "framework/transform/Transform2D.h"
 #include "tracking/SourceAttributes.h"
 
 using namespace plugin_manager_test;
@@ -152,6 +154,49 @@ TEST_F(LiveScenesTest, ANegativeScaleIsRefusedAndAScaleOfZeroCanBeUndone)
     EXPECT_EQ(move({{"Absolute", true}, {"Scale", 1}}).value("Type").toString(), "Response");
     EXPECT_NEAR(reported().value("Scale").toDouble(), 1.0, 1e-4);
     EXPECT_TRUE(std::isfinite(model->localMatrix().determinant()));
+}
+
+// JSON carries no NaN, but numbers beyond what a float holds, numbers a float holds whose
+// matrices would not, and placements far past any screen: each is refused with InvalidData and
+// the model or item stays where it stood, unmoving.
+TEST_F(LiveScenesTest, AMoveBeyondWhatAPlacementTakesIsInvalidDataAndNothingMoves)
+{
+    auto plugin = served();
+    const QJsonObject beyond[] = {
+        {{"PositionX", 1e39}},
+        {{"PositionY", -1e39}, {"Delay", 1}},
+        {{"Absolute", true}, {"PositionX", 1e39}, {"PositionY", 0}},
+        {{"Rotation", 1e39}},
+        {{"Scale", 1e39}},
+        {{"Absolute", true}, {"Scale", 3e38}, {"Rotation", 10}},
+        // The view's horizontal aspect takes the largest float past its range.
+        {{"Absolute", true}, {"PositionX", 3.4e38}},
+        {{"Absolute", true}, {"PositionY", 1e7}},
+    };
+    const auto held = [](Framework::InterpolatedTransform2D* t) {
+        return std::pair{t->currentTransform(), t->targetTransform()};
+    };
+    for (const QJsonObject& values : beyond) {
+        SCOPED_TRACE(plugin_test::text(values).toStdString());
+        const auto modelBefore = held(&model->transform());
+        QJsonObject modelMove = values;
+        modelMove.insert("ModelId", idText(model->id()));
+        EXPECT_EQ(errorType(plugin->ask(request("MoveModel", modelMove))), "InvalidData");
+        EXPECT_EQ(held(&model->transform()), modelBefore);
+        EXPECT_FALSE(model->transform().isAnimating());
+        EXPECT_TRUE(Framework::isFinite(model->localMatrix()));
+        for (Item* item : {picture_, modelItem}) {
+            const auto itemBefore = held(item->transform());
+            QJsonObject itemMove = values;
+            itemMove.insert("ItemId", idText(qint64(item->sceneObjectId().id)));
+            EXPECT_EQ(errorType(plugin->ask(request("MoveItem", itemMove))), "InvalidData");
+            EXPECT_EQ(held(item->transform()), itemBefore);
+            EXPECT_TRUE(Framework::isFinite(item->matrix()));
+        }
+    }
+    // Far off the screen, but within what a placement takes: taken.
+    const QJsonObject far{{"ModelId", idText(model->id())}, {"Absolute", true}, {"PositionX", 1e3}};
+    EXPECT_EQ(plugin->ask(request("MoveModel", far)).value("Type").toString(), "Response");
 }
 
 TEST_F(LiveScenesTest, RelativeTurnsContinuePastTheSeamWithoutTurningBack)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QDir>
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -15,7 +16,9 @@
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
+#include "framework/model/Drawable.h"
 #include "framework/model/Motion.h"
+#include "framework/model/Part.h"
 #include "framework/transform/InterpolatedTransform2D.h"
 #include "qml/MainContext.h"
 #include "qml/VizaGui.h"
@@ -25,6 +28,10 @@
 #include "qml/effect/ShaderEffect.h"
 #include "qml/effectwindow/EffectContext.h"
 #include "qml/script/ScriptDelegate.h"
+#include "script/FrameworkScriptManager.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptGlobalObject.h"
+#include "script/ScriptModel.h"
 #include "script/ScriptScene.h"
 #include "support/CaptureLog.h"
 #include "support/CopyFolder.h"
@@ -233,6 +240,83 @@ TEST_F(ScriptDelegateTest, AMoveFollowsTheScaleRotationAndDelayRules)
     EXPECT_FALSE(transform.isAnimating());
     // Where it was, up to the whole turns the move takes away first.
     EXPECT_NEAR(std::remainder(transform.currentTransform().angle - halfway.angle, 6.2831853f), 0.0f, 1e-4f);
+}
+
+// Every way a script places or colours a model, its scene and its parts, with values that are
+// no finite number or lie beyond what a float holds: each is refused where the placement or the
+// colour is set, the script gets a TypeError, and the model, its colours and the view stay.
+TEST_F(ScriptDelegateTest, AScriptHandingOverNaNOrInfinitiesGetsATypeErrorAndNothingMoves)
+{
+    Model* model = currentSceneWithModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->physics(), nullptr); // its wind is a centre a script can hand over
+    Framework::ScriptDelegateInterface::setInstance(delegate.get());
+    QTemporaryDir scripts;
+    Framework::ScriptManager manager(scripts.path(), nullptr);
+    Framework::ApplicationScriptContext script(nullptr, nullptr);
+    Framework::ScriptGlobalObject viza;
+    QJSEngine* engine = script.engine();
+    const auto expose = [&](const char* name, QObject* object) {
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        engine->globalObject().setProperty(QLatin1String(name), engine->newQObject(object));
+    };
+    expose("target", model->scriptModel());
+    expose("view", scene->scriptScene());
+    expose("Viza", &viza);
+    const auto run = [&](const QString& body) {
+        const QJSValue function =
+            engine->evaluate(QStringLiteral("(function () { var c = target.physics.wind; try { %1; return 'accepted' } "
+                                            "catch (e) { return e.name } })")
+                                 .arg(body));
+        return script.callFunction(function, {}, false).toString();
+    };
+
+    Framework::Drawable* face = model->drawables().first();
+    ASSERT_TRUE(face->setMultiplyColor(QColor::fromRgbF(0.5f, 0.25f, 1.0f)));
+    ASSERT_TRUE(model->transform().setTransform({1.25f, 0.5f, 0.1f, -0.2f}));
+    const Framework::Transform2D placed = model->transform().currentTransform();
+    const QMatrix4x4 local = model->localMatrix();
+    const QMatrix4x4 view = scene->localMatrix();
+    const char* const refused[] = {
+        "target.translate(NaN, 0)",
+        "target.translate(0, Infinity)",
+        "target.translate(1e39, 0)",
+        "target.translate(0, 2e6)",
+        "target.zoom(1e38, c)",
+        "target.zoom(Infinity, c)",
+        "target.zoom(NaN, c)",
+        "target.rotate(NaN, c)",
+        "target.rotate(-Infinity, c)",
+        "target.move({ X: NaN })",
+        "target.move({ PositionY: Infinity, Delay: 0 })",
+        "target.move({ Scale: Infinity })",
+        "target.move({ Rotation: NaN })",
+        "target.move({ Delay: NaN })",
+        "target.move({ X: 1e39, Absolute: true })",
+        "target.multiplyColor = Viza.rgba(Infinity, 0, 0, 1)",
+        "target.screenColor = Viza.rgba(2, NaN, 0, 1)",
+        "target.drawables[0].multiplyColor = Viza.rgba(-Infinity, 0, 0, 1)",
+        "target.parts[0].screenColor = Viza.rgba(Infinity, 0, 0, 1)",
+        "view.translate(NaN, 0)",
+        "view.zoom(Infinity, c)",
+        "view.rotate(NaN, c)",
+    };
+    for (const char* body : refused) {
+        EXPECT_EQ(run(QLatin1String(body)), "TypeError") << body;
+        EXPECT_EQ(model->transform().currentTransform(), placed) << body;
+        EXPECT_EQ(model->transform().targetTransform(), placed) << body;
+        EXPECT_EQ(model->localMatrix(), local) << body;
+        EXPECT_EQ(scene->localMatrix(), view) << body;
+        ASSERT_TRUE(face->multiplyColor().has_value()) << body;
+        EXPECT_NEAR(face->multiplyColor()->greenF(), 0.25f, 1e-3f) << body;
+        EXPECT_FALSE(model->parts().first()->screenColor().has_value()) << body;
+    }
+    // Finite values still move and colour, those beyond a colour's range held to it.
+    EXPECT_EQ(run("target.translate(0.25, 0)"), "accepted");
+    EXPECT_NEAR(model->transform().currentTransform().x, placed.x + 0.25f, 1e-5f);
+    EXPECT_EQ(run("target.multiplyColor = Viza.rgba(3, 0.5, 0, 1)"), "accepted");
+    EXPECT_FLOAT_EQ(face->multiplyColor()->redF(), 1.0f);
+    Framework::ScriptDelegateInterface::setInstance(nullptr);
 }
 
 // --- Effects ---------------------------------------------------------------------------------
