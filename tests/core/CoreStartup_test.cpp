@@ -1,8 +1,11 @@
+#include <limits>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,8 +18,10 @@
 #include "core/settings/DataFolders.h"
 #include "core/settings/SceneIniLayout.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsIni.h"
 #include "framework/LogCapture.h"
 #include "framework/model/Drawable.h"
+#include "framework/transform/Transform2D.h"
 #include "qml/effect/Effect.h"
 #include "script/FrameworkScriptManager.h"
 #include "script/ScriptContext.h"
@@ -336,6 +341,39 @@ TEST_F(CoreStartupTest, TheStartUpModelOfFreshSettingsKeepsThePlacementItLoadsWi
     ASSERT_EQ(core->scenes().size(), 1);
     ASSERT_EQ(core->scenes().first()->models().size(), 1);
     EXPECT_TRUE(core->scenes().first()->models()[0]->localMatrix().isIdentity());
+}
+
+// A settings file written while a script's NaN placement was still taken: the model comes back
+// where it loads, on the stage, with a warning, and is stored finite from then on.
+TEST_F(CoreStartupTest, AModelStoredWithAPlacementOfNaNComesBackWhereItLoads)
+{
+    Scene opened;
+    auto loaded = opened.addModel(QUrl::fromLocalFile(modelPath("B")));
+    ASSERT_TRUE(loaded.has_value());
+    const QMatrix4x4 asLoaded = (*loaded)->localMatrix();
+    {
+        QMatrix4x4 hidden;
+        hidden(0, 3) = std::numeric_limits<float>::quiet_NaN();
+        hidden(1, 3) = -std::numeric_limits<float>::quiet_NaN();
+        QSettings ini(settingsIniPath(), QSettings::IniFormat);
+        ini.setValue("version", "1.8.0");
+        ini.setValue("Model_0/path", modelPath("A"));
+        ini.setValue("Model_0/matrix", QVariant::fromValue(hidden));
+    }
+    FrameworkTest::LogCapture log;
+    core->settings()->load();
+    core->createInitialScene();
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Placement that is no finite matrix"));
+    ASSERT_EQ(core->scenes().size(), 1);
+    const QList<Model*> models = core->scenes().first()->models();
+    ASSERT_EQ(models.size(), 1);
+    EXPECT_TRUE(qFuzzyCompare(models[0]->localMatrix(), asLoaded));
+
+    core->settings()->setSceneIniLayout(core->scenes().first()->captureLayout());
+    core->settings()->save();
+    const QMatrix4x4 stored =
+        qvariant_cast<QMatrix4x4>(QSettings(settingsIniPath(), QSettings::IniFormat).value("Model_0/matrix"));
+    EXPECT_TRUE(Framework::isFinite(stored));
 }
 
 TEST_F(CoreStartupTest, NothingStoredGivesOneEmptySceneWithTheStoredEffect)

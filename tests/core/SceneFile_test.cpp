@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/scene/SceneFile.h"
+#include "framework/LogCapture.h"
 
 using namespace Vexalo::Orvena::Viza;
 
@@ -316,6 +319,50 @@ TEST(SceneFileTest, MissingAndWrongValuesReadAsTheirDefaults)
     EXPECT_TRUE(layout.effect.isEmpty());
 
     EXPECT_TRUE(read(QJsonObject{}).modelGroups.isEmpty());
+}
+
+// A scene saved while a placement of NaN was still taken holds null where the NaN was (JSON has
+// no NaN); a cell beyond what a float holds would read as an infinity. Either placement is
+// replaced by the default with a warning; the sound one beside it is kept.
+TEST(SceneFileTest, APlacementThatIsNoFiniteMatrixReadsAsTheDefaultWithAWarning)
+{
+    QMatrix4x4 hidden;
+    hidden(0, 3) = std::numeric_limits<float>::quiet_NaN();
+    QMatrix4x4 placed;
+    placed.translate(0.5f, 0.0f);
+    SceneIniLayout written;
+    written.modelGroups.resize(2);
+    written.modelGroups[0].path = dataPath("models/a/a.model3.json");
+    written.modelGroups[0].matrix = hidden;
+    written.modelGroups[1].path = dataPath("models/b/b.model3.json");
+    written.modelGroups[1].matrix = placed;
+    written.itemGroups.resize(1);
+    written.itemGroups[0].path = dataPath("items/star.png");
+    written.itemGroups[0].matrix = hidden;
+    QJsonObject saved = sceneLayoutToJson(written, true);
+    const QByteArray text = QJsonDocument(saved).toJson(QJsonDocument::Compact);
+    ASSERT_TRUE(text.contains("null")) << text.toStdString();
+
+    QJsonObject beyond = QJsonDocument::fromJson(text).object();
+    QJsonArray items = beyond.value("items").toArray();
+    QJsonObject item = items.at(0).toObject();
+    item.insert("matrix", QJsonArray{QJsonArray{1e39, 0, 0, 0}, QJsonArray{0, 1, 0, 0}});
+    items.replace(0, item);
+    beyond.insert("items", items);
+
+    FrameworkTest::LogCapture log;
+    for (const QJsonObject& root : {QJsonDocument::fromJson(text).object(), beyond}) {
+        log.clear();
+        const SceneIniLayout layout = read(root);
+        ASSERT_EQ(layout.modelGroups.size(), 2);
+        EXPECT_FALSE(layout.modelGroups[0].placementStored);
+        EXPECT_TRUE(layout.modelGroups[0].matrix.isIdentity());
+        EXPECT_TRUE(layout.modelGroups[1].placementStored);
+        EXPECT_EQ(layout.modelGroups[1].matrix, placed);
+        ASSERT_EQ(layout.itemGroups.size(), 1);
+        EXPECT_TRUE(layout.itemGroups[0].matrix.isIdentity());
+        EXPECT_EQ(log.count(QtWarningMsg, "a placement that is no finite matrix"), 2);
+    }
 }
 
 TEST(SceneFileTest, OverlongListsAndBadFilesAreRefused)

@@ -1,3 +1,6 @@
+#include <array>
+#include <bit>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -137,6 +140,74 @@ TEST_F(SceneGroups, OnlyAStoredMatrixIsAPlacement)
     const SceneIniLayout again = load();
     ASSERT_EQ(again.modelGroups.size(), 2);
     EXPECT_TRUE(again.modelGroups[1].placementStored);
+}
+
+// How settings.ini keeps a placement: a variant of type 82 (the matrix) holding its sixteen
+// cells row by row as big-endian floats, every byte escaped. Cells given here as raw words.
+QByteArray storedMatrix(const std::array<quint32, 16>& words)
+{
+    QByteArray text = "@Variant(\\0\\0\\0R";
+    for (const quint32 word : words) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            text += QByteArray("\\x") + QByteArray::number((word >> shift) & 0xff, 16).rightJustified(2, '0');
+    }
+    return text + ")";
+}
+
+// A file written while a placement of NaN was still taken (a script's translate(NaN, Infinity)
+// stored ff c0 00 00 and 7f c0 00 00 in the matrix) gives its model, its item and the scene's
+// view the default placement, each with a warning, and a sound matrix beside them is kept.
+TEST_F(SceneGroups, AStoredPlacementOfNaNIsReplacedByTheDefaultWithAWarning)
+{
+    constexpr quint32 one = 0x3f800000, negativeNaN = 0xffc00000, nan = 0x7fc00000, inf = 0x7f800000;
+    const std::array<quint32, 16> translatedToNaN{one, 0, 0, negativeNaN, 0, one, 0, nan, 0, 0, one, 0, 0, 0, 0, one};
+    const std::array<quint32, 16> infiniteScale{inf, 0, 0, 0, 0, inf, 0, 0, 0, 0, one, 0, 0, 0, 0, one};
+    const std::array<quint32, 16> halfRight{one, 0, 0, 0x3f000000, 0, one, 0, 0, 0, 0, one, 0, 0, 0, 0, one};
+    const QString broken = file("broken.model3.json"), sound = file("sound.model3.json"), hat = file("hat.png");
+    {
+        QFile ini(settingsIniPath());
+        QDir().mkpath(QFileInfo(ini).path());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nversion=1.8.0\nmatrix=" + storedMatrix(infiniteScale) +
+                  "\n\n[Model_0]\npath=" + broken.toUtf8() + "\nmatrix=" + storedMatrix(translatedToNaN) +
+                  "\n\n[Model_1]\npath=" + sound.toUtf8() + "\nmatrix=" + storedMatrix(halfRight) +
+                  "\n\n[Item_0]\npath=" + hat.toUtf8() + "\nmatrix=" + storedMatrix(translatedToNaN) +
+                  "\nmodelIndex=-1\n");
+    }
+    // The bytes are those the program writes for such a matrix.
+    {
+        QMatrix4x4 written;
+        written(0, 3) = std::bit_cast<float>(negativeNaN);
+        written(1, 3) = std::bit_cast<float>(nan);
+        QSettings check(files.filePath("check.ini"), QSettings::IniFormat);
+        check.setValue("matrix", QVariant::fromValue(written));
+        check.sync();
+        QFile raw(check.fileName());
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(raw.readAll().contains("\\xff\\xc0\\0\\0"));
+        const QMatrix4x4 read = qvariant_cast<QMatrix4x4>(ini().value("Model_0/matrix"));
+        EXPECT_EQ(std::bit_cast<quint32>(read(0, 3)), negativeNaN) << "the words written are not those read";
+        EXPECT_EQ(std::bit_cast<quint32>(read(1, 3)), nan);
+    }
+
+    FrameworkTest::LogCapture log;
+    const SceneIniLayout layout = load();
+    ASSERT_EQ(layout.modelGroups.size(), 2);
+    EXPECT_FALSE(layout.modelGroups[0].placementStored);
+    EXPECT_TRUE(layout.modelGroups[0].matrix.isIdentity());
+    EXPECT_TRUE(layout.modelGroups[1].placementStored);
+    EXPECT_FLOAT_EQ(layout.modelGroups[1].matrix(0, 3), 0.5f);
+    ASSERT_EQ(layout.itemGroups.size(), 1);
+    EXPECT_TRUE(layout.itemGroups[0].matrix.isIdentity());
+    EXPECT_TRUE(layout.matrix.isIdentity());
+    EXPECT_EQ(log.count(QtWarningMsg, "Placement that is no finite matrix"), 3);
+
+    // Saved again, the file holds finite placements only.
+    saveAndReload(layout);
+    log.clear();
+    const SceneIniLayout again = load();
+    EXPECT_EQ(log.count(QtWarningMsg, "Placement that is no finite matrix"), 0);
+    ASSERT_EQ(again.modelGroups.size(), 2);
 }
 
 TEST_F(SceneGroups, WithoutAModelTheLastPathIsTheSceneAndNoItemAttachesToIt)

@@ -410,6 +410,70 @@ TEST_F(ScriptGlobalObjectTest, MessageAndErrorBoxesReturnAtOnceAndCallBackWhenCl
         EXPECT_TRUE(dialog.isNull());
 }
 
+// A script opening dialogs in a loop would cover the screen with windows: it keeps a few open at
+// once, is told once, and each closed dialog gives its place back. One script's limit is no
+// other's, and modal dialogs count as well.
+TEST_F(ScriptGlobalObjectTest, AScriptKeepsAFewDialogsOpenAndIsToldOnceWhenItAsksForMore)
+{
+    Fw::ScriptLogPool::instance()->clear();
+    ScriptContext* flood = script(R"(
+        function onKeyDown(k) {
+            if (k == 'flood') for (var i = 0; i < 1000; ++i) Viza.openMessageDialog('Flood', 'Box ' + i);
+            if (k == 'errors') for (var i = 0; i < 10; ++i) Viza.openErrorDialog('Flood', 'Error ' + i);
+            if (k == 'ask') Viza.openTextDialog('Ask', 'Name?', function (t) { log.add('answered ' + t) });
+            log.add('returned ' + k);
+        })");
+    ScriptContext* other = script("function onKeyDown(k) { Viza.openMessageDialog('Other', 'Mine') }");
+    QElapsedTimer took;
+    took.start();
+    flood->onKeyDown("flood");
+    EXPECT_LT(took.elapsed(), 5000) << "the refused dialogs took the script's time";
+    EXPECT_EQ(taken(), QStringList{"returned flood"});
+    EXPECT_EQ(dialogs.shown.size(), ScriptContext::maxDialogs);
+    EXPECT_EQ(flood->dialogCount(), ScriptContext::maxDialogs);
+    flood->onKeyDown("errors");
+    int answered = 0;
+    dialogs.answer = [&](QDialog* dialog) {
+        ++answered;
+        dialog->reject();
+        return dialog->result();
+    };
+    flood->onKeyDown("ask");
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(dialogs.shown.size(), ScriptContext::maxDialogs);
+    const auto toldTimes = [] {
+        int told = 0;
+        for (int i = 0; i < Fw::ScriptLogPool::instance()->count(); ++i)
+            told += Fw::ScriptLogPool::instance()->at(i).message.contains("8 dialogs open") ? 1 : 0;
+        return told;
+    };
+    EXPECT_EQ(toldTimes(), 1);
+
+    other->onKeyDown("mine");
+    EXPECT_EQ(dialogs.shown.size(), ScriptContext::maxDialogs + 1);
+
+    // A closed box gives its place back: a modal dialog may open now, and goes when answered.
+    auto* first = qobject_cast<QMessageBox*>(dialogs.shown.first().data());
+    ASSERT_NE(first, nullptr);
+    first->button(QMessageBox::Ok)->click();
+    runDeferredDeletes();
+    EXPECT_EQ(flood->dialogCount(), ScriptContext::maxDialogs - 1);
+    flood->onKeyDown("ask");
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(flood->dialogCount(), ScriptContext::maxDialogs - 1);
+
+    // All closed, a new flood is told again.
+    for (const QPointer<QDialog>& dialog : dialogs.shown) {
+        if (dialog)
+            dialog->reject();
+    }
+    runDeferredDeletes();
+    EXPECT_EQ(flood->dialogCount(), 0);
+    flood->onKeyDown("flood");
+    EXPECT_EQ(flood->dialogCount(), ScriptContext::maxDialogs);
+    EXPECT_EQ(toldTimes(), 2);
+}
+
 // What a script gives its dialogs to say is shown as it is: markup, an entity and a picture's
 // name stay text, in the message and error boxes and the input dialogs' prompts alike.
 TEST_F(ScriptGlobalObjectTest, ADialogsTextIsShownAsTheScriptGaveIt)

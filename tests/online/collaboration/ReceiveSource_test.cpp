@@ -26,6 +26,7 @@
 #include "core/scene/TimedFrameQueue.h"
 #include "framework/FrameworkStartup.h"
 #include "framework/model/Parameter.h"
+#include "framework/transform/Transform2D.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/collaboration/ReceivedPlacement.h"
 #include "online/collaboration/VexaloData.h"
@@ -257,6 +258,97 @@ TEST_F(ReceiveSource, UnderTheLockTheModelStaysWhereItStandsHere)
     const QMatrix4x4 placed = model->collaborationMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(placed.constData()[i], here.constData()[i], 1e-5f) << i;
+}
+
+// A participant's frame whose model or item placement holds NaN or an infinity would hide the
+// model here and poison every placement computed from it after (the lock's correction, the
+// items' offsets). Such frames are dropped, told once per participant however many come, and
+// the participant's next sound frame is applied.
+TEST_F(ReceiveSource, FramesWithAPlacementThatIsNoFiniteMatrixAreDroppedWithOneWarningPerParticipant)
+{
+    const auto near = [](const QMatrix4x4& a, const QMatrix4x4& b) {
+        for (int i = 0; i < 16; ++i) {
+            if (!(std::abs(a.constData()[i] - b.constData()[i]) <= 1e-5f))
+                return false;
+        }
+        return true;
+    };
+    QPointer<Item> item = received(3);
+    ASSERT_TRUE(item);
+    QMatrix4x4 sent;
+    sent.translate(0.3f, 0.1f);
+    VexaloData sound;
+    fill(sound, 100);
+    sound.matrix = Collaboration::toRowMajor(sent);
+    sound.items = {entry(3)};
+    send(sound);
+    play();
+    const QMatrix4x4 local = model->localMatrix();
+    const QMatrix4x4 shared = model->collaborationMatrix();
+    const QMatrix4x4 itemPlaced = item->transformMatrix();
+    const float base0 = base(0);
+
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        int cell;
+        float value;
+        bool inItem;
+        bool lock;
+    };
+    const Case cases[] = {
+        {"the model's translation NaN", 3, nan, false, false},
+        {"the model's scale infinite", 0, inf, false, false},
+        {"the model's placement NaN under the lock", 5, -nan, false, true},
+        {"the model's placement infinite as the lock goes", 7, -inf, false, false},
+        {"an item's placement NaN", 3, nan, true, false},
+        {"an item's placement infinite under the lock", 0, inf, true, true},
+    };
+    Warnings warnings;
+    const QString told = QStringLiteral("[CollaborationReceiveSource] frames of participant %1 with a placement that "
+                                        "is no finite matrix are dropped")
+                             .arg(user);
+    for (const Case& c : cases) {
+        VexaloData bad;
+        fill(bad, 200);
+        bad.matrix = sound.matrix;
+        bad.items = {entry(3)};
+        (c.inItem ? bad.items[0].matrix : bad.matrix)[c.cell] = c.value;
+        for (int frame = 0; frame < 3; ++frame)
+            send(bad, c.lock);
+        play();
+        // As placed, up to the rounding of playing the last sound frame again.
+        EXPECT_TRUE(near(model->localMatrix(), local)) << c.what;
+        EXPECT_TRUE(near(model->collaborationMatrix(), shared)) << c.what;
+        EXPECT_TRUE(near(item->transformMatrix(), itemPlaced)) << c.what;
+        // Nothing of the frame was taken, its parameters neither.
+        EXPECT_EQ(base(0), base0) << c.what;
+    }
+    EXPECT_EQ(warnings.count(told), 1);
+
+    // The next sound frame is applied, placement and parameters.
+    QMatrix4x4 moved = sent;
+    moved.translate(0.2f, 0.0f);
+    sound.matrix = Collaboration::toRowMajor(moved);
+    fill(sound, 300);
+    send(sound);
+    play();
+    EXPECT_FALSE(near(model->localMatrix(), local));
+    EXPECT_TRUE(Framework::isFinite(model->localMatrix()));
+    EXPECT_NE(base(0), base0);
+
+    // A participant that comes again is told again.
+    CollaborationReceiveSource::disableUser(user);
+    Model* again = load();
+    ASSERT_NE(again, nullptr);
+    again->setupCollaborationModel(user, QMatrix4x4());
+    VexaloData bad;
+    fill(bad, 0);
+    bad.matrix[0] = nan;
+    send(bad);
+    EXPECT_EQ(warnings.count(told), 2);
 }
 
 TEST_F(ReceiveSource, AFrameOfNoKindResetsTheRecordAndIsNeverApplied)
