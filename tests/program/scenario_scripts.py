@@ -2,7 +2,10 @@
 update never ends is cut off after its 5 s while the others go on; a script's timer opens a
 message box through the `Viza` object, and closing it calls the script back; a script's drawing
 shows over the stage, a key pressed in the main window moves the model through it, it stays
-switched on across a restart, and a key callback that never ends is cut off too."""
+switched on across a restart, and a key callback that never ends is cut off too. A script that
+hands the model NaN and infinities is told so and the model stays on the stage, also after a
+restart with scripts off from a settings file that an earlier version stored such a placement
+in; a script opening a thousand message boxes in a loop opens eight."""
 import harness
 
 STUCK = "function update() { for (;;) {} }\n"
@@ -31,7 +34,31 @@ function onKeyDown(key) {
 """
 # J starts a key callback that never ends.
 STUCK_KEY = 'function onKeyDown(key) { if (key == "J") for (;;) {} }\n'
+# N hands the current model NaN and infinities, each told as a TypeError; F opens a thousand
+# message boxes.
+VALUES = """function onKeyDown(key) {
+    if (key == "N" && Viza.currentModel) {
+        try { Viza.currentModel.translate(NaN, Infinity) } catch (e) { if (e.name != "TypeError") throw e }
+        try { Viza.currentModel.move({ X: NaN, Delay: 0 }) } catch (e) { if (e.name != "TypeError") throw e }
+    }
+    if (key == "F")
+        for (var i = 0; i < 1000; ++i)
+            Viza.openMessageDialog("Flood", "Box " + i);
+}
+"""
 RED = "#ff0000"
+
+
+def stored_matrix(cells) -> str:
+    """A placement as settings.ini keeps it: a variant of type 82 with the sixteen cells row by
+    row as big-endian 32-bit words, every byte escaped."""
+    words = "".join("".join(f"\\x{(cell >> shift) & 0xff:02x}" for shift in (24, 16, 8, 0)) for cell in cells)
+    return "@Variant(\\0\\0\\0R" + words + ")"
+
+
+ONE = 0x3f800000
+# What a script's translate(NaN, Infinity) stored before such placements were refused.
+NAN_PLACEMENT = [ONE, 0, 0, 0xffc00000, 0, ONE, 0, 0x7fc00000, 0, 0, ONE, 0, 0, 0, 0, ONE]
 
 
 def red_pixels(h: harness.Harness, name: str) -> int:
@@ -54,7 +81,7 @@ def press_ok(h: harness.Harness, box: int, title: str) -> None:
 def scenario(h: harness.Harness):
     paths = [h.write(f"scripts/{name}.js", text) for name, text in
              (("alive", ALIVE), ("stuck", STUCK), ("dialog", DIALOG), ("paint_move", PAINT_MOVE),
-              ("stuck_key", STUCK_KEY))]
+              ("stuck_key", STUCK_KEY), ("values", VALUES))]
     h.setting("scriptEnabled", "true")
     h.setting("enabledScriptPaths", ", ".join(f'"{path}"' for path in paths))
     h.without_tips()
@@ -90,6 +117,32 @@ def scenario(h: harness.Harness):
 
         h.wait_for(moved, "the model did not move to the right after K", 15)
 
+    with h.step("NaN and infinities from a script are refused, the script told, the model kept"):
+        h.activate(h.main)
+        before = h.stage_box(h.shot("before-nan"))
+        h.key("n")
+        h.expect(h.in_log("Model.translate: the placement would hold a value that is no finite number", 30),
+                 "the script was not told that its translate(NaN, Infinity) was refused")
+        h.expect(h.in_log("move: X, Y, Scale, Rotation and Delay must give a placement of finite numbers", 30),
+                 "the script was not told that its move({ X: NaN }) was refused")
+        h.expect(h.log_count("Failed to call script! onKeyDown") == 0, "the refusal was not a TypeError the script caught")
+        after = h.stage_box(h.shot("after-nan"))
+        # The script's red rectangle alone would make a box too: the model's own box stays.
+        h.expect(after is not None and all(abs(a - b) <= 30 for a, b in zip(before, after)),
+                 f"the model left the stage after the script's NaN ({before} before, {after} after)")
+
+    with h.step("a thousand message boxes from one loop open eight, told once"):
+        h.activate(h.main)
+        h.key("f")
+        h.expect(h.in_log("already has 8 dialogs open; no more are opened", 30),
+                 "the script's flood of message boxes was not told it is refused")
+        boxes = h.wait_for(lambda: len(h.windows("^Flood$")) == 8 and h.windows("^Flood$"),
+                           f"not eight of the script's message boxes show ({len(h.windows('^Flood$'))})", 30)
+        h.expect(h.log_count("dialogs open; no more are opened") == 1, "the refusal was told more than once")
+        for box in boxes:
+            h.close(box)
+        h.expect(h.gone("Flood", timeout=30), "the script's message boxes stayed after they were closed")
+
     with h.step("a key callback that never ends is cut off and the window repaints"):
         failed = "Failed to call script! onKeyDown"
         h.activate(h.main)
@@ -101,12 +154,24 @@ def scenario(h: harness.Harness):
         h.expect(h.log_count(failed) == 1, f"the stuck key callback failed {h.log_count(failed)} times")
 
     h.expect(h.stop() == 0, "the program with a stuck script did not end with 0")
+    stored = h.settings_value("Model_0", "matrix") or ""
+    h.expect(stored.startswith("@Variant(") and "\\x7f\\xc0\\0\\0" not in stored and "\\xff\\xc0\\0\\0" not in stored,
+             f"settings.ini keeps a placement of NaN for the model: {stored}")
 
     with h.step("after a restart the script is still switched on and draws again"):
         h.start_signed_in()
         h.wait_for(lambda: red_pixels(h, "painted-again") > 3000, "the script did not draw again after a restart",
                    30)
     h.expect(h.stop() == 0, "the program did not end with 0 after the restart")
+
+    with h.step("a placement of NaN an earlier version stored is healed: the model shows with scripts off"):
+        h.setting("matrix", stored_matrix(NAN_PLACEMENT), group="Model_0")
+        h.setting("scriptEnabled", "false")
+        h.start_signed_in()  # waits until the model stands on the stage
+        h.expect(h.in_log("Placement that is no finite matrix, the default is taken", 30),
+                 "the stored placement of NaN was not warned of")
+        h.expect(red_pixels(h, "scripts-off") < 100, "a script drew while scripts were off")
+    h.expect(h.stop() == 0, "the program did not end with 0 after the healed start")
 
 
 harness.run(scenario)
