@@ -49,6 +49,18 @@ VALUES = """function onKeyDown(key) {
 RED = "#ff0000"
 
 
+def still_box(h: harness.Harness, name: str):
+    """The models' box on the stage once it holds still (a move glides for a while)."""
+    box = None
+
+    def held():
+        nonlocal box
+        last, box = box, h.stage_box(h.shot(name))
+        return last is not None and box is not None and all(abs(a - b) <= 8 for a, b in zip(last, box))
+    h.wait_for(held, "the model does not hold still on the stage", 20, 0.5)
+    return box
+
+
 def stored_matrix(cells) -> str:
     """A placement as settings.ini keeps it: a variant of type 82 with the sixteen cells row by
     row as big-endian 32-bit words, every byte escaped."""
@@ -119,14 +131,14 @@ def scenario(h: harness.Harness):
 
     with h.step("NaN and infinities from a script are refused, the script told, the model kept"):
         h.activate(h.main)
-        before = h.stage_box(h.shot("before-nan"))
+        before = still_box(h, "before-nan")
         h.key("n")
         h.expect(h.in_log("Model.translate: the placement would hold a value that is no finite number", 30),
                  "the script was not told that its translate(NaN, Infinity) was refused")
         h.expect(h.in_log("move: X, Y, Scale, Rotation and Delay must give a placement of finite numbers", 30),
                  "the script was not told that its move({ X: NaN }) was refused")
         h.expect(h.log_count("Failed to call script! onKeyDown") == 0, "the refusal was not a TypeError the script caught")
-        after = h.stage_box(h.shot("after-nan"))
+        after = still_box(h, "after-nan")
         # The script's red rectangle alone would make a box too: the model's own box stays.
         h.expect(after is not None and all(abs(a - b) <= 30 for a, b in zip(before, after)),
                  f"the model left the stage after the script's NaN ({before} before, {after} after)")
