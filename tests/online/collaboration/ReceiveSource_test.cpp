@@ -349,6 +349,15 @@ TEST_F(ReceiveSource, FramesWithAPlacementThatIsNoFiniteMatrixAreDroppedWithOneW
     bad.matrix[0] = nan;
     send(bad);
     EXPECT_EQ(warnings.count(told), 2);
+
+    // The placement a participant's model link carries is refused the same way.
+    QMatrix4x4 linked;
+    linked.translate(0.1f, 0.0f);
+    again->setupCollaborationModel(user, linked);
+    QMatrix4x4 hidden;
+    hidden(1, 3) = inf;
+    again->setupCollaborationModel(user, hidden);
+    EXPECT_EQ(again->collaborationMatrix(), linked);
 }
 
 TEST_F(ReceiveSource, AFrameOfNoKindResetsTheRecordAndIsNeverApplied)

@@ -1,5 +1,7 @@
 // Effect layers: parameters and their announcements, nested layers of object parameters, the
 // editable particle layer, the export and import, and the helpers for colours and pictures.
+#include <limits>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -141,6 +143,31 @@ TEST(EffectLayerTest, ImportTakesOnlyTheLayersOwnParametersAndLeavesTheSwitch)
     EXPECT_FALSE(layer->enabled());
     EXPECT_TRUE(
         log.contains(QtWarningMsg, "EffectLayer::importObj: id \"contrast\" is not defined in the imported object."));
+}
+
+// Every effect value passes the layer, from the user, a script, a plug-in or a preset file: a
+// number no float holds (NaN, an infinity, or one past a float's range, which a preset's JSON
+// can carry) is refused with a warning and the value stays; the rest of a preset still loads.
+TEST(EffectLayerTest, ANumberThatIsNoFiniteFloatIsRefusedAndTheValueStays)
+{
+    std::unique_ptr<EffectLayer> layer(createEffectLayer("Brightness", true, nullptr));
+    ASSERT_TRUE(layer->setParameter("brightness", QJsonValue(0.25)));
+    FrameworkTest::LogCapture log;
+    QSignalSpy changed(layer.get(), &EffectLayer::parameterChanged);
+    for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), 1e39, -1e300}) {
+        EXPECT_FALSE(layer->setParameter("brightness", QJsonValue(value))) << value;
+        EXPECT_EQ(layer->getParameter("brightness"), QJsonValue(0.25)) << value;
+    }
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_EQ(log.count(QtWarningMsg, "refuses a value that is no finite number"), 5);
+
+    const QJsonObject preset = QJsonDocument::fromJson(R"({"brightness": 1e39, "contrast": 0.5})").object();
+    layer->importObj(preset);
+    EXPECT_EQ(layer->getParameter("brightness"), QJsonValue(0.25));
+    EXPECT_EQ(layer->getParameter("contrast"), QJsonValue(0.5));
+    // Within a float: taken.
+    EXPECT_TRUE(layer->setParameter("brightness", QJsonValue(3e38)));
 }
 
 TEST(EffectLayerTest, AnUnknownIdKeepsTheValuesItWasGivenAndWritesThemBack)

@@ -2,6 +2,7 @@
 // operations need them, a window context of the scene below the GUI root.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QDir>
 #include <QJSEngine>
@@ -354,6 +355,17 @@ TEST_F(ScriptDelegateTest, ColourCorrectionWritesSwitchItOnAndKeepTheirLayers)
     delegate->setBackgroundBlendOpacity(sceneId(), 0.3f);
     EXPECT_FLOAT_EQ(delegate->backgroundBlendOpacity(sceneId()), 0.3f);
     EXPECT_EQ(delegate->backgroundBlendOpacity(sceneId() + 1), 0.0f);
+
+    // Values that are no finite number are refused where the layer takes them; the script that
+    // asked hears a TypeError, a call from outside a script only the warning.
+    CaptureLog log;
+    delegate->setSaturation(sceneId(), ScriptEffectTarget::Overall, std::numeric_limits<float>::quiet_NaN());
+    delegate->setContrast(sceneId(), ScriptEffectTarget::Background, std::numeric_limits<float>::infinity());
+    delegate->setBackgroundBlendOpacity(sceneId(), -std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(delegate->saturation(sceneId(), ScriptEffectTarget::Overall), 0.4f);
+    EXPECT_FLOAT_EQ(delegate->contrast(sceneId(), ScriptEffectTarget::Background), 0.7f);
+    EXPECT_FLOAT_EQ(delegate->backgroundBlendOpacity(sceneId()), 0.3f);
+    EXPECT_TRUE(log.has(QtWarningMsg, "saturation: the value is no finite number"));
 }
 
 TEST_F(ScriptDelegateTest, ShaderLayersUpToTenAndTheirParameters)
