@@ -121,6 +121,23 @@ TEST_F(SceneApplyTest, AFileWrittenByHandBringsItsModelsItemsAndColours)
     EXPECT_EQ(*result.enabledScriptPaths, QStringList{QDir(applicationDataFolder()).filePath("scripts/a.js")});
 }
 
+// A scene saved while a placement of NaN was still taken holds null cells: its model comes where
+// it loads (as the one the fixture loaded stands), on the stage, with a warning.
+TEST_F(SceneApplyTest, AModelSavedWithAPlacementOfNaNComesWhereItLoads)
+{
+    const QMatrix4x4 asLoaded = before.first()->localMatrix();
+    const QString path = write(R"({
+        "type": "orvena VIZA Scene", "major": 1, "minor": 2,
+        "models": [{"path": "models/A/Nori.model3.json", "order": 0,
+                    "matrix": [[1,0,0,null],[0,1,0,null],[0,0,1,0],[0,0,0,1]]}]
+    })");
+    FrameworkTest::LogCapture log;
+    ASSERT_TRUE(applySceneFile(*scene, path).applied);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "a placement that is no finite matrix, the default is taken"));
+    ASSERT_EQ(scene->models().size(), 1);
+    EXPECT_TRUE(qFuzzyCompare(scene->models().first()->localMatrix(), asLoaded));
+}
+
 TEST_F(SceneApplyTest, AnAppliedSceneLeavesItsModelsUnedited)
 {
     const QString path = write(R"({
