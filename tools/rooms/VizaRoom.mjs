@@ -14,6 +14,7 @@ export const Codes = {
     MaxCcuReached: 32757,
     InvalidRegion: 32756,
     GameFull: 32765,
+    SendLimit: 32740,
     InvalidOperation: -2,
 };
 
@@ -30,6 +31,53 @@ export const PLAYERS_LIMIT = wire.MAX_MESSAGE - wire.welcomeSize("x".repeat(255)
 // Refusals are logged at most this many times per room and window, then counted.
 const REFUSED_LINES = 20;
 const REFUSED_WINDOW_MS = 10000;
+
+// What one sender may have relayed to the others in a second, and in a burst. The program sends
+// one frame per 33 ms tick (at most 31 events a second of 0.3 to 10 KB, with a few requests
+// and link lists besides) and its properties once, with its join: each bound is several times
+// that, and a burst always lets the largest message of the kit through. Events past the bound
+// are not relayed; property changes past it are held and their latest state relayed once the
+// budget allows, so that the others' copy of the sender's properties still ends up right.
+export const SEND_LIMITS = {
+    events: { perSecond: 150, burst: 300, bytesPerSecond: 1024 * 1024, bytesBurst: 2 * wire.MAX_MESSAGE },
+    properties: { perSecond: 10, burst: 20, bytesPerSecond: 256 * 1024, bytesBurst: 2 * wire.MAX_MESSAGE },
+};
+
+// A budget that fills at a steady rate up to its burst.
+class Budget {
+    constructor(perSecond, burst, now) {
+        this.perSecond = perSecond;
+        this.burst = burst;
+        this.level = burst;
+        this.at = now;
+    }
+    fill(now) {
+        this.level = Math.min(this.burst, this.level + ((now - this.at) * this.perSecond) / 1000);
+        this.at = now;
+    }
+    // Milliseconds until `amount` is there (0: now).
+    waitFor(amount, now) {
+        this.fill(now);
+        return this.level >= amount ? 0 : Math.ceil(((amount - this.level) * 1000) / this.perSecond);
+    }
+}
+
+// A sender's count and byte budgets of one kind: a message passes when both hold it.
+class SendLimit {
+    constructor(limits, now) {
+        this.count = new Budget(limits.perSecond, limits.burst, now);
+        this.bytes = new Budget(limits.bytesPerSecond, limits.bytesBurst, now);
+    }
+    waitFor(bytes, now) {
+        return Math.max(this.count.waitFor(1, now), this.bytes.waitFor(bytes, now));
+    }
+    take(bytes, now) {
+        if (this.waitFor(bytes, now) > 0) return false;
+        this.count.level -= 1;
+        this.bytes.level -= bytes;
+        return true;
+    }
+}
 
 export function validApplication(options) {
     return typeof options?.appId === "string" && GUID.test(options.appId) &&
@@ -71,7 +119,7 @@ function claimKey(roomId) {
 
 export class VizaRoom extends Room {
     // Set by the start script: the switches and the event log.
-    static switches = { dropUnreliable: false, delay: 0, logEvents: false };
+    static switches = { dropUnreliable: false, delay: 0, logEvents: false, noLimits: false };
     static log = () => {};
     static instances = new Set();
 
@@ -144,8 +192,11 @@ export class VizaRoom extends Room {
     }
 
     onJoin(client, options, auth) {
+        const now = performance.now();
         const actor = { number: this.nextActor++, name: auth.name, properties: auth.properties,
-            propertiesBytes: auth.propertiesBytes, client };
+            propertiesBytes: auth.propertiesBytes, client,
+            limits: { events: new SendLimit(SEND_LIMITS.events, now), properties: new SendLimit(SEND_LIMITS.properties, now) },
+            told: new Set(), heldProperties: null };
         this.actors.set(client.sessionId, actor);
         // The joiner's own answer comes first, then everybody, the joiner included, hears of it.
         if (!this.send(actor, wire.ToClient.Welcome, wire.writeWelcome(actor.number, this.gameName, this.players()))) {
@@ -162,6 +213,7 @@ export class VizaRoom extends Room {
         const actor = this.actors.get(client.sessionId);
         if (!actor) return;
         this.actors.delete(client.sessionId);
+        clearTimeout(actor.heldProperties);
         const leave = wire.writeLeave(actor.number, false);
         for (const other of this.actors.values())
             other.client.sendBytes(wire.ToClient.Leave, leave);
@@ -202,6 +254,7 @@ export class VizaRoom extends Room {
             : [...this.actors.values()].filter((a) => raise.targets.includes(a.number));
         const event = wire.writeEvent(actor.number, raise.code, raise.content);
         if (event.length > wire.MAX_MESSAGE) throw new wire.WireError(`an event of ${event.length} bytes`);
+        if (!this.withinLimit(actor, "events", event.length)) return;
         this.later(() => {
             for (const receiver of receivers)
                 this.send(receiver, wire.ToClient.Event, event);
@@ -223,11 +276,41 @@ export class VizaRoom extends Room {
         }
         actor.properties = merged;
         actor.propertiesBytes = bytes;
+        this.relayProperties(actor);
+    }
+
+    // The sender's properties as they are now, to the others; held, while the sender is over its
+    // budget, until the budget has room for them (a change that comes meanwhile rides along).
+    relayProperties(actor) {
+        if (actor.heldProperties) return;
+        if (!this.withinLimit(actor, "properties", actor.propertiesBytes)) {
+            const wait = actor.limits.properties.waitFor(actor.propertiesBytes, performance.now());
+            actor.heldProperties = setTimeout(() => {
+                actor.heldProperties = null;
+                if (this.actors.get(actor.client.sessionId) === actor) this.relayProperties(actor);
+            }, wait);
+            return;
+        }
         const change = wire.writeProperties(actor.number, actor.properties);
         for (const other of this.actors.values())
             if (other !== actor) this.send(other, wire.ToClient.Properties, change);
         if (VizaRoom.switches.logEvents)
-            VizaRoom.log({ event: "properties", room: this.gameName, actor: actor.number, bytes });
+            VizaRoom.log({ event: "properties", room: this.gameName, actor: actor.number, bytes: actor.propertiesBytes });
+    }
+
+    // Whether the sender's budget of that kind holds a message of `bytes`, which it then takes.
+    // The first time it does not, the sender is told, once, and the server writes a line.
+    withinLimit(actor, kind, bytes) {
+        if (VizaRoom.switches.noLimits || actor.limits[kind].take(bytes, performance.now())) return true;
+        if (!actor.told.has(kind)) {
+            actor.told.add(kind);
+            const limit = SEND_LIMITS[kind];
+            const what = kind === "events" ? "are not relayed" : "are relayed as the limit allows";
+            actor.client.error(Codes.SendLimit, `${kind} past ${limit.perSecond} a second or ` +
+                `${limit.bytesPerSecond} bytes a second ${what}`);
+            VizaRoom.log({ event: "limited", room: this.gameName, actor: actor.number, kind });
+        }
+        return false;
     }
 
     later(send) {

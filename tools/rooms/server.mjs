@@ -10,6 +10,8 @@
 //   --refuse CODE       the name-server step answers every connection with this error (1023, 32757)
 //   --drop-unreliable   unreliable events are not relayed
 //   --delay MS          every relayed event waits this long
+//   --no-limits         every sender's events and property changes are relayed without bound,
+//                       as a server that does not protect its rooms would
 // "/_rooms/drop?user=NAME" (a name, an actor number or "all") drops those clients as a network
 // that stopped would, which the clients see as a time-out.
 import http from "node:http";
@@ -21,7 +23,7 @@ import { MAX_MESSAGE } from "./wire.mjs";
 
 function parseArguments(argv) {
     const options = { port: 0, host: "127.0.0.1", regions: ["jp", "asia", "eu", "us"], cluster: "default",
-        redis: "", publicAddress: "", refuse: 0, dropUnreliable: false, delay: 0, logEvents: false };
+        redis: "", publicAddress: "", refuse: 0, dropUnreliable: false, delay: 0, logEvents: false, noLimits: false };
     for (let i = 0; i < argv.length; ++i) {
         const arg = argv[i];
         const value = () => {
@@ -39,6 +41,7 @@ function parseArguments(argv) {
         case "--drop-unreliable": options.dropUnreliable = true; break;
         case "--delay": options.delay = Number(value()); break;
         case "--log-events": options.logEvents = true; break;
+        case "--no-limits": options.noLimits = true; break;
         default: throw new Error(`unknown argument ${arg}`);
         }
     }
@@ -96,7 +99,7 @@ function answer(res, status, body) {
 async function main() {
     const options = parseArguments(process.argv.slice(2));
     const switches = { refuse: options.refuse, dropUnreliable: options.dropUnreliable, delay: options.delay,
-        logEvents: options.logEvents };
+        logEvents: options.logEvents, noLimits: options.noLimits };
     VizaRoom.switches = switches;
     VizaRoom.log = log;
 
@@ -140,6 +143,7 @@ async function main() {
                         else if (name === "dropUnreliable") switches.dropUnreliable = value === "1" || value === "true";
                         else if (name === "delay") switches.delay = Number(value);
                         else if (name === "logEvents") switches.logEvents = value === "1" || value === "true";
+                        else if (name === "noLimits") switches.noLimits = value === "1" || value === "true";
                         else return answer(res, 400, { error: `unknown switch ${name}` });
                     }
                     presence.publish("viza:switches", switches);
