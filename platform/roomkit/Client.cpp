@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <deque>
 #include <functional>
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <QtEndian>
 
 #include "online/http/HttpRequest.h"
 #include "roomkit/LoadBalancing.h"
@@ -36,6 +39,51 @@ constexpr int PingIntervalMs = 2000;
 // A leave the server does not answer by closing ends here.
 constexpr int LeaveTimeoutMs = 5000;
 constexpr int InternalError = -1;
+// What one sender's events and property changes may cost this client each second. The room
+// server bounds every sender well below this; the bound here is what a server that relays
+// without limit can cost, checked before anything of the message is decoded.
+constexpr double SenderEventsPerSecond = 600;
+constexpr double SenderBytesPerSecond = 4.0 * 1024 * 1024;
+// Senders with budgets of their own (a room holds a handful); any further ones share one.
+constexpr qsizetype MaxSenderBudgets = 64;
+// What the service reports of a room once joined, per room connection; more is dropped.
+constexpr int MaxRoomErrors = 4;
+// Refused messages written to the log per room connection; the rest are only counted.
+constexpr int MaxRefusalLines = 20;
+
+// A budget that fills at a steady rate up to its burst, two seconds' worth.
+class Budget
+{
+public:
+    explicit Budget(double perSecond)
+        : perSecond(perSecond),
+          level(2 * perSecond)
+    {
+        clock.start();
+    }
+    // Takes `amount` when the budget holds it (a burst holds the largest message).
+    bool take(double amount)
+    {
+        level = std::min(2 * perSecond, level + static_cast<double>(clock.restart()) * perSecond / 1000);
+        if (level < amount)
+            return false;
+        level -= amount;
+        return true;
+    }
+
+private:
+    double perSecond;
+    double level;
+    QElapsedTimer clock;
+};
+
+struct SenderBudget
+{
+    Budget events{SenderEventsPerSecond};
+    Budget eventBytes{SenderBytesPerSecond};
+    Budget propertyBytes{SenderBytesPerSecond};
+    bool warned = false;
+};
 
 // A number or string as the service frames them (MessagePack's integer and text forms).
 class FrameReader
@@ -229,6 +277,13 @@ struct Client::Impl
     int sentCount = 0;
     int receivedCount = 0;
     int refusedCount = 0;
+    // Of the current room connection: the senders' budgets, the latest property change of each
+    // sender not yet delivered, and what was reported and logged.
+    QHash<int, SenderBudget> senders;
+    SenderBudget otherSenders;
+    QHash<int, QByteArray> heldProperties;
+    int roomErrors = 0;
+    int refusalLines = 0;
 
     // What arrived before a disconnect is not delivered after it.
     void post(std::function<void()> callback) { inbox.push_back({generation, std::move(callback)}); }
@@ -262,6 +317,10 @@ struct Client::Impl
     void refuse(const QString& reason);
     bool send(const QByteArray& frame);
     std::vector<Player> players(const std::vector<Wire::PlayerEntry>& entries) const;
+    // Whether the sender's budget holds an event (or a property change) of `bytes`, which it then
+    // takes; a sender past it is warned of once.
+    bool withinBudget(int sender, bool event, qsizetype bytes);
+    void deliverProperties(int number);
 };
 
 template <class Done>
@@ -390,6 +449,11 @@ void Client::Impl::matchmakingAnswer(const QJsonObject& answer)
 void Client::Impl::openRoom(const QUrl& url)
 {
     phase = Phase::Handshake;
+    senders.clear();
+    otherSenders = SenderBudget();
+    heldProperties.clear();
+    roomErrors = 0;
+    refusalLines = 0;
     auto* ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, owner.get());
     ws->setMaxAllowedIncomingMessageSize(Wire::MaxMessageSize + 64);
     ws->setMaxAllowedIncomingFrameSize(Wire::MaxMessageSize + 64);
@@ -416,7 +480,48 @@ void Client::Impl::openRoom(const QUrl& url)
 void Client::Impl::refuse(const QString& reason)
 {
     ++refusedCount;
-    qCWarning(roomkitLog).noquote() << "[roomkit] refused a message from the room:" << reason;
+    if (++refusalLines <= MaxRefusalLines)
+        qCWarning(roomkitLog).noquote() << "[roomkit] refused a message from the room:" << reason;
+    if (refusalLines == MaxRefusalLines)
+        qCWarning(roomkitLog).noquote() << "[roomkit] further refused messages of this room are only counted";
+}
+
+bool Client::Impl::withinBudget(int sender, bool event, qsizetype bytes)
+{
+    SenderBudget& of = senders.contains(sender) || senders.size() < MaxSenderBudgets ? senders[sender] : otherSenders;
+    const auto size = static_cast<double>(bytes);
+    if (event ? of.events.take(1) && of.eventBytes.take(size) : of.propertyBytes.take(size))
+        return true;
+    if (!of.warned) {
+        of.warned = true;
+        qCWarning(roomkitLog).noquote()
+            << QStringLiteral("[roomkit] player %1 sends more than a room carries: its events past the bound are "
+                              "dropped, its property changes delivered as the bound allows")
+                   .arg(sender);
+    }
+    return false;
+}
+
+void Client::Impl::deliverProperties(int number)
+{
+    const auto held = heldProperties.constFind(number);
+    if (held == heldProperties.cend())
+        return;
+    if (!withinBudget(number, false, held->size())) {
+        // Tried again at the next service(), with whatever change is latest by then.
+        post([this, number] { deliverProperties(number); });
+        return;
+    }
+    const QByteArray body = heldProperties.take(number);
+    auto change = Wire::readPropertiesMessage(body);
+    if (!change)
+        return refuse(change.error());
+    const auto player = std::find_if(room.players.begin(), room.players.end(),
+                                     [&](const Player& p) { return p.getNumber() == change->number; });
+    if (player == room.players.end())
+        return;
+    player->properties = change->properties;
+    listener.onPlayerPropertiesChange(change->number, change->properties);
 }
 
 void Client::Impl::received(const QByteArray& message)
@@ -438,6 +543,17 @@ void Client::Impl::received(const QByteArray& message)
         if (phase == Phase::Handshake) {
             closeSocket(false);
             joinFailed(code && *code != 0 ? static_cast<int>(*code) : InternalError, text.left(1024));
+        } else if (phase == Phase::InRoom && code && roomErrors++ < MaxRoomErrors) {
+            // Something this client sent was refused or bounded: said once, on one line.
+            QString line = text.left(1024);
+            for (QChar& c : line) {
+                if (!c.isPrint())
+                    c = QLatin1Char(' ');
+            }
+            post([this, code = static_cast<int>(*code), line] {
+                listener.debugReturn(1, QStringLiteral("the room service says: %1 (%2)").arg(line).arg(code));
+                listener.serverErrorReturn(code);
+            });
         }
         return;
     }
@@ -514,19 +630,20 @@ void Client::Impl::roomData(int type, QByteArrayView body)
         return;
     }
     case Wire::ToClient::Properties: {
-        auto change = Wire::readPropertiesMessage(body);
-        if (!change)
-            return refuse(change.error());
-        post([this, change = std::move(*change)] {
-            for (Player& player : room.players) {
-                if (player.getNumber() == change.number)
-                    player.properties = change.properties;
-            }
-            listener.onPlayerPropertiesChange(change.number, change.properties);
-        });
+        if (body.size() < 4)
+            return refuse(QStringLiteral("a property change without its player"));
+        // Each change carries the player's whole table: only the latest one of a player waiting
+        // for delivery is read, when it is delivered.
+        const int number = qFromBigEndian<qint32>(body.data());
+        const bool waiting = heldProperties.contains(number);
+        heldProperties.insert(number, body.toByteArray());
+        if (!waiting)
+            post([this, number] { deliverProperties(number); });
         return;
     }
     case Wire::ToClient::Event: {
+        if (body.size() >= 4 && !withinBudget(qFromBigEndian<qint32>(body.data()), true, body.size()))
+            return;
         auto event = Wire::readEvent(body);
         if (!event)
             return refuse(event.error());

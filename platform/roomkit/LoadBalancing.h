@@ -48,6 +48,9 @@ enum : int {
     GameDoesNotExist = 32758,
     MaxCcuReached = 32757,
     InvalidRegion = 32756,
+    GameFull = 32765,
+    // Some of what this client sent went past the room's bound for one sender.
+    SendLimit = 32740,
 };
 }
 
