@@ -2,7 +2,7 @@
 // and prints every signal and the outcome of every step as one JSON line on standard output.
 //
 //   viza-room-peer [--server HOST:PORT] [--app-id GUID] [--name NAME] [--share] [--region CODE]
-//                  [--download-base URL] [--timeout MS] [--manager] [--core] [--storage URL]
+//                  [--download-base URL] [--timeout MS] [--manager] [--core] [--kit] [--storage URL]
 //                  [--landmarks DIR] [STEP ...]
 //
 // --storage is the file storage's address (the key its uploads carry comes from the environment
@@ -19,6 +19,14 @@
 //   busy MS EVERY (from now on holds its thread for MS milliseconds every EVERY milliseconds,
 //                  as a program's GUI thread that stands in drawing its windows; "busy 0" ends it)
 //   frame | notify | request-model N | request-item N | item-urls URL... | model-urls N URL...
+//   repeat COUNT EVERY STEP[;STEP...] (runs the steps COUNT times, a round every EVERY
+//                  milliseconds, 0 as fast as they go; only failures and the end print a line)
+// With --kit the peer is a bare client of the room kit, as another program could be, without the
+// program's room client; "connect", "create [ID]", "join ID", "leave", "sleep", "quit" and
+// "repeat" work as above, its reports print as "kit.<callback>", and
+//   property BYTES (sets its property "blob" to a new text of BYTES characters)
+//   event CODE BYTES (raises a reliable event of that code to everybody else, a byte array of
+//                     BYTES as its content)
 // With --manager a collaboration manager (without a live core) owns the room client and ticks
 // it; its signals print as "manager.<signal>", and these steps drive it:
 //   start [ID] (a new room without ID; waits for started, startFailed or finished)
@@ -62,10 +70,12 @@
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -88,15 +98,16 @@
 #include "core/CoreParts.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
-#include "framework/model/Parameter.h"
 #include "core/scene/Item.h"
 #include "core/scene/Scene.h"
 #include "framework/FrameworkStartup.h"
+#include "framework/model/Parameter.h"
 #include "online/collaboration/CollaborationReceiveSource.h"
 #include "online/model_uploader/FileApiManager.h"
 #include "online/rooms/CollaborationManager.h"
 #include "online/rooms/PhotonServer.h"
 #include "online/rooms/RoomService.h"
+#include "roomkit/LoadBalancing.h"
 #include "tracking/capture/CameraInfoModel.h"
 #include "tracking/mediapipe/ModelFiles.h"
 
@@ -161,15 +172,49 @@ struct Manager : CollaborationManager
     using CollaborationManager::startNetwork;
 };
 
+// The bare kit's client and its reports, each printed.
+struct KitPeer : ExitGames::LoadBalancing::Listener
+{
+    explicit KitPeer(std::function<void(const char*, QJsonObject)> report)
+        : report(std::move(report)),
+          client(*this, Vexalo::Orvena::Photon::roomService().applicationId, QStringLiteral("1.5"),
+                 ExitGames::LoadBalancing::ClientConstructOptions(0, false, 1, false, 1))
+    {}
+    void onAvailableRegions(const std::vector<QString>& regions, const std::vector<QString>&) override
+    {
+        client.selectRegion(regions.empty() ? QString() : regions.front());
+    }
+    void connectionErrorReturn(int code) override { report("kit.connectionError", {{"code", code}}); }
+    void serverErrorReturn(int code) override { report("kit.serverError", {{"code", code}}); }
+    void createRoomReturn(int no, const ExitGames::Common::Hashtable&, const ExitGames::Common::Hashtable&, int code,
+                          const QString&) override
+    {
+        report("kit.joined", {{"no", no}, {"code", code}});
+    }
+    void joinRoomReturn(int no, const ExitGames::Common::Hashtable&, const ExitGames::Common::Hashtable&, int code,
+                        const QString&) override
+    {
+        report("kit.joined", {{"no", no}, {"code", code}});
+    }
+    void leaveRoomReturn(int code, const QString&) override { report("kit.left", {{"code", code}}); }
+
+    std::function<void(const char*, QJsonObject)> report;
+    ExitGames::LoadBalancing::Client client;
+    int properties = 0;
+};
+
 class Peer : public QObject
 {
 public:
-    Peer(QString name, bool share, int timeoutMs, bool managed, bool withCore)
+    Peer(QString name, bool share, int timeoutMs, bool managed, bool withCore, bool bare)
         : name(std::move(name)),
           share(share),
           timeoutMs(timeoutMs)
     {
-        if (withCore) {
+        if (bare) {
+            kit = std::make_unique<KitPeer>(
+                [this](const char* signal, QJsonObject fields) { emitSignal(signal, std::move(fields)); });
+        } else if (withCore) {
             core = std::make_unique<Vexalo::Orvena::Viza::VizaCore>(&network);
             manager = core->collaborationManager();
         } else if (managed) {
@@ -179,11 +224,12 @@ public:
         if (manager) {
             server = manager->findChild<PhotonServer*>();
             watchManager();
-        } else {
+        } else if (!kit) {
             ownServer = std::make_unique<PhotonServer>();
             server = ownServer.get();
         }
-        watch();
+        if (server)
+            watch();
         if (core) {
             // The core's frames, as the program's frame timer runs them: the scenes update, the
             // shared model's state is captured and received copies take theirs.
@@ -200,7 +246,9 @@ public:
         ticker.setInterval(33);
         connect(&ticker, &QTimer::timeout, this, [this] {
             // A manager ticks its room client on its own clock.
-            if (!manager)
+            if (kit)
+                kit->client.service();
+            else if (!manager)
                 server->update();
             check();
         });
@@ -216,6 +264,8 @@ public:
 
     void configure(const QString& region, const QString& downloadBase)
     {
+        if (!server)
+            return;
         if (!region.isEmpty())
             server->setRegion(region);
         // A manager bounds the links by its storage's address unless told otherwise.
@@ -331,6 +381,9 @@ private:
         connect(server, &PhotonServer::modelChangedNotified, this, [this](int no) {
             emitSignal("modelChangedNotified", {{"no", no}});
         });
+        connect(server, &PhotonServer::serverErrorReceived, this, [this](int code) {
+            emitSignal("serverErrorReceived", {{"code", code}});
+        });
     }
 
     void watchManager()
@@ -427,8 +480,11 @@ private:
         if (const auto result = done()) {
             done = nullptr;
             deadline.stop();
-            print({{"step", current}, {"ok", *result}});
+            if (!repeat || !*result)
+                print({{"step", current}, {"ok", *result}});
             failed = failed || !*result;
+            if (repeat)
+                repeat->failed += !*result;
             QTimer::singleShot(0, this, &Peer::next);
         }
     }
@@ -438,8 +494,12 @@ private:
         QJsonObject line{{"step", current}, {"ok", ok}};
         if (!error.isEmpty())
             line.insert(QStringLiteral("error"), error);
-        print(line);
+        // A repeated step prints only when it fails; the round's end says how many went.
+        if (!repeat || !ok)
+            print(line);
         failed = failed || !ok;
+        if (repeat)
+            repeat->failed += !ok;
         QTimer::singleShot(0, this, &Peer::next);
     }
 
@@ -447,6 +507,32 @@ private:
     {
         if (done)
             return;
+        if (repeat && repeat->steps.empty()) {
+            if (++repeat->rounds >= repeat->count) {
+                const Repeat ended = *std::exchange(repeat, std::nullopt);
+                current = ended.step;
+                print({{"step", ended.step},
+                       {"ok", ended.failed == 0},
+                       {"rounds", ended.rounds},
+                       {"failed", ended.failed}});
+            } else {
+                repeat->steps = repeat->round;
+                if (repeat->every > 0) {
+                    QTimer::singleShot(repeat->every, Qt::PreciseTimer, this, &Peer::next);
+                    return;
+                }
+            }
+        }
+        if (repeat) {
+            current = repeat->steps.front();
+            repeat->steps.pop_front();
+            try {
+                run(current.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+            } catch (const std::exception& error) {
+                finish(false, QString::fromUtf8(error.what()));
+            }
+            return;
+        }
         if (steps.empty()) {
             if (!inputOpen)
                 QCoreApplication::exit(failed ? 1 : 0);
@@ -464,9 +550,73 @@ private:
         }
     }
 
+    // The steps of a bare kit client; false for a step it does not know.
+    bool runKit(const QStringList& words)
+    {
+        namespace LB = ExitGames::LoadBalancing;
+        const QString& verb = words[0];
+        LB::Client& client = kit->client;
+        auto state = [&client] { return client.getState(); };
+        if (verb == QLatin1String("connect")) {
+            LB::ConnectOptions options(LB::AuthenticationValues(), QString(),
+                                       Vexalo::Orvena::Photon::roomService().nameServer, 0, false);
+            options.setUsername(name);
+            if (!client.connect(options))
+                throw std::runtime_error("not connected");
+            waitFor(
+                [state] { return state() == LB::PeerState::Authenticated || state() == LB::PeerState::Disconnected; },
+                [state] { return state() == LB::PeerState::Authenticated; });
+        } else if (verb == QLatin1String("create") || verb == QLatin1String("join")) {
+            const QString room = words.value(1, PhotonServer::generateRoomName());
+            if (!(verb == QLatin1String("create") ? client.opCreateRoom(room) : client.opJoinRoom(room)))
+                throw std::runtime_error("not sent");
+            waitFor([state] { return state() != LB::PeerState::Joining; },
+                    [state] { return state() == LB::PeerState::Joined; });
+        } else if (verb == QLatin1String("leave")) {
+            if (!client.opLeaveRoom())
+                throw std::runtime_error("not sent");
+            waitFor([state] { return state() != LB::PeerState::Leaving; },
+                    [state] { return state() == LB::PeerState::Authenticated; });
+        } else if (verb == QLatin1String("property")) {
+            ExitGames::Common::Hashtable change;
+            const int round = ++kit->properties;
+            change.put(QStringLiteral("blob"), QString(words.value(1).toInt(), QChar(u'a' + round % 26)));
+            client.getLocalPlayer().mergeCustomProperties(change);
+            finish(client.getState() == LB::PeerState::Joined);
+        } else if (verb == QLatin1String("event")) {
+            const auto code = static_cast<ExitGames::Common::nByte>(words.value(1).toInt());
+            finish(client.opRaiseEvent(true, QByteArray(words.value(2).toInt(), 'e'), code));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void run(const QStringList& words)
     {
         const QString& verb = words[0];
+        if (verb == QLatin1String("repeat")) {
+            if (repeat)
+                return finish(false, QStringLiteral("repeat within a repeat"));
+            const QStringList round = words.mid(3).join(QLatin1Char(' ')).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            if (words.value(1).toInt() < 1 || round.isEmpty())
+                return finish(false, QStringLiteral("repeat needs a count, an interval and steps"));
+            repeat = Repeat{.step = current,
+                            .round = {round.begin(), round.end()},
+                            .steps = {round.begin(), round.end()},
+                            .count = words.value(1).toInt(),
+                            .every = words.value(2).toInt(),
+                            .rounds = 0,
+                            .failed = 0};
+            QTimer::singleShot(0, this, &Peer::next);
+            return;
+        }
+        if (kit) {
+            if (runKit(words))
+                return;
+            if (verb != QLatin1String("sleep") && verb != QLatin1String("quit"))
+                return finish(false, QStringLiteral("unknown step"));
+        }
         auto state = [this] { return server->state(); };
         if (verb == QLatin1String("connect")) {
             server->connectToServer(name);
@@ -818,8 +968,21 @@ private:
         return nullptr;
     }
 
+    // The steps of a running repeat: its round, what is left of the current one, and its count.
+    struct Repeat
+    {
+        QString step;
+        std::deque<QString> round;
+        std::deque<QString> steps;
+        int count;
+        int every;
+        int rounds;
+        int failed;
+    };
+
     QNetworkAccessManager network;
     Vexalo::Orvena::ModelUploader::FileApiManager files;
+    std::unique_ptr<KitPeer> kit;
     // Before the room clients: their farewells still print.
     std::unique_ptr<Vexalo::Orvena::Viza::VizaCore> core;
     std::unique_ptr<Manager> ownManager;
@@ -842,6 +1005,7 @@ private:
     QString current;
     QString lastSignal;
     std::function<std::optional<bool>()> done;
+    std::optional<Repeat> repeat;
     bool inputOpen = true;
     bool failed = false;
 };
@@ -875,6 +1039,7 @@ int main(int argc, char** argv)
     QString downloadBase;
     bool share = false;
     bool managed = false;
+    bool bare = false;
     int timeoutMs = 20000;
     QStringList steps;
     const QStringList args = app.arguments().mid(1);
@@ -903,6 +1068,8 @@ int main(int argc, char** argv)
             managed = true;
         else if (arg == QLatin1String("--core"))
             managed = true;
+        else if (arg == QLatin1String("--kit"))
+            bare = true;
         else if (arg == QLatin1String("--timeout"))
             timeoutMs = value().toInt();
         else if (arg == QLatin1String("--storage"))
@@ -923,7 +1090,7 @@ int main(int argc, char** argv)
         parts.collaborationReceiveSource = &Vexalo::Orvena::Viza::createCollaborationReceiveSource;
         Vexalo::Orvena::Viza::CoreParts::install(std::move(parts));
     }
-    Peer peer(name, share, timeoutMs, managed, withCore);
+    Peer peer(name, share, timeoutMs, managed && !bare, withCore && !bare, bare);
     peer.configure(region, downloadBase);
     for (const QString& step : std::as_const(steps))
         peer.add(step);

@@ -148,6 +148,8 @@ void Listener::warningReturn(int warningCode)
 void Listener::serverErrorReturn(int errorCode)
 {
     qCWarning(lcPhoton).noquote() << QStringLiteral("received error %1 from server").arg(errorCode);
+    if (PhotonServer* s = server)
+        emit s->serverErrorReceived(errorCode);
 }
 
 void Listener::joinRoomEventAction(int playerNr, const std::vector<int>& playerNrs, const LB::Player& player)

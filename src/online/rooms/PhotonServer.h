@@ -143,6 +143,8 @@ signals:
     void shareModelUrlRequested(int playerNo);
     void shareItemUrlsRequested(int playerNo);
     void modelChangedNotified(int playerNo);
+    // The room server refused something this client sent (it says so once, not per message).
+    void serverErrorReceived(int errorCode);
 
 private:
     friend class Listener;
