@@ -12,6 +12,7 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QSet>
+#include <QTimer>
 
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
@@ -40,6 +41,10 @@ namespace {
 
 // How long the program's end waits for the storage to confirm that the shared parts are gone.
 constexpr qint64 quitRemovalTimeoutMs = 2000;
+// A participant who asks again for the model it was sent the links of is answered again at most
+// this often: a receiver whose download failed asks once more, a participant who asks without
+// end costs one answer a second.
+constexpr qint64 repeatedRequestMs = 1000;
 
 // Never reset, so that no number is handed out twice in one process, by any manager.
 SessionId sessionCounter = 0;
@@ -96,6 +101,10 @@ struct CollaborationManager::Private
     QSet<int> unaskedSenders;
     // Participants this user asked for their items.
     QSet<int> itemsAskedOf;
+    // Participants sent the links of the current model upload, with when; a participant whose
+    // repeat waits for its answer is in heldRequests.
+    QHash<int, QElapsedTimer> modelAnswered;
+    QSet<int> heldRequests;
 };
 
 void CollaborationManager::ShareState::clear(QObject* owner)
@@ -221,8 +230,12 @@ void CollaborationManager::connectSignals()
     connect(this, &CollaborationManager::frameDataReceived, this, [this](int userNo, const Photon::FrameData& frame) {
         guarded("frameDataReceived", [&] { dispatchFrame(userNo, frame); });
     });
-    connect(server, &PhotonServer::otherUserLeft, this,
-            [](int playerNo) { guarded("otherUserLeft", [&] { CollaborationReceiveSource::disableUser(playerNo); }); });
+    connect(server, &PhotonServer::otherUserLeft, this, [this](int playerNo) {
+        guarded("otherUserLeft", [&] {
+            CollaborationReceiveSource::disableUser(playerNo);
+            forgetUser(playerNo);
+        });
+    });
     connect(server, &PhotonServer::roomLeft, this, [this] {
         guarded("roomLeft", [this] {
             if (PhotonServer* s = d->photonServer)
@@ -419,6 +432,8 @@ void CollaborationManager::clearSession()
     d->pendingShows.clear();
     d->unaskedSenders.clear();
     d->itemsAskedOf.clear();
+    d->modelAnswered.clear();
+    d->heldRequests.clear();
     for (UserInfo& user : d->users) {
         if (ModelUploader::SplitDownloader* downloader = user.modelDownloader)
             downloader->clear();
@@ -434,6 +449,8 @@ void CollaborationManager::resetShareUploader()
         old->deleteLater();
     auto* uploader = new ModelUploader::SplitUploader(d->networkAccessManager, d->fileApiManager, this);
     d->share.modelUploader = uploader;
+    // Another upload: whoever asks is answered with its links.
+    d->modelAnswered.clear();
     const auto* source = qobject_cast<const CollaborationParameterSource*>(d->sendSource.get());
     d->share.sharedModelId = source ? source->modelId() : -1;
     connect(uploader, &ModelUploader::SplitUploader::uploadFailed, this, [this] {
@@ -464,6 +481,26 @@ void CollaborationManager::updateUsers()
         wireModelDownloader(no);
     }
     emit otherUsersChanged();
+}
+
+void CollaborationManager::forgetUser(int userNo)
+{
+    d->modelAnswered.remove(userNo);
+    d->unaskedSenders.remove(userNo);
+    // Numbers are never given again in a room, so the record of a user who left serves only what
+    // was fetched from that user; one that holds nothing goes, or a room whose members come and
+    // go would make a record for each visit.
+    const auto at = std::find_if(d->users.begin(), d->users.end(),
+                                 [userNo](const UserInfo& user) { return user.userNo == userNo; });
+    if (at == d->users.end() || at->busy || at->visible || !at->receivedItems.isEmpty() ||
+        d->pendingShows.contains(userNo) || d->itemsAskedOf.contains(userNo))
+        return;
+    if (ModelUploader::SplitDownloader* downloader = at->modelDownloader) {
+        if (downloader->isDownloading() || downloader->isDownloaded())
+            return;
+        downloader->deleteLater();
+    }
+    d->users.erase(at);
 }
 
 void CollaborationManager::wireModelDownloader(int no)
@@ -964,8 +1001,28 @@ bool CollaborationManager::UploaderEntry::upload(const QString& roomName, int us
 
 void CollaborationManager::shareModelRequested(int playerNo)
 {
-    d->share.targetUserNos.push_back(playerNo);
     ModelUploader::SplitUploader* uploader = d->share.modelUploader;
+    if (uploader && uploader->isUploaded() && d->modelAnswered.contains(playerNo)) {
+        // Asked again for the links it was sent: answered again once the second since is over,
+        // however often it asks meanwhile.
+        const qint64 since = d->modelAnswered.value(playerNo).elapsed();
+        if (since < repeatedRequestMs) {
+            if (!d->heldRequests.contains(playerNo)) {
+                d->heldRequests.insert(playerNo);
+                QTimer::singleShot(repeatedRequestMs - since, this, [this, playerNo] {
+                    guarded("shareModelUrlRequested", [&] {
+                        if (d->heldRequests.remove(playerNo) && indexOfUser(playerNo) >= 0)
+                            shareModelRequested(playerNo);
+                    });
+                });
+            }
+            return;
+        }
+    }
+    // One answer reaches everyone waiting: a player waits once, however often it asks.
+    if (std::find(d->share.targetUserNos.begin(), d->share.targetUserNos.end(), playerNo) ==
+        d->share.targetUserNos.end())
+        d->share.targetUserNos.push_back(playerNo);
     if (uploader && uploader->isUploaded()) {
         qWarning().noquote() << "model is not empty.";
         sendModelUrlsToWaiting(uploader->downloadUrls());
@@ -1003,6 +1060,8 @@ void CollaborationManager::sendModelUrlsToWaiting(const QList<QUrl>& urls)
     const QList<int> users(d->share.targetUserNos.begin(), d->share.targetUserNos.end());
     if (server && server->sendModelUrls(-1, urls, users, d->sharedModelMatrix)) {
         d->share.targetUserNos.clear();
+        for (int user : users)
+            d->modelAnswered[user].start();
         return;
     }
     qWarning().noquote() << "Failed to send urls";

@@ -121,7 +121,7 @@ public:
         QUrl shareModelUrl;
         QByteArray shareModelBytes;
         QPointer<ModelUploader::SplitUploader> modelUploader;
-        // Users that asked for the model and have not been sent its links, repeats kept.
+        // Users that asked for the model and have not been sent its links, each once.
         std::vector<int> targetUserNos;
         QList<UploaderEntry> uploaders;
 
@@ -320,6 +320,8 @@ private:
     void modelChanged(int playerNo);
     Scene* targetScene(qint64 sceneId) const;
     void updateUsers();
+    // Drops the record of a user who left when it holds nothing fetched from that user.
+    void forgetUser(int userNo);
     void createOrJoin();
     void connectionFailed(int error);
     void roomJoiningFailed(int error);

@@ -400,7 +400,7 @@ void CollaborationContext::finishCollaboration()
 void CollaborationContext::displayCollaborationModel(int userNo, bool visible, bool newWindow)
 {
     if (auto* users = findChild<CollaborationUserList*>(QString(), Qt::FindDirectChildrenOnly))
-        users->resetRows();
+        users->refreshRows();
     CollaborationManager* room = manager();
     if (!visible || !room)
         return;
@@ -426,7 +426,7 @@ int CollaborationContext::startSession()
 void CollaborationContext::updateUserList()
 {
     if (auto* users = findChild<CollaborationUserList*>(QString(), Qt::FindDirectChildrenOnly))
-        users->resetRows();
+        users->syncRows();
     emit localNameChanged();
     emit localNoChanged();
 }

@@ -13,49 +13,105 @@ CollaborationUserList::CollaborationUserList(CollaborationManager* manager, QObj
     setObjectName(QStringLiteral("Collaboration User List"));
     if (!manager)
         return;
-    // A download's every step changes a row's busy flag or progress.
-    connect(manager, &CollaborationManager::modelRequested, this, &CollaborationUserList::resetRows);
-    connect(manager, &CollaborationManager::receiveModelStarted, this, &CollaborationUserList::resetRows);
-    connect(manager, &CollaborationManager::receiveModelProgressChanged, this, &CollaborationUserList::resetRows);
-    connect(manager, &CollaborationManagerPort::vexaloModelReceived, this, &CollaborationUserList::resetRows);
+    // A download's every step changes that user's busy flag or progress.
+    connect(manager, &CollaborationManager::modelRequested, this, &CollaborationUserList::refreshUser);
+    connect(manager, &CollaborationManager::receiveModelStarted, this, &CollaborationUserList::refreshUser);
+    connect(manager, &CollaborationManager::receiveModelProgressChanged, this,
+            [this](int userNo, int) { refreshUser(userNo); });
+    connect(manager, &CollaborationManagerPort::vexaloModelReceived, this, [this](int userNo) { refreshUser(userNo); });
     // A failed one clears the row's busy flag: its buttons come back for another try.
-    connect(manager, &CollaborationManager::downloadFailed, this, &CollaborationUserList::resetRows);
-    connect(manager, &CollaborationManager::transformLockChanged, this, [this](int row, bool) {
-        const QModelIndex at = index(row, 0);
+    connect(manager, &CollaborationManager::downloadFailed, this, [this](int userNo) { refreshUser(userNo); });
+    // The manager names the row by its own index, which is the list's once the rows are synced.
+    connect(manager, &CollaborationManager::transformLockChanged, this, [this](int index, bool) {
+        const CollaborationManager* room = this->manager;
+        const int row = room ? rowOf(room->userNo(index)) : -1;
+        const QModelIndex at = this->index(row, 0);
         if (at.isValid())
             emit dataChanged(at, at, {int(Role::transformLock)});
     });
+    syncRows();
 }
 
 CollaborationUserList::~CollaborationUserList() = default;
 
-void CollaborationUserList::resetRows()
+void CollaborationUserList::syncRows()
 {
-    beginResetModel();
-    endResetModel();
+    const CollaborationManager* room = manager;
+    QList<int> now;
+    for (int i = 0; room && i < room->otherUserCount(); ++i)
+        now.append(room->userNo(i));
+    // Users who left, from the last row up so that the rows above keep their places.
+    for (int row = int(numbers.size()) - 1; row >= 0; --row) {
+        if (now.contains(numbers[row]))
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        numbers.removeAt(row);
+        endRemoveRows();
+    }
+    // Those who stay keep their order; newcomers go where the manager lists them.
+    for (int row = 0; row < now.size(); ++row) {
+        if (row < numbers.size() && numbers[row] == now[row])
+            continue;
+        if (const int at = int(numbers.indexOf(now[row])); at > row) {
+            // The manager reordered users who stay (it never does): taken out and put back.
+            beginMoveRows(QModelIndex(), at, at, QModelIndex(), row);
+            numbers.move(at, row);
+            endMoveRows();
+            continue;
+        }
+        beginInsertRows(QModelIndex(), row, row);
+        numbers.insert(row, now[row]);
+        endInsertRows();
+    }
+}
+
+void CollaborationUserList::refreshRows()
+{
+    if (!numbers.isEmpty())
+        emit dataChanged(index(0, 0), index(int(numbers.size()) - 1, 0));
+}
+
+void CollaborationUserList::refreshUser(int userNo)
+{
+    const QModelIndex at = index(rowOf(userNo), 0);
+    if (at.isValid())
+        emit dataChanged(at, at, {int(Role::busy), int(Role::progress), int(Role::modelVisible)});
+}
+
+int CollaborationUserList::rowOf(int userNo) const
+{
+    return int(numbers.indexOf(userNo));
+}
+
+int CollaborationUserList::managerIndex(int row) const
+{
+    const CollaborationManager* room = manager;
+    if (!room || row < 0 || row >= numbers.size())
+        return -1;
+    return room->indexOfUser(numbers[row]);
 }
 
 int CollaborationUserList::rowCount(const QModelIndex& parent) const
 {
-    const CollaborationManager* room = manager;
-    if (parent.isValid() || !room)
-        return 0;
-    return room->otherUserCount();
+    return parent.isValid() ? 0 : int(numbers.size());
 }
 
 QVariant CollaborationUserList::data(const QModelIndex& index, int role) const
 {
     const CollaborationManager* room = manager;
-    // The manager refuses a negative index by throwing; an invalid index has row -1.
-    if (!room || !index.isValid() || index.row() < 0)
+    if (!room || !index.isValid())
         return {};
-    const int row = index.row();
+    if (role == int(Role::no))
+        return numbers.value(index.row(), -1);
+    // A user the manager no longer lists, before the list has heard of it, reads as nothing (the
+    // manager refuses a negative index by throwing).
+    const int row = managerIndex(index.row());
+    if (row < 0)
+        return {};
     switch (role) {
     case Qt::DisplayRole:
     case int(Role::name):
         return room->userName(row);
-    case int(Role::no):
-        return room->userNo(row);
     case int(Role::shareModel):
         return room->isSharingModel(row);
     case int(Role::busy):
@@ -78,8 +134,9 @@ bool CollaborationUserList::setData(const QModelIndex& index, const QVariant& va
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !value.isValid())
         return false;
     if (role == int(Role::transformLock)) {
-        if (CollaborationManager* room = manager)
-            room->setTransformLock(index.row(), value.toBool());
+        CollaborationManager* room = manager;
+        if (const int row = managerIndex(index.row()); room && row >= 0)
+            room->setTransformLock(row, value.toBool());
     }
     emit dataChanged(index, index, {role});
     return true;

@@ -344,7 +344,7 @@ TEST_F(CollaborationManagerTest, ATimeOutWhileRunningReportsAnUpdateFailureAndEn
     EXPECT_TRUE(manager.canStart());
 }
 
-TEST_F(CollaborationManagerTest, UsersComeFromTheRoomAndALeavingUserKeepsItsRecord)
+TEST_F(CollaborationManagerTest, UsersComeFromTheRoomAndOnlyARecordHoldingSomethingOutlivesItsUser)
 {
     Manager manager(nullptr, nullptr);
     PhotonServer other;
@@ -381,15 +381,27 @@ TEST_F(CollaborationManagerTest, UsersComeFromTheRoomAndALeavingUserKeepsItsReco
     ASSERT_TRUE(clock.until([&] { return !framesFrom.isEmpty() && received > 0; }, {&manager}, {&other}));
     EXPECT_EQ(framesFrom.value(0), renNo);
 
-    // The other leaves: its receive source is disabled, its record stays.
+    // A second one, whose model is asked for; then both leave. Their receive sources are
+    // disabled; the record of the one asked for stays for what comes of it, the other's goes,
+    // so that users who come and go leave nothing behind.
+    PhotonServer third;
+    third.connectToServer(QStringLiteral("Mio"));
+    ASSERT_TRUE(clock.until([&] { return third.state() == PhotonServer::Connected; }, {&manager}, {&other, &third}));
+    third.joinRoom(room, false);
+    ASSERT_TRUE(clock.until([&] { return manager.otherUserCount() == 2 && third.state() == PhotonServer::Joined; },
+                            {&manager}, {&other, &third}));
+    const int mioNo = third.localPlayerNo();
+    manager.requestModel(mioNo);
     other.leaveRoom();
-    ASSERT_TRUE(clock.until([&] { return manager.otherUserCount() == 0; }, {&manager}, {&other}));
+    third.leaveRoom();
+    ASSERT_TRUE(clock.until([&] { return manager.otherUserCount() == 0; }, {&manager}, {&other, &third}));
     EXPECT_FALSE(source.isEnabled());
     CaptureLog log;
     manager.dumpManagerInfo();
-    EXPECT_TRUE(log.hasExactly(QtDebugMsg, "  User No " + std::to_string(renNo)));
+    EXPECT_FALSE(log.hasExactly(QtDebugMsg, "  User No " + std::to_string(renNo)));
+    EXPECT_TRUE(log.hasExactly(QtDebugMsg, "  User No " + std::to_string(mioNo)));
     manager.finish(FinishReason::UserOperated);
-    ASSERT_TRUE(clock.until([&] { return manager.canStart(); }, {&manager}, {&other}));
+    ASSERT_TRUE(clock.until([&] { return manager.canStart(); }, {&manager}, {&other, &third}));
     CaptureLog after;
     manager.dumpManagerInfo();
     EXPECT_FALSE(after.has(QtDebugMsg, "  User No"));
