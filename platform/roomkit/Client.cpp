@@ -85,7 +85,8 @@ struct SenderBudget
     bool warned = false;
 };
 
-// A number or string as the service frames them (MessagePack's integer and text forms).
+// A number or string as the service frames them (MessagePack's integer and text forms, their
+// multi-byte lengths and values least significant byte first).
 class FrameReader
 {
 public:
@@ -134,9 +135,10 @@ public:
         const QByteArrayView raw = take(size);
         if (bad)
             return std::nullopt;
+        // The service writes the bytes of its numbers least significant first.
         quint64 value = 0;
-        for (char c : raw)
-            value = (value << 8) | static_cast<unsigned char>(c);
+        for (qsizetype i = raw.size() - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(raw[i]);
         if (isSigned && (value >> (8 * size - 1)))
             return static_cast<qint64>(value) - (qint64(1) << (8 * size));
         return static_cast<qint64>(value);
@@ -149,8 +151,10 @@ public:
             size = b & 0x1f;
         else if (b == 0xd9)
             size = byte();
-        else if (b == 0xda)
-            size = (byte() << 8) | byte();
+        else if (b == 0xda) {
+            const int low = byte();
+            size = low | (byte() << 8);
+        }
         if (bad || size < 0) {
             bad = true;
             return {};
