@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -362,8 +363,17 @@ TEST_F(RoomKit, CallbacksWaitForService)
     ASSERT_TRUE(connectPeer(a, QStringLiteral("Aki"), address()));
     a.recorder.calls.clear();
     ASSERT_TRUE(a.client.opCreateRoom(roomId("svc")));
-    // The answer arrives meanwhile, but nothing is delivered outside service().
-    QTest::qWait(500);
+    // The answer arrives meanwhile (the handshake, the welcome and the join, as the kit counts
+    // what it received), but nothing is delivered outside service().
+    const auto received = [&] {
+        static const QRegularExpression count(QStringLiteral("received (\\d+)"));
+        return count.match(a.client.vitalStatsToString()).captured(1).toInt();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (received() < 3 && clock.elapsed() < 10000)
+        QTest::qWait(5);
+    ASSERT_EQ(received(), 3);
     EXPECT_TRUE(a.recorder.calls.isEmpty());
     EXPECT_EQ(a.client.getState(), PeerState::Joining);
     a.service();
@@ -481,8 +491,12 @@ TEST(RoomKitSeats, ASeatIsUsedOnlyWhenItsIdsAndAddressArePlainPathParts)
         EXPECT_EQ(peer.recorder.calls, QStringList({QStringLiteral("create %1").arg(peer.recorder.errorCode)}));
         EXPECT_EQ(peer.recorder.errorText, c.refusal);
         EXPECT_EQ(peer.client.getState(), PeerState::Authenticated);
-        QTest::qWait(50);
-        EXPECT_TRUE(service.roomRequests.isEmpty()) << service.roomRequests.join(' ').toStdString();
+        // A good seat after it: the only socket asked for is that one's, which the kit opens
+        // after any socket of the refused seat.
+        service.seat = {{"sessionId", "s1"}, {"room", QJsonObject{{"roomId", "marker"}, {"processId", "p1"}}}};
+        ASSERT_TRUE(peer.client.opCreateRoom(QStringLiteral("room1")));
+        ASSERT_TRUE(pump({&peer}, [&] { return !service.roomRequests.isEmpty(); }));
+        EXPECT_EQ(service.roomRequests, QStringList{QStringLiteral("/p1/marker?sessionId=s1")});
     }
 
     // A good seat, here and at the address of the process holding the room: the room's socket
