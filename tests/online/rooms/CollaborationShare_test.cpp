@@ -252,6 +252,48 @@ TEST_F(CollaborationShareTest, RequestsDuringTheUploadAreAnsweredInOneSend)
     EXPECT_EQ(stored().size(), uploads);
 }
 
+// A participant who asks again and again for the model it was sent costs the sharer one answer
+// a second, however fast it asks: a repeat waits out the second since the last answer, and the
+// repeats meanwhile ride along with it.
+TEST_F(CollaborationShareTest, ARequestRepeatedWithoutEndIsAnsweredOnceASecond)
+{
+    ASSERT_NO_FATAL_FAILURE(meet());
+    peer->addUploader(QUrl::fromLocalFile(itemFile), Vexalo::Orvena::Viza::imageObjectId(20003), placed);
+    PhotonServer asker;
+    asker.connectToServer(QStringLiteral("Ask"));
+    const auto askerUntil = [&](const std::function<bool()>& done) {
+        return clock.until(done, {local, peer.get()}, {&asker}, 30000);
+    };
+    ASSERT_TRUE(askerUntil([&] { return asker.state() == PhotonServer::Connected; }));
+    asker.joinRoom(peer->roomId(), false);
+    ASSERT_TRUE(askerUntil([&] { return asker.state() == PhotonServer::Joined && peer->otherUserCount() == 2; }));
+    int modelLinks = 0;
+    int itemLinks = 0;
+    QObject::connect(&asker, &PhotonServer::modelUrlReceived, [&] { ++modelLinks; });
+    QObject::connect(&asker, &PhotonServer::itemUrlReceived, [&] { ++itemLinks; });
+    // The model and the item uploaded, their links sent.
+    asker.requestModelUrls(peerNo);
+    ASSERT_TRUE(askerUntil([&] { return modelLinks == 1; }));
+    asker.requestItemUrls(peerNo);
+    ASSERT_TRUE(askerUntil([&] { return itemLinks == 1; }));
+
+    QElapsedTimer since;
+    since.start();
+    for (int i = 0; i < 200; ++i)
+        asker.requestModelUrls(peerNo);
+    // Answered at once from the finished upload, after every request before it was handled.
+    asker.requestItemUrls(peerNo);
+    ASSERT_TRUE(askerUntil([&] { return itemLinks == 2; }));
+    EXPECT_LE(modelLinks, 2 + since.elapsed() / 1000) << "a repeat answered as often as it came";
+    // The repeats get their answer once the second is over.
+    ASSERT_TRUE(askerUntil([&] { return modelLinks >= 2; }));
+    asker.requestItemUrls(peerNo);
+    ASSERT_TRUE(askerUntil([&] { return itemLinks == 3; }));
+    EXPECT_LE(modelLinks, 2 + since.elapsed() / 1000);
+    asker.leaveRoom();
+    ASSERT_TRUE(askerUntil([&] { return asker.state() != PhotonServer::Leaving; }));
+}
+
 TEST_F(CollaborationShareTest, FailedTransfersCanBeAskedForAgain)
 {
     // The first part stored fails: the upload fails and the next request uploads anew.

@@ -158,6 +158,84 @@ TEST(RoomPeers, TwoManagersMeetExchangeFramesAndEndTheirSessionsWithTheirReasons
         second.waitFor(signal("manager.updateFailed", {{"session", 1}, {"error", "PhotonTimeOutError"}}), 40000));
 }
 
+// The lines of the peer that hold every field of `match`.
+int countOf(PeerProcess& peer, const QJsonObject& match)
+{
+    int count = 0;
+    for (const QJsonObject& line : peer.lines()) {
+        bool all = true;
+        for (auto it = match.begin(); it != match.end() && all; ++it)
+            all = line.value(it.key()) == it.value();
+        count += all;
+    }
+    return count;
+}
+
+bool untilCount(PeerProcess& peer, const QJsonObject& match, int count, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (countOf(peer, match) < count && clock.elapsed() < ms)
+        QTest::qWait(20);
+    return countOf(peer, match) >= count;
+}
+
+// A participant that floods the room with frames and one that comes and goes, beside two honest
+// ones: each honest one gets every frame of the other's, as in a quiet room, and of the flood
+// only what the room relays of one sender; the flooder is told once.
+TEST(RoomPeers, AFloodingAndAChurningPeerCostTheHonestOnesABoundedShareAndTheFlooderIsTold)
+{
+    constexpr double eventsPerSecond = 150;
+    constexpr double eventsBurst = 300;
+    ASSERT_TRUE(RoomServer::shared().isRunning());
+    PeerProcess a(sharedServer(), QStringLiteral("Aki"), {QStringLiteral("connect"), QStringLiteral("create")});
+    const QString room = createdRoom(a);
+    ASSERT_TRUE(a.waitFor({{"step", "create"}, {"ok", true}}));
+    PeerProcess b(sharedServer(), QStringLiteral("Bea"), {QStringLiteral("connect"), QStringLiteral("join ") + room});
+    ASSERT_TRUE(b.waitFor({{"step", QStringLiteral("join ") + room}, {"ok", true}}));
+    ASSERT_TRUE(a.waitFor(signal("otherUserJoined", {{"no", 2}})));
+    const QString tick = QStringLiteral("repeat 60 33 frame");
+    const QJsonObject ticked{{"step", tick}, {"ok", true}};
+
+    // The quiet room: A's frames at a program's tick, then a notice after them.
+    a.send(tick);
+    a.send(QStringLiteral("notify"));
+    ASSERT_TRUE(b.waitFor(signal("modelChangedNotified", {{"no", 1}})));
+    EXPECT_EQ(countOf(b, signal("frameDataReceived", {{"no", 1}})), 60);
+
+    // The flood (some 4,000 frames a second) and the churn, while A goes on as before.
+    QElapsedTimer clock;
+    clock.start();
+    PeerProcess f(sharedServer(), QStringLiteral("Flo"),
+                  {QStringLiteral("connect"), QStringLiteral("join ") + room,
+                   QStringLiteral("repeat 1500 1 frame;frame;frame;frame")});
+    ASSERT_TRUE(f.waitFor({{"step", QStringLiteral("join ") + room}, {"ok", true}}));
+    PeerProcess c(sharedServer(), QStringLiteral("Cid"),
+                  {QStringLiteral("connect"), QStringLiteral("repeat 8 0 join ") + room + QStringLiteral(";leave")});
+    a.send(tick);
+    ASSERT_TRUE(untilCount(a, ticked, 2));
+    ASSERT_TRUE(f.waitFor({{"step", "repeat 1500 1 frame;frame;frame;frame"}, {"ok", true}}, 120000));
+    ASSERT_TRUE(c.waitFor(
+        {{"step", QStringLiteral("repeat 8 0 join ") + room + QStringLiteral(";leave")}, {"ok", true}}, 120000));
+    // Notices after all that: B has everything the room relayed before A's, F everything the
+    // server sent it before B's.
+    a.send(QStringLiteral("notify"));
+    b.send(QStringLiteral("notify"));
+    ASSERT_TRUE(untilCount(b, signal("modelChangedNotified", {{"no", 1}}), 2));
+    ASSERT_TRUE(f.waitFor(signal("modelChangedNotified", {{"no", 2}})));
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+
+    EXPECT_EQ(countOf(b, signal("frameDataReceived", {{"no", 1}})), 120) << "the flood took from A's frames";
+    const int flooded = countOf(b, signal("frameDataReceived", {{"no", 3}}));
+    EXPECT_LE(flooded, eventsBurst + eventsPerSecond * seconds + 1) << flooded << " frames in " << seconds << " s";
+    EXPECT_GT(flooded, 0);
+    EXPECT_EQ(countOf(b, signal("otherUserJoined")), 1 + 1 + 8) << "its own join, F's and C's eight";
+    EXPECT_EQ(countOf(f, signal("serverErrorReceived")), 1);
+    EXPECT_TRUE(f.waitFor(signal("serverErrorReceived", {{"code", 32740}}), 0));
+    for (PeerProcess* honest : {&a, &b})
+        EXPECT_EQ(countOf(*honest, signal("stateChanged", {{"state", "Disconnected"}})), 0);
+}
+
 int freePort()
 {
     QTcpServer probe;

@@ -533,10 +533,20 @@ TEST_F(CollaborationContextTest, UserRowsFollowTheRoomAndWriteOnlyAChangedLock)
     EXPECT_EQ(list->rowCount(), 0);
 
     QSignalSpy localChanged(context.get(), &CollaborationContext::localNameChanged);
+    // A user who comes or goes inserts or removes that row alone: the other rows, and the
+    // view's items for them, stay.
+    QSignalSpy resets(list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
     for (const char* name : {"Aoi", "Ren", "Mio"})
         ASSERT_TRUE(join(QString::fromLatin1(name), id)) << name;
     ASSERT_TRUE(until([&] { return list->rowCount() == 3; }));
     EXPECT_GE(localChanged.count(), 1);
+    ASSERT_EQ(inserted.count(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(inserted[row].at(1).toInt(), row);
+        EXPECT_EQ(inserted[row].at(2).toInt(), row);
+    }
     const int lock = int(CollaborationUserList::Role::transformLock);
     for (int row = 0; row < 3; ++row) {
         const QModelIndex at = list->index(row);
@@ -572,9 +582,25 @@ TEST_F(CollaborationContextTest, UserRowsFollowTheRoomAndWriteOnlyAChangedLock)
     EXPECT_EQ(changed.first().at(2).value<QList<int>>(), QList<int>{lock});
     EXPECT_TRUE(list->data(list->index(2), lock).toBool());
 
-    // A user who leaves leaves the list.
+    // A download's step changes its user's row alone.
+    changed.clear();
+    room()->requestModel(clients[1]->localPlayerNo());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), 1);
+    EXPECT_EQ(changed.first().at(1).value<QModelIndex>().row(), 1);
+
+    // A user who leaves leaves the list, and the rows after it move up.
+    const int renNo = clients[1]->localPlayerNo();
+    const int mioNo = clients[2]->localPlayerNo();
     clients[0]->leaveRoom();
     ASSERT_TRUE(until([&] { return list->rowCount() == 2; }));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.first().at(1).toInt(), 0);
+    EXPECT_EQ(list->data(list->index(0), int(CollaborationUserList::Role::no)).toInt(), renNo);
+    EXPECT_EQ(list->data(list->index(1), int(CollaborationUserList::Role::no)).toInt(), mioNo);
+    EXPECT_TRUE(list->data(list->index(1), lock).toBool()) << "Mio's lock moves with its row";
+    EXPECT_EQ(inserted.count(), 3);
+    EXPECT_EQ(resets.count(), 0);
 }
 
 // A row waits under its progress bar while the model is asked for; a transfer that fails gives
