@@ -1,20 +1,25 @@
 """What other members of a room cost the program: the program in a room of its own making, its room
-window open, with two quiet peers that stream frames as a program does; its frame rate over a
-stretch of the quiet room, then while a further peer joins and leaves about twice a second, then
-while a participant floods the room (events as fast as it can send them, a property of 900 KB
-sent again and again, the program's model asked for again and again), each printed beside the
-quiet room's.
+window open, with two quiet peers that stream frames as a program does; its frame rate and CPU
+over stretches of the quiet room, of a further peer joining and leaving about twice a second,
+and of participants flooding the room (frames as fast as they go, a property of 900 KB sent
+again and again, the program's model asked for again and again), in turn, each kind's mean
+printed beside the quiet room's, and the CPU each join with its leave costs.
 
-usage: build/bench/program/room_fairness [seconds]   (default 20 a stretch; VIZA_KEEP_WORK=1
+usage: build/bench/program/room_fairness [seconds]   (default 20 a stretch, in turn three times:
+       VIZA_FAIRNESS_ROUNDS; VIZA_KEEP_WORK=1
        keeps the work; VIZA_FAIRNESS_NO_LIMITS=1 runs the room server without its sender limits,
        as a server that relays everything would; VIZA_FAIRNESS_PERF=1 records each stretch with
-       perf into perf-<stretch>.data of the work folder)
+       perf into perf-<stretch>-<round>.data of the work folder; VIZA_FAIRNESS_ROOM_HIDDEN=1 hides the
+       room window throughout, which tells its drawing from the work behind it)
 """
+import json
 import os
 import re
 import subprocess
 import sys
 import time
+import urllib.request
+from collections import defaultdict
 from pathlib import Path
 
 sys.dont_write_bytecode = True
@@ -26,6 +31,8 @@ from scenario_collaboration import JOIN, ROOM, clipboard, click, texts  # noqa: 
 SECONDS = float(os.environ.get("VIZA_FAIRNESS_SECONDS", "20"))
 NO_LIMITS = os.environ.get("VIZA_FAIRNESS_NO_LIMITS") == "1"
 PERF = os.environ.get("VIZA_FAIRNESS_PERF") == "1"
+ROUNDS = int(os.environ.get("VIZA_FAIRNESS_ROUNDS", "3"))
+ROOM_HIDDEN = os.environ.get("VIZA_FAIRNESS_ROOM_HIDDEN") == "1"
 
 
 def peer(h, name: str, server: str, *steps: str, kit: bool = False, stdin=None):
@@ -45,6 +52,28 @@ def rate(h, hooks: str, seconds: float) -> float:
     began, ran = time.monotonic(), layout_check.frames_run(hooks)
     h.pause(seconds)
     return (layout_check.frames_run(hooks) - ran) / (time.monotonic() - began)
+
+
+def switch(port: int, name: str, value: str) -> None:
+    with urllib.request.urlopen(f"http://127.0.0.1:{port}/_rooms/set?{name}={value}", timeout=10) as answer:
+        answer.read()
+
+
+def sent_by_members(h, since: int, seconds: float):
+    """What each member had relayed, from the room server's lines after the first SINCE: per
+    actor, events and property changes a second, their bytes a second and the largest."""
+    figures = defaultdict(lambda: [0, 0, 0])
+    for line in h.path("roomd.out").read_text(errors="replace").splitlines()[since:]:
+        try:
+            record = json.loads(line)
+        except ValueError:
+            continue
+        if record.get("event") in ("raise", "properties"):
+            entry = figures[record["actor"]]
+            entry[0] += 1
+            entry[1] += record.get("bytes", 0)
+            entry[2] = max(entry[2], record.get("bytes", 0))
+    return {actor: (n / seconds, size / seconds, largest) for actor, (n, size, largest) in figures.items()}
 
 
 def cpu_seconds(pid: int) -> float:
@@ -108,14 +137,16 @@ def scenario(h: harness.Harness):
             peer(h, name, server, "connect", f"join {room_id}", "repeat 1000000 33 frame")
             h.wait_for(lambda: name in texts(ROOM, "nameText"), f"the room window shows no row for {name}", 40, 0.3)
         h.pause(3)
+        if ROOM_HIDDEN:
+            h.unmap(room)
 
     pid = h.program.pid
-    figures = []
+    figures = defaultdict(list)
 
     def stretch(label: str):
         recorder = None
         if PERF:
-            data = h.path(f"perf-{label.replace(' ', '-')}.data")
+            data = h.path(f"perf-{label.replace(' ', '-')}-{len(figures[label])}.data")
             recorder = subprocess.Popen(["perf", "record", "-F", "499", "-g", "-p", str(pid), "-o", str(data)],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         cpu = cpu_seconds(pid)
@@ -124,41 +155,81 @@ def scenario(h: harness.Harness):
         if recorder:
             recorder.send_signal(2)
             recorder.wait(30)
-        share = (cpu_seconds(pid) - cpu) / (time.monotonic() - began)
-        figures.append((label, fps, share))
+        took = time.monotonic() - began
+        share = (cpu_seconds(pid) - cpu) / took
+        figures[label].append((fps, share, took))
         print(f"{label:>24}: {fps:5.1f} frames a second, the program at {100 * share:3.0f} % of a core", flush=True)
 
-    with h.step("the quiet room"):
-        stretch("quiet room")
+    def quiet(round: int):
+        with h.step(f"the quiet room ({round})"):
+            if round > 0:
+                stretch("quiet room")
+                return
+            # What a program and the quiet peers send, which the server's bounds are set above.
+            switch(port, "logEvents", "1")
+            since = len(h.path("roomd.out").read_text(errors="replace").splitlines())
+            stretch("quiet room")
+            switch(port, "logEvents", "0")
+            for actor, (count, size, largest) in sorted(sent_by_members(h, since, SECONDS).items()):
+                who = "the program" if actor == 1 else f"peer {actor}"
+                print(f"{'':>24}  {who} sent {count:5.1f} events a second, {size / 1024:6.1f} KB a second,"
+                      f" the largest {largest} bytes", flush=True)
 
-    with h.step("a peer joins and leaves twice a second"):
-        churner = peer(h, "Dan", server, "connect", "repeat 100000 0 join " + room_id + ";sleep 250;leave;sleep 250")
-        h.wait_for(lambda: said(h, "Dan", '"roomJoined"'), "the churning peer does not join", 40, 0.3)
-        stretch("joins and leaves")
-        h.end(churner)
-        joins = h.path("peer-Dan.out").read_text(errors="replace").count('"signal":"roomJoined"')
-        print(f"{'':>24}  ({joins} joins)", flush=True)
-        h.pause(3)
+    joins = []
 
-    with h.step("a participant floods the room"):
-        # About 4,000 frames and 400 model requests a second, as the measured floods were.
-        flooders = [peer(h, "Eve", server, "connect", f"join {room_id}", "repeat 1000000 1 " + ";".join(["frame"] * 4)),
-                    peer(h, "Fay", server, "connect", f"join {room_id}", "repeat 1000000 110 property 900000",
-                         kit=True),
-                    peer(h, "Gus", server, "connect", f"join {room_id}",
-                         "repeat 1000000 10 " + ";".join(["request-model 1"] * 4))]
-        for name in ("Eve", "Fay", "Gus"):
-            h.wait_for(lambda: said(h, name, "kit.joined") or said(h, name, '"roomJoined"'),
-                       f"the flooding peer {name} does not join", 40, 0.3)
-        stretch("a flooding room")
-        for process in flooders:
-            h.end(process)
+    def churn(round: int):
+        with h.step(f"a peer joins and leaves twice a second ({round})"):
+            name = f"Dan{round}"
+            churner = peer(h, name, server, "connect", f"repeat 100000 0 join {room_id};sleep 250;leave;sleep 250")
+            h.wait_for(lambda: said(h, name, '"roomJoined"'), "the churning peer does not join", 40, 0.3)
+            before = h.path(f"peer-{name}.out").read_text(errors="replace").count('"signal":"roomJoined"')
+            stretch("joins and leaves")
+            joins.append(h.path(f"peer-{name}.out").read_text(errors="replace").count('"signal":"roomJoined"') - before)
+            h.end(churner)
+            h.pause(2)
 
-    quiet = figures[0][1]
-    for label, fps, _ in figures[1:]:
-        print(f"{label}: {fps:.1f} frames a second against the quiet room's {quiet:.1f}"
-              f" ({100 * (fps - quiet) / quiet:+.0f} %)", flush=True)
+    def flood(round: int):
+        with h.step(f"participants flood the room ({round})"):
+            # About 4,000 frames and 400 model requests a second and a property of 900 KB nine
+            # times a second, as the measured floods were.
+            names = [f"Eve{round}", f"Fay{round}", f"Gus{round}"]
+            flooders = [peer(h, names[0], server, "connect", f"join {room_id}",
+                             "repeat 1000000 1 " + ";".join(["frame"] * 4)),
+                        peer(h, names[1], server, "connect", f"join {room_id}", "repeat 1000000 110 property 900000",
+                             kit=True),
+                        peer(h, names[2], server, "connect", f"join {room_id}",
+                             "repeat 1000000 10 " + ";".join(["request-model 1"] * 4))]
+            for name in names:
+                h.wait_for(lambda: said(h, name, "kit.joined") or said(h, name, '"roomJoined"'),
+                           f"the flooding peer {name} does not join", 40, 0.3)
+            stretch("a flooding room")
+            for process in flooders:
+                h.end(process)
+            h.pause(2)
+
+    # Quiet and busy stretches in turn, so that a change in the machine's load meanwhile falls
+    # on both.
+    for round in range(ROUNDS):
+        quiet(round)
+        churn(round)
+        quiet(round + 1)
+        flood(round)
+
+    def mean(label: str, at: int) -> float:
+        return sum(entry[at] for entry in figures[label]) / len(figures[label])
+
+    calm, calm_cpu = mean("quiet room", 0), mean("quiet room", 1)
+    print(f"quiet room: {calm:.1f} frames a second, the program at {100 * calm_cpu:.0f} % of a core"
+          f" ({len(figures['quiet room'])} stretches of {SECONDS:g} s)", flush=True)
+    for label in ("joins and leaves", "a flooding room"):
+        fps, cpu = mean(label, 0), mean(label, 1)
+        print(f"{label}: {fps:.1f} frames a second ({100 * (fps - calm) / calm:+.0f} %), the program at"
+              f" {100 * cpu:.0f} % of a core ({100 * (cpu - calm_cpu):+.0f} points)", flush=True)
+    seconds = sum(entry[2] for entry in figures["joins and leaves"])
+    extra = (mean("joins and leaves", 1) - calm_cpu) * seconds
+    print(f"each join with its leave: {1000 * extra / max(1, sum(joins)):.0f} ms of the program's CPU"
+          f" ({sum(joins)} joins)", flush=True)
     h.expect(h.stop() == 0, "the program did not end with 0")
 
 
-harness.run(scenario, budget=900.0)
+harness.run(scenario, budget=3600.0)

@@ -640,6 +640,8 @@ void Client::Impl::roomData(int type, QByteArrayView body)
         // for delivery is read, when it is delivered.
         const int number = qFromBigEndian<qint32>(body.data());
         const bool waiting = heldProperties.contains(number);
+        if (!waiting && heldProperties.size() >= MaxSenderBudgets)
+            return refuse(QStringLiteral("property changes of more players than a room holds"));
         heldProperties.insert(number, body.toByteArray());
         if (!waiting)
             post([this, number] { deliverProperties(number); });

@@ -1,7 +1,8 @@
 // The one room type of co-streaming sessions. Rooms are scoped by application id and version,
 // their id is the one the creator chose, actor numbers count from 1 in each room, and every
-// join, leave, property change and event reaches the others as the client kit expects it. The
-// room has no size limit of its own: the clients leave a room that holds more than eight.
+// join, leave, property change and event reaches the others as the client kit expects it, each
+// sender within its budget. The room has no size limit of its own: the clients leave a room
+// that holds more than eight.
 import crypto from "node:crypto";
 import { Room, ServerError, matchMaker } from "@colyseus/core";
 import * as wire from "./wire.mjs";
