@@ -7159,6 +7159,26 @@ Please try again.</translation>
         <translation>The server redirected to another address, which is not followed. Check the endpoint URL</translation>
     </message>
     <message>
+        <source>接続先のサーバーでエラーが発生しました（HTTP %1）</source>
+        <translation>The server failed (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>接続先のサーバーでエラーが発生しました</source>
+        <translation>The server failed</translation>
+    </message>
+    <message>
+        <source>API キーが受け付けられませんでした。API キーをご確認ください</source>
+        <translation>The API key was refused. Check the API key</translation>
+    </message>
+    <message>
+        <source>接続先に接続できませんでした。接続先 URL をご確認ください</source>
+        <translation>The address cannot be reached. Check the endpoint URL</translation>
+    </message>
+    <message>
+        <source>応答を読み取れませんでした</source>
+        <translation>The answer could not be read</translation>
+    </message>
+    <message>
         <source>不明なエラーが発生しました</source>
         <translation>An unknown error occurred</translation>
     </message>

@@ -16,6 +16,13 @@ QByteArray compact(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// An answer's object as the switches send it: whole, or its first half.
+QByteArray sent(const QJsonObject& object, bool broken)
+{
+    const QByteArray whole = compact(object);
+    return broken ? whole.left(whole.size() / 2) : whole;
+}
+
 QJsonObject chunk(const QJsonObject& delta)
 {
     return {{QStringLiteral("id"), QStringLiteral("chatcmpl-fixture")},
@@ -55,6 +62,8 @@ bool LlmFixtureSwitches::set(const QString& name, const QString& value)
         done = flag();
     else if (name == QLatin1String("role-only"))
         roleOnly = flag();
+    else if (name == QLatin1String("broken"))
+        broken = flag();
     else if (name == QLatin1String("usage"))
         usage = flag();
     else if (name == QLatin1String("error-object"))
@@ -192,16 +201,16 @@ void LlmFixture::chat(QTcpSocket* socket, const Request& request)
                                                                {QStringLiteral("completion_tokens"), 5},
                                                                {QStringLiteral("total_tokens"), 15}});
         QPointer<QTcpSocket> target(socket);
-        QTimer::singleShot(config.delayMs, this, [this, target, answer] {
+        QTimer::singleShot(config.delayMs, this, [this, target, answer, broken = config.broken] {
             if (target)
-                respond(target, 200, compact(answer));
+                respond(target, 200, sent(answer, broken));
         });
         return;
     }
 
     const QByteArray end = config.crlf ? "\r\n" : "\n";
     const QByteArray prefix = config.noSpace ? "data:" : "data: ";
-    auto event = [&](const QJsonObject& object) { return prefix + compact(object) + end + end; };
+    auto event = [&](const QJsonObject& object) { return prefix + sent(object, config.broken) + end + end; };
     QList<QByteArray> events;
     events.append(": fixture comment" + end + "event: message" + end +
                   event(chunk({{QStringLiteral("role"), QStringLiteral("assistant")}})));

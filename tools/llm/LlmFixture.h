@@ -28,6 +28,7 @@ struct LlmFixtureSwitches
     bool noSpace = false;      // "data:" without the space
     bool done = true;          // a closing "data: [DONE]"
     bool roleOnly = false;     // chunks that carry only the role, no content
+    bool broken = false;       // every JSON object of the answer cut in half: data that cannot be read
     bool usage = false;        // a usage chunk at the end
     QString errorObject;       // an error object with this message within the stream
     int delayMs = 0;           // before the answer starts

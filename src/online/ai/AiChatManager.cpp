@@ -126,7 +126,7 @@ struct AiChatManager::Impl
         emit q->assistantTextUpdated(shown(finalText));
     }
 
-    void onError(Llm::Error error)
+    void onError(Llm::Error error, int status)
     {
         // What was said of a failed answer is not read on.
         voice->stop();
@@ -135,7 +135,7 @@ struct AiChatManager::Impl
         setBusy(false);
         if (const qsizetype question = firstUnansweredQuestion(); question >= 0)
             conversation.removeAt(question);
-        emit q->errorOccurred(error);
+        emit q->errorOccurred(error, status);
     }
 
     // The oldest question without its answer: the one the chat engine answers next.
@@ -179,7 +179,8 @@ AiChatManager::AiChatManager(QNetworkAccessManager* network, QObject* parent)
     connect(d->engine, &LlmChatSession::deltaReceived, this,
             [this](const QString& delta, const QString& accumulated) { d->onDelta(delta, accumulated); });
     connect(d->engine, &LlmChatSession::finished, this, [this](const QString& text) { d->onFinished(text); });
-    connect(d->engine, &LlmChatSession::errorOccurred, this, [this](Llm::Error error) { d->onError(error); });
+    connect(d->engine, &LlmChatSession::errorOccurred, this,
+            [this](Llm::Error error, int status) { d->onError(error, status); });
     connect(d->engine, &LlmChatSession::modelsReceived, this, [](const QStringList& ids) {
         qDebug().noquote() << "[AI] /models ids:" << ids.join(QStringLiteral(", "));
     });

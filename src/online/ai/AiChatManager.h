@@ -143,7 +143,8 @@ signals:
     void voicevoxDownloadStateChanged();
     void voicevoxDownloadProgressChanged();
     void voicevoxModelInstalledChanged();
-    void errorOccurred(Vexalo::Orvena::Llm::Error error);
+    // httpStatus: the status of the server's answer, 0 where none came.
+    void errorOccurred(Vexalo::Orvena::Llm::Error error, int httpStatus);
     void requestSent();
     void summarizeEnabledChanged();
     void summarizeIntervalChanged();

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -18,8 +17,11 @@
 #include <QtDebug>
 
 #include "online/ai/LlamaServerProcess.h"
+#include "online/http/HttpRequest.h"
 
 namespace Vexalo::Orvena::Llama {
+
+namespace Http = Viza::Http;
 
 namespace {
 
@@ -93,14 +95,20 @@ LlamaServerManager::LlamaServerManager(QNetworkAccessManager* network, QObject* 
         QNetworkAccessManager* network = d->network;
         if (!network)
             return;
-        QNetworkReply* reply = network->get(QNetworkRequest(QUrl(baseUrl() + QStringLiteral("/props"))));
-        connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            reply->deleteLater();
-            if (reply->error() != QNetworkReply::NoError) {
-                qDebug() << "LlamaServerManager: /props fetch failed:" << reply->errorString();
+        const Http::Request::Options bounds{.kind = Http::Kind::Json,
+                                            .maxBytes = 0,
+                                            .deadline = {},
+                                            .inactivity = {},
+                                            .redirectHosts = {},
+                                            .keepBody = true};
+        Http::Request* request =
+            Http::Request::get(network, QNetworkRequest(QUrl(baseUrl() + QStringLiteral("/props"))), bounds, this);
+        connect(request, &Http::Request::finished, this, [this, request] {
+            if (!request->succeeded()) {
+                qDebug() << "LlamaServerManager: /props fetch failed:" << request->errorString();
                 return;
             }
-            const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+            const QJsonDocument document = QJsonDocument::fromJson(request->body());
             if (!document.isObject())
                 return;
             const int size = document.object()

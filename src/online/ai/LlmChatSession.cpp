@@ -90,11 +90,11 @@ struct LlmChatSession::Impl
         maybeSummarize();
     }
 
-    void onError(Error error)
+    void onError(Error error, int status)
     {
         if (!history.isEmpty() && history.last().role == Role::User)
             history.removeLast();
-        emit q->errorOccurred(error);
+        emit q->errorOccurred(error, status);
         processNext();
     }
 
@@ -155,7 +155,7 @@ LlmChatSession::LlmChatSession(QNetworkAccessManager* network, QObject* parent)
     d->summary = new LlmClient(network, this);
     connect(d->chat, &LlmClient::deltaReceived, this, &LlmChatSession::deltaReceived);
     connect(d->chat, &LlmClient::finished, this, [this](const QString& text) { d->onAnswer(text); });
-    connect(d->chat, &LlmClient::errorOccurred, this, [this](Error error) { d->onError(error); });
+    connect(d->chat, &LlmClient::errorOccurred, this, [this](Error error, int status) { d->onError(error, status); });
     connect(d->chat, &LlmClient::requestEnded, this, [this] { d->processNext(); });
     connect(d->chat, &LlmClient::modelsReceived, this, [this](const QStringList& ids) {
         d->setStatus(ConnectionStatus::Connected);

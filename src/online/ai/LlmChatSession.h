@@ -64,7 +64,8 @@ signals:
     void started(const QString& lastMessageContent);
     void deltaReceived(const QString& delta, const QString& accumulated);
     void finished(const QString& finalText);
-    void errorOccurred(Vexalo::Orvena::Llm::Error error);
+    // httpStatus: the status of the server's answer, 0 where none came.
+    void errorOccurred(Vexalo::Orvena::Llm::Error error, int httpStatus);
     void cleared();
     void summaryUpdated(const QString& summary);
     void modelsReceived(const QStringList& modelIds);

@@ -1,66 +1,137 @@
 #include "online/ai/LlmClient.h"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <limits>
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
 #include "online/ai/LlmStream.h"
+#include "online/http/HttpRequest.h"
 
 namespace Vexalo::Orvena::Llm {
 
+namespace Http = Viza::Http;
+
 namespace {
+
+using std::chrono::milliseconds;
 
 constexpr int kModelsTimeoutMs = 15000;
 constexpr qsizetype kLoggedBodyBytes = 1024;
+// An answer in the debug log: its start and its length.
+constexpr qsizetype kLoggedTextCharacters = 1024;
+// What is kept of an answer with an error status, which is a short JSON text: a server that
+// fails with a body without end is taken at its status once this much of it has come.
+constexpr qsizetype kErrorBodyBytes = 64 * 1024;
+// A stream is parsed in slices of this size, for at most this long in one turn of the event
+// loop; the rest waits for the next turn, so that the window draws in between.
+constexpr qsizetype kSliceBytes = 16 * 1024;
+constexpr qint64 kParseBudgetMs = 4;
 
-// One single-shot timer per request, tied to the reply, never restarted by incoming data.
-void armTimeout(QNetworkReply* reply, int milliseconds)
+// How a transfer ended, kept once its request is gone.
+struct Ended
 {
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
-        if (reply->isRunning()) {
-            reply->setProperty("timeout", true);
-            reply->abort();
-        }
-    });
-    timer->start(milliseconds);
+    Http::Failure failure = Http::Failure::None;
+    int status = 0;
+    QString why;
+};
+
+Ended endOf(const Http::Request& request)
+{
+    return {.failure = request.failure(), .status = request.status(), .why = request.errorString()};
 }
 
-void logFailure(const char* label, QNetworkReply* reply, const QByteArray& body, const QString& apiKey)
+// The error the user is told: the cause as far as it is known.
+Error errorOf(const Ended& end)
 {
-    qWarning().noquote() << label << "failed:" << int(reply->error()) << redactSecrets(reply->errorString(), apiKey);
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        qWarning().noquote() << "  HTTP status:" << status.toInt();
+    using Http::Failure;
+    switch (end.failure) {
+    case Failure::Deadline:
+    case Failure::Stalled:
+        return Error::Timeout;
+    case Failure::TooLarge:
+        return Error::ResponseTooLong;
+    case Failure::RedirectRefused:
+    case Failure::TooManyRedirects:
+        return Error::Redirected;
+    case Failure::Status:
+        if (end.status == 401 || end.status == 403)
+            return Error::KeyRefused;
+        if (end.status >= 500 && end.status < 600)
+            return Error::ServerError;
+        return Error::RequestFailed;
+    case Failure::HostNotFound:
+        return Error::Unreachable;
+    case Failure::Unreachable:
+        // Cut after the server had answered: the address is right, the answer broke off.
+        return end.status > 0 ? Error::UnreadableResponse : Error::Unreachable;
+    case Failure::None:
+    case Failure::NoNetwork:
+    case Failure::Network:
+    case Failure::Aborted:
+        break;
+    }
+    return Error::RequestFailed;
+}
+
+bool isTimeout(const Ended& end)
+{
+    return end.failure == Http::Failure::Deadline || end.failure == Http::Failure::Stalled;
+}
+
+// The cause as the request names it (the HTTP status and its reason where the server answered
+// with an error), the status, and the start of the body.
+void logFailure(const char* label, const Ended& end, const QByteArray& body, const QString& apiKey)
+{
+    qWarning().noquote() << label << "failed:" << redactSecrets(end.why, apiKey);
+    if (end.status > 0)
+        qWarning().noquote() << "  HTTP status:" << end.status;
     if (!body.isEmpty())
         qWarning().noquote() << "  Response body:"
                              << redactSecrets(QString::fromUtf8(body.left(kLoggedBodyBytes)), apiKey);
 }
 
 // Redirects are never followed (a key must not travel to where the server points): one is an
-// answer of its own, not an empty one.
-bool isRedirect(QNetworkReply* reply)
+// answer of its own, refused as its headers come.
+bool isRedirect(int status)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 300 && status < 400;
 }
 
-void logRedirect(const char* label, QNetworkReply* reply, const QString& apiKey)
+void logRedirect(const char* label, const Http::Request& request, const QString& apiKey)
 {
-    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    const QByteArray location = request.rawHeader("Location").left(kLoggedBodyBytes);
+    const QUrl target = request.url().resolved(QUrl::fromEncoded(location));
     qWarning().noquote() << label << "refused: the server redirects to"
-                         << redactSecrets(target.toString(QUrl::RemoveUserInfo), apiKey)
-                         << "( HTTP" << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << ")";
+                         << redactSecrets(target.toString(QUrl::RemoveUserInfo), apiKey) << "( HTTP" << request.status()
+                         << ")";
+}
+
+QString loggedText(const QString& text)
+{
+    if (text.size() <= kLoggedTextCharacters)
+        return text;
+    return QStringLiteral("%1… (%2 characters)").arg(text.left(kLoggedTextCharacters)).arg(text.size());
+}
+
+// Ends a request without hearing from it again.
+void drop(QPointer<Http::Request>& request, QObject* listener)
+{
+    if (Http::Request* running = request.data()) {
+        QObject::disconnect(running, nullptr, listener, nullptr);
+        running->abort();
+    }
+    request = nullptr;
 }
 
 QByteArray requestBody(const QList<ChatMessage>& messages, const QString& model, const RequestOptions& options,
@@ -179,12 +250,30 @@ const char* fixText(std::optional<CompatibilityFix> fix)
 
 struct LlmClient::InFlight
 {
-    QPointer<QNetworkReply> reply;
+    // Tells this request from a later one that a listener started meanwhile.
+    quint64 serial = 0;
+    QPointer<Http::Request> request;
     QString apiKey;
     StreamParser stream;
     QString accumulated;
-    bool finished = false;
+    // How much of the accumulated text listeners have had.
+    qsizetype announced = 0;
+    // The pieces that came and wait to be parsed, oldest first; of the first, `parsedOfFirst`
+    // bytes are.
+    std::deque<QByteArray> backlog;
+    qsizetype parsedOfFirst = 0;
+    // The start of an answer with an error status, for the log and the choice of a fix.
+    QByteArray errorBody;
+    // How the transfer ended, once it has: told when all that came before is parsed.
+    std::optional<Ended> ended;
     bool usageLogged = false;
+    // What a retry sends again.
+    QList<ChatMessage> messages;
+    QString model;
+    QString baseUrl;
+    std::optional<QString> key;
+    RequestOptions options;
+    CompatibilityFlags flags;
 };
 
 struct LlmClient::Impl
@@ -192,13 +281,26 @@ struct LlmClient::Impl
     LlmClient* q;
     QPointer<QNetworkAccessManager> network;
     std::unique_ptr<InFlight> inFlight;
-    QPointer<QNetworkReply> modelsReply;
+    quint64 serial = 0;
+    QPointer<Http::Request> modelsRequest;
     QString rememberedBaseUrl;
     QString rememberedModel;
     CompatibilityFlags rememberedFlags;
+    // Hands out the text parsed since the last delta, at most once a frame.
+    QTimer deltaTimer;
+    QElapsedTimer sinceDelta;
+    // Parses the rest of what came in the next turn of the event loop.
+    QTimer parseTimer;
 
     // The record goes before the final signal, so a handler may start the next request.
-    std::unique_ptr<InFlight> takeInFlight() { return std::move(inFlight); }
+    std::unique_ptr<InFlight> takeInFlight()
+    {
+        deltaTimer.stop();
+        parseTimer.stop();
+        return std::move(inFlight);
+    }
+
+    bool owns(const Http::Request* request) const { return inFlight && inFlight->request == request; }
 
     void startRequest(const QList<ChatMessage>& messages, const QString& model, const QString& baseUrl,
                       const std::optional<QString>& apiKey, const RequestOptions& options,
@@ -211,15 +313,16 @@ struct LlmClient::Impl
         QNetworkAccessManager* manager = network.data();
         if (!manager) {
             qWarning().noquote() << "LlmClient::startRequest: QNetworkAccessManager has been destroyed.";
-            emit q->errorOccurred(Error::RequestFailed);
+            emit q->errorOccurred(Error::RequestFailed, 0);
             return;
         }
         inFlight = std::make_unique<InFlight>();
+        inFlight->serial = ++serial;
         inFlight->apiKey = apiKey.value_or(QString());
         auto built = buildRequest(baseUrl, QStringLiteral("/chat/completions"), apiKey, AuthStyle::Bearer);
         if (const Error* error = std::get_if<Error>(&built)) {
             inFlight.reset();
-            emit q->errorOccurred(*error);
+            emit q->errorOccurred(*error, 0);
             return;
         }
         QNetworkRequest request = std::get<QNetworkRequest>(built);
@@ -237,151 +340,231 @@ struct LlmClient::Impl
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         if (options.stream)
             request.setRawHeader("Accept", "text/event-stream");
-        QNetworkReply* reply = manager->post(request, requestBody(messages, model, options, flags));
-        // What arrives waits in the connection until it is read, not in memory without bound.
-        reply->setReadBufferSize(2 * StreamParser::maxLineBytes);
-        inFlight->reply = reply;
-        armTimeout(reply, int(std::min<unsigned int>(options.timeoutMs, unsigned(std::numeric_limits<int>::max()))));
-        connect(reply, &QNetworkReply::readyRead, q, [this, reply] {
-            if (inFlight && inFlight->reply == reply)
-                onReadyRead();
+        inFlight->messages = messages;
+        inFlight->model = model;
+        inFlight->baseUrl = baseUrl;
+        inFlight->key = apiKey;
+        inFlight->options = options;
+        inFlight->flags = flags;
+        // The client's own time-out is the whole answer's, never restarted by what comes; the
+        // stream's limit is the client's too.
+        const milliseconds timeout(
+            std::min<unsigned int>(options.timeoutMs, unsigned(std::numeric_limits<int>::max())));
+        const Http::Request::Options bounds{.kind = Http::Kind::Stream,
+                                            .maxBytes = StreamParser::maxBodyBytes,
+                                            .deadline = timeout,
+                                            .inactivity = timeout,
+                                            .redirectHosts = {},
+                                            .keepBody = false};
+        Http::Request* sent =
+            Http::Request::post(manager, request, requestBody(messages, model, options, flags), bounds, q);
+        inFlight->request = sent;
+        sinceDelta.invalidate();
+        connect(sent, &Http::Request::headersReceived, q, [this, sent] {
+            if (owns(sent))
+                onHeaders();
         });
-        connect(reply, &QNetworkReply::finished, q, [=, this] {
-            if (inFlight && inFlight->reply == reply)
-                onRequestFinished(reply, messages, model, baseUrl, apiKey, options, flags);
+        connect(sent, &Http::Request::receivedData, q, [this, sent](const QByteArray& piece) {
+            if (owns(sent))
+                onPiece(piece);
+        });
+        connect(sent, &Http::Request::finished, q, [this, sent] {
+            if (owns(sent)) {
+                inFlight->ended = endOf(*sent);
+                inFlight->request = nullptr;
+                parse();
+            }
         });
     }
 
-    // False when the server's stream overflowed and the request has ended.
-    bool parse(const QByteArray& bytes)
+    void onHeaders()
     {
-        for (const QJsonObject& object : inFlight->stream.feed(bytes)) {
-            const QString text = extractContent(object, inFlight->apiKey);
-            if (!text.isEmpty()) {
-                inFlight->accumulated += text;
-                emit q->deltaReceived(text, inFlight->accumulated);
-                if (!inFlight)
-                    return false; // a handler cancelled
-            }
-            if (!inFlight->usageLogged && logUsage(object))
-                inFlight->usageLogged = true;
+        const Http::Request& request = *inFlight->request;
+        const int status = request.status();
+        if (!isRedirect(status))
+            return;
+        logRedirect("LLM request", request, inFlight->apiKey);
+        drop(inFlight->request, q);
+        takeInFlight();
+        emit q->errorOccurred(Error::Redirected, status);
+    }
+
+    void onPiece(const QByteArray& piece)
+    {
+        InFlight& f = *inFlight;
+        const int status = f.request->status();
+        if (status < 400) {
+            f.backlog.push_back(piece);
+            parse();
+            return;
         }
-        if (!inFlight->stream.overflowed())
+        // An error answer is read as the stream it may be, and kept for the log and the fix.
+        const QByteArray kept = piece.left(kErrorBodyBytes - f.errorBody.size());
+        f.errorBody += kept;
+        f.backlog.push_back(kept);
+        if (f.errorBody.size() >= kErrorBodyBytes) {
+            qWarning().noquote() << "LLM request: the error answer reaches" << kErrorBodyBytes
+                                 << "bytes and is not read further.";
+            drop(f.request, q);
+            f.ended =
+                Ended{.failure = Http::Failure::Status, .status = status, .why = QStringLiteral("HTTP %1").arg(status)};
+        }
+        parse();
+    }
+
+    // Parses what came, a slice at a time and for at most its budget in this turn; the end of the
+    // transfer is told once all that came before it is parsed.
+    void parse()
+    {
+        InFlight* f = inFlight.get();
+        if (!f)
+            return;
+        QElapsedTimer spent;
+        spent.start();
+        while (!f->backlog.empty()) {
+            const QByteArray& first = f->backlog.front();
+            const qsizetype take = std::min(kSliceBytes, first.size() - f->parsedOfFirst);
+            const QByteArray slice = first.mid(f->parsedOfFirst, take);
+            f->parsedOfFirst += take;
+            if (f->parsedOfFirst >= first.size()) {
+                f->backlog.pop_front();
+                f->parsedOfFirst = 0;
+            }
+            for (const QJsonObject& object : f->stream.feed(slice)) {
+                f->accumulated += extractContent(object, f->apiKey);
+                if (!f->usageLogged && logUsage(object))
+                    f->usageLogged = true;
+            }
+            if (f->stream.overflowed()) {
+                // Past the stream's limits: the text that fits is kept and nothing more is read.
+                const int status = f->request ? f->request->status() : f->ended ? f->ended->status : 0;
+                drop(f->request, q);
+                f->backlog.clear();
+                f->ended = Ended{.failure = Http::Failure::TooLarge, .status = status, .why = {}};
+                break;
+            }
+            if (!f->backlog.empty() && spent.elapsed() >= kParseBudgetMs) {
+                parseTimer.start(0);
+                break;
+            }
+        }
+        if (f->accumulated.size() > f->announced && !deltaTimer.isActive()) {
+            const qint64 since = sinceDelta.isValid() ? sinceDelta.elapsed() : deltaIntervalMs;
+            deltaTimer.start(int(std::clamp<qint64>(deltaIntervalMs - since, 0, deltaIntervalMs)));
+        }
+        if (f->backlog.empty() && f->ended)
+            complete();
+    }
+
+    // The text since the last delta, to every listener; false where one of them ended the
+    // request.
+    bool announce()
+    {
+        InFlight* f = inFlight.get();
+        if (!f || f->announced >= f->accumulated.size())
             return true;
-        qWarning().noquote() << "LLM response exceeds its size limits; kept" << inFlight->accumulated.size()
-                             << "characters.";
-        std::unique_ptr<InFlight> ended = takeInFlight();
-        if (QNetworkReply* reply = ended->reply.data()) {
-            QObject::disconnect(reply, nullptr, q, nullptr);
-            reply->abort();
-            reply->deleteLater();
+        deltaTimer.stop();
+        const quint64 current = f->serial;
+        const QString delta = f->accumulated.mid(f->announced);
+        // A listener's cancel ends the record while the signal is still on its way to the others.
+        const QString accumulated = f->accumulated;
+        f->announced = accumulated.size();
+        sinceDelta.start();
+        emit q->deltaReceived(delta, accumulated);
+        return inFlight && inFlight->serial == current;
+    }
+
+    void complete()
+    {
+        if (!announce())
+            return;
+        std::unique_ptr<InFlight> f = takeInFlight();
+        const Ended end = *f->ended;
+        if (end.failure == Http::Failure::None) {
+            succeed(*f);
+            return;
         }
-        emit q->errorOccurred(Error::ResponseTooLong);
-        return false;
+        const Error error = errorOf(end);
+        if (error == Error::Timeout) {
+            qWarning().noquote() << "LLM request timed out.";
+            emit q->errorOccurred(error, end.status);
+            return;
+        }
+        if (error == Error::ResponseTooLong) {
+            qWarning().noquote() << "LLM response exceeds its size limits; kept" << f->accumulated.size()
+                                 << "characters.";
+            emit q->errorOccurred(error, end.status);
+            return;
+        }
+        logFailure("LLM request", end, f->errorBody, f->apiKey);
+        const bool streamed = !f->accumulated.isEmpty();
+        const std::optional<CompatibilityFix> fix =
+            end.failure == Http::Failure::Status && end.status == 400 && !streamed
+                ? classifyBadRequest(f->errorBody, f->flags, f->options)
+                : std::nullopt;
+        if (!fix) {
+            emit q->errorOccurred(error, end.status);
+            return;
+        }
+        CompatibilityFlags retry = f->flags;
+        switch (*fix) {
+        case CompatibilityFix::OmitTemperature:
+            retry.omitTemperature = true;
+            break;
+        case CompatibilityFix::UseMaxCompletionTokens:
+            retry.useMaxCompletionTokens = true;
+            break;
+        case CompatibilityFix::OmitStreamOptions:
+            retry.omitStreamOptions = true;
+            break;
+        }
+        qWarning().noquote() << "LLM request: retrying by" << fixText(fix);
+        startRequest(f->messages, f->model, f->baseUrl, f->key, f->options, retry);
     }
 
-    void onReadyRead()
+    void succeed(const InFlight& f)
     {
-        if (QNetworkReply* reply = inFlight->reply.data())
-            parse(reply->readAll());
-    }
-
-    void onRequestFinished(QNetworkReply* reply, const QList<ChatMessage>& messages, const QString& model,
-                           const QString& baseUrl, const std::optional<QString>& apiKey, const RequestOptions& options,
-                           const CompatibilityFlags& flags)
-    {
-        const QNetworkReply::NetworkError error = reply->error();
-        const bool timedOut = reply->property("timeout").toBool();
-        if (error == QNetworkReply::OperationCanceledError) {
-            reply->deleteLater();
-            inFlight.reset();
-            if (timedOut) {
-                qWarning().noquote() << "LLM request timed out.";
-                emit q->errorOccurred(Error::Timeout);
+        if (normalizeBaseUrl(f.baseUrl) == rememberedBaseUrl && f.model == rememberedModel)
+            rememberedFlags = f.flags;
+        if (!f.accumulated.isEmpty()) {
+            qDebug().noquote() << "LLM response received (SSE):" << loggedText(f.accumulated);
+            emit q->finished(f.accumulated);
+            return;
+        }
+        bool unreadable = false;
+        if (f.stream.isStream()) {
+            // Events came, and not one of them could be read.
+            unreadable = f.stream.objectsRead() == 0 && f.stream.unreadableLines() > 0;
+        } else {
+            const QByteArray& body = f.stream.body();
+            const QJsonDocument document = QJsonDocument::fromJson(body);
+            if (document.isObject()) {
+                if (!f.usageLogged)
+                    logUsage(document.object());
+                const QString text = extractContent(document.object(), f.apiKey);
+                if (!text.isEmpty()) {
+                    qDebug().noquote() << "LLM response received (non-streaming fallback):" << loggedText(text);
+                    emit q->finished(text);
+                    return;
+                }
             } else {
-                qDebug().noquote() << "LLM request canceled by user.";
-                emit q->requestEnded();
+                unreadable = !body.trimmed().isEmpty();
             }
-            return;
         }
-        if (error != QNetworkReply::NoError) {
-            const QByteArray body = inFlight->stream.body() + reply->readAll().left(StreamParser::maxBodyBytes);
-            logFailure("LLM request", reply, body, inFlight->apiKey);
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const bool streamed = !inFlight->accumulated.isEmpty();
-            reply->deleteLater();
-            inFlight.reset();
-            const std::optional<CompatibilityFix> fix =
-                status == 400 && !streamed ? classifyBadRequest(body, flags, options) : std::nullopt;
-            if (!fix) {
-                emit q->errorOccurred(Error::RequestFailed);
-                return;
-            }
-            CompatibilityFlags retry = flags;
-            switch (*fix) {
-            case CompatibilityFix::OmitTemperature:
-                retry.omitTemperature = true;
-                break;
-            case CompatibilityFix::UseMaxCompletionTokens:
-                retry.useMaxCompletionTokens = true;
-                break;
-            case CompatibilityFix::OmitStreamOptions:
-                retry.omitStreamOptions = true;
-                break;
-            }
-            qWarning().noquote() << "LLM request: retrying by" << fixText(fix);
-            startRequest(messages, model, baseUrl, apiKey, options, retry);
+        if (unreadable) {
+            qWarning().noquote() << "LLM response could not be read:"
+                                 << redactSecrets(Http::logText(f.stream.body()), f.apiKey);
+            emit q->errorOccurred(Error::UnreadableResponse, f.ended->status);
             return;
-        }
-        if (isRedirect(reply)) {
-            reply->deleteLater();
-            const QString key = takeInFlight()->apiKey;
-            logRedirect("LLM request", reply, key);
-            emit q->errorOccurred(Error::Redirected);
-            return;
-        }
-        if (normalizeBaseUrl(baseUrl) == rememberedBaseUrl && model == rememberedModel)
-            rememberedFlags = flags;
-        if (reply->bytesAvailable() > 0 && !parse(reply->readAll()))
-            return;
-        completeResponse(reply);
-    }
-
-    void completeResponse(QNetworkReply* reply)
-    {
-        if (!inFlight || inFlight->finished)
-            return;
-        const QByteArray rest = reply->readAll();
-        reply->deleteLater();
-        if (!inFlight->accumulated.isEmpty()) {
-            inFlight->finished = true;
-            const QString text = takeInFlight()->accumulated;
-            qDebug().noquote() << "LLM response received (SSE):" << text;
-            emit q->finished(text);
-            return;
-        }
-        std::unique_ptr<InFlight> ended = takeInFlight();
-        const QJsonDocument document = QJsonDocument::fromJson(ended->stream.body() + rest);
-        if (document.isObject()) {
-            if (!ended->usageLogged)
-                logUsage(document.object());
-            const QString text = extractContent(document.object(), ended->apiKey);
-            if (!text.isEmpty()) {
-                qDebug().noquote() << "LLM response received (non-streaming fallback):" << text;
-                emit q->finished(text);
-                return;
-            }
         }
         qWarning().noquote() << "LLM response content is empty.";
-        emit q->errorOccurred(Error::EmptyResponse);
+        emit q->errorOccurred(Error::EmptyResponse, f.ended->status);
     }
 
     void fetchModels(const QString& baseUrl, const std::optional<QString>& apiKey, AuthStyle style)
     {
-        if (QNetworkReply* running = modelsReply.data()) {
-            modelsReply = nullptr;
-            running->abort();
-        }
+        // A running fetch is superseded and tells nothing.
+        drop(modelsRequest, q);
         QNetworkAccessManager* manager = network.data();
         if (!manager) {
             qWarning().noquote() << "LlmClient::fetchModels: QNetworkAccessManager has been destroyed.";
@@ -393,45 +576,59 @@ struct LlmClient::Impl
             emit q->modelsFetchFailed(*error);
             return;
         }
-        QNetworkReply* reply = manager->get(std::get<QNetworkRequest>(built));
-        modelsReply = reply;
-        armTimeout(reply, kModelsTimeoutMs);
-        connect(reply, &QNetworkReply::finished, q, [=, this] { onModelsFinished(reply, baseUrl, apiKey, style); });
+        // A list of every model a large service offers stays well within the stream's limit.
+        const Http::Request::Options bounds{.kind = Http::Kind::Json,
+                                            .maxBytes = StreamParser::maxBodyBytes,
+                                            .deadline = milliseconds(kModelsTimeoutMs),
+                                            .inactivity = milliseconds(kModelsTimeoutMs),
+                                            .redirectHosts = {},
+                                            .keepBody = true};
+        Http::Request* sent = Http::Request::get(manager, std::get<QNetworkRequest>(built), bounds, q);
+        modelsRequest = sent;
+        const QString key = apiKey.value_or(QString());
+        connect(sent, &Http::Request::headersReceived, q, [=, this] {
+            if (modelsRequest != sent || !isRedirect(sent->status()))
+                return;
+            logRedirect("LLM models fetch", *sent, key);
+            drop(modelsRequest, q);
+            emit q->modelsFetchFailed(Error::Redirected);
+        });
+        connect(sent, &Http::Request::receivedData, q, [=, this] {
+            if (modelsRequest != sent || sent->status() < 400 || sent->received() < kErrorBodyBytes)
+                return;
+            const Ended end{.failure = Http::Failure::Status,
+                            .status = sent->status(),
+                            .why = QStringLiteral("HTTP %1").arg(sent->status())};
+            const QByteArray body = sent->body().left(kErrorBodyBytes);
+            drop(modelsRequest, q);
+            onModelsEnded(end, body, baseUrl, apiKey, style);
+        });
+        connect(sent, &Http::Request::finished, q, [=, this] {
+            if (modelsRequest != sent)
+                return;
+            modelsRequest = nullptr;
+            onModelsEnded(endOf(*sent), sent->takeBody(), baseUrl, apiKey, style);
+        });
     }
 
-    void onModelsFinished(QNetworkReply* reply, const QString& baseUrl, const std::optional<QString>& apiKey,
-                          AuthStyle style)
+    void onModelsEnded(const Ended& end, const QByteArray& body, const QString& baseUrl,
+                       const std::optional<QString>& apiKey, AuthStyle style)
     {
-        reply->deleteLater();
-        const bool current = modelsReply == reply;
-        if (current)
-            modelsReply = nullptr;
-        const QNetworkReply::NetworkError error = reply->error();
-        if (error == QNetworkReply::OperationCanceledError) {
-            if (reply->property("timeout").toBool()) {
-                qWarning().noquote() << "LLM models fetch timed out.";
-                emit q->modelsFetchFailed(Error::Timeout);
-            }
+        const QString key = apiKey.value_or(QString());
+        if (isTimeout(end)) {
+            qWarning().noquote() << "LLM models fetch timed out.";
+            emit q->modelsFetchFailed(Error::Timeout);
             return;
         }
-        if (!current)
-            return; // superseded by a newer fetch
-        const QString key = apiKey.value_or(QString());
-        const QByteArray body = reply->readAll().left(StreamParser::maxBodyBytes);
-        if (error != QNetworkReply::NoError) {
-            logFailure("LLM models fetch", reply, body, key);
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (style == AuthStyle::Bearer && !key.isEmpty() && status == 401) {
+        if (end.failure != Http::Failure::None) {
+            logFailure("LLM models fetch", end, body, key);
+            if (style == AuthStyle::Bearer && !key.isEmpty() && end.failure == Http::Failure::Status &&
+                end.status == 401) {
                 qWarning().noquote() << "LLM models fetch: retrying with x-api-key.";
                 fetchModels(baseUrl, apiKey, AuthStyle::XApiKey);
                 return;
             }
-            emit q->modelsFetchFailed(Error::RequestFailed);
-            return;
-        }
-        if (isRedirect(reply)) {
-            logRedirect("LLM models fetch", reply, key);
-            emit q->modelsFetchFailed(Error::Redirected);
+            emit q->modelsFetchFailed(errorOf(end));
             return;
         }
         const QJsonDocument document = QJsonDocument::fromJson(body);
@@ -456,23 +653,20 @@ LlmClient::LlmClient(QNetworkAccessManager* network, QObject* parent)
 {
     d->q = this;
     d->network = network;
+    d->deltaTimer.setSingleShot(true);
+    // Never early: two deltas are always a frame apart.
+    d->deltaTimer.setTimerType(Qt::PreciseTimer);
+    d->parseTimer.setSingleShot(true);
+    connect(&d->deltaTimer, &QTimer::timeout, this, [this] { d->announce(); });
+    connect(&d->parseTimer, &QTimer::timeout, this, [this] { d->parse(); });
     qRegisterMetaType<Error>("Llm::Error");
 }
 
 LlmClient::~LlmClient()
 {
-    if (d->inFlight) {
-        if (QNetworkReply* reply = d->inFlight->reply.data()) {
-            disconnect(reply, nullptr, this, nullptr);
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
-    if (QNetworkReply* reply = d->modelsReply.data()) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    if (d->inFlight)
+        drop(d->inFlight->request, this);
+    drop(d->modelsRequest, this);
 }
 
 void LlmClient::startRequest(const QList<ChatMessage>& messages, const QString& model, const QString& baseUrl,
@@ -490,12 +684,9 @@ void LlmClient::cancel()
 {
     if (!d->inFlight)
         return;
-    // abort() finishes the reply at once: its handler ends the request before this returns.
-    if (QNetworkReply* reply = d->inFlight->reply.data()) {
-        reply->abort();
-        return;
-    }
-    d->inFlight.reset();
+    drop(d->inFlight->request, this);
+    d->takeInFlight();
+    qDebug().noquote() << "LLM request canceled by user.";
     emit requestEnded();
 }
 

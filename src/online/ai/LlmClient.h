@@ -14,7 +14,6 @@
 #include "online/ai/LlmError.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace Vexalo::Orvena::Llm {
 
@@ -55,7 +54,9 @@ const char* fixText(std::optional<CompatibilityFix> fix);
 
 // The chat-completions dialect of OpenAI-compatible servers: one chat request at a time, streamed
 // as server-sent events or answered whole, adapted and retried when the server refuses a
-// parameter, and the models list. Results come only as signals; GUI thread only.
+// parameter, and the models list. A stream is parsed a slice at a time as it arrives, and its
+// text reaches listeners at most once a frame: a server that floods deltas never holds the
+// window. Results come only as signals; GUI thread only.
 class LlmClient : public QObject
 {
     Q_OBJECT
@@ -69,10 +70,15 @@ public:
     void cancel();
     bool isBusy() const;
 
+    // How long streamed text waits at most to be handed out with what follows it.
+    static constexpr int deltaIntervalMs = 16;
+
 signals:
+    // The text that came since the last one (all the pieces of a frame), and all of it so far.
     void deltaReceived(const QString& delta, const QString& accumulatedSoFar);
     void finished(const QString& finalText);
-    void errorOccurred(Vexalo::Orvena::Llm::Error error);
+    // httpStatus: the status of the server's answer, 0 where none came.
+    void errorOccurred(Vexalo::Orvena::Llm::Error error, int httpStatus);
     void requestEnded();
     void modelsReceived(const QStringList& modelIds);
     void modelsFetchFailed(Vexalo::Orvena::Llm::Error error);

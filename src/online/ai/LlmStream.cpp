@@ -9,9 +9,9 @@ namespace Vexalo::Orvena::Llm {
 
 QList<QJsonObject> StreamParser::feed(const QByteArray& bytes)
 {
-    QList<QJsonObject> objects;
+    QList<QJsonObject> found;
     if (overflow)
-        return objects;
+        return found;
     // Past the limit nothing more is read; the lines that fit still count.
     const qsizetype room = maxBodyBytes - received;
     const QByteArray fits = bytes.size() > room ? bytes.left(room) : bytes;
@@ -32,8 +32,12 @@ QList<QJsonObject> StreamParser::feed(const QByteArray& bytes)
         if (payload == "[DONE]")
             continue;
         const QJsonDocument document = QJsonDocument::fromJson(payload);
-        if (document.isObject())
-            objects.append(document.object());
+        if (document.isObject()) {
+            found.append(document.object());
+            ++objects;
+        } else {
+            ++unreadable;
+        }
     }
     lineBuffer.remove(0, start);
     // The server owes a newline: a line without one this long is no stream of ours.
@@ -41,7 +45,7 @@ QList<QJsonObject> StreamParser::feed(const QByteArray& bytes)
         overflow = true;
         lineBuffer.clear();
     }
-    return objects;
+    return found;
 }
 
 QString extractContent(const QJsonObject& object, const QString& apiKey)

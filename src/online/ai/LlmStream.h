@@ -19,6 +19,11 @@ public:
     // overflowed.
     QList<QJsonObject> feed(const QByteArray& bytes);
     bool overflowed() const { return overflow; }
+    // Whether any complete "data: " line came: the answer is a stream.
+    bool isStream() const { return streaming; }
+    // The data lines read as JSON objects, and those that could not be ("[DONE]" is neither).
+    qsizetype objectsRead() const { return objects; }
+    qsizetype unreadableLines() const { return unreadable; }
     // What was received up to the piece that held the first data line: all of the answer of a
     // server that answers with one JSON document. A stream's later bytes are not kept: its text
     // is, and an answer at the limit would be held twice.
@@ -28,6 +33,8 @@ private:
     QByteArray lineBuffer;
     QByteArray raw;
     qsizetype received = 0;
+    qsizetype objects = 0;
+    qsizetype unreadable = 0;
     bool streaming = false;
     bool overflow = false;
 };

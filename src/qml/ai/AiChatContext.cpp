@@ -55,7 +55,8 @@ AiChatContext::AiChatContext(VizaCore* core, QObject* parent)
         connect(m, &AiChatManager::voicevoxDownloadProgressChanged, this,
                 &AiChatContext::voicevoxDownloadProgressChanged);
         connect(m, &AiChatManager::voicevoxModelInstalledChanged, this, &AiChatContext::voicevoxModelInstalledChanged);
-        connect(m, &AiChatManager::errorOccurred, this, [this](Llm::Error kind) { setErrorText(errorMessage(kind)); });
+        connect(m, &AiChatManager::errorOccurred, this,
+                [this](Llm::Error kind, int status) { setErrorText(errorMessage(kind, status)); });
         connect(m, &AiChatManager::summarizeEnabledChanged, this, &AiChatContext::summarizeEnabledChanged);
         connect(m, &AiChatManager::summarizeIntervalChanged, this, &AiChatContext::summarizeIntervalChanged);
         connect(m, &AiChatManager::runawayGuardEnabledChanged, this, &AiChatContext::runawayGuardEnabledChanged);
@@ -74,7 +75,7 @@ VizaCore* AiChatContext::liveCore() const
     return core;
 }
 
-QString AiChatContext::errorMessage(Llm::Error kind)
+QString AiChatContext::errorMessage(Llm::Error kind, int status)
 {
     switch (kind) {
     case Llm::Error::InvalidUrl:
@@ -91,6 +92,15 @@ QString AiChatContext::errorMessage(Llm::Error kind)
         return tr("応答が長すぎるため途中で打ち切りました");
     case Llm::Error::Redirected:
         return tr("接続先が別の URL へ転送しようとしたため中止しました。接続先 URL をご確認ください");
+    case Llm::Error::ServerError:
+        return status > 0 ? tr("接続先のサーバーでエラーが発生しました（HTTP %1）").arg(status)
+                          : tr("接続先のサーバーでエラーが発生しました");
+    case Llm::Error::KeyRefused:
+        return tr("API キーが受け付けられませんでした。API キーをご確認ください");
+    case Llm::Error::Unreachable:
+        return tr("接続先に接続できませんでした。接続先 URL をご確認ください");
+    case Llm::Error::UnreadableResponse:
+        return tr("応答を読み取れませんでした");
     }
     return tr("不明なエラーが発生しました");
 }

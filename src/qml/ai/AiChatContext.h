@@ -136,8 +136,8 @@ public:
     Q_INVOKABLE void downloadVoicevoxData();
     Q_INVOKABLE void cancelVoicevoxDownload();
 
-    // The user's text for a chat failure.
-    static QString errorMessage(Llm::Error error);
+    // The user's text for a chat failure; a server's failure names the HTTP status it answered.
+    static QString errorMessage(Llm::Error error, int httpStatus = 0);
 
 signals:
     void aiModelIconSourceChanged();

@@ -138,7 +138,8 @@ TEST_F(ManagerTest, AnErrorAfterAPartialAnswer)
     ASSERT_TRUE(fixture.set({{"status-after-deltas", "500"}}));
     ASSERT_TRUE(chat.send(QStringLiteral("lost")));
     ASSERT_TRUE(answers(2));
-    EXPECT_EQ(errors.at(0).at(0).value<Llm::Error>(), Llm::Error::RequestFailed);
+    EXPECT_EQ(errors.at(0).at(0).value<Llm::Error>(), Llm::Error::ServerError);
+    EXPECT_EQ(errors.at(0).at(1).toInt(), 500);
     EXPECT_FALSE(chat.busy());
     const QStringList shown = rows(chat.historyModel());
     ASSERT_EQ(shown.size(), 4);
@@ -150,6 +151,29 @@ TEST_F(ManagerTest, AnErrorAfterAPartialAnswer)
     ASSERT_TRUE(answers(3));
     EXPECT_EQ(turns(completed.last().at(0).value<QList<Llm::ChatMessage>>()),
               QStringList({"user|kept", "assistant|echo: kept", "user|again", "assistant|echo: again"}));
+}
+
+// An answer of 50 MB: the bubble and the subtitle hold the answer's start, one character past
+// what the view shows, a few updates bring it there however many deltas came, and the end says
+// that the answer was cut.
+TEST_F(ManagerTest, ARunawayAnswerIsShownCutAndUpdatedOnceAFrame)
+{
+    const QString line = QStringLiteral("Ever on. ");
+    ASSERT_TRUE(fixture.set({{"answer", line}, {"answer-repeat", "5600000"}, {"piece-chars", "1000"}}));
+    QSignalSpy updated(&chat, &AiChatManager::assistantTextUpdated);
+    ASSERT_TRUE(chat.send(QStringLiteral("go on")));
+    ASSERT_TRUE(waitFor([&] { return errors.count() > 0; }, 120000));
+    EXPECT_EQ(errors.at(0).at(0).value<Llm::Error>(), Llm::Error::ResponseTooLong);
+    EXPECT_TRUE(completed.isEmpty());
+    const QStringList shown = rows(chat.historyModel());
+    ASSERT_EQ(shown.size(), 2);
+    const QString bubble = shown[1].mid(shown[1].indexOf(QLatin1Char('|')) + 1);
+    EXPECT_EQ(bubble.size(), 20001);
+    EXPECT_EQ(bubble, line.repeated(20001 / line.size() + 1).left(20001));
+    EXPECT_EQ(updated.last().at(0).toString(), bubble);
+    // The view changes until it is full, never again for the megabytes that follow.
+    EXPECT_LE(updated.count(), 20001 / 1000 + 1);
+    EXPECT_FALSE(chat.busy());
 }
 
 TEST_F(ManagerTest, TheConversationIsTrimmedAbove5000Characters)

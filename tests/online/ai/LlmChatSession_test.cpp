@@ -142,7 +142,8 @@ TEST_F(SessionTest, AFailedTurnLeavesNoTraceAndTheNextIsSent)
     ASSERT_TRUE(fixture.set({{"status", "500"}}));
     session.send(QStringLiteral("lost"));
     ASSERT_TRUE(turns(1));
-    EXPECT_EQ(errors.at(0).at(0).value<Error>(), Error::RequestFailed);
+    EXPECT_EQ(errors.at(0).at(0).value<Error>(), Error::ServerError);
+    EXPECT_EQ(errors.at(0).at(1).toInt(), 500) << "the status goes with it";
     EXPECT_TRUE(session.history().isEmpty());
     ASSERT_TRUE(fixture.reset());
     session.send(QStringLiteral("kept"));

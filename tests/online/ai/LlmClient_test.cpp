@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/CaptureLog.h"
+#include "../../support/HostileHttpServer.h"
 #include "LlmFixtureProcess.h"
 #include "online/ai/LlmStream.h"
 
@@ -29,6 +30,7 @@ struct Outcome
         QStringList deltas;
         QString finalText;
         std::optional<Error> error;
+        int status = -1;
         QString ended;
     };
 
@@ -43,8 +45,9 @@ struct Outcome
             s->finalText = text;
             s->ended = QStringLiteral("finished");
         });
-        QObject::connect(&client, &LlmClient::errorOccurred, context.get(), [s](Error e) {
+        QObject::connect(&client, &LlmClient::errorOccurred, context.get(), [s](Error e, int status) {
             s->error = e;
+            s->status = status;
             s->ended = QStringLiteral("error");
         });
         QObject::connect(&client, &LlmClient::requestEnded, context.get(), [s] { s->ended = QStringLiteral("ended"); });
@@ -54,6 +57,9 @@ struct Outcome
         return waitFor([this] { return !seen->ended.isEmpty(); });
     }
     const QStringList& deltas() const { return seen->deltas; }
+    // The streamed text as the deltas gave it.
+    QString streamed() const { return seen->deltas.join(QString()); }
+    int status() const { return seen->status; }
     const QString& finalText() const { return seen->finalText; }
     std::optional<Error> error() const { return seen->error; }
     const QString& ended() const { return seen->ended; }
@@ -200,28 +206,51 @@ TEST(LlmStream, OnlyAnAnswerOfOneDocumentIsKeptWhole)
     EXPECT_EQ(stream.body(), first);
 }
 
-// An answer of tens of megabytes: reading stops at the body's limit, the lines that fit are
-// kept, and the end names the limit.
-TEST_F(ClientTest, AnAnswerPastTheLimitIsCutThereAndSaysSo)
+// An answer of 50 MB streamed as fast as the line carries it: reading stops at the body's limit,
+// the text that fits is kept whole, the end names the limit, and the thousands of deltas parsed
+// reach listeners as a few updates, at most one a frame.
+TEST_F(ClientTest, AFloodOfDeltasIsCutAtTheLimitAndHandedOutOnceAFrame)
 {
     const QString line = QStringLiteral("A sentence of the answer that never ends. ");
-    ASSERT_TRUE(fixture.set({{"answer", line}, {"answer-repeat", "600000"}, {"piece-chars", "2000"}}));
-    qsizetype kept = 0;
+    const int repeat = 1200000;
+    const int pieceChars = 2000;
+    ASSERT_TRUE(fixture.set(
+        {{"answer", line}, {"answer-repeat", QString::number(repeat)}, {"piece-chars", QString::number(pieceChars)}}));
+    QString joined;
+    QString kept;
+    int updates = 0;
+    bool inStep = true;
     QObject context;
     QObject::connect(&client, &LlmClient::deltaReceived, &context,
-                     [&](const QString&, const QString& accumulated) { kept = accumulated.size(); });
+                     [&](const QString& delta, const QString& accumulated) {
+                         ++updates;
+                         joined += delta;
+                         inStep = inStep && joined.size() == accumulated.size();
+                         kept = accumulated;
+                     });
     CaptureLog log;
     Outcome outcome(client);
+    QElapsedTimer clock;
+    clock.start();
     client.startRequest(kQuestion, QStringLiteral("model-a"), fixture.url() + QStringLiteral("/v1"), std::nullopt, {});
     ASSERT_TRUE(waitFor([&] { return !outcome.ended().isEmpty(); }, 120000));
+    const qint64 took = clock.elapsed();
     EXPECT_EQ(outcome.ended(), QStringLiteral("error"));
     EXPECT_EQ(outcome.error(), Error::ResponseTooLong);
     EXPECT_FALSE(client.isBusy());
-    // What fits is kept: nearly the whole limit of answer text, never more.
-    EXPECT_LE(kept, Llm::StreamParser::maxBodyBytes);
-    EXPECT_GT(kept, Llm::StreamParser::maxBodyBytes / 2);
-    EXPECT_LT(kept, line.size() * 600000);
     EXPECT_TRUE(log.has(QtWarningMsg, "LLM response exceeds its size limits"));
+    // What fits is kept whole: the answer's start, in whole pieces, nearly the whole limit.
+    EXPECT_TRUE(inStep);
+    EXPECT_EQ(joined, kept);
+    EXPECT_EQ(kept.size() % pieceChars, 0);
+    EXPECT_LE(kept.size(), Llm::StreamParser::maxBodyBytes);
+    EXPECT_GT(kept.size(), Llm::StreamParser::maxBodyBytes / 10 * 9);
+    EXPECT_EQ(kept, line.repeated(kept.size() / line.size() + 1).left(kept.size()));
+    // Coalesced: no two updates within a frame (the last comes with the end), far fewer than
+    // the pieces that were parsed.
+    const qsizetype pieces = kept.size() / pieceChars;
+    EXPECT_LE(updates, took / LlmClient::deltaIntervalMs + 2) << took << " ms";
+    EXPECT_LT(updates, pieces / 4) << took << " ms";
 }
 
 TEST(LlmStream, AnEndlessLineOrBodyOverflows)
@@ -302,7 +331,9 @@ TEST_F(ClientTest, AStreamedAnswerInPiecesOfAnySize)
     plain.context.reset(); // it hears no later request
     EXPECT_EQ(plain.ended(), QStringLiteral("finished"));
     EXPECT_EQ(plain.finalText(), QStringLiteral("echo: hello there"));
-    EXPECT_EQ(plain.deltas(), QStringList({"echo", ": he", "llo ", "ther", "e"}));
+    // The pieces of a frame reach listeners as one delta: however they were cut, they make the answer.
+    EXPECT_EQ(plain.streamed(), plain.finalText());
+    EXPECT_LE(plain.deltas().size(), 5);
     const QJsonObject body = fixture.body(0);
     EXPECT_EQ(body.value(QLatin1String("model")).toString(), QStringLiteral("model-a"));
     EXPECT_EQ(body.value(QLatin1String("stream")).toBool(), true);
@@ -321,7 +352,7 @@ TEST_F(ClientTest, AStreamedAnswerInPiecesOfAnySize)
     for (const auto& variant : variants) {
         ASSERT_TRUE(fixture.set(variant));
         const Outcome split = ask();
-        EXPECT_EQ(split.deltas(), plain.deltas()) << variant.first().first.toStdString();
+        EXPECT_EQ(split.streamed(), plain.finalText()) << variant.first().first.toStdString();
         EXPECT_EQ(split.finalText(), plain.finalText());
         ASSERT_TRUE(fixture.reset());
     }
@@ -335,15 +366,28 @@ TEST_F(ClientTest, AnswersWithoutDeltas)
     EXPECT_EQ(whole.finalText(), QStringLiteral("echo: hello there"));
     EXPECT_TRUE(whole.deltas().isEmpty());
 
-    const QList<QList<std::pair<QString, QString>>> empty = {{{"role-only", "1"}}, {{"no-space", "1"}}};
-    for (const auto& variant : empty) {
+    // A stream of events without content is empty; data that came and cannot be read as a
+    // stream, or as one answer, is said to be so.
+    const struct
+    {
+        QList<std::pair<QString, QString>> switches;
+        Error error;
+        const char* logged;
+    } nothing[] = {
+        {{{"role-only", "1"}}, Error::EmptyResponse, "LLM response content is empty."},
+        {{{"no-space", "1"}}, Error::UnreadableResponse, "LLM response could not be read:"},
+        {{{"broken", "1"}}, Error::UnreadableResponse, "LLM response could not be read:"},
+        {{{"broken", "1"}, {"stream", "0"}}, Error::UnreadableResponse, "LLM response could not be read:"},
+    };
+    for (const auto& row : nothing) {
+        SCOPED_TRACE(row.switches.first().first.toStdString() + (row.switches.size() > 1 ? " whole" : ""));
         ASSERT_TRUE(fixture.reset());
-        ASSERT_TRUE(fixture.set(variant));
+        ASSERT_TRUE(fixture.set(row.switches));
         CaptureLog log;
-        const Outcome nothing = ask();
-        EXPECT_EQ(nothing.error(), Error::EmptyResponse) << variant.first().first.toStdString();
-        EXPECT_TRUE(nothing.deltas().isEmpty());
-        EXPECT_TRUE(log.has(QtWarningMsg, "LLM response content is empty."));
+        const Outcome answered = ask();
+        EXPECT_EQ(answered.error(), row.error);
+        EXPECT_TRUE(answered.deltas().isEmpty());
+        EXPECT_TRUE(log.has(QtWarningMsg, row.logged));
     }
 
     // An error object inside the stream is logged, masked, and yields no text.
@@ -386,8 +430,9 @@ TEST_F(ClientTest, RejectedParametersAreLeftOutAndRemembered)
         ASSERT_EQ(fixture.requests().size(), 2);
         EXPECT_TRUE(fixture.body(0).contains(QLatin1String(row.key)));
         EXPECT_FALSE(fixture.body(1).contains(QLatin1String(row.key)));
-        if (row.replacement)
+        if (row.replacement) {
             EXPECT_EQ(fixture.body(1).value(QLatin1String(row.replacement)).toInt(), 64);
+        }
         EXPECT_TRUE(log.has(QtWarningMsg, "LLM request: retrying by"));
 
         // The same server and model: left out from the start.
@@ -419,7 +464,7 @@ TEST_F(ClientTest, FailuresEndTheRequest)
     ASSERT_TRUE(fixture.set({{"status", "500"}}));
     CaptureLog log;
     const Outcome failed = ask(QStringLiteral("sk-secret-42"));
-    EXPECT_EQ(failed.error(), Error::RequestFailed);
+    EXPECT_EQ(failed.error(), Error::ServerError);
     EXPECT_EQ(fixture.requests().size(), 1);
     EXPECT_TRUE(log.has(QtWarningMsg, "  HTTP status: 500"));
     EXPECT_TRUE(log.has(QtWarningMsg, "  Response body:"));
@@ -446,6 +491,190 @@ TEST_F(ClientTest, FailuresEndTheRequest)
     EXPECT_FALSE(client.isBusy());
 }
 
+// What a hostile or broken server may answer ends the chat request and the models list within
+// their bounds, each with the error that names it: all rows at once, each with its own server.
+TEST(LlmHostile, EveryHostileAnswerEndsWithinItsBoundWithItsError)
+{
+    using Answer = HostileHttpServer::Answer;
+    constexpr unsigned chatTimeoutMs = 3000;
+    constexpr qint64 modelsTimeoutMs = 15000;
+    // What the loopback connection and the sockets hold beyond what the client read.
+    constexpr qint64 inFlight = qint64(16) << 20;
+    struct Row
+    {
+        const char* name;
+        Answer answer;
+        char fill;
+        Error chat;
+        Error models;
+        int status; // that the chat's error carries; -1: any
+        qint64 sentAtMost;
+    };
+    const qint64 limit = Llm::StreamParser::maxBodyBytes;
+    const Row rows[] = {
+        {"an endless body of lines", Answer::Flood, '\n', Error::ResponseTooLong, Error::ResponseTooLong, 200,
+         limit + inFlight},
+        {"an endless line", Answer::Flood, 'x', Error::ResponseTooLong, Error::ResponseTooLong, 200, limit + inFlight},
+        {"a byte every 200 ms", Answer::Drip, '\n', Error::Timeout, Error::Timeout, 200, inFlight},
+        {"headers, then silence", Answer::HeadersThenSilence, '\n', Error::Timeout, Error::Timeout, 200, inFlight},
+        {"a length of 50 GB declared", Answer::DeclaresHuge, '\n', Error::ResponseTooLong, Error::ResponseTooLong, 200,
+         inFlight},
+        {"less declared than sent", Answer::DeclaresLess, '{', Error::UnreadableResponse, Error::EmptyResponse, -1,
+         inFlight},
+        {"more declared than sent, then closed", Answer::DeclaresMoreThenCloses, '{', Error::UnreadableResponse,
+         Error::UnreadableResponse, 200, inFlight},
+        {"a redirect to another host", Answer::RedirectElsewhere, '{', Error::Redirected, Error::Redirected, 302,
+         inFlight},
+        {"a redirect on its own host", Answer::RedirectHere, '{', Error::Redirected, Error::Redirected, 302, inFlight},
+        {"a 500 with an endless body", Answer::ErrorFlood, '{', Error::ServerError, Error::ServerError, 500, inFlight},
+    };
+    struct Run
+    {
+        std::unique_ptr<HostileHttpServer> server;
+        std::unique_ptr<LlmClient> chat;
+        std::unique_ptr<LlmClient> models;
+        std::unique_ptr<Outcome> outcome;
+        std::unique_ptr<QSignalSpy> modelsFailed;
+        qint64 chatMs = -1;
+        qint64 modelsMs = -1;
+    };
+    QNetworkAccessManager network;
+    // Where a redirect to another host points: it must never be asked.
+    HostileHttpServer elsewhere(Answer::Exact, QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(elsewhere.isListening());
+    std::vector<Run> runs;
+    QElapsedTimer clock;
+    clock.start();
+    RequestOptions options;
+    options.timeoutMs = chatTimeoutMs;
+    for (const Row& row : rows) {
+        Run run;
+        run.server = std::make_unique<HostileHttpServer>(row.answer);
+        run.server->fill = row.fill;
+        run.server->redirectPort = elsewhere.port();
+        run.chat = std::make_unique<LlmClient>(&network);
+        run.models = std::make_unique<LlmClient>(&network);
+        run.outcome = std::make_unique<Outcome>(*run.chat);
+        run.modelsFailed = std::make_unique<QSignalSpy>(run.models.get(), &LlmClient::modelsFetchFailed);
+        const QString base = run.server->url(QStringLiteral("/v1")).toString();
+        run.chat->startRequest(kQuestion, QStringLiteral("model-a"), base, std::nullopt, options);
+        run.models->fetchModels(base, std::nullopt);
+        runs.push_back(std::move(run));
+    }
+    ASSERT_TRUE(waitFor(
+        [&] {
+            bool all = true;
+            for (Run& run : runs) {
+                if (run.chatMs < 0 && !run.outcome->ended().isEmpty())
+                    run.chatMs = clock.elapsed();
+                if (run.modelsMs < 0 && run.modelsFailed->count() > 0)
+                    run.modelsMs = clock.elapsed();
+                all = all && run.chatMs >= 0 && run.modelsMs >= 0;
+            }
+            return all;
+        },
+        120000));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Row& row = rows[i];
+        const Run& run = runs[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(run.outcome->error(), row.chat);
+        if (row.status >= 0) {
+            EXPECT_EQ(run.outcome->status(), row.status);
+        }
+        EXPECT_EQ(run.modelsFailed->at(0).at(0).value<Error>(), row.models);
+        // Each ends by its own bound: a time-out at its time (a timer may fire 5 % early), anything
+        // else well before.
+        const bool chatTimesOut = row.chat == Error::Timeout;
+        EXPECT_LT(run.chatMs, qint64(chatTimeoutMs) + (chatTimesOut ? 20000 : 0)) << run.chatMs;
+        if (chatTimesOut) {
+            EXPECT_GE(run.chatMs, qint64(chatTimeoutMs) * 19 / 20);
+        }
+        if (row.models == Error::Timeout) {
+            EXPECT_GE(run.modelsMs, modelsTimeoutMs * 19 / 20);
+        } else {
+            EXPECT_LT(run.modelsMs, modelsTimeoutMs) << run.modelsMs;
+        }
+        // Nothing more is taken than the bound lets through (two requests to each server).
+        EXPECT_LE(run.server->sent(), 2 * row.sentAtMost) << run.server->sent();
+        if (row.answer == Answer::RedirectElsewhere || row.answer == Answer::RedirectHere) {
+            EXPECT_EQ(run.server->requests(), 2) << "one chat request and one models request, neither followed";
+        }
+    }
+    EXPECT_EQ(elsewhere.requests(), 0);
+}
+
+// Each failure says its cause, in the error and in the log: a server's own failure with its
+// status, a refused key, an address that answers nobody, an answer that cannot be read.
+TEST_F(ClientTest, EachFailureNamesItsCause)
+{
+    const struct
+    {
+        const char* name;
+        QList<std::pair<QString, QString>> switches;
+        Error error;
+        int status;
+        const char* logged;
+    } rows[] = {
+        {"500", {{"status", "500"}}, Error::ServerError, 500, "LLM request failed: HTTP 500 Internal Server Error"},
+        {"503", {{"status", "503"}}, Error::ServerError, 503, "LLM request failed: HTTP 503"},
+        {"401", {{"status", "401"}}, Error::KeyRefused, 401, "LLM request failed: HTTP 401"},
+        {"403", {{"status", "403"}}, Error::KeyRefused, 403, "LLM request failed: HTTP 403"},
+        {"404", {{"status", "404"}}, Error::RequestFailed, 404, "LLM request failed: HTTP 404"},
+        {"a broken stream", {{"broken", "1"}}, Error::UnreadableResponse, 200, "LLM response could not be read:"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(fixture.reset());
+        ASSERT_TRUE(fixture.set(row.switches));
+        CaptureLog log;
+        const Outcome outcome = ask(QStringLiteral("sk-cause"));
+        EXPECT_EQ(outcome.error(), row.error);
+        EXPECT_EQ(outcome.status(), row.status);
+        EXPECT_TRUE(log.has(QtWarningMsg, row.logged));
+        // The HTTP status, never the transfer library's own number for it (a 500 is its 401).
+        EXPECT_FALSE(log.has(QtWarningMsg, "failed: 2") || log.has(QtWarningMsg, "failed: 3") ||
+                     log.has(QtWarningMsg, "failed: 4"));
+    }
+
+    // Nothing listens at the address; its name is not found.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nobody = QStringLiteral("http://127.0.0.1:%1/v1").arg(closed.serverPort());
+    closed.close();
+    for (const QString& base : {nobody, QStringLiteral("http://no-such-host.invalid/v1")}) {
+        SCOPED_TRACE(base.toStdString());
+        Outcome outcome(client);
+        CaptureLog log;
+        client.startRequest(kQuestion, QStringLiteral("model-a"), base, std::nullopt, {});
+        ASSERT_TRUE(outcome.wait());
+        EXPECT_EQ(outcome.error(), Error::Unreachable);
+        EXPECT_EQ(outcome.status(), 0);
+        EXPECT_TRUE(log.has(QtWarningMsg, "LLM request failed:"));
+        EXPECT_FALSE(log.has(QtWarningMsg, "HTTP status:"));
+        QSignalSpy failed(&client, &LlmClient::modelsFetchFailed);
+        client.fetchModels(base, std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
+        EXPECT_EQ(failed.at(0).at(0).value<Error>(), Error::Unreachable);
+    }
+
+    // The models list says the same causes.
+    const struct
+    {
+        const char* status;
+        Error error;
+    } models[] = {{"500", Error::ServerError}, {"403", Error::KeyRefused}, {"401", Error::KeyRefused}};
+    for (const auto& row : models) {
+        SCOPED_TRACE(row.status);
+        ASSERT_TRUE(fixture.reset());
+        ASSERT_TRUE(fixture.set({{"models-status", row.status}}));
+        QSignalSpy failed(&client, &LlmClient::modelsFetchFailed);
+        client.fetchModels(fixture.url() + QStringLiteral("/v1"), std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
+        EXPECT_EQ(failed.at(0).at(0).value<Error>(), row.error);
+    }
+}
+
 TEST_F(ClientTest, ATimeoutCutsTheStreamAfterItsDeltas)
 {
     ASSERT_TRUE(fixture.set({{"stall-after-deltas", "2"}}));
@@ -453,7 +682,7 @@ TEST_F(ClientTest, ATimeoutCutsTheStreamAfterItsDeltas)
     options.timeoutMs = 1500;
     CaptureLog log;
     const Outcome outcome = ask(std::nullopt, options);
-    EXPECT_EQ(outcome.deltas(), QStringList({"echo", ": he"}));
+    EXPECT_EQ(outcome.streamed(), QStringLiteral("echo: he"));
     EXPECT_EQ(outcome.error(), Error::Timeout);
     EXPECT_TRUE(outcome.finalText().isEmpty());
     EXPECT_TRUE(log.has(QtWarningMsg, "LLM request timed out."));

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHostAddress>
 #include <QMediaDevices>
 #include <QMetaProperty>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
 #include "online/ai/AiChatManager.h"
+#include "online/ai/LlmFixtureProcess.h"
 #include "qml/ai/AiChatContext.h"
 
 using namespace Vexalo::Orvena;
@@ -56,21 +59,65 @@ TEST_F(AiChatContextTest, EachChatErrorBecomesItsTextOnceAndTheNextSendClearsIt)
         {4, "応答が空でした"},
         {5, "応答が長すぎるため途中で打ち切りました"},
         {6, "接続先が別の URL へ転送しようとしたため中止しました。接続先 URL をご確認ください"},
-        {7, "不明なエラーが発生しました"},
+        {7, "接続先のサーバーでエラーが発生しました"},
+        {8, "API キーが受け付けられませんでした。API キーをご確認ください"},
+        {9, "接続先に接続できませんでした。接続先 URL をご確認ください"},
+        {10, "応答を読み取れませんでした"},
+        {11, "不明なエラーが発生しました"},
     };
     EXPECT_EQ(context->objectName(), QStringLiteral("AI Chat"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         context->clearConversation();
         QSignalSpy changed(context.get(), &AiChatContext::errorTextChanged);
-        emit manager()->errorOccurred(static_cast<Llm::Error>(c.kind));
-        emit manager()->errorOccurred(static_cast<Llm::Error>(c.kind));
+        emit manager()->errorOccurred(static_cast<Llm::Error>(c.kind), 0);
+        emit manager()->errorOccurred(static_cast<Llm::Error>(c.kind), 0);
         EXPECT_EQ(context->errorText(), QString::fromUtf8(c.text));
         EXPECT_EQ(changed.count(), 1);
     }
     // Even a text the manager refuses empties the message first.
     EXPECT_FALSE(context->send(QStringLiteral("   ")));
     EXPECT_TRUE(context->errorText().isEmpty());
+}
+
+// A real exchange with a server that fails: the chat shows the cause, not the user's settings.
+TEST_F(AiChatContextTest, EachFailureOfTheServerShowsItsCause)
+{
+    LlmFixtureProcess fixture;
+    ASSERT_TRUE(fixture.isRunning());
+    // Read once, before the keyring would be.
+    qputenv("QXLIVE_LLM_API_KEY", "sk-context");
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nobody = QStringLiteral("http://127.0.0.1:%1/v1").arg(closed.serverPort());
+    closed.close();
+    const QString served = fixture.url() + QStringLiteral("/v1");
+    const struct
+    {
+        const char* name;
+        QString baseUrl;
+        QList<std::pair<QString, QString>> switches;
+        const char* shown;
+    } cases[] = {
+        {"500", served, {{"status", "500"}}, "接続先のサーバーでエラーが発生しました（HTTP 500）"},
+        {"502", served, {{"status", "502"}}, "接続先のサーバーでエラーが発生しました（HTTP 502）"},
+        {"401", served, {{"status", "401"}}, "API キーが受け付けられませんでした。API キーをご確認ください"},
+        {"refused", nobody, {}, "接続先に接続できませんでした。接続先 URL をご確認ください"},
+        {"a broken stream", served, {{"broken", "1"}}, "応答を読み取れませんでした"},
+        {"400", served, {{"status", "400"}}, "通信に失敗しました。接続先 URL・モデル名・API キーをご確認ください"},
+    };
+    manager()->setModelName(QStringLiteral("model-a"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fixture.reset());
+        ASSERT_TRUE(fixture.set(c.switches));
+        manager()->setBaseUrl(c.baseUrl);
+        ASSERT_TRUE(context->send(QStringLiteral("hi")));
+        ASSERT_TRUE(waitFor([&] { return !context->errorText().isEmpty(); }));
+        EXPECT_EQ(context->errorText(), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(context->busy());
+    }
+    qunsetenv("QXLIVE_LLM_API_KEY");
 }
 
 TEST_F(AiChatContextTest, AKeyIsInsecureOnlyOverPlainHttpToAnotherHost)
