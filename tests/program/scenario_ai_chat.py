@@ -7,9 +7,12 @@ and reaches the fixture at the address typed; with captions switched on there, t
 written to the subtitle file, and captions to an OBS that does not listen say so on their card.
 Emotion analysis switched on there, with its model downloaded, starts the local LLM server (the
 stand-in in the program's folder), and a happy answer makes the character smile with its eyes
-shut. After a restart the address, the model name and the key (from the keyring, never in
-settings.ini) are in use again and the setup does not come back; with a camera chosen for the
-character, the AI window says that the camera's tracking takes its face."""
+shut. An answer of 50 MB streams in while the stage goes on drawing (its longest stretch without
+a frame measured against a quiet stretch of the same machine), and is cut at its limit, its
+bubble shown cut, with the chat saying so. After a restart the address, the model name and the
+key (from the keyring, never in settings.ini) are in use again and the setup does not come back;
+with a camera chosen for the character, the AI window says that the camera's tracking takes its
+face."""
 import os
 import re
 import time
@@ -33,6 +36,12 @@ DOWNLOADED = "^(ダウンロード済み|Downloaded)$"
 DOWNLOAD = "^(ダウンロード|Download)$"
 # The demo character's irises: a face smiling with its eyes shut shows none of them.
 IRIS = "#4c92da"
+# A runaway answer of 50 MB, sent as fast as the line carries it.
+RUNAWAY = "Ever on and on. "
+RUNAWAY_BYTES = 50_000_000
+CUT = "LLM response exceeds its size limits"
+TOO_LONG = "(応答が長すぎるため途中で打ち切りました|The answer was too long and was cut)"
+SHOWN_CUT = "(長すぎるため途中までを表示しています|Too long: only the beginning is shown)"
 
 
 def texts(title: str, name: str):
@@ -89,6 +98,27 @@ def click(h, window: int, name: str, title: str) -> None:
 def fixture_log(port: int) -> str:
     """The requests the fixture has seen, with their headers."""
     return urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/log", timeout=10).read().decode()
+
+
+def longest_frame_gap(hooks: str, until, at_most: float) -> float:
+    """The longest time in seconds in which the program ran no frame, from now until UNTIL()
+    holds (asked twice a second) or AT_MOST seconds have passed. The frame count is asked as
+    often as the program answers; it answers on the thread that runs its frames."""
+    count = layout_check.frames_run(hooks)
+    started = changed = time.monotonic()
+    longest = 0.0
+    check = started + 0.5
+    while True:
+        now_count = layout_check.frames_run(hooks)
+        now = time.monotonic()
+        if now_count != count:
+            longest = max(longest, now - changed)
+            count, changed = now_count, now
+        if now >= check:
+            if until() or now - started > at_most:
+                return max(longest, now - changed)
+            check = now + 0.5
+        time.sleep(0.005)
 
 
 def start_fixture(h) -> int:
@@ -338,6 +368,41 @@ def scenario(h: harness.Harness):
             shut = [count < reference / 4 for count in seen]
             return any(all(shut[k:k + 3]) for k in range(len(shut) - 2))
         h.expect(any(smiles(attempt) for attempt in range(3)), "the happy answer's emotion does not change the face")
+
+    with h.step("a 50 MB answer streams in while the stage keeps drawing, and is cut and shown cut"):
+        hooks = os.environ["VIZA_TEST_HOOKS"]
+        h.activate(chat)
+        # What this machine's load lets the program draw: the same watch over a quiet stretch.
+        quiet = longest_frame_gap(hooks, lambda: False, 3)
+        query = urllib.parse.urlencode({"answer": RUNAWAY, "answer-repeat": RUNAWAY_BYTES // len(RUNAWAY),
+                                        "piece-chars": 2000}, quote_via=urllib.parse.quote)
+        urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/set?{query}", timeout=30).read()
+        log_start = len(h.log_text())
+        asked = texts(CHAT, "chatBubbleText").count("tell me everything")
+
+        def sent():
+            h.activate(chat)
+            click(h, chat, "chatInputArea", CHAT)
+            h.type("tell me everything")
+            h.key("Return")
+            return h.within(lambda: texts(CHAT, "chatBubbleText").count("tell me everything") > asked, 10)
+        h.wait_for(sent, "the message shows no bubble", 40, 0)
+        streamed = longest_frame_gap(hooks, lambda: CUT in h.log_text()[log_start:], 120)
+        # A few frames beyond what the quiet stretch took at its worst.
+        limit = 0.15 + 2 * quiet
+        h.note(f"longest stretch without a frame: {quiet:.3f} s while quiet, {streamed:.3f} s while the 50 MB "
+               f"answer streamed in (limit {limit:.3f} s)")
+        h.expect(CUT in h.log_text()[log_start:], "the 50 MB answer is not cut at its limit")
+        h.expect(streamed <= limit, f"the stage drew no frame for {streamed:.3f} s while the answer streamed in "
+                 f"(limit {limit:.3f} s, {quiet:.3f} s while quiet)")
+        h.wait_for(lambda: any(re.search(TOO_LONG, t) for t in texts(CHAT, "chatNotice")),
+                   "the chat does not say that the answer was too long and was cut", 40)
+        bubbles = [t for t in texts(CHAT, "chatBubbleText") if t.startswith(RUNAWAY)]
+        h.expect(bool(bubbles), "the runaway answer shows no bubble")
+        h.expect(re.search(SHOWN_CUT, bubbles[-1]) is not None and len(bubbles[-1]) < 20100,
+                 f"the runaway answer's bubble is not shown cut ({len(bubbles[-1])} characters)")
+        h.expect(bubbles[-1].startswith(RUNAWAY * (20000 // len(RUNAWAY))),
+                 "the runaway answer's bubble does not show the answer's start")
 
     with h.step("the address, the model name and the key survive a restart and the setup stays away"):
         h.expect(h.stop() == 0, "the program did not end with 0")
