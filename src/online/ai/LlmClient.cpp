@@ -33,8 +33,9 @@ constexpr qsizetype kLoggedTextCharacters = 1024;
 // What is kept of an answer with an error status, which is a short JSON text: a server that
 // fails with a body without end is taken at its status once this much of it has come.
 constexpr qsizetype kErrorBodyBytes = 64 * 1024;
-// A stream is parsed in slices of this size, for at most this long in one turn of the event
-// loop; the rest waits for the next turn, so that the window draws in between.
+// A stream is parsed in slices of this size, in turns of the event loop of its own and for at
+// most this long in each; the rest waits for the next turn, so that the window draws in between
+// however fast the pieces come.
 constexpr qsizetype kSliceBytes = 16 * 1024;
 constexpr qint64 kParseBudgetMs = 4;
 
@@ -372,7 +373,7 @@ struct LlmClient::Impl
             if (owns(sent)) {
                 inFlight->ended = endOf(*sent);
                 inFlight->request = nullptr;
-                parse();
+                scheduleParse();
             }
         });
     }
@@ -395,7 +396,7 @@ struct LlmClient::Impl
         const int status = f.request->status();
         if (status < 400) {
             f.backlog.push_back(piece);
-            parse();
+            scheduleParse();
             return;
         }
         // An error answer is read as the stream it may be, and kept for the log and the fix.
@@ -409,7 +410,15 @@ struct LlmClient::Impl
             f.ended =
                 Ended{.failure = Http::Failure::Status, .status = status, .why = QStringLiteral("HTTP %1").arg(status)};
         }
-        parse();
+        scheduleParse();
+    }
+
+    // The pieces of many reads may come in one turn of the event loop: they are parsed in a turn
+    // of their own.
+    void scheduleParse()
+    {
+        if (!parseTimer.isActive())
+            parseTimer.start(0);
     }
 
     // Parses what came, a slice at a time and for at most its budget in this turn; the end of the
