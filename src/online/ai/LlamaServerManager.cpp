@@ -100,7 +100,8 @@ LlamaServerManager::LlamaServerManager(QNetworkAccessManager* network, QObject* 
                                             .deadline = {},
                                             .inactivity = {},
                                             .redirectHosts = {},
-                                            .keepBody = true};
+                                            .keepBody = true,
+                                            .sameOrigin = false};
         Http::Request* request =
             Http::Request::get(network, QNetworkRequest(QUrl(baseUrl() + QStringLiteral("/props"))), bounds, this);
         connect(request, &Http::Request::finished, this, [this, request] {

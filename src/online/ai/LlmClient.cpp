@@ -356,7 +356,8 @@ struct LlmClient::Impl
                                             .deadline = timeout,
                                             .inactivity = timeout,
                                             .redirectHosts = {},
-                                            .keepBody = false};
+                                            .keepBody = false,
+                                            .sameOrigin = true};
         Http::Request* sent =
             Http::Request::post(manager, request, requestBody(messages, model, options, flags), bounds, q);
         inFlight->request = sent;
@@ -591,7 +592,8 @@ struct LlmClient::Impl
                                             .deadline = milliseconds(kModelsTimeoutMs),
                                             .inactivity = milliseconds(kModelsTimeoutMs),
                                             .redirectHosts = {},
-                                            .keepBody = true};
+                                            .keepBody = true,
+                                            .sameOrigin = true};
         Http::Request* sent = Http::Request::get(manager, std::get<QNetworkRequest>(built), bounds, q);
         modelsRequest = sent;
         const QString key = apiKey.value_or(QString());
