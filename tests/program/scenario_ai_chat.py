@@ -19,6 +19,7 @@ import time
 import urllib.parse
 import urllib.request
 
+import frame_watch
 import harness
 import layout_check
 
@@ -42,6 +43,9 @@ RUNAWAY_BYTES = 50_000_000
 CUT = "LLM response exceeds its size limits"
 TOO_LONG = "(応答が長すぎるため途中で打ち切りました|The answer was too long and was cut)"
 SHOWN_CUT = "(長すぎるため途中までを表示しています|Too long: only the beginning is shown)"
+# What the program may grow by while the runaway answer comes: its text up to the client's limit
+# of 16 MiB (twice, as UTF-16), what waits to be parsed, and the view's share.
+GROWTH = 256 << 20
 
 
 def texts(title: str, name: str):
@@ -98,27 +102,6 @@ def click(h, window: int, name: str, title: str) -> None:
 def fixture_log(port: int) -> str:
     """The requests the fixture has seen, with their headers."""
     return urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/log", timeout=10).read().decode()
-
-
-def longest_frame_gap(hooks: str, until, at_most: float) -> float:
-    """The longest time in seconds in which the program ran no frame, from now until UNTIL()
-    holds (asked twice a second) or AT_MOST seconds have passed. The frame count is asked as
-    often as the program answers; it answers on the thread that runs its frames."""
-    count = layout_check.frames_run(hooks)
-    started = changed = time.monotonic()
-    longest = 0.0
-    check = started + 0.5
-    while True:
-        now_count = layout_check.frames_run(hooks)
-        now = time.monotonic()
-        if now_count != count:
-            longest = max(longest, now - changed)
-            count, changed = now_count, now
-        if now >= check:
-            if until() or now - started > at_most:
-                return max(longest, now - changed)
-            check = now + 0.5
-        time.sleep(0.005)
 
 
 def start_fixture(h) -> int:
@@ -180,8 +163,12 @@ def scenario(h: harness.Harness):
         h.wait_drawn(settings, "the AI settings window")
         h.wait_for(lambda: any(re.search(CONNECTED, t) for t in texts(SETTINGS, "connectionStatusText")),
                    "the settings window does not show the connection to the fixture")
+        # The settings reach their file a moment after they change.
+        def kept():
+            text = h.settings_ini.read_text(errors="replace") if h.settings_ini.exists() else ""
+            return address in text and "fixture-model" in text
+        h.wait_for(kept, "settings.ini does not keep the address and model name", 30)
         stored = h.settings_ini.read_text(errors="replace")
-        h.expect(address in stored and "fixture-model" in stored, "settings.ini does not keep the address and model name")
         h.expect(KEY not in stored, "settings.ini holds the API key in the clear")
         h.expect(KEY in fixture_log(port), "the fixture never saw the API key")
         h.close(settings)
@@ -370,39 +357,83 @@ def scenario(h: harness.Harness):
         h.expect(any(smiles(attempt) for attempt in range(3)), "the happy answer's emotion does not change the face")
 
     with h.step("a 50 MB answer streams in while the stage keeps drawing, and is cut and shown cut"):
-        hooks = os.environ["VIZA_TEST_HOOKS"]
-        h.activate(chat)
-        # What this machine's load lets the program draw: the same watch over a quiet stretch.
-        quiet = longest_frame_gap(hooks, lambda: False, 3)
-        query = urllib.parse.urlencode({"answer": RUNAWAY, "answer-repeat": RUNAWAY_BYTES // len(RUNAWAY),
-                                        "piece-chars": 2000}, quote_via=urllib.parse.quote)
-        urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/set?{query}", timeout=30).read()
-        log_start = len(h.log_text())
-        asked = texts(CHAT, "chatBubbleText").count("tell me everything")
+        def watched(send, done, what: str):
+            """The program's frames and memory from just before SEND() until DONE(log since
+            then) holds; SEND() is tried again while the fixture has not had the message."""
+            for attempt in range(3):
+                log_start = len(h.log_text())
+                watch = frame_watch.FrameWatch(h.program.pid, every=0.005)
+                h.wait_for(lambda: watch.resident() > 0, "the program's memory cannot be read", 10)
+                before = watch.resident()
+                watch.start()
+                h.wait_for(lambda: len(watch.samples) >= 10, "the program's frames cannot be counted", 60)
+                try:
+                    reached = send()
+                    began = time.monotonic()
+                    while not done(h.log_text()[log_start:]) and time.monotonic() - began < 120:
+                        # Asked only after a while: the fixture writing a long answer asks nothing.
+                        if time.monotonic() - began > 5 and not reached():
+                            break
+                        h.pause(0.2)
+                    # A moment of the window after the end, to see it still draws.
+                    h.pause(1)
+                finally:
+                    watch.stop()
+                if done(h.log_text()[log_start:]):
+                    return watch, before
+                h.note(f"{what}: the message did not reach the fixture (try {attempt})")
+            h.fail(f"{what} does not end as it should")
 
-        def sent():
-            h.activate(chat)
-            click(h, chat, "chatInputArea", CHAT)
-            h.type("tell me everything")
-            h.key("Return")
-            return h.within(lambda: texts(CHAT, "chatBubbleText").count("tell me everything") > asked, 10)
-        h.wait_for(sent, "the message shows no bubble", 40, 0)
-        streamed = longest_frame_gap(hooks, lambda: CUT in h.log_text()[log_start:], 120)
-        # A few frames beyond what the quiet stretch took at its worst.
-        limit = 0.15 + 2 * quiet
-        h.note(f"longest stretch without a frame: {quiet:.3f} s while quiet, {streamed:.3f} s while the 50 MB "
-               f"answer streamed in (limit {limit:.3f} s)")
-        h.expect(CUT in h.log_text()[log_start:], "the 50 MB answer is not cut at its limit")
-        h.expect(streamed <= limit, f"the stage drew no frame for {streamed:.3f} s while the answer streamed in "
-                 f"(limit {limit:.3f} s, {quiet:.3f} s while quiet)")
+        def message(text: str, switches: dict):
+            """Sends TEXT for an answer as SWITCHES say; what tells that the fixture has it."""
+            query = urllib.parse.urlencode(switches, quote_via=urllib.parse.quote)
+            urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/set?{query}", timeout=30).read()
+
+            def send():
+                # Known by the fixture's log: its bubble may have scrolled away at once.
+                asked = fixture_log(port).count(text)
+                h.activate(chat)
+                click(h, chat, "chatInputArea", CHAT)
+                h.type(text)
+                h.key("Return")
+                return lambda: fixture_log(port).count(text) > asked
+            return send
+
+        # What this machine's load lets the program draw: the same watch over quiet stretches
+        # before and after, and over an answer as long as the bubble shows, sent whole (it has
+        # come once the captions' file holds it).
+        quiet, _ = watched(lambda: (lambda: True), lambda _: True, "a quiet stretch")
+        subtitle = h.data / "subtitle.txt"
+        full = RUNAWAY * (20000 // len(RUNAWAY))
+        whole, _ = watched(message("the whole of it", {"answer": full, "stream": "0"}),
+                           lambda _: subtitle.exists() and full in subtitle.read_text(errors="replace"),
+                           "an answer sent whole")
+        streamed, before = watched(message("tell me everything", {"answer": RUNAWAY, "stream": "1",
+                                                                  "answer-repeat": RUNAWAY_BYTES // len(RUNAWAY),
+                                                                  "piece-chars": 40}),
+                                   lambda log: CUT in log, "the 50 MB answer")
+        after, _ = watched(lambda: (lambda: True), lambda _: True, "a quiet stretch")
+        calm = max(quiet.longest_gap(), after.longest_gap(), whole.longest_gap())
+        # A few frames (six at 60 a second) beyond what the quiet stretches and the whole answer
+        # took at their worst, which are watched for longer than the stream takes.
+        limit = calm + 0.1
+        gap = streamed.longest_gap()
+        h.note(f"longest stretch without a frame: {calm:.3f} s while calm, {gap:.3f} s while the 50 MB answer "
+               f"streamed in (limit {limit:.3f} s, {len(streamed.samples)} looks); memory {before >> 20} MiB, "
+               f"at most {streamed.most >> 20} MiB")
+        h.expect(gap <= limit, f"the stage drew no frame for {gap:.3f} s while the answer streamed in "
+                 f"(limit {limit:.3f} s)")
+        # The text kept is bounded by the client's limit, whatever the server sends.
+        h.expect(streamed.most - before < GROWTH,
+                 f"the program grew by {(streamed.most - before) >> 20} MiB while the answer came in")
         h.wait_for(lambda: any(re.search(TOO_LONG, t) for t in texts(CHAT, "chatNotice")),
                    "the chat does not say that the answer was too long and was cut", 40)
+        # The last bubble, the runaway answer's, shows its start with the note that it is cut.
         bubbles = [t for t in texts(CHAT, "chatBubbleText") if t.startswith(RUNAWAY)]
         h.expect(bool(bubbles), "the runaway answer shows no bubble")
         h.expect(re.search(SHOWN_CUT, bubbles[-1]) is not None and len(bubbles[-1]) < 20100,
                  f"the runaway answer's bubble is not shown cut ({len(bubbles[-1])} characters)")
-        h.expect(bubbles[-1].startswith(RUNAWAY * (20000 // len(RUNAWAY))),
-                 "the runaway answer's bubble does not show the answer's start")
+        h.expect(bubbles[-1].startswith(full), "the runaway answer's bubble does not show the answer's start")
 
     with h.step("the address, the model name and the key survive a restart and the setup stays away"):
         h.expect(h.stop() == 0, "the program did not end with 0")
