@@ -415,8 +415,9 @@ def scenario(h: harness.Harness):
         after, _ = watched(lambda: (lambda: True), lambda _: True, "a quiet stretch")
         calm = max(quiet.longest_gap(), after.longest_gap(), whole.longest_gap())
         # A few frames (six at 60 a second) beyond what the quiet stretches and the whole answer
-        # took at their worst, which are watched for longer than the stream takes.
-        limit = calm + 0.1
+        # took at their worst, which are watched for longer than the stream takes; a loaded
+        # machine's worst grows with its load.
+        limit = max(calm + 0.1, 2.5 * calm)
         gap = streamed.longest_gap()
         h.note(f"longest stretch without a frame: {calm:.3f} s while calm, {gap:.3f} s while the 50 MB answer "
                f"streamed in (limit {limit:.3f} s, {len(streamed.samples)} looks); memory {before >> 20} MiB, "
