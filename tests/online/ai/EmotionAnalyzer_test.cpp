@@ -80,8 +80,9 @@ TEST_F(EmotionAnalyzerTest, TheServerRunsOnlyWhileSwitchedOnWithACharacterAndThe
         const bool character = combination & 2;
         const bool model = combination & 4;
         QFile::remove(modelFile());
-        if (model)
+        if (model) {
             ASSERT_TRUE(LlamaStandIn::writeModel(modelFile()));
+        }
         make();
         EXPECT_EQ(analyzer->status(), model ? EmotionAnalyzer::Installed : EmotionAnalyzer::NotInstalled);
         analyzer->setAiCharacterPresent(character);

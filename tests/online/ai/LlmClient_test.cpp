@@ -386,8 +386,9 @@ TEST_F(ClientTest, RejectedParametersAreLeftOutAndRemembered)
         ASSERT_EQ(fixture.requests().size(), 2);
         EXPECT_TRUE(fixture.body(0).contains(QLatin1String(row.key)));
         EXPECT_FALSE(fixture.body(1).contains(QLatin1String(row.key)));
-        if (row.replacement)
+        if (row.replacement) {
             EXPECT_EQ(fixture.body(1).value(QLatin1String(row.replacement)).toInt(), 64);
+        }
         EXPECT_TRUE(log.has(QtWarningMsg, "LLM request: retrying by"));
 
         // The same server and model: left out from the start.

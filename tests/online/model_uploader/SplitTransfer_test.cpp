@@ -315,8 +315,9 @@ TEST_F(SplitTransfer, OnlyLinksBelowTheStoragesEndpointAreObjects)
     SplitDownloader downloader(&network, &files);
     const qsizetype before = stub->requests().size();
     for (const Case& c : cases) {
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_THROW(downloader.download({QUrl(c.url)}), std::invalid_argument) << c.url.toStdString();
+        }
     }
     EXPECT_EQ(stub->requests().size(), before);
 }
