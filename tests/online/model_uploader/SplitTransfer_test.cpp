@@ -36,10 +36,10 @@ QByteArray archive(qsizetype size)
 struct Answers
 {
     explicit Answers(FileApiManager* files)
-        : uploaded(files, &FileApiManager::uploaded)
-        , uploadFailed(files, &FileApiManager::uploadFailed)
-        , downloaded(files, &FileApiManager::downloaded)
-        , downloadFailed(files, &FileApiManager::downloadFailed)
+        : uploaded(files, &FileApiManager::uploaded),
+          uploadFailed(files, &FileApiManager::uploadFailed),
+          downloaded(files, &FileApiManager::downloaded),
+          downloadFailed(files, &FileApiManager::downloadFailed)
     {}
     qsizetype count() const
     {
