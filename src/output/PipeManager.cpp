@@ -309,8 +309,9 @@ bool PipeManager::serveClient()
                 waiting = true;
                 slotReady.wait(lock, [this] { return stopping || !pending.isNull(); });
                 waiting = false;
-            } else
+            } else {
                 slotReady.wait_until(lock, due, [this] { return stopping || withdrawn; });
+            }
             if (stopping)
                 return true;
             if (withdrawn)
