@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -139,29 +140,36 @@ TEST(FrameGateOnADisplay, AFrameWaitsPastTheLimitRatherThanDrawBesideTheHolderAn
     ASSERT_TRUE(QTest::qWaitFor([&] { return drawing.frames >= 3; }, 60000));
     for (int hold = 0; hold < 2; ++hold) {
         SCOPED_TRACE(hold);
-        std::atomic<bool> held = false, done = false;
+        // The holder counts the frames itself: the GUI thread may be held meanwhile, by the
+        // waiting window's next frame.
+        int before = -1, atRelease = -1;
+        bool waited = false;
+        std::atomic<bool> over = false;
         std::thread holder([&] {
-            held = FrameGate::windows().acquire(&otherWindow, 60s);
-            while (!done)
+            const auto finished = qScopeGuard([&] { over = true; });
+            if (!FrameGate::windows().acquire(&otherWindow, 60s))
+                return;
+            before = drawing.frames;
+            // The window's next frame waits from about now, until its wait has run out (twice
+            // over the first time).
+            const auto since = Clock::now();
+            const auto holdFor = (hold == 0 ? 2 : 1) * kFrameGateLimit + 1s;
+            while (hold == 0 && !log.has(QtWarningMsg, "[FrameGate] a frame waited") && Clock::now() - since < 30s)
                 std::this_thread::sleep_for(5ms);
+            waited = hold != 0 || log.has(QtWarningMsg, "[FrameGate] a frame waited");
+            while (Clock::now() - since < holdFor)
+                std::this_thread::sleep_for(5ms);
+            atRelease = drawing.frames;
             FrameGate::windows().release(&otherWindow);
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 60000));
-        const int before = drawing.frames;
-        // The window's next frame waits from about now, until its wait has run out (twice over
-        // the first time).
-        const auto since = Clock::now();
-        const auto holdFor = (hold == 0 ? 2 : 1) * kFrameGateLimit + 1s;
-        if (hold == 0) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return log.has(QtWarningMsg, "[FrameGate] a frame waited"); }, 30000));
-        }
-        while (Clock::now() - since < holdFor)
-            QTest::qWait(20);
-        EXPECT_EQ(drawing.frames, before) << "a frame drew while another held the gate";
-        done = true;
+        // The window asks for its frames through the GUI thread's events meanwhile.
+        while (!over)
+            QTest::qWait(10);
         holder.join();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return drawing.frames >= before + 2; }, 60000))
-            << "the window stopped drawing";
+        ASSERT_GE(before, 0) << "the other holder never got the gate";
+        EXPECT_TRUE(waited) << "no frame waited for the gate";
+        EXPECT_EQ(atRelease, before) << "a frame drew while another held the gate";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drawing.frames >= before + 2; }, 60000)) << "the window stopped drawing";
     }
     EXPECT_EQ(log.count(QtWarningMsg, "[FrameGate] a frame waited 2000 ms for another window's and waits on"), 1)
         << "said once for the run";
