@@ -244,7 +244,7 @@ void BM_CameraFrameToTrackingValues(benchmark::State& state)
     Timeline timeline;
     auto frames = std::make_shared<NumberedFrames>();
     cam::testing::FakeDeviceScript script;
-    script.info = {"bench", "Bench"};
+    script.info = {.id = "bench", .description = "Bench", .unavailable = {}};
     script.formats = {{V4L2_PIX_FMT_YUYV, kWidth, kHeight, {{1, 30}}}};
     script.frameMaker = [frames](const cam::StreamFormat&, std::uint64_t number) { return (*frames)(number); };
     script.beforeFrame = [&](std::uint64_t number) { timeline.set(number, &FrameTimes::handedOver, Clock::now()); };

@@ -69,7 +69,7 @@ void BM_FakeCameraIntoHandler(benchmark::State& state)
     std::vector<Clock::time_point> handedOver;
     std::vector<std::uint64_t> streamAllocations;
     cam::testing::FakeDeviceScript script;
-    script.info = {"bench", "Bench"};
+    script.info = {.id = "bench", .description = "Bench", .unavailable = {}};
     script.formats = {{V4L2_PIX_FMT_YUYV, kWidth, kHeight, {{1, 30}}}};
     script.frameMaker = nullptr;
     script.beforeFrame = [&](std::uint64_t) {

@@ -249,15 +249,17 @@ typedef float F8 __attribute__((vector_size(32)));
 typedef std::int32_t I8 __attribute__((vector_size(32)));
 typedef float F4 __attribute__((vector_size(16)));
 
-inline __attribute__((always_inline)) F8 load8(const float* from)
+// Eight floats in place, at any alignment. Reached through a reference, no vector passes a
+// function's boundary, where the baseline clone would pass it differently from the AVX2 one.
+typedef float F8InPlace __attribute__((vector_size(32), aligned(4), may_alias));
+
+inline __attribute__((always_inline)) const F8InPlace& lanes8(const float* at)
 {
-    F8 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
+    return *reinterpret_cast<const F8InPlace*>(at);
 }
-inline __attribute__((always_inline)) void store8(float* to, F8 v)
+inline __attribute__((always_inline)) F8InPlace& lanes8(float* at)
 {
-    std::memcpy(to, &v, sizeof v);
+    return *reinterpret_cast<F8InPlace*>(at);
 }
 
 // The mix: as the update's kernel, each element the products added in keyform order.
@@ -273,10 +275,10 @@ __attribute__((target_clones("avx2", "default"))) void floorMix(float* __restric
                 w3 = Sources > 3 ? weights[3] : 0.0f;
     int k = 0;
     for (; k + 8 <= floats; k += 8) {
-        F8 v = load8(s0 + k) * w0 + load8(s1 + k) * w1;
+        F8 v = lanes8(s0 + k) * w0 + lanes8(s1 + k) * w1;
         if constexpr (Sources > 2)
-            v = v + load8(s2 + k) * w2 + load8(s3 + k) * w3;
-        store8(out + k, v);
+            v = v + lanes8(s2 + k) * w2 + lanes8(s3 + k) * w3;
+        lanes8(out + k) = v;
     }
     for (; k < floats; ++k) {
         float v = s0[k] * w0 + s1[k] * w1;
@@ -295,9 +297,9 @@ __attribute__((target_clones("avx2", "default"))) void floorRotate(float* points
     const F8 origin = {ox, oy, ox, oy, ox, oy, ox, oy};
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        const F8 p = load8(points + 2 * i);
+        const F8 p = lanes8(points + 2 * i);
         const F8 swapped = __builtin_shufflevector(p, p, 1, 0, 3, 2, 5, 4, 7, 6);
-        store8(points + 2 * i, swapped * other + p * own + origin);
+        lanes8(points + 2 * i) = swapped * other + p * own + origin;
     }
     for (; i < count; ++i) {
         const float x = points[2 * i], y = points[2 * i + 1];
@@ -316,7 +318,7 @@ __attribute__((target_clones("avx2", "default"))) void floorWarp(const float* gr
     const I8 lastCell = I8{} + (kGrid - 1);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const F8 a = load8(points + 2 * i), b = load8(points + 2 * i + 8);
+        const F8 a = lanes8(points + 2 * i), b = lanes8(points + 2 * i + 8);
         const F8 x = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
         const F8 y = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
         const F8 fx = x * cells, fy = y * cells;
@@ -358,8 +360,8 @@ __attribute__((target_clones("avx2", "default"))) void floorWarp(const float* gr
         const F8 w00 = nu * nv, w10 = u * nv, w01 = nu * v, w11 = u * v;
         const F8 px = w00 * x00 + w10 * x10 + w01 * x01 + w11 * x11;
         const F8 py = -1.0f * (w00 * y00 + w10 * y10 + w01 * y01 + w11 * y11);
-        store8(points + 2 * i, __builtin_shufflevector(px, py, 0, 8, 1, 9, 2, 10, 3, 11));
-        store8(points + 2 * i + 8, __builtin_shufflevector(px, py, 4, 12, 5, 13, 6, 14, 7, 15));
+        lanes8(points + 2 * i) = __builtin_shufflevector(px, py, 0, 8, 1, 9, 2, 10, 3, 11);
+        lanes8(points + 2 * i + 8) = __builtin_shufflevector(px, py, 4, 12, 5, 13, 6, 14, 7, 15);
     }
     for (; i < count; ++i) {
         const float fx = points[2 * i] * float(kGrid), fy = points[2 * i + 1] * float(kGrid);

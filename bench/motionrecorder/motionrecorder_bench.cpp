@@ -222,7 +222,7 @@ Take::RecordedMotion tenMinuteTake()
     constexpr int kFrames = 10 * 60 * 60;
     for (int c = 0; c < kCurves; ++c) {
         const QString id = QStringLiteral("Param%1").arg(c);
-        take.parameters.push_back({.id = id, .minimum = -30.0f, .maximum = 30.0f});
+        take.parameters.push_back({.id = id, .name = {}, .minimum = -30.0f, .maximum = 30.0f});
         take.indexById.insert(id, c);
         Take::RecordedCurve curve{id, {}};
         curve.points.reserve(kFrames);

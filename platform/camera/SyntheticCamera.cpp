@@ -160,7 +160,7 @@ public:
     {
         std::vector<DeviceInfo> result;
         for (const Named& camera : kCameras)
-            result.push_back({camera.id, camera.description});
+            result.push_back({.id = camera.id, .description = camera.description, .unavailable = {}});
         return result;
     }
 
@@ -168,7 +168,8 @@ public:
     {
         for (const Named& camera : kCameras) {
             if (id == camera.id)
-                return std::make_unique<SyntheticDevice>(DeviceInfo{camera.id, camera.description}, camera.motion);
+                return std::make_unique<SyntheticDevice>(
+                    DeviceInfo{.id = camera.id, .description = camera.description, .unavailable = {}}, camera.motion);
         }
         return std::unexpected("no synthetic camera has the id \"" + id + "\"");
     }

@@ -610,7 +610,8 @@ public:
         auto opened = openCaptureNode(m_kernel, *path);
         if (!opened)
             return std::unexpected(opened.error());
-        return std::make_unique<V4l2Device>(m_options, opened->first, DeviceInfo{id, cardName(opened->second)});
+        return std::make_unique<V4l2Device>(
+            m_options, opened->first, DeviceInfo{.id = id, .description = cardName(opened->second), .unavailable = {}});
     }
 
 private:

@@ -132,8 +132,11 @@ void writeLine(const Watchdog& w, const char* message)
     [[maybe_unused]] const ssize_t end = ::write(STDERR_FILENO, "\n", 1);
 }
 
-[[noreturn]] void forceEnd(const Watchdog& w, int signal, bool second)
+// The first signal came at `signalled`; the line tells the time the process was given, as the
+// watchdog measured it, not the grace it was meant to have.
+[[noreturn]] void forceEnd(const Watchdog& w, int signal, bool second, Clock::time_point signalled)
 {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
     if (!w.runningLock.empty())
         ::unlink(w.runningLock.c_str());
     flushLogWithin(w);
@@ -145,7 +148,7 @@ void writeLine(const Watchdog& w, const char* message)
     else
         std::snprintf(message, sizeof message,
                       "Not ended %lld ms after %s: ended without the orderly shutdown (exit code %d)",
-                      static_cast<long long>(w.grace.count()), signalName(signal), int(ExitForcedByQuitSignal));
+                      static_cast<long long>(waited.count()), signalName(signal), int(ExitForcedByQuitSignal));
     writeLine(w, message);
     ::_exit(ExitForcedByQuitSignal);
 }
@@ -153,13 +156,14 @@ void writeLine(const Watchdog& w, const char* message)
 void watch(const Watchdog& w)
 {
     int first = 0;
+    Clock::time_point signalled;
     Clock::time_point deadline;
     for (;;) {
         int timeout = -1;
         if (first != 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
-                forceEnd(w, first, false);
+                forceEnd(w, first, false, signalled);
             timeout = static_cast<int>(std::min<long long>(left, INT_MAX));
         }
         pollfd readable{w.toWatchdog[0], POLLIN, 0};
@@ -175,9 +179,10 @@ void watch(const Watchdog& w)
         const ssize_t got = ::read(w.toWatchdog[0], received, sizeof received);
         for (ssize_t i = 0; i < got; ++i) {
             if (first != 0)
-                forceEnd(w, received[i], true);
+                forceEnd(w, received[i], true, signalled);
             first = received[i];
-            deadline = Clock::now() + w.grace;
+            signalled = Clock::now();
+            deadline = signalled + w.grace;
         }
     }
 }

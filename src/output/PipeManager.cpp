@@ -192,6 +192,16 @@ void PipeManager::withdraw()
     slotReady.notify_one();
 }
 
+qint64 PipeManager::recordsWritten() const
+{
+    return written;
+}
+
+bool PipeManager::waitsForPicture() const
+{
+    return waiting;
+}
+
 bool PipeManager::tooLarge(int width, int height)
 {
     if (qint64(width) * height * 4 < kMaxRecordPixels)
@@ -295,10 +305,13 @@ bool PipeManager::serveClient()
             if (withdrawn)
                 held = QImage();
             const bool first = held.isNull();
-            if (first)
+            if (first) {
+                waiting = true;
                 slotReady.wait(lock, [this] { return stopping || !pending.isNull(); });
-            else
+                waiting = false;
+            } else {
                 slotReady.wait_until(lock, due, [this] { return stopping || withdrawn; });
+            }
             if (stopping)
                 return true;
             if (withdrawn)
@@ -324,6 +337,7 @@ bool PipeManager::serveClient()
                 if (!writeAll(held.constScanLine(y), rowBytes))
                     return false;
         }
+        ++written;
         // The next frame time; a reader that was slow does not get the missed ones in a burst.
         const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
         const Clock::time_point now = Clock::now();

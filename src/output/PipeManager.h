@@ -42,6 +42,10 @@ public:
     // The window hands no more pictures (its link was switched off): the records stop until the
     // next picture instead of repeating the last one.
     void withdraw();
+    // What the writer has done, for tests: the records written whole so far, and whether it waits
+    // for a picture (before the first one and after a withdrawal), writing nothing until one comes.
+    qint64 recordsWritten() const;
+    bool waitsForPicture() const;
 
     // Where the socket of a scene is; empty for a negative id.
     static QString socketPath(qint64 sceneId);
@@ -74,6 +78,8 @@ private:
     std::atomic<bool> warnedTooLarge{false};
     std::atomic<int> frameRate{30};
     std::atomic<bool> withdrawn{false};
+    std::atomic<qint64> written{0};
+    std::atomic<bool> waiting{false};
 
     std::mutex slotLock;
     std::condition_variable slotReady;

@@ -129,12 +129,13 @@ TEST_F(Layout, TheHookAnswersTheLayoutOfTheShownWindowsOnTheSocketItWasGiven)
         socket.connectToServer(path);
         socket.write(request);
         QByteArray reply;
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 reply += socket.readAll();
                 return reply.endsWith('\n');
             },
-            5000);
+            5000))
+            << "no whole answer to " << request.trimmed().constData();
         return QJsonDocument::fromJson(reply).object();
     };
     const QJsonArray windows = ask("layout\n")[QStringLiteral("windows")].toArray();

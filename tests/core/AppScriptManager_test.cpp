@@ -168,6 +168,7 @@ TEST_F(AppScriptManagerTest, TheDownloadListFollowsTheScriptCatalogueAndTheLangu
         return OfficialScriptInfo{.name = name,
                                   .version = QVersionNumber(2),
                                   .file = "Zm9v",
+                                  .date = {},
                                   .descriptions = descriptions,
                                   .hash = "ab",
                                   .target = "app"};

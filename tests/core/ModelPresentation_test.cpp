@@ -114,8 +114,9 @@ TEST_F(ModelPresentationTest, TheIconIsAReadableImageInsideTheModelFolder)
         model->vizaSettings()->setModelIconPath(c.icon);
         const QUrl url = model->iconUrl();
         EXPECT_EQ(!url.isEmpty(), c.found) << c.icon.toStdString();
-        if (c.found)
+        if (c.found) {
             EXPECT_TRUE(url.toLocalFile().startsWith(QFileInfo(home.path()).canonicalFilePath() + '/'));
+        }
     }
 
     // A participant's received picture wins over any icon file.

@@ -202,8 +202,9 @@ TEST_F(ModelVizaJsonFilesTest, TwoSavesWithinOneSecond)
         EXPECT_TRUE(holdsEdit(readAll(vizaJson()), QStringLiteral("second")));
         const QStringList backups = filesIn(home(), QStringLiteral("Nori.viza.json.*"));
         EXPECT_LE(backups.size(), 1);
-        if (!backups.isEmpty())
+        if (!backups.isEmpty()) {
             EXPECT_EQ(readAll(QDir(home()).filePath(backups.first())), f.bytes);
+        }
         remove(model);
         for (const QString& name : filesIn(home(), QStringLiteral("Nori.viza.json*")))
             QFile::remove(QDir(home()).filePath(name));

@@ -418,7 +418,8 @@ TEST(SceneFileTest, OnlyLocalFilesAndResourcesReachTheBackground)
     for (const Case& c : cases) {
         auto url = sceneMediaUrl(c.text);
         EXPECT_EQ(url.has_value(), c.accepted) << c.text.toStdString();
-        if (url && c.accepted)
+        if (url && c.accepted) {
             EXPECT_EQ(*url, c.url) << c.text.toStdString();
+        }
     }
 }

@@ -31,6 +31,14 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+ApiPluginSetting namedPlugin(const QString& token, const QString& name)
+{
+    ApiPluginSetting plugin;
+    plugin.token = token;
+    plugin.name = name;
+    return plugin;
+}
+
 // Each case starts without a settings file or data folder.
 class SettingsFile : public testing::Test
 {
@@ -331,9 +339,10 @@ TEST_F(SettingsFile, EveryValueSurvivesASaveAndALoad)
     Settings second(nullptr);
     second.load();
     EXPECT_TRUE(keptAside().isEmpty()) << "the program's own file is whole";
-#define SAME(kind, Type, name, Name, initial) \
-    if (!notSaved.contains(#name)) \
-        EXPECT_EQ(second.name(), first.name()) << #name;
+#define SAME(kind, Type, name, Name, initial)            \
+    if (!notSaved.contains(#name)) {                     \
+        EXPECT_EQ(second.name(), first.name()) << #name; \
+    }
     VIZA_SETTINGS_FIELDS(SAME)
 #undef SAME
 }
@@ -466,7 +475,7 @@ TEST_F(SettingsFile, ASaveDropsLegacyKeysKeepsForeignOnesAndNeverAccumulates)
     });
     Settings s(nullptr);
     s.load();
-    s.setApiPlugins({ApiPluginSetting{"t1", "One"}, ApiPluginSetting{"t2", "Two"}});
+    s.setApiPlugins({namedPlugin("t1", "One"), namedPlugin("t2", "Two")});
     s.save();
     QSettings after(path, QSettings::IniFormat);
     for (const char* gone : {"email", "password", "savePasswordEnabled", "globalDeviceName", "Model_7/path",
@@ -478,9 +487,9 @@ TEST_F(SettingsFile, ASaveDropsLegacyKeysKeepsForeignOnesAndNeverAccumulates)
     EXPECT_EQ(after.value("ApiPlugin/size").toInt(), 2);
     const QByteArray once = bytesOf(path);
 
-    s.setApiPlugins({ApiPluginSetting{"t1", "One"}});
+    s.setApiPlugins({namedPlugin("t1", "One")});
     s.save();
-    s.setApiPlugins({ApiPluginSetting{"t1", "One"}, ApiPluginSetting{"t2", "Two"}});
+    s.setApiPlugins({namedPlugin("t1", "One"), namedPlugin("t2", "Two")});
     s.save();
     EXPECT_EQ(bytesOf(path), once);
     QSettings again(path, QSettings::IniFormat);

@@ -60,9 +60,10 @@ TEST(LocalAddresses, EveryIpv4AddressOfAnInterfaceThatIsUpWithLoopbackLast)
     for (const QString& address : own)
         EXPECT_EQ(QHostAddress(address).protocol(), QAbstractSocket::IPv4Protocol) << address.toStdString();
     const qsizetype firstLoopback = own.indexOf(QStringLiteral("127.0.0.1"));
-    if (firstLoopback >= 0)
+    if (firstLoopback >= 0) {
         for (qsizetype i = firstLoopback; i < own.size(); ++i)
             EXPECT_TRUE(QHostAddress(own[i]).isLoopback()) << own[i].toStdString();
+    }
 }
 
 namespace {

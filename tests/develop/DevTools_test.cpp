@@ -253,8 +253,9 @@ TEST_F(DevToolsTest, TableHeadersFitTheirColumnsAndTheCounterKeepsItsNumberInsid
                     << language << " " << text.toStdString();
             }
         }
-        if (QLatin1String(language) == QLatin1String("en"))
+        if (QLatin1String(language) == QLatin1String("en")) {
             EXPECT_TRUE(texts.contains(QStringLiteral("Latest (ms)"))) << texts.join(u',').toStdString();
+        }
     }
     translation.remove();
     engine->retranslate();

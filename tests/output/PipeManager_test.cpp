@@ -176,17 +176,17 @@ TEST(PipeManager, ALinkSwitchedOffStopsTheRecordsUntilTheNextPicture)
     pipe.sendImage(picture(8, 8, Qt::red));
     ASSERT_TRUE(reader.waitFor(QStringLiteral("record 3")));
     pipe.withdraw();
-    // Whatever was under way arrives; after it, nothing more.
-    QThread::msleep(500);
-    reader.process.waitForReadyRead(100);
-    reader.output += QString::fromUtf8(reader.process.readAllStandardOutput());
-    const qsizetype settled = reader.output.count(QStringLiteral("record "));
-    QThread::msleep(500);
-    reader.process.waitForReadyRead(100);
-    reader.output += QString::fromUtf8(reader.process.readAllStandardOutput());
-    EXPECT_EQ(reader.output.count(QStringLiteral("record ")), settled) << reader.output.toStdString();
-    pipe.sendImage(picture(8, 8, Qt::red));
-    EXPECT_TRUE(reader.waitFor(QStringLiteral("record %1 ").arg(settled + 2)));
+    // The writer takes the withdrawal: it finishes the record under way and waits for a picture.
+    QElapsedTimer limit;
+    limit.start();
+    while (!pipe.waitsForPicture() && limit.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_TRUE(pipe.waitsForPicture()) << "the records go on";
+    const qint64 written = pipe.recordsWritten();
+    // Whatever was written arrives; the next picture, of another size, is the very next record.
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("record %1 8 8").arg(written - 1))) << reader.output.toStdString();
+    pipe.sendImage(picture(4, 2, Qt::red));
+    EXPECT_TRUE(reader.waitFor(QStringLiteral("record %1 4 2").arg(written))) << reader.output.toStdString();
 }
 
 TEST(PipeManager, APictureReadBackRedFirstReachesTheReaderInTheRecordsOrder)

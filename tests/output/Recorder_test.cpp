@@ -210,8 +210,9 @@ TEST_F(RecorderTest, FramesComeAtTheVideosRateFromTheLatestPictureHoweverUnevenl
         EXPECT_EQ(taken.back().endTime(), frameTime(frames));
         std::vector<int> shown; // picture number per frame of the video
         for (std::size_t f = 0; f < taken.size(); ++f) {
-            if (f > 0)
+            if (f > 0) {
                 EXPECT_EQ(taken[f].startTime(), taken[f - 1].endTime()) << f;
+            }
             for (qint64 k = qint64(shown.size()); frameTime(k) < taken[f].endTime(); ++k) {
                 EXPECT_EQ(frameTime(k) >= taken[f].startTime(), true) << f;
                 shown.push_back(qRed(taken[f].image().pixel(0, 0)));

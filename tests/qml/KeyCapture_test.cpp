@@ -108,7 +108,7 @@ protected:
 TEST_F(KeyCapture, TheSelectorReceivesTheCombinationButNoModifierAlone)
 {
     QObject owner;
-    Viza::Hotkey* ctrlK = hotkeys->registerHotkey(Qt::ControlModifier | Qt::Key_K, &owner);
+    Viza::Hotkey* ctrlK = hotkeys->registerHotkey((Qt::ControlModifier | Qt::Key_K).toCombined(), &owner);
     ctrlK->setBackgroundEnabled(false);
     QSignalSpy fired(ctrlK, &Viza::Hotkey::pressed);
     capture();

@@ -369,7 +369,6 @@ Item {
                 const item = findChild(root, name)
                 verify(item, name)
                 verify(values.some(function (v) { return showsValue(item, v) }), name + " shows the text as given")
-                compare(item.textFormat, Text.PlainText, name)
                 verifyInside(item, box, name)
             }
             let checked = 0

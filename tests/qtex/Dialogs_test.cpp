@@ -137,8 +137,9 @@ TEST(FileDialogs, AMissingFolderOpensTheNearestOneAboveWithoutAFileName)
                                            : QtEx::openFileName("Open", c.given, "Model (*.model3.json)");
             EXPECT_TRUE(chosen.isEmpty());
             EXPECT_EQ(folder, QDir(c.folder).absolutePath());
-            if (!folders)
+            if (!folders) {
                 EXPECT_EQ(name, c.name);
+            }
         }
     }
 }

@@ -195,8 +195,9 @@ TEST(SourceBufferReuse, IdsThatStayReadOnAlikeOnceTheRecordsOfManyGoneOnesAreDro
         clock.advance(16);
         const SourceParameters a = busy.read(clock.now());
         const SourceParameters b = alone.read(clock.now());
-        if (frame >= 40)
+        if (frame >= 40) {
             ASSERT_EQ(a.data(), b.data()) << "frame " << frame;
+        }
     }
     EXPECT_FALSE(busy.buffers.contains("Burst"));
 }
@@ -224,8 +225,9 @@ TEST(SourceBufferReuse, ARefilledOutputTableHoldsOnlyThisFramesValues)
         const SourceParameters a = recycling.read(clock.now());
         kept.append(fresh.read(clock.now()));
         ASSERT_EQ(a.data(), kept.last().data()) << "frame " << frame;
-        if (frame == 90)
+        if (frame == 90) {
             ASSERT_FALSE(a.contains("Pitch")) << "the stopped source's ids are gone";
+        }
         // The refilled table is one of the recycling set's own, not shared with the other.
         EXPECT_FALSE(a.data().isSharedWith(kept.last().data()));
     }
@@ -267,8 +269,9 @@ TEST(SourceBufferReuse, KeptOutputsStayAsTheyWereAndMergeLikeAnyOtherSet)
         const SourceParameters extendedBefore = extended;
         extended.merge(output);
         EXPECT_EQ(extended.data(), mergedIdById(extendedBefore, output).data()) << "frame " << frame;
-        if (!previous.isEmpty())
+        if (!previous.isEmpty()) {
             EXPECT_TRUE(extended.contains("BrowYLeft"));
+        }
         SourceParameters reduced = previous;
         reduced.remove("Yaw");
         const SourceParameters reducedBefore = reduced;
@@ -293,8 +296,9 @@ TEST(SourceBufferReuse, AnIdRegisteredWhileItsSourcePushesReadsAlikeInRefilledTa
     SourceBufferSet recycling, fresh;
     QList<SourceParameters> keptFresh;
     for (int frame = 0; frame < 200; ++frame) {
-        if (frame == 40)
+        if (frame == 40) {
             ASSERT_TRUE(SourceAttributes::append({custom, "test", "", 10, -10, 0, false}));
+        }
         if (frame == 110)
             SourceAttributes::remove(custom);
         const SourceParameters values{{"Yaw", float(frame % 9)}, {custom, 3.0f * std::sin(0.1f * float(frame))}};
@@ -304,10 +308,11 @@ TEST(SourceBufferReuse, AnIdRegisteredWhileItsSourcePushesReadsAlikeInRefilledTa
         const SourceParameters a = recycling.read(clock.now());
         keptFresh.append(fresh.read(clock.now()));
         ASSERT_EQ(a.data(), keptFresh.last().data()) << "frame " << frame;
-        if (frame < 40 || frame >= 110 + 70)
+        if (frame < 40 || frame >= 110 + 70) {
             EXPECT_FALSE(a.contains(custom)) << "frame " << frame;
-        else if (frame < 110)
+        } else if (frame < 110) {
             EXPECT_TRUE(a.contains(custom)) << "frame " << frame;
+        }
     }
     SourceAttributes::remove(custom);
 }

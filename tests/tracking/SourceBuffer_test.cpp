@@ -398,7 +398,7 @@ TEST(SourceBuffer, RegisteredOnlyPushesLeaveOutIdsTheRegistryDoesNotHold)
 {
     FakeClock clock;
     const QString pluginId = QStringLiteral("RegisteredOnlyTestValue");
-    ASSERT_TRUE(SourceAttributes::append({.id = pluginId, .createdBy = "test", .max = 1.0f}));
+    ASSERT_TRUE(SourceAttributes::append({.id = pluginId, .createdBy = "test", .group = {}, .max = 1.0f}));
     SourceBuffer buffer;
     const auto pushHeld = [&](SourceParameters values) {
         clock.advance(16);
@@ -452,7 +452,7 @@ TEST(SourceBuffer, RowsByALayoutAreKeptAsTheirNamedSetsAre)
         SourceBuffer named, byRow;
         for (const Push& push : pushes) {
             if (push.registerJoining && !SourceAttributes::isRegistered(joining))
-                SourceAttributes::append({.id = joining, .createdBy = "test", .max = 1.0f});
+                SourceAttributes::append({.id = joining, .createdBy = "test", .group = {}, .max = 1.0f});
             if (!push.registerJoining && SourceAttributes::isRegistered(joining))
                 SourceAttributes::remove(joining);
             clock.advance(16);

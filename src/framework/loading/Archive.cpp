@@ -609,7 +609,8 @@ QList<ArchiveItem> readArchive(const ArchiveSource& source, const EntryPlanner& 
         item.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
         if (item.size < -1)
             item.size = -1;
-        const EntryPlan wanted = plan ? plan(path, item.size) : EntryPlan{.read = true};
+        const EntryPlan wanted =
+            plan ? plan(path, item.size) : EntryPlan{.read = true, .maxSize = -1, .headSize = 0, .acceptsHead = {}};
         if (wanted.read) {
             item.outcome = entryReader.read(item.size, wanted, item.data);
             if (item.outcome == EntryOutcome::SizeMismatch)

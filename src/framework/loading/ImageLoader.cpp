@@ -328,7 +328,7 @@ std::expected<ImageFiles, Ex::ImageLoadError> loadArchive(const ImageLoadRequest
             [&](const QString& path, qint64) -> EntryPlan {
                 if (!atRoot(path))
                     return {};
-                return {.read = true, .maxSize = limits.maxFileSize};
+                return {.read = true, .maxSize = limits.maxFileSize, .headSize = 0, .acceptsHead = {}};
             },
             ArchiveLimits::inMemory(), &budget);
     } catch (const ArchiveError& e) {

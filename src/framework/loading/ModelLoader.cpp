@@ -609,7 +609,7 @@ Result loadArchive(const ArchiveSource& source, const QString& label, Load& load
             [&limits](const QString& path, qint64) -> EntryPlan {
                 if (isArchiveMetadataPath(path) || !(isModelJsonFileName(path) || isVizaJsonFileName(path)))
                     return {};
-                return {.read = true, .maxSize = limits.maxSideFileSize};
+                return {.read = true, .maxSize = limits.maxSideFileSize, .headSize = 0, .acceptsHead = {}};
             },
             limits.archive, &load.budget);
     } catch (const ArchiveError& e) {
@@ -647,7 +647,8 @@ Result loadArchive(const ArchiveSource& source, const QString& label, Load& load
                 const auto found = wanted.constFind(*key);
                 if (found == wanted.constEnd())
                     return {};
-                EntryPlan plan{.read = true, .maxSize = sizeLimit(limits, found->role)};
+                EntryPlan plan{
+                    .read = true, .maxSize = sizeLimit(limits, found->role), .headSize = 0, .acceptsHead = {}};
                 if (found->role == Role::Texture) {
                     plan.headSize = PngHeaderSize;
                     plan.acceptsHead = [&load, &headRefusals, key = *key](QByteArrayView head) {

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/rendering/TextureFiltering.h"
 
@@ -33,11 +35,47 @@ const void* thisThread()
     return &mark;
 }
 
+// What the gate knows of one window's drawing. Its frames hold the gate as the window, from
+// their rendering to their end, all within the frame's begin and end. A grab (grabWindow) draws
+// the scene outside any frame: it holds the gate as a holder of its own from its rendering until
+// it has returned to the GUI thread, so the window's next frame takes the gate anew instead of
+// finding it held.
+struct WindowDrawing
+{
+    std::atomic<bool> inFrame = false;
+    std::atomic<bool> grabbing = false;
+    const char grab = 0;
+};
+
+// The windows' drawings by holder (the window, its grab), while the window lives: a holder among
+// them whose drawing is over holds the gate for nothing, by a path the gate does not know of, and
+// is known to be gone. Other holders (offscreen drawings) give it back in the scope that took it.
+std::mutex drawingsMutex;
+std::unordered_map<const void*, std::shared_ptr<const std::atomic<bool>>> drawings;
+
+bool drawingOver(const void* holder)
+{
+    const std::lock_guard lock(drawingsMutex);
+    const auto found = drawings.find(holder);
+    return found != drawings.end() && !found->second->load();
+}
+
+// A drawing waits for the gate as long as another drawing holds it: the driver's rasteriser does
+// not hold two at once, so past the limit it does not draw beside the other but waits on, the
+// window showing its last picture meanwhile, unless the holder is known to be gone. The first
+// wait that runs out is logged, once for the run: under a heavy load every window would log one
+// at each of its frames.
 void takeGate(const void* holder, const char* what)
 {
-    if (!FrameGate::windows().acquire(holder, kFrameGateLimit))
-        qWarning() << "[FrameGate] a frame waited" << kFrameGateLimit.count() << "ms for another window's and draws"
-                   << "anyway:" << what;
+    FrameGate& gate = FrameGate::windows();
+    if (gate.acquire(holder, kFrameGateLimit, drawingOver))
+        return;
+    static std::atomic<bool> logged = false;
+    if (!logged.exchange(true))
+        qWarning() << "[FrameGate] a frame waited" << kFrameGateLimit.count() << "ms for another window's and waits"
+                   << "on (said once):" << what;
+    while (!gate.acquire(holder, kFrameGateLimit, drawingOver)) {
+    }
 }
 
 // Hooks every Qt Quick window as it is first shown, before its first frame.
@@ -97,12 +135,13 @@ QByteArray probeRenderer()
 
 } // namespace
 
-bool FrameGate::acquire(const void* who, std::chrono::milliseconds limit)
+bool FrameGate::acquire(const void* who, std::chrono::milliseconds limit, bool (*holderGone)(const void* holder))
 {
     std::unique_lock lock(mutex);
     if (holder == who)
         return true;
-    if (!opened.wait_for(lock, limit, [this] { return holder == nullptr; }))
+    // Asked under the lock: a holder that takes the gate again does so after this.
+    if (!opened.wait_for(lock, limit, [this] { return holder == nullptr; }) && !(holderGone && holderGone(holder)))
         return false;
     holder = who;
     return true;
@@ -141,7 +180,7 @@ FrameGateScope::FrameGateScope()
     if (!FrameGate::windowsSerialised() || FrameGate::windows().heldBy(thisThread()))
         return;
     takeGate(thisThread(), "an offscreen drawing");
-    taken = FrameGate::windows().heldBy(thisThread());
+    taken = true;
 }
 
 FrameGateScope::~FrameGateScope()
@@ -160,11 +199,47 @@ void gateFramesOf(QQuickWindow* window)
     // synchronisation changed nothing renders nothing. A window that goes while it holds the
     // gate gives it back.
     const void* holder = window;
-    auto take = [holder] { takeGate(holder, "a window's frame"); };
-    auto give = [holder] { FrameGate::windows().release(holder); };
+    const auto drawing = std::make_shared<WindowDrawing>();
+    const void* grab = &drawing->grab;
+    {
+        const std::lock_guard lock(drawingsMutex);
+        drawings[holder] = std::shared_ptr<const std::atomic<bool>>(drawing, &drawing->inFrame);
+        drawings[grab] = std::shared_ptr<const std::atomic<bool>>(drawing, &drawing->grabbing);
+    }
+    auto begin = [drawing] { drawing->inFrame = true; };
+    auto take = [window, holder, drawing, grab] {
+        if (drawing->inFrame) {
+            takeGate(holder, "a window's frame");
+            return;
+        }
+        drawing->grabbing = true;
+        takeGate(grab, "a window's grab");
+        // The GUI thread waits in grabWindow until the grab is done, and only then gets to this.
+        QMetaObject::invokeMethod(
+            window,
+            [drawing, grab] {
+                FrameGate::windows().release(grab);
+                drawing->grabbing = false;
+            },
+            Qt::QueuedConnection);
+    };
+    auto give = [holder, drawing] {
+        FrameGate::windows().release(holder);
+        drawing->inFrame = false;
+    };
+    auto gone = [holder, grab] {
+        {
+            const std::lock_guard lock(drawingsMutex);
+            drawings.erase(holder);
+            drawings.erase(grab);
+        }
+        FrameGate::windows().release(holder);
+        FrameGate::windows().release(grab);
+    };
+    QObject::connect(window, &QQuickWindow::beforeFrameBegin, window, begin, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::beforeRendering, window, take, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::afterFrameEnd, window, give, Qt::DirectConnection);
-    QObject::connect(window, &QObject::destroyed, give);
+    QObject::connect(window, &QObject::destroyed, gone);
 }
 
 void startRendererProbe()

@@ -20,14 +20,15 @@ namespace Vexalo::Orvena::Framework::Rendering {
 
 // A lock held for a holder: a window, or a thread for the GUI thread's offscreen drawing. Its
 // holder takes it again without waiting, and only its holder gives it back, from any thread: a
-// window gone while its render thread held it gives it back as it goes. A wait has a limit, so
-// no path the gate does not know of can hold the others for good: past it the waiting side
-// draws anyway.
+// window gone while its render thread held it gives it back as it goes. A wait has a limit; the
+// program's drawings wait on past it (logged once), as drawing beside another is what the gate
+// is there to prevent, unless the holder is a window's drawing that is over.
 class FrameGate
 {
 public:
-    // Whether HOLDER holds the gate afterwards (false: the wait ran out).
-    bool acquire(const void* holder, std::chrono::milliseconds limit);
+    // Whether HOLDER holds the gate afterwards (false: the wait ran out). Where the wait runs out
+    // and `holderGone` says the one holding it has gone without giving it back, HOLDER takes it.
+    bool acquire(const void* holder, std::chrono::milliseconds limit, bool (*holderGone)(const void* holder) = nullptr);
     // Gives the gate back if HOLDER holds it.
     void release(const void* holder);
     bool heldBy(const void* holder) const;
@@ -44,7 +45,7 @@ private:
     const void* holder = nullptr;
 };
 
-// How long a frame waits for another window's before it draws anyway.
+// How long a frame waits for another window's before the wait is logged.
 inline constexpr std::chrono::milliseconds kFrameGateLimit{2000};
 
 // Holds the program's gate for a scope: a frame's drawing on the GUI thread.

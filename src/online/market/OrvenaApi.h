@@ -121,15 +121,16 @@ public:
 enum class Sort : int { Newer = 0, Views = 1, Favorite = 2, Buy = 3, DPrice = 4, APrice = 5 };
 enum class Category : int { Illustration = 10, Vexalo = 20 };
 
+// A search names the fields it sets; the others stay absent and are not sent.
 struct SearchParameters
 {
-    QString keyword;
-    std::optional<Sort> sort;
-    std::optional<Category> category;
-    std::optional<bool> isLimitedOnlyOne;
-    std::optional<bool> isUnderDiscount;
-    std::optional<qint64> pageSize;
-    std::optional<qint64> pageNum;
+    QString keyword = {};
+    std::optional<Sort> sort = std::nullopt;
+    std::optional<Category> category = std::nullopt;
+    std::optional<bool> isLimitedOnlyOne = std::nullopt;
+    std::optional<bool> isUnderDiscount = std::nullopt;
+    std::optional<qint64> pageSize = std::nullopt;
+    std::optional<qint64> pageNum = std::nullopt;
 };
 
 // The wire text of a sort; an unknown one is logged and sent as "newer".

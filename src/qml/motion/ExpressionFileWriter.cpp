@@ -317,7 +317,7 @@ bool ExpressionEditor::overwriteExpFile()
         if (!built)
             throw std::runtime_error(built.error().toStdString());
         const QJsonObject& generated = *built;
-        for (const QString key : {QStringLiteral("FadeInTime"), QStringLiteral("FadeOutTime")}) {
+        for (const QString& key : {QStringLiteral("FadeInTime"), QStringLiteral("FadeOutTime")}) {
             if (generated.contains(key))
                 local.insert(key, generated.value(key));
         }

@@ -24,6 +24,12 @@ constexpr int forcedEnd = 6;
 // Generous for a loaded two-core machine; the watchdog itself acts three seconds after a signal.
 constexpr auto endLimit = 15s;
 constexpr auto startLimit = 60s;
+// The grace the stuck probes are given, and what a loaded machine may add to it before the
+// watchdog's thread runs and the process is gone: far less than a second grace.
+constexpr auto grace = 3000ms;
+constexpr auto lateness = 2500ms;
+// How long the watchdog waits for the log's flush (the probe keeps the default).
+constexpr auto flushWait = 1000ms;
 
 std::string readFile(const fs::path& path)
 {
@@ -128,7 +134,8 @@ TEST(QuitSignals, AStuckGuiThreadIsEndedByTheWatchdogAfterItsGraceWithoutLeaving
     };
     for (const StuckCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.flushHangs ? ", the log's flush hangs" : ""));
-        Probe probe(c.flushHangs ? std::vector<std::string>{"3000", "hung-flush"} : std::vector<std::string>{"3000"},
+        const std::string graceMs = std::to_string(grace.count());
+        Probe probe(c.flushHangs ? std::vector<std::string>{graceMs, "hung-flush"} : std::vector<std::string>{graceMs},
                     true);
         ASSERT_TRUE(probe.said("[blockGuiThreadIfAsked] The GUI thread sleeps", startLimit)) << probe.errors();
         ASSERT_TRUE(probe.locked());
@@ -139,14 +146,25 @@ TEST(QuitSignals, AStuckGuiThreadIsEndedByTheWatchdogAfterItsGraceWithoutLeaving
         const auto took = Clock::now() - sent;
         ASSERT_TRUE(code) << "not ended " << endLimit.count() << " s after the signal";
         EXPECT_EQ(*code, forcedEnd);
-        EXPECT_GE(took, 2950ms) << "the orderly shutdown had no time of its own";
+        EXPECT_GE(took, grace - 50ms) << "the orderly shutdown had no time of its own";
+        // The grace, the flush's wait when it hangs, and a loaded machine's delay.
+        EXPECT_LT(took, grace + (c.flushHangs ? flushWait : 0ms) + lateness) << "the watchdog gave more than its grace";
         EXPECT_FALSE(probe.locked()) << "the next start would take the user's own end for a crash";
 
+        // The line tells the time the watchdog measured from the signal to its act.
         const std::string log = probe.log();
-        const std::string line = std::string("] [warning] [watchQuitSignals] Not ended 3000 ms after ") + c.name +
-                                 ": ended without the orderly shutdown (exit code 6)\r\n";
-        const std::size_t at = log.find(line);
+        const std::string begin = "] [warning] [watchQuitSignals] Not ended ";
+        const std::string end =
+            std::string(" ms after ") + c.name + ": ended without the orderly shutdown (exit code 6)\r\n";
+        const std::size_t at = log.find(begin);
         ASSERT_NE(at, std::string::npos) << log;
+        const std::size_t number = at + begin.size();
+        const std::size_t digits = log.find_first_not_of("0123456789", number);
+        ASSERT_GT(digits, number) << log;
+        ASSERT_EQ(log.compare(digits, end.size(), end), 0) << log;
+        const auto waited = std::chrono::milliseconds(std::stoll(log.substr(number, digits - number)));
+        EXPECT_GE(waited, grace) << log;
+        EXPECT_LT(waited, grace + lateness) << log;
         EXPECT_EQ(log.rfind('[', at), log.find_last_of('\n', at) + 1) << "the line begins with its time: " << log;
         if (c.flushHangs)
             EXPECT_EQ(log.find("flushed"), std::string::npos) << log;

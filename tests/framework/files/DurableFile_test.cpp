@@ -102,8 +102,9 @@ TEST(DurableFile, AFailingStepKeepsTheEarlierFile)
             ASSERT_FALSE(result) << c.name;
             EXPECT_EQ(result.error().step, c.step) << c.name;
             EXPECT_TRUE(result.error().text.contains(path)) << c.name;
-            if (c.step != DurableFileError::Replace)
+            if (c.step != DurableFileError::Replace) {
                 EXPECT_FALSE(createFileDurably(dir.filePath("a.bak"), "backup")) << c.name;
+            }
         }
         EXPECT_EQ(contents(path), "earlier") << c.name;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.viza.json"}) << c.name;

@@ -211,14 +211,14 @@ TEST_F(ArchiveTest, OnlyEntriesAskedForAreInflatedEachWithinItsPlanAndTheBudget)
         ArchiveSource::inMemory(zip),
         [&](const QString& path, qint64) -> EntryPlan {
             if (path == "a.json")
-                return {.read = true, .maxSize = 10};
+                return {.read = true, .maxSize = 10, .headSize = 0, .acceptsHead = {}};
             if (path == "b.png")
-                return {.read = true,
-                        .headSize = 8,
-                        .acceptsHead = [&](QByteArrayView bytes) { return bytes.size() == 8 && bytes == png; }};
+                return {.read = true, .maxSize = -1, .headSize = 8, .acceptsHead = [&](QByteArrayView bytes) {
+                            return bytes.size() == 8 && bytes == png;
+                        }};
             if (path == "c.bin")
-                return {.read = true};
-            return {.read = true, .maxSize = 1};
+                return {.read = true, .maxSize = -1, .headSize = 0, .acceptsHead = {}};
+            return {.read = true, .maxSize = 1, .headSize = 0, .acceptsHead = {}};
         },
         ArchiveLimits::inMemory(), &budget);
     ASSERT_EQ(items.size(), 4);

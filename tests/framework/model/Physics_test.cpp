@@ -141,7 +141,7 @@ TEST_F(PhysicsTest, StrangeRigsGiveFiniteValues)
 // instead of catching up: the rig is not stepped and its output stays where it was.
 TEST_F(PhysicsTest, AHitchOfMoreThanFiveSecondsIsNotCaughtUp)
 {
-    for (const auto [seconds, moves] : {std::pair{4.0, true}, std::pair{6.0, false}}) {
+    for (const auto& [seconds, moves] : {std::pair{4.0, true}, std::pair{6.0, false}}) {
         Fw::Model* model = withPhysics(RigDoc{.fps = std::nullopt});
         ASSERT_NE(model, nullptr);
         Fw::Parameter* hair = model->parameter("ParamHairSwing");

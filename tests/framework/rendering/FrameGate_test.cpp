@@ -68,4 +68,23 @@ TEST(FrameGate, AWaiterGetsTheGateAsSoonAsItIsGivenBack)
     EXPECT_LT(std::chrono::steady_clock::now() - given, 30s);
 }
 
+// A holder that is known to be gone (its drawing is over) is taken over once the wait runs out;
+// one that is not keeps the gate.
+std::atomic<bool> firstWindowGone = false;
+
+TEST(FrameGate, AHolderKnownToBeGoneIsTakenOverOnceTheWaitRunsOut)
+{
+    FrameGate gate;
+    ASSERT_TRUE(gate.acquire(&firstWindow, 0ms));
+    const auto gone = [](const void* holder) { return holder == &firstWindow && firstWindowGone.load(); };
+    bool took = true;
+    std::thread([&] { took = gate.acquire(&secondWindow, 20ms, gone); }).join();
+    EXPECT_FALSE(took) << "a holder still drawing lost the gate";
+    EXPECT_TRUE(gate.heldBy(&firstWindow));
+    firstWindowGone = true;
+    std::thread([&] { took = gate.acquire(&secondWindow, 20ms, gone); }).join();
+    EXPECT_TRUE(took);
+    EXPECT_TRUE(gate.heldBy(&secondWindow));
+}
+
 } // namespace

@@ -40,10 +40,11 @@ TEST(KeyringCredentialStore, KeepsValuesOfEverySizeInTheSecretService)
         const bool fits = bytes <= 131072;
         EXPECT_EQ(writeChunkedPassword(key, value), fits);
         EXPECT_EQ(readChunkedPassword(key), fits ? value : QStringLiteral("previous"));
-        if (bytes <= 2048)
+        if (bytes <= 2048) {
             EXPECT_EQ(lookup(key), value.toUtf8());
-        else if (fits)
+        } else if (fits) {
             EXPECT_EQ(lookup(key), "XWCHUNK:1:" + QByteArray::number((bytes + 2047) / 2048));
+        }
     }
     EXPECT_TRUE(deleteChunkedPassword(key));
     EXPECT_TRUE(readChunkedPassword(key).isEmpty());

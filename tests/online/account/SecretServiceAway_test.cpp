@@ -123,7 +123,16 @@ void playStart(const QString& role)
         EXPECT_EQ(readChunkedPassword(key), token());
         EXPECT_TRUE(writePassword(apiKeyName, QStringLiteral("sk-key")));
     } else if (role == QLatin1String("one-call")) {
+        // A service that never answers holds the call for the wait it is given and no longer:
+        // measured, against a loaded machine's delay, well short of a second wait.
+        const std::chrono::milliseconds wait(2000), lateness(1500);
+        setSecretServiceTimeout(wait);
+        QElapsedTimer waited;
+        waited.start();
         EXPECT_TRUE(readChunkedPassword(key).isEmpty());
+        // The wait's timer is a coarse one, which may end a twentieth early.
+        EXPECT_GE(waited.elapsed(), wait.count() * 19 / 20);
+        EXPECT_LT(waited.elapsed(), (wait + lateness).count()) << "the service was waited for longer than its time-out";
     } else if (role == QLatin1String("next-start")) {
         EXPECT_EQ(readChunkedPassword(key), token());
         EXPECT_EQ(readPassword(apiKeyName), QStringLiteral("sk-key"));

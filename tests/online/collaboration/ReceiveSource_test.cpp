@@ -501,8 +501,9 @@ TEST_F(ReceiveSource, AnItemNamedBeforeItArrivedGoesWhenTheStatesNoLongerNameIt)
         ASSERT_TRUE(item);
         apply(c.after);
         EXPECT_EQ(bool(item) && scene->items().contains(item.data()), c.stays);
-        if (item)
+        if (item) {
             EXPECT_EQ(item->isVisible(), c.visible);
+        }
         if (item)
             scene->removeItem(item);
         scene->removeModel(model);

@@ -224,7 +224,7 @@ protected:
                 }
             } catcher;
             source->installEventFilter(&catcher);
-            QTest::qWaitFor([&] { return catcher.id != 0; }, 1000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return catcher.id != 0; }, 1000)) << "the source runs no timer";
             source->removeEventFilter(&catcher);
             sourceTimer = catcher.id;
         }

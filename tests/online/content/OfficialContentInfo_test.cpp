@@ -10,11 +10,6 @@ using namespace Vexalo::Orvena::Viza;
 
 namespace {
 
-QJsonObject object(const char* json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
 OfficialContentInfo read(const char* json)
 {
     return OfficialContentInfo::fromJson(QJsonDocument::fromJson(QByteArray(json)), QStringLiteral("https://c.test"));
@@ -75,8 +70,9 @@ TEST(OfficialContentInfo, PluginListsComeFromAnArrayOrTheWindowsMemberOnly)
         for (const OfficialPluginInfo& p : info.plugins)
             files.append(p.file);
         EXPECT_EQ(files, c.files) << c.json;
-        if (!info.plugins.isEmpty())
+        if (!info.plugins.isEmpty()) {
             EXPECT_TRUE(written(info)["plugins"].isArray()) << "written as a plain array";
+        }
     }
 }
 

@@ -112,8 +112,9 @@ TEST_F(OrvenaApiTest, SearchQueriesCarryTheGivenFieldsInTheServersOrder)
         // The answer carries its own request's query, so callers can tell answers apart.
         EXPECT_EQ(answers.last().at(0).value<OrvenaApi::Response>().query.queryItems(QUrl::FullyDecoded), c.query)
             << c.what;
-        if (c.parameters.sort == OrvenaApi::Sort(7))
+        if (c.parameters.sort == OrvenaApi::Sort(7)) {
             EXPECT_TRUE(log.has(QtWarningMsg, "Invalid sort 7"));
+        }
     }
     // The "#" of a hashtag travels encoded: the server sees the whole keyword.
     EXPECT_TRUE(stub.requestsTo("/v2/items").first().toObject().value("query").toString().startsWith("keyword=%23"));

@@ -31,6 +31,23 @@ QByteArray archive(qsizetype size)
     return bytes;
 }
 
+// Every answer the storage client hands on, counted: once the count has reached the requests
+// made, whatever an answer causes has happened.
+struct Answers
+{
+    explicit Answers(FileApiManager* files)
+        : uploaded(files, &FileApiManager::uploaded),
+          uploadFailed(files, &FileApiManager::uploadFailed),
+          downloaded(files, &FileApiManager::downloaded),
+          downloadFailed(files, &FileApiManager::downloadFailed)
+    {}
+    qsizetype count() const
+    {
+        return uploaded.count() + uploadFailed.count() + downloaded.count() + downloadFailed.count();
+    }
+    QSignalSpy uploaded, uploadFailed, downloaded, downloadFailed;
+};
+
 // A storage stub of the test's own, which the storage client points at.
 class SplitTransfer : public ::testing::Test
 {
@@ -137,10 +154,12 @@ TEST_F(SplitTransfer, PartsAnsweredLastFirstGiveOneUploadInPartOrder)
     // Another uploader in the same folder under another name touches nothing of this one.
     SplitUploader neighbour(&network, &files);
     QSignalSpy uploaded(&uploader, &SplitUploader::uploaded);
+    const Answers answers(&files);
     ASSERT_TRUE(uploader.upload(QStringLiteral("room"), 4, archive(12000000), QStringLiteral("item7")));
     ASSERT_TRUE(neighbour.upload(QStringLiteral("room"), 4, archive(100), QStringLiteral("item8")));
     ASSERT_TRUE(waitUntil([&] { return uploaded.count() == 1 && neighbour.isUploaded(); }));
-    QTest::qWait(100);
+    // Every part the storage took is answered: no later answer can make a second upload.
+    ASSERT_TRUE(waitUntil([&] { return answers.count() == stored().size(); }));
     EXPECT_EQ(uploaded.count(), 1);
     const QList<QUrl> urls = uploader.downloadUrls();
     ASSERT_EQ(urls.size(), 4);
@@ -166,10 +185,11 @@ TEST_F(SplitTransfer, TwoFailingPartsFailOnceAndAPartialUploadRemovesOnlyItsStor
     start({QStringLiteral("--storage-fail-requests"), QStringLiteral("2,3")});
     auto uploader = std::make_unique<SplitUploader>(&network, &files);
     QSignalSpy failed(uploader.get(), &SplitUploader::uploadFailed);
+    const Answers answers(&files);
     ASSERT_TRUE(uploader->upload(QStringLiteral("room"), 3, archive(12000000), QStringLiteral("model5")));
-    ASSERT_TRUE(
-        waitUntil([&] { return stub->requestsTo(QStringLiteral("/storage")).size() >= 4 && failed.count() > 0; }));
-    QTest::qWait(300);
+    // All four parts answered, both failures among them.
+    ASSERT_TRUE(waitUntil([&] { return answers.count() == 4; }));
+    EXPECT_EQ(answers.uploadFailed.count(), 2);
     EXPECT_EQ(failed.count(), 1);
     EXPECT_FALSE(uploader->isUploading());
     EXPECT_FALSE(uploader->isUploaded());
@@ -231,10 +251,12 @@ TEST_F(SplitTransfer, ALaterDownloadIgnoresTheEarliersRepliesAndForeignLinksSend
 
     SplitDownloader downloader(&network, &files);
     QSignalSpy downloaded(&downloader, &SplitDownloader::downloaded);
+    const Answers answers(&files);
     ASSERT_TRUE(downloader.download(first.downloadUrls()));
     ASSERT_TRUE(downloader.download(second.downloadUrls()));
-    ASSERT_TRUE(waitUntil([&] { return downloaded.count() >= 1; }));
-    QTest::qWait(400);
+    // Both downloads' parts answered: the first one's too, which the second replaced.
+    const qsizetype parts = first.downloadUrls().size() + second.downloadUrls().size();
+    ASSERT_TRUE(waitUntil([&] { return answers.count() == parts; }));
     ASSERT_EQ(downloaded.count(), 1);
     EXPECT_TRUE(downloaded[0][0].toByteArray() == QByteArray(3000, 'z'));
 
@@ -315,8 +337,9 @@ TEST_F(SplitTransfer, OnlyLinksBelowTheStoragesEndpointAreObjects)
     SplitDownloader downloader(&network, &files);
     const qsizetype before = stub->requests().size();
     for (const Case& c : cases) {
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_THROW(downloader.download({QUrl(c.url)}), std::invalid_argument) << c.url.toStdString();
+        }
     }
     EXPECT_EQ(stub->requests().size(), before);
 }
@@ -344,9 +367,10 @@ TEST_F(SplitTransfer, APartOverTheStoragesLimitFailsTheDownload)
     QSignalSpy failed(&downloader, &SplitDownloader::downloadFailed);
     QSignalSpy downloaded(&downloader, &SplitDownloader::downloaded);
     CaptureLog log;
+    const Answers answers(&files);
     ASSERT_TRUE(downloader.download(urls));
-    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
-    QTest::qWait(100);
+    // Both parts answered, the small one after the large one's failure or before it.
+    ASSERT_TRUE(waitUntil([&] { return answers.count() == urls.size(); }));
     EXPECT_TRUE(log.has(QtWarningMsg, "over the limit of 5000000 bytes")) << "refused as it arrives";
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(downloaded.count(), 0);

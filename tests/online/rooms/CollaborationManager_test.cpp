@@ -181,8 +181,9 @@ TEST_P(StartPaths, EndInTheirReportsInOrder)
     for (QString& line : expected)
         line.replace(QLatin1String("(S"), QStringLiteral("(%1").arg(session));
     EXPECT_EQ(manager.seen, expected);
-    if (c.warning)
+    if (c.warning) {
         EXPECT_TRUE(log.has(QtWarningMsg, c.warning));
+    }
     if (manager.has(started)) {
         EXPECT_TRUE(PhotonServer::isValidRoomName(manager.roomId())) << manager.roomId().toStdString();
         EXPECT_TRUE(manager.isCollaborating());

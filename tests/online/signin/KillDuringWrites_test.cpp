@@ -36,8 +36,9 @@ void expectCleanStart(ServicesStub& stub, const char* when)
     QSettings ini(driverAccountIni(), QSettings::IniFormat);
     EXPECT_EQ(ini.status(), QSettings::NoError);
     const QByteArray cached = ini.value(QStringLiteral("accountJson")).toByteArray();
-    if (!cached.isEmpty())
+    if (!cached.isEmpty()) {
         EXPECT_TRUE(QJsonDocument::fromJson(cached).isObject()) << cached.constData();
+    }
 }
 
 } // namespace

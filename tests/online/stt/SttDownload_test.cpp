@@ -149,8 +149,9 @@ TEST_F(SttDownloadTest, FailuresLeaveNoArchiveAndNoModel)
         EXPECT_EQ(presence.size(), 0);
         EXPECT_TRUE(stt.downloadError().startsWith(c.reason)) << stt.downloadError().toStdString();
         // A reason that names the cause goes on with it.
-        if (c.reason.endsWith(u' '))
+        if (c.reason.endsWith(u' ')) {
             EXPECT_GT(stt.downloadError().size(), c.reason.size());
+        }
     }
 }
 
@@ -223,8 +224,9 @@ TEST_F(SttDownloadTest, AKillDuringExtractionNeverLeavesAHalfModel)
         QTest::qWait(run * 15);
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
-        if (SttManager::isExpectedModelInstalled())
+        if (SttManager::isExpectedModelInstalled()) {
             EXPECT_EQ(QFileInfo(decoder).size(), 24 << 20);
+        }
     }
     SttManager stt(&network);
     stt.downloadModel();

@@ -183,9 +183,10 @@ TEST_F(SttManagerTest, TheGateCutsUtterancesPerSuppressionLevel)
         debugLines().clear();
         feed(stt, c.frames);
         EXPECT_EQ(texts(recognised, c.recognised).size(), c.recognised);
-        if (*c.logged)
+        if (*c.logged) {
             EXPECT_TRUE(debugLines().join('\n').contains(QString::fromUtf8(c.logged)))
                 << debugLines().join('\n').toStdString();
+        }
         stt.stop();
     }
 }

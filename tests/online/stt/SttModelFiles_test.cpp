@@ -154,8 +154,9 @@ TEST(SttModelFiles, FoldersResolveToTheirKindAndFiles)
         EXPECT_EQ(describe(*files), QString::fromLatin1(c.expected));
         // Every path is canonical, inside the folder.
         for (const QString& path : {files->tokens, files->encoder, files->model, files->tokenizer}) {
-            if (!path.isEmpty())
+            if (!path.isEmpty()) {
                 EXPECT_TRUE(path.startsWith(QFileInfo(folder).canonicalFilePath())) << path.toStdString();
+            }
         }
     }
 }

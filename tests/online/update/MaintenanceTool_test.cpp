@@ -60,8 +60,9 @@ TEST(UpdateNotice, ANewerVersionIsAnnouncedByItsNumbers)
         QTest::qWait(50);
         EXPECT_EQ(notice.latestVersion(), QString(c.offered)) << c.installed;
         ASSERT_EQ(available.size(), c.announced ? 1 : 0) << c.installed << " " << c.offered;
-        if (c.announced)
+        if (c.announced) {
             EXPECT_TRUE(available[0][0].toBool());
+        }
         EXPECT_EQ(capture.hasExactly(QtInfoMsg, QStringLiteral("Update available: %1 -> %2").arg(c.installed, c.offered).toStdString()),
                   c.announced);
         // The program is listed offered and then installed, without a latest version there: the

@@ -78,8 +78,9 @@ TEST(UpdateChecker, ReadsTheAnswer)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(result.releaseDate.isValid(), c.date.isValid());
-        if (c.date.isValid())
+        if (c.date.isValid()) {
             EXPECT_EQ(result.releaseDate, c.date.startOfDay());
+        }
     }
 }
 

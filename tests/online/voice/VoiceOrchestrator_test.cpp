@@ -146,7 +146,6 @@ TEST_F(VoiceOrchestratorTest, AStreamedReplyIsHeardInOrderAndMovesTheMouth)
     float widest = 0;
     float last = 0;
     bool speaking = false;
-    float widestAfterEnd = 0;
     QObject::connect(&mouth, &Viza::AiTrackingSource::parametersChanged, &mouth,
                      [&](const Framework::SourceParameters& values) {
                          last = values.value(QStringLiteral("LipSyncMouthOpen"));

@@ -114,7 +114,7 @@ TEST(BezierFit, ControlPointsStayWithinTheirNeighbours)
 TEST(BezierFit, EveryEntryGetsACurveAndSmoothingOneLeavesOneSegment)
 {
     RecordedMotion take;
-    take.parameters = {{.id = "A"}, {.id = "B"}, {.id = "C"}};
+    take.parameters = {{.id = "A", .name = {}}, {.id = "B", .name = {}}, {.id = "C", .name = {}}};
     take.curves = {{"A", wave(20)}, {"B", {{0, 1.0f}}}};
     fitBezierCurves(take, 1.0);
     ASSERT_EQ(take.fittedCurves.size(), 3u);

@@ -26,8 +26,8 @@ protected:
     static RecordedMotion smallTake()
     {
         RecordedMotion take;
-        take.parameters = {{.id = "ParamAngle", .minimum = -2.0f, .maximum = 2.0f},
-                           {.id = "Param1.23456", .minimum = 0.0f, .maximum = 1.0f}};
+        take.parameters = {{.id = "ParamAngle", .name = {}, .minimum = -2.0f, .maximum = 2.0f},
+                           {.id = "Param1.23456", .name = {}, .minimum = 0.0f, .maximum = 1.0f}};
         take.indexById = {{"ParamAngle", 0}, {"Param1.23456", 1}};
         take.curves = {{"ParamAngle", {{100, 0.0f}, {300, 0.25f}, {1100, 1.2345678f}}},
                        {"Param1.23456", {{100, 0.5f}, {1100, 0.5f}}}};
@@ -99,7 +99,7 @@ TEST_F(MotionExport, TheRecordCountsAndTimes)
 TEST_F(MotionExport, WhatIsLeftOutAndWhatIsRefused)
 {
     RecordedMotion take = smallTake();
-    take.parameters.push_back({.id = "Hair", .physicsOutput = true});
+    take.parameters.push_back({.id = "Hair", .name = {}, .physicsOutput = true});
     take.indexById.insert("Hair", 2);
     take.curves.push_back({"Hair", {{100, 0.0f}, {1100, 1.0f}}});
     ExportChoice choice = everything(0.0f);
@@ -130,7 +130,7 @@ TEST_F(MotionExport, WhatIsLeftOutAndWhatIsRefused)
     ExportChoice all = everything(0.0f);
     for (int i = 0; i < kMaxExportedCurves + 1; ++i) {
         const QString id = QStringLiteral("P%1").arg(i);
-        wide.parameters.push_back({.id = id});
+        wide.parameters.push_back({.id = id, .name = {}});
         wide.indexById.insert(id, i);
         wide.curves.push_back({id, {{0, 0.0f}, {16, 1.0f}}});
         all.checkedIds.insert(id);
@@ -185,7 +185,7 @@ TEST_F(MotionExport, LongNumbersAreShortenedOutsideStrings)
 TEST_F(MotionExport, TheFrameworkReadsTheFileBackAsRecorded)
 {
     RecordedMotion take;
-    take.parameters = {{.id = "ParamAngle"}};
+    take.parameters = {{.id = "ParamAngle", .name = {}}};
     take.indexById = {{"ParamAngle", 0}};
     std::vector<RecordedPoint> points;
     for (qint64 t = 0; t <= 2000; t += 16)

@@ -277,8 +277,9 @@ TEST_P(D3D11Deferred, FramesAfterTheFirstMakeNoNewObjects)
         list.reset();
         if (frame == 1)
             live = D3D11GetLiveObjectCount();
-        if (frame > 1)
+        if (frame > 1) {
             EXPECT_EQ(D3D11GetLiveObjectCount(), live) << "frame " << frame;
+        }
     }
     EXPECT_EQ(pixels(), kFrame);
 }

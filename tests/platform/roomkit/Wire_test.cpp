@@ -161,8 +161,9 @@ TEST(RoomWire, ARaiseNamesAtMost255Targets)
         }
         ASSERT_EQ(raise.size(), qsizetype(3 + 4 * c.targets) + content.size());
         EXPECT_EQ(quint8(raise[2]), c.targets);
-        if (c.targets > 0)
+        if (c.targets > 0) {
             EXPECT_EQ(raise.mid(3 + 4 * qsizetype(c.targets - 1), 4), hex("000000") + char(c.targets));
+        }
         EXPECT_EQ(raise.right(content.size()), content);
     }
 }

@@ -69,8 +69,9 @@ void expectLeads(const std::vector<double>& amounts, char letter, int blockMs)
     const auto own = static_cast<std::size_t>(vowelIndex(letter));
     EXPECT_GT(amounts[own], 0.5) << blockMs << " ms";
     for (std::size_t k = 0; k < amounts.size(); ++k)
-        if (k != own)
+        if (k != own) {
             EXPECT_GT(amounts[own], 1.2 * amounts[k]) << blockMs << " ms: " << letter << " against " << "aiueo"[k];
+        }
 }
 
 struct VowelCase

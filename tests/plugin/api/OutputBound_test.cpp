@@ -1,17 +1,33 @@
 // The output bound of a plug-in connection: a plug-in that stops reading holds a bounded amount
 // of the program's memory, the plug-ins beside it lose nothing, and output that stands still ends
 // the connection (1008).
+#include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "../../support/CaptureLog.h"
 #include "PluginTestSupport.h"
 #include "plugin/api/WebSocketConnection.h"
+#include "qtex/WebSocketOutput.h"
 
 using namespace plugin_test;
 using std::chrono::milliseconds;
 
 namespace {
+
+// Runs the event loop until the connection's watch, which looks at the time limits once a second
+// while output waits or a close is under way, has looked once more: what the clock alone can
+// bring about has then had its chance.
+bool watchLooked(WebSocketConnection* connection)
+{
+    auto* output = connection ? connection->findChild<Vexalo::Orvena::QtEx::WebSocketOutput*>() : nullptr;
+    auto* watch = output ? output->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!watch || !watch->isActive())
+        return false;
+    QSignalSpy looked(watch, &QTimer::timeout);
+    return QTest::qWaitFor([&] { return !looked.isEmpty(); }, 10000);
+}
 
 // A plug-in over a bare TCP socket: it completes the opening handshake and then reads nothing
 // until told to, so what the program sends piles up on the program's side.
@@ -220,12 +236,13 @@ TEST(OutputBoundTest, OutputThatStandsStillPastTheLimitClosesTheConnectionOnce)
     // Just short of the limit nothing happens; past it the connection's watch closes it, with no
     // further message needed.
     f.now += WebSocketConnection::stallLimit - milliseconds(1);
-    settle(1500);
+    ASSERT_TRUE(watchLooked(f.stuckConnection));
     EXPECT_FALSE(log.has(QtWarningMsg, "(1008)"));
     f.now += milliseconds(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.has(QtWarningMsg, "(1008)"); }, 10000));
+    // Further frames, each a look at the limits, and the watch's next look at the closing one.
     f.flow(3);
-    settle(1500);
+    ASSERT_TRUE(watchLooked(f.stuckConnection));
     EXPECT_EQ(log.count(QtWarningMsg, "(1008)"), 1) << "logged once";
     EXPECT_EQ(f.reader->frames.size(), f.sent) << "the reading plug-in is not affected";
 
@@ -249,7 +266,7 @@ TEST(OutputBoundTest, AClosedConnectionThatIsNeverReadEndsAfterItsGrace)
     QSignalSpy gone(&f.server.adapter, &Adapter::disconnected);
     f.now += WebSocketConnection::stallLimit;
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.has(QtWarningMsg, "(1008)"); }, 10000));
-    settle(1500);
+    ASSERT_TRUE(watchLooked(f.stuckConnection));
     EXPECT_TRUE(gone.isEmpty()) << "the close frame waits behind the unread output for a while";
     f.now += WebSocketConnection::closeGrace;
     ASSERT_TRUE(QTest::qWaitFor([&] { return gone.size() == 1; }, 10000));

@@ -24,6 +24,19 @@ QString writeProgram(const QTemporaryDir& folder, const QString& name)
     return path;
 }
 
+// Whether a process runs whose command line names the folder: a program started from it.
+bool runsFrom(const QString& folder)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        entry.toLongLong(&isPid);
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (isPid && command.open(QIODevice::ReadOnly) && command.readAll().contains(QFile::encodeName(folder)))
+            return true;
+    }
+    return false;
+}
+
 QStringList startedWith(const QString& program, int waitMs)
 {
     QFile args(program + ".args");
@@ -77,7 +90,9 @@ TEST_F(ManagerTest, ListeningStartsTheEnabledAutoStartProgramsWithTheAdoptedPort
     EXPECT_NE(manager->port(), 0);
     EXPECT_TRUE(log.contains("Failed to launch plugin"));
     EXPECT_FALSE(log.contains(QString(64, 'd')));
-    QTest::qWait(300);
+    // Every program the listening started has run to its end (it writes its arguments before):
+    // one started by mistake has left its file by now.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !runsFrom(folder.path()); }, 10000));
     for (const QString& program : {disabled, manual, changed})
         EXPECT_FALSE(QFile::exists(program + ".args")) << program.toStdString();
 

@@ -386,8 +386,9 @@ TEST_F(CollaborationContextTest, FinishReasonsOfOldSessionsPassOnlyWhenTheUserOr
         for (auto& [name, spy] : spies) {
             const bool expected = c.signal && QByteArray(c.signal) == name;
             EXPECT_EQ(spy->count(), expected ? 1 : 0) << int(c.reason) << " " << c.session << " " << name;
-            if (expected)
+            if (expected) {
                 EXPECT_EQ(spy->first().first().toInt(), c.session);
+            }
         }
     }
 }

@@ -236,8 +236,9 @@ TEST(EffectTableTest, EveryIdHasTheCataloguesParametersInOrder)
             SCOPED_TRACE(want.name.toStdString());
             EXPECT_EQ(infos[i].name, want.name);
             EXPECT_EQ(typeOf(infos[i].value), want.type == 'i' || want.type == 'r' ? 'n' : want.type);
-            if (want.type == 'i')
+            if (want.type == 'i') {
                 EXPECT_EQ(infos[i].value.toDouble(), double(infos[i].value.toInt()));
+            }
             if (want.type == 'o') {
                 // An object default is held as its nested layer's export.
                 const QJsonObject nested = infos[i].value.toObject();

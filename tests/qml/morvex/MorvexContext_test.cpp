@@ -115,8 +115,11 @@ protected:
         now += ms;
         const qsizetype before = editor.receivedWith("SetParameterValues").size();
         emit core->updated();
-        if (sends)
-            QTest::qWaitFor([&] { return editor.receivedWith("SetParameterValues").size() > before; }, 5000);
+        if (sends) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return editor.receivedWith("SetParameterValues").size() > before; }, 5000))
+                << "the frame's values were not sent";
+        }
         QTest::qWait(30);
         return editor.receivedWith("SetParameterValues").mid(before);
     }
@@ -155,7 +158,7 @@ TEST(MorvexEnvelope, ReceivedMembersOfTheWrongTypeReadAsEmpty)
     EXPECT_EQ(good.type, "Response");
     EXPECT_EQ(good.method, "GetIsApproval");
     EXPECT_TRUE(good.data.value("Result").toBool());
-    for (const QByteArray bad :
+    for (const QByteArray& bad :
          {QByteArray("not json"), QByteArray("[1,2]"), QByteArray(R"({"Type":1,"Method":[],"Data":"x"})")}) {
         const Morvex::Incoming parsed = Morvex::parse(bad);
         EXPECT_TRUE(parsed.type.isEmpty() && parsed.method.isEmpty() && parsed.data.isEmpty()) << bad.constData();

@@ -475,8 +475,9 @@ TEST_F(JsonTree, TheBlocksOfAGoneDocumentServeTheNextWithinABound)
     ASSERT_NE(json, nullptr);
     EXPECT_EQ(json->RootValue().Member("Curves").Element(199).Member("Segments").Element(500).AsInt(), 1);
     for (const auto& [block, size] : allocator.sizes)
-        if (!held.contains(block))
+        if (!held.contains(block)) {
             EXPECT_LT(size, 64u * 1024u) << "a new block for the values";
+        }
     MorvexJson::Delete(json);
 
     // A document far beyond the bound keeps no more than the bound once it is gone.

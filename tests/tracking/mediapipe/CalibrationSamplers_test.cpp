@@ -123,8 +123,9 @@ TEST(CalibrationSamplers, PoseCellsByPitchAndYaw)
     for (const auto& c : cases) {
         EXPECT_EQ(poseRow(c.pitch), c.row) << c.pitch;
         EXPECT_EQ(poseColumn(c.yaw), c.column) << c.yaw;
-        if (!std::isnan(c.pitch))
+        if (!std::isnan(c.pitch)) {
             EXPECT_EQ(poseCell(c.pitch, c.yaw), c.row * 5 + c.column);
+        }
     }
 }
 

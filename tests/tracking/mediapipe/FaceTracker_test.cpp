@@ -96,10 +96,11 @@ TEST(FaceTracker, EyesMouthAndGazeAgainstTheLearnedNeutralFace)
             EXPECT_EQ(v[FaceParameters::MouthSpread], 0.0f);
         // The iris moved by 0.5 cm in eyes 3 cm wide, both eyes counted, turned to the tracker's side.
         EXPECT_NEAR(v[FaceParameters::EyeLookX], c.pose.gazeX > 0 ? -2.0f * 2.0f * 0.5f / 3.0f : 0.0f, 0.06f);
-        if (c.pose.gazeY > 0)
+        if (c.pose.gazeY > 0) {
             EXPECT_GT(v[FaceParameters::EyeLookY], 0.4f);
-        else if (!leftClosed && !rightClosed)
+        } else if (!leftClosed && !rightClosed) {
             EXPECT_NEAR(v[FaceParameters::EyeLookY], 0.0f, 0.06f); // the iris lies nearer the camera
+        }
         EXPECT_NEAR(v[FaceParameters::BrowYLeft], 0.0f, 0.05f);
         EXPECT_NEAR(v[FaceParameters::BrowYRight], 0.0f, 0.05f);
         EXPECT_NEAR(v[FaceParameters::PositionX], 0.0f, 0.01f);

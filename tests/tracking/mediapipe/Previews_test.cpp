@@ -113,7 +113,7 @@ TEST(Previews, CameraPictureIsMirroredWithItsStatus)
         for (int x = 0; x < 10; ++x)
             picture.setPixel(x, y, qRgb(0, 255, 0)); // green on the left
     preview.setImage(picture);
-    for (const QString status : {QString(), QStringLiteral("Ok")}) {
+    for (const QString& status : {QString(), QStringLiteral("Ok")}) {
         preview.setStatus(status);
         const QImage image = painted(preview);
         EXPECT_EQ(image.pixel(95, 30), qRgb(0, 255, 0)); // now on the right, stretched twice

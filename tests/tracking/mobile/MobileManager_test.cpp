@@ -311,8 +311,9 @@ TEST_F(MobileServerTest, AtMostSixteenPhones)
         const QByteArray from = "127.0.0." + QByteArray::number(i);
         phones.push_back(phone(from.constData()));
         ASSERT_TRUE(phones.back()->sendUserName(QString::number(i)));
-        if (i <= 16)
+        if (i <= 16) {
             ASSERT_TRUE(waitForDevices(i));
+        }
     }
     // The 17th is refused; a later datagram of a known phone still arrives after it.
     QSignalSpy devicesChanged(manager.get(), &MobileManager::deviceChanged);

@@ -13,7 +13,7 @@ using namespace Vexalo::Orvena::Mobile;
 
 namespace {
 
-std::string errorOf(const std::function<void()>& call)
+std::string thrownText(const std::function<void()>& call)
 {
     try {
         call();
@@ -72,7 +72,7 @@ TEST(UsbmuxHeader, LittleEndianWordsBothWays)
     EXPECT_EQ(back.version, 1u);
     EXPECT_EQ(back.type, 8u);
     EXPECT_EQ(back.tag, h.tag);
-    EXPECT_EQ(errorOf([&] { UsbmuxHeader::fromBytes(bytes.first(15)); }), "invalid bytes: header");
+    EXPECT_EQ(thrownText([&] { UsbmuxHeader::fromBytes(bytes.first(15)); }), "invalid bytes: header");
 
     const QByteArray frame = usbmuxFrame(UsbmuxHeader::phoneType, "abcd");
     EXPECT_EQ(frame.toHex(), QByteArray("14000000" "01000000" "01000000" "00000000" "61626364"));
@@ -107,7 +107,10 @@ TEST(UsbmuxPlist, WriterTakesOnlyTheFourKinds)
     const QVariantHash nested{{QStringLiteral("a"), QVariantList{1, QStringLiteral("x"), QVariantHash{{QStringLiteral("b"), -5}}}}};
     EXPECT_EQ(plistFromBytes(plistToBytes(nested)), nested);
     for (const QVariant& value : {QVariant(true), QVariant(1.5), QVariant(QByteArray("x")), QVariant(qint64(1))})
-        EXPECT_EQ(errorOf([&] { plistToBytes(QVariantHash{{QStringLiteral("k"), value}}); }), "invalid variant")
+        EXPECT_EQ(thrownText([&] {
+                      plistToBytes(QVariantHash{{QStringLiteral("k"), value}});
+                  }),
+                  "invalid variant")
             << value.typeName();
 }
 
@@ -152,7 +155,7 @@ TEST(UsbmuxPlist, ReaderCases)
             EXPECT_NO_THROW(result = plistFromBytes(c.document)) << c.name;
             EXPECT_EQ(result, c.expected) << c.name;
         } else {
-            EXPECT_EQ(errorOf([&] { plistFromBytes(c.document); }), "invalid plist") << c.name;
+            EXPECT_EQ(thrownText([&] { plistFromBytes(c.document); }), "invalid plist") << c.name;
         }
     }
 }
@@ -168,8 +171,8 @@ TEST(UsbmuxPlist, NestingIsBoundedAtSixteen)
         return "<plist><dict>" + open + close + "</dict></plist>";
     };
     EXPECT_NO_THROW(plistFromBytes(nested(16)));
-    EXPECT_EQ(errorOf([&] { plistFromBytes(nested(17)); }), "invalid plist");
-    EXPECT_EQ(errorOf([&] { plistFromBytes(nested(100000)); }), "invalid plist");
+    EXPECT_EQ(thrownText([&] { plistFromBytes(nested(17)); }), "invalid plist");
+    EXPECT_EQ(thrownText([&] { plistFromBytes(nested(100000)); }), "invalid plist");
 }
 
 TEST(UsbmuxFrameReader, FramesInOneReadAndInPieces)

@@ -106,8 +106,9 @@ TEST(ObsSubtitle, IdentifiesAsTheServerAsksAndNeverLogsThePassword)
         EXPECT_EQ(log.has(QtWarningMsg, "認証が必要ですがパスワードが未設定です"), c.warnsOfMissingPassword);
         EXPECT_TRUE(log.has(QtInfoMsg, "パスワード設定済み="));
         for (const auto& line : log.texts())
-            if (!c.clientPassword.isEmpty())
+            if (!c.clientPassword.isEmpty()) {
                 EXPECT_EQ(line.find(c.clientPassword.toStdString()), std::string::npos) << line;
+            }
         // Every message is one compact document.
         for (const auto& frame : server.rawFrames)
             EXPECT_EQ(frame.toUtf8(), QJsonDocument::fromJson(frame.toUtf8()).toJson(QJsonDocument::Compact));

@@ -27,11 +27,6 @@ void feed(Receiver& receiver, const QByteArray& packet, const QHostAddress& from
     receiver.processDatagram(packet, from, port);
 }
 
-W::Bytes bytesOf(const char* text, std::size_t size)
-{
-    return W::Bytes(text, size);
-}
-
 W::Pose moved(float x)
 {
     W::Pose pose;
@@ -63,8 +58,9 @@ TEST(MocopiBox, ReadsOnlyWhatFitsAndNeverWrapsTheLength)
         const Mocopi::Box b = Mocopi::readBox(view);
         EXPECT_EQ(b.isValid(), c.valid) << c.name;
         EXPECT_EQ(view.size(), c.rest) << c.name;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(b.tagText(), "abcd") << c.name;
+        }
     }
     EXPECT_EQ(Mocopi::readField<qint16>(QByteArrayView("\x01", 1)), std::nullopt);
     EXPECT_EQ(Mocopi::readField<qint16>(QByteArrayView("\xfe\xff\x05", 3)), std::optional<qint16>(-2));
@@ -196,8 +192,9 @@ TEST(MocopiPacket, EveryFaultIsLoggedWithItsTextAndLevel)
         CaptureLog log;
         feed(receiver, bytes(f.packet));
         EXPECT_TRUE(log.hasExactly(f.level, f.message)) << f.name;
-        if (f.level == QtDebugMsg)
+        if (f.level == QtDebugMsg) {
             EXPECT_EQ(log.count(QtWarningMsg, ""), 0) << f.name;
+        }
         EXPECT_EQ(announced, f.announced ? 1 : 0) << f.name;
         // A fault after the skeleton box was recognised keeps the device it created.
         EXPECT_EQ(receiver.devices().size(), f.frame || f.device ? 1 : 0) << f.name;
