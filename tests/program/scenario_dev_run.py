@@ -1,14 +1,20 @@
 """`./dev run` twice, on a Japanese desktop: the run script starts the services stand-in and the
 program, in the desktop's locale, in a home of its own; a choice made in the first run (the
 tips' "don't show again") holds in the second, which signs in silently; each run ends with the
-program's status and leaves no process behind."""
+program's status and leaves no process behind. The runs leave the build tree's program folder,
+which the run's program folder links to, as it was: the character the program loads is the copy
+its first start made in the run's home, and the official packages the runs publish hold what a
+service's packages hold."""
 import json
 import os
 import signal
 import subprocess
 import sys
+import zipfile
+from pathlib import Path
 
 import harness
+import run_program
 
 
 class Run:
@@ -35,8 +41,26 @@ class Run:
         return code
 
 
+def listing(folder: Path) -> dict:
+    """Every file and folder under FOLDER, links not followed, with what a write changes."""
+    found = {}
+    for top, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = Path(top) / name
+            status = path.lstat()
+            found[str(path.relative_to(folder))] = (status.st_mode, status.st_size, status.st_mtime_ns)
+    return found
+
+
+def changes(before: dict, after: dict) -> list:
+    return sorted(f"{'added' if name not in before else 'removed' if name not in after else 'changed'} {name}"
+                  for name in before.keys() | after.keys() if before.get(name) != after.get(name))
+
+
 def scenario(h: harness.Harness):
     h.use_home(h.work / "run-home")
+    built = Path(h.tool("orvena_viza")).parent
+    untouched = listing(built)
 
     with h.step("the first run asks to sign in and shows the tips over the dimmed window"):
         first = Run(h, "first run")
@@ -68,6 +92,14 @@ def scenario(h: harness.Harness):
         files = [entry.get("file") for entry in catalogue.get("models", [])]
         h.expect(files == ["Nori_official.zip", "Nori_sample.zip"], f"the cached official models are {files}")
 
+    with h.step("the first run loaded the character from its home and left the build tree as it was"):
+        model = h.settings_value("Model_0", "path")
+        h.expect(model == str(h.data / "models" / "Nori" / "Nori.model3.json"),
+                 f"the first run's character is {model}, not the first start's copy in its home")
+        h.expect(h.files(h.data / "models" / "Nori", "*.viza.json"), "the character's live settings lie elsewhere")
+        changed = changes(untouched, listing(built))
+        h.expect(not changed, "the run wrote into the build tree: " + "; ".join(changed[:10]))
+
     with h.step("the second run signs in silently and keeps the choice: no tips"):
         second = Run(h, "second run")
         h.main_window()
@@ -94,6 +126,17 @@ def scenario(h: harness.Harness):
         second.process.send_signal(signal.SIGTERM)
         code = second.end("the second run does not end on SIGTERM")
         h.expect(code == 0, f"the second run ended with {code}")
+
+    with h.step("the runs left the build tree as it was, and each package carries one set of live settings"):
+        changed = changes(untouched, listing(built))
+        h.expect(not changed, "the runs wrote into the build tree: " + "; ".join(changed[:10]))
+        content = run_program.content_folder(h.home)
+        for package in h.files(content, "*.zip"):
+            with zipfile.ZipFile(package) as archive:
+                settings = [name for name in archive.namelist() if name.endswith(".viza.json")]
+            # An item brings its own live settings, a model none.
+            own = [f"{package.stem}/{package.stem}.viza.json"] if package.parent.name == "items" else []
+            h.expect(settings == own, f"{package.relative_to(content)} carries the live settings {settings}")
 
 
 harness.run(scenario, services=False, language="ja")

@@ -106,6 +106,9 @@ def teal_on_stage(h, name: str) -> int:
 
 def scenario(h: harness.Harness):
     model = h.demo_character()
+    # The character's folder as a program that loaded it leaves it, its live settings beside it:
+    # an official package of it carries the package's own alone.
+    (model / f"{model.name}.viza.json").write_text('{"major": 3, "minor": 0, "parameter": {"trackingConnections": []}}')
     h.without_tips()
     content = publish_content(h, model)
     h.stop_services()

@@ -95,6 +95,46 @@ class SettingsKeys(unittest.TestCase):
             self.assertIsNone(run_program.ini_value(ini, "General", "screenshotTimer"))
 
 
+class FirstRun(unittest.TestCase):
+    """The run's character is the first start's copy in its home, never the build tree's."""
+
+    def test_the_stage_names_the_copy_in_the_home(self):
+        with tempfile.TemporaryDirectory() as folder:
+            built, home = Path(folder) / "built", Path(folder) / "home"
+            (built / "models" / "Nori").mkdir(parents=True)
+            copy = run_program.data_folder(home) / "models" / "Nori" / "Nori.model3.json"
+            elsewhere = Path(folder) / "mine" / "Mine.model3.json"
+            copy.parent.mkdir(parents=True)
+            copy.write_text("{}")
+            settings = run_program.data_folder(home) / "settings.ini"
+            cases = [
+                ("a first run", None, f"[General]\nversion=2.7.2\n\n[Model_0]\npath={copy}\ncameraId=synthetic:turn\n"),
+                ("a home of an earlier run, naming the build's character",
+                 f"[Model_0]\npath={built / 'models' / 'Nori' / 'Nori.model3.json'}\n\n[Model_1]\npath={elsewhere}\n",
+                 f"[Model_0]\npath={copy}\n\n[Model_1]\npath={elsewhere}\n"),
+                ("a model of the build without a copy in the home",
+                 f"[Model_0]\npath={built / 'models' / 'Kumo' / 'Kumo.model3.json'}\n",
+                 f"[Model_0]\npath={built / 'models' / 'Kumo' / 'Kumo.model3.json'}\n"),
+            ]
+            for what, before, after in cases:
+                with self.subTest(what):
+                    if settings.exists():
+                        settings.unlink()
+                    if before is not None:
+                        settings.write_text(before)
+                    run_program.first_run_settings(home, built)
+                    self.assertEqual(settings.read_text(), after)
+
+    def test_a_package_leaves_out_the_live_settings_a_load_wrote(self):
+        with tempfile.TemporaryDirectory() as folder:
+            model = Path(folder) / "Nori"
+            (model / "motions").mkdir(parents=True)
+            for name in ("Nori.model3.json", "Nori.moc3", "motions/idle.motion3.json", "Nori.viza.json", "Old.VIZA.JSON"):
+                (model / name).write_text("x")
+            self.assertEqual([p.relative_to(model).as_posix() for p in run_program.model_files(model)],
+                             ["Nori.moc3", "Nori.model3.json", "motions/idle.motion3.json"])
+
+
 class RunFiles(unittest.TestCase):
     def test_what_a_run_writes_lies_beside_its_home_and_its_services_log(self):
         cases = [

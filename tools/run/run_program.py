@@ -111,14 +111,19 @@ def set_ini_keys(ini: Path, group: str, values: dict) -> None:
         kept[at - 1] += newline
     kept[at:at] = [f"{key}={values[key]}{newline}" for key in missing]
     kept += lines[end:]
-    ini.parent.mkdir(parents=True, exist_ok=True)
-    mode = ini.stat().st_mode & 0o7777 if ini.exists() else 0o644
-    handle, temporary = tempfile.mkstemp(dir=ini.parent, prefix="." + ini.name + ".")
+    _replace_text(ini, "".join(kept))
+
+
+def _replace_text(path: Path, text: str) -> None:
+    """Writes TEXT as the whole file PATH atomically, keeping its mode."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    mode = path.stat().st_mode & 0o7777 if path.exists() else 0o644
+    handle, temporary = tempfile.mkstemp(dir=path.parent, prefix="." + path.name + ".")
     try:
         with os.fdopen(handle, "wb") as out:
-            out.write("".join(kept).encode("utf-8", errors="surrogateescape"))
+            out.write(text.encode("utf-8", errors="surrogateescape"))
         os.chmod(temporary, mode)
-        os.replace(temporary, ini)
+        os.replace(temporary, path)
     except BaseException:
         os.unlink(temporary)
         raise
@@ -152,6 +157,14 @@ def write_service_keys(ini: Path, base_url: str) -> None:
     set_ini_keys(ini, "services", keys)
 
 
+def model_files(model: Path) -> list:
+    """The files of the model folder MODEL that an official package of it carries: the model's
+    own, without the live settings (".viza.json") a program that loaded the folder wrote beside
+    it; a package brings its own."""
+    return [path for path in sorted(Path(model).rglob("*"))
+            if path.is_file() and not path.name.lower().endswith(".viza.json")]
+
+
 def publish_demo_content(built: Path, folder: Path) -> Path:
     """Lays out FOLDER as the content server is, offering the demo character as two official
     models (not downloaded until the user asks), for the stand-in's --content."""
@@ -167,9 +180,8 @@ def publish_demo_content(built: Path, folder: Path) -> Path:
     entries = []
     for name, title in (("Nori_official", "Nori"), ("Nori_sample", "Nori (sample)")):
         with zipfile.ZipFile(folder / "models" / f"{name}.zip", "w", zipfile.ZIP_DEFLATED) as archive:
-            for path in sorted(source.rglob("*")):
-                if path.is_file():
-                    archive.write(path, f"{name}/{path.relative_to(source)}")
+            for path in model_files(source):
+                archive.write(path, f"{name}/{path.relative_to(source)}")
         entries.append({"name": title, "names": {"ja": title, "en": title}, "version": "1.0.0",
                         "file": f"{name}.zip", "icon": icon, "date": "20261201"})
     versions = {key: "1.0.0" for key in ("model", "aiModel", "item", "background", "effect", "plugin", "script")}
@@ -210,7 +222,7 @@ def publish_demo_items(model: Path, folder: Path) -> list:
         icon = base64.b64encode(still.read_bytes()).decode()
         model = Path(model)
         packages = {
-            "Nori_item": ("vexalo", "Nori", [(p, p.relative_to(model)) for p in sorted(model.rglob("*")) if p.is_file()]),
+            "Nori_item": ("vexalo", "Nori", [(p, p.relative_to(model)) for p in model_files(model)]),
             "star_still": ("still", "Star", [(still, still.name)]),
             "spark_animated": ("animated", "Spark", [(spark, spark.name)]),
             "dots_sequence": ("animated", "Dots", [(f, f.name) for f in frames]),
@@ -289,12 +301,33 @@ def end_process(process: subprocess.Popen, grace: float = 10.0) -> None:
 
 
 def first_run_settings(home: Path, built: Path) -> None:
-    """The first run's stage: the demo character, tracked by the synthetic turning head."""
+    """The first run's stage: the demo character, tracked by the synthetic turning head.
+
+    The character is the copy the program's first start makes in the user's models folder: a
+    model writes its live settings beside itself, and the installation's folder (the build
+    tree's, through the program folder's links) is only ever read. A home whose settings still
+    name the installation's character, as runs once wrote them, is pointed at that copy."""
     settings = data_folder(home) / "settings.ini"
-    if settings.exists():
+    installed = Path(built).resolve() / "models"
+    copied = data_folder(home) / "models"
+    if not settings.exists():
+        model = copied / "Nori" / "Nori.model3.json"
+        settings.write_text(f"[General]\nversion=2.7.2\n\n[Model_0]\npath={model}\ncameraId=synthetic:turn\n")
         return
-    model = Path(built) / "models" / "Nori" / "Nori.model3.json"
-    settings.write_text(f"[General]\nversion=2.7.2\n\n[Model_0]\npath={model}\ncameraId=synthetic:turn\n")
+    text = settings.read_bytes().decode("utf-8", errors="surrogateescape")
+    lines = text.splitlines(keepends=True)
+    for n, line in enumerate(lines):
+        if _key_of(line) != "path":
+            continue
+        value = line.split("=", 1)[1].strip()
+        path = Path(value)
+        if not path.is_relative_to(installed):
+            continue
+        copy = copied / path.relative_to(installed)
+        if copy.exists():
+            lines[n] = line.replace(value, str(copy), 1)
+    if "".join(lines) != text:
+        _replace_text(settings, "".join(lines))
 
 
 def exit_status(returncode: int) -> int:
