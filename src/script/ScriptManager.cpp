@@ -40,11 +40,12 @@ struct ScriptManager::Impl
     QPointer<VizaCore> core;
     QPointer<ScriptDownloadList> downloadList;
     // The script the previous run ended inside; whether it was taken off the enabled paths and
-    // the stored settings still list it; what the main window is to show once it is up.
+    // the stored settings still list it; whether the script console and the main window are
+    // still to be told, once the scripts start.
     QString leftOff;
     bool leftOffApplied = false;
     bool storeEnabledPaths = false;
-    QString notice;
+    bool noticeDue = false;
 };
 
 ScriptManager::ScriptManager(VizaCore* core, QObject* parent)
@@ -113,13 +114,9 @@ void ScriptManager::setEnabledScriptPaths(const QStringList& paths)
     d->storeEnabledPaths = true;
     qWarning().noquote() << "[ScriptManager] the previous run ended inside the script" << path
                          << "; it stays off until it is switched on again";
-    d->notice = tr("スクリプト「%1」の実行中に前回アプリが終了したため、このスクリプトをオフにしました")
-                    .arg(QFileInfo(path).fileName());
-    Framework::ScriptLogPool::LogItem line;
-    line.type = QtCriticalMsg;
-    line.message = d->notice;
-    line.fileName = path;
-    Framework::ScriptLogPool::instance()->append(line);
+    // The core is made before the interface's language is loaded: the notice is worded when
+    // the scripts start.
+    d->noticeDue = true;
 }
 
 QStringList ScriptManager::enabledScriptPaths() const
@@ -193,10 +190,17 @@ void ScriptManager::initialize()
 void ScriptManager::start()
 {
     Framework::ScriptManager::start();
-    if (d->notice.isEmpty())
+    if (!std::exchange(d->noticeDue, false))
         return;
+    const QString text = tr("スクリプト「%1」の実行中に前回アプリが終了したため、このスクリプトをオフにしました")
+                             .arg(QFileInfo(d->leftOff).fileName());
+    Framework::ScriptLogPool::LogItem line;
+    line.type = QtCriticalMsg;
+    line.message = text;
+    line.fileName = d->leftOff;
+    Framework::ScriptLogPool::instance()->append(line);
     // The main window of the first scene is made with it; the message waits for its loop.
-    QTimer::singleShot(0, this, [text = std::exchange(d->notice, QString())] {
+    QTimer::singleShot(0, this, [text] {
         if (Framework::ScriptDelegateInterface* delegate = Framework::ScriptDelegateInterface::instance())
             delegate->showMessage(text);
     });

@@ -5,8 +5,16 @@ shows over the stage, a key pressed in the main window moves the model through i
 switched on across a restart, and a key callback that never ends is cut off too. A script that
 hands the model NaN and infinities is told so and the model stays on the stage, also after a
 restart with scripts off from a settings file that an earlier version stored such a placement
-in; a script opening a thousand message boxes in a loop opens eight."""
+in; a script opening a thousand message boxes in a loop opens eight. A run that ends inside a
+script (a search the interruption does not stop, which the watchdog ends the program over)
+leaves that script off at the next start, which says so in the English interface's words."""
+import os
+import re
+import threading
+import time
+
 import harness
+import layout_check
 
 STUCK = "function update() { for (;;) {} }\n"
 # Fails once, at its thirtieth frame: the failure tells that its frames went on.
@@ -32,6 +40,8 @@ function onKeyDown(key) {
         Viza.currentModel.move({ X: 0.4, Delay: 0.5 });
 }
 """
+# A search that does not stop when interrupted: the watchdog ends the program.
+RUNAWAY = "function update() { Array.prototype.includes.call({length: Math.pow(2, 53) - 1}, 1) }\n"
 # J starts a key callback that never ends.
 STUCK_KEY = 'function onKeyDown(key) { if (key == "J") for (;;) {} }\n'
 # N hands the current model NaN and infinities, each told as a TypeError; F opens a thousand
@@ -88,6 +98,26 @@ def press_ok(h: harness.Harness, box: int, title: str) -> None:
             pass  # it closed in between
         if h.gone(title, timeout=8):
             return
+
+
+def watch_main_window_texts(h: harness.Harness, pattern: str) -> list:
+    """The texts of the main window that match PATTERN, gathered from now on while the program
+    starts: a banner shows for 3 s, which a loaded machine may spend before a later look."""
+    seen = []
+
+    def watch():
+        deadline = time.monotonic() + 120
+        while not seen and time.monotonic() < deadline:
+            try:
+                layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"], timeout=2)
+                seen.extend(item["text"] for window in layout.get("windows", [])
+                            if re.search(h.MAIN_TITLE, window.get("title") or "")
+                            for item in window["items"] if re.search(pattern, item.get("text") or ""))
+            except Exception:  # the program is still starting
+                pass
+            time.sleep(0.2)
+    threading.Thread(target=watch, daemon=True).start()
+    return seen
 
 
 def scenario(h: harness.Harness):
@@ -184,6 +214,23 @@ def scenario(h: harness.Harness):
                  "the stored placement of NaN was not warned of")
         h.expect(red_pixels(h, "scripts-off") < 100, "a script drew while scripts were off")
     h.expect(h.stop() == 0, "the program did not end with 0 after the healed start")
+
+    with h.step("a run that ends inside a script leaves it off at the next start, which says so in English"):
+        inc = h.write("scripts/inc.js", RUNAWAY)
+        h.setting("enabledScriptPaths", f'"{inc}"')
+        h.setting("scriptEnabled", "true")
+        h.start()
+        code = h.wait_end("the watchdog did not end the program inside the script", 120)
+        h.expect(code == 70, f"the program inside the script ended with {code}, not the watchdog's 70")
+        layout_check.hooks(h)
+        shown = watch_main_window_texts(h, "inc\\.js")
+        h.start_signed_in()
+        h.wait_for(lambda: shown, "the main window does not say why the script is off", 60, 0.2)
+        expected = 'The app ended last time while the script "inc.js" was running, so the script has been switched off'
+        h.expect(shown[0] == expected, f"the main window says {shown[0]!r}")
+        paths = h.settings_value("General", "enabledScriptPaths") or ""
+        h.expect("inc.js" not in paths, f"the script is still switched on: {paths}")
+    h.expect(h.stop() == 0, "the program did not end with 0 after the run that ended inside a script")
 
 
 harness.run(scenario)

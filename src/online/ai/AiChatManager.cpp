@@ -199,7 +199,6 @@ AiChatManager::AiChatManager(QNetworkAccessManager* network, QObject* parent)
     connect(d->downloader, &VvmDownloader::modelInstalledChanged, this, [this] { d->voice->ensureInitialized(); });
 
     setObjectName(QStringLiteral("AI Chat Manager"));
-    d->engine->setSystemPrompt(systemPrompt());
 }
 
 AiChatManager::~AiChatManager()
@@ -281,6 +280,9 @@ bool AiChatManager::send(const QString& text)
     d->conversation.append({QStringLiteral("user"), t});
     d->setBusy(true);
     d->engine->setApiKey(apiKey());
+    // The default prompt is worded in the interface's language of the moment: the manager is
+    // made before that language is loaded, and the user may switch it.
+    d->engine->setSystemPrompt(d->userSystemPrompt ? d->userSystemPrompt->trimmed() : defaultSystemPrompt());
     d->engine->send(t);
     emit requestSent();
     return true;

@@ -2,8 +2,10 @@
 // test's own session bus.
 #include "online/ai/AiChatManager.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,36 @@ TEST_F(ManagerTest, ATurnFromTextToConversation)
     EXPECT_EQ(chat.historyModel()->rowCount(), 0);
     EXPECT_EQ(chat.roundTripCount(), 0);
     EXPECT_EQ(updated.last().at(0).toString(), QString());
+}
+
+// The interface's language, which the program loads after its core (and this manager) was made.
+class EnglishPrompt final : public QTranslator
+{
+public:
+    // The source language's prompt, read before the translator is installed.
+    const QString japanese = AiChatManager::defaultSystemPrompt();
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        const bool prompt =
+            QByteArrayView(context) == "Vexalo::Orvena::Viza::AiChatManager" && QString::fromUtf8(source) == japanese;
+        return prompt ? QStringLiteral("You are a friendly co-host.\n") : QString();
+    }
+};
+
+TEST_F(ManagerTest, TheDefaultPromptIsInTheLanguageLoadedAfterTheManagerWasMade)
+{
+    EnglishPrompt english;
+    QCoreApplication::installTranslator(&english);
+    EXPECT_EQ(chat.systemPrompt(), QStringLiteral("You are a friendly co-host.\n"));
+    ASSERT_TRUE(chat.send(QStringLiteral("hello")));
+    ASSERT_TRUE(answers(1));
+    QCoreApplication::removeTranslator(&english);
+    const QJsonArray messages = fixture.body(0).value(QLatin1String("messages")).toArray();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages[0].toObject().value(QLatin1String("content")).toString().toStdString(),
+              "You are a friendly co-host.\n")
+        << "the request carries the prompt of the language the manager was made in";
 }
 
 TEST_F(ManagerTest, TheRoundTripLimit)

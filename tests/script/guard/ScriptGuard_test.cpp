@@ -223,9 +223,12 @@ TEST_F(ScriptGuardTest, AScriptThatEndsItsStartIsOffAtTheNextAndStaysOffWhileThe
         for (const QJsonValue& line : next.report.value("console").toArray())
             told = told || line.toString().contains("bad.js");
         EXPECT_TRUE(told) << "the script console does not say why";
-        // The main window shows the console's line, once.
+        // The main window shows the console's line, once, in the interface's language, which
+        // loads after the core that found the script was made.
         ASSERT_EQ(mainWindow.size(), 1) << "the main window was not told why";
         EXPECT_TRUE(mainWindow.at(0).toString().contains("bad.js"));
+        EXPECT_TRUE(mainWindow.at(0).toString().startsWith("[translated] "))
+            << mainWindow.at(0).toString().toStdString();
         EXPECT_TRUE(next.report.value("console").toArray().contains(mainWindow.at(0)));
 
         const Start later = start({"run"});

@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 #include <spdlog/spdlog.h>
 
 #include "app/crash/CrashHandler.h"
@@ -88,6 +89,20 @@ void mark(const char* what)
     spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
 }
 
+// The interface's language, which the program loads after the core was made: the script
+// manager's texts come back marked.
+class MarkingTranslator final : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArrayView(context) != "Vexalo::Orvena::Viza::ScriptManager")
+            return {};
+        return QStringLiteral("[translated] ") + QString::fromUtf8(source);
+    }
+};
+
 void print(const QJsonObject& report)
 {
     std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
@@ -123,6 +138,8 @@ int run(QApplication& app, int limitMs)
     ScriptManagerPort* scripts = core.scriptManagerPort();
     if (!scripts)
         return 3;
+    MarkingTranslator language;
+    QCoreApplication::installTranslator(&language);
     Hooks hooks;
     QJSEngine::setObjectOwnership(&hooks, QJSEngine::CppOwnership);
     QObject::connect(scripts, &Framework::ScriptManager::appended, &hooks, [&hooks](Framework::ScriptContext* c) {
