@@ -218,9 +218,9 @@ Binding bindV4l2Loopback(V4l2OutputOptions options, LogSink log)
         if (caps & V4L2_CAP_VIDEO_OUTPUT)
             outputs.push_back({path, fixedText(capability.card, sizeof capability.card)});
     }
-    if (!loopback)
-        return {Binding::Status::FilterMissing, nullptr};
-    if (outputs.empty())
+    // The back-end is part of the program and always there; what a machine may lack is the
+    // loopback driver (no node of it) or an output node of it.
+    if (!loopback || outputs.empty())
         return {Binding::Status::DriverMissing, nullptr};
     return {Binding::Status::Bound,
             std::make_shared<V4l2Renderer>(std::move(options), std::move(log), std::move(outputs))};

@@ -43,8 +43,9 @@ public:
     virtual int SetDeviceName(const std::string& name) = 0;
 };
 
-// What binding to the kit gave: no filter could be made (no device of the kit's driver), the
-// filter refused its control interface (the driver's devices are no outputs), or the control.
+// What binding to the kit gave: no filter could be made (the back-end's own part is missing,
+// as a folder kit's folder), the filter refused its control interface (the kit's driver is not
+// installed, or none of its devices is an output), or the control.
 struct Binding
 {
     enum class Status { FilterMissing, DriverMissing, Bound };

@@ -12,6 +12,7 @@
 #include "core/VizaCore.h"
 #include "core/scene/Scene.h"
 #include "core/settings/Settings.h"
+#include "framework/rendering/SampleCounts.h"
 #include "online/account/AccountManager.h"
 #include "online/account/UrlOpener.h"
 #include "online/rooms/CollaborationManager.h"
@@ -122,6 +123,11 @@ bool VizaGui::crashDetected() const
 bool VizaGui::hagsEnabled() const
 {
     return isHardwareGpuSchedulingEnabled();
+}
+
+int VizaGui::layerSamples() const
+{
+    return Framework::Rendering::supportedSampleCount(8);
 }
 
 void VizaGui::addMainContext(qint64 sceneId)

@@ -77,6 +77,9 @@ class VizaGui : public QObject
     Q_PROPERTY(bool crashDetected READ crashDetected CONSTANT)
     Q_PROPERTY(bool hagsEnabled READ hagsEnabled CONSTANT)
     Q_PROPERTY(bool versionUpdateEnabled READ versionUpdateEnabled CONSTANT)
+    // The samples a shape's layer is drawn with: 8 where the graphics device offers them, else
+    // the most it offers.
+    Q_PROPERTY(int layerSamples READ layerSamples CONSTANT)
 
 public:
     VizaGui(VizaCore* core, AccountManager* account, bool crashDetected);
@@ -107,6 +110,7 @@ public:
     QVariantMap contexts() const;
     bool crashDetected() const;
     bool hagsEnabled() const;
+    int layerSamples() const;
     bool versionUpdateEnabled() const { return true; }
     // The live core the GUI was made with; null once it is gone.
     VizaCore* vizaCore() const;

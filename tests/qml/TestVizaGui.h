@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "framework/rendering/SampleCounts.h"
 #include "qml/about/AboutContext.h"
 
 namespace QmlTest {
@@ -55,11 +56,13 @@ class TestVizaGui : public QObject
     Q_PROPERTY(QObject* input READ input CONSTANT)
     // How often the box about Qt was asked for (the program's box is replaced under test).
     Q_PROPERTY(int aboutQtShown READ aboutQtShown NOTIFY aboutQtShownChanged)
+    Q_PROPERTY(int layerSamples READ layerSamples CONSTANT)
 
 public:
     QObject* aboutContext() { return &about; }
     QObject* input() { return &inputSettings; }
     int aboutQtShown() const { return aboutQtCount; }
+    int layerSamples() const { return Vexalo::Orvena::Framework::Rendering::supportedSampleCount(8); }
     void countAboutQt()
     {
         ++aboutQtCount;

@@ -345,6 +345,33 @@ Item {
             compare(callsOf("unregisterItem"), [[hat]])
         }
 
+        // The update hides under the pointer once it starts: the card stays hovered, and
+        // nothing it shows follows its own hover round in a loop.
+        function test_anUpdateStartedUnderThePointer() {
+            failOnWarning(/Binding loop/)
+            XWSettings.itemWindow.updateNotice = false
+            open()
+            rows.setProperty(0, "newVersion", true)
+            const hatCard = card(hat)
+            mouseMove(hatCard)
+            const update = hatCard.updateArea
+            tryVerify(function () { return update.parent.visible })
+            mouseMove(update)
+            // A card that hides its button under the pointer shows it again at the next frame,
+            // and so on; a still one draws no frame, and each wait ends at its short limit.
+            for (let frame = 0; frame < 5; ++frame) {
+                waitForRendering(list, 200)
+                verify(update.parent.visible && hatCard.hovered, "the update goes while the pointer is on it")
+            }
+            mouseClick(update)
+            compare(callsOf("updateItem"), [[0]])
+            verify(hatCard.busy)
+            verify(!update.parent.visible)
+            verify(hatCard.hovered, "the pointer is still on the card")
+            ctx.downloadFinished(hatCard.itemIndex, true)
+            tryVerify(function () { return update.parent.visible }, 5000, "the update shows again under the pointer")
+        }
+
         function test_loadingAsksToSaveTheLoadedSettings() {
             open()
             select(card(hat))

@@ -311,12 +311,24 @@ Item {
         }
 
         function test_hiddenOfficialCardsKeepTheirRowsForProgress() {
+            // The button shows in the card's middle, under the pointer, and stays while the
+            // pointer rests on it; it hides under the pointer once the download starts, and the
+            // card's hover, which it follows, stays.
+            failOnWarning(/Binding loop/)
             mouseMove(card(2))
             const download = findChild(card(2), "downloadButton")
             tryVerify(function () { return download.visible })
+            // A card that hides its button under the pointer shows it again at the next frame,
+            // and so on; a still one draws no frame, and each wait ends at its short limit.
+            for (let frame = 0; frame < 5; ++frame) {
+                waitForRendering(list, 200)
+                verify(download.visible && card(2).hovered, "the button goes while the pointer is on it")
+            }
             mouseClick(download)
             compare(library.calls, ["downloadModel file:///models/Gamma/Gamma.model3.json"])
             verify(card(2).busy, "the pill shows at once")
+            verify(!download.visible)
+            verify(card(2).hovered, "the pointer is still on the card")
             XWSettings.modelWindow.visibleDownloadModel = false
             verify(!card(2).visible)
             compare(card(2).index, 2)

@@ -15,6 +15,8 @@ Item {
     Component { id: tipComponent; XWToolTip { text: "tip" } }
     Component { id: targetComponent; Rectangle { width: 40; height: 20 } }
     Component { id: spyComponent; SignalSpy {} }
+    Component { id: arrowComponent; XWArrow { x: 20; y: 300 } }
+    Component { id: dashComponent; XWDashFrameButton { x: 140; y: 300 } }
     Component { id: iconComponent; XWSVGImage { source: "qrc:/qml/images/box-solid.svg"; color: "#ff0000"; width: 24; height: 24 } }
 
     TestCase {
@@ -50,6 +52,20 @@ Item {
             compare(image.implicitWidth, 64)
             waitForRendering(icon)
             verify(redPixels(icon) > 200, "the resized icon is drawn in its colour")
+        }
+
+        // The shapes drawn through a multisampled layer ask for a count the graphics device
+        // offers (a count it does not offer draws them with none, and says so every time).
+        function test_shapeLayersAskForSamplesTheDeviceOffers() {
+            failOnWarning(/unsupported sample count/)
+            verify(XWStyle.layerSamples >= 1 && XWStyle.layerSamples <= 8)
+            const shapes = [createTemporaryObject(arrowComponent, scene), createTemporaryObject(dashComponent, scene),
+                            createTemporaryObject(comboComponent, scene)]
+            compare(shapes[0].layer.samples, XWStyle.layerSamples)
+            compare(shapes[1].layer.samples, XWStyle.layerSamples)
+            compare(shapes[2].indicator.layer.samples, XWStyle.layerSamples)
+            // The frame that draws them makes their layers.
+            waitForRendering(shapes[2])
         }
 
         function test_theFirstClickOnAKeySelectorOnlyFocusesIt() {

@@ -20,7 +20,9 @@ Rectangle {
     property bool busy: false
     property real progress: 0
     readonly property bool selected: selectedIndex === itemIndex
-    readonly property bool hovered: area.containsMouse || removeButton.hovered || updateArea.containsMouse
+    // The pointer anywhere on the card, over its buttons too: the buttons show while it is, so
+    // their own hover must not decide it, or hiding one would change what hid it.
+    readonly property bool hovered: cardHover.hovered
     readonly property bool removable: local && !transparent
     readonly property alias area: area
     readonly property alias removeButton: removeButton
@@ -36,6 +38,9 @@ Rectangle {
                 : hovered ? XWStyle.hoveredColor
                 : selected ? XWStyle.selectedColor : "transparent"
 
+    HoverHandler {
+        id: cardHover
+    }
     MouseArea {
         id: area
         objectName: "tileArea"

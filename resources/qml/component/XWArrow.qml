@@ -11,7 +11,7 @@ Item {
     width: 100
     height: 100
     layer.enabled: true
-    layer.samples: 8
+    layer.samples: XWStyle.layerSamples
 
     Shape {
         anchors.fill: parent

@@ -59,7 +59,7 @@ Item {
             width: 2 * root.outerRadius
             height: width
             layer.enabled: true
-            layer.samples: 8
+            layer.samples: XWStyle.layerSamples
             ShapePath {
                 strokeColor: "transparent"
                 fillGradient: ConicalGradient {

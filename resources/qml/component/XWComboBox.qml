@@ -65,7 +65,7 @@ ComboBox {
         width: 12
         height: 8
         layer.enabled: true
-        layer.samples: 8
+        layer.samples: XWStyle.layerSamples
         ShapePath {
             fillColor: XWStyle.mainTextColor
             strokeColor: "transparent"

@@ -22,7 +22,7 @@ Rectangle {
     radius: 8
     color: "transparent"
     layer.enabled: true
-    layer.samples: 8
+    layer.samples: XWStyle.layerSamples
 
     Shape {
         anchors.fill: parent

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import XWContext as App
 
 // Colours, font sizes, window sizes and window flags shared by every screen. Each colour role
 // is bound to one palette entry, so a screen names what a colour is for, never its value.
@@ -145,6 +146,9 @@ QtObject {
     readonly property real flickDeceleration: 10000
     // Fold animation of the foldable panels, in milliseconds.
     readonly property int foldDuration: 120
+    // The anti-aliasing samples of the layers that draw shapes: 8 where the graphics device
+    // offers them, else the most it does (a count it does not offer draws with none).
+    readonly property int layerSamples: App.VizaGui.layerSamples ?? 8
 
     readonly property size mainWindowDefaultSize: Qt.size(1440, 810)
     readonly property size mainWindowMinimumSize: Qt.size(720, 480)

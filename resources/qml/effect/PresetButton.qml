@@ -18,7 +18,9 @@ Rectangle {
     property bool removable: true
     property int itemIndex: -1
     property QtObject downloader: null
-    readonly property bool hovered: area.containsMouse || downloadArea.containsMouse || removeArea.containsMouse
+    // The pointer anywhere on the card, over its buttons too: the buttons show while it is, so
+    // their own hover must not decide it, or hiding one would change what hid it.
+    readonly property bool hovered: cardHover.hovered
     readonly property bool downloading: progressBinding.active
     readonly property alias progress: progressBinding.progress
 
@@ -44,6 +46,9 @@ Rectangle {
         onFinished: (success) => root.downloadFinished(success)
     }
 
+    HoverHandler {
+        id: cardHover
+    }
     MouseArea {
         id: area
         objectName: "cardArea"

@@ -17,8 +17,9 @@ Rectangle {
     property bool itemSelected: false
     property bool busy: false
     property real progress: 0
-    readonly property bool hovered: area.containsMouse || removeButton.hovered || starArea.containsMouse
-                                    || updateArea.containsMouse || downloadArea.containsMouse
+    // The pointer anywhere on the card, over its buttons too: the buttons show while it is, so
+    // their own hover must not decide it, or hiding one would change what hid it.
+    readonly property bool hovered: cardHover.hovered
     readonly property alias area: area
     readonly property alias removeButton: removeButton
     readonly property alias starArea: starArea
@@ -33,6 +34,9 @@ Rectangle {
     border.color: hovered ? (itemSelected ? XWStyle.themeColor : XWStyle.hoveredColor)
                           : (itemSelected ? XWStyle.medThemeColor : "transparent")
 
+    HoverHandler {
+        id: cardHover
+    }
     MouseArea {
         id: area
         objectName: "cardArea"

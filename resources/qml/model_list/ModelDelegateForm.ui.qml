@@ -17,8 +17,9 @@ Rectangle {
     property bool isNewest: false
     property bool busy: false
     property real progress: 0
-    readonly property bool hovered: mouseArea.containsMouse || removeButton.hovered || starArea.containsMouse
-                                    || downloadButton.hovered || updateButton.hovered
+    // The pointer anywhere on the card, over its buttons too: the buttons show while it is, so
+    // their own hover must not decide it, or hiding one would change what hid it.
+    readonly property bool hovered: cardHover.hovered
     readonly property alias mouseArea: mouseArea
     readonly property alias removeButton: removeButton
     readonly property alias starArea: starArea
@@ -34,6 +35,9 @@ Rectangle {
                 : hovered ? XWStyle.hoveredColor
                 : highlighted ? XWStyle.selectedColor : "transparent"
 
+    HoverHandler {
+        id: cardHover
+    }
     MouseArea {
         id: mouseArea
         anchors.fill: parent

@@ -180,7 +180,8 @@ TEST(V4l2Output, BindingTellsWhetherLoopbackOutputsExist)
     {
         FakeNodes nodes;
         nodes.add("video0", {"uvcvideo", "Integrated Camera", V4L2_CAP_VIDEO_CAPTURE});
-        EXPECT_EQ(bindWithCards(nodes, logged).status, Binding::Status::FilterMissing);
+        // No loopback node: the driver is not installed; the back-end itself is never missing.
+        EXPECT_EQ(bindWithCards(nodes, logged).status, Binding::Status::DriverMissing);
     }
     {
         FakeNodes nodes;

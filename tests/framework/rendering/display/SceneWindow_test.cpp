@@ -486,11 +486,15 @@ TEST(SceneProgram, GrabsTheDemoCharacterAfterSomeFrames)
     ASSERT_TRUE(folder.isValid());
     const QString out = folder.filePath(QStringLiteral("scene.png"));
     QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(VIZA_SCENE_PROGRAM),
                   {QStringLiteral("--size"), QStringLiteral("320x360"), QStringLiteral("--frames"), QStringLiteral("5"),
                    QStringLiteral("--grab"), out});
     ASSERT_TRUE(program.waitForFinished(120000));
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QByteArray output = program.readAll();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    // The demo character's lip-sync settings find the motion-sync engine beside the program.
+    EXPECT_FALSE(output.contains("[MVX][E]") || output.contains("[MVX][W]")) << output.toStdString();
     const QImage picture(out);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(320, 360));
