@@ -12,6 +12,8 @@
 
 #include <qt6keychain/keychain.h>
 
+#include "online/account/SecretServiceLocks.h"
+
 namespace Vexalo::Orvena::Viza::Keychain {
 
 namespace {
@@ -112,6 +114,8 @@ public:
     {
         if (!sessionBusConfigured())
             return noBus();
+        if (std::optional<StoreResult> refusal = refusalBeforePrompt(service, key, false, secretServiceTimeout()))
+            return *refusal;
         auto* job = new QKeychain::ReadPasswordJob(service);
         job->setKey(key);
         // Secrets never fall back to a plain file.
@@ -123,6 +127,8 @@ public:
     {
         if (!sessionBusConfigured())
             return noBus();
+        if (std::optional<StoreResult> refusal = refusalBeforePrompt(service, key, true, secretServiceTimeout()))
+            return *refusal;
         auto* job = new QKeychain::WritePasswordJob(service);
         job->setKey(key);
         job->setInsecureFallback(false);
@@ -137,6 +143,8 @@ public:
     {
         if (!sessionBusConfigured())
             return noBus();
+        if (std::optional<StoreResult> refusal = refusalBeforePrompt(service, key, false, secretServiceTimeout()))
+            return *refusal;
         auto* job = new QKeychain::DeletePasswordJob(service);
         job->setKey(key);
         job->setInsecureFallback(false);

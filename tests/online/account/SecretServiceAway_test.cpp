@@ -1,12 +1,16 @@
 #include <csignal>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -69,6 +74,104 @@ public:
             ++calls;
         return true;
     }
+};
+
+// A keyring whose only collection is locked, as after a log-in that did not unlock it: it
+// answers as the Secret Service does, and an access that needs the collection unlocked gets a
+// prompt, which the desktop would show as a window of its own. The calls are counted by name.
+class LockedKeyring final : public QDBusVirtualObject
+{
+public:
+    explicit LockedKeyring(QDBusConnection bus)
+        : bus(std::move(bus))
+    {}
+    QMap<QString, int> calls;
+    // Whether the keyring holds the token (in its locked collection).
+    bool holdsToken = false;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return false;
+        const QString name = message.member();
+        ++calls[name];
+        const QList<QVariant> in = message.arguments();
+        if (name == QLatin1String("OpenSession")) {
+            if (in.value(0).toString() != QLatin1String("plain"))
+                return reply(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                                                      QStringLiteral("only plain")));
+            return reply(message.createReply(
+                {QVariant::fromValue(QDBusVariant(QString())), QVariant::fromValue(QDBusObjectPath(session))}));
+        }
+        if (name == QLatin1String("SearchItems")) {
+            const auto attributes = qdbus_cast<QMap<QString, QString>>(in.value(0));
+            QList<QDBusObjectPath> locked;
+            if (holdsToken && attributes.value(QStringLiteral("user")) == key)
+                locked.append(QDBusObjectPath(item));
+            return reply(
+                message.createReply({QVariant::fromValue(QList<QDBusObjectPath>()), QVariant::fromValue(locked)}));
+        }
+        if (name == QLatin1String("ReadAlias"))
+            return reply(message.createReply({QVariant::fromValue(QDBusObjectPath(collection))}));
+        if (name == QLatin1String("Unlock"))
+            return reply(message.createReply(
+                {QVariant::fromValue(QList<QDBusObjectPath>()), QVariant::fromValue(QDBusObjectPath(prompt))}));
+        if (name == QLatin1String("CreateItem"))
+            return reply(message.createErrorReply(QStringLiteral("org.freedesktop.Secret.Error.IsLocked"),
+                                                  QStringLiteral("the collection is locked")));
+        if (name == QLatin1String("Prompt"))
+            return reply(message.createReply());
+        if (name == QLatin1String("Dismiss")) {
+            QDBusMessage completed = QDBusMessage::createSignal(prompt, QStringLiteral("org.freedesktop.Secret.Prompt"),
+                                                                QStringLiteral("Completed"));
+            completed << true << QVariant::fromValue(QDBusVariant(QString()));
+            bus.send(completed);
+            return reply(message.createReply());
+        }
+        if (name == QLatin1String("Get"))
+            return reply(message.createReply(
+                {QVariant::fromValue(QDBusVariant(property(message.path(), in.value(1).toString())))}));
+        if (name == QLatin1String("GetAll")) {
+            QVariantMap all;
+            for (const QString& each :
+                 message.path() == collection
+                     ? QStringList{QStringLiteral("Locked"), QStringLiteral("Label"), QStringLiteral("Items")}
+                     : QStringList{QStringLiteral("Collections")})
+                all.insert(each, property(message.path(), each));
+            return reply(message.createReply(QVariant(all)));
+        }
+        return reply(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), name));
+    }
+
+    // The calls that would have shown the user a prompt, or asked for one.
+    int promptsAsked() const { return calls.value(QStringLiteral("Unlock")) + calls.value(QStringLiteral("Prompt")); }
+
+private:
+    bool reply(const QDBusMessage& answer)
+    {
+        bus.send(answer);
+        return true;
+    }
+    QVariant property(const QString& path, const QString& name) const
+    {
+        if (path == collection && name == QLatin1String("Locked"))
+            return true;
+        if (path == collection && name == QLatin1String("Label"))
+            return QStringLiteral("Login");
+        if (path == collection && name == QLatin1String("Items"))
+            return QVariant::fromValue(holdsToken ? QList<QDBusObjectPath>{QDBusObjectPath(item)}
+                                                  : QList<QDBusObjectPath>());
+        if (name == QLatin1String("Collections"))
+            return QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(collection)});
+        return {};
+    }
+
+    QDBusConnection bus;
+    const QString collection = QStringLiteral("/org/freedesktop/secrets/collection/login");
+    const QString item = QStringLiteral("/org/freedesktop/secrets/collection/login/1");
+    const QString session = QStringLiteral("/org/freedesktop/secrets/session/1");
+    const QString prompt = QStringLiteral("/org/freedesktop/secrets/prompt/1");
 };
 
 struct Finished
@@ -335,6 +438,53 @@ TEST(SecretServiceAway, TheGuardNamesTheUsersBusOrNone)
 
 // A keyring whose collection is locked, with no prompt to unlock it, refuses to take the token:
 // it goes to the file as where no keyring runs, and the next start reads it from there.
+// A locked keyring on the desktop's bus, whose unlock prompt would open a window of its own:
+// the starts never ask for it (nor for the unlock that raises it), keep the token in the
+// owner-only file, and the next start reads it from there, without a prompt either; a keyring
+// that holds the token in its locked collection is not asked to unlock it.
+TEST(SecretServiceAway, ALockedKeyringIsNeverAskedToPrompt)
+{
+    const QString test = QStringLiteral("SecretServiceAway.ALockedKeyringIsNeverAskedToPrompt");
+    if (qEnvironmentVariableIsSet("VIZA_CREDENTIAL_START"))
+        return playStart(qEnvironmentVariable("VIZA_CREDENTIAL_START"));
+    removeCredentialFile();
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+
+    Helper bus;
+    bus.process.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    const QString address = QString::fromUtf8(bus.firstLine());
+    ASSERT_FALSE(address.isEmpty()) << "no bus of the test's own";
+    QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("locked keyring"));
+    ASSERT_TRUE(connection.isConnected());
+    LockedKeyring keyring(connection);
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/"), &keyring, QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+
+    expectPassed(start(test, QStringLiteral("sign-in"), desktop));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(keyring.calls.isEmpty()) << "the keyring was never asked";
+    EXPECT_EQ(keyring.promptsAsked(), 0) << "the starts asked for the unlock prompt";
+    EXPECT_EQ(modeOf(credentialFilePath()), 0600u);
+
+    expectPassed(start(test, QStringLiteral("next-start"), desktop));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keyring.promptsAsked(), 0) << "the next start asked for the unlock prompt";
+
+    // The keyring holds an older token, locked: reading it would prompt, so the start does not.
+    keyring.holdsToken = true;
+    expectPassed(start(test, QStringLiteral("next-start"), desktop));
+    QCoreApplication::processEvents();
+    EXPECT_GT(keyring.calls.value(QStringLiteral("SearchItems")), 0);
+    EXPECT_EQ(keyring.promptsAsked(), 0) << "reading the locked token asked for the unlock prompt";
+
+    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("locked keyring"));
+    removeCredentialFile();
+}
+
 TEST(SecretServiceAway, ALockedKeyringLeavesTheTokenInTheFile)
 {
     const QString test = QStringLiteral("SecretServiceAway.ALockedKeyringLeavesTheTokenInTheFile");
