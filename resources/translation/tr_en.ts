@@ -76,6 +76,12 @@
         <source>ブラウザでサインアウトページが開きます</source>
         <translation>A sign out page opens in your browser</translation>
     </message>
+    <message>
+        <source>キーリングを使えないため、サインインの情報はあなただけが読めるファイルに保存しています:
+%1</source>
+        <translation>The keyring cannot be used, so your sign-in is kept in a file only you can read:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>AccountManagementWindow</name>

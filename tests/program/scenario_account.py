@@ -1,7 +1,9 @@
 """The account: the version check asks with the account's plan; a sign-in where no browser opens
 says so and shows the sign-in address, which its copy button puts on the clipboard; without a
 secret service the credentials survive a restart in a file only the user can read, and move
-into the secret service once it is back; with the keyring running no file is written."""
+into the secret service once it is back; with the keyring running no file is written; a locked
+keyring is never asked to unlock (no prompt opens on the desktop), the token goes to the file and
+the account window says where."""
 import base64
 import json
 import os
@@ -10,6 +12,7 @@ import urllib.parse
 import urllib.request
 
 import harness
+import layout_check
 
 ERROR_COLOUR = "#d3464e"
 
@@ -111,6 +114,39 @@ def scenario(h: harness.Harness):
         stored = subprocess.run(["secret-tool", "lookup", "user", "orvena VIZA refreshToken", "server", "orvena VIZA"],
                                 capture_output=True, text=True, timeout=20).stdout
         h.expect(stored, "the keyring holds no refresh token")
+
+    with h.step("a locked keyring opens no prompt; the token goes to the file, and the account window says so"):
+        h.use_data_home(h.path("data-locked"))
+        locked = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                                 "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                                 "array:objpath:/org/freedesktop/secrets/collection/login"],
+                                capture_output=True, text=True, timeout=20)
+        h.expect(locked.returncode == 0, f"the keyring does not lock: {locked.stderr}")
+        layout_check.hooks(h)
+        h.start_signed_in(model=False)
+        credentials = h.data / "credentials" / "credentials.json"
+        h.wait_for(lambda: credentials.exists() and "orvena VIZA refreshToken" in credentials.read_text(),
+                   "the sign-in with the keyring locked left no token in the file")
+        # The token is stored: any prompt the keyring was asked for shows on the desktop by now.
+        others = [h.title(w) for w in h.windows(".") if w not in h.windows_of(h.program.pid)]
+        h.expect(not others, f"windows besides the program's opened: {others}")
+        h.press(h.settings_button())
+        h.pause(0.5)
+        h.press(h.settings_entry(1))
+        h.window_sized(h.SIGN_IN_TITLE, (395, 360))
+        note = []
+
+        def noted():
+            layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
+            note[:] = [item["text"] for window in layout.get("windows", []) for item in window["items"]
+                       if item.get("name") == "tokenFileNote" and item["visibleRect"][2] > 0]
+            return note
+        h.wait_for(noted, "the account window does not say where the token is kept")
+        h.expect(note[0] == "The keyring cannot be used, so your sign-in is kept in a file only you can read:\n"
+                 + str(credentials), f"the account window says {note[0]!r}")
+        problems = layout_check.fits(h, "the account window")
+        h.expect(not problems, "\n".join(problems))
+        h.expect(h.stop() == 0, "the program with the keyring locked did not end with 0")
 
 
 harness.run(scenario)

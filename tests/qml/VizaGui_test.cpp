@@ -23,6 +23,7 @@
 #include "online/FakeCredentialBackend.h"
 #include "online/account/AccountManager.h"
 #include "online/account/CredentialBackend.h"
+#include "online/account/CredentialStore.h"
 #include "online/account/OidcConfig.h"
 #include "online/account/UrlOpener.h"
 #include "online/content/RegisteredModelList.h"
@@ -570,6 +571,34 @@ TEST_F(AccountGuiTest, WithoutABrowserTheSignInAddressIsLeftToCopy)
     EXPECT_EQ(context->signInAddress(), opened.at(1).toString(QUrl::FullyEncoded));
     account->logOut();
     EXPECT_TRUE(context->signInAddress().isEmpty());
+}
+
+// Where the keyring cannot take the sign-in, the account window names the owner-only file that
+// keeps it, from the sign-in that stored it to the sign-out that took it away.
+TEST_F(AccountGuiTest, TheAccountWindowNamesTheFileTheSignInIsKeptIn)
+{
+    VizaGui gui(core.get(), account.get(), false);
+    Viza::Qml::AccountManagementContext* context = gui.account();
+    QSignalSpy changed(context, &Viza::Qml::AccountManagementContext::tokenFileChanged);
+    const QString key = Viza::AccountManager::refreshTokenKey;
+
+    ASSERT_TRUE(Viza::Keychain::writeChunkedPassword(key, QStringLiteral("in-the-keyring")));
+    emit account->signedIn();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(context->tokenFile().isEmpty()) << "the keyring holds it";
+
+    auto away = std::make_shared<FakeCredentialBackend::Shared>();
+    away->unreachable = true;
+    Viza::Keychain::setCredentialBackend(std::make_unique<FakeCredentialBackend>(away));
+    ASSERT_TRUE(Viza::Keychain::writeChunkedPassword(key, QStringLiteral("in-the-file")));
+    emit account->signedIn();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(context->tokenFile(), Viza::Keychain::credentialFilePath());
+
+    ASSERT_TRUE(Viza::Keychain::deleteChunkedPassword(key));
+    emit account->loggedOut();
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_TRUE(context->tokenFile().isEmpty()) << "the sign-out took it from the file";
 }
 
 } // namespace

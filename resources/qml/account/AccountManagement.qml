@@ -13,6 +13,7 @@ AccountManagementForm {
     userName: account ? account.userName : ""
     userId: account ? account.userId : ""
     busy: account ? account.accountUpdateBusy : false
+    tokenFile: account ? account.tokenFile : ""
 
     userLinkArea.onClicked: {
         if (root.account)

@@ -2,13 +2,16 @@ import QtQuick
 import "../component"
 
 // The account window's layout: who is signed in (a link to the account's web page), the update
-// button, and the footer with the log-out button.
+// button, where the sign-in is kept when the keyring could not take it, and the footer with the
+// log-out button.
 Rectangle {
     id: root
 
     property string userName: "user name"
     property string userId: "0000"
     property bool busy: false
+    // The owner-only file the sign-in is kept in; empty while the keyring holds it.
+    property string tokenFile: ""
     property alias userLinkArea: userLinkArea
     property alias updateButton: updateButton
     property alias logoutButton: logoutButton
@@ -96,6 +99,25 @@ Rectangle {
                 textMargin: 24
                 text: qsTr("更新")
             }
+        }
+        Item {
+            width: 1
+            height: 15
+            visible: tokenFileNote.visible
+        }
+        XWText {
+            id: tokenFileNote
+            objectName: "tokenFileNote"
+            width: parent.width
+            visible: root.tokenFile !== ""
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            maximumLineCount: 5
+            elide: Text.ElideRight
+            // The path comes from the file system.
+            textFormat: Text.PlainText
+            color: XWStyle.noteTextColor
+            font.pixelSize: XWStyle.fontSmall
+            text: qsTr("キーリングを使えないため、サインインの情報はあなただけが読めるファイルに保存しています:\n%1").arg(root.tokenFile)
         }
     }
 

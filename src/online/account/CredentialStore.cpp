@@ -507,6 +507,12 @@ QString credentialFilePath()
     return QDir::cleanPath(folder + QStringLiteral("/credentials/credentials.json"));
 }
 
+bool keptInCredentialFile(const QString& key)
+{
+    // The file is replaced whole at every change, so a read sees one state of it.
+    return CredentialFile(credentialFilePath()).entries().contains(key);
+}
+
 QString chunkKey(const QString& key, int index)
 {
     return key + QLatin1Char('#') + QString::number(index);

@@ -34,6 +34,8 @@ bool deleteChunkedPassword(const QString& key);
 
 // Where the credentials are kept while the secret service cannot be reached.
 QString credentialFilePath();
+// Whether that file holds the value of `key` (plain or chunked) now. GUI thread.
+bool keptInCredentialFile(const QString& key);
 
 QString chunkKey(const QString& key, int index);
 QString chunkManifestPrefix();

@@ -9,6 +9,7 @@
 #include "core/scene/Scene.h"
 #include "online/account/AccountManager.h"
 #include "online/account/AccountServices.h"
+#include "online/account/CredentialStore.h"
 #include "online/account/OidcConfig.h"
 #include "online/account/UrlOpener.h"
 
@@ -26,6 +27,9 @@ AccountManagementContext::AccountManagementContext(VizaCore* core, AccountManage
     connect(account, &AccountManager::signedIn, this, &AccountManagementContext::signedIn);
     connect(account, &AccountManager::busyChanged, this, &AccountManagementContext::accountUpdateBusyChanged);
     connect(account, &AccountManager::signInUrlChanged, this, &AccountManagementContext::signInAddressChanged);
+    // The token is stored at a sign-in and at a silent one, and goes at a sign-out.
+    for (auto stored : {&AccountManager::signedIn, &AccountManager::accountInfoLoaded, &AccountManager::loggedOut})
+        connect(account, stored, this, &AccountManagementContext::tokenFileChanged);
     connect(account, &AccountManager::signInFailed, this, [this](Oidc::OidcError error) {
         const QString message = signInErrorMessage(static_cast<int>(error));
         if (!message.isEmpty())
@@ -51,6 +55,13 @@ QString AccountManagementContext::userName() const
 QString AccountManagementContext::userId() const
 {
     return account ? account->userId() : QString();
+}
+
+QString AccountManagementContext::tokenFile() const
+{
+    if (!account)
+        return {};
+    return Keychain::keptInCredentialFile(AccountManager::refreshTokenKey) ? Keychain::credentialFilePath() : QString();
 }
 
 QString AccountManagementContext::signInAddress() const

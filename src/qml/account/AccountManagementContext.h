@@ -22,6 +22,9 @@ class AccountManagementContext : public QObject
     Q_PROPERTY(QString userId READ userId NOTIFY userIdChanged)
     // The page of the running browser sign-in, for the user to open by hand; empty when none runs.
     Q_PROPERTY(QString signInAddress READ signInAddress NOTIFY signInAddressChanged)
+    // The owner-only file the sign-in is kept in where the keyring could not take it; empty
+    // while the keyring holds it.
+    Q_PROPERTY(QString tokenFile READ tokenFile NOTIFY tokenFileChanged)
 
 public:
     AccountManagementContext(VizaCore* core, AccountManager* account, QObject* parent = nullptr);
@@ -31,6 +34,7 @@ public:
     QString userName() const;
     QString userId() const;
     QString signInAddress() const;
+    QString tokenFile() const;
 
     // Closes the open scenes, then signs out; at once when none is open.
     Q_INVOKABLE void logOut();
@@ -51,6 +55,7 @@ signals:
     void userNameChanged();
     void userIdChanged();
     void signInAddressChanged();
+    void tokenFileChanged();
     void signedIn();
     void signInFailed(QString error);
 
