@@ -342,12 +342,16 @@ TEST_F(RoomKit, EventsGoToTheOthersOrToTheTargetsReliableOrNot)
     const int onlyC = 3;
     ASSERT_TRUE(a.client.opRaiseEvent(true, nByte(7), 2, RaiseEventOptions().setTargetPlayers(&onlyC, 1)));
     ASSERT_TRUE(pump({&a, &b, &c}, [&] { return c.recorder.events.size() == 3 && b.recorder.events.size() == 2; }));
-    QTest::qWait(100);
-    for (Peer* p : {&a, &b, &c})
-        p->service();
-    EXPECT_EQ(b.recorder.events, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}}));
-    EXPECT_EQ(c.recorder.events, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}}));
-    EXPECT_TRUE(a.recorder.events.empty());
+    // What must not arrive would come before a later message on the same way: Aki's marker to
+    // all proves Bea was not sent the event meant for Cho, and Cho's marker, sent once Aki's
+    // had come, proves Aki was not sent its own events.
+    ASSERT_TRUE(a.client.opRaiseEvent(true, nByte(0), 9));
+    ASSERT_TRUE(pump({&a, &b, &c}, [&] { return c.recorder.events.size() == 4 && b.recorder.events.size() == 3; }));
+    ASSERT_TRUE(c.client.opRaiseEvent(true, nByte(0), 10));
+    ASSERT_TRUE(pump({&a, &b, &c}, [&] { return !a.recorder.events.empty() && b.recorder.events.size() == 4; }));
+    EXPECT_EQ(b.recorder.events, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 9}, {3, 10}}));
+    EXPECT_EQ(c.recorder.events, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}, {1, 9}}));
+    EXPECT_EQ(a.recorder.events, (std::vector<std::pair<int, int>>{{3, 10}}));
     EXPECT_EQ(ExitGames::Common::tableOf(b.recorder.eventContents[0]), frame);
     EXPECT_EQ(std::get<nByte>(c.recorder.eventContents[2]), 7);
 
@@ -595,10 +599,12 @@ TEST(RoomKitSwitches, FaultSwitchesOfTheServer)
     ASSERT_TRUE(a.client.opRaiseEvent(false, nByte(1), 0));
     ASSERT_TRUE(a.client.opRaiseEvent(true, nByte(2), 1));
     ASSERT_TRUE(pump({&a, &b}, [&] { return !b.recorder.events.empty(); }));
-    QTest::qWait(100);
-    b.service();
-    EXPECT_EQ(b.recorder.events, (std::vector<std::pair<int, int>>{{1, 1}}));
+    // The server says it kept the unreliable event back; a later reliable one from the same
+    // sender then proves it did not reach Bea late.
     EXPECT_TRUE(server.waitForEvent(QStringLiteral("raise"), QStringLiteral("relayed"), false));
+    ASSERT_TRUE(a.client.opRaiseEvent(true, nByte(3), 9));
+    ASSERT_TRUE(pump({&a, &b}, [&] { return b.recorder.events.size() >= 2; }));
+    EXPECT_EQ(b.recorder.events, (std::vector<std::pair<int, int>>{{1, 1}, {1, 9}}));
 
     // A dropped client hears nothing more and reports a time-out; the others see it leave.
     b.recorder.calls.clear();
