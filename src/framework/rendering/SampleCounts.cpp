@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <private/qrhi_p.h>
 #include <private/qrhigles2_p.h>
@@ -18,6 +19,13 @@ QList<int> offeredSampleCounts()
 {
     QRhiGles2InitParams params;
     params.format = QSurfaceFormat::defaultFormat();
+    // A platform without OpenGL (the offscreen one, a display whose driver cannot make a
+    // context) offers no count; asked through the QRhi it would warn of every context it could
+    // not make, where a plain context fails quietly.
+    QOpenGLContext probe;
+    probe.setFormat(params.format);
+    if (!probe.create())
+        return {};
     const std::unique_ptr<QOffscreenSurface> surface(QRhiGles2InitParams::newFallbackSurface(params.format));
     params.fallbackSurface = surface.get();
     const std::unique_ptr<QRhi> rhi(QRhi::create(QRhi::OpenGLES2, &params));

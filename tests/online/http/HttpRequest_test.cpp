@@ -122,10 +122,11 @@ TEST_F(HttpRequestTest, EveryHostileAnswerFailsWithinItsBoundsForEveryKind)
             ASSERT_TRUE(out.ended);
             if (c.answer == Answer::RedirectLoop) {
                 // Qt ends some loops itself, on the status of the last interim answer; it sends
-                // a request again where the server closed a connection it meant to reuse.
+                // a request again, up to twice, where the server closed a connection it meant to
+                // reuse, which a loaded machine meets more often.
                 EXPECT_TRUE(out.failure == c.failure || out.failure == Http::Failure::Status)
                     << out.error.toStdString();
-                EXPECT_LE(server.requests(), 2 * (Http::maxRedirects + 1));
+                EXPECT_LE(server.requests(), 3 * (Http::maxRedirects + 1));
             } else {
                 EXPECT_EQ(out.failure, c.failure) << out.error.toStdString();
                 EXPECT_TRUE(out.error.contains(QLatin1String(c.error))) << out.error.toStdString();
