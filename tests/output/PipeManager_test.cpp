@@ -258,7 +258,10 @@ TEST(PipeManager, AReaderThatStopsReadingNeverHoldsTheWindowAndIsDropped)
     const QImage big = picture(1920, 1080, Qt::red);
     pipe.sendImage(big);
     ASSERT_TRUE(reader.waitFor(QStringLiteral("stalling")));
-    // The socket's buffer fills at once; every hand-over after it still returns at once.
+    // The socket's buffer fills at once; every hand-over after it still returns, without
+    // waiting for the reader: a write that waited would take the reader's 6 s stall, so a
+    // bound of a sixth of it tells the two apart on a loaded machine too (how fast a hand-over
+    // is belongs to the benchmarks).
     QElapsedTimer slowest;
     qint64 worst = 0;
     QElapsedTimer total;
@@ -269,7 +272,7 @@ TEST(PipeManager, AReaderThatStopsReadingNeverHoldsTheWindowAndIsDropped)
         worst = std::max(worst, slowest.nsecsElapsed());
         QThread::msleep(16);
     }
-    EXPECT_LT(worst, 5'000'000) << "a hand-over took " << worst << " ns";
+    EXPECT_LT(worst, 1'000'000'000) << "a hand-over took " << worst << " ns";
     QElapsedTimer dropped;
     dropped.start();
     while (!log.has(QtWarningMsg, "NamedPipe(4): the reader took nothing") && dropped.elapsed() < 5000)
