@@ -263,7 +263,7 @@ struct FaceFinder::Impl
     Grey search;
     Grey chip;
     Detections detections;
-    std::vector<float> featureValues;
+    ShapeModel::Scratch walk;
 
     bool following = false;
     int framesSinceSearch = kSearchEvery;
@@ -374,7 +374,7 @@ struct FaceFinder::Impl
     void predictUpright(const Box& box, double angle, Shape& shape)
     {
         const Square square{box.cx, box.cy, box.size, angle};
-        model->place(view(), square, levelsIn(square), shape, featureValues);
+        model->place(view(), square, levelsIn(square), shape, walk);
     }
 
     // The face the detector finds near `box` in the picture turned upright by `angle`, the
@@ -459,13 +459,7 @@ struct FaceFinder::Impl
             held = now;
     }
 
-    Box followedBox() const
-    {
-        const ShapeFrame& frame = held;
-        const double c = std::cos(frame.angle), s = std::sin(frame.angle);
-        return {frame.cx + frame.eyes * (boxOffsetX * c - boxOffsetY * s),
-                frame.cy + frame.eyes * (boxOffsetX * s + boxOffsetY * c), frame.eyes * boxScale};
-    }
+    Box followedBox() const { return boxOf(held); }
 
     // The face is given up; the search looks for it first where it was, at the scale of its box,
     // then begins its plan.
@@ -534,18 +528,31 @@ struct FaceFinder::Impl
         return sum;
     }
 
+    // The detector's box of a shape, from its eyes and nose as the box was anchored to them.
+    Box boxOf(const ShapeFrame& frame) const
+    {
+        const double c = std::cos(frame.angle), s = std::sin(frame.angle);
+        return {frame.cx + frame.eyes * (boxOffsetX * c - boxOffsetY * s),
+                frame.cy + frame.eyes * (boxOffsetX * s + boxOffsetY * c), frame.eyes * boxScale};
+    }
+
     // A shape whose eyes are no larger than a few pixels is no face, nor one that reaches out of
     // the picture: the predictor crowds the points it cannot see against the picture's edge, and
-    // a pose fitted to them turns the head by what is cut off.
+    // a pose fitted to them turns the head by what is cut off. It crowds them some way inside,
+    // so the face's box (brows to chin, cheek to cheek) must lie inside the picture too.
     bool inPicture(const Shape& shape) const
     {
-        if (frameOf(shape).eyes <= 2.0)
+        const ShapeFrame frame = frameOf(shape);
+        if (frame.eyes <= 2.0)
             return false;
+        const float right = float(grey.nc() - 1), bottom = float(grey.nr() - 1);
         for (const Point& p : shape) {
-            if (!(p.x >= 0 && p.y >= 0 && p.x <= float(grey.nc() - 1) && p.y <= float(grey.nr() - 1)))
+            if (!(p.x >= 0 && p.y >= 0 && p.x <= right && p.y <= bottom))
                 return false;
         }
-        return true;
+        const Box box = boxOf(frame);
+        const double half = box.size / 2;
+        return box.cx - half >= 0 && box.cy - half >= 0 && box.cx + half <= right && box.cy + half <= bottom;
     }
 
     // A shape that jumped in size or place since the last frame.
@@ -603,11 +610,11 @@ struct FaceFinder::Impl
                            ratio > 1.25) {
                     box = *detected;
                     predictUpright(box, angle, shape);
+                    anchor(box, shape);
                     if (!inPicture(shape) || !samplePatch(shape, patch)) {
                         lose();
                         return false;
                     }
-                    anchor(box, shape);
                 }
                 if (!tilted)
                     reference = patch;
@@ -622,11 +629,15 @@ struct FaceFinder::Impl
             // finds the face upright in the picture turned so.
             if (!tilted)
                 angle = frameOf(shape).angle;
-            if (!settle(box, angle, shape, tilted) || !inPicture(shape) || !samplePatch(shape, patch)) {
+            if (!settle(box, angle, shape, tilted)) {
                 lose();
                 return false;
             }
             anchor(box, shape);
+            if (!inPicture(shape) || !samplePatch(shape, patch)) {
+                lose();
+                return false;
+            }
             reference = patch;
             last = shape;
             motionX = motionY = 0;
@@ -652,9 +663,11 @@ struct FaceFinder::Impl
         if (auto near = detectNear(found, 0.0))
             found = *near;
         double angle = 0.0;
-        if (!settle(found, angle, shape, true) || !inPicture(shape) || !samplePatch(shape, reference))
+        if (!settle(found, angle, shape, true))
             return false;
         anchor(found, shape);
+        if (!inPicture(shape) || !samplePatch(shape, reference))
+            return false;
         last = shape;
         motionX = motionY = 0;
         following = true;

@@ -113,7 +113,8 @@ std::expected<ShapeModel, std::string> ShapeModel::read(const std::string& path)
         if (leaves < 2 || (std::size_t(1) << cascade.depth) != leaves)
             return broken("a tree is not full");
         cascade.splits.reserve(trees.size() * (leaves - 1));
-        cascade.leaves.reserve(trees.size() * leaves * kValues);
+        std::vector<float> moves;
+        moves.reserve(trees.size() * leaves * kValues);
         for (const dlib::impl::regression_tree& tree : trees) {
             if (tree.leaf_values.size() != leaves || tree.splits.size() != leaves - 1)
                 return broken("its trees differ in depth");
@@ -128,10 +129,17 @@ std::expected<ShapeModel, std::string> ShapeModel::read(const std::string& path)
                 for (long i = 0; i < leaf.size(); ++i) {
                     if (!finite(leaf(i)))
                         return broken("a leaf is not finite");
-                    cascade.leaves.push_back(leaf(i));
+                    moves.push_back(leaf(i));
                 }
             }
         }
+        float largest = 0;
+        for (const float move : moves)
+            largest = std::max(largest, std::abs(move));
+        cascade.leafStep = largest > 0 ? largest / 32767.0f : 1.0f;
+        cascade.leaves.reserve(moves.size());
+        for (const float move : moves)
+            cascade.leaves.push_back(std::int16_t(std::lround(move / cascade.leafStep)));
         // The file's trees are done with: the cascade is held once, not twice, while the rest
         // is read.
         std::vector<dlib::impl::regression_tree>().swap(trees);
@@ -141,8 +149,9 @@ std::expected<ShapeModel, std::string> ShapeModel::read(const std::string& path)
 }
 
 void ShapeModel::place(const GreyView& picture, const Square& square, const Levels& levels, Shape& shape,
-                       std::vector<float>& values) const
+                       Scratch& scratch) const
 {
+    std::vector<float>& values = scratch.values;
     if (picture.width < 2 || picture.height < 2)
         return;
     std::array<float, kValues> current = m_mean;
@@ -194,19 +203,34 @@ void ShapeModel::place(const GreyView& picture, const Square& square, const Leve
                 value = std::clamp((value - levels.mean) * levels.gain + 128.0f, 0.0f, 255.0f);
             values[f] = value;
         }
+        // The trees read only the feature pixels, so the leaves are found first, and summed
+        // with the next ones already on their way from memory.
         const std::size_t nodes = (std::size_t(1) << cascade.depth) - 1;
         const Split* split = cascade.splits.data();
-        const float* leaves = cascade.leaves.data();
+        const std::int16_t* leaves = cascade.leaves.data();
+        scratch.leaves.resize(cascade.trees);
         for (std::size_t tree = 0; tree < cascade.trees; ++tree, split += nodes, leaves += (nodes + 1) * kValues) {
             std::size_t node = 0;
             for (unsigned level = 0; level < cascade.depth; ++level) {
                 const Split& at = split[node];
                 node = 2 * node + (values[at.first] - values[at.second] > at.threshold ? 1 : 2);
             }
-            const float* leaf = leaves + (node - nodes) * kValues;
-            for (std::size_t i = 0; i < kValues; ++i)
-                current[i] += leaf[i];
+            scratch.leaves[tree] = leaves + (node - nodes) * kValues;
         }
+        constexpr std::size_t kAhead = 4, kLine = 64;
+        std::array<std::int32_t, kValues> sum{};
+        for (std::size_t tree = 0; tree < cascade.trees; ++tree) {
+            if (tree + kAhead < cascade.trees) {
+                const char* next = reinterpret_cast<const char*>(scratch.leaves[tree + kAhead]);
+                for (std::size_t byte = 0; byte < kValues * sizeof(std::int16_t); byte += kLine)
+                    __builtin_prefetch(next + byte);
+            }
+            const std::int16_t* leaf = scratch.leaves[tree];
+            for (std::size_t i = 0; i < kValues; ++i)
+                sum[i] += leaf[i];
+        }
+        for (std::size_t i = 0; i < kValues; ++i)
+            current[i] += float(sum[i]) * cascade.leafStep;
     }
     for (std::size_t i = 0; i < shape.size(); ++i) {
         const auto [x, y] = toPicture(current[2 * i], current[2 * i + 1]);

@@ -45,11 +45,17 @@ public:
     // file that is no such predictor is refused instead of read past its arrays.
     static std::expected<ShapeModel, std::string> read(const std::string& path);
 
+    // What a walk keeps between its steps, held by the caller so that no frame allocates.
+    struct Scratch
+    {
+        std::vector<float> values;                // the grey levels of a cascade's feature pixels
+        std::vector<const std::int16_t*> leaves;  // the leaf each of its trees ends in
+    };
+
     // The shape the predictor places in `square` of `picture` (at least 2 x 2 pixels), the
-    // pixels it reads set to `levels`; points in the picture's pixels. `values` holds the grey
-    // levels read, kept by the caller so that no frame allocates.
+    // pixels it reads set to `levels`; points in the picture's pixels.
     void place(const GreyView& picture, const Square& square, const Levels& levels, Shape& shape,
-               std::vector<float>& values) const;
+               Scratch& scratch) const;
 
 private:
     static constexpr std::size_t kValues = 2 * std::tuple_size_v<Shape>;
@@ -62,12 +68,18 @@ private:
     // One step of the cascade: its feature pixels, each an offset from one point of the mean
     // shape (in the square's units, turned and scaled with the shape so far), and its trees,
     // all `depth` levels deep and full: `(1 << depth) - 1` splits and `1 << depth` leaves each.
+    // The leaves are whole multiples of `leafStep`, a 32767th of the cascade's largest move: a
+    // walk reads a leaf of each tree, 4 MB of dlib's floats a frame, and spent most of its time
+    // waiting for them from memory. Rounded so, each leaf moves a point by less than a
+    // thousandth of a pixel otherwise; the shape differs from the floats' as much as when its
+    // box moves by a fraction of a pixel, where a tree's comparison may go the other way.
     struct Cascade
     {
         std::vector<std::uint8_t> anchors;
-        std::vector<float> offsets; // x, y of each feature pixel
-        std::vector<Split> splits;  // tree after tree
-        std::vector<float> leaves;  // tree after tree, leaf after leaf, kValues each
+        std::vector<float> offsets;        // x, y of each feature pixel
+        std::vector<Split> splits;         // tree after tree
+        std::vector<std::int16_t> leaves;  // tree after tree, leaf after leaf, kValues each
+        float leafStep = 0;
         std::size_t trees = 0;
         unsigned depth = 0;
     };
