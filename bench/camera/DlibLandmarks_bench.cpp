@@ -3,8 +3,8 @@
 // frame through the detector and the shape predictor; the steady state, where a followed box
 // stands in for the detector on most frames; a head that sways and tilts as a person's does in
 // front of a webcam; a 30 fps camera showing nobody, its frames handed over as the analysis
-// thread does (the newest one when the last is done, the others dropped); and beside them
-// decoding the same frame from JPEG alone. The goal: on average at most 25 % of one core at
+// thread does (the newest one when the last is done, the others dropped); the ten seconds after
+// a face left; and beside them decoding the same frame from JPEG alone. The goal: on average at most 25 % of one core at
 // 30 fps, and no frame dropped while the search looks for a face. Each case reports the mean,
 // the median and the 95th percentile per frame beside its goal.
 #include <benchmark/benchmark.h>
@@ -301,6 +301,40 @@ void BM_NobodyInViewAt30Fps(benchmark::State& state)
                      (dropped == 0 ? "" : " MISSED"));
 }
 BENCHMARK(BM_NobodyInViewAt30Fps)->Unit(benchmark::kMillisecond)->Iterations(900)->DenseRange(0, 1);
+
+// The ten seconds after a face left a 30 fps camera's picture: the search goes on, and the frames
+// between its steps look where the face was lost.
+void BM_AfterTheFaceLeft(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    if (!f.error.empty())
+        return state.SkipWithError(f.error.c_str());
+    const Shape& shape = shapeOf(state);
+    std::vector<double> ms;
+    long found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const mp_handle handle = f.create();
+        const bool seen = f.settle(handle, shape.frame);
+        state.ResumeTiming();
+        if (!seen) {
+            state.SkipWithError("no face found");
+            break;
+        }
+        for (int i = 0; i < 300; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            found += f.process(handle, shape.room);
+            ms.push_back(millisecondsSince(start));
+        }
+        state.PauseTiming();
+        f.library->facemeshDestroy(handle);
+        state.ResumeTiming();
+    }
+    if (found > 0)
+        return state.SkipWithError("a face was found in the empty room");
+    reportFrames(state, std::move(ms));
+}
+BENCHMARK(BM_AfterTheFaceLeft)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 1);
 
 } // namespace
 
