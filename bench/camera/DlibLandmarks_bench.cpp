@@ -4,9 +4,9 @@
 // stands in for the detector on most frames; a head that sways and tilts as a person's does in
 // front of a webcam; a 30 fps camera showing nobody, its frames handed over as the analysis
 // thread does (the newest one when the last is done, the others dropped); the ten seconds after
-// a face left; and beside them decoding the same frame from JPEG alone. The goal: on average at most 25 % of one core at
-// 30 fps, and no frame dropped while the search looks for a face. Each case reports the mean,
-// the median and the 95th percentile per frame beside its goal.
+// a face left; and beside them decoding the same frame from JPEG alone. The goal: on average at
+// most 25 % of one core at 30 fps, and no frame dropped while the search looks for a face. Each
+// case reports the mean, the median and the 95th percentile per frame beside its goal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

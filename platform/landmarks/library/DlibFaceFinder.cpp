@@ -234,8 +234,7 @@ ShapeFrame frameOf(const Shape& shape)
 // A row of `width` RGB pixels in grey. Built for the processors with AVX2 too, where the
 // compiler's loop reads the interleaved bytes four times as fast: a 720p frame in 0.17 ms
 // instead of 0.7, a fifth of what following a face cost.
-__attribute__((target_clones("avx2", "default"))) void greyRow(const std::uint8_t* rgb, unsigned char* out,
-                                                               int width)
+__attribute__((target_clones("avx2", "default"))) void greyRow(const std::uint8_t* rgb, unsigned char* out, int width)
 {
     for (int x = 0; x < width; ++x, rgb += 3)
         out[x] = static_cast<unsigned char>((77u * rgb[0] + 150u * rgb[1] + 29u * rgb[2] + 128u) >> 8);

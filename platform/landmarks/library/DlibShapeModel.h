@@ -48,8 +48,8 @@ public:
     // What a walk keeps between its steps, held by the caller so that no frame allocates.
     struct Scratch
     {
-        std::vector<float> values;                // the grey levels of a cascade's feature pixels
-        std::vector<const std::int16_t*> leaves;  // the leaf each of its trees ends in
+        std::vector<float> values;               // the grey levels of a cascade's feature pixels
+        std::vector<const std::int16_t*> leaves; // the leaf each of its trees ends in
     };
 
     // The shape the predictor places in `square` of `picture` (at least 2 x 2 pixels), the
@@ -76,9 +76,9 @@ private:
     struct Cascade
     {
         std::vector<std::uint8_t> anchors;
-        std::vector<float> offsets;        // x, y of each feature pixel
-        std::vector<Split> splits;         // tree after tree
-        std::vector<std::int16_t> leaves;  // tree after tree, leaf after leaf, kValues each
+        std::vector<float> offsets;       // x, y of each feature pixel
+        std::vector<Split> splits;        // tree after tree
+        std::vector<std::int16_t> leaves; // tree after tree, leaf after leaf, kValues each
         float leafStep = 0;
         std::size_t trees = 0;
         unsigned depth = 0;

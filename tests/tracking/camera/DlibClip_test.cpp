@@ -769,7 +769,8 @@ TEST(DlibClip, AFaceFirstSeenTiltedReadsItsTrueTiltOrIsNotFound)
     // A head first seen tilted, still, for longer than a whole search: a face the shape predictor
     // read upright, or tilted the wrong way, was found and lost every few frames.
     const double tilts[] = {30, -30, 40, -40, 47, -47, 55, -55};
-    for (const FrameShape& shape : {kFrameShapes[0], kFrameShapes[2], kFrameShapes[3], kFrameShapes[4], kFrameShapes[5]}) {
+    for (const FrameShape& shape :
+         {kFrameShapes[0], kFrameShapes[2], kFrameShapes[3], kFrameShapes[4], kFrameShapes[5]}) {
         const QSize size = shape.size;
         const QPointF middle(size.width() / 2.0, size.height() / 2.0);
         auto upright = FaceTracker::create();
@@ -908,8 +909,8 @@ TEST(DlibClip, AHeadSlidingOutThroughAnyEdgeGivesTrueValuesOrNone)
     {
         FrameShape shape;
         double tilt;
-    } cases[] = {{kFrameShapes[0], 0},   {kFrameShapes[0], 43},   {kFrameShapes[2], -43},
-                 {kFrameShapes[4], 0},   {kFrameShapes[4], -43},  {kFrameShapes[5], 43}};
+    } cases[] = {{kFrameShapes[0], 0}, {kFrameShapes[0], 43},  {kFrameShapes[2], -43},
+                 {kFrameShapes[4], 0}, {kFrameShapes[4], -43}, {kFrameShapes[5], 43}};
     for (const auto& c : cases) {
         const QSize size = c.shape.size;
         const double head = 62 * c.shape.scale, step = head / 20;
