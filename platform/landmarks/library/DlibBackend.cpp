@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <vector>
 
 #include <opencv2/calib3d.hpp>
@@ -23,6 +24,12 @@ using dlibface::Point;
 using dlibface::Shape;
 
 constexpr const char* kDefaultModel = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
+
+// A head is followed to about 60 degrees of tilt either way. Its turn and nod are read against
+// the picture's upright: as the head's own up (tilted sideways, nodded or both) nears the
+// picture's horizontal they grow wild (off by more than 100 degrees at 90), so past this tilt
+// of the head's up from the picture's no face is given.
+constexpr double kFollowedTilt = 70.0 * std::numbers::pi / 180.0;
 
 static_assert([] {
     for (std::size_t i = 0; i < kFiducials.size(); ++i) {
@@ -74,6 +81,11 @@ public:
         const double distance = cv::norm(m_translation);
         const cv::Matx33d rotation = rotationMatrix();
         const cv::Matx33d pose = rayRotation().t() * rotation;
+        // The head's up against the picture's (the generic face's y, which the camera's axes turn
+        // downwards): past the followed tilt no face is given, though the finder follows it on.
+        const cv::Vec3d up = pose * cv::Vec3d(0, -1, 0);
+        if (-up[1] < std::cos(kFollowedTilt))
+            return true;
         const double originX = focal * m_translation[0] / m_translation[2] + cx;
         const double originY = focal * m_translation[1] / m_translation[2] + cy;
         std::array<mp_landmark, kFiducials.size()> points{};

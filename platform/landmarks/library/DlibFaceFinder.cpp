@@ -1,24 +1,17 @@
 #include "landmarks/library/DlibFaceFinder.h"
 #include "landmarks/library/DlibKernels.h"
+#include "landmarks/library/DlibShapeModel.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include <dlib/serialize.h>
-
 namespace platform::landmarks::library::dlibface {
-
-class ShapeModel
-{
-public:
-    dlib::shape_predictor predictor;
-};
 
 namespace {
 
@@ -61,9 +54,26 @@ constexpr double kSimilar = 0.6;
 constexpr double kFlatPatch = 3.0;
 // A patch more than this part of which lies outside the picture: the face left it.
 constexpr double kOutsidePart = 0.3;
-// The side of the upright picture the shape predictor reads a followed face in, its box half
-// of it: fine enough that the predictor's whole-pixel points measure lids and lips finely.
-constexpr long kChipSide = 400;
+// The shape predictor learnt faces standing upright in their box: a face tilted far from the
+// box's slope gets a shape tilted too little, or the wrong way. A new face's shape is predicted
+// again in a box turned by the slope of its eyes until the slope it reads stays within this
+// many radians of the box's, at most this many times; a face whose slope does not settle so is
+// not taken.
+constexpr double kSettled = 3.0 * std::numbers::pi / 180.0;
+constexpr int kTurns = 8;
+// Beyond this slope of the box the detector, which finds faces nearly upright, must find the
+// face again in the picture turned by it: a shape turned the wrong way leaves the face tilted
+// twice as far there, where the detector finds none.
+constexpr double kTurnedBox = 5.0 * std::numbers::pi / 180.0;
+// A followed shape whose eyes turned more than this since the last frame is not believed until
+// the face is found turned so: a real head seldom tilts by so much in a camera's frame.
+constexpr double kSwing = 15.0 * std::numbers::pi / 180.0;
+// After a face is lost, every other frame between the search's steps looks where it was lost, in
+// a square this many of its boxes wide at the scale its box was confirmed at, for this many
+// frames (ten seconds of a 30 fps camera): a person who looked away or stepped out comes back
+// there. Every other, so those seconds cost a quarter more than the search alone, not two thirds.
+constexpr double kLostRegion = 2.5;
+constexpr int kLostFrames = 300;
 
 // The spread of grey levels (standard deviation) over a well-lit face's box, below which a face
 // is dim.
@@ -76,10 +86,26 @@ std::map<std::string, std::weak_ptr<const ShapeModel>>& loadedModels()
     return models;
 }
 
+// The detector's filters, in the order of its weights: a face looking ahead, one looking to
+// either side, and a face looking ahead tilted this much counter-clockwise and clockwise on the
+// screen; the slope of a tilted face's eyes is the opposite of its counter-clockwise tilt.
+constexpr unsigned long kTiltedLeftFilter = 3, kTiltedRightFilter = 4;
+constexpr double kFilterTilt = 27.0 * std::numbers::pi / 180.0;
+
 struct Box
 {
     double cx = 0, cy = 0, size = 0;
+    // The slope of the eyes of the face the detector's filter that found it finds, against the
+    // picture it read: 0, or as far as its tilted filters' either way.
+    double tilt = 0;
 };
+
+double tiltOf(const dlib::rect_detection& found)
+{
+    return found.weight_index == kTiltedLeftFilter    ? -kFilterTilt
+           : found.weight_index == kTiltedRightFilter ? kFilterTilt
+                                                      : 0.0;
+}
 
 // One step of a search: a region of the picture, read at `scale` through every level of the
 // detector's pyramid or only through a band of its finest ones.
@@ -205,6 +231,21 @@ ShapeFrame frameOf(const Shape& shape)
     return {cx, cy, std::hypot(rx - lx, ry - ly), std::atan2(ry - ly, rx - lx)};
 }
 
+// A row of `width` RGB pixels in grey. Built for the processors with AVX2 too, where the
+// compiler's loop reads the interleaved bytes four times as fast: a 720p frame in 0.17 ms
+// instead of 0.7, a fifth of what following a face cost.
+__attribute__((target_clones("avx2", "default"))) void greyRow(const std::uint8_t* rgb, unsigned char* out, int width)
+{
+    for (int x = 0; x < width; ++x, rgb += 3)
+        out[x] = static_cast<unsigned char>((77u * rgb[0] + 150u * rgb[1] + 29u * rgb[2] + 128u) >> 8);
+}
+
+// The turn from slope `b` to slope `a`, in radians within half a turn either way.
+double turnBetween(double a, double b)
+{
+    return std::remainder(a - b, 2 * std::numbers::pi);
+}
+
 } // namespace
 
 std::expected<std::shared_ptr<const ShapeModel>, std::string> loadShapeModel(const std::string& path)
@@ -215,16 +256,10 @@ std::expected<std::shared_ptr<const ShapeModel>, std::string> loadShapeModel(con
         if (auto live = found->second.lock())
             return live;
     }
-    auto model = std::make_shared<ShapeModel>();
-    try {
-        dlib::deserialize(path) >> model->predictor;
-    } catch (const std::exception& error) {
-        return std::unexpected("cannot read the shape predictor " + path + ": " + error.what());
-    }
-    if (model->predictor.num_parts() != std::tuple_size_v<Shape>)
-        return std::unexpected(path + " places " + std::to_string(model->predictor.num_parts()) +
-                               " points, not the 68 of a face shape predictor");
-    std::shared_ptr<const ShapeModel> shared = std::move(model);
+    auto model = ShapeModel::read(path);
+    if (!model)
+        return std::unexpected(model.error());
+    std::shared_ptr<const ShapeModel> shared = std::make_shared<const ShapeModel>(std::move(*model));
     models[path] = shared;
     return shared;
 }
@@ -238,17 +273,26 @@ struct FaceFinder::Impl
     Grey search;
     Grey chip;
     Detections detections;
+    ShapeModel::Scratch walk;
 
     bool following = false;
     int framesSinceSearch = kSearchEvery;
     std::vector<SearchStep> plan;
     std::size_t nextStep = 0;
+    // Where the last face was lost, while it is still looked for there (see kLostFrames), and
+    // whether the next frame between the search's steps looks there.
+    SearchStep lostStep;
+    int lostFrames = 0;
+    bool lookWhereLost = false;
     int framesSinceConfirm = 0;
     int misses = 0;
     // The detector's box in the frame of the shape it gave: its size and its centre's offset in
     // eye distances, turned with the eyes.
     double boxScale = 0, boxOffsetX = 0, boxOffsetY = 0;
     Shape last{};
+    // How far a moving face moved between the last two frames, in pixels: the box moves on by as
+    // much, so that it does not lag the face.
+    double motionX = 0, motionY = 0;
     // Where the followed box is, from a recent shape (see hold).
     ShapeFrame held;
     // The confirmed patch, less its mean and scaled to unit length, and the one of this frame.
@@ -264,14 +308,13 @@ struct FaceFinder::Impl
             framesSinceSearch = kSearchEvery;
             plan = searchPlan(width, height);
             nextStep = 0;
+            lostFrames = 0;
         }
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* in = rgb + std::size_t(y) * std::size_t(width) * 3;
-            unsigned char* out = &grey[y][0];
-            for (int x = 0; x < width; ++x, in += 3)
-                out[x] = static_cast<unsigned char>((77u * in[0] + 150u * in[1] + 29u * in[2] + 128u) >> 8);
-        }
+        for (int y = 0; y < height; ++y)
+            greyRow(rgb + std::size_t(y) * std::size_t(width) * 3, &grey[y][0], width);
     }
+
+    GreyView view() const { return {&grey[0][0], grey.nc(), grey.nc(), grey.nr()}; }
 
     // The best face one step of a search finds.
     std::optional<Box> detect(const SearchStep& step)
@@ -288,11 +331,10 @@ struct FaceFinder::Impl
         if (detections.empty())
             return std::nullopt;
         const double sx = double(search.nc()) / width, sy = double(search.nr()) / height;
-        const auto best = std::max_element(detections.begin(), detections.end(),
-                                           [](const auto& a, const auto& b) { return a.first < b.first; });
-        const dlib::rectangle& box = best->second;
+        const auto best = std::max_element(detections.begin(), detections.end());
+        const dlib::rectangle& box = best->rect;
         return Box{l + (box.left() + box.right() + 1) / 2.0 / sx, t + (box.top() + box.bottom() + 1) / 2.0 / sy,
-                   (box.width() / sx + box.height() / sy) / 2.0};
+                   (box.width() / sx + box.height() / sy) / 2.0, tiltOf(*best)};
     }
 
     // The part of the picture around `box` turned by `angle` (the slope of the eyes), so a tilted
@@ -306,51 +348,41 @@ struct FaceFinder::Impl
     }
 
     // The shape predictor compares differences of grey levels with thresholds learnt from well-lit
-    // faces, so a dim face reads as a differently shaped one: its chip's contrast is stretched to
-    // a well-lit face's. Only the differences matter, so the face's mean goes to mid-grey, where
-    // the stretch clips least. A face lit well enough is left as it is.
-    void stretchDim(const dlib::rectangle& face)
+    // faces, so a dim face reads as a differently shaped one: the grey levels it reads are
+    // stretched to a well-lit face's contrast, measured over the face's square. Only the
+    // differences matter, so the face's mean goes to mid-grey, where the stretch clips least. A
+    // face lit well enough is read as it is.
+    Levels levelsIn(const Square& square) const
     {
-        const dlib::rectangle inside = face.intersect(dlib::get_rect(chip));
-        if (inside.is_empty())
-            return;
+        constexpr int kSamples = 32;
+        const GreyView picture = view();
+        const double c = std::cos(square.angle) * square.side / kSamples;
+        const double s = std::sin(square.angle) * square.side / kSamples;
         double sum = 0, squares = 0;
-        for (long y = inside.top(); y <= inside.bottom(); ++y) {
-            for (long x = inside.left(); x <= inside.right(); ++x) {
-                const double value = chip[y][x];
+        for (int row = 0; row < kSamples; ++row) {
+            for (int column = 0; column < kSamples; ++column) {
+                const double u = column - (kSamples - 1) / 2.0, v = row - (kSamples - 1) / 2.0;
+                const long x = std::lround(square.cx + u * c - v * s), y = std::lround(square.cy + u * s + v * c);
+                const double value = x >= 0 && y >= 0 && x < picture.width && y < picture.height
+                                         ? picture.pixels[y * picture.stride + x]
+                                         : 0.0;
                 sum += value;
                 squares += value * value;
             }
         }
-        const double n = double(inside.area());
+        const double n = double(kSamples * kSamples);
         const double mean = sum / n, deviation = std::sqrt(std::max(0.0, squares / n - mean * mean));
         if (deviation >= kLitContrast || deviation <= 0)
-            return;
-        const double gain = kLitContrast / deviation;
-        for (long y = 0; y < chip.nr(); ++y) {
-            for (long x = 0; x < chip.nc(); ++x)
-                chip[y][x] =
-                    static_cast<unsigned char>(std::clamp(std::lround((chip[y][x] - mean) * gain + 128), 0L, 255L));
-        }
+            return {};
+        return {float(mean), float(kLitContrast / deviation)};
     }
 
-    // The shape in `box` of a head whose eyes slope by `angle`, placed upright, where the
-    // predictor knows faces.
+    // The shape in `box` of a head whose eyes slope by `angle`, read in the box turned with them
+    // so the head stands upright in it, where the predictor knows faces.
     void predictUpright(const Box& box, double angle, Shape& shape)
     {
-        const double side = 2.0 * box.size;
-        const long cells = kChipSide;
-        const dlib::chip_details details = uprightChip(box, angle, side, cells);
-        const double scale = double(cells) / side, middle = (cells - 1) / 2.0, half = box.size * scale / 2.0;
-        const dlib::rectangle rect(std::lround(middle - half), std::lround(middle - half), std::lround(middle + half),
-                                   std::lround(middle + half));
-        stretchDim(rect);
-        const dlib::full_object_detection found = placeShape(model->predictor, chip, rect);
-        const dlib::point_transform_affine back = dlib::inv(dlib::get_mapping_to_chip(details));
-        for (unsigned long i = 0; i < found.num_parts() && i < shape.size(); ++i) {
-            const dlib::dpoint at = back(dlib::dpoint(found.part(i)));
-            shape[i] = {float(at.x()), float(at.y())};
-        }
+        const Square square{box.cx, box.cy, box.size, angle};
+        model->place(view(), square, levelsIn(square), shape, walk);
     }
 
     // The face the detector finds near `box` in the picture turned upright by `angle`, the
@@ -369,12 +401,46 @@ struct FaceFinder::Impl
             return dlib::dpoint((r.left() + r.right()) / 2.0, (r.top() + r.bottom()) / 2.0);
         };
         const auto nearest = std::min_element(detections.begin(), detections.end(), [&](const auto& a, const auto& b) {
-            return dlib::length(centre(a.second) - dlib::dpoint(middle, middle)) <
-                   dlib::length(centre(b.second) - dlib::dpoint(middle, middle));
+            return dlib::length(centre(a.rect) - dlib::dpoint(middle, middle)) <
+                   dlib::length(centre(b.rect) - dlib::dpoint(middle, middle));
         });
-        const dlib::dpoint at = dlib::inv(dlib::get_mapping_to_chip(details))(centre(nearest->second));
-        const double size = (nearest->second.width() + nearest->second.height()) / 2.0 * side / double(cells);
-        return Box{at.x(), at.y(), size};
+        const dlib::dpoint at = dlib::inv(dlib::get_mapping_to_chip(details))(centre(nearest->rect));
+        const double size = (nearest->rect.width() + nearest->rect.height()) / 2.0 * side / double(cells);
+        return Box{at.x(), at.y(), size, tiltOf(*nearest)};
+    }
+
+    // The shape of the face in `box`, read at the slope of its own eyes: predicted in the box
+    // turned by the slope the detector's filter saw the face at, then again turned by the slope
+    // the shape read, until the two agree; `angle` becomes that slope. The detector must then
+    // find the face near the box standing upright (found by a filter for untilted faces) in the
+    // picture turned by it, unless it already did so (`detectedAtAngle`: the box was found in
+    // the picture turned by `angle`) and the slope stayed there: a shape turned the wrong way,
+    // or one the predictor placed upright on a tilted face, leaves the face tilted there. False,
+    // and the shape is no face, when the slope does not settle or is not confirmed so.
+    bool settle(Box& box, double& angle, Shape& shape, bool detectedAtAngle)
+    {
+        std::optional<double> confirmedAt;
+        if (detectedAtAngle && box.tilt == 0)
+            confirmedAt = angle;
+        angle += box.tilt;
+        box.tilt = 0;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            predictUpright(box, angle, shape);
+            const double slope = frameOf(shape).angle;
+            if (std::abs(turnBetween(slope, angle)) > kSettled) {
+                angle = slope;
+                continue;
+            }
+            if (confirmedAt && std::abs(turnBetween(angle, *confirmedAt)) <= kTurnedBox)
+                return true;
+            // Read again in the detector's box, which moves the points a little.
+            const std::optional<Box> upright = detectNear(box, angle);
+            if (!upright || upright->tilt != 0)
+                return false;
+            box = *upright;
+            confirmedAt = angle;
+        }
+        return false;
     }
 
     void anchor(const Box& box, const Shape& shape)
@@ -401,19 +467,21 @@ struct FaceFinder::Impl
             held = now;
     }
 
-    Box followedBox() const
-    {
-        const ShapeFrame& frame = held;
-        const double c = std::cos(frame.angle), s = std::sin(frame.angle);
-        return {frame.cx + frame.eyes * (boxOffsetX * c - boxOffsetY * s),
-                frame.cy + frame.eyes * (boxOffsetX * s + boxOffsetY * c), frame.eyes * boxScale};
-    }
+    Box followedBox() const { return boxOf(held); }
 
+    // The face is given up; the search looks for it first where it was, at the scale of its box,
+    // then begins its plan.
     void lose()
     {
         following = false;
-        framesSinceSearch = kSearchEvery;
         nextStep = 0;
+        const Box box = followedBox();
+        const double half = kLostRegion * box.size / 2;
+        lostStep = {std::lround(box.cx - half), std::lround(box.cy - half),       std::lround(box.cx + half),
+                    std::lround(box.cy + half), kDetectorFace / (0.7 * box.size), false};
+        lostFrames = box.size > 0 ? kLostFrames : 0;
+        lookWhereLost = true;
+        framesSinceSearch = kSearchEvery - 1;
     }
 
     // The patch under a shape into `out`, less its mean and scaled to unit length; false when
@@ -469,27 +537,31 @@ struct FaceFinder::Impl
         return sum;
     }
 
+    // The detector's box of a shape, from its eyes and nose as the box was anchored to them.
+    Box boxOf(const ShapeFrame& frame) const
+    {
+        const double c = std::cos(frame.angle), s = std::sin(frame.angle);
+        return {frame.cx + frame.eyes * (boxOffsetX * c - boxOffsetY * s),
+                frame.cy + frame.eyes * (boxOffsetX * s + boxOffsetY * c), frame.eyes * boxScale};
+    }
+
     // A shape whose eyes are no larger than a few pixels is no face, nor one that reaches out of
-    // the picture where the head's pose is read from it (the outline beside the eyes, the nose
-    // and the eyes): the predictor crowds the points it cannot see against the picture's edge,
-    // and a pose fitted to them turns the head by what is cut off.
+    // the picture: the predictor crowds the points it cannot see against the picture's edge, and
+    // a pose fitted to them turns the head by what is cut off. It crowds them some way inside,
+    // so the face's box (brows to chin, cheek to cheek) must lie inside the picture too.
     bool inPicture(const Shape& shape) const
     {
-        if (frameOf(shape).eyes <= 2.0)
+        const ShapeFrame frame = frameOf(shape);
+        if (frame.eyes <= 2.0)
             return false;
-        auto inside = [&](int i) {
-            const Point& p = shape[std::size_t(i)];
-            return p.x >= 0 && p.y >= 0 && p.x <= float(grey.nc() - 1) && p.y <= float(grey.nr() - 1);
-        };
-        for (const int i : {0, 2, 14, 16}) {
-            if (!inside(i))
+        const float right = float(grey.nc() - 1), bottom = float(grey.nr() - 1);
+        for (const Point& p : shape) {
+            if (!(p.x >= 0 && p.y >= 0 && p.x <= right && p.y <= bottom))
                 return false;
         }
-        for (int i = 27; i <= 47; ++i) {
-            if (!inside(i))
-                return false;
-        }
-        return true;
+        const Box box = boxOf(frame);
+        const double half = box.size / 2;
+        return box.cx - half >= 0 && box.cy - half >= 0 && box.cx + half <= right && box.cy + half <= bottom;
     }
 
     // A shape that jumped in size or place since the last frame.
@@ -503,13 +575,35 @@ struct FaceFinder::Impl
     bool follow(Shape& shape)
     {
         Box box = followedBox();
-        const double angle = held.angle;
+        box.cx += motionX;
+        box.cy += motionY;
+        double angle = held.angle;
         predictUpright(box, angle, shape);
+        // A face that moved a little since the last frame is read again in the box moved as far
+        // as its shape: the predictor's points lag a box that lags the face, and the pose fitted
+        // to them turns the head (by 20 to 30 degrees for a small face crossing a 720p picture in
+        // three seconds). A shape that jumped is no guide: the detector looks near the box.
+        const ShapeFrame expected = frameOf(last);
+        double shiftX = 0, shiftY = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const ShapeFrame now = frameOf(shape);
+            const double dx = now.cx - (expected.cx + motionX + shiftX), dy = now.cy - (expected.cy + motionY + shiftY);
+            const double moved = std::hypot(dx, dy);
+            if (moved <= 0.1 * expected.eyes || moved > 0.5 * expected.eyes)
+                break;
+            shiftX += dx;
+            shiftY += dy;
+            box.cx += dx;
+            box.cy += dy;
+            predictUpright(box, angle, shape);
+        }
         const bool seen = inPicture(shape) && samplePatch(shape, patch);
         if (!seen) {
             lose();
             return false;
         }
+        // The detector saw the face tilted in the picture turned by the followed slope.
+        bool tilted = false;
         const bool doubtful = jumped(shape) || similarity() < kSimilar;
         if (doubtful || ++framesSinceConfirm >= kConfirmEvery) {
             framesSinceConfirm = 0;
@@ -518,57 +612,101 @@ struct FaceFinder::Impl
                 // The followed box stays while the detector agrees with it, so the points do not
                 // jump with the detector's coarser boxes.
                 const double ratio = detected->size / box.size;
-                if (std::hypot(detected->cx - box.cx, detected->cy - box.cy) > 0.25 * box.size || ratio < 0.8 ||
-                    ratio > 1.25) {
+                if (detected->tilt != 0) {
+                    tilted = true;
+                    box = *detected;
+                } else if (std::hypot(detected->cx - box.cx, detected->cy - box.cy) > 0.25 * box.size || ratio < 0.8 ||
+                           ratio > 1.25) {
                     box = *detected;
                     predictUpright(box, angle, shape);
+                    anchor(box, shape);
                     if (!inPicture(shape) || !samplePatch(shape, patch)) {
                         lose();
                         return false;
                     }
-                    anchor(box, shape);
                 }
-                reference = patch;
+                if (!tilted)
+                    reference = patch;
             } else if (doubtful || ++misses >= kMissesBeforeLost) {
                 lose();
                 return false;
             }
         }
+        if (tilted || std::abs(turnBetween(frameOf(shape).angle, frameOf(last).angle)) > kSwing) {
+            // Tilted otherwise than the box, or turned further than a head does between two
+            // frames: not published until the shape settles at its new slope and the detector
+            // finds the face upright in the picture turned so.
+            if (!tilted)
+                angle = frameOf(shape).angle;
+            if (!settle(box, angle, shape, tilted)) {
+                lose();
+                return false;
+            }
+            anchor(box, shape);
+            if (!inPicture(shape) || !samplePatch(shape, patch)) {
+                lose();
+                return false;
+            }
+            reference = patch;
+            last = shape;
+            motionX = motionY = 0;
+            framesSinceConfirm = 0;
+            misses = 0;
+            return false;
+        }
         hold(shape);
+        const ShapeFrame now = frameOf(shape), before = frameOf(last);
+        const bool moving = std::hypot(now.cx - before.cx, now.cy - before.cy) > 0.1 * now.eyes;
+        motionX = moving ? now.cx - before.cx : 0;
+        motionY = moving ? now.cy - before.cy : 0;
         last = shape;
         return true;
     }
 
-    // One step of the search, every few frames: a frame never waits for the whole of it.
-    bool searchStep(Shape& shape)
+    // A face the search found, taken once its shape settles at the slope of its eyes.
+    bool firstSight(Box found, Shape& shape)
     {
-        if (framesSinceSearch < kSearchEvery) {
-            ++framesSinceSearch;
-            return false;
-        }
-        framesSinceSearch = 1;
-        if (plan.empty())
-            return false;
-        const SearchStep& step = plan[nextStep];
-        nextStep = (nextStep + 1) % plan.size();
-        std::optional<Box> found = detect(step);
-        if (!found)
-            return false;
         // The box the face is followed by comes from the look its confirmations take, whatever
         // scale the step read it at: the shape predictor's points move with its box, and the
         // same face would read differently with each step that may find it.
-        if (auto near = detectNear(*found, 0.0))
-            found = near;
-        predictUpright(*found, 0.0, shape);
+        if (auto near = detectNear(found, 0.0))
+            found = *near;
+        double angle = 0.0;
+        if (!settle(found, angle, shape, true))
+            return false;
+        anchor(found, shape);
         if (!inPicture(shape) || !samplePatch(shape, reference))
             return false;
-        anchor(*found, shape);
         last = shape;
+        motionX = motionY = 0;
         following = true;
         nextStep = 0;
+        lostFrames = 0;
         framesSinceConfirm = 0;
         misses = 0;
         return true;
+    }
+
+    // One step of the search, every few frames: a frame never waits for the whole of it. For a
+    // while after a face was lost, every other frame between them looks where it was.
+    bool searchStep(Shape& shape)
+    {
+        std::optional<Box> found;
+        if (framesSinceSearch < kSearchEvery) {
+            ++framesSinceSearch;
+            if (lostFrames > 0 && lookWhereLost)
+                found = detect(lostStep);
+            lookWhereLost = !lookWhereLost;
+        } else {
+            framesSinceSearch = 1;
+            if (!plan.empty()) {
+                found = detect(plan[nextStep]);
+                nextStep = (nextStep + 1) % plan.size();
+            }
+        }
+        if (lostFrames > 0)
+            --lostFrames;
+        return found && firstSight(*found, shape);
     }
 };
 

@@ -7,9 +7,12 @@
 #include <string>
 
 // Faces in real pictures through dlib: its frontal face detector finds a face, the 68-point
-// shape predictor places the points on every frame in a box that follows the last shape. Without
-// a face, the search reads a part of the picture every other frame, so no frame waits for the
-// whole of it. Only this header's source and DlibKernels.cpp see dlib, whose headers are heavy.
+// shape predictor places the points on every frame in a box that follows the last shape, turned
+// with the eyes. A new face is taken once its shape settles at the slope of its own eyes and the
+// detector finds it upright in the picture turned so. Without a face, the search reads a part of
+// the picture every other frame, so no frame waits for the whole of it, and for a while after a
+// face was lost the frames between look where it was. Only this header's source,
+// DlibShapeModel.cpp and DlibKernels.cpp see dlib, whose headers are heavy.
 namespace platform::landmarks::library::dlibface {
 
 struct Point
@@ -38,7 +41,8 @@ public:
     FaceFinder& operator=(const FaceFinder&) = delete;
 
     // One frame of tightly packed 24-bit RGB. True with `shape` filled when a face is seen. A face
-    // that has just come into view is found within one whole search, a few dozen frames.
+    // that has just come into view is found within one whole search, a few dozen frames; one
+    // that comes back where it was lost, within a few.
     bool find(const std::uint8_t* rgb, int width, int height, Shape& shape);
 
     // The last frame in 8-bit grey: width() x height() bytes, rows `greyStride()` bytes apart.

@@ -9,12 +9,6 @@ void detectFaces(Detector& detector, const Grey& picture, Detections& found)
     detector(picture, found, 0.0);
 }
 
-dlib::full_object_detection placeShape(const dlib::shape_predictor& predictor, const Grey& picture,
-                                       const dlib::rectangle& box)
-{
-    return predictor(picture, box);
-}
-
 void resizePart(const Grey& from, const dlib::rectangle& part, Grey& to)
 {
     dlib::resize_image(dlib::sub_image(from, part), to);

@@ -1,14 +1,19 @@
 // The dlib back-end on real photographs that Debian ships (OpenCV's example pictures): the
 // portrait's face and its pose, the same picture turned, mirrored and made small, the same
-// picture again and again, a picture without a face and a black frame; and the configurations
-// that name its model.
+// picture again and again, a picture without a face and a black frame; the configurations
+// that name its model, and model files that are no shape predictor a walk can follow.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <dlib/image_processing/shape_predictor.h>
+#include <dlib/serialize.h>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -313,6 +318,130 @@ TEST(DlibBackend, ConfigurationsNamingTheModel)
     ASSERT_EQ(library().facemeshCreate(&config, &handle), 0);
     EXPECT_STREQ(library().lastWarning(), "");
     library().facemeshDestroy(handle);
+}
+
+// The parts of a shape predictor's file, as dlib's trainer writes them, one cascade at a time.
+struct PredictorFile
+{
+    int version = 1;
+    dlib::matrix<float, 0, 1> mean;
+    std::vector<std::vector<dlib::impl::regression_tree>> forests;
+    std::vector<std::vector<unsigned long>> anchors;
+    std::vector<std::vector<dlib::vector<float, 2>>> deltas;
+
+    // A small predictor a walk can follow: 68 points on a ring, one cascade of two trees a
+    // level deep comparing two feature pixels.
+    static PredictorFile valid()
+    {
+        PredictorFile file;
+        file.mean.set_size(136);
+        for (long i = 0; i < 68; ++i) {
+            file.mean(2 * i) = float(0.5 + 0.3 * std::cos(i * 2 * std::numbers::pi / 68));
+            file.mean(2 * i + 1) = float(0.5 + 0.3 * std::sin(i * 2 * std::numbers::pi / 68));
+        }
+        dlib::impl::regression_tree tree;
+        tree.splits.push_back({0, 1, 4.0f});
+        dlib::matrix<float, 0, 1> move(136);
+        move = 0.001f;
+        tree.leaf_values = {move, -move};
+        file.forests = {{tree, tree}};
+        file.anchors = {{30, 40}};
+        file.deltas = {{dlib::vector<float, 2>(0.01f, 0), dlib::vector<float, 2>(0, 0.01f)}};
+        return file;
+    }
+
+    std::string bytes() const
+    {
+        std::ostringstream out;
+        dlib::serialize(version, out);
+        dlib::serialize(mean, out);
+        dlib::serialize(forests, out);
+        dlib::serialize(anchors, out);
+        dlib::serialize(deltas, out);
+        return out.str();
+    }
+};
+
+TEST(DlibBackend, ModelFilesThatLieAreRefusedWithTheirFault)
+{
+    // A shape predictor's file comes from the user's disk: one whose trees compare pixels it has
+    // not got, or hang them on points it does not place, would be walked past its arrays.
+    using Edit = std::function<void(PredictorFile&)>;
+    const struct
+    {
+        const char* name;
+        Edit edit;
+        const char* says; // in the error; none for a file that is taken
+    } cases[] = {
+        {"a well-formed predictor", [](PredictorFile&) {}, nullptr},
+        {"another version", [](PredictorFile& f) { f.version = 2; }, "unknown version 2"},
+        {"five points", [](PredictorFile& f) { f.mean.set_size(10); }, "places 5 points"},
+        {"no cascade", [](PredictorFile& f) { f.forests.clear(); }, "its cascades do not match"},
+        {"a split past the feature pixels", [](PredictorFile& f) { f.forests[0][1].splits[0].idx2 = 2; },
+         "a split compares no feature pixel"},
+        {"a feature pixel on point 68", [](PredictorFile& f) { f.anchors[0][1] = 68; },
+         "a feature pixel hangs on no point"},
+        {"fewer offsets than feature pixels", [](PredictorFile& f) { f.deltas[0].pop_back(); },
+         "its feature pixels do not match"},
+        {"a tree of three leaves",
+         [](PredictorFile& f) {
+             for (auto& tree : f.forests[0])
+                 tree.leaf_values.push_back(tree.leaf_values[0]);
+         },
+         "a tree is not full"},
+        {"trees of two depths",
+         [](PredictorFile& f) {
+             auto& deeper = f.forests[0][1];
+             deeper.splits.resize(3, deeper.splits[0]);
+             deeper.leaf_values.resize(4, deeper.leaf_values[0]);
+         },
+         "its trees differ in depth"},
+        {"a leaf of 67 points", [](PredictorFile& f) { f.forests[0][0].leaf_values[1].set_size(134); },
+         "a leaf moves another number of points"},
+        {"a leaf that is not a number",
+         [](PredictorFile& f) { f.forests[0][0].leaf_values[0](7) = std::numeric_limits<float>::quiet_NaN(); },
+         "a leaf is not finite"},
+        {"an infinite threshold",
+         [](PredictorFile& f) { f.forests[0][0].splits[0].thresh = std::numeric_limits<float>::infinity(); },
+         "a split compares no feature pixel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PredictorFile file = PredictorFile::valid();
+        c.edit(file);
+        const std::string model = writeConfiguration("lying.dat", file.bytes());
+        const std::string path = writeConfiguration("lying.task", "backend = dlib\nmodel = " + model + "\n");
+        const mp_facemesh_config config{path.c_str(), 1, 0.5f, 0.75f, 1, 1};
+        mp_handle handle = 0;
+        const int result = library().facemeshCreate(&config, &handle);
+        if (!c.says) {
+            ASSERT_EQ(result, 0) << library().lastError();
+            // Walked on a face, it places a shape, however wrong, and nothing else.
+            const cv::Mat portrait = photograph("messi5.jpg");
+            for (int frame = 0; !portrait.empty() && frame < DlibFace::kWholeSearch; ++frame)
+                ASSERT_EQ(library().facemeshProcess(handle, portrait.data, portrait.cols, portrait.rows), 0);
+        } else {
+            EXPECT_NE(result, 0);
+            const std::string said = library().lastError();
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        }
+        if (handle)
+            library().facemeshDestroy(handle);
+    }
+    // A file cut short anywhere is refused too.
+    const std::string whole = PredictorFile::valid().bytes();
+    for (const std::size_t length : {std::size_t(3), whole.size() / 3, whole.size() / 2, whole.size() - 5}) {
+        SCOPED_TRACE(length);
+        const std::string model = writeConfiguration("short.dat", whole.substr(0, length));
+        const std::string path = writeConfiguration("short.task", "backend = dlib\nmodel = " + model + "\n");
+        const mp_facemesh_config config{path.c_str(), 1, 0.5f, 0.75f, 1, 1};
+        mp_handle handle = 0;
+        EXPECT_NE(library().facemeshCreate(&config, &handle), 0);
+        EXPECT_NE(std::string(library().lastError()).find("cannot read the shape predictor"), std::string::npos)
+            << library().lastError();
+        if (handle)
+            library().facemeshDestroy(handle);
+    }
 }
 
 } // namespace

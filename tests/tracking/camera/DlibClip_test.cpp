@@ -64,9 +64,9 @@ QString dlibTask()
     if (!QFile::exists(kModel))                                                                  \
     GTEST_SKIP() << "the face shape predictor is missing: install the package libdlib-data"
 
-// The portrait's head made twice as large in a width x height picture, turned counter-clockwise
-// by `roll` degrees about itself and placed at `at`.
-QImage placedHead(const QImage& portrait, int width, int height, double roll, QPointF at)
+// The portrait's head made `scale` times as large (62 pixels wide at 1) in a width x height
+// picture, turned counter-clockwise by `roll` degrees about itself and placed at `at`.
+QImage placedHead(const QImage& portrait, int width, int height, double roll, QPointF at, double scale = 2.0)
 {
     QImage frame(width, height, QImage::Format_RGB888);
     frame.fill(Qt::black);
@@ -75,7 +75,7 @@ QImage placedHead(const QImage& portrait, int width, int height, double roll, QP
     const QPointF head(245, 112); // in the 548 x 342 portrait
     painter.translate(at);
     painter.rotate(-roll);
-    painter.scale(2.0, 2.0);
+    painter.scale(scale, scale);
     painter.translate(-head);
     painter.drawImage(QPointF(0, 0), portrait);
     return frame;
@@ -724,6 +724,278 @@ TEST(DlibClip, WithNobodyInViewTheSearchHoldsNoFrameBack)
     // Nobody was found, and the face source said so.
     ASSERT_FALSE(published.isEmpty());
     EXPECT_EQ(published.last().first().value<SourceParameters>().value(QStringLiteral("FaceFound")), 0.0f);
+}
+
+// The angles the tracker reads for a still frame, once found: the mean of four frames.
+struct Angles
+{
+    double yaw = 0, pitch = 0, roll = 0;
+};
+
+std::optional<Angles> stillAngles(FaceTracker& tracker, const QImage& frame)
+{
+    if (!settle(tracker, frame).found)
+        return std::nullopt;
+    Angles angles;
+    for (int i = 0; i < 4; ++i) {
+        const Reading reading = read(tracker, frame);
+        if (!reading.found)
+            return std::nullopt;
+        angles.yaw += reading.values[FaceParameters::Yaw] / 4;
+        angles.pitch += reading.values[FaceParameters::Pitch] / 4;
+        angles.roll += reading.values[FaceParameters::Roll] / 4;
+    }
+    return angles;
+}
+
+// The frame shapes a webcam sends, each with the head at a webcam's size and a far one's.
+struct FrameShape
+{
+    QSize size;
+    double scale; // of the portrait's head, 62 pixels wide at 1
+};
+const FrameShape kFrameShapes[] = {{{640, 480}, 2.0}, {{640, 480}, 3.5},  {{640, 360}, 2.0},
+                                   {{480, 480}, 2.5}, {{1280, 720}, 2.0}, {{1280, 720}, 4.0}};
+
+// How far from the true tilt a found face's roll may read: the fit's own unrest, well short of
+// the tens of degrees of a shape placed upright on a tilted face.
+constexpr double kTrueTilt = 5.0;
+
+TEST(DlibClip, AFaceFirstSeenTiltedReadsItsTrueTiltOrIsNotFound)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    LandmarkProgram program(dlibTask());
+    // A head first seen tilted, still, for longer than a whole search: a face the shape predictor
+    // read upright, or tilted the wrong way, was found and lost every few frames.
+    const double tilts[] = {30, -30, 40, -40, 47, -47, 55, -55};
+    for (const FrameShape& shape :
+         {kFrameShapes[0], kFrameShapes[2], kFrameShapes[3], kFrameShapes[4], kFrameShapes[5]}) {
+        const QSize size = shape.size;
+        const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+        auto upright = FaceTracker::create();
+        const auto base =
+            stillAngles(*upright, placedHead(portrait, size.width(), size.height(), 0, middle, shape.scale));
+        ASSERT_TRUE(base) << size.width() << "x" << size.height();
+        for (const double tilt : tilts) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << "x" << size.height() << ", head at " << shape.scale << ", tilted " << tilt);
+            const QImage frame = placedHead(portrait, size.width(), size.height(), tilt, middle, shape.scale);
+            auto tracker = FaceTracker::create();
+            std::optional<int> first;
+            for (int i = 0; i < kWholeSearch + 20; ++i) {
+                const Reading reading = read(*tracker, frame);
+                if (reading.found) {
+                    EXPECT_NEAR(reading.values[FaceParameters::Roll] - base->roll, tilt, kTrueTilt) << "frame " << i;
+                    if (!first)
+                        first = i;
+                } else if (first) {
+                    ADD_FAILURE() << "found on frame " << *first << ", lost on frame " << i;
+                    break;
+                }
+            }
+            // As far as the detector's tilted filters reach, the face is found.
+            if (std::abs(tilt) <= 30) {
+                EXPECT_TRUE(first);
+            }
+        }
+    }
+}
+
+TEST(DlibClip, AHeadCutFromOneTiltToAnotherReadsOneOrTheOther)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    LandmarkProgram program(dlibTask());
+    // A cut in the camera's picture (or a head thrown over in one frame): the followed box is
+    // turned the old way on a face turned the new way, where the predictor reads anything.
+    const struct
+    {
+        double from, to;
+    } cuts[] = {{30, -30}, {-30, 30}, {0, 30}, {0, -30}, {0, 40}, {0, -40}, {40, -20}, {-45, 15}};
+    for (const FrameShape& shape : {kFrameShapes[0], kFrameShapes[4]}) {
+        const QSize size = shape.size;
+        const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+        auto upright = FaceTracker::create();
+        const auto base =
+            stillAngles(*upright, placedHead(portrait, size.width(), size.height(), 0, middle, shape.scale));
+        ASSERT_TRUE(base);
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << "x" << size.height() << ", cut from " << cut.from << " to " << cut.to);
+            auto tracker = FaceTracker::create();
+            // Tilted from upright to where the cut begins, as a head tilts.
+            ASSERT_TRUE(
+                settle(*tracker, placedHead(portrait, size.width(), size.height(), 0, middle, shape.scale)).found);
+            for (double tilt = 0; std::abs(tilt) < std::abs(cut.from); tilt += cut.from > 0 ? 2 : -2)
+                read(*tracker, placedHead(portrait, size.width(), size.height(), tilt, middle, shape.scale));
+            std::vector<std::pair<double, Reading>> readings;
+            for (int i = 0; i < 10; ++i)
+                readings.emplace_back(cut.from, read(*tracker, placedHead(portrait, size.width(), size.height(),
+                                                                          cut.from, middle, shape.scale)));
+            ASSERT_TRUE(readings.back().second.found);
+            const QImage after = placedHead(portrait, size.width(), size.height(), cut.to, middle, shape.scale);
+            std::optional<int> again;
+            for (int i = 0; i < 40; ++i) {
+                readings.emplace_back(cut.to, read(*tracker, after));
+                if (!again && readings.back().second.found)
+                    again = i;
+            }
+            for (std::size_t i = 0; i < readings.size(); ++i) {
+                const auto& [tilt, reading] = readings[i];
+                if (reading.found) {
+                    EXPECT_NEAR(reading.values[FaceParameters::Roll] - base->roll, tilt, kTrueTilt) << "frame " << i;
+                }
+            }
+            // Found again with its new tilt by the detector's look near it or the search that
+            // looks where it was lost, within a few frames, as far as the detector's tilted
+            // filters reach.
+            if (std::abs(cut.to) <= 30) {
+                ASSERT_TRUE(again);
+                EXPECT_LE(*again, 6);
+            }
+        }
+    }
+}
+
+TEST(DlibClip, AFaceBackInViewIsFoundWithinAFewFramesOnEveryFrameShape)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    LandmarkProgram program(dlibTask());
+    // A person who stepped out of view for a second and came back where they were: the face as
+    // small as the search finds (its coarsest band alone), one in between and one as large as a
+    // webcam's, towards either side of the picture.
+    constexpr int kAway = 30, kBack = 5;
+    const QSize sizes[] = {{640, 480}, {640, 360}, {480, 480}, {1280, 720}};
+    for (const QSize& size : sizes) {
+        QImage empty(size, QImage::Format_RGB888);
+        empty.fill(Qt::black);
+        for (const auto& [share, at] : {std::pair{0.14, QPointF(0.3, 0.6)}, std::pair{0.22, QPointF(0.7, 0.4)},
+                                        std::pair{0.4, QPointF(0.45, 0.5)}, std::pair{0.14, QPointF(0.75, 0.3)}}) {
+            const double scale = share * std::min(size.width(), size.height()) / 62.0;
+            {
+                SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << ", head at " << scale
+                                                << " at " << at.x() << ", " << at.y());
+                const QImage frame = placedHead(portrait, size.width(), size.height(), 0,
+                                                QPointF(at.x() * size.width(), at.y() * size.height()), scale);
+                auto tracker = FaceTracker::create();
+                ASSERT_TRUE(settle(*tracker, frame).found);
+                for (int i = 0; i < 10; ++i)
+                    ASSERT_TRUE(read(*tracker, frame).found) << i;
+                for (int i = 0; i < kAway; ++i)
+                    ASSERT_FALSE(read(*tracker, empty).found) << i;
+                int back = 0;
+                while (back < kWholeSearch && !read(*tracker, frame).found)
+                    ++back;
+                EXPECT_LT(back, kBack) << "found again on the frame " << back << " after it came back";
+            }
+        }
+    }
+}
+
+TEST(DlibClip, AHeadSlidingOutThroughAnyEdgeGivesTrueValuesOrNone)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    LandmarkProgram program(dlibTask());
+    // Upright and tilted heads slide out through the top, the bottom and either side at a
+    // twentieth of the head's width a frame, from a head's width inside the edge. A shape the
+    // predictor placed on a face cut by the edge crowds its points against it, and the pose
+    // fitted to them turns the head.
+    const QPointF edges[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    constexpr double kTrueAngle = 5.0;
+    const struct
+    {
+        FrameShape shape;
+        double tilt;
+    } cases[] = {{kFrameShapes[0], 0}, {kFrameShapes[0], 43},  {kFrameShapes[2], -43},
+                 {kFrameShapes[4], 0}, {kFrameShapes[4], -43}, {kFrameShapes[5], 43}};
+    for (const auto& c : cases) {
+        const QSize size = c.shape.size;
+        const double head = 62 * c.shape.scale, step = head / 20;
+        auto frame = [&](double tilt, QPointF at) {
+            return placedHead(portrait, size.width(), size.height(), tilt, at, c.shape.scale);
+        };
+        for (const QPointF& edge : edges) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << ", head at " << c.shape.scale
+                                            << ", tilted " << c.tilt << ", towards " << edge.x() << ", " << edge.y());
+            const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+            const double toEdge = edge.x() != 0 ? size.width() / 2.0 : size.height() / 2.0;
+            const QPointF start = middle + edge * std::max(0.0, toEdge - 1.2 * head);
+            auto tracker = FaceTracker::create();
+            ASSERT_TRUE(settle(*tracker, frame(0, start)).found);
+            for (double t = 0; std::abs(t) < std::abs(c.tilt); t += c.tilt > 0 ? 2 : -2)
+                ASSERT_TRUE(read(*tracker, frame(t, start)).found) << t;
+            const auto still = stillAngles(*tracker, frame(c.tilt, start));
+            ASSERT_TRUE(still);
+            // Until the head's middle is a head's width past the edge.
+            for (int i = 1;; ++i) {
+                const QPointF at = start + edge * (step * i);
+                if (at.x() < -head || at.y() < -head || at.x() > size.width() + head || at.y() > size.height() + head)
+                    break;
+                const Reading reading = read(*tracker, frame(c.tilt, at));
+                const bool middleOut = at.x() < 0 || at.y() < 0 || at.x() > size.width() || at.y() > size.height();
+                if (middleOut) {
+                    EXPECT_FALSE(reading.found) << "the head's middle at " << at.x() << ", " << at.y();
+                }
+                if (!reading.found)
+                    continue;
+                const FaceParameters& v = reading.values;
+                EXPECT_NEAR(v[FaceParameters::Roll], still->roll, kTrueAngle) << at.x() << ", " << at.y();
+                EXPECT_NEAR(v[FaceParameters::Yaw], still->yaw, kTrueAngle) << at.x() << ", " << at.y();
+                EXPECT_NEAR(v[FaceParameters::Pitch], still->pitch, kTrueAngle) << at.x() << ", " << at.y();
+            }
+        }
+    }
+}
+
+TEST(DlibClip, AHeadTiltedPastTheFollowedRangeGivesNoValues)
+{
+    REQUIRE_PORTRAIT_AND_MODEL();
+    const QImage portrait = QImage(kPortrait).convertToFormat(QImage::Format_RGB888);
+    LandmarkProgram program(dlibTask());
+    // A head tilted over to 100 degrees and back, 2 degrees a frame. Its turn and nod are read
+    // against the picture's upright, so past about 75 degrees they grew wild (by more than a
+    // hundred degrees) while the face stayed found.
+    for (const FrameShape& shape : {kFrameShapes[0], kFrameShapes[4]}) {
+        const QSize size = shape.size;
+        const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << ", tilted "
+                                            << (side > 0 ? "counter-clockwise" : "clockwise"));
+            auto tracker = FaceTracker::create();
+            const auto base =
+                stillAngles(*tracker, placedHead(portrait, size.width(), size.height(), 0, middle, shape.scale));
+            ASSERT_TRUE(base);
+            std::vector<double> tilts;
+            for (int t = 2; t <= 100; t += 2)
+                tilts.push_back(side * t);
+            for (int t = 98; t >= 0; t -= 2)
+                tilts.push_back(side * t);
+            for (std::size_t i = 0; i < tilts.size(); ++i) {
+                const double tilt = tilts[i];
+                const Reading reading =
+                    read(*tracker, placedHead(portrait, size.width(), size.height(), tilt, middle, shape.scale));
+                SCOPED_TRACE(testing::Message() << "frame " << i << ", tilted " << tilt);
+                // Followed to 60 degrees either way, on the way over and back.
+                if (std::abs(tilt) <= 60) {
+                    EXPECT_TRUE(reading.found);
+                }
+                if (std::abs(tilt) >= 76) {
+                    EXPECT_FALSE(reading.found);
+                }
+                if (!reading.found)
+                    continue;
+                const FaceParameters& v = reading.values;
+                EXPECT_NEAR(v[FaceParameters::Roll] - base->roll, tilt, kTrueTilt);
+                // A tilted head's turn and nod take a part of the tilt (some 30 degrees at 70
+                // degrees of tilt), never a wild value.
+                EXPECT_NEAR(v[FaceParameters::Yaw], base->yaw, 40.0);
+                EXPECT_NEAR(v[FaceParameters::Pitch], base->pitch, 40.0);
+            }
+        }
+    }
 }
 
 TEST(DlibClip, ACoveredCameraFindsNoFaceAndSaysNothing)
