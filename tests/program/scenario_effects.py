@@ -1,7 +1,12 @@
 """Effects: a scene file whose effect document puts a negation on the whole picture, alone or with
 the colour correction on the model target, turns the stage into the negative of what the same
 scene shows without effects; the effects come back after a restart, and the file with its effects switched
-off brings the old picture back."""
+off brings the old picture back. Confetti on the whole picture falls behind the main menu and the
+quick buttons: their icons stay whole over it."""
+import shutil
+
+import numpy
+
 import harness
 
 EFFECTS_OFF = '{"major": 2, "minor": 1, "type": "orvena VIZA Effect"}'
@@ -13,6 +18,10 @@ EFFECTS_ON = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
 # The negation alone: the scene draws its background itself and the whole picture is negated.
 OVERALL_ONLY = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
   "overall": {"shaderEffect": [{"enabled": true, "id": "Negation", "value": {}}]}}'''
+# Many large red slips, which neither the blue sky nor the white icons show of themselves.
+CONFETTI_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
+  "overall": {"shaderEffect": [{"enabled": true, "id": "Confetti",
+    "value": {"color": "#ffff0000", "speed": 1, "amount": 5, "scale": 2}}]}}'''
 
 
 def effect_scene(h, effect: str) -> None:
@@ -39,6 +48,27 @@ def stage_apart(h, a: str, b: str, negated: bool = False) -> int:
         crops.append(crop)
     width, height = h.image_size(crops[1])
     return h.differing(crops[0], crops[1], fuzz=12) * 1000 // (width * height)
+
+
+def control_boxes(h, picture):
+    """The 40 x 40 squares of the main menu's buttons, its settings button and the quick buttons,
+    each as a picture of its own (height x width x 3)."""
+    pixels = h.pixels(picture)
+    h.expect(pixels is not None, f"{picture} cannot be read")
+    centres = [h.menu_button(n) for n in range(9)] + [h.settings_button()] + [h.quick_button(n) for n in range(5)]
+    return [pixels[y - 20:y + 20, x - 20:x + 20, :3].astype(int) for x, y in centres]
+
+
+def icon_masks(box):
+    """The icon's pixels (white, with the lighter half of its edges) and the icon with a margin of
+    two pixels. A pixel above 200 in every channel is nearly all icon: whatever lies below it, it
+    stays above 150 in every channel while the icon is drawn over it."""
+    white = box.min(axis=2) > 200
+    near = white.copy()
+    for dy in range(-2, 3):
+        for dx in range(-2, 3):
+            near |= numpy.roll(numpy.roll(white, dy, axis=0), dx, axis=1)
+    return white, near
 
 
 def apply_scene(h) -> None:
@@ -88,6 +118,48 @@ def scenario(h: harness.Harness):
         n = stage_apart(h, "before", "back")
         h.note(f"with the effects off the stage is {n} per mille from the stage before them")
         h.expect(n < 100, "switching the effects off in the scene file did not bring the old picture back")
+
+    with h.step("confetti on the whole picture falls behind the main menu and the quick buttons"):
+        # Clear of the program's other windows (the developer window opens at the screen's lower
+        # left), at a size where the menu shows every button.
+        h.move(h.main, 40, 40)
+        h.resize(h.main, 1000, 700)
+
+        def icons_shown() -> bool:
+            h.shot("controls-plain")
+            return tuple(h.image_size("controls-plain")) == (1000, 700) and all(
+                icon_masks(box)[0].sum() > 10 for box in control_boxes(h, "controls-plain"))
+        h.expect(h.within(icons_shown, 30, 0.3), "a button of the main menu or the quick buttons shows no icon")
+        masks = [icon_masks(box) for box in control_boxes(h, "controls-plain")]
+        icon_pixels = sum(int(icon.sum()) for icon, _ in masks)
+        effect_scene(h, CONFETTI_OVERALL)
+        apply_scene(h)
+        seen = {"behind": 0, "menu": 0, "quick": 0, "frames": 0, "covered": 0, "worst": ""}
+
+        # Slips falling behind a control show red round its icon, through the menu's faint panel
+        # or beside a quick button's icon; a slip drawn over a control would take the white of
+        # its icon away. Pictures are taken until slips have gone behind controls of both sides.
+        def fallen_behind() -> bool:
+            h.shot("confetti")
+            seen["frames"] += 1
+            for index, (box, (icon, near)) in enumerate(zip(control_boxes(h, "confetti"), masks)):
+                red = (box[:, :, 0] > 150) & (box[:, :, 1] < 70) & (box[:, :, 2] < 70)
+                behind = int((red & ~near).sum())
+                seen["behind"] += behind
+                seen["menu" if index < 10 else "quick"] += behind
+                covered = int((icon & (box.min(axis=2) < 150)).sum())
+                if covered > seen["covered"]:
+                    seen["covered"] = covered
+                    seen["worst"] = f"button {index} in picture {seen['frames']}"
+                    shutil.copy(h.picture("confetti"), h.picture("confetti-covered"))
+            return seen["menu"] > 8000 and seen["quick"] > 4000
+        falling = h.within(fallen_behind, 90, 0.2)
+        h.note(f"{seen['frames']} pictures: {seen['behind']} red pixels behind the controls "
+               f"({seen['menu']} at the menu, {seen['quick']} at the quick buttons); at most {seen['covered']} "
+               f"of the icons' {icon_pixels} pixels were not white ({seen['worst'] or 'none'})")
+        h.expect(falling, "the confetti did not fall behind the main menu and the quick buttons")
+        h.expect(seen["covered"] * 100 <= icon_pixels,
+                 "the confetti covered icons of the main menu or the quick buttons")
         h.expect(h.stop() == 0, "the program did not end with 0")
 
 

@@ -81,6 +81,9 @@ Item {
         visible: false
     }
 
+    // The stage with its three effect stacks comes before the controls, so that whatever an
+    // effect of the whole picture draws (particles falling past the edges included) stays under
+    // the menu and the buttons; the controls are no part of the picture the outputs take.
     Item {
         id: scaledArea
         objectName: "scaledArea"
