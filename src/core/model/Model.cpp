@@ -520,6 +520,7 @@ void Model::pushSourceValues(const QString& key, const Framework::SourceParamete
     Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
     buffer.append(timeMs, values, stamp.weight, Framework::SourceBuffer::Ids::RegisteredOnly);
     buffer.fixedWindowMs = stamp.window;
+    buffer.prompt = stamp.prompt;
 }
 
 void Model::pushSourceValuesNow(const QString& key, const Framework::SourceParameters& values)
@@ -535,6 +536,7 @@ void Model::pushSourceRow(const QString& key, const Framework::SourceRow& row, c
     Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
     buffer.append(timeMs, row, stamp.weight, Framework::SourceBuffer::Ids::RegisteredOnly);
     buffer.fixedWindowMs = stamp.window;
+    buffer.prompt = stamp.prompt;
 }
 
 void Model::pushSourceRowNow(const QString& key, const Framework::SourceRow& row)
