@@ -16,6 +16,8 @@ namespace {
 using Framework::SourceParameters;
 using Framework::TrackingClock;
 
+// Each mouth shape is faded in over this time, ending as its sound begins to be heard: the
+// shape is there with its sound instead of a fade later.
 constexpr double crossfadeSeconds = 0.1;
 
 // A restartable stopwatch over the tracking clock.
@@ -185,9 +187,11 @@ struct AiTrackingSource::Impl : QTimer
             return false;
         const double now = playerClock.seconds();
         if (state == 1) {
-            while (index + 1 < timeline.size() && now >= startTimes[index + 1])
+            // The timeline is read a fade ahead: an event is entered when its fade begins.
+            const double ahead = now + crossfadeSeconds;
+            while (index + 1 < timeline.size() && ahead >= startTimes[index + 1])
                 enter(index + 1);
-            currentShape = blend(fromShape, targetShape, (now - currentStart) / crossfadeSeconds);
+            currentShape = blend(fromShape, targetShape, (ahead - currentStart) / crossfadeSeconds);
         } else {
             const double w = now / crossfadeSeconds;
             currentShape = blend(fromShape, targetShape, w);
