@@ -13,6 +13,7 @@
 #include "actions/GeneralActions.h"
 #include "actions/HotkeysManager.h"
 #include "app/Clipboard.h"
+#include "app/DisplayDelay.h"
 #include "app/FontManager.h"
 #include "app/ImageProvider.h"
 #include "app/UploadManager.h"
@@ -113,6 +114,8 @@ struct VizaCore::Impl
     bool inFrame = false;
     // The scenes of the frame under way, kept for their room.
     QList<Scene*> frameScenes;
+    // Fed from the render thread too: it locks itself.
+    mutable DisplayDelay displayDelay;
     ModelId aiModelId = -1;
     // Reactions whose context is another manager but which reach into the core; they are cut
     // before this part goes, since those managers outlive it.
@@ -609,9 +612,16 @@ void VizaCore::update(qint64 nowNs)
         if (scripts)
             scripts->paint();
     }
-    if (d)
+    if (d) {
         d->frameScenes = std::move(list);
+        d->displayDelay.updated(nowNs);
+    }
     emit updated();
+}
+
+DisplayDelay* VizaCore::displayDelay() const
+{
+    return d ? &d->displayDelay : nullptr;
 }
 
 void VizaCore::setUpdateSuspended(bool suspended)

@@ -35,6 +35,7 @@ class ApiPluginManager;
 class Clipboard;
 class CollaborationManager;
 class CollaborationManagerPort;
+class DisplayDelay;
 class DownloadManager;
 class EmotionAnalyzer;
 class FontManager;
@@ -156,6 +157,9 @@ public:
     void update(qint64 nowNs);
     void setUpdateSuspended(bool suspended);
     bool isUpdateSuspended() const;
+    // How old the models' state is that the screen shows; the program feeds it the frames of
+    // the main window (the updates come from update()). Null once the core is going.
+    DisplayDelay* displayDelay() const;
 
 signals:
     void updated();

@@ -897,6 +897,9 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     ++evaluation;
     if (lastTime == 0)
         return;
+    // A prompt source is read at its newest sample, whatever the instant asked.
+    if (prompt)
+        t = lastTime;
     // Stay inside the last half second of data; the lag follows the shift.
     if (lastTime < t) {
         lag += double(t - lastTime);
@@ -907,8 +910,10 @@ void SourceBuffer::evaluateInto(std::int64_t t)
     }
 
     const float fading = fade();
-    const std::int64_t window = fixedWindowMs ? std::max<std::int64_t>(*fixedWindowMs, 1)
-                                              : std::int64_t(correctionWindow());
+    // A window of 1 ms takes the newest sample alone.
+    const std::int64_t window = prompt          ? 1
+                                : fixedWindowMs ? std::max<std::int64_t>(*fixedWindowMs, 1)
+                                                : std::int64_t(correctionWindow());
     const float sigma = float(window) * 0.5f / std::numbers::pi_v<float>;
     const std::uint64_t registry = SourceAttributes::revision();
     for (Block& block : blocks)

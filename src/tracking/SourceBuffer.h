@@ -71,6 +71,11 @@ public:
 
     // Smoothing window imposed by the source; without one the window follows the setting.
     std::optional<std::int64_t> fixedWindowMs;
+    // Read as pushed: each frame takes the newest sample as it is, without the read delay, the
+    // smoothing window or the merge's trend prediction. For a source that makes each value for
+    // the instant it pushes it, already smooth, whose timing is what it is for (a face following
+    // the voice it speaks with); the delay the others are read at evens out their jitter.
+    bool prompt = false;
     std::int32_t rate = 0;            // pushes in the last completed second
     std::int32_t rateCount = 0;       // pushes in the current second
     std::int64_t rateWindowStart = 0; // ms; 0 = not started

@@ -53,6 +53,7 @@ struct LaneInputs
     float* newer;
     std::uint32_t* olderRead;
     std::uint32_t* newerRead;
+    const std::uint32_t* promptRead;
 };
 
 VIZA_LANES
@@ -67,7 +68,7 @@ void plainOutputs(const LaneInputs& in, std::uint32_t count, std::uint32_t reads
     const Lanes zero = {};
     for (std::uint32_t i = 0; i < count; i += laneCount) {
         Lanes sum, total, older, newer, min, max;
-        LaneMasks olderRead, newerRead, cyclic, read;
+        LaneMasks olderRead, newerRead, cyclic, read, promptRead;
         std::memcpy(&sum, in.sum + i, sizeof sum);
         std::memcpy(&total, in.total + i, sizeof total);
         std::memcpy(&older, in.older + i, sizeof older);
@@ -78,8 +79,11 @@ void plainOutputs(const LaneInputs& in, std::uint32_t count, std::uint32_t reads
         std::memcpy(&newerRead, in.newerRead + i, sizeof newerRead);
         std::memcpy(&cyclic, in.cyclic + i, sizeof cyclic);
         std::memcpy(&read, in.read + i, sizeof read);
+        std::memcpy(&promptRead, in.promptRead + i, sizeof promptRead);
         const LaneMasks plain = ~cyclic & (read == thisRead);
-        const LaneMasks known = mayPredict & (newerRead == lastRead) & (olderRead == readBefore);
+        // An id a prompt source gives is taken as given, without the trend.
+        const LaneMasks known =
+            mayPredict & (newerRead == lastRead) & (olderRead == readBefore) & (promptRead != thisRead);
 
         const Lanes predicted = older + 1.5f * (newer - older);
         Lanes t = (predicted - sum / total) / (max - min);
@@ -140,6 +144,7 @@ std::uint32_t SourceBufferSet::Records::add(const QString& id)
     cyclic[index] = 0;
     older[index] = newer[index] = 0.0f;
     olderRead[index] = newerRead[index] = 0;
+    promptRead[index] = 0;
     return index;
 }
 
@@ -150,7 +155,7 @@ void SourceBufferSet::Records::pad()
         return;
     for (std::vector<float>* field : {&sum, &total, &x, &y, &min, &max, &older, &newer})
         field->resize(rows, 0.0f);
-    for (std::vector<std::uint32_t>* field : {&read, &olderRead, &newerRead})
+    for (std::vector<std::uint32_t>* field : {&read, &olderRead, &newerRead, &promptRead})
         field->resize(rows, 0);
     cyclic.resize(rows, -1);
 }
@@ -165,7 +170,7 @@ void SourceBufferSet::Records::keepRead(std::uint32_t reads)
             ids[kept] = std::move(ids[i]);
             for (std::vector<float>* field : {&sum, &total, &x, &y, &min, &max, &older, &newer})
                 (*field)[kept] = (*field)[i];
-            for (std::vector<std::uint32_t>* field : {&read, &olderRead, &newerRead})
+            for (std::vector<std::uint32_t>* field : {&read, &olderRead, &newerRead, &promptRead})
                 (*field)[kept] = (*field)[i];
             cyclic[kept] = cyclic[i];
         }
@@ -176,7 +181,7 @@ void SourceBufferSet::Records::keepRead(std::uint32_t reads)
     const std::size_t rows = lanesFor(kept);
     for (std::vector<float>* field : {&sum, &total, &x, &y, &min, &max, &older, &newer})
         field->resize(rows);
-    for (std::vector<std::uint32_t>* field : {&read, &olderRead, &newerRead})
+    for (std::vector<std::uint32_t>* field : {&read, &olderRead, &newerRead, &promptRead})
         field->resize(rows);
     cyclic.resize(rows);
     std::fill(cyclic.begin() + std::ptrdiff_t(kept), cyclic.end(), -1);
@@ -327,6 +332,7 @@ struct Fields
     float* x;
     float* y;
     std::uint32_t* read;
+    std::uint32_t* promptRead;
     const float* min;
     const float* max;
     const std::int32_t* cyclic;
@@ -335,8 +341,9 @@ struct Fields
 template <typename Records>
 Fields fieldsOf(Records& records)
 {
-    return {records.sum.data(), records.total.data(), records.x.data(),   records.y.data(),
-            records.read.data(), records.min.data(),  records.max.data(), records.cyclic.data()};
+    return {records.sum.data(), records.total.data(), records.x.data(),
+            records.y.data(),   records.read.data(),  records.promptRead.data(),
+            records.min.data(), records.max.data(),   records.cyclic.data()};
 }
 
 } // namespace
@@ -380,7 +387,11 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         const float target = float(now - source.lastTime) + SourceBuffer::readDelay(source.rate);
         // After a gap the lag stands far beyond its target; easing it back by 2 % a frame would
         // play the source seconds late and catch up in one jump, so it starts at its target.
-        if (source.resumed) {
+        if (source.prompt) {
+            // Its newest sample, however old.
+            source.lag = double(now - source.lastTime);
+            source.resumed = false;
+        } else if (source.resumed) {
             source.lag = double(target);
             source.resumed = false;
         } else {
@@ -404,6 +415,8 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             const std::uint32_t index = channel.merge;
             const WeightedValue& v = channel.evaluated.value;
             fields.read[index] = reads;
+            if (source.prompt)
+                fields.promptRead[index] = reads;
             fields.sum[index] += v.weight * v.value;
             fields.total[index] += v.weight;
             // Cyclic attributes are merged as angles.
@@ -436,7 +449,7 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
         const LaneInputs inputs{records.sum.data(),       records.total.data(),     records.min.data(),
                                 records.max.data(),       records.cyclic.data(),    records.read.data(),
                                 records.older.data(),     records.newer.data(),     records.olderRead.data(),
-                                records.newerRead.data()};
+                                records.newerRead.data(), records.promptRead.data()};
         plainOutputs(inputs, rows, reads, predicting, theta, groupValues.data(), groupTaken.data());
         const std::uint32_t last = reads - 1;
         const std::uint32_t beforeLast = reads - 2;
@@ -469,8 +482,8 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
                     // A plain id of this read that gives no value.
                     continue;
                 }
-                const bool known =
-                    predicting && records.newerRead[index] == last && records.olderRead[index] == beforeLast;
+                const bool known = predicting && records.newerRead[index] == last &&
+                                   records.olderRead[index] == beforeLast && records.promptRead[index] != reads;
                 float value;
                 if (!outputOf(index, known, records.older[index], records.newer[index], theta, value))
                     continue;
@@ -488,7 +501,7 @@ SourceParameters SourceBufferSet::read(std::int64_t now)
             float older = 0.0f;
             float newer = 0.0f;
             bool known = false;
-            if (predicting) {
+            if (predicting && records.promptRead[index] != reads) {
                 const auto first = history[0].data().constFind(records.ids[index]);
                 const auto second = history[1].data().constFind(records.ids[index]);
                 known = first != history[0].data().cend() && second != history[1].data().cend();

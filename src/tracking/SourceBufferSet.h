@@ -114,6 +114,9 @@ private:
         // The id's values in the last two outputs and the reads that gave them.
         std::vector<float> older, newer;
         std::vector<std::uint32_t> olderRead, newerRead;
+        // The last read in which a prompt source gave the id: its output then is the sources'
+        // mean alone.
+        std::vector<std::uint32_t> promptRead;
 
         std::uint32_t size() const { return std::uint32_t(ids.size()); }
         // A fresh record for the id at the end.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "framework/model/Parameter.h"
 #include "plugin/ApiPluginManager.h"
 #include "tracking/TrackingClock.h"
+#include "tracking/TrackingTuning.h"
 #include "tracking/audio/LipSyncManager.h"
 #include "tracking/camera/HandsAnalyzerSource.h"
 #include "tracking/mobile/MobileReceiveSource.h"
@@ -255,6 +257,24 @@ TEST_F(ModelDevicesTest, MicrophoneValuesAreIgnoredWhileOffForTheAiVoiceAndForAP
     participant.setupCollaborationModel(2, QMatrix4x4());
     EXPECT_FALSE(participant.isLipSyncEnabled());
     EXPECT_FALSE(participant.isRizadeZizaEnabled());
+}
+
+// The AI voice's face reaches the model in the next frame as it was given, however it moves: it
+// follows a timeline made for the instant it is heard, which a delayed, smoothed read would put
+// behind the voice.
+TEST_F(ModelDevicesTest, TheAiVoicesFaceIsTakenInTheNextFrameAsItIsGiven)
+{
+    const int level = std::exchange(Framework::TrackingTuning::inputCorrectionLevel, 100);
+    model->setUsingAi(true);
+    AbstractTrackingSource* ai = model->faceTrackingSource();
+    ASSERT_NE(ai, nullptr);
+    for (const float open : {0.0f, 1.0f, 1.0f, 0.4f, 0.5f, 0.6f, 0.7f, 0.7f, 0.0f, 0.0f, 1.0f}) {
+        SCOPED_TRACE(open);
+        emit ai->parametersChanged({{"MouthOpen", open}, {"FaceFound", 1.0f}});
+        frame(33);
+        EXPECT_FLOAT_EQ(value("MouthOpen"), open);
+    }
+    Framework::TrackingTuning::inputCorrectionLevel = level;
 }
 
 // --- Plug-in tracking device ----------------------------------------------------------------

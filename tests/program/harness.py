@@ -238,6 +238,48 @@ class _X:
             finally:
                 self.x.XDestroyImage(image)
 
+    @contextlib.contextmanager
+    def reader(self, window: int, box):
+        """Reads the part BOX (x, y, width, height) of WINDOW again and again over one connection,
+        for pictures taken many times a second: gives a function that returns the RGB pixels
+        (or None once the window is gone) with the monotonic times before and after the X server
+        was asked, between which it read them. The window must stay where it is meanwhile."""
+        with self.display() as d:
+            attributes, screen = _WindowAttributes(), _WindowAttributes()
+            x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+            if not self.x.XGetWindowAttributes(d, window, ctypes.byref(attributes)) or \
+                    not self.x.XGetWindowAttributes(d, attributes.root, ctypes.byref(screen)) or \
+                    not self.x.XTranslateCoordinates(d, window, attributes.root, 0, 0, ctypes.byref(x),
+                                                     ctypes.byref(y), ctypes.byref(child)):
+                raise Failure("the window to read is gone")
+            left, top = max(0, x.value + box[0]), max(0, y.value + box[1])
+            right = min(screen.width, x.value + min(box[0] + box[2], attributes.width))
+            bottom = min(screen.height, y.value + min(box[1] + box[3], attributes.height))
+            if right <= left or bottom <= top:
+                raise Failure("the part of the window to read is not on the screen")
+
+            def read():
+                before = time.monotonic()
+                image = self.x.XGetImage(d, window, left - x.value, top - y.value, right - left, bottom - top,
+                                         0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+                after = time.monotonic()
+                if not image:
+                    return None, before, after
+                try:
+                    i = image.contents
+                    if i.bits_per_pixel != 32:
+                        raise Failure("the window's pixels are not 32 bits each")
+                    data = ctypes.string_at(i.data, i.bytes_per_line * i.height)
+                    words = numpy.frombuffer(data, "<u4" if i.byte_order == 0 else ">u4")
+                    words = words.reshape(i.height, i.bytes_per_line // 4)[:, :i.width]
+                    pixels = numpy.empty((i.height, i.width, 3), numpy.uint8)
+                    for channel, mask in enumerate((i.red_mask, i.green_mask, i.blue_mask)):
+                        pixels[:, :, channel] = words >> ((mask & -mask).bit_length() - 1)
+                    return pixels, before, after
+                finally:
+                    self.x.XDestroyImage(image)
+            yield read
+
 
 # --- Pictures, computed in this process as ImageMagick 6 (Q16) computes them -----------------
 # The scenarios' thresholds were tuned against ImageMagick's numbers; its processes (a grab, a
@@ -1313,6 +1355,14 @@ class Harness:
         grey = numpy.floor((0.212656 * values).take(pixels[:, :, 0]) + (0.715158 * values).take(pixels[:, :, 1])
                            + (0.072186 * values).take(pixels[:, :, 2]) + 0.5)
         return int(grey.sum() / (grey.size * 65535.0) * 1000)
+
+    def reader(self, window: int, box):
+        """Reads part of a window many times a second (see _X.reader)."""
+        return self.x.reader(window, box)
+
+    def count_colour(self, pixels, colour: str, fuzz: int = 12) -> int:
+        """How many of PIXELS (RGB, as a reader gives them) have about this 8-bit colour."""
+        return int(numpy.count_nonzero(_similar(pixels, self._colour(colour), fuzz)))
 
     def pixels_of(self, picture, colour: str, fuzz: int = 12) -> int:
         """How many pixels of the picture have about this colour."""

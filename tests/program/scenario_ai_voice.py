@@ -4,13 +4,20 @@ whose usage terms are agreed to in the dialog that comes. A typed message is ans
 fixture with two sentences of kana; the answer is recorded on the sound server's null sink
 (parec), where it sounds as long as its synthesized audio lasts, and each picture of the stage is
 paired with the level of what the sink played just before it: the character's mouth is open in
-the pictures taken while the answer sounds and shut in those taken in silence. After a restart
-speech and the voice chosen are still set."""
+the pictures taken while the answer sounds and shut in those taken in silence. Then a
+three-sentence answer is recorded while the mouth is read from the screen thirty times a second,
+and the lag of the mouth's open area behind the sound, found by cross-correlation, stays within a
+frame at 30 frames a second, on a quiet machine and beside busy loops. After a restart speech and
+the voice chosen are still set."""
 import array
 import math
 import os
 import re
 import time
+import urllib.parse
+import urllib.request
+
+import numpy
 
 import harness
 import layout_check
@@ -209,10 +216,13 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
         if started >= SENTENCES and log.count("Speaker: 再生終了") >= started and heard and len(frames) - heard[-1] > 200:
             break
     # A picture shows the frame the program drew last, which a loaded machine draws later and
-    # more seldom: the window of sound a picture may show reaches back two of the program's own
-    # frame times, as measured over this answer, beyond the 150 ms the sound takes to reach the sink.
+    # more seldom: the window of sound a picture may show reaches back one of the program's own
+    # frame times, as measured over this answer, and a frame at 30 fps either way, as far as the
+    # mouth may lag or lead its sound (the lag's own step measures it), beyond the 20 ms the
+    # recorder holds the sound back. All in hundredths of a second.
     ran = max(1, layout_check.frames_run(hooks) - frames_before)
-    back = 15 + math.ceil(200 * (time.monotonic() - began) / ran)
+    ahead = math.ceil(100 / 30)
+    back = 2 + ahead + math.ceil(100 * (time.monotonic() - began) / ran)
     log = h.log_text()[log_start:]
     frames = level.read()
     open_above = 2 * max(quiet) + 80
@@ -220,10 +230,10 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
     # Speech without its pauses: only the short gaps within and between words are joined over.
     words = sound_runs(frames, WORD_GAP)
     for drawn, at, until, mouth in shots:
-        # The window of sound the picture may show: from `back` (in hundredths of a second)
-        # before it began, or before the frame it shows may have been drawn, to its end.
+        # The window of sound the picture may show: from `back` before it began, or before the
+        # frame it shows may have been drawn, to `ahead` after its end.
         first = max(0, (min(at, drawn) - audio_start) // (2 * RATE // 100) - back)
-        last = (until - audio_start) // (2 * RATE // 100)
+        last = (until - audio_start) // (2 * RATE // 100) + ahead
         window = frames[first:last]
         if not window:
             continue
@@ -233,10 +243,172 @@ def spoken_answer(h, chat: int, recording, attempt: int, quiet):
             pictures.append(("voiced", mouth > open_above))
         elif max(frames[max(0, first - 30):last]) < SOUND:
             pictures.append(("silent", mouth > open_above))
-    h.note(f"try {attempt}: {ran} frames run, pictures reach back {back / 100:.2f} s")
+    h.note(f"try {attempt}: {ran} frames run, pictures reach back {back / 100:.2f} s and ahead {ahead / 100:.2f} s")
     h.note(f"try {attempt}: sound from frame to frame {sound_runs(frames)}, mouth's inside "
            f"{[m for _, _, _, m in shots]}, paired {pictures}")
     return {"synthesized": synthesized_seconds(log), "voiced": voiced_seconds(frames), "pictures": pictures}
+
+
+# Three sentences, each spoken as a sound of its own. English moras last as long as the voice
+# engine speaks their phonemes, so the mouth's timeline lines up with the sound phoneme by phoneme.
+SYNC_ANSWER = ("Hello there, it is good to see you again. The weather today is bright and warm, with a light "
+               "wind. Shall we go for a walk by the river later?")
+SYNC_SENTENCES = 3
+FRAME = 1 / 30
+# The grid the pictures and the sound are compared on, and the stretch both are smoothed over
+# (the ripples of the mouth and of the sound within a word are no part of their timing), in
+# seconds and in steps of the grid; the lags tried, well beyond any the mouth has shown.
+STEP = 0.005
+SMOOTH = 10
+LAGS = numpy.arange(-0.4, 0.4 + STEP / 2, STEP)
+# The correlation's peak is broad and flat-topped (a mouth shape lasts a syllable): its centre
+# is the top of a parabola through the correlations within this many seconds of the best lag.
+PEAK = 0.1
+# Busy loops beside the program, as a user's other work: all of the machine's idle time goes to
+# them, but below the program's priority, so that a two-core machine still gives the program
+# what it takes to draw its frames (loops of its own priority halve them there, and a mouth
+# drawn seldom cannot keep to a frame).
+BUSY_LOOPS = 3
+
+
+class SinkClock:
+    """When each sample of the growing recording of the null sink's monitor was played, on this
+    process's monotonic clock. A sample is in the file only after it was played, so each look at
+    the file's size bounds the time of sample 0 from above; the lowest bound over many looks is
+    the recorder's shortest delivery, which its short latency keeps within a few ms."""
+
+    def __init__(self, path):
+        self.path, self.start = path, math.inf
+
+    def look(self) -> None:
+        try:
+            size = self.path.stat().st_size
+        except FileNotFoundError:
+            return
+        # The time after the look: what it saw had come before.
+        now = time.monotonic()
+        if size >= 2:
+            self.start = min(self.start, now - (size // 2) / RATE)
+
+
+def levels(samples, first: int):
+    """The sound's level (RMS of 10 ms) every 5 ms of SAMPLES (16-bit mono, whose first is sample
+    FIRST of the recording), with the recording's sample index of the middle of each window."""
+    step = int(RATE * STEP)
+    count = len(samples) // step
+    power = (numpy.asarray(samples[:count * step], numpy.float64).reshape(count, step) ** 2).mean(axis=1)
+    level = numpy.sqrt((power[:-1] + power[1:]) / 2)
+    middles = first + (numpy.arange(len(level)) + 1) * step
+    return level, middles
+
+
+def lag_of(times, values, level_times, level):
+    """The lag in seconds (positive: VALUES after the sound) at which VALUES taken at TIMES match
+    where sound is heard best, by normalised cross-correlation, with the correlation there."""
+    def smoothed(signal):
+        return numpy.convolve(signal, numpy.ones(SMOOTH) / SMOOTH, mode="same")
+    grid = numpy.arange(max(times[0], level_times[0]), min(times[-1], level_times[-1]), STEP)
+    mouth = smoothed(numpy.interp(grid, times, numpy.asarray(values, numpy.float64)))
+    heard = smoothed((numpy.interp(grid, level_times, level) >= SOUND).astype(numpy.float64))
+    scores = []
+    for lag in LAGS:
+        shift = int(round(lag / STEP))
+        a, b = (mouth[shift:], heard[:len(heard) - shift]) if shift >= 0 else (mouth[:shift], heard[-shift:])
+        scores.append(numpy.corrcoef(a, b)[0, 1] if a.std() > 0 and b.std() > 0 else -1.0)
+    scores = numpy.asarray(scores)
+    best = int(numpy.argmax(scores))
+    near = numpy.abs(LAGS - LAGS[best]) <= PEAK + STEP / 2
+    curve = numpy.polyfit(LAGS[near], scores[near], 2)
+    lag = -curve[1] / (2 * curve[0]) if curve[0] < 0 else LAGS[best]
+    return float(lag), float(scores[best])
+
+
+def busy_loops(h, count: int):
+    return [h.spawn(f"busy{n}", ["nice", "-n", "19", "sh", "-c", "while :; do :; done"]) for n in range(count)]
+
+
+def synced_answer(h, chat: int, recording, label: str):
+    """Asks the character once and reads its mouth from the screen thirty times a second until
+    the answer has sounded and been silent again. Gives the pictures' times, how long each
+    reading took, the mouth's open area in each, the sound's level with its times, the log of the
+    answer and the program's own frame time over it."""
+    clock = SinkClock(recording)
+    clock.look()
+    first = recording.stat().st_size // 2
+    log_start = len(h.log_text())
+    heard = Levels(recording, first * 2)
+    width, height = h.size(h.main)
+    # The character stands in the middle of the stage: its face, whatever its breath and nods.
+    box = (int(width * 0.35), int(height * 0.3), int(width * 0.3), int(height * 0.4))
+    hooks = os.environ["VIZA_TEST_HOOKS"]
+    h.activate(chat)
+    click(h, chat, "chatInputArea", CHAT)
+    h.type("hi there")
+    h.key("Return")
+    began, frames_before = time.monotonic(), layout_check.frames_run(hooks)
+    pictures = []
+    with h.reader(h.main, box) as read:
+        due = time.monotonic()
+        checked = due
+        deadline = due + 120
+        while True:
+            # Between pictures the recording is looked at, each look bounding its clock.
+            while time.monotonic() < due:
+                clock.look()
+                time.sleep(0.001)
+            # A picture late on a loaded machine is taken at once, the next a frame after it.
+            due = max(due + FRAME, time.monotonic())
+            pixels, before, after = read()
+            clock.look()
+            h.expect(pixels is not None, "the stage's window is gone")
+            pictures.append(((before + after) / 2, after - before, h.count_colour(pixels, MOUTH, 6)))
+            if after - checked < 0.5:
+                continue
+            checked = after
+            log = h.log_text()[log_start:]
+            started = log.count("Speaker: 再生開始")
+            frames = heard.read()
+            loud = [i for i, level in enumerate(frames) if level >= SOUND]
+            # Done once every sentence has started, every sound started has ended and a second
+            # and a half of silence followed.
+            if started >= SYNC_SENTENCES and log.count("Speaker: 再生終了") >= started and loud and \
+                    len(frames) - loud[-1] > 150:
+                break
+            h.expect(after < deadline, f"{label}: the answer was not heard to its end within two minutes")
+    frame_time = (time.monotonic() - began) / max(1, layout_check.frames_run(hooks) - frames_before)
+    log = h.log_text()[log_start:]
+    with open(recording, "rb") as f:
+        f.seek(first * 2)
+        data = f.read()
+    samples = array.array("h")
+    samples.frombytes(data[:len(data) // 2 * 2])
+    level, middles = levels(samples, first)
+    return {"times": numpy.asarray([t for t, _, _ in pictures]), "reads": numpy.asarray([d for _, d, _ in pictures]),
+            "mouth": numpy.asarray([m for _, _, m in pictures]), "level_times": clock.start + middles / RATE,
+            "level": level, "log": log, "frame_time": frame_time}
+
+
+def measured_lag(h, answer, label: str):
+    """The mouth's lag behind the sound over the answer, with the correlation at that lag and the
+    error the reading of the screen may add to it."""
+    level, level_times = answer["level"], answer["level_times"]
+    loud = numpy.nonzero(level >= SOUND)[0]
+    h.expect(len(loud) > 0, f"{label}: the null sink heard nothing of the answer")
+    begin, end = level_times[loud[0]] - 0.5, level_times[loud[-1]] + 0.5
+    times = answer["times"]
+    inside = (times >= begin) & (times <= end)
+    mouth = answer["mouth"][inside]
+    h.expect(inside.sum() > 60, f"{label}: only {inside.sum()} pictures of the stage fell while the answer sounded")
+    h.expect(mouth.max() > 0, f"{label}: the mouth never opened in {inside.sum()} pictures while the answer sounded")
+    lag, score = lag_of(times[inside], mouth, level_times, level)
+    # A picture shows the screen at some instant of its reading; its time is the reading's middle.
+    error = float(numpy.mean(answer["reads"][inside])) / 2
+    spacing = numpy.diff(times[inside])
+    h.note(f"{label}: {inside.sum()} pictures {numpy.median(spacing) * 1000:.1f} ms apart (longest "
+           f"{spacing.max() * 1000:.0f} ms), reading error {error * 1000:.1f} ms, the program's frames "
+           f"{answer['frame_time'] * 1000:.1f} ms apart; the mouth lags the sound by {lag * 1000:.1f} ms "
+           f"(r = {score:.2f})")
+    return lag, score, error
 
 
 def scenario(h: harness.Harness):
@@ -371,6 +543,38 @@ def scenario(h: harness.Harness):
                  "the answer sounds")
         h.expect(silent_open.count(True) <= 0.15 * len(silent_open),
                  f"the mouth is open in {silent_open.count(True)} of {len(silent_open)} pictures taken in silence")
+
+    # The mouth's timing, measured: pictures thirty times a second against the sound recorded
+    # with a short latency, over an answer of three English sentences (English moras last as
+    # long as the engine speaks their phonemes, so the mouth's timeline follows the sound phoneme
+    # by phoneme).
+    urllib.request.urlopen(f"http://127.0.0.1:{port}/_fixture/set?answer={urllib.parse.quote(SYNC_ANSWER)}",
+                           timeout=10).close()
+    recording = h.path("speakers-sync.raw")
+    # The monitor passes on what the sink played within a few ms.
+    recorder = h.spawn("parec", ["parec", "-d", "viza_speakers.monitor", "--format=s16le", f"--rate={RATE}",
+                                 "--channels=1", "--raw", "--latency-msec=5", str(recording)])
+    h.wait_for(lambda: recording.exists() and recording.stat().st_size > RATE // 10,
+               "the null sink's recorder writes nothing", 30)
+    for label, loops in (("quiet", 0), ("beside busy loops", BUSY_LOOPS)):
+        with h.step(f"the mouth moves with the voice within a frame, {label}"):
+            busy = busy_loops(h, loops)
+            try:
+                answer = synced_answer(h, chat, recording, label)
+            finally:
+                for process in busy:
+                    h.end(process)
+            spoken = answer["log"].count("Speaker: 再生開始")
+            h.expect(spoken >= SYNC_SENTENCES, f"{label}: only {spoken} of the {SYNC_SENTENCES} sentences sounded")
+            lag, score, error = measured_lag(h, answer, label)
+            h.expect(score > 0.5, f"{label}: the mouth's movement does not follow the sound (r = {score:.2f})")
+            # One frame at 30 fps, or one of the program's own where a slow machine draws fewer:
+            # the mouth cannot show its sound sooner than its frame does.
+            frame = max(FRAME, answer["frame_time"])
+            h.expect(abs(lag) <= frame + error,
+                     f"{label}: the mouth lags the voice by {lag * 1000:.0f} ms, more than a frame "
+                     f"({frame * 1000:.0f} ms)")
+    h.end(recorder)
 
     with h.step("speech and the voice are still set after a restart"):
         h.expect(h.stop() == 0, "the program did not end with 0")

@@ -773,6 +773,49 @@ TEST(SourceBufferSet, ASourceThatResumesAfterAGapIsReadAtItsUsualDelay)
     EXPECT_FALSE(face.resumed);
 }
 
+// A prompt source (the AI voice's face) is read at its newest sample as it is, frame after frame:
+// no read delay, no smoothing window, no trend prediction (which would overshoot where a move
+// stops), and no ramp while its history is short. A source beside it that is not prompt is read
+// as before, late and smoothed.
+TEST(SourceBufferSet, APromptSourceIsReadAsPushedBesideOthersReadAsBefore)
+{
+    FakeClock clock;
+    TrackingTuning::inputCorrectionLevel = 100;
+    SourceBufferSet set;
+    const std::int64_t start = clock.now();
+    // Rises by 0.1 every push for 160 ms, holds, falls and holds: moves that stop short.
+    const auto mouth = [](int push) {
+        const int phase = push % 40;
+        return phase < 10   ? 0.1f * float(phase)
+               : phase < 20 ? 1.0f
+               : phase < 30 ? 1.0f - 0.1f * float(phase - 20)
+                            : 0.0f;
+    };
+    int pushes = 0;
+    float newest = 0;
+    int lateFrames = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        const std::int64_t frameTime = start + frame * 1000 / 30;
+        while (start + pushes * 16 <= frameTime) {
+            clock.ms = start + pushes * 16;
+            newest = mouth(pushes);
+            SourceBuffer& ai = set.buffer("Ai");
+            ai.append(clock.now(), SourceParameters{{"MouthOpen", newest}}, 1.0f);
+            ai.prompt = true;
+            push(set.buffer("Face"), clock, {{"Yaw", 30.0f * newest}});
+            ++pushes;
+        }
+        clock.ms = frameTime;
+        const SourceParameters merged = set.read(frameTime);
+        EXPECT_FLOAT_EQ(merged.value("MouthOpen"), newest) << "frame " << frame;
+        if (frame > 15 && std::abs(merged.value("Yaw") - 30.0f * newest) > 0.5f)
+            ++lateFrames;
+    }
+    EXPECT_GT(lateFrames, 50) << "the face is read late and smoothed, as before";
+    const SourceBuffer& face = set.buffers["Face"];
+    EXPECT_GT(face.lag, double(SourceBuffer::readDelay(face.rate)));
+}
+
 // A buffer and its samples live for their full time: a buffer whose last push is exactly 500 ms
 // old is still read, and a sample 999 (or 1000) ms older than the newest push is still held.
 TEST(SourceBuffer, TheEdgesOfItsTimesAreKept)

@@ -27,6 +27,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/ClosedWindowMemory.h"
 #include "app/CustomApplication.h"
+#include "app/DisplayDelay.h"
 #include "app/ExitCodes.h"
 #include "app/ExposeEventInterceptor.h"
 #include "app/FrameReport.h"
@@ -373,11 +374,22 @@ int runMainBody(CustomApplication& app, const StartState& start)
 
     const QUrl mainWindow(mainWindowUrl);
     bool firstWindow = true;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject* object, const QUrl& url) {
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&core](QObject* object, const QUrl& url) {
         if (!object || url.toString() != mainWindowUrl)
             return;
         auto* window = qobject_cast<QQuickWindow*>(object);
         reportFramesIfAsked(window, [window] { return sceneDrewModel(window->contentItem()); });
+        if (DisplayDelay* delay = window ? core.displayDelay() : nullptr) {
+            // How long the stage's frames take to the screen: both signals come on the render
+            // thread, the first with the GUI thread waiting. The core outlives the engine and
+            // its windows.
+            QObject::connect(
+                window, &QQuickWindow::afterSynchronizing, window, [delay] { delay->synchronized(); },
+                Qt::DirectConnection);
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, window,
+                [delay] { delay->swapped(FrameTimer::steadyNanoseconds()); }, Qt::DirectConnection);
+        }
         QObject::connect(object, SIGNAL(closed()), object, SLOT(deleteLater()));
         const QString name = object->objectName();
         QObject::connect(object, &QObject::destroyed, object,

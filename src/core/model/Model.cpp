@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/DisplayDelay.h"
 #include "core/VizaCore.h"
 #include "framework/loading/ModelLoadManager.h"
 #include "core/model/ModelImpl.h"
@@ -313,8 +314,12 @@ void Model::update(qint64 nowNs, qint64 wallTicks)
             const float activity = audio ? audio->voiceActivity() : ai->voiceActivity();
             d->autoBlink.update(values, nowMs, activity);
         }
-        if (ai)
+        if (ai) {
             d->emotion.update(values, nowMs);
+            // For the frames that follow: the face reads its voice's timeline that much ahead.
+            if (const DisplayDelay* delay = core ? core->displayDelay() : nullptr)
+                ai->setDisplayDelay(delay->seconds());
+        }
         values.merge(d->pluginSourceValues.current());
         // The scripts' input shares the tracking values of the last frame; let go of it first,
         // so the merge writes into the table in place instead of copying it.
@@ -520,6 +525,7 @@ void Model::pushSourceValues(const QString& key, const Framework::SourceParamete
     Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
     buffer.append(timeMs, values, stamp.weight, Framework::SourceBuffer::Ids::RegisteredOnly);
     buffer.fixedWindowMs = stamp.window;
+    buffer.prompt = stamp.prompt;
 }
 
 void Model::pushSourceValuesNow(const QString& key, const Framework::SourceParameters& values)
@@ -535,6 +541,7 @@ void Model::pushSourceRow(const QString& key, const Framework::SourceRow& row, c
     Framework::SourceBuffer& buffer = d->sourceBuffers.buffer(key);
     buffer.append(timeMs, row, stamp.weight, Framework::SourceBuffer::Ids::RegisteredOnly);
     buffer.fixedWindowMs = stamp.window;
+    buffer.prompt = stamp.prompt;
 }
 
 void Model::pushSourceRowNow(const QString& key, const Framework::SourceRow& row)

@@ -517,8 +517,13 @@ void Model::setUsingAi(bool enable)
     d->autoBlink.reset();
     d->emotion.reset();
     auto* ai = new AiTrackingSource(this);
-    connect(ai, &AbstractTrackingSource::parametersChanged, this,
-            [this](const Framework::SourceParameters& values) { pushSourceValuesNow(QStringLiteral("Ai"), values); });
+    // The face follows the voice's timeline as it is heard: its values are read as pushed, without
+    // the delay and smoothing that even out a camera's jitter.
+    connect(ai, &AbstractTrackingSource::parametersChanged, this, [this](const Framework::SourceParameters& values) {
+        pushSourceValues(
+            QStringLiteral("Ai"), values,
+            {.time = Framework::TrackingClock::nowTicks(), .weight = 1.0f, .window = std::nullopt, .prompt = true});
+    });
     connect(
         ai, &AbstractTrackingSource::errorOccurred, this,
         [this, sender = QPointer<AbstractTrackingSource>(ai)](const QString& message) {

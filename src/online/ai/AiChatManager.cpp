@@ -92,10 +92,17 @@ struct AiChatManager::Impl
 
     void onDelta(const QString& delta, const QString& accumulated)
     {
-        if (ttsEnabled)
-            voice->speak(delta);
+        const qsizetype before = accumulated.size() - delta.size();
+        // What is said is what is shown: a runaway answer is not read on past the view's end.
+        if (ttsEnabled && before < kShownCharacters) {
+            qsizetype said = std::min(delta.size(), kShownCharacters - before);
+            // A surrogate pair stays whole.
+            if (said < delta.size() && said > 0 && delta.at(said - 1).isHighSurrogate())
+                --said;
+            voice->speak(said == delta.size() ? delta : delta.left(said));
+        }
         // Past what is shown nothing changes for the view.
-        if (accumulated.size() - delta.size() > kShownCharacters + 1)
+        if (before > kShownCharacters + 1)
             return;
         // A copy, never a share of the growing text: the next piece would copy it all again.
         const QString text = accumulated.size() > kShownCharacters + 1 ? accumulated.left(kShownCharacters + 1)

@@ -16,7 +16,11 @@ namespace {
 using Framework::SourceParameters;
 using Framework::TrackingClock;
 
+// Each mouth shape is faded in over this time, centred on the moment its sound begins to be
+// heard, as it is seen: the mouth moves with its sound instead of a fade behind it.
 constexpr double crossfadeSeconds = 0.1;
+// A display that never shows its frames must not send the face far ahead of its voice.
+constexpr double maxDisplayDelay = 0.25;
 
 // A restartable stopwatch over the tracking clock.
 struct Stopwatch
@@ -115,6 +119,8 @@ struct AiTrackingSource::Impl : QTimer
     Shape targetShape = silShape;
     Shape currentShape = silShape;
     double currentStart = 0;
+    // How old a value is, on average, once it shows on the screen.
+    double displayDelay = 0;
     // nods
     Stopwatch nodClock;
     QList<Nod> nods;
@@ -185,9 +191,12 @@ struct AiTrackingSource::Impl : QTimer
             return false;
         const double now = playerClock.seconds();
         if (state == 1) {
-            while (index + 1 < timeline.size() && now >= startTimes[index + 1])
+            // The timeline is read where the voice will be when this value is seen, and half a
+            // fade further: an event is entered when its fade begins.
+            const double ahead = now + displayDelay + crossfadeSeconds / 2;
+            while (index + 1 < timeline.size() && ahead >= startTimes[index + 1])
                 enter(index + 1);
-            currentShape = blend(fromShape, targetShape, (now - currentStart) / crossfadeSeconds);
+            currentShape = blend(fromShape, targetShape, (ahead - currentStart) / crossfadeSeconds);
         } else {
             const double w = now / crossfadeSeconds;
             currentShape = blend(fromShape, targetShape, w);
@@ -248,6 +257,16 @@ bool AiTrackingSource::isSpeaking() const
 bool AiTrackingSource::isTicking() const
 {
     return d->isActive();
+}
+
+void AiTrackingSource::setDisplayDelay(double seconds)
+{
+    d->displayDelay = std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxDisplayDelay) : 0.0;
+}
+
+double AiTrackingSource::displayDelay() const
+{
+    return d->displayDelay;
 }
 
 SourceParameters AiTrackingSource::mouthShapeFor(const QString& phoneme)

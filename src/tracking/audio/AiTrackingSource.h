@@ -14,7 +14,8 @@ namespace Vexalo::Orvena::Viza {
 // The face driven by the AI character's synthesized voice: the mouth follows the phoneme
 // timeline of each spoken segment with short crossfades, the head nods when a chat request is
 // sent, and an activity envelope follows speaking for automatic blinking. It runs on a 16 ms
-// timer only while there is something to animate; times come from the tracking clock.
+// timer only while there is something to animate; times come from the tracking clock. The
+// timeline is read ahead by the display's delay, so that the mouth seen keeps to the voice heard.
 class AiTrackingSource : public AbstractTrackingSource
 {
     Q_OBJECT
@@ -28,6 +29,10 @@ public:
     bool isSpeaking() const;
     // Whether the 16 ms timer runs.
     bool isTicking() const;
+    // How old the values are, on average, once the screen shows them (0 to 0.25 s; anything
+    // else is held there, what is no number counts as 0).
+    void setDisplayDelay(double seconds);
+    double displayDelay() const;
     // One step of the timer; tests step it with their own clock.
     void tick();
 

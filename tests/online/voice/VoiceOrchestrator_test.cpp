@@ -523,6 +523,34 @@ TEST_F(VoiceOrchestratorTest, AHugeAnswerIsCutAndItsSpeechStops)
     }
 }
 
+// The voice says no more of an answer than the chat view shows: the view's 20000 characters end
+// inside "あ。", so "あ" is said and nothing after it. The stars before it are Markdown, not read
+// out, so that nothing fills the synthesis queue first.
+TEST_F(VoiceOrchestratorTest, AnAnswerIsSaidNoFurtherThanItIsShown)
+{
+    NullSink sink("voice_shown");
+    ASSERT_TRUE(VoiceData::install());
+    const QString answer = QString(19999, u'*') + QStringLiteral("あ。いいえ。いいえ。");
+    LlmFixtureProcess llm({QStringLiteral("--answer"), answer, QStringLiteral("--piece-chars"), QStringLiteral("700")});
+    ASSERT_TRUE(llm.isRunning());
+    QNetworkAccessManager network;
+    Viza::AiChatManager chat(&network);
+    chat.setBaseUrl(llm.url());
+    chat.setTtsOutputDeviceId(QStringLiteral("voice_shown"));
+    chat.setTtsStyleId(3);
+    chat.setTtsEnabled(true);
+    Announcements heard(&chat);
+    ASSERT_TRUE(chat.send(QStringLiteral("話して")));
+    ASSERT_TRUE(VoiceData::waitUntil([&] { return !chat.busy(); }, 60000));
+    // Said after the answer, so heard after all of it that was queued.
+    chat.voiceOrchestrator()->speak(QStringLiteral("う。"));
+    ASSERT_TRUE(VoiceData::waitUntil(
+        [&] { return !heard.timelines.isEmpty() && shapes(heard.timelines.last()) == QStringList({"ou"}); }, 60000))
+        << heard.events.join(' ').toStdString();
+    ASSERT_EQ(heard.timelines.size(), 2);
+    EXPECT_EQ(shapes(heard.timelines.first()), QStringList({"aa"}));
+}
+
 TEST_F(VoiceOrchestratorTest, AtMost64SegmentsWaitForSynthesis)
 {
     ASSERT_TRUE(VoiceData::install());

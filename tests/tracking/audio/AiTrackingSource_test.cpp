@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <QRandomGenerator>
@@ -83,27 +84,77 @@ TEST(AiTrackingSource, NodCurveAndEasing)
     }
 }
 
-TEST(AiTrackingSource, TimelineCrossfadesHoldsAndReleases)
+// Each shape's fade of 0.1 s is centred on the moment its sound is heard where it is seen: the
+// timeline is read ahead by the display's delay. "aa" heard from 0.2 s fades in over 0.15-0.25 s,
+// "sil" heard from 0.4 s over 0.35-0.45 s; seen 50 ms late, both come 50 ms sooner.
+TEST(AiTrackingSource, FadesAreCentredOnTheirEventsAsTheyAreSeen)
+{
+    for (const int delayMs : {0, 50}) {
+        SCOPED_TRACE(delayMs);
+        Fixture f;
+        f.source.setDisplayDelay(delayMs / 1000.0);
+        QSignalSpy blinks(&f.source, &AiTrackingSource::blinkRequested);
+        f.source.startLipSync({{"sil", 0.2}, {"aa", 0.2}, {"sil", 0.1}});
+        EXPECT_EQ(blinks.count(), 1);
+        EXPECT_TRUE(f.source.isTicking());
+        struct Step
+        {
+            int ms;     // the time since the start as heard, in milliseconds
+            float open; // LipSyncMouthOpen then
+        };
+        int at = 0;
+        for (const Step& step : std::vector<Step>{
+                 {100, 0}, {150, 0}, {200, 0.5f}, {250, 1}, {340, 1}, {400, 0.5f}, {450, 0}, {1450, 0}}) {
+            SCOPED_TRACE(step.ms);
+            const SourceParameters out = f.step(step.ms - delayMs - at);
+            at = step.ms - delayMs;
+            EXPECT_NEAR(out.value("LipSyncMouthOpen"), step.open, 1e-6);
+            EXPECT_NEAR(out.value("LipSyncMouthA"), step.open, 1e-6);
+            EXPECT_FLOAT_EQ(out.value("FaceFound"), 1);
+        }
+        // Held at the last shape, "sil", until the stop; then released within 0.1 s.
+        f.source.stopLipSync();
+        EXPECT_EQ(blinks.count(), 2);
+        EXPECT_FALSE(f.step(50).isEmpty());
+        EXPECT_FALSE(f.step(50).isEmpty()); // the tick that ends the release still reports
+        EXPECT_FALSE(f.source.isTicking());
+        EXPECT_TRUE(f.step(16).isEmpty());
+    }
+}
+
+TEST(AiTrackingSource, TheDisplayDelayIsHeldWithinAQuarterSecond)
 {
     Fixture f;
-    QSignalSpy blinks(&f.source, &AiTrackingSource::blinkRequested);
-    f.source.startLipSync({{"aa", 0.2}, {"sil", 0.1}});
-    EXPECT_EQ(blinks.count(), 1);
-    EXPECT_TRUE(f.source.isTicking());
-    EXPECT_NEAR(f.step(50).value("LipSyncMouthA"), 0.5, 1e-6);
-    EXPECT_FLOAT_EQ(f.step(50).value("LipSyncMouthA"), 1);
-    EXPECT_FLOAT_EQ(f.step(90).value("LipSyncMouthOpen"), 1); // 0.19 s: held
-    EXPECT_NEAR(f.step(60).value("LipSyncMouthOpen"), 0.5, 1e-6); // 0.25 s: half way to sil
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [given, held] : std::vector<std::pair<double, double>>{
+             {0.04, 0.04}, {1.0, 0.25}, {-0.1, 0}, {nan, 0}, {inf, 0}, {-inf, 0}}) {
+        f.source.setDisplayDelay(given);
+        EXPECT_DOUBLE_EQ(f.source.displayDelay(), held) << given;
+    }
+}
+
+// An event whose fade would have begun before the timeline did (or before a late tick) is met
+// where its fade stands by then; a fade entered halfway through another starts from where that
+// one got to.
+TEST(AiTrackingSource, FadesBegunBeforeTheyAreReachedStandWhereTheyWouldBe)
+{
+    Fixture f;
+    f.source.startLipSync({{"aa", 0.5}, {"ih", 0.1}, {"sil", 0.5}});
+    // "aa" is heard from the start: its fade began 0.05 s before and stands half done.
+    EXPECT_NEAR(f.step(0).value("LipSyncMouthA"), 0.5, 1e-6);
+    EXPECT_NEAR(f.step(25).value("LipSyncMouthA"), 0.75, 1e-6);
+    EXPECT_FLOAT_EQ(f.step(75).value("LipSyncMouthA"), 1);
+    // "ih" from 0.5 s: fading in from 0.45 s; at 0.5 s halfway from "aa".
+    EXPECT_FLOAT_EQ(f.step(350).value("LipSyncMouthA"), 1);
+    const SourceParameters half = f.step(50);
+    EXPECT_NEAR(half.value("LipSyncMouthA"), 0.5, 1e-6);
+    EXPECT_NEAR(half.value("LipSyncMouthI"), 0.5, 1e-6);
+    EXPECT_NEAR(half.value("LipSyncMouthOpen"), 0.7, 1e-6);
+    // A late tick at 0.6 s, past the start of the fade to "sil" (from 0.55 s): that fade starts
+    // from where the last tick left the mouth and stands halfway.
+    EXPECT_NEAR(f.step(100).value("LipSyncMouthOpen"), 0.35, 1e-6);
     EXPECT_NEAR(f.step(50).value("LipSyncMouthOpen"), 0, 1e-6);
-    const SourceParameters held = f.step(1000);
-    EXPECT_FLOAT_EQ(held.value("FaceFound"), 1);
-    EXPECT_FLOAT_EQ(held.value("LipSyncVolume"), 0);
-    f.source.stopLipSync();
-    EXPECT_EQ(blinks.count(), 2);
-    EXPECT_FALSE(f.step(50).isEmpty());
-    EXPECT_FALSE(f.step(50).isEmpty()); // the tick that ends the release still reports
-    EXPECT_FALSE(f.source.isTicking());
-    EXPECT_TRUE(f.step(16).isEmpty());
 }
 
 TEST(AiTrackingSource, EmptyTimelineFadesToSilence)
@@ -126,12 +177,15 @@ TEST(AiTrackingSource, UnusableDurationsCountAsZero)
     for (double bad : {-1.0, nan, inf, -inf}) {
         SCOPED_TRACE(bad);
         Fixture f;
-        // The bad event and the short one are passed over in the first tick; the fade targets "oh".
+        // "oh" begins at 0.001 s, "E" at 0.501 s: the bad event and the short one are passed
+        // over in the first tick, and the fade goes to "oh".
         f.source.startLipSync({{"aa", bad}, {"ih", 0.001}, {"oh", 0.5}, {"E", 0.5}});
-        // "oh" begins at 0.001 s, "E" at 0.501 s.
-        EXPECT_NEAR(f.step(50).value("LipSyncMouthO"), 0.49, 1e-5);
-        EXPECT_FLOAT_EQ(f.step(51).value("LipSyncMouthO"), 1);
-        EXPECT_NEAR(f.step(450).value("LipSyncMouthE"), 0.5, 1e-5);
+        const SourceParameters first = f.step(10);
+        EXPECT_NEAR(first.value("LipSyncMouthO"), 0.59, 1e-5);
+        EXPECT_FLOAT_EQ(first.value("LipSyncMouthA"), 0);
+        EXPECT_FLOAT_EQ(first.value("LipSyncMouthI"), 0);
+        EXPECT_NEAR(f.step(491).value("LipSyncMouthE"), 0.5, 1e-5);
+        EXPECT_FLOAT_EQ(f.step(50).value("LipSyncMouthE"), 1);
     }
 }
 
