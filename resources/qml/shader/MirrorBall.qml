@@ -56,7 +56,7 @@ EffectLayer {
     layerEffect: ShaderEffect {
         objectName: "ballPicture"
         property real blendOpacity: opacitySlider.value
-        property var modelTexture: modelCopy
+        property var modelTexture: root.plainModel ? root.plainModel : modelCopy
         property size resolution: root.resolution
         property real time: root.time
         property int isModelMode: root.targetType === "model" ? 1 : 0
@@ -108,14 +108,17 @@ EffectLayer {
 
     NumberAnimation on time { from: 0; to: 1000000; duration: 1000000000; loops: Animation.Infinite; running: root.animated }
 
-    // The model's picture: the model stack's output, or on the model target the layer's input.
+    // The model's picture: the model stack's own texture while the stack draws nothing of its
+    // own, else a copy of its output, or on the model target a copy of the layer's input.
+    readonly property Item modelStack: root.copyList.length > 0 && root.copyList[0] ? root.copyList[0] : null
+    readonly property Item plainModel: modelStack && modelStack.plainPicture ? modelStack.plainPicture : null
     ShaderEffectSource {
         id: modelCopy
         width: root.width
         height: root.height
         opacity: 0
         live: true
-        sourceItem: root.copyList.length > 0 && root.copyList[0] ? root.copyList[0]
+        sourceItem: root.plainModel ? null : root.modelStack ? root.modelStack
                   : root.targetType === "model" ? root.previousLayer : null
     }
     Item {
