@@ -14,11 +14,14 @@
 #   shader layers on the whole picture above it;
 # - single catalogue effects on the whole picture, each alone, beside one pass-through layer (a
 #   colorize at the least opacity): the blur at radius 16 and 64, the lens blur, the glow and the
-#   fisheye; and the snow, the rain, two of the user's particle systems at their editors' highest
-#   and the mirror ball; and negation, the blur at radius 16 and the fisheye together, beside the
-#   frame without. VIZA_BENCH_ONLY=catalogue runs these alone (VIZA_BENCH_CATALOGUE="blur16 trio"
-#   a few of them), VIZA_BENCH_ONLY=window all but these, VIZA_BENCH_ONLY=startup the start-up
-#   alone.
+#   fisheye; and the snow, the rain, two of the user's particle systems at their editors' highest,
+#   the mirror ball, a layer of 64 systems of 2000 particles a second for 20 s at 24 px (the
+#   particle budget lowers it) and a layer of 64 systems at the editors' highest in each of the
+#   three targets (lowered too), the user's particles measured once their systems have played a
+#   whole life (the sky full); and negation, the blur at radius 16 and the fisheye together, beside
+#   the frame without. VIZA_BENCH_ONLY=catalogue runs these alone (VIZA_BENCH_CATALOGUE="blur16
+#   trio" a few of them), VIZA_BENCH_ONLY=window all but these, VIZA_BENCH_ONLY=startup the
+#   start-up alone.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
 # lowest and highest round beside them. The software renderer counts the fragments each frame
 # shades (its pipeline statistics, dumped by its heads-up display without drawing it), a
@@ -181,9 +184,22 @@ alone rain '{"id": "Rain", "value": {}}'
 particle='{"amount": {"value": 100}, "life": {"value": 20000}, "size": {"value": 500}, "turbulance": {"value": 200}}'
 alone particles "{\"id\": \"EditableParticle\", \"value\": {\"Particles\": [$particle, $particle]}}"
 alone mirrorball '{"id": "MirrorBall", "value": {}}'
+# 64 systems, in one layer on the whole picture and in a layer of each target.
+systems() { # one system's values
+    list=$1; i=1
+    while [ $i -lt 64 ]; do list="$list, $1"; i=$((i + 1)); done
+    echo "{\"id\": \"EditableParticle\", \"value\": {\"Particles\": [$list]}}"
+}
+hostile=$(systems '{"amount": {"value": 2000}, "life": {"value": 20000}, "size": {"value": 24}}')
+alone hostile "$hostile"
+highest=$(systems '{"amount": {"value": 100}, "life": {"value": 20000}, "size": {"value": 500},
+                    "sizeVariation": {"value": 500}, "turbulance": {"value": 200}}')
+echo "{\"major\": 2, \"minor\": 1, \"type\": \"orvena VIZA Effect\", \"background\": {\"shaderEffect\": [$highest]},
+ \"model\": {\"shaderEffect\": [$highest]}, \"overall\": {\"shaderEffect\": [$highest]}}" > "$work/maxima3.json"
 alone trio '{"id": "Negation", "value": {}}, {"id": "Blur", "value": {"radius": 16, "deviation": 8}},
             {"id": "Fisheye", "value": {}}'
-catalogue=${VIZA_BENCH_CATALOGUE:-"passthrough blur16 blur64 lensblur glow fisheye snow rain particles mirrorball trio"}
+catalogue=${VIZA_BENCH_CATALOGUE:-"passthrough blur16 blur64 lensblur glow fisheye snow rain particles mirrorball hostile
+maxima3 trio"}
 only=${VIZA_BENCH_ONLY:-}
 set_effect() { "$effect_tool" "$settings" "$work/$1.json" || fail "the effects could not be stored"; }
 
@@ -202,7 +218,9 @@ frame_time() { # name, then the command
     name=$1; shift
     hud="$work/hud.$name"
     rm -rf "$hud"; mkdir -p "$hud"
-    GALLIUM_HUD_VISIBLE=false GALLIUM_HUD=ps-invocations GALLIUM_HUD_DUMP_DIR="$hud" \
+    # The user's particles fill the sky over their life (20 s at most): measured once it is full.
+    case $name in frame_particles | frame_hostile | frame_maxima3) after=25000 ;; *) after=0 ;; esac
+    GALLIUM_HUD_VISIBLE=false GALLIUM_HUD=ps-invocations GALLIUM_HUD_DUMP_DIR="$hud" VIZA_REPORT_AFTER_MS=$after \
         VIZA_REPORT_FRAMES=$frames taskset -c "$cores" "$@" > "$work/out" 2>&1 &
     pid=$!
     await "frame-report frames=" 300
@@ -301,7 +319,9 @@ if "frame_passthrough_cpu" in values:
         print(f"  negation, blur at radius 16 and fisheye together: {t}: {c / pc:.2f}x the frame without (goal <= 2x); "
               f"{fragments('trio'):.2f} M fragments, {fragments('trio') / fragments('program'):.2f}x")
     for name, what in (("snow", "snow"), ("rain", "rain"), ("particles", "two particle systems at the editors' highest"),
-                       ("mirrorball", "mirror ball")):
+                       ("mirrorball", "mirror ball"),
+                       ("hostile", "64 particle systems of 2000 a second for 20 s at 24 px, lowered by the budget"),
+                       ("maxima3", "64 particle systems at the editors' highest in each target, lowered by the budget")):
         c, t = show(f"frame_{name}_cpu", "ms CPU")
         print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer "
               f"(goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")

@@ -1,7 +1,10 @@
 #version 440
 // Rain streaks in four layers of columns of falling drops (near, middle, far and an extra
 // layer), slanted by the wind, with an occasional flash of lightning. The colour is straight
-// (not premultiplied); the layer blends it onto the picture.
+// (not premultiplied). Alone, this draws the rain's picture, which the layer blurs and blends
+// onto its input; with BLENDED (the packs rain_<blend mode>.frag.qsb) the same pass blends it
+// onto the input (`source`). What is the same for every pixel (the layers' slants, the flash)
+// comes in uniforms: the software renderer would compute it for each pixel.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
@@ -20,8 +23,18 @@ layout(std140, binding = 0) uniform buf {
     float rainSpeed;
     int windEnabled;
     int lightningEnabled;
-    float lightningCycle;
+    // The cosines and sines of the four layers' slants (the foreground's first).
+    vec4 slantCos;
+    vec4 slantSin;
+    // How bright the lightning flashes now, 0 between flashes.
+    float lightningFlash;
+#ifdef BLENDED
+    float blendOpacity;
+#endif
 };
+#ifdef BLENDED
+layout(binding = 1) uniform sampler2D source;
+#endif
 
 float hash1(float p)
 {
@@ -44,11 +57,9 @@ float luma(vec3 c)
 }
 
 float streaks(vec2 x, float t, float aspect, float trail, float speed, float bright, float columns, float len, float width,
-              float slant, float minR, float maxR)
+              float c, float s, float minR, float maxR)
 {
     vec2 n = x * (aspect > 1.0 ? vec2(aspect, 1.0) : vec2(1.0, 1.0 / aspect));
-    float c = cos(slant * rainOffset);
-    float s = sin(slant * rainOffset);
     n = vec2(c * n.x + s * n.y, -s * n.x + c * n.y);
     if (windEnabled != 0)
         n.x -= t * rainOffset * speed * 0.03;
@@ -69,16 +80,12 @@ float streaks(vec2 x, float t, float aspect, float trail, float speed, float bri
     float P = clamp(fract(T) / max(rainLength, 0.001), 0.0, 1.0);
     float drop = pow(1.0 - P, trail) * (1.0 - smoothstep(0.1, 0.12, P)) * smoothstep(0.0, 0.1, P);
     float X = clamp((fract(n.x * W) - 0.5) / max(width, 0.001) + 0.5, 0.0, 1.0);
-    drop *= pow(4.0 * X * (1.0 - X), 3.0);
+    float q = 4.0 * X * (1.0 - X);
+    drop *= q * q * q;
     return drop * bright * b;
 }
 
-float flash(float lambda, float centre, float w, float s)
-{
-    return smoothstep(0.0, s, w - abs(lambda - centre));
-}
-
-void main()
+vec4 layerPicture()
 {
     vec2 uv = qt_TexCoord0;
     float t = time * rainSpeed;
@@ -88,20 +95,17 @@ void main()
 
     float sum = 0.0;
     if (foregroundRainEnabled != 0)
-        sum += streaks(x * 0.5, t, a, 40.0, 1.5, 4.0, 25.0, 0.68, 0.5 + (rainWidth - 0.5) / 3.0, 0.7, 0.4, 1.4);
-    sum += streaks(x, t, a, 30.0, 1.1, 6.0, 210.0, 1.0, rainWidth, 0.9, 0.4, 1.0) * Y;
-    sum += streaks(x, t, a, 35.0, 0.9, 7.0, 320.0, 2.0, rainWidth, 1.0, 0.4, 0.6) * 0.7 * Y * Y;
-    sum += streaks(x * 0.6, t, a, 35.0, 1.5, 5.0, 320.0, 0.8, rainWidth, 0.85, 0.4, 0.6) * Y;
+        sum += streaks(x * 0.5, t, a, 40.0, 1.5, 4.0, 25.0, 0.68, 0.5 + (rainWidth - 0.5) / 3.0, slantCos.x, slantSin.x, 0.4,
+                       1.4);
+    sum += streaks(x, t, a, 30.0, 1.1, 6.0, 210.0, 1.0, rainWidth, slantCos.y, slantSin.y, 0.4, 1.0) * Y;
+    sum += streaks(x, t, a, 35.0, 0.9, 7.0, 320.0, 2.0, rainWidth, slantCos.z, slantSin.z, 0.4, 0.6) * 0.7 * Y * Y;
+    sum += streaks(x * 0.6, t, a, 35.0, 1.5, 5.0, 320.0, 0.8, rainWidth, slantCos.w, slantSin.w, 0.4, 0.6) * Y;
     float r = clamp(sum, 0.0, 1.0);
     vec3 rgb = rainColor.rgb;
     float alpha = clamp(r * rainColor.a, 0.0, 1.0);
 
     if (lightningEnabled != 0) {
-        float C = lightningCycle + 1.5;
-        float lambda = mod(time, C);
-        float f = flash(lambda, 0.2 * C, 0.5, 1.0) + flash(lambda, 0.2 * C + 0.4, 0.5, 1.0) +
-                  flash(lambda, 0.2 * C + 0.8, 0.5, 0.8);
-        float strength = f * smoothstep(C, 0.8 * C, lambda) * (1.0 - smoothstep(0.5, 0.9, luma(rgb * alpha))) * 0.3;
+        float strength = lightningFlash * (1.0 - smoothstep(0.5, 0.9, luma(rgb * alpha))) * 0.3;
         float A = clamp(alpha + strength, 0.0, 1.0);
         if (A > 0.001)
             rgb = mix(vec3(1.0), rgb, alpha / A);
@@ -109,5 +113,12 @@ void main()
     }
     if (outerOpacity == 0.0)
         alpha *= alpha;
-    fragColor = vec4(rgb, alpha);
+    return vec4(rgb, alpha);
 }
+
+#ifndef BLENDED
+void main()
+{
+    fragColor = layerPicture();
+}
+#endif

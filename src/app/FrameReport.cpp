@@ -36,6 +36,17 @@ int requestedFrames()
     return frames;
 }
 
+// The least warm-up from the first frame, in ns.
+std::int64_t warmUpTime()
+{
+    static const std::int64_t time = [] {
+        bool ok = false;
+        const int value = qEnvironmentVariableIntValue("VIZA_REPORT_AFTER_MS", &ok);
+        return ok && value > 0 ? std::int64_t(value) * 1000000 : std::int64_t(0);
+    }();
+    return time;
+}
+
 // The CPU time the process's threads have run, in ns, by what they do: the GUI thread (the
 // process's first), the face and hand analysis threads, the scene graph's render thread.
 struct ThreadTimes
@@ -81,6 +92,9 @@ void reportFramesIfAsked(QQuickWindow* window, std::function<bool()> modelDrawn)
         // The frame being made draws a model, and one has been shown.
         bool modelFrame = false;
         bool firstShown = false;
+        // The frame the measured ones start after, once the warm-up is over.
+        int start = 0;
+        std::int64_t first = 0;
         QMetaObject::Connection watch;
         std::int64_t wall = 0;
         std::int64_t cpu = 0;
@@ -111,12 +125,16 @@ void reportFramesIfAsked(QQuickWindow* window, std::function<bool()> modelDrawn)
                              static_cast<long long>(nanoseconds(CLOCK_REALTIME)));
                 std::fflush(stderr);
             }
-            if (frame == 1 + warmUpFrames) {
+            if (frame == 1)
+                state->first = nanoseconds(CLOCK_MONOTONIC);
+            if (state->start == 0 && frame >= 1 + warmUpFrames &&
+                nanoseconds(CLOCK_MONOTONIC) - state->first >= warmUpTime()) {
+                state->start = frame;
                 state->threads = threadTimes();
                 state->wall = nanoseconds(CLOCK_MONOTONIC);
                 state->cpu = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
             }
-            if (frame == 1 + warmUpFrames + measured) {
+            if (state->start > 0 && frame == state->start + measured) {
                 const std::int64_t elapsed = nanoseconds(CLOCK_MONOTONIC) - state->wall;
                 const double wall = double(elapsed) / 1e6 / measured;
                 const double cpu = double(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - state->cpu) / 1e6 / measured;

@@ -1,7 +1,11 @@
 """Particle effects: smoke at full density on the whole picture covers the stage in its colour;
-the user's particles kept in the scene's effects fall over the stage as moving flakes; and in the
-effect window a particle's panel folds, and "Add Particle" adds the panel of a second one."""
+a preset of 64 particle systems far over the scene's particle budget loads lowered with one
+warning, the stage goes on drawing while its sky fills, and once it is replaced the program gives
+back what it held; the user's particles kept in the scene's effects fall over the stage as moving
+flakes; and in the effect window a particle's panel folds, and "Add Particle" adds the panel of a second one."""
+import json
 import re
+import time
 
 import harness
 import layout_check
@@ -19,6 +23,35 @@ PARTICLES_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
     {"name": {"value": "Flakes"}, "amount": {"value": 100}, "size": {"value": 24}, "sizeVariation": {"value": 4},
      "velocityY": {"value": 300}, "life": {"value": 4000}, "colorOverlay": {"value": "#ffffffff"}}]}}]}}'''
 
+# A particle system as the effect window saves it, at its defaults but for the values given.
+def saved_particle(**values) -> dict:
+    fields = {"name": "", "folded": False, "source": "../images/snow2.png", "opacity": 1, "colorOverlay": "#ffffffff",
+              "velocityX": 0, "velocityXVariation": 10, "velocityY": 100, "velocityYVariation": 40, "accelerationX": 0,
+              "accelerationXVariation": 0, "accelerationY": 4, "accelerationYVariation": 0, "amount": 10, "life": 8000,
+              "size": 10, "sizeVariation": 5, "autoRotate": False, "rotate": 0, "rotationVariation": 0, "emitterX": 0,
+              "emitterY": 0.6, "emitterW": 1, "emitterH": 0, "turbulance": 20}
+    fields.update(values)
+    return {name: {"value": value} for name, value in fields.items()}
+
+
+# 64 systems each asking for 2000 particles a second living 20 s at 24 px: 128,000 particles,
+# which the scene's budget lowers to what it may cost to draw.
+HOSTILE_OVERALL = json.dumps({"major": 2, "minor": 1, "type": "orvena VIZA Effect", "overall": {"shaderEffect": [
+    {"enabled": True, "id": "EditableParticle", "value": {"Particles": [
+        saved_particle(amount=2000, life=20000, size=24, velocityY=300)] * 64}}]}})
+# What the program may stay above where it was once the preset is replaced: what the first
+# showing of 64 systems and their panels makes and keeps.
+MEMORY_MARGIN_MB = 200
+
+
+def resident_mb(h) -> float:
+    """The program's resident memory in MB."""
+    with open(f"/proc/{h.program.pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
 
 def effect_scene(h, effect: str) -> None:
     """The scene file with its shortcut (F12) on a flat coloured background."""
@@ -35,6 +68,11 @@ def apply_scene(h) -> None:
     """The scene's shortcut held until the log shows the scene applied once more: a loaded
     machine's hotkey poll can miss a whole hold."""
     h.hold_until_logged("F12", r"Apply scene:.*Particles\.scene\.json", "F12 applied no scene")
+
+
+def sky(h, name: str) -> harness.Path:
+    """The sky right of the character in picture NAME, clear of the buttons."""
+    return h.crop(h.picture(name), "20%x60%+66%+15%", f"{name}-sky")
 
 
 def shown(h, name: str, within: str = None) -> bool:
@@ -75,13 +113,36 @@ def scenario(h: harness.Harness):
             return h.pixels_of(middle, "#cc3311", fuzz=4) * 100 >= width * height * 95
         h.expect(h.within(covered, 10, 0.3), "the smoke at full density did not cover the stage in its colour")
 
+    with h.step("a preset far over the particle budget loads lowered, the stage goes on drawing and gives its memory back"):
+        # What the program holds with the smoke before it, and again once the smoke replaces it.
+        before = resident_mb(h)
+        effect_scene(h, HOSTILE_OVERALL)
+        apply_scene(h)
+        applied = time.monotonic()
+        h.expect(h.in_log(r"\[Effect\] .*128000 live particles", 30), "no warning named the lowered particles")
+
+        # Until the systems have played a whole life (their sky full), each next picture of the
+        # sky right of the character differs from the one before: the stage draws on.
+        shots = 0
+        while time.monotonic() - applied < 25 or shots < 3:
+            h.shot("hostile-a")
+            def next_frame() -> bool:
+                h.shot("hostile-b")
+                return h.differing(sky(h, "hostile-a"), sky(h, "hostile-b"), fuzz=10) > 50
+            h.expect(h.within(next_frame, 30, 0.2), "the stage stopped drawing under the lowered preset")
+            shots += 1
+        playing = resident_mb(h)
+
+        effect_scene(h, SMOKE_OVERALL)
+        apply_scene(h)
+        given_back = h.within(lambda: resident_mb(h) <= before + MEMORY_MARGIN_MB, 60, 0.5)
+        figures = f"resident {resident_mb(h):.0f} MB once replaced, {before:.0f} MB before, {playing:.0f} MB with the preset"
+        h.note(figures)
+        h.expect(given_back, figures)
+
     with h.step("the particles kept in the scene fall over the stage as moving flakes"):
         effect_scene(h, PARTICLES_OVERALL)
         apply_scene(h)
-
-        # The sky right of the character, clear of the buttons.
-        def sky(name: str) -> harness.Path:
-            return h.crop(h.picture(name), "20%x60%+66%+15%", f"{name}-sky")
 
         # White flakes on the blue sky: the smoke before them differs from the plain sky too,
         # so it is their colour that says they fall. A flake is white only at its heart and fades
@@ -89,14 +150,14 @@ def scenario(h: harness.Harness):
         # around the bound, and to 650-800 within 20 %, where the plain and the smoky sky have none.
         def snowing() -> bool:
             h.shot("flakes-1")
-            return h.pixels_of(sky("flakes-1"), "#ffffff", fuzz=20) > 200
+            return h.pixels_of(sky(h, "flakes-1"), "#ffffff", fuzz=20) > 200
         h.expect(h.within(snowing, 10, 0.1), "no white flakes over the stage")
 
         # A loaded machine draws its next frame when it can: the flakes are moving once a later
         # picture of the sky differs from the first.
         def moved() -> bool:
             h.shot("flakes-2")
-            return h.differing(sky("flakes-1"), sky("flakes-2"), fuzz=10) > 50
+            return h.differing(sky(h, "flakes-1"), sky(h, "flakes-2"), fuzz=10) > 50
         h.expect(h.within(moved, 10, 0.2), "the flakes did not move")
 
     with h.step("in the effect window a particle's panel folds and \"Add Particle\" adds a second panel"):

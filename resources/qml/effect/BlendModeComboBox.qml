@@ -18,6 +18,12 @@ Item {
     readonly property alias currentIndex: box.currentIndex
     property alias comboBoxWidth: box.width
     readonly property string fragmentShader: currentIndex >= 0 && currentIndex < fragList.length ? fragList[currentIndex] : ""
+    // The pack of an effect that draws its picture and blends it in one pass (`name`_<mode>),
+    // for the chosen mode; "" while none is chosen.
+    function blendedShader(name) {
+        return currentIndex >= 0 && currentIndex < modeList.length
+            ? "qrc:Main/src/shader/" + name + "_" + modeList[currentIndex].toLowerCase() + ".frag.qsb" : ""
+    }
 
     onModeChanged: box.currentIndex = modeList.indexOf(mode)
 

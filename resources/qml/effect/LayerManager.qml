@@ -36,6 +36,23 @@ Item {
         }
         return last
     }
+    // While every layer of the stack passes its input on as it is (a shader layer drawing no
+    // pass; the preview's included) and the stack is shown, its picture is its one source's own
+    // texture, where the window gives the item that holds it (`texture`: the model's picture,
+    // drawn into a texture of its own). A layer that reads the stack's picture reads that in
+    // place of a copy. Null otherwise.
+    property Item texture: null
+    readonly property Item plainPicture: {
+        if (!texture || !visible || sourceList.length !== 1)
+            return null
+        const list = layerList
+        for (let i = 1; i < list.length; ++i) {
+            // A layer without a shader (the particles) draws over its input even then.
+            if (list[i].drawsPass || list[i].layerEffect === null)
+                return null
+        }
+        return texture
+    }
     // Set while the window draws the correction layer's pass in one of its own: the layer then
     // passes its input on.
     property bool correctionDrawnElsewhere: false

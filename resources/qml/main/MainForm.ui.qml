@@ -129,6 +129,7 @@ Item {
                 anchors.fill: parent
                 targetType: "model"
                 sourceList: [modelSceneCopy]
+                texture: modelSceneCopy.children.length > 0 ? modelSceneCopy.children[0] : null
                 copyMap: ({background: backgroundLayerManager})
                 visible: !root.correctionComposed
                 correctionDrawnElsewhere: root.correctionComposed

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Particles
+import VizaParticles
 import "../effect"
 import "../component"
 
@@ -131,6 +132,8 @@ Item {
             panel.destroy()
         panel = null
         destroy()
+        // What the system held is given back once it and its nodes are gone.
+        HeapTrim.request()
     }
 
     // The built-in pictures ("../images/...") are the program's own; anything else is a picture
@@ -140,6 +143,8 @@ Item {
             return Qt.resolvedUrl(/\.[A-Za-z0-9]+$/.test(location) ? location : location + ".png")
         return cpp && typeof cpp.resolvedUrl === "function" ? cpp.resolvedUrl(location) : ""
     }
+    // The picture as the particles are drawn with it: no larger than they are ever drawn.
+    readonly property url picture: ParticlePictures.bounded(resolvedSource)
     readonly property bool pictureReady: probe.status === Image.Ready
 
     anchors.fill: parent
@@ -176,7 +181,7 @@ Item {
     Image {
         id: probe
         visible: false
-        source: root.resolvedSource
+        source: root.picture
         onStatusChanged: {
             if (status === Image.Error)
                 console.warn("EditableParticle: the particle picture cannot be loaded:", root.location)
@@ -193,7 +198,7 @@ Item {
         system: particleSystem
         groups: [root.group]
         visible: root.pictureReady
-        source: root.pictureReady ? String(root.resolvedSource) : ""
+        source: root.pictureReady ? String(root.picture) : ""
         color: colorButton.color
         opacity: root.limited(opacitySlider.value, 0, 1)
         autoRotation: autoRotateSwitch.checked
@@ -229,7 +234,7 @@ Item {
             yVariation: root.limited(accelerationYVariationSlider.value, -10, 10)
         }
     }
-    Turbulence {
+    NoiseTurbulence {
         objectName: "turbulence"
         anchors.fill: parent
         system: particleSystem
@@ -260,7 +265,7 @@ Item {
                     width: 100
                     height: 100
                     fillMode: Image.PreserveAspectFit
-                    source: root.resolvedSource
+                    source: root.picture
                 }
                 Column {
                     width: parent.width - 100 - parent.spacing

@@ -51,41 +51,12 @@ EffectLayer {
                         rotationY: {item: rotationYBox, property: "checked"},
                         rotationZ: {item: rotationZBox, property: "checked"},
                         speed: {item: speedSlider, property: "value"}})
-    inputs: [modelCopy, ballPicture]
-    layerEffect: BlendEffect {
-        reference: ballPicture
-        blendOpacity: opacitySlider.value
-        fragmentShader: blendBox.fragmentShader
-    }
-
-    onCppParameterChanged: (name, value) => {
-        if (name === "viewX")
-            viewX = Number(value) || 0
-    }
-    function hsv(c) {
-        return Qt.vector3d(Math.max(0, c.hsvHue), c.hsvSaturation, c.hsvValue)
-    }
-
-    NumberAnimation on time { from: 0; to: 1000000; duration: 1000000000; loops: Animation.Infinite; running: root.animated }
-
-    // The model's picture: the model stack's output, or on the model target the layer's input.
-    ShaderEffectSource {
-        id: modelCopy
-        width: root.width
-        height: root.height
-        opacity: 0
-        live: true
-        sourceItem: root.copyList.length > 0 && root.copyList[0] ? root.copyList[0]
-                  : root.targetType === "model" ? root.previousLayer : null
-    }
-    ShaderEffect {
-        id: ballPicture
+    inputs: [modelCopy]
+    // The ball's spots, drawn and blended onto the input in one pass.
+    layerEffect: ShaderEffect {
         objectName: "ballPicture"
-        width: root.width
-        height: root.height
-        opacity: 0
-        layer.enabled: true
-        property var modelTexture: modelCopy
+        property real blendOpacity: opacitySlider.value
+        property var modelTexture: root.plainModel ? root.plainModel : modelCopy
         property size resolution: root.resolution
         property real time: root.time
         property int isModelMode: root.targetType === "model" ? 1 : 0
@@ -101,17 +72,55 @@ EffectLayer {
         property real raysAmount: Math.max(1, Math.min(20, raysSlider.value))
         property real mirrorScale: scaleSlider.value
         property real speed: speedSlider.value
+        // The ball's turn about its chosen axes, the same for every pixel.
+        readonly property real turn: time * speed * 2 / Math.max(1, rotationX + rotationY + rotationZ)
+        property vector2d turnAngle: Qt.vector2d(Math.cos(turn), Math.sin(turn))
         property int monoColorEnabled: monoSwitch.checked ? 1 : 0
-        property int autoChangeColor: autoBox.checked ? 1 : 0
-        property vector3d lightHSV: root.hsv(lightButton.color)
-        property vector3d secondaryLightHSV: root.hsv(secondaryButton.color)
+        property vector3d lightColour: root.lightColour(lightButton.color, autoBox.checked, time)
+        property vector3d secondaryLightColour: root.lightColour(secondaryButton.color, secondaryAutoBox.checked, time)
         property int secondaryColorEnabled: secondarySwitch.checked ? 1 : 0
         property int secondaryAutoChangeColor: secondaryAutoBox.checked ? 1 : 0
         property real rainbowRimStrength: rimSlider.value
-        property int spotShape: Math.max(0, root.shapeList.indexOf(root.spotShape))
-        fragmentShader: "qrc:Main/src/shader/mirror_ball.frag.qsb"
+        // The pack of the chosen shape and blend mode, with the rim only while it shows.
+        fragmentShader: blendBox.blendedShader("mirror_ball_" + Math.max(0, root.shapeList.indexOf(root.spotShape))
+                                               + (rainbowRimStrength > 0.0001 ? "r" : ""))
+    }
+    onCppParameterChanged: (name, value) => {
+        if (name === "viewX")
+            viewX = Number(value) || 0
+    }
+    function hsv(c) {
+        return Qt.vector3d(Math.max(0, c.hsvHue), c.hsvSaturation, c.hsvValue)
+    }
+    // A light's colour as the shader mixes it from hue, saturation and value; a colour that
+    // changes by itself turns its hue with the time and is nearly saturated.
+    function lightColour(c, automatic, time) {
+        const given = hsv(c)
+        const turn = automatic ? 0.05 * time - Math.floor(0.05 * time) : 0
+        const saturation = automatic ? 0.9 : given.y
+        const channel = offset => {
+            const x = 6 * (given.x + turn) + offset
+            const k = Math.max(0, Math.min(1, Math.abs(x - 6 * Math.floor(x / 6) - 3) - 1))
+            return given.z * (1 + (k - 1) * saturation)
+        }
+        return Qt.vector3d(channel(0), channel(4), channel(2))
     }
 
+    NumberAnimation on time { from: 0; to: 1000000; duration: 1000000000; loops: Animation.Infinite; running: root.animated }
+
+    // The model's picture: the model stack's own texture while the stack draws nothing of its
+    // own, else a copy of its output, or on the model target a copy of the layer's input.
+    readonly property Item modelStack: root.copyList.length > 0 && root.copyList[0] ? root.copyList[0] : null
+    readonly property Item plainModel: modelStack && modelStack.plainPicture ? modelStack.plainPicture : null
+    ShaderEffectSource {
+        id: modelCopy
+        width: root.width
+        height: root.height
+        opacity: 0
+        live: true
+        sourceItem: root.plainModel ? null : root.modelStack ? root.modelStack
+                  : root.targetType === "model" ? root.previousLayer : null
+    }
     Item {
         visible: false
         BlendModeComboBox { id: blendBox; objectName: "blendMode"; mode: "Colorize" }

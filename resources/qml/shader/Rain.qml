@@ -30,39 +30,51 @@ EffectLayer {
                         windEnabled: {item: windSwitch, property: "checked"},
                         lightningEnabled: {item: lightningSwitch, property: "checked"},
                         lightningCycle: {item: cycleSlider, property: "value"}})
+    // The streaks' values, as the rain's shader takes them (RainStreaks).
+    readonly property color rainColor: colorButton.color
+    readonly property real density: densitySlider.value
+    readonly property real angle: angleSlider.value * Math.PI / 180
+    readonly property real streakWidth: widthSlider.value
+    readonly property real streakLength: lengthSlider.value
+    readonly property bool foreground: foregroundSwitch.checked
+    readonly property real speed: speedSlider.value
+    readonly property bool wind: windSwitch.checked
+    readonly property bool lightning: lightningSwitch.checked
+    readonly property real lightningCycle: cycleSlider.value
     inputs: [rainPicture]
-    layerEffect: BlendEffect {
-        reference: rainPicture
-        blendOpacity: opacitySlider.value
-        fragmentShader: blendBox.fragmentShader
-    }
+    // Unblurred, the streaks are drawn and blended onto the input in one pass; blurred, their
+    // picture is drawn, blurred and blended onto it as the reference.
+    layerEffect: blurRadius > 0 ? blurredBlend : streaksBlend
 
     NumberAnimation on time { from: 0; to: 1000; duration: 1000000; loops: Animation.Infinite; running: root.animated }
 
+    Component {
+        id: streaksBlend
+        RainStreaks {
+            rain: root
+            blendOpacity: opacitySlider.value
+            fragmentShader: blendBox.blendedShader("rain")
+        }
+    }
+    Component {
+        id: blurredBlend
+        BlendEffect {
+            reference: rainPicture
+            blendOpacity: opacitySlider.value
+            fragmentShader: blendBox.fragmentShader
+        }
+    }
     // The streaks, blurred: the outer item's layer holds the blur's output as the reference.
     Item {
         id: rainPicture
         width: root.width
         height: root.height
         opacity: 0
-        layer.enabled: true
-        ShaderEffect {
+        visible: root.blurRadius > 0
+        layer.enabled: visible
+        RainStreaks {
             anchors.fill: parent
-            property size resolution: root.resolution
-            property real outerOpacity: root.targetType === "model" ? 0 : 1
-            property real time: root.time
-            property real dpiScale: Math.min(root.resolution.width, root.resolution.height) / 1080
-            property vector4d rainColor: Qt.vector4d(colorButton.color.r, colorButton.color.g, colorButton.color.b,
-                                                     colorButton.color.a)
-            property real rainDensity: densitySlider.value
-            property real rainOffset: angleSlider.value * Math.PI / 180
-            property real rainWidth: widthSlider.value
-            property real rainLength: lengthSlider.value
-            property int foregroundRainEnabled: foregroundSwitch.checked ? 1 : 0
-            property real rainSpeed: speedSlider.value
-            property int windEnabled: windSwitch.checked ? 1 : 0
-            property int lightningEnabled: lightningSwitch.checked ? 1 : 0
-            property real lightningCycle: cycleSlider.value
+            rain: root
             fragmentShader: "qrc:Main/src/shader/rain.frag.qsb"
             layer.enabled: true
             layer.smooth: true

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Particles
+import VizaParticles
 import "../effect"
 import "../component"
 
@@ -48,7 +49,7 @@ EffectLayer {
         objectName: "system"
         anchors.fill: parent
     }
-    Turbulence {
+    NoiseTurbulence {
         objectName: "turbulence"
         system: flakeSystem
         anchors.fill: parent

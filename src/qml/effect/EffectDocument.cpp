@@ -63,6 +63,9 @@ void applyEffectJson(const QJsonObject& document, const EffectTargets& targets)
         }
     }
     fitParticleBudget(targets);
+    // Only now, at their fitted values, the stage builds the document's particle systems.
+    for (EditableParticleLayer* layer : particleLayers(targets))
+        layer->announceParticles();
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

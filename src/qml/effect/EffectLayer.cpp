@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include <QDebug>
 #include <QDir>
@@ -400,31 +401,45 @@ void EditableParticleLayer::addParticle()
                    << "particle systems, as many as it may; no other is added";
         return;
     }
-    addSystem();
+    addSystem(true);
 }
 
-EffectLayer* EditableParticleLayer::addSystem()
+EffectLayer* EditableParticleLayer::addSystem(bool announce)
 {
     const QString id = QString::number(++particleCounter);
     addParameterInfo(id, QJsonValue(defaultParticleParameter()), false);
     EffectLayer* particle = layer(id);
     if (particle) {
-        // Whatever sets a rate or a life (the editors, scripts, plug-ins) keeps the scene's
-        // particles within the budget.
+        // Whatever sets a rate, a life or a size (the editors, scripts, plug-ins) keeps the
+        // scene's particles within the budget.
         connect(particle, &EffectLayer::parameterChanged, this, [this, particle](const QString& name) {
-            if (name == u"amount" || name == u"life")
+            if (name == u"amount" || name == u"life" || name == u"size" || name == u"sizeVariation")
                 fitEditedParticle(*this, *particle);
         });
         fitEditedParticle(*this, *particle);
     }
-    emit particleAdded(id);
+    if (announce)
+        emit particleAdded(id);
+    else
+        unannounced.append(id);
     return particle;
+}
+
+void EditableParticleLayer::announceParticles()
+{
+    const QStringList ids = std::exchange(unannounced, {});
+    for (const QString& id : ids) {
+        if (layer(id))
+            emit particleAdded(id);
+    }
 }
 
 void EditableParticleLayer::removeParticle(const QString& id)
 {
     removeParameterInfo(id);
-    emit particleRemoved(id);
+    // The stage never built one not yet announced.
+    if (unannounced.removeAll(id) == 0)
+        emit particleRemoved(id);
 }
 
 qsizetype EditableParticleLayer::keptParticleCount() const
@@ -494,7 +509,7 @@ void EditableParticleLayer::importObj(const QJsonObject& values)
             keptParticles.append(element);
             continue;
         }
-        EffectLayer* particle = addSystem();
+        EffectLayer* particle = addSystem(false);
         if (!particle)
             continue;
         for (const QString& name : particle->parameterNames()) {
@@ -508,10 +523,14 @@ void EditableParticleLayer::importObj(const QJsonObject& values)
             }
         }
     }
-    // A document being applied names its cuts once, for the whole scene.
-    if (!keptParticles.isEmpty() && !ParticleBudgetHold::held())
+    // A document being applied names its cuts once, for the whole scene, and its systems are
+    // built once they are fitted to it.
+    if (ParticleBudgetHold::held())
+        return;
+    if (!keptParticles.isEmpty())
         qWarning() << "[Effect] The scene builds at most" << sceneParticleSystemBudget << "particle systems;"
                    << keptParticles.size() << "of this layer are kept in the effect but not built";
+    announceParticles();
 }
 
 } // namespace Vexalo::Orvena::Viza::Qml

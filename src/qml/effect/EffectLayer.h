@@ -119,8 +119,13 @@ public:
     void resetParameters() override;
     // "value": {"Particles": [one object per particle, by number]}.
     QJsonObject exportObj() const override;
-    // Replaces every particle by those of the "Particles" array, numbered afresh.
+    // Replaces every particle by those of the "Particles" array, numbered afresh. Each is
+    // announced (particleAdded) once its values are in; while a document is applied, not before
+    // announceParticles(), once the document's particles have been fitted to the scene's budget:
+    // a system the stage builds holds what its first values ask for as long as it lives.
     void importObj(const QJsonObject& values) override;
+    // Announces the systems an import made while a document was applied.
+    void announceParticles();
 
     // The default object of one particle system: {"id": "Particles", "value": {...}}.
     static QJsonObject defaultParticleParameter();
@@ -130,11 +135,12 @@ signals:
     void particleRemoved(const QString& id);
 
 private:
-    // Adds a system at its defaults.
-    EffectLayer* addSystem();
+    // Adds a system at its defaults, announced at once or left to announceParticles().
+    EffectLayer* addSystem(bool announce);
 
     int particleCounter = 0;
     QJsonArray keptParticles;
+    QStringList unannounced;
 };
 
 } // namespace Vexalo::Orvena::Viza::Qml

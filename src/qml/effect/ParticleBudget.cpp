@@ -21,9 +21,15 @@ constexpr double minRate = 1;
 constexpr double maxRate = 100;
 constexpr double minLife = 1;
 constexpr double maxLife = 20000;
+constexpr double maxSize = 500;
+constexpr double maxSizeVariation = 500;
 // What a system draws with where its stored value is no number at all: the editor's default.
 constexpr double defaultRate = 10;
 constexpr double defaultLife = 8000;
+constexpr double defaultSize = 10;
+constexpr double defaultSizeVariation = 5;
+// Sums within this of a budget are within it: the values written back are rounded.
+constexpr double slack = 1e-9;
 
 int holds = 0;
 // The particle systems built while the outermost hold lives.
@@ -107,11 +113,11 @@ QList<EffectLayer*> sceneParticles(EditableParticleLayer& layer)
     return systems;
 }
 
-double total(const QList<EffectLayer*>& systems)
+double total(const QList<EffectLayer*>& systems, double (*of)(const EffectLayer&))
 {
     double sum = 0;
     for (const EffectLayer* particle : systems)
-        sum += liveParticles(*particle);
+        sum += of(*particle);
     return sum;
 }
 
@@ -136,6 +142,22 @@ double liveParticles(const EffectLayer& particle)
     return rateOf(particle) * lifeOf(particle) / 1000;
 }
 
+double particleArea(const EffectLayer& particle)
+{
+    const double size = held(number(particle, "size", defaultSize), 0, maxSize);
+    const double variation = held(number(particle, "sizeVariation", defaultSizeVariation), 0, maxSizeVariation);
+    if (variation <= 0)
+        return size * size;
+    // The size is even over size ± variation, drawn as nought where it falls below.
+    const double high = size + variation, low = std::max(0.0, size - variation);
+    return (high * high * high - low * low * low) / (6 * variation);
+}
+
+double particleCost(const EffectLayer& particle)
+{
+    return liveParticles(particle) * (particleArea(particle) + particleUpkeep);
+}
+
 QList<EffectLayer*> particleSystems(const EffectTargets& targets)
 {
     QList<EffectLayer*> systems;
@@ -144,18 +166,35 @@ QList<EffectLayer*> particleSystems(const EffectTargets& targets)
     return systems;
 }
 
-bool fitParticleBudget(const EffectTargets& targets, double budget)
+QList<EditableParticleLayer*> particleLayers(const EffectTargets& targets)
+{
+    QList<EditableParticleLayer*> layers;
+    for (const auto& [key, effect] : targets.named()) {
+        if (!effect || !effect->shaderEffect())
+            continue;
+        for (EffectLayer* layer : effect->shaderEffect()->list()) {
+            if (auto* particles = qobject_cast<EditableParticleLayer*>(layer))
+                layers.append(particles);
+        }
+    }
+    return layers;
+}
+
+bool fitParticleBudget(const EffectTargets& targets, double budget, double costBudget)
 {
     QList<EffectLayer*> systems;
     qsizetype unbuilt = 0;
     for (const auto& [key, effect] : targets.named())
         particlesOf(effect, systems, &unbuilt);
-    const double before = total(systems);
-    const bool scaled = before > budget * (1 + 1e-9);
-    if (!scaled && unbuilt == 0)
+    const double live = total(systems, liveParticles);
+    const double cost = total(systems, particleCost);
+    const bool tooMany = live > budget * (1 + slack);
+    const bool tooCostly = cost > costBudget * (1 + slack);
+    if (!tooMany && !tooCostly && unbuilt == 0)
         return false;
-    if (scaled) {
-        const double factor = budget / before;
+    if (tooMany || tooCostly) {
+        // One factor for both: a particle's cost stays what it was, only their number changes.
+        const double factor = std::min(tooMany ? budget / live : 1.0, tooCostly ? costBudget / cost : 1.0);
         ParticleBudgetHold hold;
         for (EffectLayer* particle : systems)
             holdTo(*particle, liveParticles(*particle) * factor);
@@ -168,11 +207,19 @@ bool fitParticleBudget(const EffectTargets& targets, double budget)
                     .arg(systems.size() + unbuilt)
                     .arg(systems.size())
                     .arg(unbuilt);
-    if (scaled)
-        cuts << QStringLiteral("%1 would hold %2 live particles; each is scaled down so that the scene holds at most %3")
-                    .arg(unbuilt > 0 ? QStringLiteral("the built ones") : QStringLiteral("The particle systems"))
-                    .arg(qRound64(before))
+    const QString subject = !cuts.isEmpty() ? QStringLiteral("the built ones") : QStringLiteral("The particle systems");
+    if (tooMany)
+        cuts << QStringLiteral(
+                    "%1 would hold %2 live particles; each is scaled down so that the scene holds at most %3")
+                    .arg(subject)
+                    .arg(qRound64(live))
                     .arg(qRound64(budget));
+    if (tooCostly)
+        cuts << QStringLiteral("%1 would cost %2 pixels a frame to draw (each particle's square and its upkeep); "
+                               "each is scaled down so that the scene costs at most %3")
+                    .arg(tooMany ? QStringLiteral("they") : subject)
+                    .arg(qRound64(cost))
+                    .arg(qRound64(costBudget));
     qWarning().noquote() << "[Effect]" << cuts.join(QStringLiteral("; "));
     return true;
 }
@@ -188,17 +235,22 @@ bool takeParticleSystemPlace(EditableParticleLayer& layer)
     return sceneParticles(layer).size() < sceneParticleSystemBudget;
 }
 
-void fitEditedParticle(EditableParticleLayer& layer, EffectLayer& particle, double budget)
+void fitEditedParticle(EditableParticleLayer& layer, EffectLayer& particle, double budget, double costBudget)
 {
     if (ParticleBudgetHold::held())
         return;
-    const double sum = total(sceneParticles(layer));
+    const QList<EffectLayer*> systems = sceneParticles(layer);
+    const double live = total(systems, liveParticles);
+    const double cost = total(systems, particleCost);
     // Rounding of the values written back must not start another round.
-    if (sum <= budget * (1 + 1e-9))
+    if (live <= budget * (1 + slack) && cost <= costBudget * (1 + slack))
         return;
-    const double others = sum - liveParticles(particle);
+    const double othersLive = live - liveParticles(particle);
+    const double othersCost = cost - particleCost(particle);
+    const double room =
+        std::min(budget - othersLive, (costBudget - othersCost) / (particleArea(particle) + particleUpkeep));
     ParticleBudgetHold hold;
-    holdTo(particle, std::max(0.0, budget - others));
+    holdTo(particle, std::max(0.0, room));
 }
 
 ParticleBudgetHold::ParticleBudgetHold()

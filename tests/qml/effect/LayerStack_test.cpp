@@ -62,6 +62,10 @@ Item {
     // The entry the stack offers as its correction's one pass, or -1.
     function correction() { return stack.layerList.indexOf(stack.correctionLayer) }
     function drawElsewhere(on) { stack.correctionDrawnElsewhere = on }
+    // Whether the stack offers the picture's own texture as its picture.
+    function plain() { return stack.plainPicture === picture }
+    function giveTexture() { stack.texture = picture }
+    function show(on) { stack.visible = on }
 })")
                                     .arg(QLatin1String(target))
                                     .toUtf8()));
@@ -364,4 +368,44 @@ MainForm {
         const float b[3] = {float(background.redF()), float(background.greenF()), float(background.blueF())};
         return Rgba{m.r + b[0] * (1 - m.a), m.g + b[1] * (1 - m.a), m.b + b[2] * (1 - m.a), 1};
     });
+}
+
+// While every layer passes its input on, the stack's picture is its source's own texture, which a
+// layer reading the stack reads in place of a copy; a layer that draws (a pass, or particles
+// without one) or a hidden stack makes it copy again.
+TEST_F(LayerStackTest, TheStacksPictureIsItsSourcesTextureOnlyWhileEveryLayerPassesItOn)
+{
+    build("model");
+    effect.shaderEffect()->setEnabled(true);
+    EXPECT_FALSE(call("plain").toBool()) << "no texture given";
+    call("giveTexture");
+    EXPECT_TRUE(call("plain").toBool()) << "the correction, off, passes the picture on";
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> undo;
+    } cases[] = {
+        {"the correction drawn",
+         [&] {
+             effect.colorCorrection()->setEnabled(true);
+             effect.colorCorrection()->saturation()->setParameter("saturation", QJsonValue(1.2));
+         },
+         [&] { effect.colorCorrection()->setEnabled(false); }},
+        {"a shader layer drawn", [&] { addShaders({"Negation"}); }, [&] { effect.shaderEffect()->removeAllShaders(); }},
+        {"particles, which draw without a pass", [&] { addShaders({"EditableParticle"}); },
+         [&] { effect.shaderEffect()->removeAllShaders(); }},
+        {"the stack hidden", [&] { call("show", false); }, [&] { call("show", true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_FALSE(call("plain").toBool());
+        c.undo();
+        EXPECT_TRUE(call("plain").toBool());
+    }
+    // A shader layer that is off passes the picture on.
+    addShaders({"Negation"});
+    effect.shaderEffect()->list().first()->setEnabled(false);
+    EXPECT_TRUE(call("plain").toBool());
 }

@@ -554,10 +554,13 @@ TEST_F(EditableParticleTest, EachSystemsEmitterAndAffectorFollowItsParticlesValu
     {
         double amount, life, size, sizeVariation, vx, vxv, vy, vyv, ax, axv, ay, ayv, ex, ey, ew, eh, turbulance;
     };
-    // The defaults (a full-width line 0.6 of the height above the centre), then others.
+    // The defaults (a full-width line 0.6 of the height above the centre), then others: the
+    // editors' ends, the largest particles few enough for the scene's budget of what they cost
+    // to draw.
     const Case cases[] = {{10, 8000, 10, 5, 0, 10, 100, 40, 0, 0, 4, 0, 0, 0.6, 1, 0, 20},
-                          {100, 20000, 500, 0, -500, 100, 500, 0, -10, 10, 10, -10, -1, -1, 2, 2, 200},
-                          {1, 1, 0, 500, 250, 3, -40, 7, 2.5, 1, -3, 2, 0.25, 0.5, 0.5, 0.3, 0}};
+                          {100, 20000, 40, 0, -500, 100, 500, 0, -10, 10, 10, -10, -1, -1, 2, 2, 200},
+                          {1, 1, 0, 500, 250, 3, -40, 7, 2.5, 1, -3, 2, 0.25, 0.5, 0.5, 0.3, 0},
+                          {1, 1000, 500, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.amount << " " << c.ex << " " << c.turbulance);
         const std::pair<const char*, double> values[] = {
@@ -609,6 +612,8 @@ TEST_F(EditableParticleTest, EachSystemsEmitterAndAffectorFollowItsParticlesValu
     EXPECT_DOUBLE_EQ(number(painter, "opacity"), 0.25);
 
     // A crafted preset cannot ask for more particles than the editors allow.
+    particle->setParameter("size", QJsonValue(10.0));
+    particle->setParameter("sizeVariation", QJsonValue(0.0));
     particle->setParameter("amount", QJsonValue(1e7));
     particle->setParameter("life", QJsonValue(1e9));
     EXPECT_DOUBLE_EQ(number(partOf("1", "emitter"), "emitRate"), 100);
