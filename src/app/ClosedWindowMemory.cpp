@@ -1,12 +1,11 @@
 #include "app/ClosedWindowMemory.h"
 
-#include <malloc.h>
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QTimer>
+
+#include "framework/FreedMemory.h"
 
 namespace Vexalo::Orvena::Viza {
 
@@ -46,21 +45,9 @@ bool ClosedWindowMemory::eventFilter(QObject* watched, QEvent* event)
     } else if (releasesWhenHidden(*window)) {
         // The render loop releases the window's graphics after this filter, in the window's own
         // handling of the event.
-        trimLater();
+        Framework::returnFreedMemorySoon();
     }
     return false;
-}
-
-void ClosedWindowMemory::trimLater()
-{
-    if (trimPending)
-        return;
-    trimPending = true;
-    QTimer::singleShot(0, this, [this] {
-        trimPending = false;
-        // The allocator keeps freed pages for later allocations; a closed window's are given back.
-        malloc_trim(0);
-    });
 }
 
 } // namespace Vexalo::Orvena::Viza

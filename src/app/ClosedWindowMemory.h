@@ -23,11 +23,6 @@ public:
     static bool releasesWhenHidden(const QWindow& window);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void trimLater();
-
-    bool trimPending = false;
 };
 
 } // namespace Vexalo::Orvena::Viza

@@ -42,21 +42,30 @@ Item {
             return count
         }
 
+        function sources(player) {
+            return [String(player.playerSource), String(player.previewSource)]
+        }
+
         // The window holding the player makes its graphics anew on each show, and a video output
         // takes hold of them each time: the outputs (the video and the preview) live only while
-        // the pop-up shows, and a pop-up opened again plays as the first time.
-        function test_theVideoOutputsLiveOnlyWhileThePopUpShows() {
+        // the pop-up shows, and so do the players' decoders; a pop-up opened again plays as the
+        // first time.
+        function test_theVideoOutputsAndDecodersLiveOnlyWhileThePopUpShows() {
             const player = createTemporaryObject(playerComponent, scene, { source: testVideoUrl })
             compare(videoOutputs(player.contentItem), 0)
+            compare(sources(player), ["", ""])
             player.open()
             tryCompare(player, "playbackState", MediaPlayer.PlayingState, 5000)
             compare(videoOutputs(player.contentItem), 2)
+            compare(sources(player), [String(testVideoUrl), String(testVideoUrl)])
             player.close()
             tryVerify(function () { return !player.visible })
             compare(videoOutputs(player.contentItem), 0)
+            compare(sources(player), ["", ""])
             player.open()
             tryCompare(player, "playbackState", MediaPlayer.PlayingState, 5000)
             compare(videoOutputs(player.contentItem), 2)
+            compare(sources(player), [String(testVideoUrl), String(testVideoUrl)])
         }
 
         function test_aClickOnTheVideoPausesAndPlays() {

@@ -16,6 +16,9 @@ XWPopup {
     readonly property bool controlsShown: videoHover.hovered
     readonly property bool previewShown: preview.visible
     readonly property alias previewPosition: previewPlayer.position
+    // Empty while the player, or the preview's, holds no decoder.
+    readonly property alias playerSource: player.source
+    readonly property alias previewSource: previewPlayer.source
 
     width: 720
     height: 512
@@ -219,9 +222,10 @@ XWPopup {
                     visible: false
                     layer.enabled: true
                 }
+                // Its decoder and frames are held only while the pop-up shows.
                 MediaPlayer {
                     id: previewPlayer
-                    source: root.source
+                    source: root.visible ? root.source : ""
                     videoOutput: previewOutput.item
                 }
             }
@@ -287,6 +291,9 @@ XWPopup {
     }
     onClosed: {
         player.stop()
+        // A closed pop-up keeps no decoder nor the frames it had queued; opening it sets the
+        // source again.
+        player.source = ""
         const audio = player.audioOutput
         player.audioOutput = null
         if (audio)

@@ -51,6 +51,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsIni.h"
 #include "develop/DevTools.h"
+#include "framework/FreedMemory.h"
 #include "framework/FrameworkStartup.h"
 #include "framework/rendering/FrameGate.h"
 #include "framework/rendering/RhiTextureItem.h"
@@ -492,6 +493,7 @@ QString instanceLockPath()
 
 int runApplication(int argc, char** argv)
 {
+    Framework::keepFreedBlocksReturnable();
     // Before any thread or bus connection: without a session bus nothing of ours may start one.
     Keychain::preventSessionBusAutolaunch();
     preApplicationSetup();

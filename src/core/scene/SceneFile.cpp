@@ -502,7 +502,11 @@ std::expected<QJsonObject, QString> readSceneFile(const QString& path)
         return std::unexpected(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     if (file.size() > maxSceneFileBytes)
         return std::unexpected(QStringLiteral("%1 is too large (%2 bytes)").arg(path).arg(file.size()));
-    QByteArray bytes = file.read(maxSceneFileBytes + 1);
+    // As much as the file holds and one byte more, which shows a file that grew meanwhile: a
+    // buffer of the largest size allowed would be taken at every scene switch.
+    QByteArray bytes = file.read(file.size() + 1);
+    if (bytes.size() > file.size())
+        bytes += file.read(maxSceneFileBytes + 1 - bytes.size());
     if (bytes.size() > maxSceneFileBytes)
         return std::unexpected(QStringLiteral("%1 is too large").arg(path));
     // Editors may put a byte-order mark in front.

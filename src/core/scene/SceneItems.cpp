@@ -16,6 +16,7 @@
 #include "core/scene/SceneImpl.h"
 #include "core/scene/SceneModelLoad.h"
 #include "core/settings/Settings.h"
+#include "framework/FreedMemory.h"
 #include "framework/files/ModelFileFunctions.h"
 #include "framework/loading/Archive.h"
 #include "framework/transform/InterpolatedTransform2D.h"
@@ -231,6 +232,7 @@ bool Scene::removeItem(Item* item)
         object->setParent(nullptr);
         object->deleteLater();
     }
+    Framework::returnFreedMemorySoon();
     emit itemRemoved(id);
     emit itemCountChanged(modelCount(Framework::Items) + imageCount(Framework::Items));
     return true;

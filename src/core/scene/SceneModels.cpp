@@ -14,6 +14,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneImpl.h"
 #include "core/scene/SceneModelLoad.h"
+#include "framework/FreedMemory.h"
 #include "framework/model/Drawable.h"
 #include "framework/model/Offscreen.h"
 #include "framework/transform/InterpolatedTransform2D.h"
@@ -456,6 +457,8 @@ bool Scene::removeModel(Model* model)
     }
     model->setParent(nullptr);
     model->deleteLater();
+    // Its moc, textures and the render thread's copies of them are freed a moment from now.
+    Framework::returnFreedMemorySoon();
 
     if (isModelSelected(id)) {
         QList<ModelId> rest = d->selectedModelIds;

@@ -15,12 +15,14 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "core/settings/ContentEntries.h"
 #include "core/settings/DataFolders.h"
 #include "core/settings/Settings.h"
+#include "framework/FreedMemory.h"
 #include "framework/files/PathContainment.h"
 #include "framework/loading/Archive.h"
 #include "online/content/CatalogueRules.h"
@@ -453,6 +455,8 @@ void DownloadManager::onReplyFinished(Http::Request* request, const QUrl& url)
         data = request->takeBody();
     else
         qWarning() << "Download failed:" << url << request->errorString();
+    // The package, its unpacked copy and the reply's buffers are let go once it is handled.
+    const auto returned = qScopeGuard([] { Framework::returnFreedMemorySoon(); });
 
     if (!d->inBatch(request)) {
         const bool success = handleDownloaded(url, data);
