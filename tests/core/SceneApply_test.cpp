@@ -138,19 +138,32 @@ TEST_F(SceneApplyTest, AModelSavedWithAPlacementOfNaNComesWhereItLoads)
     EXPECT_TRUE(qFuzzyCompare(scene->models().first()->localMatrix(), asLoaded));
 }
 
-TEST_F(SceneApplyTest, AnAppliedSceneLeavesItsModelsUnedited)
+TEST_F(SceneApplyTest, AnAppliedSceneLeavesItsModelsAndItemsUnedited)
 {
     const QString path = write(R"({
         "type": "orvena VIZA Scene", "major": 1, "minor": 2,
         "models": [{"path": "models/A/Nori.model3.json", "order": 0, "lipSyncEnabled": false,
                     "motions": [{"index": 0, "eventName": "Loop", "running": true},
-                                {"index": 1, "eventName": "Normal", "running": false}]}]
+                                {"index": 1, "eventName": "Normal", "running": false}]}],
+        "items": [{"path": "models/Hat/Nori.model3.json", "order": 1, "modelIndex": -1, "visible": true,
+                   "effectorWeight": 0.5, "interlayerTargetModelIndex": -1, "wrapTargetModelIndex": -1,
+                   "motions": [{"index": 0, "eventName": "Loop", "running": true},
+                               {"index": 1, "eventName": "Idle", "running": false}]}]
     })");
-    ASSERT_TRUE(applySceneFile(*scene, path).applied);
-    ASSERT_EQ(scene->models().size(), 1);
-    Model* model = scene->models().first();
-    EXPECT_EQ(model->motionActionAt(0)->eventName(), "Loop");
-    EXPECT_FALSE(model->isVizaJsonEdited()) << "nothing the user changed is waiting to be saved";
+    // Applied twice, as a user switches back to a scene: the second time meets loaded models.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(applySceneFile(*scene, path).applied);
+        ASSERT_EQ(scene->models().size(), 1);
+        Model* model = scene->models().first();
+        EXPECT_EQ(model->motionActionAt(0)->eventName(), "Loop");
+        EXPECT_FALSE(model->isVizaJsonEdited()) << "nothing the user changed is waiting to be saved";
+        ASSERT_EQ(scene->items().size(), 1);
+        Model* hat = scene->items().first()->model();
+        ASSERT_NE(hat, nullptr);
+        ASSERT_NE(hat->motionActionAt(1), nullptr);
+        EXPECT_EQ(hat->motionActionAt(1)->eventName(), "Idle");
+        EXPECT_FALSE(hat->isVizaJsonEdited()) << "the item's file is asked to be saved (round " << round << ")";
+    }
 }
 
 TEST_F(SceneApplyTest, ARefusedFileLeavesTheSceneAsItWas)

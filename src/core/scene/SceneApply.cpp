@@ -120,6 +120,17 @@ void applyMotions(Model& model, const QList<MotionEventSetting>& motions, bool l
     }
 }
 
+// The scene's motion modes and switches are put into a model's settings document, but they
+// are the scene's state, not the user's edit of the model's file: what was unedited stays so.
+template <class Apply>
+void applySceneState(Model& model, Apply&& apply)
+{
+    const bool edited = model.isVizaJsonEdited();
+    apply();
+    if (Framework::VizaSettings* live = model.vizaSettings(); live && !edited)
+        live->setEdited(false);
+}
+
 void applyModelSettings(VizaCore* core, Model& model, const ModelGroupSetting& record)
 {
     for (const int index : record.actExpIndices) {
@@ -244,13 +255,10 @@ SceneApplyResult applySceneFile(Scene& scene, const QString& path)
         if (!record.placementStored)
             model->transform().setTransform(Framework::Transform2D(), 0.0f, QEasingCurve::Linear);
         qDebug() << "add model" << model->name();
-        // The scene's motion modes and switches are put into the model's settings document, but
-        // they are the scene's state, not the user's edit of the model's file.
-        const bool edited = model->isVizaJsonEdited();
-        applyModelSettings(core, *model, record);
-        model->setLipSyncEnabled(record.lipSyncEnabled);
-        if (!edited)
-            model->vizaSettings()->setEdited(false);
+        applySceneState(*model, [&] {
+            applyModelSettings(core, *model, record);
+            model->setLipSyncEnabled(record.lipSyncEnabled);
+        });
         modelsByRecord.last() = model;
     }
 
@@ -270,8 +278,8 @@ SceneApplyResult applySceneFile(Scene& scene, const QString& path)
         }
         Item* item = *restored;
         qDebug() << "add item" << item->name();
-        if (item->isModel() && item->model())
-            applyMotions(*item->model(), record.motions, true);
+        if (Model* model = item->isModel() ? item->model() : nullptr)
+            applySceneState(*model, [&] { applyMotions(*model, record.motions, true); });
     }
 
     scene.loadEffect(layout->effect);
