@@ -26,7 +26,7 @@ XWWindow {
 
     signal closed()
 
-    title: mainCtx ? mainCtx.sceneName + (mainCtx.editedDocument ? "*" : "") : "orvena VIZA"
+    title: mainCtx ? mainCtx.sceneName + (mainCtx.sceneEdited ? "*" : "") : "orvena VIZA"
     minimumSize: XWStyle.mainWindowMinimumSize
     sizeFixed: XWSettings.mainWindow.sizeFixed
     width: XWSettings.mainWindow.width + frameAdditionalWidth

@@ -76,6 +76,8 @@ class MainContext : public QObject
     Q_PROPERTY(QString modelName READ modelName NOTIFY modelNameChanged)
     Q_PROPERTY(int currentModelId READ currentModelId NOTIFY modelNameChanged)
     Q_PROPERTY(bool editedDocument READ editedDocument NOTIFY editedDocumentChanged)
+    // Whether any model of the scene, items' models included, has unsaved edits of its settings.
+    Q_PROPERTY(bool sceneEdited READ sceneEdited NOTIFY editedDocumentChanged)
     Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
     Q_PROPERTY(bool finalizing READ finalizing NOTIFY recordingChanged)
     Q_PROPERTY(QString userMessage READ userMessage WRITE setUserMessageText NOTIFY userMessageChanged)
@@ -133,6 +135,7 @@ public:
     QString modelName() const;
     int currentModelId() const;
     bool editedDocument() const;
+    bool sceneEdited() const;
     bool recording() const;
     bool finalizing() const;
     QString userMessage() const;

@@ -309,6 +309,11 @@ void MainContext::saveMultiVizaSettings(const QList<int>& sceneObjectIds)
     }
 }
 
+bool MainContext::sceneEdited() const
+{
+    return !editedDocuments(scene()).isEmpty();
+}
+
 QList<int> MainContext::editedVizaSettingsIds() const
 {
     QList<int> ids;

@@ -90,6 +90,9 @@ void MainContext::connectScene(Scene* scene)
             deleteLater();
     });
     connect(scene, &Scene::documentEdited, this, &MainContext::editedDocumentChanged);
+    // A model or item that goes takes its unsaved edits out of the scene's count.
+    connect(scene, &Scene::modelRemoved, this, &MainContext::editedDocumentChanged);
+    connect(scene, &Scene::itemRemoved, this, &MainContext::editedDocumentChanged);
     connect(scene, &Scene::nameChanged, this, &MainContext::sceneNameChanged);
     connect(scene, &Scene::motionLoadFailed, this,
             [this](ModelId, const QStringList& errors) { onMotionLoadFailed(errors); });

@@ -247,8 +247,11 @@ TEST_F(MainWindowTest, TheQuestionAboutAnotherModelsFileSavesThatFile)
     Model* current = add(window, "Nori");
     ASSERT_TRUE(other && current);
     core->scenes().first()->setCurrentModel(current);
+    EXPECT_FALSE(window->title().endsWith('*')) << window->title().toStdString();
     other->vizaSettings()->setEdited(true);
     ASSERT_FALSE(contextOf(window)->editedDocument());
+    // The title tells of every model's edits, not only the current one's.
+    EXPECT_TRUE(waitFor([&] { return window->title().endsWith('*'); })) << window->title().toStdString();
     const QString message = contextOf(window)->editedVizaSettingsMessages().value(0);
     QSignalSpy closed(window, SIGNAL(closed()));
 
@@ -260,6 +263,23 @@ TEST_F(MainWindowTest, TheQuestionAboutAnotherModelsFileSavesThatFile)
     press(dialog, "acceptButton");
     ASSERT_TRUE(closedWithin(closed));
     EXPECT_FALSE(other->isVizaJsonEdited());
+}
+
+// An edited model that leaves the scene takes its mark out of the title.
+TEST_F(MainWindowTest, TheTitleLosesItsMarkWithTheEditedModel)
+{
+    start();
+    QQuickWindow* window = newWindow();
+    ASSERT_NE(window, nullptr);
+    Model* other = add(window, "Second");
+    Model* current = add(window, "Nori");
+    ASSERT_TRUE(other && current);
+    Scene* scene = core->scenes().first();
+    scene->setCurrentModel(current);
+    other->vizaSettings()->setEdited(true);
+    ASSERT_TRUE(waitFor([&] { return window->title().endsWith('*'); }));
+    ASSERT_TRUE(scene->removeModel(other));
+    EXPECT_TRUE(waitFor([&] { return !window->title().endsWith('*'); })) << window->title().toStdString();
 }
 
 // Several edited files: one box each; nothing ticked saves nothing and keeps the question, the
