@@ -12,6 +12,7 @@ Item {
     Component { id: comboComponent; XWComboBox { x: 300; y: 50 } }
     Component { id: multiComponent; XWMultiCheckDialog {} }
     Component { id: dialogComponent; XWDialog {} }
+    Component { id: ownerComponent; Window { width: 240; height: 160 } }
     Component { id: tipComponent; XWToolTip { text: "tip" } }
     Component { id: targetComponent; Rectangle { width: 40; height: 20 } }
     Component { id: spyComponent; SignalSpy {} }
@@ -207,6 +208,28 @@ Item {
             mouseClick(findChild(dialog.contentItem, data.button))
             compare(spy.count, 1)
             tryVerify(function () { return !dialog.visible })
+        }
+
+        // A notice shown over a window closes with that window, and only with that one.
+        function test_aNoticeGoesWithTheWindowItBelongsTo() {
+            const owner = createTemporaryObject(ownerComponent, scene)
+            const other = createTemporaryObject(ownerComponent, scene)
+            owner.show()
+            other.show()
+            tryVerify(function () { return owner.visible && other.visible })
+            const notices = [dialogComponent, multiComponent].map(function (component) {
+                const notice = createTemporaryObject(component, scene, { transientParent: owner })
+                notice.show()
+                return notice
+            })
+            const elsewhere = createTemporaryObject(dialogComponent, scene, { transientParent: other })
+            elsewhere.show()
+            tryVerify(function () { return notices.every(function (n) { return n.visible }) && elsewhere.visible })
+            other.close()
+            tryVerify(function () { return !elsewhere.visible })
+            verify(notices.every(function (n) { return n.visible }), "a notice went with another window")
+            owner.close()
+            tryVerify(function () { return notices.every(function (n) { return !n.visible }) })
         }
     }
 }

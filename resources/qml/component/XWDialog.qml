@@ -151,6 +151,16 @@ Window {
         }
     }
 
+    // A notice goes with the window it belongs to: it never stays behind, attached to a window
+    // that was closed.
+    Connections {
+        target: root.transientParent
+        function onVisibleChanged() {
+            if (root.visible && root.transientParent && !root.transientParent.visible)
+                root.close()
+        }
+    }
+
     // What the visible buttons and their spacers take of the footer.
     function buttonRoom() {
         let room = 0

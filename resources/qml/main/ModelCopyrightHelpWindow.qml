@@ -47,4 +47,14 @@ Window {
             onClicked: root.close()
         }
     }
+
+    // A notice goes with the window it belongs to: it never stays behind, attached to a window
+    // that was closed.
+    Connections {
+        target: root.transientParent
+        function onVisibleChanged() {
+            if (root.visible && root.transientParent && !root.transientParent.visible)
+                root.close()
+        }
+    }
 }
