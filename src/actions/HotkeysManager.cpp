@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QMultiHash>
@@ -75,6 +76,7 @@ HotkeysManager::HotkeysManager(QObject* parent)
     connect(keyEvents, &KeyEvent::KeyEventManager::nativeEventActualEnabledChanged, this,
             &HotkeysManager::nativeEventEnabledChanged);
     if (KeyEvent::DefaultKeyEventHandler* handler = keyEvents->defaultHandler()) {
+        connect(handler, &KeyEvent::DefaultKeyEventHandler::keyArriving, this, &HotkeysManager::onKeyArriving);
         connect(handler, &KeyEvent::KeyEventHandler::keyPressed, this, &HotkeysManager::onKeyPressed);
         connect(handler, &KeyEvent::KeyEventHandler::keyReleased, this, &HotkeysManager::onKeyReleased);
         connect(handler, &KeyEvent::DefaultKeyEventHandler::mouseButtonPressed, this,
@@ -169,21 +171,29 @@ void HotkeysManager::refreshDuplicates(int combination)
     }
 }
 
-bool HotkeysManager::handleKeyPress(bool native, int key)
+bool HotkeysManager::select(int key)
 {
     d->heldModifiers |= modifierForKey(key);
-    if (d->selectionMode == KeySelector) {
-        const QKeyCombination combination = QKeyCombination::fromCombined(key | d->heldModifiers);
-        if (Framework::isMouseButtonCode(key))
-            emit mouseButtonSelected(combination, d->lastPressPosition);
-        else
-            emit keySelected(combination);
-        return true;
-    }
+    if (d->selectionMode != KeySelector)
+        return false;
+    const QKeyCombination combination = QKeyCombination::fromCombined(key | d->heldModifiers);
+    if (Framework::isMouseButtonCode(key))
+        emit mouseButtonSelected(combination, d->lastPressPosition);
+    else
+        emit keySelected(combination);
+    return true;
+}
+
+void HotkeysManager::fire(bool native, int key)
+{
     // A cleared trigger holds Key_unknown; a key event that reports no key fires none of them.
     if (d->selectionMode != Normal || key == Qt::Key_unknown)
-        return false;
-    const bool polling = nativeEventEnabled();
+        return;
+    // While a window of the program has the keyboard, its own key events speak for every
+    // hotkey, and a key it used counts for none; the desktop's key state speaks only while
+    // another program has the keyboard.
+    if (native && QGuiApplication::focusWindow())
+        return;
     const int wanted = key | d->heldModifiers;
     for (const QPointer<Hotkey>& entry : d->entries(key)) {
         Hotkey* h = entry.data();
@@ -195,14 +205,11 @@ bool HotkeysManager::handleKeyPress(bool native, int key)
             continue;
         if (native && !h->m_background)
             continue;
-        if (h->m_background && polling && !native)
-            continue;
         if (h->m_pressed)
             continue;
         h->m_pressed = true;
         emit h->pressed();
     }
-    return false;
 }
 
 bool HotkeysManager::handleKeyRelease(bool native, int key)
@@ -212,7 +219,7 @@ bool HotkeysManager::handleKeyRelease(bool native, int key)
         return d->selectionMode == KeySelector;
     if (key == Qt::Key_unknown)
         return false;
-    const bool polling = nativeEventEnabled();
+    // A press counted from either source ends with the first release that either reports.
     for (const QPointer<Hotkey>& entry : d->entries(key)) {
         Hotkey* h = entry.data();
         if (!h) {
@@ -223,8 +230,6 @@ bool HotkeysManager::handleKeyRelease(bool native, int key)
             continue;
         if (native && !h->m_background)
             continue;
-        if (h->m_background && polling && !native)
-            continue;
         if (!h->m_pressed)
             continue;
         h->m_pressed = false;
@@ -233,10 +238,15 @@ bool HotkeysManager::handleKeyRelease(bool native, int key)
     return false;
 }
 
-void HotkeysManager::onKeyPressed(Qt::Key key, QEvent* event)
+void HotkeysManager::onKeyArriving(Qt::Key key, QEvent* event)
 {
-    if (handleKeyPress(false, key) && event)
+    if (select(key) && event)
         event->accept();
+}
+
+void HotkeysManager::onKeyPressed(Qt::Key key, QEvent*)
+{
+    fire(false, key);
 }
 
 void HotkeysManager::onKeyReleased(Qt::Key key, QEvent* event)
@@ -245,10 +255,10 @@ void HotkeysManager::onKeyReleased(Qt::Key key, QEvent* event)
         event->accept();
 }
 
-void HotkeysManager::onNativeKeyPressed(Qt::Key key, QEvent* event)
+void HotkeysManager::onNativeKeyPressed(Qt::Key key, QEvent*)
 {
-    if (handleKeyPress(true, key) && event)
-        event->accept();
+    if (!select(key))
+        fire(true, key);
 }
 
 void HotkeysManager::onNativeKeyReleased(Qt::Key key, QEvent* event)
@@ -266,8 +276,8 @@ void HotkeysManager::onMouseButtonPressed(Qt::MouseButton button, QEvent* event)
         d->lastPressPosition = QPoint(0, 0);
     }
     const int code = mouseButtonToKeyCode(button);
-    if (code != Qt::Key_unknown)
-        handleKeyPress(false, code);
+    if (code != Qt::Key_unknown && !select(code))
+        fire(false, code);
 }
 
 void HotkeysManager::onMouseButtonReleased(Qt::MouseButton button, QEvent* event)

@@ -16,9 +16,11 @@ namespace Vexalo::Orvena::Viza {
 class Hotkey;
 
 // The registry of the key combinations that fire actions. Matches key and mouse-button presses
-// from the program's windows and from global polling exactly against the held modifiers, marks
-// combinations registered more than once, runs global polling while background hotkeys are on
-// and no key selector captures, and in capture reports the pressed combination instead.
+// exactly against the held modifiers: those of the program's windows that no control used, for
+// every hotkey, and while no window of the program has the keyboard those of global polling,
+// for the hotkeys that work in the background. Marks combinations registered more than once,
+// runs global polling while background hotkeys are on and no key selector captures, and in
+// capture reports the pressed combination instead.
 class HotkeysManager : public QObject
 {
     Q_OBJECT
@@ -53,13 +55,16 @@ signals:
     void mouseButtonSelected(QKeyCombination combination, QPoint globalPos);
 
 private:
+    void onKeyArriving(Qt::Key key, QEvent* event);
     void onKeyPressed(Qt::Key key, QEvent* event);
     void onKeyReleased(Qt::Key key, QEvent* event);
     void onNativeKeyPressed(Qt::Key key, QEvent* event);
     void onNativeKeyReleased(Qt::Key key, QEvent* event);
     void onMouseButtonPressed(Qt::MouseButton button, QEvent* event);
     void onMouseButtonReleased(Qt::MouseButton button, QEvent* event);
-    bool handleKeyPress(bool native, int key);
+    // Modifier bookkeeping and the key selector's capture; true when the selector took the key.
+    bool select(int key);
+    void fire(bool native, int key);
     bool handleKeyRelease(bool native, int key);
 
     struct Impl;

@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QMetaEnum>
 
+#include "keyevent/DefaultKeyEventHandler.h"
+
 namespace Vexalo::Orvena::Viza {
 
 namespace {
@@ -54,14 +56,22 @@ CustomApplication::CustomApplication(int& argc, char** argv)
     // The toolkit sets every locale category from the environment when it starts; numbers are
     // read and written the same way everywhere.
     std::setlocale(LC_NUMERIC, "C");
+    KeyEvent::DefaultKeyEventHandler::setDeliveriesReported(true);
 }
 
-CustomApplication::~CustomApplication() = default;
+CustomApplication::~CustomApplication()
+{
+    KeyEvent::DefaultKeyEventHandler::setDeliveriesReported(false);
+}
 
 bool CustomApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        // Whether a window used a key shows only once it has had the key: the hotkeys hear of
+        // each delivery.
+        const bool done = QApplication::notify(receiver, event);
+        KeyEvent::DefaultKeyEventHandler::reportDelivery(receiver, event);
+        return done;
     } catch (const std::exception& e) {
         const Delivery d = describe(receiver, event);
         qFatal("Error %s sending event type=%s(%d) to object %s (%s) [exception=%s]", e.what(), d.typeName.constData(),

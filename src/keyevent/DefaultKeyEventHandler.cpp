@@ -1,5 +1,7 @@
 #include "keyevent/DefaultKeyEventHandler.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,6 +33,26 @@ Qt::Key reportedKey(const QKeyEvent* event)
     return Qt::Key(event->key());
 }
 
+constexpr qsizetype maxPending = 16;
+
+bool isTabKey(int key)
+{
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+// The handlers the application object's delivery reports reach; all on the GUI thread.
+QList<DefaultKeyEventHandler*>& liveHandlers()
+{
+    static QList<DefaultKeyEventHandler*> handlers;
+    return handlers;
+}
+
+bool& reportsPromised()
+{
+    static bool promised = false;
+    return promised;
+}
+
 } // namespace
 
 DefaultKeyEventHandler::DefaultKeyEventHandler(QObject* parent)
@@ -38,6 +60,53 @@ DefaultKeyEventHandler::DefaultKeyEventHandler(QObject* parent)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
+    liveHandlers().append(this);
+}
+
+DefaultKeyEventHandler::~DefaultKeyEventHandler()
+{
+    liveHandlers().removeAll(this);
+}
+
+void DefaultKeyEventHandler::setDeliveriesReported(bool on)
+{
+    reportsPromised() = on;
+}
+
+bool DefaultKeyEventHandler::deliveriesReported()
+{
+    return reportsPromised();
+}
+
+void DefaultKeyEventHandler::reportDelivery(QObject* receiver, QEvent* event)
+{
+    if (!event || event->type() != QEvent::KeyPress)
+        return;
+    // A handler may go while another one reports.
+    const QList<DefaultKeyEventHandler*> handlers = liveHandlers();
+    for (DefaultKeyEventHandler* handler : handlers) {
+        if (liveHandlers().contains(handler))
+            handler->delivered(receiver, event);
+    }
+}
+
+void DefaultKeyEventHandler::delivered(QObject* receiver, QEvent* event)
+{
+    const auto it = std::find_if(m_pending.begin(), m_pending.end(), [receiver, event](const Pending& p) {
+        return p.receiver == receiver && p.event == event;
+    });
+    if (it == m_pending.end())
+        return;
+    const Pending press = *it;
+    m_pending.erase(it);
+    // Tab moves the keyboard focus between controls where nothing else takes it; the hotkey of
+    // the key still counts (the stage's Tab selects the next model).
+    const bool focusMoved =
+        isTabKey(static_cast<QKeyEvent*>(event)->key()) && QGuiApplication::focusObject() != press.focusBefore;
+    if (event->isAccepted() && !focusMoved)
+        return;
+    if (enabled())
+        emit keyPressed(press.key, nullptr);
 }
 
 bool DefaultKeyEventHandler::eventFilter(QObject* watched, QEvent* event)
@@ -57,10 +126,28 @@ bool DefaultKeyEventHandler::eventFilter(QObject* watched, QEvent* event)
         if (key->isAutoRepeat() || m_pressedKeys.contains(k))
             break;
         m_pressedKeys.insert(k);
+        const Qt::Key reported = reportedKey(key);
+        // The receivers see the event as it came whenever no report takes it.
+        const bool accepted = event->isAccepted();
         event->setAccepted(false);
-        emit keyPressed(reportedKey(key), event);
+        emit keyArriving(reported, event);
+        if (event->isAccepted())
+            return true;
+        if (deliveriesReported()) {
+            // A report that never comes (a receiver that went with its loop) leaves no more
+            // than a few entries behind.
+            if (m_pending.size() >= maxPending)
+                m_pending.removeFirst();
+            m_pending.append(
+                {.receiver = watched, .event = event, .key = reported, .focusBefore = QGuiApplication::focusObject()});
+        } else {
+            emit keyPressed(reported, event);
+            if (event->isAccepted())
+                return true;
+        }
         emit qtKeyPressed(Qt::Key(k));
-        return event->isAccepted();
+        event->setAccepted(accepted);
+        return false;
     }
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);

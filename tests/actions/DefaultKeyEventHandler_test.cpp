@@ -44,6 +44,33 @@ void click(QObject* to, QEvent::Type type, Qt::MouseButton button)
     QCoreApplication::sendEvent(to, &e);
 }
 
+// A receiver that uses the keys or leaves them, as a control of a window does.
+struct Control : QObject
+{
+    bool uses = false;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return QObject::event(e);
+        e->setAccepted(uses);
+        return true;
+    }
+};
+
+// The application object's promise to report each delivery, for one test.
+struct ReportedDeliveries
+{
+    ReportedDeliveries() { DefaultKeyEventHandler::setDeliveriesReported(true); }
+    ~ReportedDeliveries() { DefaultKeyEventHandler::setDeliveriesReported(false); }
+};
+
+// Delivers as the application object does: the event, then the report of its delivery.
+void deliver(QObject* to, QEvent* e)
+{
+    QCoreApplication::sendEvent(to, e);
+    DefaultKeyEventHandler::reportDelivery(to, e);
+}
+
 struct DefaultHandler : testing::Test
 {
     // The spies below record the event pointer of each report.
@@ -93,6 +120,46 @@ TEST_F(DefaultHandler, AnAcceptedPressReachesNoReceiver)
     // An unaccepted release goes on as usual.
     send(&receiver, QEvent::KeyRelease, Qt::Key_K);
     EXPECT_EQ(receiver.keys, 1);
+}
+
+// With the deliveries reported, a press counts for the hotkeys only after its window had it,
+// and only when the window left it unused; it arrives before that in any case.
+TEST_F(DefaultHandler, WithReportedDeliveriesAPressCountsOnlyWhenItsWindowLeftItUnused)
+{
+    ReportedDeliveries reports;
+    QSignalSpy arriving(&handler, &DefaultKeyEventHandler::keyArriving);
+    Control window;
+    for (const bool uses : {true, false}) {
+        SCOPED_TRACE(uses ? "used" : "unused");
+        window.uses = uses;
+        pressed.clear();
+        arriving.clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &press);
+        EXPECT_EQ(arriving.count(), 1);
+        EXPECT_EQ(pressed.count(), 0) << "nothing counts before the window has had the key";
+        // The report of a control inside the window, which passed the key on, is not the window's.
+        DefaultKeyEventHandler::reportDelivery(&receiver, &press);
+        EXPECT_EQ(pressed.count(), 0);
+        DefaultKeyEventHandler::reportDelivery(&window, &press);
+        EXPECT_EQ(pressed.count(), uses ? 0 : 1);
+        DefaultKeyEventHandler::reportDelivery(&window, &press);
+        EXPECT_EQ(pressed.count(), uses ? 0 : 1) << "one report counts once";
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        deliver(&window, &release);
+    }
+    EXPECT_EQ(released.count(), 2) << "releases are told as they come";
+}
+
+// A press taken as it arrives (the key selector's) never reaches the window.
+TEST_F(DefaultHandler, APressTakenOnArrivalReachesNoWindow)
+{
+    ReportedDeliveries reports;
+    QObject::connect(&handler, &DefaultKeyEventHandler::keyArriving, &handler, [](Qt::Key, QEvent* e) { e->accept(); });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier);
+    deliver(&receiver, &press);
+    EXPECT_EQ(receiver.keys, 0);
+    EXPECT_EQ(pressed.count(), 0);
 }
 
 TEST_F(DefaultHandler, MouseEventsAlwaysPassAndOnlyTheFiveButtonsAreReported)

@@ -3,16 +3,20 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "FakeDesktop.h"
 #include "actions/Hotkey.h"
+#include "keyevent/DefaultKeyEventHandler.h"
 #include "keyevent/KeyEventManager.h"
 #include "keyevent/windows/NativeKeyEventHandler.h"
 
 using namespace Vexalo::Orvena::Viza;
+using Vexalo::Orvena::KeyEvent::DefaultKeyEventHandler;
 using namespace platform::keystate::fakecode;
 using State = platform::keystate::FakeKeyState::State;
 
@@ -21,18 +25,32 @@ namespace {
 constexpr int Ctrl = Qt::ControlModifier;
 constexpr int Shift = Qt::ShiftModifier;
 
+// Counts the key events that reach it.
+struct Target : QObject
+{
+    int keys = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+            ++keys;
+        return QObject::event(e);
+    }
+};
+
 struct Manager : testing::Test
 {
     FakeDesktop desktop;
     QObject owner;
     HotkeysManager manager;
-    QObject target;
+    Target target;
 
+    // Whether the manager took the key, so that it never reached the program's window.
     bool key(QEvent::Type type, int k)
     {
+        const int before = target.keys;
         QKeyEvent e(type, k, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &e);
-        return e.isAccepted();
+        return target.keys == before;
     }
     bool press(int k) { return key(QEvent::KeyPress, k); }
     bool release(int k) { return key(QEvent::KeyRelease, k); }
@@ -168,11 +186,81 @@ TEST_P(BackgroundRules, WhichSourceFires)
     EXPECT_EQ(f.pressed, (c.firesFromWindow ? 1 : 0) + (c.firesFromPolling ? 1 : 0));
 }
 
+// No window of the program has the keyboard here (QGuiApplication::focusWindow() is null): a
+// running poll fires background hotkeys, and the window's own keys fire every hotkey.
 INSTANTIATE_TEST_SUITE_P(Table, BackgroundRules,
-                         testing::Values(BackgroundCase{true, true, false, true},
+                         testing::Values(BackgroundCase{true, true, true, true},
                                          BackgroundCase{true, false, true, false},
                                          BackgroundCase{false, true, true, false},
                                          BackgroundCase{false, false, true, false}));
+
+// A key that a control of the program's window used (a popup closed with Escape, a letter
+// typed into a field) fires no hotkey; the modifiers it held still count for the next key.
+TEST_F(Manager, AKeyTheWindowUsedFiresNoHotkey)
+{
+    DefaultKeyEventHandler::setDeliveriesReported(true);
+    const auto restore = qScopeGuard([] { DefaultKeyEventHandler::setDeliveriesReported(false); });
+    Hotkey* escape = manager.registerHotkey(Qt::Key_Escape, &owner);
+    Hotkey* ctrlK = manager.registerHotkey(Ctrl | Qt::Key_K, &owner);
+    escape->setBackgroundEnabled(false);
+    Fired fe(escape), fk(ctrlK);
+    // The window's answer to each press: whether one of its controls took it.
+    const auto typed = [this](int k, bool used) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &press);
+        press.setAccepted(used);
+        DefaultKeyEventHandler::reportDelivery(&target, &press);
+    };
+    const auto released = [this](int k) {
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &release);
+    };
+
+    typed(Qt::Key_Escape, true);
+    released(Qt::Key_Escape);
+    EXPECT_EQ(fe.pressed + fe.released, 0);
+    typed(Qt::Key_Escape, false);
+    released(Qt::Key_Escape);
+    EXPECT_EQ(fe.pressed, 1);
+    EXPECT_EQ(fe.released, 1);
+
+    typed(Qt::Key_Control, true);
+    typed(Qt::Key_K, false);
+    EXPECT_EQ(fk.pressed, 1);
+    released(Qt::Key_K);
+    released(Qt::Key_Control);
+    EXPECT_EQ(fk.released, 1);
+}
+
+// While a window of the program has the keyboard, the desktop's key state fires nothing: the
+// window's own keys speak for every hotkey (what it used fires none); once another program has
+// the keyboard, the poll fires the background hotkeys again.
+TEST_F(Manager, ThePollFiresNothingWhileAWindowOfTheProgramHasTheKeyboard)
+{
+    Hotkey* k = manager.registerHotkey(Qt::Key_K, &owner);
+    Fired f(k);
+    manager.setEnabled(true);
+    auto window = std::make_unique<QWindow>();
+    window->resize(100, 80);
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(QGuiApplication::focusWindow(), window.get());
+
+    pollWith({{K}});
+    pollWith({});
+    EXPECT_EQ(f.pressed, 0);
+    press(Qt::Key_K);
+    release(Qt::Key_K);
+    EXPECT_EQ(f.pressed, 1);
+
+    window.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000));
+    pollWith({{K}});
+    EXPECT_EQ(f.pressed, 2);
+    pollWith({});
+    EXPECT_EQ(f.released, 2);
+}
 
 // Only hotkeys that work in the background make the desktop's keys be polled.
 TEST_F(Manager, ThePollRunsWhileABackgroundHotkeyIsSet)

@@ -15,6 +15,7 @@
 #include "actions/Hotkey.h"
 #include "actions/HotkeysManager.h"
 #include "core/CoreFixture.h"
+#include "keyevent/DefaultKeyEventHandler.h"
 #include "qml/VizaGui.h"
 #include "qml/input/InputSettings.h"
 
@@ -255,4 +256,101 @@ TEST_F(KeyCapture, AnotherWindowOfTheProgramTakingTheFocusEndsTheCapture)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     EXPECT_EQ(gui->input()->activeObject(), nullptr);
     EXPECT_EQ(hotkeys->selectionMode(), Viza::HotkeysManager::Normal);
+}
+
+namespace {
+
+constexpr const char* controlsSource = R"(
+import QtQuick
+import XWContext
+Window {
+    width: 400
+    height: 300
+    visible: true
+    property alias combo: combo
+    property alias input: input
+    property alias first: first
+    property alias second: second
+    XWComboBox { id: combo; x: 20; y: 20; textModel: ["one", "two"] }
+    TextInput { id: input; x: 20; y: 100; width: 200; height: 24 }
+    Item { id: first; x: 20; y: 160; width: 20; height: 20; activeFocusOnTab: true }
+    Item { id: second; x: 60; y: 160; width: 20; height: 20; activeFocusOnTab: true }
+}
+)";
+
+// The keys of a window reach the hotkeys as the program's application object passes them on:
+// each delivered, then reported with what the window made of it.
+class WindowKeys : public KeyCapture
+{
+protected:
+    void SetUp() override
+    {
+        KeyCapture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        KeyEvent::DefaultKeyEventHandler::setDeliveriesReported(true);
+        QQmlComponent component(engine.get());
+        component.setData(controlsSource, QUrl(QStringLiteral("qrc:/WindowKeysTest.qml")));
+        controls.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_NE(controls, nullptr) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controls.get()));
+        controls->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controls.get()));
+    }
+    void TearDown() override
+    {
+        KeyEvent::DefaultKeyEventHandler::setDeliveriesReported(false);
+        controls.reset();
+        KeyCapture::TearDown();
+    }
+    QQuickItem* item(const char* name) const { return controls->property(name).value<QQuickItem*>(); }
+    void deliver(QEvent::Type type, Qt::Key key, const QString& text = QString())
+    {
+        QKeyEvent e(type, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(controls.get(), &e);
+        KeyEvent::DefaultKeyEventHandler::reportDelivery(controls.get(), &e);
+    }
+    void type(Qt::Key key, const QString& text = QString())
+    {
+        deliver(QEvent::KeyPress, key, text);
+        deliver(QEvent::KeyRelease, key, text);
+    }
+
+    std::unique_ptr<QQuickWindow> controls;
+};
+
+} // namespace
+
+// Escape that closes a drop-down, a letter typed into a field: the key is the window's and
+// fires no hotkey. Escape with nothing open and Tab moving the focus fire theirs.
+TEST_F(WindowKeys, AKeyAControlUsesFiresNoHotkey)
+{
+    QObject owner;
+    QSignalSpy escape(hotkeys->registerHotkey(Qt::Key_Escape, &owner), &Viza::Hotkey::pressed);
+    QSignalSpy k(hotkeys->registerHotkey(Qt::Key_K, &owner), &Viza::Hotkey::pressed);
+    QSignalSpy tab(hotkeys->registerHotkey(Qt::Key_Tab, &owner), &Viza::Hotkey::pressed);
+
+    QQuickItem* combo = item("combo");
+    QObject* popup = combo->property("popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    QTest::mouseClick(controls.get(), Qt::LeftButton, Qt::NoModifier,
+                      combo->mapToScene(QPointF(combo->width() / 2, combo->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000));
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 10000))
+        << "Escape did not close the drop-down";
+    EXPECT_EQ(escape.count(), 0) << "the drop-down's Escape also fired the hotkey";
+    controls->contentItem()->forceActiveFocus();
+    type(Qt::Key_Escape);
+    EXPECT_EQ(escape.count(), 1) << "Escape with nothing to close fired no hotkey";
+
+    item("input")->forceActiveFocus();
+    type(Qt::Key_K, QStringLiteral("k"));
+    EXPECT_EQ(item("input")->property("text").toString(), "k");
+    EXPECT_EQ(k.count(), 0) << "a letter typed into the field fired its hotkey";
+
+    item("first")->forceActiveFocus();
+    type(Qt::Key_Tab);
+    EXPECT_TRUE(item("second")->hasActiveFocus()) << "Tab did not move the focus";
+    EXPECT_EQ(tab.count(), 1) << "Tab moving the focus fired no hotkey";
 }

@@ -544,6 +544,8 @@ MainForm {
     }
 
     // --- Reset questions ---
+    // The question opens in front of the program's window the key was pressed in (a question
+    // asked again from an earlier one takes that one's place).
     function askReset(all) {
         if (!mainCtx)
             return
@@ -551,10 +553,15 @@ MainForm {
             mainCtx.reset()
             return
         }
+        const focused = gui.input ? gui.input.focusWindow : null
+        let owner = focused && focused !== resetDialog ? focused : (resetDialog ? resetDialog.transientParent : null)
+        if (!owner)
+            owner = mainWindow
         if (resetDialog)
             resetDialog.destroy()
         const component = Qt.createComponent("qrc:/qml/component/XWDialog.qml")
         resetDialog = component.status === Component.Ready ? component.createObject(mainWindow, {
+            transientParent: owner,
             title: qsTr("位置、拡縮、回転のリセット"),
             mainText: all ? qsTr("モデルに追従しているアイテムを除く、すべてのモデル/アイテムの位置をリセットします。\nよろしいですか？")
                           : qsTr("選択されたモデル/アイテムの位置をリセットします。") + "\n" + qsTr("よろしいですか？"),
@@ -574,7 +581,7 @@ MainForm {
                 root.mainCtx.reset()
             }
         })
-        XWFunctions.putInCenter(dialog, mainWindow)
+        XWFunctions.putInCenter(dialog, owner)
         dialog.show()
         dialog.raise()
     }

@@ -1,5 +1,6 @@
 #include "qml/input/InputSettings.h"
 
+#include <QGuiApplication>
 #include <QMediaDevices>
 #include <QMetaMethod>
 #include <QQuickItem>
@@ -81,6 +82,8 @@ InputSettings::InputSettings(VizaCore* core, QObject* parent)
     }
     if (MobileManager* mobile = core ? core->mobileManager() : nullptr)
         connect(mobile, &MobileManager::deviceChanged, this, &InputSettings::mobileNameListChanged);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::focusWindowChanged, this, &InputSettings::focusWindowChanged);
     d->mediaDevices = std::make_unique<QMediaDevices>();
     connect(d->mediaDevices.get(), &QMediaDevices::videoInputsChanged, this, [this] {
         emit webcamNameListChanged();
@@ -218,6 +221,11 @@ void InputSettings::unsetActiveTextField(QObject* field)
 QObject* InputSettings::activeObject() const
 {
     return d->active;
+}
+
+QWindow* InputSettings::focusWindow() const
+{
+    return QGuiApplication::focusWindow();
 }
 
 void InputSettings::capture(QObject* object, int mode)

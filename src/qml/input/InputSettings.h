@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QWindow>
 
 namespace Vexalo::Orvena::Viza {
 class VizaCore;
@@ -58,6 +59,9 @@ class InputSettings : public QObject
     Q_PROPERTY(QStringList mobileNameList READ mobileNameList NOTIFY mobileNameListChanged FINAL)
     Q_PROPERTY(QStringList mobileAddressList READ mobileAddressList NOTIFY mobileNameListChanged FINAL)
     Q_PROPERTY(QStringList collaborationNameList READ collaborationNameList NOTIFY collaborationNameListChanged FINAL)
+    // The program's window that has the keyboard, null while another program has it: a question
+    // a key asks opens in front of it.
+    Q_PROPERTY(QWindow* focusWindow READ focusWindow NOTIFY focusWindowChanged FINAL)
 
 public:
     explicit InputSettings(VizaCore* core, QObject* parent = nullptr);
@@ -82,6 +86,7 @@ public:
     Q_INVOKABLE void unsetActiveTextField(QObject* field);
 
     QObject* activeObject() const;
+    QWindow* focusWindow() const;
 
 signals:
     void correctionLevelChanged();
@@ -103,6 +108,7 @@ signals:
     void mobileNameListChanged();
     void collaborationNameListChanged();
     void cameraDeviceListChanged();
+    void focusWindowChanged();
 
 private:
     void capture(QObject* object, int mode);
