@@ -57,9 +57,14 @@ private:
 QString openFileName(const QString& caption, const QString& folder, const QString& filter = QString());
 // The platform's folder dialog without parent, folders only; empty when cancelled.
 QString openFolderName(const QString& caption, const QString& folder);
-// The platform's file-save dialog without parent, starting at the proposed file, with an
-// optional name filter; any URL scheme may come back. Empty when cancelled.
+// The platform's file-save dialog without parent, starting at the proposed file (or in the
+// proposed folder), with an optional name filter; any URL scheme may come back. A name chosen
+// without one of the filter's endings gets the first ("take1" under "Motion JSON
+// (*.motion3.json)" is "take1.motion3.json"); replacing a file that this makes is asked first.
+// Empty when cancelled.
 QUrl saveFileUrl(const QString& caption, const QUrl& proposed, const QString& filter = QString());
+// The chosen file with the first of the filter's endings added, unless it has one of them.
+QUrl withFilterEnding(const QUrl& chosen, const QString& filter);
 // The toolkit's own box about Qt, modal, without parent window.
 void showAboutQt();
 

@@ -144,4 +144,97 @@ TEST(FileDialogs, AMissingFolderOpensTheNearestOneAboveWithoutAFileName)
     }
 }
 
+// A name chosen without the filter's ending gets it; one that has any of the filter's endings,
+// in any case, stays as chosen.
+TEST(FileDialogs, ASavedNameGetsTheEndingItsFilterAsksFor)
+{
+    const QString motion = QStringLiteral("Motion JSON (*.motion3.json)");
+    const struct
+    {
+        QString chosen;
+        QString filter;
+        QString saved;
+    } cases[] = {
+        {"/t/take1", motion, "/t/take1.motion3.json"},
+        {"/t/take1.motion3.json", motion, "/t/take1.motion3.json"},
+        {"/t/TAKE1.MOTION3.JSON", motion, "/t/TAKE1.MOTION3.JSON"},
+        {"/t/my.take", motion, "/t/my.take.motion3.json"},
+        {"/t/take1.json", motion, "/t/take1.json.motion3.json"},
+        {"/t/log", "Zip (*.zip)", "/t/log.zip"},
+        {"/t/Nori", "Viza Json (*.viza.json)", "/t/Nori.viza.json"},
+        {"/t/a.jpeg", "Pictures (*.png *.jpg *.jpeg);;All files (*)", "/t/a.jpeg"},
+        {"/t/a", "Pictures (*.png *.jpg);;All files (*)", "/t/a.png"},
+        {"/t/a", "All files (*)", "/t/a"},
+        {"/t/a", "", "/t/a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.chosen + " under " + c.filter).toStdString());
+        EXPECT_EQ(QtEx::withFilterEnding(QUrl::fromLocalFile(c.chosen), c.filter), QUrl::fromLocalFile(c.saved));
+    }
+    EXPECT_TRUE(QtEx::withFilterEnding(QUrl(), motion).isEmpty()) << "a cancelled dialog stays cancelled";
+}
+
+// The real save dialog starts in the folder it is given, and a name typed into it without the
+// ending is saved with it.
+TEST(FileDialogs, TheSaveDialogStartsInItsFolderAndSavesATypedNameWithItsEnding)
+{
+    QtEx::setSaveFileUrlPresenter({});
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QString folder;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible() || !folder.isEmpty())
+                continue;
+            folder = dialog->directory().absolutePath();
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!edit) {
+                dialog->reject();
+                continue;
+            }
+            edit->setText("take1");
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start(10);
+    const QUrl saved =
+        QtEx::saveFileUrl("Export Motion Data", QUrl::fromLocalFile(home.path()), "Motion JSON (*.motion3.json)");
+    EXPECT_EQ(folder, QDir(home.path()).absolutePath());
+    EXPECT_EQ(saved, QUrl::fromLocalFile(home.filePath("take1.motion3.json")));
+}
+
+// A name whose added ending meets a file already there asks before that file is replaced.
+TEST(FileDialogs, ReplacingTheFileThatTheEndingMakesIsAskedFirst)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile existing(home.filePath("my.take.motion3.json"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QtEx::setSaveFileUrlPresenter(
+        [&](const QString&, const QUrl&) { return QUrl::fromLocalFile(home.filePath("my.take")); });
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QtEx::setMessageBoxPresenter([&](const QtEx::MessageBoxRequest& request) {
+        asked << request.text;
+        return answer;
+    });
+    const QString filter = "Motion JSON (*.motion3.json)";
+    EXPECT_TRUE(QtEx::saveFileUrl("Export Motion Data", QUrl(), filter).isEmpty());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("my.take.motion3.json"));
+    answer = QMessageBox::Yes;
+    EXPECT_EQ(QtEx::saveFileUrl("Export Motion Data", QUrl(), filter),
+              QUrl::fromLocalFile(home.filePath("my.take.motion3.json")));
+    // A name the dialog itself was given asks nothing here: the dialog asked already.
+    QtEx::setSaveFileUrlPresenter(
+        [&](const QString&, const QUrl&) { return QUrl::fromLocalFile(existing.fileName()); });
+    EXPECT_EQ(QtEx::saveFileUrl("Export Motion Data", QUrl(), filter), QUrl::fromLocalFile(existing.fileName()));
+    EXPECT_EQ(asked.size(), 2);
+    QtEx::setSaveFileUrlPresenter({});
+    QtEx::setMessageBoxPresenter({});
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "actions/ModelActions.h"
 #include "core/VizaCore.h"
 #include "core/model/Model.h"
 #include "core/scene/Scene.h"
@@ -43,6 +44,29 @@ namespace Vexalo::Orvena::Viza::Qml {
 using namespace MotionRecorder;
 
 namespace {
+
+// Where a take is saved first: beside the motions of the model it was recorded from (its
+// "motions" folder as models are laid out), else in the model's folder; the home folder for a
+// model without a folder of its own on this disk.
+QString takeFolder(const Model* model)
+{
+    const auto onDisk = [](const QString& folder) {
+        return !folder.isEmpty() && !folder.startsWith(QLatin1Char(':')) && QFileInfo(folder).isDir();
+    };
+    if (model) {
+        for (const MotionAction* action : model->motionActions()) {
+            const QString folder = QFileInfo(action->path()).absolutePath();
+            if (QFileInfo(action->path()).isAbsolute() && onDisk(folder))
+                return folder;
+        }
+        const QString home = QDir::cleanPath(model->homeDir());
+        if (onDisk(home)) {
+            const QString motions = QDir(home).filePath(QStringLiteral("motions"));
+            return onDisk(motions) ? motions : home;
+        }
+    }
+    return QDir::homePath();
+}
 
 bool isModelId(qint64 id)
 {
@@ -567,8 +591,9 @@ void MotionRecorderContext::exportMotionData()
     }
     if (d->useBezierCurves && d->smoothing > 0.0f && d->take->fittedCurves.empty())
         d->fitBezierCurves();
-    const QUrl answer = QtEx::saveFileUrl(QStringLiteral("Export Motion Data"), QUrl::fromLocalFile(QDir::homePath()),
-                                          QStringLiteral("Motion JSON (*.motion3.json)"));
+    const QUrl answer =
+        QtEx::saveFileUrl(QStringLiteral("Export Motion Data"), QUrl::fromLocalFile(takeFolder(d->selectedModel())),
+                          QStringLiteral("Motion JSON (*.motion3.json)"));
     if (answer.isEmpty()) {
         qDebug() << "Export cancelled";
         return;

@@ -336,7 +336,7 @@ TEST_F(RecorderExportTest, TheTakeIsWrittenAndTheFrameworkReadsItBack)
     saveAnswer = QUrl::fromLocalFile(target());
     context->exportMotionData();
     ASSERT_EQ(saveDialogs.size(), 1);
-    EXPECT_EQ(saveDialogs[0], "Export Motion Data " + QDir::homePath());
+    EXPECT_EQ(saveDialogs[0], "Export Motion Data " + root.filePath("Rec")) << "a model without motions: its folder";
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(root.filePath("out")));
     const QByteArray bytes = readFile(target());
@@ -358,6 +358,22 @@ TEST_F(RecorderExportTest, TheTakeIsWrittenAndTheFrameworkReadsItBack)
         EXPECT_NEAR(motion->GetContent()->EvaluateCurve(0, (p.timeMs - first) / 1000.0f, false, 0.0f), p.value, 1.0)
             << p.timeMs;
     Vexalo::Morvex::Framework::MorvexFramework::DeleteObject(motion);
+}
+
+// The save dialog starts in the model's motions folder, and a name typed without the ending
+// gets it, so the motion lists see the take.
+TEST_F(RecorderExportTest, ATakeNamedWithoutItsEndingIsAMotionFileInTheModelsMotionsFolder)
+{
+    const QString motions = root.filePath("Rec/motions");
+    ASSERT_TRUE(QDir().mkpath(motions));
+    record();
+    saveAnswer = QUrl::fromLocalFile(motions + "/take1");
+    context->exportMotionData();
+    ASSERT_EQ(saveDialogs.size(), 1);
+    EXPECT_EQ(saveDialogs[0], "Export Motion Data " + motions);
+    EXPECT_FALSE(QFileInfo::exists(motions + "/take1"));
+    const QJsonObject json = QJsonDocument::fromJson(readFile(motions + "/take1.motion3.json")).object();
+    EXPECT_EQ(json["Version"].toInt(), 3) << "no motion file take1.motion3.json";
 }
 
 TEST_F(RecorderExportTest, RefusalsLeaveNoFileAndAFailedWriteKeepsTheEarlierOne)
