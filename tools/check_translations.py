@@ -19,6 +19,11 @@ a pattern is a literal of a statement that builds a QRegularExpression. Japanese
 program keeps as data (names other programs and services know it by, the voice engine's own
 names) is listed in CPP_LITERALS_KEPT_AS_DATA. The platform layers show no text.
 
+The finished English translations keep the interface's conventions: a title's placeholder that
+the Japanese writes in lenticular brackets ("カメラ 【%1】") stands in braces ("Camera {%1}"), and
+no word is written as one with capitals inside ("HandPosition"), the form of a name in code,
+unless WORDS_WRITTEN_AS_ONE lists it as a name users know in that form.
+
 usage: check_translations.py [--lupdate PATH] [--update] [SOURCE_ROOT]
 """
 
@@ -66,6 +71,19 @@ CPP_LITERALS_KEPT_AS_DATA = {
     "src/online/voice/VoiceStyleTable.cpp": "the voice engine's styles, under the names the engine gives them",
 }
 CPP_FOLDERS = ("src",)
+
+# A title's placeholder in lenticular brackets, which the English writes in braces.
+BRACKETED_PLACEHOLDER = re.compile(r"【(%\d+)】")
+# A word with capitals inside: "HandPosition" is a name of the code, not English.
+GLUED_WORD = re.compile(r"\b[A-Z][a-z]+(?:[A-Z][a-z]+)+\b")
+# Words that the English translations write as one, and why.
+WORDS_WRITTEN_AS_ONE = {
+    "ArtMesh": "the model format's name for a drawn mesh, as the model editor names it",
+    "ArtMeshes": "the model format's name for drawn meshes, as the model editor names them",
+    "WebSocket": "the protocol's name, as OBS names its server",
+    "EyeBallForm": "the name the phone's face tracker gives the value",
+    "TextEdit": "the script editor's own example text names the editor",
+}
 # Calls whose string arguments lupdate collects (the last name of a qualified call).
 CPP_TRANSLATING = {"tr", "translate", "qtTrId", "QT_TR_NOOP", "QT_TR_NOOP_UTF8", "QT_TR_N_NOOP",
                    "QT_TRANSLATE_NOOP", "QT_TRANSLATE_NOOP3", "QT_TRANSLATE_N_NOOP", "QT_TRANSLATE_N_NOOP3",
@@ -295,6 +313,28 @@ def untranslated(ts_file):
     return missing
 
 
+def translation_problems(ts_file):
+    """(context, source, translation, problem) of each finished translation that breaks a
+    convention of the interface's English texts, in the file's order."""
+    problems = []
+    for context in ET.parse(ts_file).getroot().iter("context"):
+        name = context.findtext("name", default="")
+        for message in context.iter("message"):
+            translation = message.find("translation")
+            if not finished(translation):
+                continue
+            source = message.findtext("source", default="")
+            texts = [form.text or "" for form in translation.findall("numerusform")] or [translation.text or ""]
+            for text in texts:
+                for placeholder in BRACKETED_PLACEHOLDER.findall(source):
+                    if "{" + placeholder + "}" not in text:
+                        problems.append((name, source, text, f"writes {placeholder} without braces"))
+                for word in GLUED_WORD.findall(text):
+                    if word not in WORDS_WRITTEN_AS_ONE:
+                        problems.append((name, source, text, f"writes {word!r} as one word"))
+    return problems
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -310,11 +350,12 @@ def main(argv=None):
         shutil.copyfile(english, merged)
         merge(lupdate, root, merged)
         missing = untranslated(merged)
+        broken = translation_problems(merged)
         if args.update:
             shutil.copyfile(merged, english)
     literals = untranslated_literals(root)
     cpp_literals = untranslated_cpp_literals(root)
-    if not missing and not literals and not cpp_literals:
+    if not missing and not broken and not literals and not cpp_literals:
         return 0
     if missing:
         print(f"These texts have no finished English translation in {ENGLISH}"
@@ -323,6 +364,12 @@ def main(argv=None):
             print(f"  [{context}] {source!r}")
         if not args.update:
             print("Add them with: python3 tools/check_translations.py --update, then translate them.")
+    if broken:
+        print(f"These English translations in {ENGLISH} break a convention of the interface's texts:")
+        for context, source, text, problem in broken:
+            print(f"  [{context}] {source!r} -> {text!r}: {problem}")
+        print("A title's placeholder stands in braces, \"Camera {%1}\"; words are written apart, or listed"
+              " in WORDS_WRITTEN_AS_ONE.")
     if literals:
         print("These Japanese texts of the QML files are shown outside qsTr, so no language translates them:")
         for path, line, literal in literals:

@@ -1736,9 +1736,11 @@ Are you sure you want to proceed?</translation>
     </message>
     <message>
         <source>仮想カメラが見つかりませんでした。
-orvena VIZAを再インストールすると改善する可能性があります。</source>
-        <translation>The virtual camera was not found.
-Reinstalling orvena VIZA may fix this.</translation>
+v4l2loopback の仮想カメラデバイスがありません。次のコマンドで作成できます（Debian のパッケージ v4l2loopback-dkms）:
+%1</source>
+        <translation>No virtual camera was found.
+There is no v4l2loopback device for it. This command makes one (Debian package v4l2loopback-dkms):
+%1</translation>
     </message>
 </context>
 <context>
@@ -4352,11 +4354,11 @@ stretching toward the microphone.</translation>
     </message>
     <message>
         <source>表情・モーション 【%1】</source>
-        <translation>Expressions &amp; Motions [%1]</translation>
+        <translation>Expressions &amp; Motions {%1}</translation>
     </message>
     <message>
         <source>アイテム 表情・モーション 【%1】</source>
-        <translation>Item Expressions &amp; Motions [%1]</translation>
+        <translation>Item Expressions &amp; Motions {%1}</translation>
     </message>
     <message>
         <source>背景設定 【%1】</source>
@@ -4892,7 +4894,7 @@ If the problem is not resolved, use a Wi-Fi connection.</translation>
     </message>
     <message>
         <source>手の位置</source>
-        <translation>HandPosition</translation>
+        <translation>Hand position</translation>
     </message>
 </context>
 <context>
@@ -6512,6 +6514,10 @@ or select a template</translation>
         <source>ダウンロード</source>
         <translation>Download</translation>
     </message>
+    <message>
+        <source>ダウンロードできる公式スクリプトはありません。</source>
+        <translation>There are no official scripts to download.</translation>
+    </message>
 </context>
 <context>
     <name>ScriptForm.ui</name>
@@ -7002,6 +7008,15 @@ Please check your network connection and sign in again.</translation>
     <message>
         <source>llama-server がクラッシュしました (exit code: %1)</source>
         <translation>llama-server crashed (exit code: %1)</translation>
+    </message>
+</context>
+<context>
+    <name>Vexalo::Orvena::QtEx::Dialogs</name>
+    <message>
+        <source>「%1」は既にあります。
+置き換えますか？</source>
+        <translation>"%1" already exists.
+Do you want to replace it?</translation>
     </message>
 </context>
 <context>

@@ -49,6 +49,37 @@ Item {
             verify(findChild(window.contentItem, "terms").text.indexOf("href=\"https://orvena.app/terms/\"") >= 0)
         }
 
+        // The link to the terms is drawn in the theme's link colour, which reads on the window's
+        // dark ground, not in a rich text's default dark blue.
+        function test_theTermsLinkShowsInTheLinkColour() {
+            const window = createTemporaryObject(windowComponent, scene)
+            show(window)
+            const terms = findChild(window.contentItem, "terms")
+            // Pixels near the link colour, and pixels of a dark blue, in one picture of the link.
+            const count = function () {
+                const shot = grabImage(window.contentItem)
+                const at = terms.mapToItem(window.contentItem, 0, 0)
+                let linkColoured = 0
+                let darkBlue = 0
+                for (let y = Math.floor(at.y); y < at.y + terms.height; ++y) {
+                    for (let x = Math.floor(at.x); x < at.x + terms.width; ++x) {
+                        const c = shot.pixel(x, y)
+                        if (Math.abs(c.r - 0x91 / 255) < 0.12 && Math.abs(c.g - 0x5e / 255) < 0.12
+                                && Math.abs(c.b - 0xff / 255) < 0.12)
+                            ++linkColoured
+                        if (c.b > 0.4 && c.r < 0.2 && c.g < 0.2)
+                            ++darkBlue
+                    }
+                }
+                return { link: linkColoured, blue: darkBlue }
+            }
+            // The first pictures of a window just shown may hold only its ground.
+            tryVerify(function () { const n = count(); return n.link + n.blue > 10 }, 10000, "the link is not drawn")
+            const drawn = count()
+            verify(drawn.link > 10, "the link is not drawn in the link colour")
+            verify(drawn.blue * 10 < drawn.link, "the link is drawn in dark blue")
+        }
+
         // What this build ships on Linux: the platform-only panels of other systems stay away,
         // the lip-sync and speech panels follow the context.
         function test_theLibrariesOfThisBuild() {

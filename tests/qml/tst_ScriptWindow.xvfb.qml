@@ -4,8 +4,9 @@ import "qrc:/qml/script"
 
 // The script window over a context of the test's own: the switches follow scripting as a whole,
 // the create dialog's name follows the template until the user types one, an existing name
-// blocks "作成", the download dialog shows only the cards meant for the group, the log viewer
-// is one window and a group added while the window is open shows at once.
+// blocks "作成", the download dialog shows only the cards meant for the group (and says when there
+// are none), the log viewer is one window and a group added while the window is open shows at
+// once.
 Item {
     id: scene
     width: 100
@@ -181,6 +182,34 @@ Item {
             verify(button.enabled)
             mouseClick(button)
             compare(context.downloaded, [["/scripts", 2]])
+        }
+
+        // With nothing in the catalogue for the group, the dialog says so instead of opening empty.
+        function test_aDownloadDialogWithNothingToOfferSaysSo() {
+            const kept = []
+            for (let i = 0; i < downloads.count; ++i) {
+                const e = downloads.get(i)
+                kept.push({ scriptName: e.scriptName, description: e.description, target: e.target })
+            }
+            downloads.clear()
+            downloads.append({ scriptName: "for_model.js", description: "model", target: "model" })
+            const window = open()
+            mouseClick(item(window, "downloadButton"))
+            const dialog = item(window, "scriptDownloadOption")
+            tryVerify(function () { return dialog.opened })
+            const none = item(window, "noDownloadText")
+            tryVerify(function () { return none.visible })
+            verify(none.text.length > 0)
+            dialog.close()
+            tryVerify(function () { return !dialog.visible })
+            downloads.append({ scriptName: "for_all.js", description: "any", target: "all" })
+            mouseClick(item(window, "downloadButton"))
+            tryVerify(function () { return dialog.opened })
+            tryVerify(function () { return !none.visible }, 5000, "the note shows beside a card")
+            dialog.close()
+            downloads.clear()
+            for (const entry of kept)
+                downloads.append(entry)
         }
 
         function test_theLogViewerIsOneWindow() {

@@ -146,6 +146,28 @@ class CheckTranslations(unittest.TestCase):
             '<translation type="unfinished"></translation>', "<translation>New screen</translation>"))
         self.assertEqual(tree.check(), (0, ""))
 
+    def test_translations_keep_the_conventions_of_the_interfaces_texts(self):
+        files = {**SOURCES, "resources/qml/Titles.qml": """\
+            import QtQuick
+            Item {
+                property string a: qsTr("カメラ 【%1】")
+                property string b: qsTr("手の位置")
+                property string c: qsTr("メッシュ")
+            }
+            """}
+        others = {"Panel.ui": [message("パネル", "Panel"), message("閉じる", "Close")],
+                  "Viza::Context": [message("保存に失敗しました", "Failed to save")]}
+        good = ts({**others, "Titles": [message("カメラ 【%1】", "Camera {%1}"), message("手の位置", "Hand position"),
+                                        message("メッシュ", "ArtMesh")]})
+        self.assertEqual(self.tree(good, files).check(), (0, ""))
+        bad = ts({**others, "Titles": [message("カメラ 【%1】", "Camera [%1]"), message("手の位置", "HandPosition"),
+                                       message("メッシュ", "ArtMesh")]})
+        status, out = self.tree(bad, files).check()
+        self.assertEqual(status, 1)
+        self.assertIn("[Titles] 'カメラ 【%1】' -> 'Camera [%1]': writes %1 without braces", out)
+        self.assertIn("[Titles] '手の位置' -> 'HandPosition': writes 'HandPosition' as one word", out)
+        self.assertNotIn("ArtMesh", out)
+
     def test_a_japanese_literal_shown_outside_qstr_fails(self):
         english = ts({
             "Panel.ui": [message("パネル", "Panel"), message("閉じる", "Close")],

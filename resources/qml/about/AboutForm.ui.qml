@@ -112,9 +112,10 @@ Rectangle {
                 }
             }
 
+            // Styled, not rich: only that form draws the link in the theme's link colour.
             XWText {
                 objectName: "terms"
-                textFormat: Text.RichText
+                textFormat: Text.StyledText
                 text: "<a href=\"" + root.termsUrl + "\">" + qsTr("利用規約") + "</a>"
             }
 

@@ -424,10 +424,16 @@ Item {
         }
     }
 
+    // Here the virtual camera is a v4l2loopback device of its name, which the system makes: the
+    // message says how, the command given as it is typed.
     XWDialog {
         id: vcamMissingDialog
         title: qsTr("仮想カメラが見つかりませんでした")
-        mainText: qsTr("仮想カメラが見つかりませんでした。\norvena VIZAを再インストールすると改善する可能性があります。")
+        mainText: qsTr("仮想カメラが見つかりませんでした。\nv4l2loopback の仮想カメラデバイスがありません。次のコマンドで作成できます（Debian のパッケージ v4l2loopback-dkms）:\n%1")
+            .arg("sudo modprobe v4l2loopback exclusive_caps=1 card_label=\"orvena VIZA Virtual Camera\"")
+        mainTextFormat: Text.PlainText
+        width: 640
+        height: totalHeight
         acceptText: "OK"
         rejectVisible: false
         cancelVisible: false

@@ -11,7 +11,7 @@ ApplicationWindow {
     visible: true
     width: 720
     height: 480
-    title: "DevTools (" + Qt.application.name + Qt.application.version + ")"
+    title: "DevTools (" + Qt.application.name + " " + Qt.application.version + ")"
 
     // The developer object the program publishes; none where the window is loaded alone.
     readonly property var tools: typeof devTools !== "undefined" ? devTools : null

@@ -889,7 +889,15 @@ MainForm {
         XWMenuItem { objectName: "accountMenuItem"; text: qsTr("orvena アカウント"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("account") }
         XWMenuItem { objectName: "optionMenuItem"; text: qsTr("オプション"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("option") }
         XWMenuItem { objectName: "motionRecorderMenuItem"; text: qsTr("アニメーションデータ作成"); onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("motionRecorder") }
-        XWMenuItem { objectName: "pluginMenuItem"; text: qsTr("プラグイン"); textColor: root.gui.apiPluginContext && root.gui.apiPluginContext.listening ? XWStyle.mainTextColor : XWStyle.disabledTextColor; onHoveredChanged: if (hovered) helpMenu.close(); onClicked: root.showSettingsWindow("plugin") }
+        // The entry always opens the plug-in window; its icon tells whether the server runs.
+        XWMenuItem {
+            objectName: "pluginMenuItem"
+            text: qsTr("プラグイン")
+            iconSource: "qrc:/qml/images/camera/puzzle.svg"
+            iconColor: root.gui.apiPluginContext && root.gui.apiPluginContext.listening ? XWStyle.menuIconColor : XWStyle.disabledTextColor
+            onHoveredChanged: if (hovered) helpMenu.close()
+            onClicked: root.showSettingsWindow("plugin")
+        }
         XWMenuItem {
             objectName: "scriptMenuItem"
             text: qsTr("スクリプト")

@@ -40,11 +40,12 @@ Window {
         videoPlayer.open()
     }
 
-    // "%1:%2" with the whole minutes and the seconds left over, without leading zeros.
+    // "%1:%2" with the whole minutes and the seconds left over, the seconds in two digits as a
+    // clock shows them ("0:06").
     function durationText(ms) {
         const seconds = Math.max(0, Math.floor(ms / 1000))
         return qsTr("パラメータ設定についてのチュートリアル動画があります。再生しますか？\n再生時間は%1:%2です。")
-            .arg(Math.floor(seconds / 60)).arg(seconds % 60)
+            .arg(Math.floor(seconds / 60)).arg(String(seconds % 60).padStart(2, "0"))
     }
 
     function askTutorial() {

@@ -31,6 +31,39 @@ XWPopup {
     dim: true
     radius: 8
 
+    // How many of the catalogue's scripts this group can take: with none the list says so.
+    property int offered: 0
+    function countOffered() {
+        let count = 0
+        for (let i = 0; i < entries.count; ++i) {
+            const entry = entries.itemAt(i)
+            if (entry && fits(entry.target))
+                ++count
+        }
+        offered = count
+    }
+    onTypeNameChanged: countOffered()
+    onAboutToShow: countOffered()
+
+    Repeater {
+        id: entries
+        model: root.ctx ? root.ctx.downloadList : null
+        delegate: Item { required property string target }
+        onItemAdded: Qt.callLater(root.countOffered)
+        onItemRemoved: Qt.callLater(root.countOffered)
+    }
+
+    XWText {
+        objectName: "noDownloadText"
+        anchors.centerIn: list
+        width: list.width
+        visible: root.offered === 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: qsTr("ダウンロードできる公式スクリプトはありません。")
+        color: XWStyle.noteTextColor
+    }
+
     XWListView {
         id: list
         objectName: "downloadList"

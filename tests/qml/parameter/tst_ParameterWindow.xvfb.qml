@@ -422,7 +422,7 @@ Item {
             compare(dialog.title, "再生確認")
             compare(dialog.cancelVisible, false)
             compare(dialog.nodisplayVisible, true)
-            tryVerify(() => dialog.mainText.indexOf("再生時間は0:6です。") >= 0, 20000, dialog.mainText)
+            tryVerify(() => dialog.mainText.indexOf("再生時間は0:06です。") >= 0, 20000, dialog.mainText)
             dialog.rejected()
             dialog.close()
             compare(XWSettings.parameterWindow.visibleTutorialVideo, true, "declined once, asked again next time")
