@@ -145,6 +145,7 @@ class _X:
                                 ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         x.XDestroyImage.argtypes = [ctypes.POINTER(_Image)]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XGetTransientForHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
         # Xlib's own handler ends the process on any error: a window that closes between being
         # found and being sent its message (BadWindow) would end the whole scenario, which then
         # reports nothing. The caller looks at the window's state afterwards anyway.
@@ -182,6 +183,34 @@ class _X:
             if data:
                 self.x.XFree(data)
             return status == 0 and count.value > 0
+
+    def stacking(self):
+        """The managed windows from the bottom of the stack to its top, as the window manager
+        tells them (_NET_CLIENT_LIST_STACKING)."""
+        with self.display() as d:
+            atom = self.x.XInternAtom(d, b"_NET_CLIENT_LIST_STACKING", 0)
+            kind, size = ctypes.c_ulong(), ctypes.c_int()
+            count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            status = self.x.XGetWindowProperty(d, self.x.XDefaultRootWindow(d), atom, 0, 4096, 0, 0,
+                                               ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count),
+                                               ctypes.byref(after), ctypes.byref(data))
+            try:
+                if status != 0 or not data or size.value != 32:
+                    return []
+                # Format 32 comes as one long per entry.
+                return list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value])
+            finally:
+                if data:
+                    self.x.XFree(data)
+
+    def transient_for(self, window: int):
+        """The window that WINDOW belongs to (WM_TRANSIENT_FOR), which the window manager keeps
+        it above; None for a window of its own."""
+        with self.display() as d:
+            owner = ctypes.c_ulong()
+            if not self.x.XGetTransientForHint(d, window, ctypes.byref(owner)) or not owner.value:
+                return None
+            return owner.value
 
     def ask_to_close(self, window: int) -> None:
         """WM_DELETE_WINDOW, as a window manager's close button sends it."""
@@ -1192,6 +1221,13 @@ class Harness:
         self.xdotool("windowactivate", "--sync", window, timeout=5)
         self.xdotool("windowfocus", "--sync", window, timeout=5)
         time.sleep(0.2)
+
+    def above(self, upper: int, lower: int) -> bool:
+        """Whether UPPER lies above LOWER (both shown) and belongs to it, so that the window
+        manager keeps it there whichever of the program's windows is raised later."""
+        order = self.x.stacking()
+        return (self.x.transient_for(upper) == lower and upper in order and lower in order
+                and order.index(upper) > order.index(lower))
 
     def focused(self):
         text = self.xdotool("getwindowfocus").strip()

@@ -1,7 +1,9 @@
 """The options window: the settings menu opens it; choosing English in its language list turns its
-texts English at once; a screenshot key set with its key selector saves a screenshot when
-pressed; the animation rate changes; after a restart the language, the key and the rate are as
-set. "提出用のログ情報を作成" asks for consent and then for a place, typed into the save dialog,
+texts English at once; the animation rate changes; Escape that closes the language list fires no
+shortcut, while the reset shortcut's Escape, pressed where nothing takes it, asks in front of the
+window it was pressed in; the OBS plug-in's notice closes with the window; a screenshot key set
+with its key selector saves a screenshot when pressed; after a restart the language, the key and
+the rate are as set. "提出用のログ情報を作成" asks for consent and then for a place, typed into the save dialog,
 and writes a zip of the logs, the environment report and the settings without their tokens. After
 a kill -9 the next start's consent dialog sends the crash log to the storage and the banner
 says so."""
@@ -18,6 +20,10 @@ WINDOW = "(オプション|Options)"
 CONSENT = "(同意事項|Consent)"
 CRASH_QUESTION = "(ログ送信のお願い|Request to send the log)"
 SAVE_DIALOG = "Save Log"
+RESET = "(位置、拡縮、回転のリセット|Reset position, scale and rotation)"
+# The main window's line for each reset question it asks, with the window it asks over.
+RESET_ASKED = r"\[Main\] reset question"
+OBS_NOTICE = "(OBSプラグインについて|About the OBS plug-in)"
 SHOT = re.compile(r"^orvena VIZA \d{4}-\d\d-\d\d \d{9}\.png$")
 
 
@@ -110,6 +116,45 @@ def scenario(h: harness.Harness):
         section(h, window, "Graphics", "グラフィックス")
         choose_next(h, window, "animationFpsComboBox")
         h.wait_for(lambda: "60FPS" in texts(WINDOW), "the rate list does not show 60FPS")
+
+    with h.step("Escape that closes the language list fires no shortcut"):
+        section(h, window, "Profile", "プロフィール")
+        asked = h.log_count(RESET_ASKED)
+
+        def list_open():
+            click_item(h, window, "languageComboBox")
+            return h.within(lambda: "日本語" in texts(WINDOW), 5, 0.2)
+        h.wait_for(list_open, "the language list does not open", 40, 0)
+        h.key("Escape")
+        h.wait_for(lambda: "日本語" not in texts(WINDOW), "Escape does not close the language list", 10)
+        # The reset shortcut's own Escape in the main window is the marker: once its question is in
+        # the log, a question the list's Escape had asked would be there before it.
+        h.activate(h.main)
+        h.key("Escape")
+        question = h.window(RESET, what="Escape in the main window asks no reset question")
+        h.expect(h.in_log(RESET_ASKED + r".* over \d+ .*orvena VIZA", 30), "the main window's question is not logged")
+        h.expect(h.log_count(RESET_ASKED) == asked + 1,
+                 f"Escape closing the language list asked to reset too ({h.log_count(RESET_ASKED) - asked} questions)")
+        h.wait_for(lambda: h.above(question, h.main), "the reset question does not lie above the main window", 10)
+        h.close(question)
+        h.expect(h.gone(RESET), "the reset question stays after its close")
+
+    with h.step("the reset shortcut's Escape in the options window asks in front of it"):
+        h.activate(window)
+        h.key("Escape")
+        question = h.window(RESET, what="Escape in the options window with nothing open asks nothing")
+        h.wait_for(lambda: h.above(question, window), "the reset question does not lie above the options window", 10)
+        h.close(question)
+        h.expect(h.gone(RESET), "the reset question stays after its close")
+
+    with h.step("the OBS plug-in's notice closes with the options window"):
+        section(h, window, "Graphics", "グラフィックス")
+        click_text(h, window, "Enable OBS plug-in")
+        h.window(OBS_NOTICE, what="ticking the OBS plug-in shows no notice")
+        h.close(window)
+        h.expect(h.gone(WINDOW), "the options window stays after its close")
+        h.expect(h.gone(OBS_NOTICE), "the OBS plug-in's notice stays after its options window closed")
+        window = open_options(h)
 
     with h.step("a screenshot key set with the key selector saves a screenshot when pressed"):
         section(h, window, "Screenshot", "スクリーンショット")

@@ -557,6 +557,7 @@ MainForm {
         let owner = focused && focused !== resetDialog ? focused : (resetDialog ? resetDialog.transientParent : null)
         if (!owner)
             owner = mainWindow
+        console.info("[Main] reset question", all ? "(all)" : "(selected)", "over", owner.title)
         if (resetDialog)
             resetDialog.destroy()
         const component = Qt.createComponent("qrc:/qml/component/XWDialog.qml")
