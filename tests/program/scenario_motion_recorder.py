@@ -2,11 +2,15 @@
 main window with the demo character chosen and an empty graph; recording for two seconds shows
 the recording label and, once stopped, a curve in the graph; the play-all button shows the
 timeline while the take plays and its stop hides it; saving writes a .motion3.json into
-the folder typed in the file dialog and hands that folder to the desktop's opener; a video without
-sound read from a file shows its length, and recording from it ends by itself at its end."""
+the folder typed in the file dialog and hands that folder to the desktop's opener; a take saved
+under a name typed without its ending, as the dialog first offers it, is a .motion3.json in the
+model's motions folder; a video without sound read from a file shows its length, and recording
+from it ends by itself at its end."""
 import json
 import re
 import subprocess
+import urllib.parse
+from pathlib import Path
 
 import harness
 import layout_check
@@ -107,6 +111,25 @@ def scenario(h: harness.Harness):
                  "the motion file does not hold the recorded curves")
         h.wait_for(lambda: len(h.opened()) > before, "the folder was not opened")
         h.expect(h.opened()[-1].endswith("/takes"), f"the opener was given {h.opened()[-1]}")
+
+    with h.step("a take saved as take1 where the dialog starts is take1.motion3.json in the model's motions folder"):
+        before = len(h.opened())
+        h.click(recorder, *centre(h, "saveButton"))
+        dialog = h.window("(Export Motion Data)", what="the save button opens no file dialog")
+        h.activate(dialog)
+        h.pause(1.0)
+        h.key("ctrl+a")
+        h.type("take1")
+        h.key("Return")
+        h.wait_for(lambda: len(h.opened()) > before, "saving take1 opened no folder")
+        folder = Path(urllib.parse.unquote(urllib.parse.urlparse(h.opened()[-1]).path))
+        h.note(f"the take was saved into {folder}")
+        h.expect(folder.name == "motions" and (folder.parent / "Nori.model3.json").exists(),
+                 f"the dialog did not start in the model's motions folder but in {folder}")
+        saved = folder / "take1.motion3.json"
+        h.wait_for(saved.exists, f"no take1.motion3.json in {folder}")
+        h.expect(not (folder / "take1").exists() and not (h.home / "take1").exists(), "a file take1 without ending was written")
+        h.expect(json.loads(saved.read_text(encoding="utf-8")).get("Version") == 3, "take1.motion3.json is no motion file")
 
     with h.step("a video without sound read from a file shows its length, and recording from it ends at its end"):
         video = h.home / "silent.mp4"
