@@ -7,7 +7,7 @@ import time
 
 import harness
 
-MOTION_WINDOW = r"^(表情・モーション 【.*】|Expressions & Motions \[.*\])$"
+MOTION_WINDOW = r"^(表情・モーション 【.*】|Expressions & Motions \{.*\})$"
 NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
 
 

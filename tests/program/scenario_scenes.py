@@ -1,18 +1,38 @@
 """Scenes: the scene window applies a scene file by a click and by its shortcut, saves the stage
 as a new scene that brings it back, and refuses files that leave the data folder or name a
-remote picture, with their message, leaving the stage as it is."""
+remote picture, with their message, leaving the stage as it is. Scenes switched back and forth,
+one with a model item whose motion modes it sets, and windows opened and closed leave nothing to
+save: the title shows no "*" and closing the window asks nothing."""
 import harness
+from scenario_motions import MOTION_WINDOW, MotionWindow
+
+SAVE_QUESTION = "(保存確認|Confirm save)"
+MODEL_LIST = "(モデル一覧|Model list)"
 
 
 def card_y(n: int) -> int:
     return 40 + 20 + 22 + n * 52  # header, margin, half a card, then card and spacing
 
 
-def scene_file(h, name: str, x: float, extra: str = "") -> None:
+def scene_file(h, name: str, x: float, extra: str = "", items: str = "") -> None:
     h.write(f"scenes/{name}.scene.json", f"""{{ "type": "orvena VIZA Scene", "major": 1, "minor": 2, {extra}
   "models": [ {{ "path": "characters/Demo/Nori.model3.json",
-                "matrix": [[1,0,0,{x}],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ] }}
+                "matrix": [[1,0,0,{x}],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ]{items} }}
 """)
+
+
+# A second copy of the character as a small item beside the first, whose motions' modes the scene
+# sets (none of them started, so the stage holds still).
+ITEM = ''',
+  "items": [ { "path": "characters/Hat/Nori.model3.json", "order": 1, "visible": true, "effectorWeight": 1,
+               "modelIndex": -1, "interlayerTargetModelIndex": -1, "wrapTargetModelIndex": -1,
+               "matrix": [[0.3,0,0,0.6],[0,0.3,0,0],[0,0,1,0],[0,0,0,1]],
+               "motions": [ { "index": 0, "eventName": "Loop", "running": false },
+                            { "index": 1, "eventName": "Idle", "running": false } ] } ]'''
+
+
+def nothing_to_save(h, what: str) -> None:
+    h.expect(not h.title(h.main).endswith("*"), f"the title marks unsaved edits after {what}: {h.title(h.main)!r}")
 
 
 def click_applies(h, scenes: int, row: int, name: str) -> None:
@@ -38,8 +58,10 @@ def scenario(h: harness.Harness):
     # model library) placed in two ways, the first with the shortcut F6 that also works in the
     # background and window settings of its own; and two that must be refused.
     h.demo_character()
+    h.demo_character("characters/Hat")
     scene_file(h, "Left", -0.8, '''"property": {"name": "Left", "shortcut": "F6", "backgroundEnabled": true},
-  "mainWindow": {"renderWidth": 1280, "renderHeight": 720, "underlayType": "checkerboard", "color": "#336699"},''')
+  "mainWindow": {"renderWidth": 1280, "renderHeight": 720, "underlayType": "checkerboard", "color": "#336699"},''',
+               ITEM)
     scene_file(h, "Right", 0.8)
     h.write("scenes/Remote.scene.json", f"""{{ "major": 1, "minor": 2, "models": [ {{ "path": "characters/Demo/Nori.model3.json" }} ],
   "mainWindow": {{ "backgroundState": "image", "image": "http://127.0.0.1:{h.port}/picture.png" }} }}
@@ -101,7 +123,31 @@ def scenario(h: harness.Harness):
             h.expect(h.differing("saved", "refused") < h.SAME, f"a refused scene changed the stage (row {row})")
         h.expect(h.in_log("leaves the application data folder"), "no message for a path outside the data folder")
         h.expect(h.in_log(r"Refused.*Remote\.scene\.json"), "no message for a remote picture")
-        h.expect(h.stop() == 0, "the program did not end with 0")
+
+    with h.step("scenes switched back and forth and windows opened leave nothing to save"):
+        left = r"Apply scene:.*Left\.scene\.json"
+        for _ in range(3):
+            h.activate(h.main)
+            h.hold_until_logged("F6", left, "the shortcut applied no scene")
+            h.pause(0.6)
+            click_applies(h, scenes, 3, "Right")
+        h.activate(h.main)
+        h.hold_until_logged("F6", left, "the shortcut applied no scene")
+        h.expect(h.in_log(r"Model::load.*characters/Hat/Nori\.model3\.json"), "the scene with the item loaded no item")
+        h.close(scenes)
+        motions = MotionWindow(h)
+        h.close(motions.id)
+        h.expect(h.gone(MOTION_WINDOW), "the expressions-and-motions window stays after its close")
+        h.activate(h.main)
+        h.press(h.menu_button(0))
+        h.close(h.window(MODEL_LIST, what="the main menu opens no model list"))
+        h.expect(h.gone(MODEL_LIST), "the model list stays after its close")
+        nothing_to_save(h, "the scenes and windows")
+        # Closed as a user closes it: a question about saving would keep the program running.
+        h.close(h.main)
+        code = h.wait_end("closing the main window does not end the program (is it asking to save?)")
+        h.expect(not h.windows(SAVE_QUESTION), "closing the main window asked to save a file nobody changed")
+        h.expect(code == 0, f"the program ended with {code}")
 
 
 harness.run(scenario)

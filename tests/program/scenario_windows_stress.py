@@ -16,7 +16,7 @@ SCREENSHOT = "orvena VIZA [0-9]*.png"
 
 EFFECT = "(エフェクト設定|Effect settings)"
 RECORDER = "(アニメーションデータ作成|Create animation data)"
-MOTIONS = r"^(表情・モーション 【.*】|Expressions & Motions \[.*\])$"
+MOTIONS = r"^(表情・モーション 【.*】|Expressions & Motions \{.*\})$"
 PARAMETERS = "^(パラメータ設定|Parameter settings) .*"
 DEVTOOLS = r"^DevTools \("
 JOIN = "^(ルームに入る|Enter room)$"
