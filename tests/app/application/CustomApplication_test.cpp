@@ -6,12 +6,15 @@
 #include <stdexcept>
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "app/logging/FileLogger.h"
 #include "app/logging/MessageRouting.h"
+#include "keyevent/DefaultKeyEventHandler.h"
 #include "support/IsolatedHome.h"
 
 namespace {
@@ -76,6 +79,32 @@ TEST(CustomApplication, EventsWithoutExceptionsAreDeliveredAsBefore)
     QMetaObject::invokeMethod(&receiver, [&] { called = true; }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_TRUE(called);
+}
+
+// A window of the program whose controls use the keys or leave them.
+struct KeyWindow : QWindow
+{
+    bool uses = false;
+    void keyPressEvent(QKeyEvent* event) override { event->setAccepted(uses); }
+};
+
+// The application object tells the hotkeys of each key's delivery, so that a key a window used
+// counts for none of them and one it left counts once delivered.
+TEST(CustomApplication, AKeyCountsForTheHotkeysOnlyWhenItsWindowLeftItUnused)
+{
+    Vexalo::Orvena::KeyEvent::DefaultKeyEventHandler handler;
+    handler.setEnabled(true);
+    int counted = 0;
+    QObject::connect(&handler, &Vexalo::Orvena::KeyEvent::KeyEventHandler::keyPressed, &handler, [&] { ++counted; });
+    KeyWindow window;
+    for (const bool uses : {true, false}) {
+        window.uses = uses;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &release);
+        EXPECT_EQ(counted, uses ? 0 : 1) << (uses ? "a used key counted" : "a key left unused did not count");
+    }
 }
 
 } // namespace
