@@ -231,5 +231,24 @@ Item {
             owner.close()
             tryVerify(function () { return notices.every(function (n) { return !n.visible }) })
         }
+
+        // An error shown over a window that then closes stays to be read, in front of the window
+        // that owned the closed one; with no owner left it closes as a notice does.
+        function test_anErrorOutlivingItsWindowMovesToThatWindowsOwner() {
+            // A window of its own, as the main window is.
+            const main = createTemporaryObject(ownerComponent, scene, { transientParent: null })
+            main.show()
+            tryVerify(function () { return main.visible })
+            const join = createTemporaryObject(ownerComponent, scene, { transientParent: main })
+            join.show()
+            const error = createTemporaryObject(dialogComponent, scene, { transientParent: join, error: true })
+            error.show()
+            tryVerify(function () { return join.visible && error.visible })
+            join.close()
+            tryVerify(function () { return error.transientParent === main })
+            verify(error.visible, "the error went with its window though that window's owner stays")
+            main.close()
+            tryVerify(function () { return !error.visible })
+        }
     }
 }

@@ -152,12 +152,24 @@ Window {
     }
 
     // A notice goes with the window it belongs to: it never stays behind, attached to a window
-    // that was closed.
+    // that was closed. An error tells the outcome of what that window started (a room refused
+    // once the join window made way for the room window), so it moves in front of the window's
+    // own owner instead, still to be read; the owner is taken on as the dialog is shown again.
     Connections {
         target: root.transientParent
         function onVisibleChanged() {
-            if (root.visible && root.transientParent && !root.transientParent.visible)
+            const gone = root.transientParent
+            if (!root.visible || !gone || gone.visible)
+                return
+            const heir = root.error ? gone.transientParent : null
+            if (!heir || !heir.visible) {
                 root.close()
+                return
+            }
+            root.hide()
+            root.transientParent = heir
+            root.show()
+            root.raise()
         }
     }
 
