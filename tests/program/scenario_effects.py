@@ -25,10 +25,11 @@ CONFETTI_OVERALL = '''{"major": 2, "minor": 1, "type": "orvena VIZA Effect",
 
 
 def effect_scene(h, effect: str) -> None:
-    """The scene file with its shortcut (F12), a coloured background (the window's own colour
-    around a transparent stage is no part of the picture) and the effect document."""
+    """The scene file with its shortcut (F8; F12 is the developer window's key in every window of
+    the program), a coloured background (the window's own colour around a transparent stage is no
+    part of the picture) and the effect document."""
     h.write("scenes/Inverted.scene.json", f"""{{ "type": "orvena VIZA Scene", "major": 1, "minor": 2,
-  "property": {{"name": "Inverted", "shortcut": "F12", "backgroundEnabled": true}},
+  "property": {{"name": "Inverted", "shortcut": "F8", "backgroundEnabled": true}},
   "mainWindow": {{"backgroundState": "color", "color": "#336699"}},
   "models": [ {{ "path": "characters/Demo/Nori.model3.json",
                 "matrix": [[1,0,0,0],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ],
@@ -74,7 +75,7 @@ def icon_masks(box):
 def apply_scene(h) -> None:
     """The scene's shortcut held until the log shows the scene applied once more: a loaded
     machine's hotkey poll can miss a whole hold, and the stage would then be compared as it was."""
-    h.hold_until_logged("F12", r"Apply scene:.*Inverted\.scene\.json", "F12 applied no scene")
+    h.hold_until_logged("F8", r"Apply scene:.*Inverted\.scene\.json", "F8 applied no scene")
 
 
 def scenario(h: harness.Harness):

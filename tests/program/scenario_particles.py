@@ -54,9 +54,9 @@ def resident_mb(h) -> float:
 
 
 def effect_scene(h, effect: str) -> None:
-    """The scene file with its shortcut (F12) on a flat coloured background."""
+    """The scene file with its shortcut (F8; F12 is the developer window's) on a flat coloured background."""
     h.write("scenes/Particles.scene.json", f"""{{ "type": "orvena VIZA Scene", "major": 1, "minor": 2,
-  "property": {{"name": "Particles", "shortcut": "F12", "backgroundEnabled": true}},
+  "property": {{"name": "Particles", "shortcut": "F8", "backgroundEnabled": true}},
   "mainWindow": {{"backgroundState": "color", "color": "#336699"}},
   "models": [ {{ "path": "characters/Demo/Nori.model3.json",
                 "matrix": [[1,0,0,0],[0,1,0,0],[0,0,1,0],[0,0,0,1]] }} ],
@@ -67,7 +67,7 @@ def effect_scene(h, effect: str) -> None:
 def apply_scene(h) -> None:
     """The scene's shortcut held until the log shows the scene applied once more: a loaded
     machine's hotkey poll can miss a whole hold."""
-    h.hold_until_logged("F12", r"Apply scene:.*Particles\.scene\.json", "F12 applied no scene")
+    h.hold_until_logged("F8", r"Apply scene:.*Particles\.scene\.json", "F8 applied no scene")
 
 
 def sky(h, name: str) -> harness.Path:
