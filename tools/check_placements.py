@@ -25,11 +25,11 @@ import os
 import re
 import sys
 
-CHECKED_ROOTS = ("src", "platform", "tools")
-SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import source_checks  # noqa: E402
+from source_checks import strip  # noqa: E402
 
-COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
-STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
+
 
 COLOUR_WRITE = re.compile(r"\bSet(?:Drawable|Part|Offscreen)(?:Multiply|Screen)Color\s*\(")
 # The model's placement fields, assigned or stepped (a comparison is no write).
@@ -63,12 +63,6 @@ RULES = {
 }
 
 
-def strip(text):
-    """The code without comments and string literals, line numbers kept."""
-    def blank(match):
-        return re.sub(r"[^\n]", " ", match.group(0))
-    return COMMENT.sub(blank, STRING.sub(blank, text))
-
 
 def allowed(path, rule):
     within = RULES[rule].get("within")
@@ -95,32 +89,14 @@ def problems_in(path, text):
     return found
 
 
-def sources(root):
-    for top in CHECKED_ROOTS:
-        for folder, _, files in os.walk(os.path.join(root, top)):
-            for name in sorted(files):
-                if name.endswith(SUFFIXES):
-                    full = os.path.join(folder, name)
-                    yield os.path.relpath(full, root).replace(os.sep, "/"), full
-
-
 def check(root):
-    found = []
-    for relative, full in sources(root):
-        with open(full, encoding="utf-8", errors="replace") as source:
-            found.extend(problems_in(relative, source.read()))
-    return found
+    return source_checks.check(root, problems_in)
 
 
 def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    found = check(root)
-    for line in found:
-        print(line)
-    if found:
-        print(f"[check_placements] {len(found)} write(s) of a placement or colour around its setters")
-        return 1
-    return 0
+    return source_checks.main(
+        argv, __file__, check,
+        lambda count: f"[check_placements] {count} write(s) of a placement or colour around its setters")
 
 
 if __name__ == "__main__":

@@ -16,10 +16,12 @@ import os
 import re
 import sys
 
-CHECKED_ROOTS = ("src", "platform", "tools")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import source_checks  # noqa: E402
+from source_checks import strip  # noqa: E402
+
 # The bounded request itself.
 ALLOWED = ("src/online/http/",)
-SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 VERBS = r"(?:get|post|put|head|deleteResource|sendCustomRequest)"
 
 REPLY = re.compile(r"\bQNetworkReply\b")
@@ -28,15 +30,7 @@ CLASS_CALL = re.compile(r"\bQNetworkAccessManager\s*::\s*" + VERBS + r"\s*\(")
 # `std::unique_ptr<QNetworkAccessManager> name`, `QNetworkAccessManager name`.
 DECLARED = re.compile(
     r"\bQNetworkAccessManager\s*(?:>\s*)?(?:\*|&)?\s*(?:const\s*)?(?:\*\s*)?([A-Za-z_]\w*)\s*(\()?")
-COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
-STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
 
-
-def strip(text):
-    """The code without comments and string literals, line numbers kept."""
-    def blank(match):
-        return re.sub(r"[^\n]", " ", match.group(0))
-    return COMMENT.sub(blank, STRING.sub(blank, text))
 
 
 def problems_in(path, text):
@@ -67,34 +61,13 @@ def problems_in(path, text):
     return found
 
 
-def sources(root):
-    for top in CHECKED_ROOTS:
-        for folder, _, files in os.walk(os.path.join(root, top)):
-            for name in sorted(files):
-                if name.endswith(SUFFIXES):
-                    full = os.path.join(folder, name)
-                    yield os.path.relpath(full, root).replace(os.sep, "/"), full
-
-
 def check(root):
-    found = []
-    for relative, full in sources(root):
-        if relative.startswith(ALLOWED):
-            continue
-        with open(full, encoding="utf-8", errors="replace") as source:
-            found.extend(problems_in(relative, source.read()))
-    return found
+    return source_checks.check(root, problems_in, ALLOWED)
 
 
 def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    found = check(root)
-    for line in found:
-        print(line)
-    if found:
-        print(f"[check_requests] {len(found)} request(s) outside src/online/http")
-        return 1
-    return 0
+    return source_checks.main(argv, __file__, check,
+                              lambda count: f"[check_requests] {count} request(s) outside src/online/http")
 
 
 if __name__ == "__main__":
