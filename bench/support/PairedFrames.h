@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -43,7 +45,7 @@ public:
 
     // Counters: each side's frame (median, and the least and most of the groups' means) in CPU
     // and wall milliseconds, and the first side's CPU time over the second's per group of
-    // `framesPerGroup` rounds (median, least, most), beside `goal`.
+    // `framesPerGroup` rounds (median, least, most), beside `goal` (in the label, bench/support/Goal.h).
     void report(benchmark::State& state, const std::string& first, const std::string& second, double goal,
                 int framesPerGroup = 5) const
     {
@@ -83,6 +85,7 @@ public:
         state.counters["cpu_ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
         state.counters["wall_ratio"] = median(wallRatios);
         state.counters["goal_ratio"] = goal;
+        Goals(state).atMost("cpu_ratio", median(ratios), goal, "x");
     }
 
     // The median wall-clock frame of a side (0 the first, 1 the second), in milliseconds.
