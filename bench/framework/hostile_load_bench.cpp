@@ -15,8 +15,8 @@
 #include "demo-character/Generator.h"
 #include "framework/FrameworkStartup.h"
 #include "framework/model/HostileInputs.h"
-#include "support/Goal.h"
 #include "sdk/framework/MorvexFramework.h"
+#include "support/Goal.h"
 
 namespace {
 

@@ -272,7 +272,8 @@ void BM_FitBesideSorting(benchmark::State& state)
     state.counters["ms_fitting"] = double(fitting.count()) / n / 1e6;
     state.counters["ratio"] = double(fitting.count()) / double(std::max<std::int64_t>(1, sorting.count()));
     state.counters["goal_ratio"] = 20.0;
-    viza::bench::Goals(state).atMost("ratio", double(fitting.count()) / double(std::max<std::int64_t>(1, sorting.count())), 20.0, "x");
+    viza::bench::Goals(state).atMost(
+        "ratio", double(fitting.count()) / double(std::max<std::int64_t>(1, sorting.count())), 20.0, "x");
 }
 BENCHMARK(BM_FitBesideSorting)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -189,7 +189,8 @@ void BM_SceneFrameBesideOwnUpdates(benchmark::State& state)
     state.counters["goal_added_allocs"] = 0.0;
     viza::bench::Goals(state)
         .atMost("added", ownUs > 0.0 ? (sceneUs - ownUs) / ownUs * 100.0 : 0.0, 5.0, " %")
-        .atMost("added_allocs_per_frame", frames > 0 ? (double(allocations) - double(ownAllocations)) / frames : 0.0, 0.0);
+        .atMost("added_allocs_per_frame", frames > 0 ? (double(allocations) - double(ownAllocations)) / frames : 0.0,
+                0.0);
     state.counters["attached"] = fixture.attached;
 }
 BENCHMARK(BM_SceneFrameBesideOwnUpdates)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace viza::bench {
 
-enum class Bound
-{
+enum class Bound {
     AtMost,
     AtLeast,
 };
@@ -40,10 +40,9 @@ class Goals
 {
 public:
     explicit Goals(benchmark::State& state, std::string label = {})
-        : m_state(state)
-        , m_label(std::move(label))
-    {
-    }
+        : m_state(state),
+          m_label(std::move(label))
+    {}
     ~Goals()
     {
         if (!m_label.empty())

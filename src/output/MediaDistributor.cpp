@@ -22,7 +22,9 @@ void removeSink(QList<QPointer<QVideoSink>>& sinks, QVideoSink* sink)
 
 } // namespace
 
-MediaDistributor::MediaDistributor(QObject* parent) : QObject(parent) {}
+MediaDistributor::MediaDistributor(QObject* parent)
+    : QObject(parent)
+{}
 
 MediaDistributor::~MediaDistributor() = default;
 
