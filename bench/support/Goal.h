@@ -2,8 +2,8 @@
 // A goal printed beside the figure it bounds, the same way in every benchmark (the scripts print
 // theirs with bench/support/goals.py, in the same words): the run's label reads
 //   cpu_ratio 1.23 (goal <= 1.1) MISSED
-// for each goal of the run, MISSED where the figure is past its goal or is no number, and a
-// counter <name>_missed (1 or 0) goes beside the figure's own for the JSON output.
+// for each goal of the run, MISSED where the figure is past its goal or either is no number, and
+// a counter <name>_missed (1 or 0) goes beside the figure's own for the JSON output.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ enum class Bound {
 
 inline bool goalMissed(double figure, double limit, Bound bound)
 {
-    if (std::isnan(figure))
+    if (std::isnan(figure) || std::isnan(limit))
         return true;
     return bound == Bound::AtLeast ? figure < limit : figure > limit;
 }

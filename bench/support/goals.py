@@ -1,14 +1,15 @@
 """A goal printed beside the figure it bounds, the same way in every benchmark: the figure, then
 "(goal <= 2x)" or "(goal >= 30 frames a second)", then MISSED where the figure is past the goal
-or was not measured (a run that measured nothing has not met its goal).
+or it or its limit was not measured (a run that measured nothing has not met its goal).
 
 The C++ benchmarks print theirs with bench/support/Goal.h, in the same words."""
 import math
 
 
 def missed(figure: float, limit: float, at_least: bool = False) -> bool:
-    """Whether `figure` is past `limit` (above it, or below it for a goal of at least), or no figure."""
-    if figure is None or math.isnan(figure):
+    """Whether `figure` is past `limit` (above it, or below it for a goal of at least), or either is no
+    number (a limit that is itself a figure may not have been measured)."""
+    if figure is None or limit is None or math.isnan(figure) or math.isnan(limit):
         return True
     return figure < limit if at_least else figure > limit
 
