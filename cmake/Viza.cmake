@@ -306,6 +306,8 @@ function(viza_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_DEPS})
+  # Every benchmark prints its goals with bench/support/Goal.h.
+  target_include_directories(${name} PRIVATE ${VIZA_SOURCE_ROOT}/bench)
 endfunction()
 
 # viza_build_targets(<variable> [folder])

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include "online/ai/LlmClient.h"
 #include "online/ai/LlmFixtureProcess.h"
 
@@ -61,6 +63,10 @@ void BM_RunawayStream(benchmark::State& state)
     state.counters["longest_turn_ms"] = double(longest);
     state.counters["deltas"] = deltas;
     state.counters["ms"] = double(took);
+    // A frame is 16 ms at 60 a second: the loop turns within one, and hands out at most one delta in each.
+    viza::bench::Goals(state)
+        .atMost("longest_turn", double(longest), 16.0, " ms")
+        .atMost("deltas", double(deltas), double(took) * 60.0 / 1000.0);
 }
 
 BENCHMARK(BM_RunawayStream)->Arg(2000)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);

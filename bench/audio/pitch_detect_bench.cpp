@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include "support/AllocationCounter.h"
 #include "tracking/audio/PitchDetector.h"
 #include "vowels/VowelSynth.h"
@@ -73,6 +75,10 @@ void BM_PitchDetect(benchmark::State& state)
     state.counters["ratio"] = plain > 0.0 ? detect / plain : 0.0;
     state.counters["share_of_window_pct"] = detect / double(count) / windowUs * 100.0;
     state.counters["allocs_per_window"] = double(allocations) / double(count);
+    viza::bench::Goals(state)
+        .atMost("ratio", plain > 0.0 ? detect / plain : 0.0, 1.0, "x")
+        .atMost("share_of_window", detect / double(count) / windowUs * 100.0, 5.0, " %")
+        .atMost("allocs_per_window", double(allocations) / double(count), 0.0);
 }
 
 BENCHMARK(BM_PitchDetect)->Args({48000, 2048})->Args({16000, 1600});

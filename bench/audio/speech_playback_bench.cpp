@@ -14,6 +14,8 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include "tracking/SourceParameters.h"
 #include "tracking/TrackingClock.h"
 #include "tracking/audio/AiTrackingSource.h"
@@ -68,6 +70,7 @@ void BM_AiSourceTick(benchmark::State& state)
     state.counters["tick_us"] = tick / double(count);
     state.counters["ten_values_us"] = plain / double(count);
     state.counters["ratio"] = plain > 0 ? tick / plain : 0.0;
+    viza::bench::Goals(state).atMost("ratio", plain > 0 ? tick / plain : 0.0, 2.0, "x");
     Framework::TrackingClock::setSource(previous);
 }
 
@@ -98,6 +101,7 @@ void BM_Upsample2x(benchmark::State& state)
     state.counters["upsample_us"] = up / double(count);
     state.counters["mono_to_stereo_us"] = stereo / double(count);
     state.counters["ratio"] = stereo > 0 ? up / stereo : 0.0;
+    viza::bench::Goals(state).atMost("ratio", stereo > 0 ? up / stereo : 0.0, 4.0, "x");
 }
 
 BENCHMARK(BM_AiSourceTick);

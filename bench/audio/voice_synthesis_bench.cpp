@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include "online/voice/Synthesizer.h"
 
 namespace {
@@ -98,6 +100,7 @@ void BM_SentenceThroughTheSynthesizer(benchmark::State& state)
     }
     benchmark::DoNotOptimize(samples);
     state.counters["ratio"] = alone > 0 ? through / alone : 0;
+    viza::bench::Goals(state).atMost("ratio", alone > 0 ? through / alone : 0, 1.2, "x");
     state.counters["synthesizer_ms"] = 1000 * through / double(state.iterations());
     state.counters["espeak_ms"] = 1000 * alone / double(state.iterations());
 }

@@ -6,6 +6,8 @@
 // copy of the model beside that copy's own per-frame update.
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -141,11 +143,13 @@ void BM_ModelStateFrame(benchmark::State& state)
                 benchmark::DoNotOptimize(floatCopies.data());
             });
     }
-    frames.report(state, "frame", "copy", 3.0, 50);
+    viza::bench::Goals goals(state);
+    frames.report(state, "frame", "copy", 3.0, 50, &goals);
     state.counters["ints"] = double(sent.intValues.size());
     state.counters["floats"] = double(sent.floatValues.size());
     state.counters["allocs_per_frame"] = sends ? double(allocations) / double(sends) : 0.0;
     state.counters["allocs_goal"] = 0.0;
+    goals.atMost("allocs_per_frame", sends ? double(allocations) / double(sends) : 0.0, 0.0);
     state.counters["complete"] = sharers.back().receiver.isComplete() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_ModelStateFrame)->Iterations(5000)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "framework/FrameworkStartup.h"
 #include "framework/model/HostileInputs.h"
 #include "sdk/framework/MorvexFramework.h"
+#include "support/Goal.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void BM_HostileInput(benchmark::State& state)
             return;
         }
     }
-    state.SetLabel(std::string(input.input) + " (goal " + std::to_string(int(kGoalSeconds)) + " s)");
+    viza::bench::Goals(state, input.input).atMost("slowest", slowest, kGoalSeconds, " s");
     // A row over its goal is a figure, not a failed run: every repetition sets the same counters,
     // so repeated runs aggregate (and an over_goal mean is the share of repetitions over it). An
     // error in only some repetitions is what the benchmark library cannot aggregate: it crashes

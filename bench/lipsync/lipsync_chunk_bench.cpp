@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include "support/AllocationCounter.h"
 #include "tracking/TrackingClock.h"
 #include "tracking/audio/lipsync/LipSync.h"
@@ -103,6 +105,9 @@ void BM_LipSyncChunk(benchmark::State& state)
     state.counters["ratio"] = bare > 0.0 ? analyser / bare : 0.0;
     state.counters["share_of_chunk_pct"] = analyser / double(count) / 10000.0 * 100.0;
     state.counters["allocs_per_chunk"] = double(allocations) / double(count);
+    viza::bench::Goals(state)
+        .atMost("share_of_chunk", analyser / double(count) / 10000.0 * 100.0, 2.0, " %")
+        .atMost("allocs_per_chunk", double(allocations) / double(count), 0.0);
     Framework::TrackingClock::setSource({});
 }
 

@@ -20,6 +20,8 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include "support/AllocationCounter.h"
 #include "tracking/TrackingClock.h"
 #include "tracking/audio/LipSyncManager.h"
@@ -155,6 +157,13 @@ void BM_LipSyncManagerBlock(benchmark::State& state)
     state.counters["ratio"] = bareUs > 0.0 ? managerUs / bareUs : 0.0;
     state.counters["manager_allocs_per_block"] = double(managerAllocations) / double(count);
     state.counters["analyser_allocs_per_block"] = double(bareAllocations) / double(count);
+    // Beyond the analyser's, the manager allocates the published set alone.
+    viza::bench::Goals(state)
+        .atMost("ratio", bareUs > 0.0 ? managerUs / bareUs : 0.0, 1.1, "x")
+        .atMost("allocs_beyond_the_set",
+                double(managerAllocations) / double(count) - double(bareAllocations) / double(count) -
+                    double(setAllocations),
+                0.0);
     Framework::TrackingClock::setSource({});
 }
 

@@ -3,7 +3,8 @@
 # software renderer on two threads, both pinned to the same two cores, rounds interleaved:
 #   mainwindow_bench.sh <orvena_viza> <viza-services> <viza-scene> <mainwindow_bench_effect> [rounds]
 # - start-up: from exec to the first frame of the main window (signed in silently by the token
-#   an earlier start stored), beside viza-scene's first frame of the same model;
+#   an earlier start stored), beside viza-scene's first frame of the same model, each start ended
+#   after its warm-up's frames;
 # - frame time at 1920 x 1080: process CPU time and wall time per frame of the main window,
 #   beside viza-scene, and the CPU the main window's GUI thread and its face tracker (on the
 #   synthetic turning head) spend per second; the main window also with the streaming-program
@@ -22,6 +23,7 @@
 #   the frame without. VIZA_BENCH_ONLY=catalogue runs these alone (VIZA_BENCH_CATALOGUE="blur16
 #   trio" a few of them), VIZA_BENCH_ONLY=window all but these, VIZA_BENCH_ONLY=startup the
 #   start-up alone.
+# Each goal is printed beside its figure (bench/support/goals.py), with MISSED where it is missed.
 # Each program reports its own frames (VIZA_REPORT_FRAMES); the figures are medians with the
 # lowest and highest round beside them. The software renderer counts the fragments each frame
 # shades (its pipeline statistics, dumped by its heads-up display without drawing it), a
@@ -210,7 +212,10 @@ startup() { # name, then the command
     t0=$(date +%s%N)
     VIZA_REPORT_FRAMES=1 taskset -c "$cores" "$@" > "$work/out" 2>&1 &
     pid=$!
-    await "first-frame" 60
+    # Ended once it has drawn on past its warm-up, not at its first frame: the software renderer
+    # writes the programs it compiled to its disk cache on a thread of its own, which a program
+    # ended at once leaves unwritten, and the next start would compile them again.
+    await "frame-report frames=" 60
     at=$(sed -n "s/.*first-frame realtime_ns=//p" "$work/out" | head -1)
     echo "$name $(((at - t0) / 1000000))" >> "$results"
 }
@@ -278,8 +283,10 @@ done
 
 # The windows' sizes: the main window's holds its title bar above the 1920 x 1080 stage.
 [ -f "$work/sizes" ] && sort -u "$work/sizes" | sed 's/^/window size: /'
-python3 - "$work/results" <<'PY'
+python3 - "$work/results" "$(dirname "$0")/../support" <<'PY'
 import statistics, sys
+sys.path.insert(0, sys.argv[2])
+from goals import goal  # noqa: E402
 values = {}
 for line in open(sys.argv[1]):
     name, _, value = line.partition(" ")
@@ -311,20 +318,24 @@ if "frame_passthrough_cpu" in values:
               f"{fragments('passthrough') - fragments('program'):.2f} M for the pass-through")
     b16, b64 = costs["blur16"] - (pt - pc), costs["blur64"] - (pt - pc)
     print(f"  blur beyond a pass-through: {b16:.2f} ms at radius 16, {b64:.2f} ms at radius 64: {b64 / max(b16, 0.01):.2f}x "
-          f"for 129 / 33 = 3.91x the taps (goal: linear in the radius)")
+          f"for 129 / 33 = 3.91x the taps " + goal(b64 / max(b16, 0.01), 129 / 33, limit_text="3.91x: linear in the radius"))
     worst = max(("lensblur", "glow", "fisheye"), key=lambda n: costs[n])
-    print(f"  costliest of the others: {worst} {costs[worst]:.2f} ms CPU (goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
+    print(f"  costliest of the others: {worst} {costs[worst]:.2f} ms CPU "
+          + goal(costs[worst], costs["blur64"], limit_text=f"the blur at radius 64, {costs['blur64']:.2f} ms"))
     if "frame_trio_cpu" in values:
         c, t = show("frame_trio_cpu", "ms CPU")
-        print(f"  negation, blur at radius 16 and fisheye together: {t}: {c / pc:.2f}x the frame without (goal <= 2x); "
+        print(f"  negation, blur at radius 16 and fisheye together: {t}: {c / pc:.2f}x the frame without {goal(c / pc, 2, 'x')}; "
               f"{fragments('trio'):.2f} M fragments, {fragments('trio') / fragments('program'):.2f}x")
     for name, what in (("snow", "snow"), ("rain", "rain"), ("particles", "two particle systems at the editors' highest"),
                        ("mirrorball", "mirror ball"),
                        ("hostile", "64 particle systems of 2000 a second for 20 s at 24 px, lowered by the budget"),
                        ("maxima3", "64 particle systems at the editors' highest in each target, lowered by the budget")):
+        # A catalogue of a few (VIZA_BENCH_CATALOGUE) leaves the others out.
+        if f"frame_{name}_cpu" not in values:
+            continue
         c, t = show(f"frame_{name}_cpu", "ms CPU")
         print(f"  {what} alone: {t}: {c - pc:.2f} ms CPU for the layer "
-              f"(goal <= the blur at radius 64, {costs['blur64']:.2f} ms)")
+              + goal(c - pc, costs["blur64"], limit_text=f"the blur at radius 64, {costs['blur64']:.2f} ms"))
 if "startup_program" not in values:
     sys.exit(0)
 sp, tsp = show("startup_program", "ms")
@@ -339,12 +350,12 @@ tr, ttr = show("frame_program_tracker", "ms/s")
 both = [g + t for g, t in zip(values.get("frame_program_gui", []), values.get("frame_program_tracker", []))]
 bm = statistics.median(both) if both else float("nan")
 tboth = f"{bm:.2f} ms/s ({min(both):.2f}-{max(both):.2f})" if both else "no figures"
-print(f"start-up to the first frame: main window {tsp}, viza-scene {tss}: {sp / ss:.2f}x (goal <= 2x)")
+print(f"start-up to the first frame: main window {tsp}, viza-scene {tss}: {sp / ss:.2f}x {goal(sp / ss, 2, 'x')}")
 if "frame_program_cpu" not in values:
     sys.exit(0)
-print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x (goal <= 1.1x)")
+print(f"frame at 1920x1080, CPU per frame: main window {tpc}, viza-scene {tsc}: {pc / sc:.2f}x {goal(pc / sc, 1.1, 'x')}")
 print(f"  fragments per frame: main window {fragments('program'):.2f} M, viza-scene {fragments('scene'):.2f} M: "
-      f"{fragments('program') / fragments('scene'):.2f}x (goal <= 1.15x)")
+      f"{fragments('program') / fragments('scene'):.2f}x {goal(fragments('program') / fragments('scene'), 1.15, 'x')}")
 print(f"  with the streaming link on and no reader: {tlc}: {lc / pc:.2f}x the frame without (no grab)")
 if "frame_color_cpu" in values:
     cc, tcc = show("frame_color_cpu", "ms CPU")
@@ -352,24 +363,26 @@ if "frame_color_cpu" in values:
     spread = f" ({min(ratios):.2f}-{max(ratios):.2f} by round)" if ratios else ""
     print(f"  with a colour behind the model (viza-scene's pixels, no background picture): {tcc}: "
           f"{cc / sc:.2f}x{spread} viza-scene, the picture {pc - cc:.2f} ms CPU")
-print(f"main window's GUI thread {tgu}, face tracker {ttr}, together {tboth} (goal <= 30 ms/s)")
+print(f"main window's GUI thread {tgu}, face tracker {ttr}, together {tboth} {goal(bm, 30, ' ms/s')}")
 # The GUI thread's share grows with the frame rate, which the bench lets run up to 60 a second.
 print(f"  at {1000 / pw:.1f} frames a second: the GUI thread {gu * pw / 1000:.2f} ms a frame")
 print(f"frame at 1920x1080, wall time per frame: main window {tpw}, viza-scene {tsw}")
 if "frame_default_wall" in values:
     dw, tdw = show("frame_default_wall", "ms")
-    print(f"  at the default 30 frames a second: {tdw}, {1000 / dw:.1f} frames a second")
+    # The frame timer's rate, within 1 %: a frame a second fewer is a frame dropped every second.
+    print(f"  at the default 30 frames a second: {tdw}, {1000 / dw:.1f} frames a second "
+          + goal(1000 / dw, 29.7, " frames a second", at_least=True))
     dg, tdg = show("frame_default_gui", "ms/s")
     dt, tdt = show("frame_default_tracker", "ms/s")
-    print(f"    the GUI thread {tdg}, the face tracker {tdt}, together {dg + dt:.2f} ms/s (goal <= 30 ms/s)")
-print(f"  no effect: {pc / sc:.2f}x the scene renderer alone (goal <= 1.1x)")
+    print(f"    the GUI thread {tdg}, the face tracker {tdt}, together {dg + dt:.2f} ms/s {goal(dg + dt, 30, ' ms/s')}")
+print(f"  no effect: {pc / sc:.2f}x the scene renderer alone {goal(pc / sc, 1.1, 'x')}")
 cc, tcc = show("frame_correction_cpu", "ms CPU")
 yc, tyc = show("frame_layers_cpu", "ms CPU")
-print(f"  colour correction in the three targets: {tcc}: {cc / sc:.2f}x the renderer alone (goal <= 2x); "
+print(f"  colour correction in the three targets: {tcc}: {cc / sc:.2f}x the renderer alone {goal(cc / sc, 2, 'x')}; "
       f"{fragments('correction'):.2f} M fragments, {fragments('correction') / fragments('scene'):.2f}x")
 # A full-window pass shades the window's pixels once; a layer is measured in such passes.
 full_window = 1920 * 1110 / 1e6
 per_layer = (fragments('layers') - fragments('correction')) / 5
 print(f"  five shader layers above it: {tyc}: {(yc - cc) / 5:.2f} ms CPU per layer; {per_layer:.2f} M fragments per layer, "
-      f"{per_layer / full_window:.2f} full-window passes (goal <= 1.5)")
+      f"{per_layer / full_window:.2f} full-window passes {goal(per_layer / full_window, 1.5)}")
 PY

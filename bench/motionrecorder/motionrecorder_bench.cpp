@@ -7,6 +7,8 @@
 // override values it writes.
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -154,6 +156,9 @@ void BM_SampleFrameBesideReading(benchmark::State& state)
     state.counters["goal_ratio"] = 1.5;
     state.counters["own_allocs_per_frame"] = allocations / n;
     state.counters["goal_allocs_per_frame"] = 0.0;
+    viza::bench::Goals(state)
+        .atMost("ratio", double(sampling.count()) / double(std::max<std::int64_t>(1, reading.count())), 1.5, "x")
+        .atMost("own_allocs_per_frame", allocations / n, 0.0);
 }
 BENCHMARK(BM_SampleFrameBesideReading)->Unit(benchmark::kMicrosecond);
 
@@ -210,6 +215,9 @@ void BM_PlaybackBesideOverrides(benchmark::State& state)
     state.counters["goal_ratio"] = 2.0;
     state.counters["own_allocs_per_tick"] = allocations / n;
     state.counters["goal_allocs_per_tick"] = 0.0;
+    viza::bench::Goals(state)
+        .atMost("ratio", double(applying.count()) / double(std::max<std::int64_t>(1, writing.count())), 2.0, "x")
+        .atMost("own_allocs_per_tick", allocations / n, 0.0);
 }
 BENCHMARK(BM_PlaybackBesideOverrides)->ArgName("fitted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -264,6 +272,8 @@ void BM_FitBesideSorting(benchmark::State& state)
     state.counters["ms_fitting"] = double(fitting.count()) / n / 1e6;
     state.counters["ratio"] = double(fitting.count()) / double(std::max<std::int64_t>(1, sorting.count()));
     state.counters["goal_ratio"] = 20.0;
+    viza::bench::Goals(state).atMost(
+        "ratio", double(fitting.count()) / double(std::max<std::int64_t>(1, sorting.count())), 20.0, "x");
 }
 BENCHMARK(BM_FitBesideSorting)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -158,6 +160,7 @@ void BM_OpeningWhileTheAdapterIsBusy(benchmark::State& state)
     state.counters["open_ms_median"] = openings[openings.size() / 2];
     state.counters["open_ms_max"] = openings.back();
     state.counters["busy_turns_median"] = turns[turns.size() / 2];
+    viza::bench::Goals(state).atMost("busy_turns", turns[turns.size() / 2], 0.0);
     state.counters["turn_ms"] = double(turn.count()) / 1000.0;
 }
 

@@ -16,7 +16,9 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "program"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 import harness  # noqa: E402
+from goals import goal  # noqa: E402
 import layout_check  # noqa: E402
 from window_steps import close_notices, closed, click_main_item, opened, settings_entry  # noqa: E402
 
@@ -99,7 +101,7 @@ def scenario(h: harness.Harness):
     growth = figures[-1] - figures[0]
     within = growth <= MARGIN_MB
     print(f"window soak: {len(windows)} windows x {ROUNDS} rounds; the last round holds {growth:+.0f} MB against the"
-          f" first ({'within' if within else 'beyond'} the margin of {MARGIN_MB:g} MB)", flush=True)
+          f" first {goal(growth, MARGIN_MB, ' MB')}", flush=True)
     h.expect(h.stop() == 0, "the program did not end with 0 after the windows")
     h.expect(within, f"the closed windows kept {growth:.0f} MB over {ROUNDS - 1} rounds")
 

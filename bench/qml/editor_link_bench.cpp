@@ -3,6 +3,8 @@
 // parameter array alone, in the same run. Goal: the step costs at most 1.5 times the array.
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <chrono>
 #include <time.h>
 
@@ -171,6 +173,8 @@ void BM_StreamingStepBesideArray(benchmark::State& state)
     state.counters["step_us"] = double(stepping.count()) / 1000.0 / double(state.iterations());
     state.counters["array_us"] = double(building.count()) / 1000.0 / double(state.iterations());
     state.counters["ratio"] = building.count() > 0 ? double(stepping.count()) / double(building.count()) : 0.0;
+    viza::bench::Goals(state).atMost(
+        "ratio", building.count() > 0 ? double(stepping.count()) / double(building.count()) : 0.0, 1.5, "x");
 }
 BENCHMARK(BM_StreamingStepBesideArray)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,8 @@
 // most 30 % to the refresh and allocates nothing per refresh once warmed up.
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -201,6 +203,9 @@ void BM_InterfaceRefreshBesideNone(benchmark::State& state)
     state.counters["goal_ratio"] = 1.3;
     state.counters["allocs_added"] = double(allocations) / n;
     state.counters["goal_allocs_added"] = 0.0;
+    viza::bench::Goals(state)
+        .atMost("ratio", double(with.count()) / double(std::max<std::int64_t>(1, without.count())), 1.3, "x")
+        .atMost("allocs_added", double(allocations) / n, 0.0);
 }
 BENCHMARK(BM_InterfaceRefreshBesideNone)->Unit(benchmark::kMicrosecond);
 

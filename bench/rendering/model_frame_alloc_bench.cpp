@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -103,6 +105,7 @@ void countFrames(benchmark::State& state, const std::uint8_t* bytes, std::uint32
         state.counters["allocs_per_frame"] = frames ? double(all) / double(frames) : 0.0;
         state.counters["own_allocs_per_frame"] = frames ? double(own) / double(frames) : 0.0;
         state.counters["goal"] = 0.0;
+        viza::bench::Goals(state).atMost("allocs_per_frame", frames ? double(all) / double(frames) : 0.0, 0.0);
     }
     moc->DeleteModel(model);
     MorvexMoc::Delete(moc);

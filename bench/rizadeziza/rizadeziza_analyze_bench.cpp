@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include "VexaloMorvexRizadeZizaEngine.h"
 #include "support/AllocationCounter.h"
 #include "vowels/VowelRecognizer.h"
@@ -79,6 +81,10 @@ void BM_AnalyzeBlock(benchmark::State& state)
     state.counters["added_pct"] = recogniser > 0.0 ? (engine - recogniser) / recogniser * 100.0 : 0.0;
     state.counters["share_of_block_pct"] = engine / double(count) / 10000.0 * 100.0;
     state.counters["allocs_per_block"] = double(allocations) / double(count);
+    viza::bench::Goals(state)
+        .atMost("added", recogniser > 0.0 ? (engine - recogniser) / recogniser * 100.0 : 0.0, 10.0, " %")
+        .atMost("share_of_block", engine / double(count) / 10000.0 * 100.0, 1.0, " %")
+        .atMost("allocs_per_block", double(allocations) / double(count), 0.0);
 }
 
 BENCHMARK(BM_AnalyzeBlock);

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -185,6 +187,10 @@ void BM_SceneFrameBesideOwnUpdates(benchmark::State& state)
     state.counters["added_allocs_per_frame"] =
         frames > 0 ? (double(allocations) - double(ownAllocations)) / frames : 0.0;
     state.counters["goal_added_allocs"] = 0.0;
+    viza::bench::Goals(state)
+        .atMost("added", ownUs > 0.0 ? (sceneUs - ownUs) / ownUs * 100.0 : 0.0, 5.0, " %")
+        .atMost("added_allocs_per_frame", frames > 0 ? (double(allocations) - double(ownAllocations)) / frames : 0.0,
+                0.0);
     state.counters["attached"] = fixture.attached;
 }
 BENCHMARK(BM_SceneFrameBesideOwnUpdates)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

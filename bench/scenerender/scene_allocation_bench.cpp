@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -142,6 +144,7 @@ void report(benchmark::State& state, std::uint64_t allocations, std::uint64_t ow
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
     state.counters["own_allocs_per_frame"] = frames ? static_cast<double>(own) / frames : 0.0;
     state.counters["goal"] = 0.0;
+    viza::bench::Goals(state).atMost("allocs_per_frame", frames ? static_cast<double>(allocations) / frames : 0.0, 0.0);
 }
 
 void BM_SceneFrameAllocations(benchmark::State& state)

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
@@ -281,6 +283,7 @@ void sceneBesideSdk(benchmark::State& state, Setup& s)
     state.counters["fps"] = median > 0.0 ? 1000.0 / median : 0.0;
     state.counters["fps_best"] = least > 0.0 ? 1000.0 / least : 0.0;
     state.counters["goal_fps"] = 60.0;
+    viza::bench::Goals(state).atLeast("fps", median > 0.0 ? 1000.0 / median : 0.0, 60.0);
 }
 
 void BM_SceneBesideSdkFrame(benchmark::State& state)

@@ -24,6 +24,8 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include "online/stt/SpeechLibrary.h"
 #include "online/stt/SttManager.h"
 #include "support/AllocationCounter.h"
@@ -145,6 +147,7 @@ void BM_SttGateSecond(benchmark::State& state)
     state.counters["manager_us_per_second"] = managerUs / double(seconds);
     state.counters["conversion_us_per_second"] = conversionUs / double(seconds);
     state.counters["ratio"] = conversionUs > 0.0 ? managerUs / conversionUs : 0.0;
+    viza::bench::Goals(state).atMost("ratio", conversionUs > 0.0 ? managerUs / conversionUs : 0.0, 3.0, "x");
     state.counters["allocs_per_block"] = double(managerAllocations) / double(seconds * blocks.size());
     manager.stop();
 }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -43,9 +45,10 @@ public:
 
     // Counters: each side's frame (median, and the least and most of the groups' means) in CPU
     // and wall milliseconds, and the first side's CPU time over the second's per group of
-    // `framesPerGroup` rounds (median, least, most), beside `goal`.
+    // `framesPerGroup` rounds (median, least, most), beside `goal` (in the label, bench/support/Goal.h).
+    // The ratio's goal goes into `goals` where the run has more goals than this one.
     void report(benchmark::State& state, const std::string& first, const std::string& second, double goal,
-                int framesPerGroup = 5) const
+                int framesPerGroup = 5, Goals* goals = nullptr) const
     {
         const std::size_t frames = std::min(m_sides[0].cpu.size(), m_sides[1].cpu.size());
         const std::size_t group = static_cast<std::size_t>(std::max(framesPerGroup, 1));
@@ -83,6 +86,11 @@ public:
         state.counters["cpu_ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
         state.counters["wall_ratio"] = median(wallRatios);
         state.counters["goal_ratio"] = goal;
+        if (goals) {
+            goals->atMost("cpu_ratio", median(ratios), goal, "x");
+        } else {
+            Goals(state).atMost("cpu_ratio", median(ratios), goal, "x");
+        }
     }
 
     // The median wall-clock frame of a side (0 the first, 1 the second), in milliseconds.

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Goal.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,7 @@ void report(benchmark::State& state, std::uint64_t allocations, std::int64_t cou
 {
     state.counters["allocs_per_frame"] = counted ? double(allocations) / double(counted) : 0.0;
     state.counters["goal"] = 0.0;
+    viza::bench::Goals(state).atMost("allocs_per_frame", counted ? double(allocations) / double(counted) : 0.0, 0.0);
 }
 
 // Two sets of each source, filled once and taken in turn, so a push hands over a set no one

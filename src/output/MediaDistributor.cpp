@@ -23,15 +23,21 @@ void removeSink(QList<QPointer<QVideoSink>>& sinks, QVideoSink* sink)
 } // namespace
 
 MediaDistributor::MediaDistributor(QObject* parent)
-    : QObject(parent),
-      session(new Media::CaptureSession(this)),
-      captureSink(new QVideoSink(this))
-{
-    session->setVideoSink(captureSink);
-    connect(captureSink, &QVideoSink::videoFrameChanged, this, &MediaDistributor::fanOut);
-}
+    : QObject(parent)
+{}
 
 MediaDistributor::~MediaDistributor() = default;
+
+Media::CaptureSession* MediaDistributor::captureSession()
+{
+    if (!session) {
+        session = new Media::CaptureSession(this);
+        captureSink = new QVideoSink(this);
+        session->setVideoSink(captureSink);
+        connect(captureSink, &QVideoSink::videoFrameChanged, this, &MediaDistributor::fanOut);
+    }
+    return session;
+}
 
 bool MediaDistributor::attachSink(QVideoSink* sink)
 {
@@ -100,7 +106,7 @@ void ScreenDistributor::startCapture(QVideoSink* sink)
     if (!screenCapture) {
         screenCapture = new Media::ScreenCapture(this);
         screenCapture->setScreen(screen);
-        session->setScreenCapture(screenCapture);
+        captureSession()->setScreenCapture(screenCapture);
     }
     if (!attachSink(sink))
         return;
@@ -138,7 +144,7 @@ void WindowDistributor::startCapture(QVideoSink* sink)
     if (!windowCapture) {
         windowCapture = new Media::WindowCapture(this);
         windowCapture->setWindow(window);
-        session->setWindowCapture(windowCapture);
+        captureSession()->setWindowCapture(windowCapture);
         connect(windowCapture, &Media::WindowCapture::windowGone, this, &WindowDistributor::windowGone);
     }
     if (!attachSink(sink))

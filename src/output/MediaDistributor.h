@@ -26,13 +26,18 @@ protected:
     bool attachSink(QVideoSink* sink);
     // Switches the capture off; what the source calls it is for the log.
     virtual void stopCapturing() = 0;
+    // The capture's session with its sink, made with the first capture: a video sink loads the
+    // multimedia backend, which the program's start need not wait for with every screen and
+    // window that might be captured one day.
+    Vexalo::Orvena::Viza::Media::CaptureSession* captureSession();
 
-    QPointer<Vexalo::Orvena::Viza::Media::CaptureSession> session;
-    QPointer<QVideoSink> captureSink;
     QList<QPointer<QVideoSink>> videoSinks;
 
 private:
     void fanOut(const QVideoFrame& frame);
+
+    QPointer<Vexalo::Orvena::Viza::Media::CaptureSession> session;
+    QPointer<QVideoSink> captureSink;
 };
 
 class ScreenDistributor : public MediaDistributor

@@ -72,6 +72,24 @@ TEST_F(MediaManagerTest, ScreensAreKnownByMakerAndSerialOrByNameAndTheFirstOfAnI
     EXPECT_EQ(running(), Targets{"area 1280,0 320x240"}) << "a sink watches one screen";
 }
 
+// A video sink loads the multimedia backend: the program's start makes none for the screens and
+// windows that nobody captures.
+TEST_F(MediaManagerTest, ASourceGetsItsSessionAndSinkWithItsFirstCapture)
+{
+    MediaManager& media = make();
+    ASSERT_FALSE(media.screenIds().isEmpty());
+    ASSERT_FALSE(media.windowIds().isEmpty());
+    for (const QString& id : media.screenIds())
+        EXPECT_TRUE(media.screenDistributor(id)->findChildren<QVideoSink*>().isEmpty()) << id.toStdString();
+    for (const QString& id : media.windowIds())
+        EXPECT_TRUE(media.windowDistributor(id)->findChildren<QVideoSink*>().isEmpty()) << id.toStdString();
+    QVideoSink sink;
+    media.startScreenCapture(&sink, QStringLiteral("MakerA1"));
+    EXPECT_EQ(media.screenDistributor(QStringLiteral("MakerA1"))->findChildren<QVideoSink*>().size(), 1);
+    frame("area 0,0 640x480");
+    EXPECT_TRUE(sink.videoFrame().isValid()) << "the first capture's frames reach its sink";
+}
+
 TEST_F(MediaManagerTest, OneCaptureServesEverySinkOfASourceWithTheSameFrame)
 {
     MediaManager& media = make();

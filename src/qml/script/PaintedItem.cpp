@@ -46,6 +46,9 @@ PaintedItem::PaintedItem(QQuickItem* parent)
         connect(parent, &QQuickItem::heightChanged, this, [this, parent] { setHeight(parent->height()); });
     }
     startTimer(refreshMs, Qt::CoarseTimer);
+    // Shown from the start only with a canvas to show: an empty layer in the window's first frame
+    // would fill, paint and upload a window-sized picture while the window waits for that frame.
+    refresh();
 }
 
 PaintedItem::~PaintedItem() = default;

@@ -100,6 +100,7 @@ TEST_F(PaintedItemTest, TheLayerRepaintsOnlyForADrawnCanvasAndShowsNothingWithou
     auto* canvas = new QQuickItem(window.contentItem());
     canvas->setSize({320, 240});
     auto* layer = new CountingLayer(canvas);
+    EXPECT_FALSE(layer->isVisible()) << "hidden from the start: the window's first frame draws no empty layer";
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     layer->refresh();
