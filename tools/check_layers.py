@@ -49,7 +49,8 @@ INCLUDE_ROOTS = ("src", "platform", "tools")
 SDK_ROOT = "src/sdk/"
 # Plain C++ without Qt: the SDK, and the engine library that other hosts load too.
 QT_FREE_ROOTS = {SDK_ROOT: "an SDK library", "rizadeziza/": "the engine library"}
-# The layer of each target, beside this check; README.md shows the same table.
+# The layer of each target, beside this check; docs/architecture.md shows the same table
+# (tools/check_layer_table.py holds the two together).
 LAYERS_FILE = os.path.join("tools", "layers.txt")
 LAYER = re.compile(r"^L(\d+)(?:\.(\d+))?$")
 
@@ -300,7 +301,7 @@ def graph_problems(root, targets):
         layer = layers.get(target.name)
         if layer is None:
             problems.append(f"{target.name} ({target.folder}): no layer; give it one in {LAYERS_FILE}, "
-                            f"above every target it links (the table is in README.md, 'Where things live')")
+                            f"above every target it links, and add it to the table of docs/architecture.md")
             continue
         for link in sorted(set(target.links)):
             below = layers.get(link)

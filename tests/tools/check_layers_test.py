@@ -221,7 +221,7 @@ class LayersTest(unittest.TestCase):
         problems = self.run_tree(targets, {"low": "L0", "fresh": "three"})
         self.assertEqual(problems, [f"{check_layers.LAYERS_FILE}:3: expected '<target> L<n>' or '<target> L<n>.<m>'",
                                     "fresh (platform/fresh): no layer; give it one in tools/layers.txt, above every "
-                                    "target it links (the table is in README.md, 'Where things live')"])
+                                    "target it links, and add it to the table of docs/architecture.md"])
 
     def test_repeated_link_crutches_are_reported_wherever_they_stand(self):
         targets = [self.lib("low", []), self.lib("mid", ["low"])]
